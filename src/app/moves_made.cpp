@@ -29,6 +29,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "board/boxed_white_pieces.h"
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

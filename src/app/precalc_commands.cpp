@@ -19,6 +19,7 @@
 #include "platform/thread.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

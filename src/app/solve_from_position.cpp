@@ -45,6 +45,7 @@
 #include "engine/runner/solve_settings.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/global_register_entries.h"
 
 std::atomic<std::int64_t> FromPositionSolveCount{0};
 extern std::atomic<std::int64_t> DefenceSearchCount;

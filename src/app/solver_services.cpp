@@ -10,6 +10,7 @@
 #include "app/ui_dispatch.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/heuristics/selection/first_move_support.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "engine/runner/engine_entry.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"

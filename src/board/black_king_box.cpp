@@ -1,6 +1,5 @@
 // How free the black king is: flight squares, the static box of the
-// mate-in-one shortcut, and White's pressure around the king (members
-// declared in board/chessboard.h).
+// mate-in-one shortcut, and White's pressure around the king (declared in board/black_king_box.h).
 #include <cstdlib>
 
 #include "board/attack_lists.h"

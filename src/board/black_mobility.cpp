@@ -1,5 +1,5 @@
-// Mobility of single black men as far as pins and the board go (members
-// declared in board/chessboard.h). HasMoreBlackKingFreeSquaresThan lifts the
+// Mobility of single black men as far as pins and the board go (declared in
+// board/black_mobility.h). HasMoreBlackKingFreeSquaresThan lifts the
 // black king for a moment; nothing else changes the position.
 #include "board/black_mobility.h"
 

@@ -1,5 +1,5 @@
 // Predicates of blockades and of the mobility of single men that the locked-
-// position tests call.
+// position tests call (declared in board/blockade_predicates.h).
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/blockade_predicates.h"

@@ -1,5 +1,5 @@
 // White men boxed in by black pawns, and which white men can take on a square
-// (members declared in board/chessboard.h).
+// (declared in board/boxed_white_pieces.h).
 #include "board/attack_lists.h"
 #include "board/legality.h"
 #include "board/square_geometry.h"

@@ -106,10 +106,10 @@ inline constexpr std::int16_t kTablebaseScoreUnknown = static_cast<std::int16_t>
 inline constexpr std::int16_t kTablebaseScoreLoses = static_cast<std::int16_t>(0x8001);
 // Where the pre-evaluation reads the online tablebase: fills the map for the
 // node and answers true only for an answer about this exact position with
-// White to move. Without a source set there is no answer.
+// White to move. Without a source set there is no answer (the shell sets it:
+// SetWhiteMoveTablebaseSource, engine/ordering/preevaluation/preevaluation_entry.h).
 struct TChessboard;
 using TWhiteMoveTablebaseSource = bool (*)(const TChessboard& node, TWhiteMoveScoreMap& map);
-void SetWhiteMoveTablebaseSource(TWhiteMoveTablebaseSource source);
 
 // qsort comparators by the order key, read unsigned or signed.
 int CompareMoveOrderKeyUnsigned(const void* a, const void* b);

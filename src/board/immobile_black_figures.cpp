@@ -1,4 +1,4 @@
-// Tests of black figures that cannot move now (members declared in board/chessboard.h).
+// Tests of black figures that cannot move now (declared in board/immobile_black_figures.h).
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/immobile_black_figures.h"

@@ -1,6 +1,5 @@
 // Tests of locked positions: black men frozen behind pawns, squares White
-// cannot use, and white bishops and rooks shut in by blocked pawns (members
-// declared in board/chessboard.h).
+// cannot use, and white bishops and rooks shut in by blocked pawns.
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// The grade of a mate of the black king (member declared in board/chessboard.h):
+// The grade of a mate of the black king (declared in board/mate_classification.h):
 // plain, model (every flight square taken once) or ideal (every white man
 // takes part as well).
 #include <algorithm>

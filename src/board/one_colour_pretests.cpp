@@ -1,4 +1,4 @@
-// The tests that gate one-colour play (members declared in board/chessboard.h):
+// The tests that gate one-colour play (declared in board/one_colour_pretests.h):
 // the knights' approach to the black king, black pawns fixed on one colour,
 // and the knights close enough to the black king.
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// Pawn promotion and races (members declared in board/chessboard.h): safe and
+// Pawn promotion and races (declared in board/pawn_races.h): safe and
 // unstoppable white promotions, guards that must stay, slow white pawns, and
 // black pawns near a low black king.
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Small piece and history tests (members declared in board/chessboard.h):
+// Small piece and history tests (declared in board/piece_history.h):
 // whether the white man that just moved is en prise, knight-check cycles,
 // where a man of the root stands now, the cheapest man of a list, and the
 // first white diagonal slider on a ray.
@@ -126,4 +126,12 @@ BYTE FindWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, i
             return (man & WHITE_BISHOP) == WHITE_BISHOP ? static_cast<BYTE>(MakeSquare(f, r)) : NO_SQUARE;
     }
     return NO_SQUARE;
+}
+
+const TChessboard* FindBlackPawnMoveOntoInLine(const TChessboard& position, int square)
+{
+    const TChessboard* x = WalkBlackMovesOfLine(position, [&](const TChessboard& y) {
+        return y.m_LastMove.to == square && IsBlackPawnOn(*y.m_pParent, y.m_LastMove.from);
+    });
+    return x == nullptr ? nullptr : x->m_pParent;
 }

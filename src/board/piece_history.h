@@ -20,3 +20,26 @@ BYTE PickCheapestPieceSquare(const TChessboard& board, int count, const BYTE* sq
 
 // The first man on the ray when it is a white bishop or queen, else 255.
 BYTE FindWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
+
+// A black pawn (marked or not) stands on the square.
+inline bool IsBlackPawnOn(const TChessboard& position, int square)
+{
+    return (position.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
+}
+
+// Black's moves up the chain of parents: this position's last one, then every
+// second one. visit(position reached by the move) answers true to stop; the
+// answer is the position the walk stopped at, or null. The walk ends with the
+// chain.
+template <class Visit>
+const TChessboard* WalkBlackMovesOfLine(const TChessboard& position, Visit&& visit)
+{
+    for (const TChessboard* x = &position; x != nullptr && x->m_pParent != nullptr; x = x->m_pParent->m_pParent)
+        if (!x->m_LastMove.IsNull() && visit(*x))
+            return x;
+    return nullptr;
+}
+
+// The position before the black pawn move of the line that brought a man to
+// the square, following Black's moves up the chain; null when none ended there.
+const TChessboard* FindBlackPawnMoveOntoInLine(const TChessboard& position, int square);

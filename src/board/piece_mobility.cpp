@@ -1,6 +1,6 @@
 // Whether a black man has a legal move, read from the board without
 // generating moves, and whether Black's en passant capture would open a line
-// onto the black king. Members declared in board/chessboard.h.
+// onto the black king. Declared in board/piece_mobility.h.
 #include "board/black_mobility.h"
 #include "board/chessboard.h"
 #include "board/position_restore.h"

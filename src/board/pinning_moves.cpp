@@ -1,7 +1,7 @@
 // White moves that pin a man to the black king: a white line piece of the
 // line's kind put behind the man, a man unmasking one already behind, a
-// promotion onto the line, or castling that brings a rook onto it (members of
-// TChessboard declared in board/chessboard.h). The position is only read.
+// promotion onto the line, or castling that brings a rook onto it (declared in
+// board/pinning_moves.h). The position is only read.
 #include <algorithm>
 
 #include "board/chessboard.h"

@@ -1,6 +1,6 @@
 // White moves after which a white man attacks a square, as a list, as a yes or
 // no for one man against the black king's neighbours, and as a yes or no for
-// any man (members declared in board/chessboard.h). The three share one scan,
+// any man (declared in board/square_attack_moves.h). The three share one scan,
 // so that the list and the two questions can never disagree.
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The forced promotion of a white pawn, as the material and promotion tests ask
-// it. Member declared in board/chessboard.h (the locked-in tests live in
+// it. Declared in board/white_figure_locks.h (the locked-in tests live in
 // board/locked_positions.cpp).
 #include "board/chessboard.h"
 #include "board/material_counts.h"

@@ -1,6 +1,6 @@
 // Moves from text: reading long and short notation against a position,
 // playing a move or a numbered move list, and the legality tests of moves
-// that come from outside (members declared in board/chessboard.h).
+// that come from outside.
 #pragma once
 
 #include <functional>

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "board/fen.h"
+#include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/move_text.h"
 #include "board/validation.h"
@@ -23,13 +24,6 @@
 #include "problems/heuristic_names.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"
-
-// STAND-IN: the games of a "MOVES:" section are played with the search's make-moves
-// (engine/search/make_move_white.h, make_move_black.h), declared here, until the board
-// has make-moves of its own for play outside the search; CMakeLists.txt links the
-// engine after the problems for them.
-bool MakeWhiteMove(TChessboard& board, TMove& move);
-BYTE MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown);
 
 std::set<std::wstring> CollectionTagList;
 platform::CriticalSection CollectionTagListLock;
@@ -135,7 +129,7 @@ TChessboard* PlayListedMove(TChessboard& position, TMove move)
     TChessboard& next = *slot;
     next = position;
     next.m_pParent = &position;
-    const bool bPlayed = bWhite ? MakeWhiteMove(next, move) : MakeBlackMove(next, move, false) != 0;
+    const bool bPlayed = (bWhite ? MakePlainWhiteMove(next, move) : MakePlainBlackMove(next, move)) != 0;
     return bPlayed ? &next : nullptr;
 }
 

@@ -1,4 +1,4 @@
-// The left-right mirror of a position (member declared in board/chessboard.h). It is
+// The left-right mirror of a position (declared in problems/position_mirror.h). It is
 // defined with the problems because a mirrored position takes its problem's
 // solved-positions register along.
 #include <utility>

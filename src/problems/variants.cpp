@@ -1,7 +1,13 @@
 #include "problems/variants.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "board/legality.h"
+#include "board/make_move.h"
+#include "board/mate_classification.h"
+#include "board/move_list.h"
+#include "board/move_text.h"
 #include "platform/program_settings.h"
 
 const wchar_t* const g_mainVariantNames[3] = {L"Wariant główny", L"Main variant", L"Основний варіант"};
@@ -140,6 +146,76 @@ bool SameMoveAt(const TProblemVariant* other, std::size_t index, const TMove& mo
     return other != nullptr && index < other->m_moves.size() && IsSameMove(other->m_moves[index].m_move, move);
 }
 
+// The positions a variant's moves reach from a start position, played with the
+// board's make-move; dropped for the rest of the variant once a move is not a
+// legal move where it is played.
+class TVariantPlay {
+public:
+    TVariantPlay(const TChessboard* start, std::size_t moves)
+    {
+        if (start == nullptr)
+            return;
+        m_positions.reserve(moves + 1);
+        m_positions.push_back(*start);
+        // Plies left for every move (the check state is kept only while plies
+        // remain), with the side to move and the distance to the starting ply kept.
+        TChessboard& first = m_positions.back();
+        const WORD room = static_cast<WORD>(2 * (moves + 1));
+        first.m_shPliesLeft = static_cast<WORD>(first.m_shPliesLeft + room);
+        first.m_shPliesAtStart = static_cast<WORD>(first.m_shPliesAtStart + room);
+    }
+
+    // The position after the last move played, or null once the play was dropped.
+    TChessboard* Current() { return m_positions.empty() ? nullptr : &m_positions.back(); }
+
+    // Plays the stored move; false (and the position dropped) when it is not
+    // a legal move of the side to move.
+    bool Play(const TMove& stored)
+    {
+        TChessboard* before = Current();
+        if (before == nullptr)
+            return false;
+        const bool bWhite = before->IsWhiteToMove();
+        TMove legal[kMaxMoves];
+        const BYTE count = bWhite ? GenerateLegalWhiteMoves(*before, legal) : GenerateLegalBlackMoves(*before, legal);
+        const TMove* end = legal + count;
+        const TMove* found = std::find_if(static_cast<const TMove*>(legal), end, [&](const TMove& m) { return IsSameMove(m, stored); });
+        if (found != end) {
+            m_positions.push_back(*before);
+            TChessboard& after = m_positions.back();
+            after.m_pParent = &m_positions[m_positions.size() - 2];
+            TMove move = *found;
+            if ((bWhite ? MakePlainWhiteMove(after, move) : MakePlainBlackMove(after, move)) != 0)
+                return true;
+        }
+        m_positions.clear();
+        return false;
+    }
+
+private:
+    std::vector<TChessboard> m_positions;
+};
+
+// The mark after a move, read from the position it reached: "x" and the mate's
+// grade for a checkmate, "+" or "++" for a check, "=" when a White move
+// stalemates Black.
+std::wstring MarkAfterMove(TChessboard& after)
+{
+    if (after.IsWhiteToMove()) {
+        if (after.m_chWhiteKingChecker == NO_CHECKER)
+            return {};
+        TMove moves[kMaxMoves];
+        if (GenerateLegalWhiteMoves(after, moves) == 0)
+            return L"x" + GetMateQualityText(1);
+        return after.m_chWhiteKingChecker == DOUBLE_CHECK ? L"++" : L"+";
+    }
+    if (after.m_chBlackKingChecker == NO_CHECKER)
+        return after.IsBlackStalemated() ? L"=" : std::wstring();
+    if (!after.CanBlackEscapeCheck())
+        return L"x" + GetMateQualityText(static_cast<BYTE>(1 + ClassifyMate(after)));
+    return after.m_chBlackKingChecker == DOUBLE_CHECK ? L"++" : L"+";
+}
+
 } // namespace
 
 std::wstring TProblemVariant::ToText(bool bAnnotations, BYTE nameMode, bool bNumbering, const TProblemVariant* compare1,
@@ -153,15 +229,13 @@ std::wstring TProblemVariant::ToText(bool bAnnotations, BYTE nameMode, bool bNum
         out += localMain ? std::wstring(g_mainVariantNames[1]) : WithoutCloser(m_name, L'}');
         out += L"}";
     }
-    // STAND-IN: check, mate and stalemate marks and the short notation need moves played on the
-    // given position; until the move player exists the variant is written as without a position.
-    (void)position;
-    (void)bPositionNotation;
+    TVariantPlay play(position, m_moves.size());
 
     bool comparing = compare1 != nullptr || compare2 != nullptr;
     bool previousWhiteLeftOut = false;
     for (std::size_t i = 0; i < m_moves.size(); ++i) {
         const TVariantMove& vm = m_moves[i];
+        TChessboard* after = play.Play(vm.m_move) ? play.Current() : nullptr;
         if (comparing) {
             const bool leftOut = compare1 == nullptr || SameMoveAt(compare1, i, vm.m_move) || SameMoveAt(compare2, i, vm.m_move);
             if (leftOut) {
@@ -182,7 +256,15 @@ std::wstring TProblemVariant::ToText(bool bAnnotations, BYTE nameMode, bool bNum
                     out += number + L". ...";
             }
         }
-        out += WidenAscii(vm.m_text);
+        if (after != nullptr && bPositionNotation) {
+            char text[kShortMoveTextSize] = {};
+            after->LastMoveToShortText(text);
+            out += WidenAscii(text);
+        } else {
+            out += WidenAscii(vm.m_text);
+        }
+        if (after != nullptr)
+            out += MarkAfterMove(*after);
         if (bAnnotations && !vm.m_annotation.empty())
             out += bNumbering ? L"(" + vm.m_annotation + L")" : L"[" + WithoutCloser(vm.m_annotation, L']') + L"]";
         previousWhiteLeftOut = false;

@@ -7,7 +7,7 @@
 #include "attack_reference.h"
 #include "board/legality.h"
 #include "support/fixture_positions.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "support/squares.h"
 #include "board/black_checking_moves.h"
 
@@ -19,9 +19,9 @@ bool ReferenceHasCheck(const TChessboard& b)
     TMove moves[kMaxMoves];
     const BYTE n = perft::LegalMoves(b, moves);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
+        TChessboard* child = perft::ChildSlot(b);
         TMove m = moves[i];
-        if (perft::Make(*child, m) && child->m_chWhiteKingChecker != NO_CHECKER)
+        if (perft::MakeOnBoard(*child, m) && child->m_chWhiteKingChecker != NO_CHECKER)
             return true;
     }
     return false;
@@ -62,7 +62,7 @@ TEST(BlackChecks, AtHandExactlyWhenAMoveChecksOnEveryFixture)
 {
     int compared = 0;
     for (const std::string& placement : fixtures::FixturePlacements()) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         if (!perft::SetUp(root, placement + " b - - 0 1", 1) || IsWhiteKingAttacked(root.board))
             continue; // White would be in check with Black to move
         EXPECT_EQ(HasBlackCheckingMove(root.board), ReferenceHasCheck(root.board)) << placement;
@@ -81,7 +81,7 @@ TEST(BlackChecks, AtHandExactlyWhenAMoveChecksOnRandomBoards)
         b.m_shPliesLeft = b.m_shPliesAtStart = 4;
         if (!b.TryValidatePosition(true) || b.m_chWhiteKingChecker != NO_CHECKER)
             continue;
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, b.GetFENString(true) + " b - - 0 1", 1));
         if (IsWhiteKingAttacked(root.board))
             continue;
@@ -107,7 +107,7 @@ TEST(BlackChecks, HandCases)
         {"4k3/8/8/4r3/6PK/8/8/4R3 b - - 0 1", false, false},
     };
     for (const Case& c : cases) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         ASSERT_EQ(ReferenceHasCheck(root.board), c.check) << c.fen;
         EXPECT_EQ(HasBlackCheckingMove(root.board), c.check) << c.fen;
@@ -119,10 +119,10 @@ TEST(BlackChecks, DiscoveredCheckerOfAWhiteEnPassantCapture)
 {
     // e5xd6 en passant takes the pawn on d5, the one man between the bishop on
     // e4 and the black king on a8 (b7 and c6 empty).
-    perft::TRoot root;
+    perft::TBoardRoot root;
     ASSERT_TRUE(perft::SetUp(root, "k7/8/8/3pP3/4B3/8/8/4K3 w - - 0 1", 1));
     EXPECT_EQ(GetDiscoveredCheckerOfWhitePawnMove(root.board, TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), Sq("e4"));
-    perft::TRoot none;
+    perft::TBoardRoot none;
     ASSERT_TRUE(perft::SetUp(none, "k7/8/8/3pP3/8/8/8/4K3 w - - 0 1", 1));
     EXPECT_EQ(GetDiscoveredCheckerOfWhitePawnMove(none.board, TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), NO_SQUARE);
 }

@@ -8,7 +8,7 @@
 
 #include "attack_reference.h"
 #include "support/board_builder.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "support/fixture_positions.h"
@@ -35,12 +35,12 @@ int ReferenceFlights(const TChessboard& b)
 
 TEST(BlackKingFlights, CornerAndTheSquareBehindTheKing)
 {
-    perft::TRoot corner;
+    perft::TBoardRoot corner;
     ASSERT_TRUE(perft::SetUp(corner, "7k/8/8/8/8/8/8/K7 b - - 0 1", 1));
     EXPECT_EQ(CountBlackKingFlightSquares(corner.board), 3);
 
     // Rook e1 checks the king on e5: e6 behind it counts until the king is lifted.
-    perft::TRoot check;
+    perft::TBoardRoot check;
     ASSERT_TRUE(perft::SetUp(check, "8/8/8/4k3/8/8/8/K3R3 b - - 0 1", 1));
     EXPECT_EQ(CountBlackKingFlightSquares(check.board), 7);
     TPieceLiftGuard lifted(check.board, Sq("e5"));
@@ -52,7 +52,7 @@ TEST(BlackKingFlights, LiftedKingCountsItsLegalStepsOnEveryFixture)
 {
     int compared = 0;
     for (const std::string& placement : fixtures::FixturePlacements()) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         if (!perft::SetUp(root, placement + " b - - 0 1", 1) ||
             root.board.IsSquareAttackedByBlack(root.board.m_byWhiteKingFile, root.board.m_byWhiteKingRank))
             continue; // White would be in check with Black to move
@@ -95,7 +95,7 @@ TEST(BlackKingBox, ShapesOfTwoAndThreeOpenSquares)
         {"R7/8/8/3pk3/8/2N5/8/K7 w - - 0 1", -1, -1, -1},
     };
     for (const Case& c : cases) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         root.board.m_bPieceSquaresValid = 1;
         BYTE pairShape = 0x77;
@@ -153,21 +153,21 @@ TEST(BlackKingBox, AgreesWithTheFlightCountOnRandomSparsePositions)
 
 TEST(BlackKingPressure, SafeChecksAndANegativeScore)
 {
-    perft::TRoot open;
+    perft::TBoardRoot open;
     ASSERT_TRUE(perft::SetUp(open, "7k/8/8/8/8/8/4K3/R7 w - - 0 1", 1));
     EXPECT_EQ(CountSafeWhiteChecks(open.board, 255, 0), 2); // Ra8 and Rh1
-    perft::TRoot guarded;
+    perft::TBoardRoot guarded;
     ASSERT_TRUE(perft::SetUp(guarded, "1r5k/8/8/8/8/8/4K3/R7 w - - 0 1", 1));
     EXPECT_EQ(CountSafeWhiteChecks(guarded.board, 255, 0), 1); // the rook on b8 guards a8
-    perft::TRoot passing;
+    perft::TBoardRoot passing;
     ASSERT_TRUE(perft::SetUp(passing, "7k/8/8/8/8/8/4K3/R7 b - - 0 1", 1));
     EXPECT_EQ(CountSafeWhiteChecks(passing.board, 255, 0), 2); // Black passes first
     // Kd2, Ke2 and Kf2 uncover the rook on a1; Kd1 and Kf1 stay on the line.
-    perft::TRoot discovered;
+    perft::TBoardRoot discovered;
     ASSERT_TRUE(perft::SetUp(discovered, "8/8/8/8/8/8/8/R3K2k w - - 0 1", 1));
     EXPECT_EQ(CountSafeWhiteChecks(discovered.board, 255, 0), 3);
 
-    perft::TRoot fortress;
+    perft::TBoardRoot fortress;
     ASSERT_TRUE(perft::SetUp(fortress, "4k3/3ppp2/2nqbn2/8/8/8/8/4K3 w - - 0 1", 1));
     EXPECT_LT(static_cast<std::int16_t>(ScoreWhitePressureAroundBlackKing(fortress.board)), 0);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/board_builder.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "board/square_lists.h"
 #include "support/fixture_positions.h"
 #include "board/boxed_white_pieces.h"
@@ -18,7 +18,7 @@ TEST(WhiteCapturesOnSquare, MatchTheLegalMovesOnEveryFixture)
 {
     int compared = 0;
     for (const std::string& placement : fixtures::FixturePlacements()) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         if (!perft::SetUp(root, placement + " w - - 0 1", 1))
             continue;
         const TChessboard& b = root.board;
@@ -66,7 +66,7 @@ TEST(BoxedWhiteMen, KingBelowAProtectedPawn)
         {"4k3/8/8/8/8/p7/K6P/8 w - - 0 1", false},
     };
     for (const Case& c : cases) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         EXPECT_EQ(AreWhiteMenExceptQueenBlocked(root.board), c.blocked) << c.fen;
     }
@@ -74,7 +74,7 @@ TEST(BoxedWhiteMen, KingBelowAProtectedPawn)
 
 TEST(BoxedWhiteMen, PawnAttackersAndHeldSquares)
 {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/2p5/3n4/2P1P3/8/4K3 w - - 0 1", 1));
     const TChessboard& b = root.board;
     TSquareList24 listed;
@@ -84,7 +84,7 @@ TEST(BoxedWhiteMen, PawnAttackersAndHeldSquares)
     EXPECT_EQ(FindWhitePawnAttackerNotListed(b, 3, 0, listed), NO_SQUARE);
     // d4 is guarded by the pawn on c5 but the white pawns take there.
     EXPECT_FALSE(IsSquareHeldByBlackAgainstWhite(b, 3, 3));
-    perft::TRoot held;
+    perft::TBoardRoot held;
     ASSERT_TRUE(perft::SetUp(held, "4k3/8/8/2p5/3n4/8/8/4K3 w - - 0 1", 1));
     EXPECT_TRUE(IsSquareHeldByBlackAgainstWhite(held.board, 3, 3));
     EXPECT_FALSE(IsSquareHeldByBlackAgainstWhite(held.board, 5, 5)) << "nothing guards f6";

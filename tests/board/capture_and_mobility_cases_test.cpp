@@ -3,13 +3,13 @@
 // moves or by hand.
 #include <gtest/gtest.h>
 
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "support/squares.h"
 #include "board/black_checking_moves.h"
 #include "board/boxed_white_pieces.h"
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
-#include "engine/search/make_move_white.h"
+#include "board/make_move.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ bool CaptureStandsByLegalMoves(const TChessboard& pos, int target)
     for (BYTE i = 0; i < n; ++i) {
         if (moves[i].to != target)
             continue;
-        TChessboard* child = PrepareChildSlot(pos);
+        TChessboard* child = perft::ChildSlot(pos);
         TMove move = moves[i];
-        if (!MakeWhiteMove(*child, move))
+        if (MakePlainWhiteMove(*child, move) == 0)
             continue;
         TMove replies[kMaxMoves];
         const BYTE m = perft::LegalMoves(*child, replies);
@@ -53,13 +53,13 @@ TEST(CaptureAndMobility, WhiteCaptureBlackCannotWinBack)
         {"k7/8/8/8/8/3n4/3K4/3r4 w - - 0 1", "d3"},   // the rook behind guards it
     };
     for (const Case& c : cases) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         const int t = Sq(c.target);
         EXPECT_EQ(CanWhiteCaptureOnSquare(root.board, SquareFile(t), SquareRank(t)), CaptureStandsByLegalMoves(root.board, t))
             << c.fen;
     }
-    perft::TRoot root;
+    perft::TBoardRoot root;
     ASSERT_TRUE(perft::SetUp(root, "k7/8/8/8/8/8/8/K7 w - - 0 1", 1));
     EXPECT_FALSE(CanWhiteCaptureOnSquare(root.board, 8, 0));
 }
@@ -67,7 +67,7 @@ TEST(CaptureAndMobility, WhiteCaptureBlackCannotWinBack)
 TEST(CaptureAndMobility, BoxedInWhiteKnight)
 {
     // Na1: b3 holds a blocked white pawn, c2 a free black pawn covers.
-    perft::TRoot boxed, free;
+    perft::TBoardRoot boxed, free;
     ASSERT_TRUE(perft::SetUp(boxed, "4k3/8/8/8/1p6/1P1p4/8/N3K3 w - - 0 1", 1));
     ASSERT_TRUE(perft::SetUp(free, "4k3/8/8/8/1p6/1P6/8/N3K3 w - - 0 1", 1));
     EXPECT_TRUE(IsWhitePieceImmobileExtended(boxed.board, Sq("a1")));
@@ -78,7 +78,7 @@ TEST(CaptureAndMobility, BoxedInWhiteKnight)
     // Na4: b2 holds a bishop whose only free diagonal square, a1, lies next to
     // the black king on b1 and is unguarded; c3 a blocked pawn; c5 and b6 are
     // covered by black pawns. Every legal knight move lands on a pawn-covered square.
-    perft::TRoot hemmed, bishopFree;
+    perft::TBoardRoot hemmed, bishopFree;
     ASSERT_TRUE(perft::SetUp(hemmed, "8/p7/1p6/8/N1p5/P1P4K/1B6/1kN5 w - - 0 1", 1));
     ASSERT_TRUE(perft::SetUp(bishopFree, "7k/p7/1p6/8/N1p5/P1P4K/1B6/2N5 w - - 0 1", 1));
     TMove legal[kMaxMoves];
@@ -93,7 +93,7 @@ TEST(CaptureAndMobility, BoxedInWhiteKnight)
     EXPECT_TRUE(IsWhitePieceImmobileExtended(hemmed.board, Sq("a4")));
     EXPECT_FALSE(IsWhitePieceImmobileExtended(bishopFree.board, Sq("a4"))) << "the bishop can go to a1";
     // A rook on h1 walled in by its bishop and pawn bears on h2.
-    perft::TRoot walled, open;
+    perft::TBoardRoot walled, open;
     ASSERT_TRUE(perft::SetUp(walled, "4k3/8/8/8/8/8/7P/4K1BR w - - 0 1", 1));
     ASSERT_TRUE(perft::SetUp(open, "4k3/8/8/8/8/8/7P/4K2R w - - 0 1", 1));
     EXPECT_TRUE(IsSquareAttackedByBoxedInWhitePiece(walled.board, 7, 1));
@@ -117,7 +117,7 @@ TEST(CaptureAndMobility, BlackManLeavingItsLine)
         {"4k3/8/8/8/3n4/8/8/4K3 b - - 0 1", "d4", 1, 1, true},
     };
     for (const Case& c : cases) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         const int s = Sq(c.man);
         EXPECT_EQ(CanBlackManLeaveLine(root.board, SquareFile(s), SquareRank(s), c.fileStep, c.rankStep), c.leaves)
@@ -127,7 +127,7 @@ TEST(CaptureAndMobility, BlackManLeavingItsLine)
 
 TEST(CaptureAndMobility, PassedPawnsAndBishops)
 {
-    perft::TRoot far, near, bishop;
+    perft::TBoardRoot far, near, bishop;
     // Kh8 is in the square of the h2 pawn; Ka8 is not (7 moves against 5).
     ASSERT_TRUE(perft::SetUp(far, "k7/8/8/8/8/8/7P/K7 w - - 0 1", 1));
     ASSERT_TRUE(perft::SetUp(near, "7k/8/8/8/8/8/7P/K7 w - - 0 1", 1));

@@ -8,7 +8,7 @@
 #include "attack_reference.h"
 #include "support/board_builder.h"
 #include "support/move_line.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "support/fixture_positions.h"
 #include "board/capture_safety.h"
 
@@ -50,7 +50,7 @@ TEST(BlackCaptures, TakingOnASquareMatchesTheLegalMovesOnEveryFixture)
 {
     int compared = 0;
     for (const std::string& placement : fixtures::FixturePlacements()) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         if (!perft::SetUp(root, placement + " b - - 0 1", 1) ||
             root.board.IsSquareAttackedByBlack(root.board.m_byWhiteKingFile, root.board.m_byWhiteKingRank))
             continue; // White would be in check with Black to move
@@ -69,7 +69,7 @@ TEST(BlackCaptures, TakingOnASquareMatchesTheLegalMovesOnEveryFixture)
 TEST(WhitePawnCaptures, MatchTheLegalMovesOnEveryFixture)
 {
     for (const std::string& placement : fixtures::FixturePlacements()) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         if (!perft::SetUp(root, placement + " w - - 0 1", 1) || root.board.m_chWhiteKingChecker != NO_CHECKER)
             continue;
         TMove moves[kMaxMoves];
@@ -141,7 +141,7 @@ TEST(CaptureShapes, DiagonalOfMoveIsArithmetic)
 
 TEST(CaptureShapes, BlackPawnsAndFirstRank)
 {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/p7/8/8/8/8/8/4K3 w - - 0 1", 1));
     EXPECT_TRUE(HasBlackPawnOnFile(root.board, 0));
     EXPECT_FALSE(HasBlackPawnOnFile(root.board, 1));

@@ -3,7 +3,6 @@
 #include <deque>
 
 #include "board/castling_en_passant.h"
-#include "engine/search/search_context.h"
 #include "support/placement_board.h"
 #include "support/squares.h"
 
@@ -89,18 +88,6 @@ TEST(CastlingRights, RookArrivingAtHomeDuringTheLineDoesNotCount)
     const TChessboard& b = line.Play("h2", "h1");
     EXPECT_EQ(b.m_aBoard[Sq("h1")], WHITE_ROOK);
     EXPECT_FALSE(b.HasWhiteCastlingRight(true));
-}
-
-TEST(CastlingRights, RootOfTheSearchContextDecides)
-{
-    TChessboard contextRoot = placement::Board("4k3/8/8/8/8/8/8/R3K3"); // no rook on h1
-    TSearchContext context(&contextRoot);
-    TChessboard b = placement::Board(kCastlingRoot);
-    b.m_pSearchContext = &context;
-    EXPECT_EQ(b.GetSearchRoot(), &contextRoot);
-    EXPECT_FALSE(b.HasWhiteCastlingRight(true));
-    EXPECT_TRUE(b.HasWhiteCastlingRight(false));
-    b.m_pSearchContext = nullptr;
 }
 
 TEST(CastlingRights, CastlingNeedsEmptySafeSquaresAndNoCheck)

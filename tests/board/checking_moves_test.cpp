@@ -14,8 +14,7 @@
 #include "attack_reference.h"
 #include "board/move_list.h"
 #include "support/board_builder.h"
-#include "engine/search/search_context.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 
 namespace {
 
@@ -73,9 +72,9 @@ std::set<TMoveKey> LegalMovesThatCheck(const TChessboard& pos)
     const BYTE n = perft::LegalMoves(pos, legal);
     std::set<TMoveKey> keys;
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(pos);
+        TChessboard* child = perft::ChildSlot(pos);
         TMove m = legal[i];
-        if (perft::Make(*child, m) && IsKingAttacked(*child, !white))
+        if (perft::MakeOnBoard(*child, m) && IsKingAttacked(*child, !white))
             keys.insert(Key(legal[i]));
     }
     return keys;
@@ -111,9 +110,9 @@ void WalkAndCompare(const TChessboard& pos, int depth, std::vector<std::string>&
     TMove legal[kMaxMoves] = {};
     const BYTE n = perft::LegalMoves(pos, legal);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(pos);
+        TChessboard* child = perft::ChildSlot(pos);
         TMove m = legal[i];
-        if (perft::Make(*child, m))
+        if (perft::MakeOnBoard(*child, m))
             WalkAndCompare(*child, depth - 1, failures, visited);
     }
 }
@@ -131,7 +130,7 @@ void CompareOverFixture(const char* file, int depth)
     std::vector<std::string> failures;
     int visited = 0;
     for (const auto& fen : fens) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, fen, depth + 1)) << fen;
         WalkAndCompare(root.board, depth, failures, visited);
     }
@@ -156,7 +155,6 @@ TEST(CheckingMoves, RandomPositionsMatchLegalMovesThatCheck)
 {
     std::mt19937 rng(20261217);
     auto board = std::make_unique<TChessboard>();
-    TSearchContext context(board.get());
     std::vector<std::string> failures;
     int compared = 0;
     for (int i = 0; i < 4000; ++i) {
@@ -170,7 +168,6 @@ TEST(CheckingMoves, RandomPositionsMatchLegalMovesThatCheck)
         if (IsKingAttacked(*board, !white) || !board->SetCheckersAndEdgeDistance())
             continue;
         board->m_shPliesLeft = board->m_shPliesAtStart = white ? 5 : 6;
-        board->m_pSearchContext = &context;
         board->m_pParent = nullptr;
         if (std::string diff = CompareChecks(*board); !diff.empty() && failures.size() < 10)
             failures.push_back(diff);
@@ -353,14 +350,12 @@ TEST(BlackMovesAttackingSquare, EveryLegalMoveListedBearsOnTheTarget)
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> square(0, 63);
     auto board = std::make_unique<TChessboard>();
-    TSearchContext context(board.get());
     int checked = 0;
     for (int i = 0; i < 3000; ++i) {
         *board = testboard::RandomPosition(rng);
         if (IsKingAttacked(*board, true) || !board->SetCheckersAndEdgeDistance())
             continue;
         board->m_shPliesLeft = board->m_shPliesAtStart = 6;
-        board->m_pSearchContext = &context;
         board->m_pParent = nullptr;
         const int t = square(rng);
         for (int s = 0; s < 64; ++s) {
@@ -370,9 +365,9 @@ TEST(BlackMovesAttackingSquare, EveryLegalMoveListedBearsOnTheTarget)
             BYTE n = board->GenerateBlackPieceMovesAttackingSquare(s, t, moves);
             n = board->FilterLegalBlackMoves(moves, n);
             for (BYTE j = 0; j < n; ++j) {
-                TChessboard* child = PrepareChildSlot(*board);
+                TChessboard* child = perft::ChildSlot(*board);
                 TMove m = moves[j];
-                ASSERT_TRUE(perft::Make(*child, m)) << board->GetFENString(false) << ' ' << MoveName(Key(moves[j]));
+                ASSERT_TRUE(perft::MakeOnBoard(*child, m)) << board->GetFENString(false) << ' ' << MoveName(Key(moves[j]));
                 bool attacked = m.to == t;
                 for (int a = 0; a < 64 && !attacked; ++a)
                     attacked = IsBlackPiece(child->m_aBoard[a]) && testboard::ManAttacks(*child, a, t);

@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "board/chessboard.h"
-#include "engine/search/search_context.h"
-#include "engine/runner/branch_ids.h"
 
 TEST(PositionRecord, NewRecordDefaults)
 {
@@ -90,19 +88,4 @@ TEST(MoveRecord, SameMoveAndComparators)
     TMove a{0, 1, 0, -1}, b{0, 2, 0, 5};
     EXPECT_GT(CompareMoveOrderKeyUnsigned(&a, &b), 0);
     EXPECT_LT(CompareMoveOrderKeySigned(&a, &b), 0);
-}
-
-TEST(BranchIds, FirstChildOfALevel)
-{
-    TSearchContext ctx;
-    TChessboard b(&ctx);
-    ctx.m_nLevelThreadCap = 4;
-    struct Case { int branch; int plyAtStart; int pliesLeft; int expected; };
-    const Case cases[] = {{0, 9, 9, 4}, {0, 9, 7, 4}, {0, 9, 5, 4}, {5, 9, 5, 24}};
-    for (const auto& c : cases) {
-        ctx.m_shBranchId = static_cast<std::int16_t>(c.branch);
-        b.m_shPliesAtStart = static_cast<WORD>(c.plyAtStart);
-        b.m_shPliesLeft = static_cast<WORD>(c.pliesLeft);
-        EXPECT_EQ(GetFirstChildBranchId(b), c.expected) << c.branch << " " << c.pliesLeft;
-    }
 }

@@ -9,8 +9,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "support/board_builder.h"
-#include "engine/search/search_context.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "board/cover_square.h"
 
 namespace {
@@ -72,7 +71,6 @@ TEST(CoverSquare, RandomPositionsMatchLegalMovesMadeOneByOne)
     std::mt19937 rng(31337);
     std::uniform_int_distribution<int> square(0, 63);
     auto board = std::make_unique<TChessboard>();
-    TSearchContext context(board.get());
     int compared = 0, covered = 0;
     for (int i = 0; i < 6000; ++i) {
         *board = testboard::RandomPosition(rng);
@@ -80,7 +78,6 @@ TEST(CoverSquare, RandomPositionsMatchLegalMovesMadeOneByOne)
             board->m_chBlackKingChecker != NO_CHECKER || board->m_aBoard[4] == WHITE_KING)
             continue;
         board->m_shPliesLeft = board->m_shPliesAtStart = 5;
-        board->m_pSearchContext = &context;
         board->m_pParent = nullptr;
         for (int t = 0; t < 64; ++t) {
             const BYTE man = board->m_aBoard[t];
@@ -92,9 +89,9 @@ TEST(CoverSquare, RandomPositionsMatchLegalMovesMadeOneByOne)
             for (BYTE j = 0; j < n && !truth; ++j) {
                 if (legal[j].to == t || legal[j].from == t)
                     continue; // the man on t and captures onto it do not cover it
-                TChessboard* child = PrepareChildSlot(*board);
+                TChessboard* child = perft::ChildSlot(*board);
                 TMove m = legal[j];
-                truth = perft::Make(*child, m) && IsCoveredByMan(*child, t);
+                truth = perft::MakeOnBoard(*child, m) && IsCoveredByMan(*child, t);
             }
             EXPECT_EQ(CanWhiteMoveCoverSquare(*board, SquareFile(t), SquareRank(t)), truth)
                 << board->GetFENString(false) << " target " << t;

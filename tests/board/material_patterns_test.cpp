@@ -6,7 +6,7 @@
 
 #include "support/board_builder.h"
 #include "support/move_line.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "board/material_patterns.h"
 
 
@@ -14,7 +14,7 @@ namespace {
 
 TChessboard Position(const std::string& fen)
 {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     EXPECT_TRUE(perft::SetUp(root, fen, 1)) << fen;
     TChessboard b = root.board;
     b.m_pSearchContext = nullptr;

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "board/move_text.h"
-#include "support/perft_driver.h"
+#include "board/square_lists.h"
+#include "support/board_perft.h"
 #include "support/fixture_positions.h"
 
 namespace {
@@ -40,9 +41,9 @@ int CheckShortTexts(const TChessboard& pos, const std::string& where, int& disam
     std::map<std::string, int> seen;
     for (BYTE i = 0; i < n; ++i) {
         const TMove m = moves[i];
-        TChessboard* child = PrepareChildSlot(pos);
+        TChessboard* child = perft::ChildSlot(pos);
         TMove made = m;
-        if (!perft::Make(*child, made))
+        if (!perft::MakeOnBoard(*child, made))
             continue;
         char buffer[kShortMoveTextSize];
         child->LastMoveToShortText(buffer);
@@ -116,7 +117,7 @@ TEST(MoveTextRandom, ShortTextsOfRandomPlayAreUniqueAndMinimal)
     int checked = 0, disambiguated = 0;
     for (const std::string& fen : fens) {
         for (int game = 0; game < 3; ++game) {
-            perft::TRoot root;
+            perft::TBoardRoot root;
             ASSERT_TRUE(perft::SetUp(root, fen, kPlies + 1)) << fen;
             const TChessboard* pos = &root.board;
             for (int ply = 0; ply < kPlies; ++ply) {
@@ -126,9 +127,9 @@ TEST(MoveTextRandom, ShortTextsOfRandomPlayAreUniqueAndMinimal)
                 ++checked;
                 TMove moves[kMaxMoves] = {};
                 const BYTE n = perft::LegalMoves(*pos, moves);
-                TChessboard* child = PrepareChildSlot(*pos);
+                TChessboard* child = perft::ChildSlot(*pos);
                 TMove m = moves[std::uniform_int_distribution<int>(0, n - 1)(rng)];
-                if (!perft::Make(*child, m))
+                if (!perft::MakeOnBoard(*child, m))
                     break;
                 pos = child;
             }

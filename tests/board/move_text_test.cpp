@@ -6,10 +6,9 @@
 
 #include "support/board_builder.h"
 #include "board/move_text.h"
-#include "support/perft_driver.h"
-#include "engine/engine_settings.h"
-#include "problems/chess_problem.h"
-#include "engine/search/make_move_white.h"
+#include "support/board_perft.h"
+#include "platform/program_settings.h"
+#include "board/make_move.h"
 
 
 namespace {
@@ -29,12 +28,12 @@ std::string LongText(const TMove& m, BYTE piece, bool capture)
 // Plays one move from a FEN root and answers the short text of that move.
 std::string ShortTextAfter(const std::string& fen, const char* from, const char* to, BYTE flags = 0)
 {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     if (!perft::SetUp(root, fen, 2))
         return "bad fen";
-    TChessboard* child = PrepareChildSlot(root.board);
+    TChessboard* child = perft::ChildSlot(root.board);
     TMove m = Move(from, to, flags);
-    if (!perft::Make(*child, m))
+    if (!perft::MakeOnBoard(*child, m))
         return "refused";
     char buffer[kShortMoveTextSize];
     child->LastMoveToShortText(buffer);
@@ -144,11 +143,11 @@ TEST(MoveText, PrintedForm)
 
 TEST(MoveText, LastMoveLongForm)
 {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/3p4/4P3/8/8/4K1N1 w - - 0 1", 2));
-    TChessboard* child = PrepareChildSlot(root.board);
+    TChessboard* child = perft::ChildSlot(root.board);
     TMove m = Move("e4", "d5");
-    ASSERT_TRUE(MakeWhiteMove(*child, m));
+    ASSERT_EQ(MakePlainWhiteMove(*child, m), 1);
     const auto [move, text] = child->GetLastMoveWithText();
     EXPECT_EQ(text, "e4:d5");
     EXPECT_EQ(move.to, Sq("d5"));
@@ -187,18 +186,18 @@ TEST(MoveText, DefencesAfterTheLastMove)
 {
     const int savedLanguage = engine_settings::LanguageId;
     engine_settings::LanguageId = 1;
-    perft::TRoot root;
+    perft::TBoardRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1));
     root.board.m_shPliesLeft = 0;
     EXPECT_EQ(root.board.GetDefencesText(), L"Last move, no mate. ");
     root.board.m_shPliesLeft = 2;
     EXPECT_EQ(root.board.GetDefencesText(), L"");
 
-    perft::TRoot checked;
+    perft::TBoardRoot checked;
     ASSERT_TRUE(perft::SetUp(checked, "7k/5Q2/8/8/8/8/8/4K3 w - - 0 1", 1));
-    TChessboard* child = PrepareChildSlot(checked.board);
+    TChessboard* child = perft::ChildSlot(checked.board);
     TMove m = Move("f7", "g7");
-    ASSERT_TRUE(MakeWhiteMove(*child, m)); // Qg7+: only Kxg7
+    ASSERT_EQ(MakePlainWhiteMove(*child, m), 1); // Qg7+: only Kxg7
     child->m_shPliesLeft = 0;
     EXPECT_EQ(child->GetDefencesText(), L"Last move, no mate. Defence: Kh8:g7");
     engine_settings::LanguageId = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/board_builder.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 
 using testboard::MakeBoard;
 
@@ -45,7 +45,7 @@ std::set<std::string> AsSet(const TMove* moves, int n)
 
 // A root from FEN followed by moves in long squares ("e2e4"), each made with make-move.
 struct TLine {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     std::vector<TChessboard*> positions;
     const TChessboard& Last() const { return positions.empty() ? root.board : *positions.back(); }
 
@@ -56,9 +56,9 @@ struct TLine {
     }
     bool Play(const char* move, BYTE flags = 0)
     {
-        TChessboard* child = PrepareChildSlot(Last());
+        TChessboard* child = perft::ChildSlot(Last());
         TMove m{static_cast<BYTE>(Sq(move)), static_cast<BYTE>(Sq(move + 2)), flags, 0};
-        if (!perft::Make(*child, m))
+        if (!perft::MakeOnBoard(*child, m))
             return false;
         positions.push_back(child);
         return true;

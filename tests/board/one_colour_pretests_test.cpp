@@ -4,14 +4,14 @@
 #include <string>
 
 #include "board/one_colour_pretests.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "support/squares.h"
 
 namespace {
 
 TChessboard Position(const std::string& fen)
 {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     EXPECT_TRUE(perft::SetUp(root, fen, 1)) << fen;
     TChessboard b = root.board;
     b.m_pSearchContext = nullptr;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "support/squares.h"
 #include "board/pawn_races.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 TChessboard Position(const std::string& fen, int depth = 1)
 {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     EXPECT_TRUE(perft::SetUp(root, fen, depth)) << fen;
     TChessboard b = root.board;
     b.m_pSearchContext = nullptr;

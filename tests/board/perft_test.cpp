@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "board/check_evasion.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 
 namespace {
 
@@ -111,9 +111,9 @@ struct TCrossCheck {
             bool bKept = false;
             for (BYTE j = 0; j < legalCount; ++j)
                 bKept = bKept || IsSameMove(legal[j], candidates[i]);
-            TChessboard* child = PrepareChildSlot(pos);
+            TChessboard* child = perft::ChildSlot(pos);
             TMove m = candidates[i];
-            const bool bMade = perft::Make(*child, m);
+            const bool bMade = perft::MakeOnBoard(*child, m);
             if (bMade != bKept) {
                 Note(mismatches, pos, candidates[i], bKept ? "refused legal move" : "accepted illegal move");
                 continue;
@@ -139,10 +139,10 @@ TEST(Perft, FixtureRowsMatchWithinTestBudget)
     for (const auto& row : rows) {
         if (row.nodes > kTestNodeLimit)
             continue;
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, row.fen, row.depth)) << row.fen;
         std::uint64_t refused = 0;
-        EXPECT_EQ(perft::Count(root.board, row.depth, refused), row.nodes) << row.fen << " depth " << row.depth;
+        EXPECT_EQ(perft::CountOnBoard(root.board, row.depth, refused), row.nodes) << row.fen << " depth " << row.depth;
         EXPECT_EQ(refused, 0u) << row.fen;
         ++run;
     }
@@ -158,7 +158,7 @@ TEST(Perft, MakeMoveAgreesWithLegalityFilterAndRebuild)
     for (const auto& row : perft::ReadRows(kFixture)) {
         if (row.nodes > 700'000)
             continue;
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, row.fen, row.depth)) << row.fen;
         TCrossCheck check;
         check.Walk(root.board, row.depth);

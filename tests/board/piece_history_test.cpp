@@ -4,7 +4,7 @@
 #include <string>
 
 #include "support/move_line.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "support/squares.h"
 #include "board/piece_history.h"
 
@@ -46,7 +46,7 @@ TEST(PieceHistory, TracingAndPicking)
     TLine taken("4k3/8/8/3p4/8/8/8/1N2K3 w - - 0 1", {"b1c3", "e8e7", "c3d5"});
     EXPECT_EQ(TracePieceFromRoot(*taken.last, Sq("d5")), NO_SQUARE);
 
-    perft::TRoot root;
+    perft::TBoardRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/PP6/R3K2B w - - 0 1", 1));
     const BYTE list[] = {BYTE(Sq("a1")), BYTE(Sq("a2") | 64), BYTE(Sq("b2")), BYTE(Sq("a2"))};
     EXPECT_EQ(PickCheapestPieceSquare(root.board, 4, list), Sq("b2"));

@@ -5,10 +5,8 @@
 #include "board/pins.h"
 #include "board/square_lists.h"
 #include "board/validation.h"
-#include "engine/search/search_context.h"
 #include "support/placement_board.h"
 #include "support/squares.h"
-#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -183,81 +181,6 @@ TEST(FirstBlackManTowardKingFile, PinnedManIsReported)
     }
 }
 
-// The position after a black move made on a copy of its parent.
-TChessboard AfterBlackMove(const TChessboard& parent, const char* from, const char* to)
-{
-    TChessboard child = parent;
-    child.m_pParent = &parent;
-    child.m_aBoard[Sq(to)] = child.m_aBoard[Sq(from)];
-    child.m_aBoard[Sq(from)] = PIECE_EMPTY;
-    child.m_LastMove = TMove{static_cast<BYTE>(Sq(from)), static_cast<BYTE>(Sq(to)), 0, 0};
-    child.m_shPliesLeft = static_cast<WORD>(parent.m_shPliesLeft - 1);
-    child.ValidatePosition(false);
-    return child;
-}
-
-TEST(LastMovedBlackMan, ProtectionAfterTakingAFrozenWhiteMan)
-{
-    // The black queen on b4 pins the white rook d2 to the king e1 and takes it.
-    const TChessboard defended = placement::Board("7k/8/8/8/1q6/1n6/3R4/4K3", 4); // Nb3 guards d2
-    EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(defended, "b4", "d2")));
-    const TChessboard alone = placement::Board("7k/8/8/8/1q6/8/3R4/4K3", 4);
-    EXPECT_FALSE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(alone, "b4", "d2")));
-    const TChessboard knight = placement::Board("7k/8/8/8/1q6/1n6/3R4/1N2K3", 4); // Nb1 also takes
-    EXPECT_FALSE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(knight, "b4", "d2")));
-    // A move to an empty square, even one on a pin line, takes nothing frozen.
-    EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(alone, "b4", "c3")));
-    // An unpinned white man taken: the rule does not apply.
-    const TChessboard free = placement::Board("7k/8/8/8/1q6/8/3R4/5K2", 4);
-    EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(free, "b4", "d2")));
-
-    // With the strict flag of the promoted-man heuristics the answer is always true.
-    TChessboard root = alone;
-    TSearchContext context(&root);
-    root.m_pSearchContext = &context;
-    context.m_bStrictPromoted = 1;
-    const TChessboard strict = AfterBlackMove(root, "b4", "d2");
-    EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(strict));
-    root.m_pSearchContext = nullptr;
-}
-
-TEST(BlackNullMove, PassesOnlyWhenNotInCheck)
-{
-    const TChessboard parent = placement::Board("r3k2r/8/8/8/8/8/8/4K3", 4);
-    TChessboard child = parent;
-    child.m_pParent = &parent;
-    child.m_LastMove.key = 1;
-    ASSERT_EQ(MakeBlackNullMoveInPlace(child), 1);
-    EXPECT_EQ(child.m_LastMove.from, Sq("e8"));
-    EXPECT_EQ(child.m_LastMove.to, Sq("e8"));
-    EXPECT_EQ(child.m_LastMove.flags, 0);
-    EXPECT_EQ(child.m_LastMove.key, 1); // byte 3 keeps the copied value
-    EXPECT_EQ(child.m_shPliesLeft, 3);
-    EXPECT_TRUE(child.IsWhiteToMove());
-    // The pass ends on the king's square: Black can no longer castle in this line.
-    EXPECT_TRUE(parent.HasBlackCastlingRight(true));
-    EXPECT_FALSE(child.HasBlackCastlingRight(true));
-    EXPECT_FALSE(child.HasBlackCastlingRight(false));
-
-    // With a search context the result word of the new ply is reset.
-    TChessboard root = parent;
-    TSearchContext context(&root);
-    root.m_pSearchContext = &context;
-    context.m_ashRepetitionPlies[3] = 77;
-    TChessboard slot = root;
-    slot.m_pParent = &root;
-    ASSERT_EQ(MakeBlackNullMoveInPlace(slot), 1);
-    EXPECT_EQ(context.m_ashRepetitionPlies[3], 0);
-    root.m_pSearchContext = nullptr;
-
-    const TChessboard checked = placement::Board("4k3/8/8/8/8/8/8/4R1K1", 4);
-    TChessboard copy = checked;
-    copy.m_pParent = &checked;
-    const TChessboard before = copy;
-    EXPECT_EQ(MakeBlackNullMoveInPlace(copy), 0);
-    EXPECT_TRUE(placement::SameBytes(copy, before));
-}
-
 TEST(BlackKingMobility, KingStepsOntoFreeSquares)
 {
     struct Case {
@@ -305,57 +228,6 @@ TEST(BlackStalemate, NoLegalMoveWithoutCheck)
         TChessboard b = placement::Board(c.placement, 4);
         EXPECT_EQ(b.IsBlackStalemated(), c.stalemated) << c.placement;
     }
-}
-
-} // namespace
-
-namespace {
-
-TEST(MateAfterBlackPass, WhiteMatesInOneWhenBlackMayPass)
-{
-    struct Case {
-        const char* placement;
-        bool mate;
-    };
-    const Case cases[] = {
-        {"7k/6pp/8/8/8/8/8/R5K1", true},  // Ra8 mates on the back rank
-        {"7k/6p1/7p/8/8/8/8/R5K1", false}, // h7 is free after Ra8+
-        {"8/8/8/8/8/5k2/8/R5K1", false},
-    };
-    for (const auto& c : cases) {
-        TChessboard b = placement::Board(c.placement, 4);
-        TSearchContext context(&b);
-        b.m_pSearchContext = &context;
-        const TChessboard before = b;
-        EXPECT_EQ(IsMateInOneAfterBlackPass(b), c.mate) << c.placement;
-        EXPECT_TRUE(placement::SameBytes(b, before)) << c.placement;
-        const TChessboard& node = context.m_pPlyStack[4];
-        EXPECT_EQ(node.m_pParent, &b);
-        EXPECT_EQ(node.m_shPliesLeft, 3);
-        EXPECT_EQ(node.m_LastMove.from, b.BlackKingSquare());
-        EXPECT_EQ(node.m_LastMove.to, b.BlackKingSquare());
-        b.m_pSearchContext = nullptr;
-    }
-}
-
-
-TEST(MateAfterBlackPass, BlackInCheckLeavesEveryTriedPositionWithAParentAbove)
-{
-    // Black is in check from the bishop. The probe then works on an unchanged
-    // copy; the trials it makes (castling among them, O-O gives check on the
-    // f-file) must hang below that copy, never replace it: a copy that is its
-    // own parent sends the castling-rook walk round for ever. Not a mate:
-    // e7, e6, f7, g6 and g5 stay free.
-    TChessboard b = placement::Board("8/8/5k2/8/3B4/8/8/4K2R", 4);
-    TSearchContext context(&b);
-    b.m_pSearchContext = &context;
-    ASSERT_NE(b.m_chBlackKingChecker, NO_CHECKER);
-    const TChessboard before = b;
-    EXPECT_FALSE(IsMateInOneAfterBlackPass(b));
-    EXPECT_TRUE(placement::SameBytes(b, before));
-    for (int i = 0; i < TSearchContext::kPlyStackSize; ++i)
-        EXPECT_NE(context.m_pPlyStack[i].m_pParent, &context.m_pPlyStack[i]) << i;
-    b.m_pSearchContext = nullptr;
 }
 
 } // namespace

@@ -7,11 +7,11 @@
 #include <tuple>
 
 #include "board/square_geometry.h"
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "support/squares.h"
 #include "board/capture_safety.h"
 #include "board/square_attack_moves.h"
-#include "engine/search/make_move_white.h"
+#include "board/make_move.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ std::set<TMoveKey> BruteForce(const TChessboard& pos, int target)
     TMove moves[kMaxMoves];
     const BYTE n = perft::LegalMoves(pos, moves);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(pos);
+        TChessboard* child = perft::ChildSlot(pos);
         TMove move = moves[i];
         const BYTE man = pos.m_aBoard[move.from];
-        if (!MakeWhiteMove(*child, move))
+        if (MakePlainWhiteMove(*child, move) == 0)
             continue;
         bool bears;
         if (move.to == target)
@@ -73,7 +73,7 @@ TEST(WhiteMovesAttackingSquare, AgreeWithEveryLegalMovePlayedOut)
     };
     int compared = 0;
     for (const char* fen : fens) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, fen, 1)) << fen;
         const TChessboard& pos = root.board;
         ASSERT_EQ(pos.m_chWhiteKingChecker, NO_CHECKER) << fen;
@@ -101,7 +101,7 @@ TEST(WhiteMovesAttackingSquare, KingZoneQuestionAgreesWithTheList)
         "7k/1P6/8/4p3/8/8/8/R3K1Q1 w Q - 0 1",
     };
     for (const char* fen : fens) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, fen, 1)) << fen;
         const TChessboard& pos = root.board;
         const int king = pos.BlackKingSquare();
@@ -154,7 +154,7 @@ TEST(WhiteMovesAttackingSquare, MenAlreadyBearingOnTheSquare)
         {"4k3/8/8/8/4r3/8/4N3/4K3 w - - 0 1", "c4", {}},
     };
     for (const Case& c : cases) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         EXPECT_EQ(Generated(root.board, Sq(c.target)), c.moves) << c.fen << " " << c.target;
     }
@@ -178,12 +178,12 @@ TEST(WhiteMovesAttackingSquare, TwoMoveReachAndKingZone)
         {"4k3/3p4/8/8/8/3B4/8/3RK3 w - - 0 1", "d7", true},
     };
     for (const Case& c : cases) {
-        perft::TRoot root;
+        perft::TBoardRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         EXPECT_EQ(CanWhiteReachSquareInTwoMoves(root.board, SquareFile(Sq(c.target)), SquareRank(Sq(c.target))), c.reach)
             << c.fen;
     }
-    perft::TRoot root;
+    perft::TBoardRoot root;
     ASSERT_TRUE(perft::SetUp(root, "7k/8/8/8/8/8/8/R3K1Q1 w - - 0 1", 1));
     EXPECT_TRUE(HasWhitePieceMoveAttackingBlackKingZone(root.board, Sq("a1")));
     EXPECT_TRUE(HasWhitePieceMoveAttackingBlackKingZone(root.board, Sq("g1")));

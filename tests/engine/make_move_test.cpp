@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "board/position_flags.h"
+#include "board/make_move.h"
 #include "support/board_builder.h"
 #include "support/perft_driver.h"
+#include "support/placement_board.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 
@@ -184,4 +186,68 @@ TEST(MakeMove, CaptureRecordsAndCounters)
     EXPECT_FALSE(line.Play("e8d8")) << "d8 is covered by the rook";
     ASSERT_TRUE(line.Play("e8f8"));
     EXPECT_EQ(BlackKingEdgeDistance(line.Last()), 0) << "the black king on the edge";
+}
+
+namespace {
+
+// Every legal move of the line's positions down to depth, made on two copies:
+// by the search's make-move on a position outside any problem and search, and
+// by the board's own make-move. Counts the moves whose answers or records differ.
+int CountDifferencesFromTheBoardsMakeMove(const TChessboard& pos, int depth, std::string& first)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE n = perft::LegalMoves(pos, moves);
+    int differences = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* searchChild = perft::ChildSlot(pos);
+        TChessboard boardChild = *searchChild;
+        TMove searchMove = moves[i];
+        TMove boardMove = moves[i];
+        const bool bWhite = pos.IsWhiteToMove();
+        const BYTE searchAnswer =
+            bWhite ? BYTE(MakeWhiteMove(*searchChild, searchMove)) : MakeBlackMove(*searchChild, searchMove);
+        const BYTE boardAnswer =
+            bWhite ? MakePlainWhiteMove(boardChild, boardMove) : MakePlainBlackMove(boardChild, boardMove);
+        if (searchAnswer != boardAnswer || !placement::SameBytes(*searchChild, boardChild) ||
+            searchMove.key != boardMove.key) {
+            if (differences++ == 0)
+                first = pos.GetFENString(false) + " move " + std::to_string(moves[i].from) + "-" +
+                        std::to_string(moves[i].to);
+            continue;
+        }
+        if (depth > 1 && searchAnswer != 0)
+            differences += CountDifferencesFromTheBoardsMakeMove(*searchChild, depth - 1, first);
+    }
+    return differences;
+}
+
+} // namespace
+
+TEST(MakeMove, TheBoardsOwnMakeMoveIsTheSearchsWithoutAProblem)
+{
+    const auto rows = perft::ReadRows(std::string(TQ_FIXTURES_DIR) + "/perft.tsv");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        perft::TBoardRoot root;
+        ASSERT_TRUE(perft::SetUp(root, row.fen, 3)) << row.fen;
+        std::string first;
+        EXPECT_EQ(CountDifferencesFromTheBoardsMakeMove(root.board, 3, first), 0) << row.fen << ": " << first;
+    }
+}
+
+TEST(MakeMove, TheBoardsOwnMakeMoveLeavesTheSearchContextAlone)
+{
+    TLine line("4k3/8/8/3r4/8/8/8/3RK3 w - - 0 1");
+    TSearchContext& context = *line.root.context;
+    context.m_aBlackMenCapturedByWhite[0] = PIECE_EMPTY;
+    context.m_ashRepetitionPlies[line.root.board.m_shPliesLeft - 1] = 77;
+    TChessboard* child = PrepareChildSlot(line.root.board);
+    TMove m{static_cast<BYTE>(Sq("d1d5")), static_cast<BYTE>(Sq("d5")), 0, 0};
+    ASSERT_EQ(MakePlainWhiteMove(*child, m), 1);
+    EXPECT_EQ(child->m_nBlackRooks, 0);
+    EXPECT_EQ(child->m_aWhiteRookSquares[0], Sq("d5"));
+    // No capture record and no repetition entry: those belong to the search.
+    EXPECT_EQ(WhiteCaptureCount(*child), 0);
+    EXPECT_EQ(context.m_aBlackMenCapturedByWhite[0], PIECE_EMPTY);
+    EXPECT_EQ(context.m_ashRepetitionPlies[child->m_shPliesLeft], 77);
 }

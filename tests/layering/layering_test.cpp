@@ -102,6 +102,57 @@ TEST(Layering, NoLayerIncludesAHigherOne)
             ADD_FAILURE() << "src/" << include.file << ":" << include.line << " " << *fault;
 }
 
+// The quoted includes of a test source, and of the test support headers it
+// includes, one level after another.
+std::vector<std::string> TestIncludesOf(const fs::path& file)
+{
+    static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    const fs::path testsDir = fs::path(TQ_SOURCE_DIR) / "tests";
+    std::vector<std::string> found;
+    std::vector<fs::path> pending{file};
+    std::vector<fs::path> seen;
+    while (!pending.empty()) {
+        const fs::path next = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), next) != seen.end())
+            continue;
+        seen.push_back(next);
+        std::ifstream in(next);
+        std::string text;
+        while (std::getline(in, text)) {
+            std::smatch match;
+            if (!std::regex_search(text, match, includeLine))
+                continue;
+            const std::string target = match[1].str();
+            found.push_back(target);
+            const fs::path beside = next.parent_path() / target;
+            if (fs::exists(beside))
+                pending.push_back(beside);
+            else if (fs::exists(testsDir / target))
+                pending.push_back(testsDir / target);
+        }
+    }
+    return found;
+}
+
+TEST(Layering, BoardAndRegisterTestsUseNoHigherLayer)
+{
+    const fs::path testsDir = fs::path(TQ_SOURCE_DIR) / "tests";
+    for (const std::string area : {"board", "registers"}) {
+        const int rank = kLayerRank.at(area);
+        for (const auto& entry : fs::recursive_directory_iterator(testsDir / area)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
+                continue;
+            for (const std::string& target : TestIncludesOf(entry.path())) {
+                const auto to = kLayerRank.find(TopFolder(target));
+                if (to != kLayerRank.end() && to->second > rank)
+                    ADD_FAILURE() << fs::relative(entry.path(), testsDir).generic_string() << " uses \"" << target
+                                  << "\" above the " << area << " layer";
+            }
+        }
+    }
+}
+
 TEST(Layering, TheRuleSeesEveryKindOfFault)
 {
     struct TCase {

@@ -6,6 +6,7 @@
 #include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/variants.h"
+#include "support/board_perft.h"
 #include "support/squares.h"
 
 namespace {
@@ -208,4 +209,66 @@ TEST(Variants, MateQualityTextFollowsTheLanguage)
         LanguageGuard guard(c.language);
         EXPECT_EQ(GetMateQualityText(c.kind), c.expected) << c.language << " " << int(c.kind);
     }
+}
+
+namespace {
+
+// A variant of space-separated long-notation moves (no castling) played from a FEN.
+struct TGame {
+    perft::TBoardRoot root;
+    TProblemVariant variant;
+
+    TGame(const std::string& fen, const std::string& moves) : variant(MakeVariant(L"g", Split(moves)))
+    {
+        EXPECT_TRUE(perft::SetUp(root, fen, 1)) << fen;
+    }
+
+    static std::vector<std::pair<std::string, std::wstring>> Split(const std::string& moves)
+    {
+        std::vector<std::pair<std::string, std::wstring>> out;
+        for (std::size_t at = 0; at < moves.size();) {
+            const std::size_t end = std::min(moves.find(' ', at), moves.size());
+            out.push_back({moves.substr(at, end - at), L""});
+            at = end + 1;
+        }
+        return out;
+    }
+
+    std::wstring Text(bool bShort) const
+    {
+        return variant.ToText(false, 0x80, true, nullptr, nullptr, &root.board, bShort);
+    }
+};
+
+const char* const kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+
+} // namespace
+
+TEST(Variants, MovesPlayedOnThePositionCarryCheckMateAndStalemateMarks)
+{
+    // Sam Loyd's ten-move stalemate: a check on move 6, Black stalemated by 10.Qe6.
+    const TGame loyd(kInitial, "e2-e3 a7-a5 Qd1-h5 Ra8-a6 Qh5:a5 h7-h5 h2-h4 Ra6-h6 Qa5:c7 f7-f6 Qc7:d7 Ke8-f7 "
+                               "Qd7:b7 Qd8-d3 Qb7:b8 Qd3-h7 Qb8:c8 Kf7-g6 Qc8-e6");
+    EXPECT_EQ(loyd.Text(true), L"1.e3 a5 2.Qh5 Ra6 3.Q:a5 h5 4.h4 Rah6 5.Q:c7 f6 6.Q:d7+ Kf7 7.Q:b7 Qd3 "
+                               L"8.Q:b8 Qh7 9.Q:c8 Kg6 10.Qe6=");
+    EXPECT_EQ(loyd.Text(false), L"1.e2-e3 a7-a5 2.Qd1-h5 Ra8-a6 3.Qh5:a5 h7-h5 4.h2-h4 Ra6-h6 5.Qa5:c7 f7-f6 "
+                                L"6.Qc7:d7+ Ke8-f7 7.Qd7:b7 Qd8-d3 8.Qb7:b8 Qd3-h7 9.Qb8:c8 Kf7-g6 10.Qc8-e6=");
+
+    // The fool's mate: White is mated (no grade is given to a mate of White).
+    EXPECT_EQ(TGame(kInitial, "f2-f3 e7-e5 g2-g4 Qd8-h4").Text(true), L"1.f3 e5 2.g4 Qh4x");
+    // The scholar's mate: Black is mated; the grade of the mate follows the mark.
+    const std::wstring scholar = TGame(kInitial, "e2-e4 e7-e5 Qd1-h5 Nb8-c6 Bf1-c4 Ng8-f6 Qh5:f7").Text(true);
+    const std::wstring mated = L"1.e4 e5 2.Qh5 Nc6 3.Bc4 Nf6 4.Q:f7x";
+    EXPECT_EQ(scholar.substr(0, mated.size()), mated);
+    const std::wstring grade = scholar.substr(std::min(mated.size(), scholar.size()));
+    EXPECT_TRUE(grade.empty() || grade == GetMateQualityText(2) || grade == GetMateQualityText(3)) << scholar;
+    // A bishop's check that uncovers the rook on the king's file: double check.
+    EXPECT_EQ(TGame("4k3/8/8/8/8/8/4B3/4RK2 w - - 0 1", "Be2-b5 Ke8-f8").Text(true), L"1.Bb5++ Kf8");
+}
+
+TEST(Variants, AMoveThatCannotBePlayedDropsThePositionForTheRest)
+{
+    // 2.e4-e5 is no move after 1...e5: the rest is written as stored, without marks.
+    const TGame game(kInitial, "e2-e4 e7-e5 e4-e5 Qd8-h4");
+    EXPECT_EQ(game.Text(true), L"1.e4 e5 2.e4-e5 Qd8-h4");
 }

@@ -8,7 +8,6 @@
 
 #include "support/board_builder.h"
 #include "support/brute_force_mate.h"
-#include "support/mate_search_setup.h"
 #include "support/precalc_files.h"
 #include "registers/global/max_mate_cache.h"
 
@@ -341,9 +340,9 @@ TEST(PrecalcStorage, LookupsOfEveryKqkPositionAgreeWithABruteForceMateInOne)
             if (rank)
                 fen += '/';
         }
-        perft::TRoot root;
+        perft::TBoardRoot root;
         try {
-            if (!matesearch::SetUpWithPlies(root, fen + " w - - 0 1", 1) ||
+            if (!perft::SetUp(root, fen + " w - - 0 1", 0) ||
                 bruteforce::IsAttackedByWhite(root.board, root.board.BlackKingSquare()))
                 return -1;
         } catch (const ChessException&) {

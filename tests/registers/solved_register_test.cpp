@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_settings.h"
 #include "platform/process.h"
+#include "platform/program_settings.h"
 #include "platform/system_info.h"
-#include "problems/chess_problem.h"
 #include "register_test_util.h"
 
 namespace {
@@ -251,19 +250,19 @@ TEST_F(SolvedRegister, SaveStopsAfterTheRecordCap)
 TEST_F(SolvedRegister, BindingWithAProblemDefersTheFiles)
 {
     regtest::TScratchFolder folder;
-    TChessProblem problem;
-    problem.m_bRegisterFilesPending = 0;
+    // The problem's flag that its register files are still to be read.
+    BYTE bFilesPending = 0;
     reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, false);
-    reg.SetProblemPosition(p, &problem.m_bRegisterFilesPending);
-    EXPECT_EQ(problem.m_bRegisterFilesPending, 1);
+    reg.SetProblemPosition(p, &bFilesPending);
+    EXPECT_EQ(bFilesPending, 1);
     EXPECT_EQ(reg.GetCount(), 0u);
     EXPECT_TRUE(reg.m_RecordFilePath.empty());
 
     TChessboardRegister<bool> noFiles;
     noFiles.DisableFiles();
-    problem.m_bRegisterFilesPending = 0;
-    noFiles.SetProblemPosition(p, &problem.m_bRegisterFilesPending);
-    EXPECT_EQ(problem.m_bRegisterFilesPending, 0);
+    bFilesPending = 0;
+    noFiles.SetProblemPosition(p, &bFilesPending);
+    EXPECT_EQ(bFilesPending, 0);
     EXPECT_FALSE(noFiles.LoadFile());
     EXPECT_FALSE(noFiles.SaveFile());
 }

@@ -1,14 +1,14 @@
-// A plain minimax over the legal move generator and make-move: does White
-// mate in at most n moves? Chess truth for tests that owes nothing to the
-// search (the check test walks the board itself).
+// A plain minimax over the legal move generator and the board's make-move:
+// does White mate in at most n moves? Chess truth for tests that owes nothing
+// to the search (no search context is read or written, no cut-off applies; the
+// check test walks the board itself).
 #pragma once
 
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/move_list.h"
-#include "engine/search/search_context.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+#include "board/make_move.h"
+#include "board_perft.h"
 
 namespace bruteforce {
 
@@ -51,7 +51,7 @@ inline bool IsAttackedByWhite(const TChessboard& pos, int square)
 
 inline bool MakeMove(TChessboard& child, TMove& move)
 {
-    return child.IsWhiteToMove() ? MakeWhiteMove(child, move) : MakeBlackMove(child, move) != 0;
+    return perft::MakeOnBoard(child, move);
 }
 
 inline BYTE LegalMoves(const TChessboard& pos, TMove* out)
@@ -73,7 +73,7 @@ inline bool BlackLosesWithin(const TChessboard& pos, int n)
     if (n <= 1)
         return false;
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(pos);
+        TChessboard* child = perft::ChildSlot(pos);
         TMove reply = replies[i];
         if (!MakeMove(*child, reply))
             continue;
@@ -88,7 +88,7 @@ inline bool WhiteMatesIn(const TChessboard& pos, int n)
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(pos, moves);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(pos);
+        TChessboard* child = perft::ChildSlot(pos);
         TMove move = moves[i];
         if (MakeMove(*child, move) && BlackLosesWithin(*child, n))
             return true;
@@ -100,18 +100,18 @@ inline bool WhiteMatesIn(const TChessboard& pos, int n)
 // slot) that escape a mate in at most n moves; -1 when the move is illegal.
 inline int CountRepliesEscapingMate(const TChessboard& pos, const TMove& move, int n)
 {
-    TChessboard* after = PrepareChildSlot(pos);
+    TChessboard* after = perft::ChildSlot(pos);
     TMove played = move;
-    if (!MakeWhiteMove(*after, played))
+    if (MakePlainWhiteMove(*after, played) == 0)
         return -1;
     const TChessboard afterMove = *after;
     TMove replies[kMaxMoves];
     const BYTE count = GenerateLegalBlackMoves(afterMove, replies);
     int escapes = 0;
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterMove);
+        TChessboard* reply = perft::ChildSlot(afterMove);
         TMove r = replies[i];
-        if (MakeBlackMove(*reply, r) != 0 && !WhiteMatesIn(*reply, n))
+        if (MakePlainBlackMove(*reply, r) != 0 && !WhiteMatesIn(*reply, n))
             ++escapes;
     }
     return escapes;

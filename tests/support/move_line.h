@@ -8,11 +8,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/perft_driver.h"
+#include "support/board_perft.h"
 #include "support/squares.h"
 
 struct TLine {
-    perft::TRoot root;
+    perft::TBoardRoot root;
     const TChessboard* last = nullptr;
 
     // Moves are "e2e4" texts; each must be legal where it is played.
@@ -21,9 +21,9 @@ struct TLine {
         EXPECT_TRUE(perft::SetUp(root, fen, 4)) << fen;
         last = &root.board;
         for (const char* text : moves) {
-            TChessboard* child = PrepareChildSlot(*last);
+            TChessboard* child = perft::ChildSlot(*last);
             TMove m{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
-            EXPECT_TRUE(perft::Make(*child, m)) << text;
+            EXPECT_TRUE(perft::MakeOnBoard(*child, m)) << text;
             last = child;
         }
     }

@@ -1,6 +1,6 @@
 // Black's blockade test of a black bishop: can it stay blocked, finding at
-// most one square along its diagonals it could flee to (a member of
-// TChessboard declared in board/chessboard.h)? Each flight is tried on a
+// most one square along its diagonals it could flee to (declared in
+// engine/heuristics/bishop_blockade.h)? Each flight is tried on a
 // scratch copy in the search context's slots with White to move, so the
 // position itself is never touched.
 #include "board/attack_lists_marked.h"

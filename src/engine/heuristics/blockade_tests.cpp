@@ -1,6 +1,6 @@
 // Is a black piece locked in? Every move of it refuted at once, the line and
 // flood tests around a blockade square, and a way out along the rook lines
-// (members of TChessboard declared in board/chessboard.h). Trial moves are
+// (declared in engine/heuristics/blockade_tests.h). Trial moves are
 // played on children in the search context's slots; the position is not changed.
 #include <algorithm>
 #include <set>

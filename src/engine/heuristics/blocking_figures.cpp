@@ -1,7 +1,6 @@
 // The blocking-figure list of SH_DONTLETFIGUREUNBLOCK: black figures walled in
 // at the root, kept in three parallel arrays (the search context's squares
-// when listed and root squares, the position's current squares). Members of
-// TChessboard declared in board/chessboard.h.
+// when listed and root squares, the position's current squares). Declared in engine/heuristics/blocking_figures.h.
 #include <algorithm>
 #include <cstdlib>
 

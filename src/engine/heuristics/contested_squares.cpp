@@ -1,5 +1,5 @@
 // The squares one man alone contests against the men of a list, for the
-// target analysis (a member of TChessboard declared in board/chessboard.h).
+// target analysis (declared in engine/heuristics/contested_squares.h).
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"

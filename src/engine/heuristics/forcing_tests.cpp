@@ -1,5 +1,5 @@
-// Does White threaten a short mate if Black passes (a member of TChessboard
-// declared in board/chessboard.h)? The passes and the shortened copy live in
+// Does White threaten a short mate if Black passes (declared in engine/heuristics/forcing_tests.h)?
+// The passes and the shortened copy live in
 // the search context's child slots; the position is left as it was.
 #include "board/chessboard.h"
 #include "board/move_list.h"

@@ -1,5 +1,5 @@
 // The black figures walled in for good: the candidates of the blocking-figure
-// list (members of TChessboard declared in board/chessboard.h). Pass 0 decides
+// list (declared in engine/heuristics/immobile_figures.h). Pass 0 decides
 // for every figure whether it is immobile and counts the mobile ones by kind;
 // pass 1 collects under rules that look at the mobile ones; pass 2, only when
 // everything collected so far was let through on account of Black's heavy

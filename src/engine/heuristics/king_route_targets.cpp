@@ -1,8 +1,8 @@
 // Where should the white king head while a black man is pinned and the black
 // king has no flight square? Whether a pinned black rook, once gone, opens the
 // king's way to a target, which rook that is, and the route the king can walk
-// while a white bishop keeps a black man pinned (members of TChessboard
-// declared in board/chessboard.h). Every temporary change is undone before
+// while a white bishop keeps a black man pinned (declared in
+// engine/heuristics/king_route_targets.h). Every temporary change is undone before
 // the answer.
 #include <optional>
 

@@ -1,5 +1,5 @@
 // Shortest king routes over a table of usable squares, searched depth first
-// with branch and bound (members of TChessboard declared in board/chessboard.h),
+// with branch and bound,
 // and the step lists that may restrict the squares following a square.
 #pragma once
 

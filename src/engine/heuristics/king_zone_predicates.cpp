@@ -3,7 +3,7 @@
 // next to the king, the corner shape of a set of free squares and the free
 // squares in rings around the king. The free-square counts of the
 // surrounded-king verdict and of the black-reply ordering are built from
-// them (members declared in board/chessboard.h).
+// them (declared in engine/heuristics/king_zone_predicates.h).
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Mobility of single men and counts of the men that can move usefully
 // (CanBlackManMove, HasUsefulBlackMoveFromSquare and its twin
 // without the en-prise test, CountUsefullyMobileBlackMen and
-// CountUsefullyMobileWhitePieces, declared in board/chessboard.h), with the
+// CountUsefullyMobileWhitePieces, declared here), with the
 // one-man tests they ask.
 #pragma once
 

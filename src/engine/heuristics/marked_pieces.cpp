@@ -1,5 +1,4 @@
-// Where the problem's marked pieces stand now (a member of TChessboard
-// declared in board/chessboard.h).
+// Where the problem's marked pieces stand now (declared in engine/heuristics/marked_pieces.h).
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"

@@ -1,6 +1,6 @@
 // The mate by a series of checks, each answered by at most one black reply
 // that does not run into a mate in one (CanWhiteMateByChecks,
-// declared in board/chessboard.h).
+// declared in engine/heuristics/mate_by_checks.h).
 #include "board/chessboard.h"
 #include "board/locked_positions.h"
 #include "board/move_list.h"

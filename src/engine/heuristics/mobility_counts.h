@@ -2,7 +2,7 @@
 // automatic choice (with the TChessboard members CountMobileWhiteMen,
 // HasMobileBlackFigure, IsWhiteKingExposedToUncapturableChecks,
 // CountSafeMovesOfBlackMan, CountBlackFiguresWithUsefulMoves and
-// DoAllBlackRepliesAllowMateInFour, declared in board/chessboard.h). Moves
+// DoAllBlackRepliesAllowMateInFour, declared here). Moves
 // and passes are tried on the position's next nodes.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Reach and single-reply probes of the immobility search (members of
-// TChessboard declared in board/chessboard.h): where one black man can go,
+// Reach and single-reply probes of the immobility search (declared in
+// engine/heuristics/reach_probes.h): where one black man can go,
 // and whether White has a move after which Black's forced single replies leave
 // no useful defence. Every tried move is played on a child in the search
 // context's slots; the position itself is never changed.

@@ -1,5 +1,5 @@
-// The watch list built at the root after the immobility search (a member of
-// TChessboard declared in board/chessboard.h): black rooks beside the king in
+// The watch list built at the root after the immobility search (declared in
+// engine/heuristics/root_immobility_analysis.h): black rooks beside the king in
 // a lone-queen ending, a distant undefended minor piece against a queen, and,
 // where White's force is small or far from the black king, Black's figures
 // the blocking list does not hold. Men lifted for a test are put back and

@@ -1,7 +1,7 @@
 // Short forcing searches of the per-move evaluators: a check that mates or
 // leaves Black one reply without a short mate, its reply filter, and the safe
 // queen promotion White can force (CanWhiteForceSafeQueenPromotion,
-// declared in board/chessboard.h).
+// declared here).
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,7 +1,7 @@
 // Can the white king walk to the black king while Black keeps a rook or a
 // queen, at once or after a few forcing moves each leaving Black a single
 // sensible reply? And three small looks at the squares around the black king
-// (members of TChessboard declared in board/chessboard.h). Every probe plays
+// (declared in engine/heuristics/white_king_routes.h). Every probe plays
 // its moves on children in the search context's slots; the position itself is
 // left as it was.
 #include <cstdlib>

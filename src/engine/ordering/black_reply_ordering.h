@@ -1,5 +1,5 @@
 // Ordering and pruning of Black's replies (SortBlackMoves,
-// declared in board/chessboard.h): the names of its compile-time parameters
+// declared here): the names of its compile-time parameters
 // and the list of its compiled members.
 #pragma once
 

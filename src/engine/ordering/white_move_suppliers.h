@@ -1,7 +1,7 @@
 // Move suppliers of the white nodes: the moves of one white man at a time
 // (GenerateNextWhitePieceMoves) and the queen moves of the
 // zugzwang-triangle manoeuvre (GetZugzwangTriangleQueenMoves),
-// both declared in board/chessboard.h.
+// both declared here.
 #pragma once
 
 #include "board/chessboard.h"

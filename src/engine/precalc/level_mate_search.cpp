@@ -12,6 +12,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "registers/global/position_type.h"
+#include "engine/search/global_register_entries.h"
 
 // Positions of the data have no castling rights: a king's two-file step is never tried.
 bool IsCastling(const TChessboard& p, const TMove& m)

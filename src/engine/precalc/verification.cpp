@@ -20,6 +20,7 @@
 #include "registers/global/register_lookup.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

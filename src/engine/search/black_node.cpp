@@ -17,6 +17,7 @@
 #include "engine/search/black_node.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/global_register_entries.h"
 
 namespace blacknode {
 

@@ -1,5 +1,5 @@
 // The black node of the mate search (FindBlackDefenceNode and
-// its entries, declared in board/chessboard.h): Black to move, does White
+// its entries, declared here): Black to move, does White
 // mate against every reply within the plies left?
 #pragma once
 

@@ -1,5 +1,5 @@
-// Capture tests that play moves on the search context's child slots (members
-// declared in board/chessboard.h).
+// Capture tests that play moves on the search context's child slots (declared in
+// engine/search/capture_probes.h).
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"

@@ -1,5 +1,5 @@
 // Whether the side to move is checkmated, with the grade of a black mate
-// (member declared in board/chessboard.h).
+// (declared in engine/search/checkmate_kind.h).
 #include "board/move_list.h"
 #include "board/mate_classification.h"
 #include "engine/search/checkmate_kind.h"

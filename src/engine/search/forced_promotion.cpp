@@ -1,6 +1,6 @@
 // Can White force a pawn through to promotion: a short exact look-ahead over
 // Black's replies, with White's candidate moves judged by static tests
-// (member declared in board/chessboard.h).
+// (declared in engine/search/forced_promotion.h).
 #include <cstdlib>
 
 #include "board/attack_lists.h"

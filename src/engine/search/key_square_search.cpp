@@ -32,6 +32,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/single_queen_mate_search.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Flight-square counts that need the search context: the collected list and
-// the count after a move made on a child (members declared in board/chessboard.h).
+// the count after a move made on a child (declared in engine/search/king_flight_probes.h).
 #include <algorithm>
 
 #include "board/square_lists.h"

@@ -8,6 +8,7 @@
 #include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/legality.h"
+#include "board/piece_history.h"
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"
 #include "board/capture_safety.h"
@@ -376,34 +377,20 @@ bool MayWalkHistory(const TChessboard& position)
            (position.m_pParent != nullptr && position.m_pProblem != nullptr && position.m_pProblem->m_bHasMoveHistory != 0);
 }
 
-bool IsBlackPawnOn(const TChessboard& position, int square)
-{
-    return (position.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
-}
-
-// Black's moves up the chain: this position's last one, then every second one.
-// visit(position reached by the move) answers true to stop; the answer is the
-// position the walk stopped at, or null. The walk ends with the chain (at most
-// the ply stack's depth).
+// Black's moves up the chain (WalkBlackMovesOfLine), where the history may be walked.
 template <class Visit>
 const TChessboard* WalkBlackMoves(const TChessboard& position, Visit&& visit)
 {
     if (!MayWalkHistory(position))
         return nullptr;
-    for (const TChessboard* x = &position; x != nullptr && x->m_pParent != nullptr; x = x->m_pParent->m_pParent)
-        if (!x->m_LastMove.IsNull() && visit(*x))
-            return x;
-    return nullptr;
+    return WalkBlackMovesOfLine(position, visit);
 }
 
 } // namespace
 
 const TChessboard* FindBlackPawnMoveOnto(const TChessboard& position, int square)
 {
-    const TChessboard* x = WalkBlackMoves(position, [&](const TChessboard& y) {
-        return y.m_LastMove.to == square && IsBlackPawnOn(*y.m_pParent, y.m_LastMove.from);
-    });
-    return x == nullptr ? nullptr : x->m_pParent;
+    return MayWalkHistory(position) ? FindBlackPawnMoveOntoInLine(position, square) : nullptr;
 }
 
 BYTE IsPromotedBlackPiece(const TChessboard& board, int square)

@@ -1,5 +1,8 @@
-// Make-move for White and Black (MakeWhiteMove, MakeBlackMove,
-// MakeNullMoveForWhite, declared in board/chessboard.h).
+// The search's make-moves (MakeWhiteMove, MakeBlackMove, their variants
+// outside the search and MakeWhiteMoveQuick) are the board's make-move
+// (board/make_move_core.h) with the hooks of the search: the context's
+// restriction lists, capture records and repetition entries, the cut-offs and
+// the heuristic switches of make_move_hooks.h.
 //
 // A move is made on a fresh copy of its parent in the search context's child
 // slot (PrepareChildSlot) and never unmade; a refused move leaves the copy
@@ -7,50 +10,101 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/make_move_core.h"
+#include "board/special_heuristics.h"
+#include "engine/search/make_move_hooks.h"
+#include "engine/search/search_context.h"
 
 namespace makemove {
 
-// The white make-moves: the search's (every cut-off), and outside it one that
-// keeps every update but cuts nothing (the board, IsLegalMove, the verdict
-// lists), one without heuristic and register steps (solution texts, stored
-// variants), and a bare one for the searches over precalculated data (no
-// restrictions, reduced bookkeeping, only the knights-only cut-off).
-enum class TWhiteMoveKind { Search, Unpruned, NoRegister, Bare };
+// The hooks every make-move of the search shares: what the board update reads
+// from and writes to the search context.
+struct TSearchContextHooks : TNoMoveHooks {
+    static const TChessboard* SearchRoot(const TChessboard& pos)
+    {
+        return pos.m_pSearchContext ? pos.m_pSearchContext->m_pRootBoard : nullptr;
+    }
 
-// Checker code of the enemy king after a move of the given colour that put
-// its man on move.to (255 none, a square, 64 double check). epSquare is the
-// square of a pawn taken en passant, or -1; rookSquare the castling rook's new
-// square, or -1.
-signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int epSquare,
-                                    int rookSquare);
+    static bool PassesSeparatedBishopLists(const TChessboard& pos, int f, int t)
+    {
+        const TSearchContext* ctx = pos.m_pSearchContext;
+        if (ctx == nullptr)
+            return true;
+        if (ctx->m_aSeparatedBishopWall.Contains(static_cast<BYTE>(t)) ||
+            ctx->m_aSeparatedBishopCage.Contains(static_cast<BYTE>(t)))
+            return false;
+        if (pos.m_pParent != nullptr && pos.m_pParent->m_pParent != nullptr &&
+            ctx->m_aSeparatedBishopWall.Contains(pos.m_LastMove.from))
+            return false;
+        const BYTE type = PieceType(pos.m_aBoard[f]);
+        if (type != TYPE_KING && type != TYPE_KNIGHT) {
+            const int step = Sign(SquareRank(t) - SquareRank(f)) * 8 + Sign(SquareFile(t) - SquareFile(f));
+            if (step != 0)
+                for (int sq = f + step; sq != t && sq >= 0 && sq < 64; sq += step)
+                    if (ctx->m_aSeparatedBishopCage.Contains(static_cast<BYTE>(sq)))
+                        return false;
+        }
+        return true;
+    }
 
-// First man met walking from the king through square s (s on one of its
-// lines) is a slider of the other colour that attacks along that line.
-bool IsLineOpenedToKing(const TChessboard& pos, int kingSquare, int s, bool bWhiteKing);
+    static bool IsKingHeldOnSquare(const TChessboard& pos, int f)
+    {
+        const TSearchContext* ctx = pos.m_pSearchContext;
+        return (pos.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && ctx != nullptr &&
+               ctx->m_aSingleQueenStayList.Contains(static_cast<BYTE>(f));
+    }
 
-// Castling rook check: the rook square holds in the parent what it held in the
-// root, and no move of the parent chain ended on it.
-bool IsCastlingRookUntouched(const TChessboard& pos, int rookSquare);
+    static void RecordWhiteCapture(TChessboard& pos, BYTE captured, int square)
+    {
+        const int whiteCaptures = WhiteCaptureCount(pos);
+        TSearchContext* ctx = pos.m_pSearchContext;
+        if (whiteCaptures < kMaxRecordedCaptures && ctx != nullptr) {
+            ctx->m_aBlackMenCapturedByWhite[whiteCaptures] = captured;
+            ctx->m_aWhiteCaptureSquares[whiteCaptures] = static_cast<BYTE>(square);
+            SetWhiteCaptureCount(pos, whiteCaptures + 1);
+        }
+    }
 
-// What the shared steps of White's make-move leave for the rest of it.
-struct TWhitePlacement {
-    BYTE mover = PIECE_EMPTY;    // the man that moved, before any promotion
-    BYTE captured = PIECE_EMPTY; // the black man taken, PIECE_EMPTY for none
-    BYTE promotion = 0;
-    int capturedSquare = -1; // where the taken man stood (differs from m.to en passant)
-    int rookSquare = -1;     // the castling rook's new square, or -1
-    bool bEnPassant = false;
+    static void RecordBlackCapture(TChessboard& pos, BYTE captured, int square)
+    {
+        const int blackCaptures = BlackCaptureCount(pos);
+        TSearchContext* ctx = pos.m_pSearchContext;
+        if (blackCaptures < kMaxRecordedCaptures && ctx != nullptr) {
+            ctx->m_aWhiteMenCapturedByBlack[blackCaptures] = captured;
+            ctx->m_aBlackCaptureSquares[blackCaptures] = static_cast<BYTE>(square);
+            SetBlackCaptureCount(pos, blackCaptures + 1);
+        }
+    }
+
+    static bool IsPromotedBlackPiece(const TChessboard& parent, int square)
+    {
+        return IsPromotedBlackPieceForMakeMove(parent, square);
+    }
+
+    static bool ArePawnMovesBlocked(const TChessboard& pos)
+    {
+        const TSearchContext* ctx = pos.m_pSearchContext;
+        return (pos.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx != nullptr &&
+               static_cast<std::int16_t>(pos.m_shPliesLeft) == ctx->m_shBlockBlackPawnsLevel;
+    }
+
+    static void AfterBlackPromotion(TChessboard& pos)
+    {
+        if (pos.m_pSearchContext != nullptr)
+            pos.m_pSearchContext->m_bSkipOtherPromotions = 0;
+    }
+
+    // The make-moves outside the search keep the start mark (the search's own
+    // and the unpruned one end it, make_move_white.cpp).
+    static void FinishWhiteMove(TChessboard&, const TMove&, const TWhitePlacement&) {}
+
+    // The entry of the repetition list for the new plies left is cleared.
+    static void ClearRepetitionEntry(TChessboard& pos)
+    {
+        TSearchContext* ctx = pos.m_pSearchContext;
+        if (ctx != nullptr && pos.m_shPliesLeft < TSearchContextBlock::kPlies)
+            ctx->m_ashRepetitionPlies[pos.m_shPliesLeft] = 0;
+    }
 };
-
-// The steps that MakeWhiteMove and MakeWhiteMoveQuick share, in order: play
-// restrictions, en passant flag in m.key, placement and promotion, castling
-// rook, piece squares, own-king safety and the bookkeeping of a capture. False
-// refuses the move (the copy is then left half-changed). The quick form moves
-// piece-square entries whatever their validity flag says and counts a pawn
-// taken en passant as a plain black pawn.
-template <bool bQuick>
-bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed);
-extern template bool PlayWhiteMoveOnBoard<false>(TChessboard&, TMove&, TWhitePlacement&);
-extern template bool PlayWhiteMoveOnBoard<true>(TChessboard&, TMove&, TWhitePlacement&);
 
 } // namespace makemove

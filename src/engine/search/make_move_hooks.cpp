@@ -32,6 +32,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "registers/global/position_type.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 
@@ -585,17 +586,6 @@ void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
     if (pawn >= 0 && bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(pawn), 7)) &&
         AreWhitePawnsAllOnOneRookFile(p))
         SetMark(p, kMarkWrongBishop);
-}
-
-void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move)
-{
-    const BYTE promotion = move.Promotion();
-    if (promotion == TYPE_ROOK || promotion == TYPE_QUEEN) {
-        ClearStatus(pos, kStatusLowMaterial);
-        return;
-    }
-    if (HasStatus(pos, kStatusLowMaterial) && !IsLowMaterialWithBlackKingUnblocked(pos))
-        ClearStatus(pos, kStatusLowMaterial);
 }
 
 bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE, bool bPawnCapture)

@@ -9,7 +9,6 @@
 // Each answers whether the move stands (false: refused) or, for Black,
 // BLACK_MOVE_MADE to go on and BLACK_MOVE_MATE_IMPOSSIBLE for "made, but White
 // can no longer force mate".
-void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move);
 bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE captured, bool bPawnCapture);
 // bCutOffs false keeps the heuristic and register steps but never refuses.
 bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare,

@@ -5,26 +5,27 @@
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
 
-BYTE MakeWhiteMoveQuick(TChessboard& board, TMove& m)
-{
-    makemove::TWhitePlacement placed;
-    if (!makemove::PlayWhiteMoveOnBoard<true>(board, m, placed))
-        return 0;
+namespace {
 
-    // A bare black king: only mating material may remain.
-    if (!ApplyBareKingRule(board))
-        return 0;
+// The quick form: piece squares moved whatever their validity flag says, a pawn
+// taken en passant counted as a plain black pawn, the bare-king rule and the
+// wrong-rook-pawn marker after every move, no other hook.
+struct TQuickWhiteHooks : makemove::TSearchContextHooks {
+    static constexpr bool kQuickPlacement = true;
 
-    UpdateWrongRookPawnMarker(board, m.to, placed.mover == WHITE_PAWN);
+    static bool BeforeWhiteRecord(TChessboard& pos, const TMove& m, const makemove::TWhitePlacement& placed)
+    {
+        // A bare black king: only mating material may remain.
+        if (!ApplyBareKingRule(pos))
+            return false;
+        UpdateWrongRookPawnMarker(pos, m.to, placed.mover == WHITE_PAWN);
+        return true;
+    }
+};
 
-    board.m_LastMove = m;
-    if (board.m_shPliesLeft != 0)
-        board.m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(board, m, true, placed.bEnPassant ? placed.capturedSquare : -1,
-                                                                 placed.rookSquare);
-    --board.m_shPliesLeft;
-    board.m_chWhiteKingChecker = NO_CHECKER;
-    return 1;
-}
+} // namespace
+
+BYTE MakeWhiteMoveQuick(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TQuickWhiteHooks>(board, m); }
 
 bool IsMoveInCountedMoveList(const BYTE* list, const TMove& move)
 {

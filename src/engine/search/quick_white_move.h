@@ -1,5 +1,5 @@
 // The checking half of White's make-move (MakeWhiteMoveQuick,
-// declared in board/chessboard.h) and the membership test of counted move lists.
+// declared here) and the membership test of counted move lists.
 #pragma once
 
 #include "board/chessboard.h"

@@ -2,7 +2,7 @@
 // fewer plies? The white-node search runs at plies 1, 3, 5, ... up to a cap
 // and the first depth that mates ends the test (LookForQuickerMate,
 // its fixed-cap members and LookForQuickerMateComputedDepth,
-// declared in board/chessboard.h).
+// declared here).
 #pragma once
 
 #include "board/chessboard.h"

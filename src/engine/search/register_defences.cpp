@@ -13,6 +13,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "engine/search/quicker_mate.h"
 #include "engine/search/white_node_log.h"
 #include "engine/search/white_node_refutation.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

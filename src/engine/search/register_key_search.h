@@ -2,7 +2,7 @@
 // tests) and the small node routines of the main search around them
 // (FindKeyMoveByRegisterLookup, IsMateAfterEveryBlackReplyByRegisters,
 // FindWhiteMateWithKingOnEdge, IsMateWithDummyBlackBishopAnywhere and
-// GenerateKeyFigureChecks, declared in board/chessboard.h).
+// GenerateKeyFigureChecks, declared here).
 #pragma once
 
 #include <set>

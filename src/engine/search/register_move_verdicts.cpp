@@ -18,6 +18,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mating_material.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/reply_register_probes.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+// The answers of MakeBlackMove and of the make-move hooks (BLACK_MOVE_...).
+#include "board/make_move.h"
 
 // Result codes of the search nodes. Every code from 1 to 127 is a mate (the
 // nodes answer 1, callers accept the range); every code from 128 to 253 is an
@@ -34,10 +36,3 @@ enum : BYTE {
     VERIFY_ABOVE = 3,     // a repetition or a scheduler request above the node
 };
 
-// Answers of MakeBlackMove and of the make-move hooks that may cut it short.
-enum : BYTE {
-    BLACK_MOVE_REFUSED = 0,
-    BLACK_MOVE_MADE = 1,
-    // The move is made, but White can no longer force mate after it.
-    BLACK_MOVE_MATE_IMPOSSIBLE = 255,
-};

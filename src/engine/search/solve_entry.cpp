@@ -37,6 +37,7 @@
 #include "engine/search/move_list_routines.h"
 #include "engine/search/register_key_search.h"
 #include "registers/global/position_type.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

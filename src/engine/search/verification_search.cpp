@@ -33,6 +33,7 @@
 #include "engine/search/mate_in_one_probes.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/verification_search.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Predicates on a white node's child before it is searched: does its register
 // key agree with its squares (castling, en passant), and does it repeat an
 // earlier position of the path? Also the one-colour marker that register
-// calls put on the board (members declared in board/chessboard.h). The
+// calls put on the board. The
 // post-move heuristics live in engine/search/post_move_heuristics.h.
 #pragma once
 

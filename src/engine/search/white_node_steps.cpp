@@ -7,6 +7,7 @@
 #include "platform/ticks.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/global_register_entries.h"
 
 namespace whitenode {
 

@@ -324,7 +324,3 @@ std::size_t GetGlobalRegistersBeingLoadedCount();
 
 // The register of the position's material signature when it is loaded; never loads, counts no use.
 TGlobalRegister* FindLoadedGlobalRegister(const TChessboard& position);
-
-// The entries of the search, defined with it (engine/search/global_register_entries.cpp)
-// because their keys and gate read the problem and the search context.
-TGlobalRegister* GetGlobalRegisterGated(const TChessboard& position);

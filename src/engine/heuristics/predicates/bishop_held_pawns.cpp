@@ -1,6 +1,6 @@
 // Black pawns held by a white bishop: Black has nothing useful to move but
 // pawns, and three of them can only step onto squares a white bishop covers
-// (members declared in board/chessboard.h).
+// (declared in engine/heuristics/predicates/bishop_held_pawns.h).
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/legality.h"

@@ -1,7 +1,7 @@
 // How free Black is: which black men can move, which moves escape a quick
 // mate, and whether exactly one reply saves Black. Every trial move and every
 // White pass is played on a copy in the search context's child slots; the
-// position asked about is never changed. Members declared in board/chessboard.h.
+// position asked about is never changed. Declared in engine/heuristics/predicates/black_mobility_tests.h.
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"

@@ -1,6 +1,7 @@
 // Black's replies in the short forced lines where White tries to mate with a
 // queen: each reply played on the child slot, the first that refutes ends the
-// scoring, the others are keyed by danger (members declared in board/chessboard.h).
+// scoring, the others are keyed by danger (declared in
+// engine/heuristics/predicates/black_reply_scoring.h).
 #include <cstdlib>
 
 #include "board/move_list.h"

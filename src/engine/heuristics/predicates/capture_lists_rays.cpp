@@ -1,7 +1,7 @@
 // Small geometric services of the heuristics: the captures onto one square by
 // either side, the first man on a ray, the knight's surroundings, whether a
 // blocked line can be opened, and the white figures with a move along their
-// lines. Members declared in board/chessboard.h; none changes the position.
+// lines. Declared in engine/heuristics/predicates/capture_lists_rays.h; none changes the position.
 #include "board/attack_lists.h"
 #include "board/black_mobility.h"
 #include "board/chessboard.h"

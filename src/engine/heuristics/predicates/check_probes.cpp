@@ -2,7 +2,7 @@
 // by a capture, White's checks onto squares Black does not control, a white
 // man coming next to the black king with support, a short forced mate by a
 // small search of its own, and whether an attack with few pieces is worth the
-// forcing passes (members declared in board/chessboard.h). Moves are played on
+// forcing passes (declared in engine/heuristics/predicates/check_probes.h). Moves are played on
 // the search context's child slots; the position itself is left as it was.
 #include "board/attack_lists.h"
 #include "board/chessboard.h"

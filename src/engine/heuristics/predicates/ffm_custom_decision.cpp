@@ -2,7 +2,7 @@
 // (every pass verifies the heuristics, the level raises fixed): a black king
 // held on the edge by a few white pieces close by, or black pawns on the brink
 // of promotion while White has none in reach and the black king is nearly
-// immobile (members declared in board/chessboard.h).
+// immobile (declared in engine/heuristics/predicates/ffm_custom_decision.h).
 #include <cstdlib>
 
 #include "board/attack_lists.h"

@@ -1,7 +1,8 @@
 // The last rule set of the FindForcedMate choice: a grade 0 to 4 from the
 // material of both sides, the white forces that can reach the black king and
 // the black pieces that guard it, with the measures only these rules use
-// (members declared in board/chessboard.h). Every walk stops at the board's edge.
+// (declared in engine/heuristics/predicates/ffm_material_rules.h). Every walk stops at the board's
+// edge.
 #include <cstdlib>
 
 #include "board/attack_lists.h"

@@ -1,6 +1,6 @@
 // The first rule set of the FindForcedMate choice: position types in which
 // FindForcedMate passes are known to pay off, or to need a particular
-// strength (members declared in board/chessboard.h). The raw code it returns
+// strength (declared in engine/heuristics/predicates/ffm_pattern_rules.h). The raw code it returns
 // is turned into a setting code by ChooseFindForcedMateSettings.
 #include <cstdlib>
 

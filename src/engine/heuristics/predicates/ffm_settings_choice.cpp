@@ -1,7 +1,7 @@
 // Whether FindForcedMate passes suit a position and how strong they must be:
 // the setting code of the choice, its translation into the search context's
 // FindForcedMate fields, and the position measures only the choice uses
-// (members declared in board/chessboard.h). The position is changed only on
+// (declared in engine/heuristics/predicates/ffm_settings_choice.h). The position is changed only on
 // copies or, for the mirrored counterplay tests, restored whole.
 #include <cstdlib>
 #include <cstring>

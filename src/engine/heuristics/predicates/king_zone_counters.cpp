@@ -1,6 +1,6 @@
 // Counters and collectors of the men around the two kings: the boxes, ring
 // and outer ring of the black king, the attackers and defenders of its ring,
-// and the room left to both kings. Members declared in board/chessboard.h.
+// and the room left to both kings. Declared in engine/heuristics/predicates/king_zone_counters.h.
 #include <algorithm>
 #include <cstdlib>
 

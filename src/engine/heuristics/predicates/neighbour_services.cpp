@@ -1,5 +1,6 @@
 // Services of other parts of the engine that the FindForcedMate rules and the
-// forcing-move lists call (members declared in board/chessboard.h). Each body
+// forcing-move lists call (declared in engine/heuristics/predicates/neighbour_services.h). Each
+// body
 // is a STAND-IN until its owner is built, saying what it answers until then.
 #include "board/chessboard.h"
 #include "board/legality.h"

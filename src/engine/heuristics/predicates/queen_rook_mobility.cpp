@@ -1,7 +1,7 @@
 // Whether a queen or rook can still move usefully: the white queen's safe
 // moves and traps, the safe directions of black rooks and queens, and the
 // nearly trapped black heavy pieces. A man lifted for a test is always put
-// back. Members declared in board/chessboard.h.
+// back. Declared in engine/heuristics/predicates/queen_rook_mobility.h.
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"

@@ -1,5 +1,5 @@
 // Free helpers of the relaxation's position tests (the TChessboard members are
-// declared in board/chessboard.h).
+// declared here).
 #pragma once
 
 #include "board/chessboard.h"

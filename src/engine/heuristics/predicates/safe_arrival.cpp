@@ -1,6 +1,6 @@
 // Which white men can take on (or go to) a square and stay there, whether a
 // white man stands near the black king, and the route filter: White's moves
-// that stop a black man's step (members declared in board/chessboard.h).
+// that stop a black man's step (declared in engine/heuristics/predicates/safe_arrival.h).
 #include "engine/heuristics/predicates/safe_arrival.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Safe arrival of White's men on a square and the route filter (TChessboard
-// members declared in board/chessboard.h), with the move tests the route
+// Safe arrival of White's men on a square and the route filter, with the move tests the route
 // filter asks.
 #pragma once
 

@@ -1,6 +1,6 @@
 // White's forcing moves as the FindForcedMate generators and the evaluators
-// list them, and the pawn that promotes before Black can stop it (members
-// declared in board/chessboard.h). Candidates are played on the search
+// list them, and the pawn that promotes before Black can stop it (declared in
+// engine/heuristics/predicates/white_threat_lists.h). Candidates are played on the search
 // context's child slot; the position itself is never changed.
 #include <cstdlib>
 

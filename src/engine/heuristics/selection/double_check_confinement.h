@@ -1,7 +1,7 @@
 // Double checks that leave the black king boxed in, with fewer than three
 // flight squares: for the automatic choice of heuristics (the king stays
 // boxed in after each step aside too) and for the surrounded-king verdict
-// (right after the check). Members declared in board/chessboard.h:
+// (right after the check). Declared here:
 // HasDoubleCheckConfiningBlackKing, IsDoubtfulAssertBlackKingSurroundedB.
 #pragma once
 

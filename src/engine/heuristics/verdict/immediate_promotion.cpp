@@ -1,6 +1,6 @@
 // Whether White holds a new queen or will at once: the queen-promotion marks
 // of the line, then the scan of White's 7th-rank pawns for a promotion onto a
-// square where the new queen stays (members declared in board/chessboard.h).
+// square where the new queen stays (declared in engine/heuristics/verdict/immediate_promotion.h).
 #include <cstdlib>
 
 #include "board/attack_lists.h"

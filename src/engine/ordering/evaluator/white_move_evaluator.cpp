@@ -36,6 +36,7 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_root_filter.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Small position routines of the pre-evaluation that other parts of the engine
 // call too (with CountWhiteRookMobility and
-// CanWhitePawnPromoteOnSquare, declared in board/chessboard.h).
+// CanWhitePawnPromoteOnSquare, declared here).
 #pragma once
 
 #include "board/chessboard.h"

@@ -18,6 +18,7 @@
 #include "board/material_patterns.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/ordering/preevaluation/preevaluation_entry.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -7,3 +7,6 @@
 // plies left first; failing any, drops the drawn and too slow ones. result[0]
 // the new count, result[1] the number of moves mating within the plies left.
 int* KeepTablebaseWinningMoves(const TChessboard& board, int (&result)[2], TMove* moves, int count, const TWhiteMoveScoreMap& map);
+
+// Installs where the pre-evaluation reads the online tablebase (null: nowhere).
+void SetWhiteMoveTablebaseSource(TWhiteMoveTablebaseSource source);

@@ -18,6 +18,7 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "board/square_geometry.h"
-#include "engine/search/make_move.h"
+#include "board/make_move.h"
 
 #include <cstdlib>
 
-#include "engine/search/search_context.h"
+#include "board/make_move_core.h"
+#include "board/square_geometry.h"
 
 namespace makemove {
 namespace {
@@ -113,10 +113,9 @@ signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, b
 // first position without a parent: a rook that moved in the line played before
 // the search started (a later start position, a worker's copied chain) is not
 // a castling rook any more.
-bool IsCastlingRookUntouched(const TChessboard& pos, int rookSquare)
+bool IsCastlingRookUntouched(const TChessboard& pos, int rookSquare, const TChessboard* root)
 {
     const TChessboard* parent = pos.m_pParent;
-    const TChessboard* root = pos.m_pSearchContext ? pos.m_pSearchContext->m_pRootBoard : nullptr;
     if (parent != nullptr && root != nullptr && parent->m_aBoard[rookSquare] != root->m_aBoard[rookSquare])
         return false;
     for (const TChessboard* p = parent; p != nullptr && p->m_pParent != nullptr; p = p->m_pParent)
@@ -126,3 +125,13 @@ bool IsCastlingRookUntouched(const TChessboard& pos, int rookSquare)
 }
 
 } // namespace makemove
+
+BYTE MakePlainWhiteMove(TChessboard& board, TMove& move)
+{
+    return makemove::PlayWhiteMove<makemove::TNoMoveHooks>(board, move);
+}
+
+BYTE MakePlainBlackMove(TChessboard& board, TMove& move)
+{
+    return makemove::PlayBlackMove<makemove::TNoMoveHooks>(board, move, false);
+}

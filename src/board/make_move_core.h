@@ -1,0 +1,472 @@
+// The one make-move of the program: White's and Black's move played on a fresh
+// copy of the parent, with the hooks of its caller at fixed steps.
+//
+// The board update (placement, promotion, castling, piece lists, counters,
+// own-king safety, capture bookkeeping, last move, check state, plies left) is
+// written once, here. A hooks type says what a caller adds at each step: the
+// search passes the context's restriction lists, capture records, cut-offs
+// and heuristic switches (engine/search/make_move_white.cpp and
+// make_move_black.cpp); the board's own make-moves (board/make_move.h) pass
+// hooks that do nothing. Every hook is a static member, so each caller's
+// instance is compiled as if the hooks were written into it.
+//
+// A move is made on a copy of its parent (m_pParent set) and never unmade; a
+// refused move leaves the copy half-updated and the caller copies the parent
+// afresh for the next one.
+#pragma once
+
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/make_move.h"
+#include "board/material_patterns.h"
+#include "board/piece_history.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+
+namespace makemove {
+
+// Checker code of the enemy king after a move of the given colour that put
+// its man on move.to (255 none, a square, 64 double check). epSquare is the
+// square of a pawn taken en passant, or -1; rookSquare the castling rook's new
+// square, or -1.
+signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int epSquare,
+                                    int rookSquare);
+
+// First man met walking from the king through square s (s on one of its
+// lines) is a slider of the other colour that attacks along that line.
+bool IsLineOpenedToKing(const TChessboard& pos, int kingSquare, int s, bool bWhiteKing);
+
+// Castling rook check: the rook square holds in the parent what it held in the
+// root of the search (when there is one), and no move of the parent chain
+// ended on it.
+bool IsCastlingRookUntouched(const TChessboard& pos, int rookSquare, const TChessboard* root);
+
+// What the placement steps of White's make-move leave for the rest of it.
+struct TWhitePlacement {
+    BYTE mover = PIECE_EMPTY;    // the man that moved, before any promotion
+    BYTE captured = PIECE_EMPTY; // the black man taken, PIECE_EMPTY for none
+    BYTE promotion = 0;
+    int capturedSquare = -1; // where the taken man stood (differs from m.to en passant)
+    int rookSquare = -1;     // the castling rook's new square, or -1
+    bool bEnPassant = false;
+};
+
+// The hooks every caller has: none of them does anything. A caller's hooks
+// type derives from it and hides the members it needs.
+struct TNoMoveHooks {
+    // White: piece squares are moved whatever their validity flag says and a
+    // pawn taken en passant counts as a plain black pawn (the quick form).
+    static constexpr bool kQuickPlacement = false;
+    // Black: the marked-pawn and blocked-pawn restrictions, the unblock list,
+    // the promotion count and the hooks of a full move run (false: the bare form).
+    static constexpr bool kFullBookkeeping = true;
+    // Black: the caller's word that its reply is legal is believed.
+    static constexpr bool kTrustsLegality = false;
+
+    // The root of the search the position belongs to, for the castling rook.
+    static const TChessboard* SearchRoot(const TChessboard&) { return nullptr; }
+
+    // White, separated-bishop play: the move stays off the lists of the search
+    // (walls and cage). The board keeps no lists.
+    static bool PassesSeparatedBishopLists(const TChessboard&, int /*from*/, int /*to*/) { return true; }
+    // White king leaving a square the single-queen mate keeps it on.
+    static bool IsKingHeldOnSquare(const TChessboard&, int /*from*/) { return false; }
+    // The record of the captures of the line; the count in the play byte rises
+    // only where a record is kept.
+    static void RecordWhiteCapture(TChessboard&, BYTE /*captured*/, int /*square*/) {}
+    static void RecordBlackCapture(TChessboard&, BYTE /*captured*/, int /*square*/) {}
+    // The black man on the square (in the parent) came there by a black
+    // promotion in the line: the board follows the line's chain of positions
+    // below its starting ply.
+    static bool IsPromotedBlackPiece(const TChessboard& parent, int square)
+    {
+        return parent.m_shPliesLeft != parent.m_shPliesAtStart && FindBlackPawnMoveOntoInLine(parent, square) != nullptr;
+    }
+
+    // White placement as a whole: the bare form wraps it to keep status bits.
+    template <class Hooks>
+    static bool PlaceWhiteMove(TChessboard& pos, TMove& m, TWhitePlacement& placed);
+    // White, after the placement and before the move is recorded; false refuses.
+    static bool BeforeWhiteRecord(TChessboard&, const TMove&, const TWhitePlacement&) { return true; }
+    // White, after plies left went down; false refuses.
+    static bool AfterWhitePlies(TChessboard&, const TMove&, const TWhitePlacement&) { return true; }
+    // White, the move stands: the start mark ends with a move the ordering did not mark.
+    static void FinishWhiteMove(TChessboard& pos, const TMove& m, const TWhitePlacement&);
+
+    // Black's pass (from = to) is made.
+    static void FinishBlackPass(TChessboard&) {}
+    // Black pawn moves barred at this ply.
+    static bool ArePawnMovesBlocked(const TChessboard&) { return false; }
+    // A black pawn promoted.
+    static void AfterBlackPromotion(TChessboard&) {}
+    // Black took a white bishop, rook, queen or knight.
+    static void AfterWhiteOfficerTaken(TChessboard&, const TMove&, BYTE /*captured*/) {}
+    // The black king moved and is safe.
+    static void AfterBlackKingMove(TChessboard&, const TMove&) {}
+    // Black's move is legal, not recorded yet: BLACK_MOVE_MATE_IMPOSSIBLE cuts it off.
+    static BYTE BeforeBlackRecord(TChessboard&, const TMove&) { return BLACK_MOVE_MADE; }
+    // After plies left went down.
+    static void AfterBlackPlies(TChessboard&, const TMove&) {}
+    // The last step: BLACK_MOVE_MADE or BLACK_MOVE_MATE_IMPOSSIBLE.
+    static BYTE FinishBlackMove(TChessboard&, const TMove&, BYTE /*captured*/) { return BLACK_MOVE_MADE; }
+};
+
+namespace detail {
+
+// The one-colour and separated-bishop restrictions on a White move.
+template <class Hooks>
+inline bool PassesOneColourPlay(TChessboard& pos, const TMove& m)
+{
+    const int mode = OneColourMode(pos);
+    if (mode == ONE_COLOUR_OFF)
+        return true;
+    const int f = m.from;
+    const int t = m.to;
+    if (mode != ONE_COLOUR_SEPARATED_BISHOP) {
+        const int colour = (SquareFile(t) + SquareRank(t)) & 1;
+        if (colour != (mode == ONE_COLOUR_LIGHT_SQUARES ? 1 : 0))
+            return false;
+        return !(pos.m_aBoard[f] == WHITE_PAWN && t == f + 16);
+    }
+    if (pos.m_shPliesLeft == pos.m_shPliesAtStart) {
+        for (int sq = 0; sq < 64; ++sq)
+            if (pos.m_aBoard[sq] == BLACK_BISHOP) {
+                pos.m_aBoard[sq] = PIECE_EMPTY;
+                --pos.m_nBlackBishops;
+                break;
+            }
+    }
+    return Hooks::PassesSeparatedBishopLists(pos, f, t);
+}
+
+// The entry of a piece-square list that held from now holds to.
+inline void MoveListEntry(BYTE (&list)[2], int from, int to)
+{
+    if (list[0] == from)
+        list[0] = static_cast<BYTE>(to);
+    else
+        list[1] = static_cast<BYTE>(to);
+}
+
+inline void DecrementBlackCounter(TChessboard& pos, BYTE captured)
+{
+    switch (PieceType(captured)) {
+    case TYPE_QUEEN: --pos.m_nBlackQueens; break;
+    case TYPE_ROOK: --pos.m_nBlackRooks; break;
+    case TYPE_BISHOP: --pos.m_nBlackBishops; break;
+    case TYPE_KNIGHT: --pos.m_nBlackKnights; break;
+    case TYPE_PAWN: --pos.m_nBlackPawns; break;
+    default: break;
+    }
+}
+
+// A promotion to a bishop or knight keeps the low-material status only while
+// the black king stays unblocked; a rook or queen ends it.
+inline void UpdateLowMaterialAfterPromotion(TChessboard& pos, const TMove& move)
+{
+    const BYTE promotion = move.Promotion();
+    if (promotion == TYPE_ROOK || promotion == TYPE_QUEEN) {
+        ClearStatus(pos, kStatusLowMaterial);
+        return;
+    }
+    if (HasStatus(pos, kStatusLowMaterial) && !IsLowMaterialWithBlackKingUnblocked(pos))
+        ClearStatus(pos, kStatusLowMaterial);
+}
+
+inline void ReplaceUnblockEntry(TChessboard& pos, int from, BYTE to)
+{
+    for (BYTE& sq : pos.m_aBlockingFigureSquares)
+        if (sq == from)
+            sq = to;
+}
+
+// Counter and piece-square lists after Black took a white man on square t.
+inline void RemoveWhiteMan(TChessboard& pos, BYTE captured, int t)
+{
+    auto dropFromList = [&](BYTE (&list)[2], BYTE remaining) {
+        if (list[0] == t && remaining != 0)
+            list[0] = list[1];
+    };
+    switch (captured) {
+    case WHITE_QUEEN: --pos.m_nWhiteQueens; break;
+    case WHITE_ROOK:
+        --pos.m_nWhiteRooks;
+        if (pos.m_bPieceSquaresValid)
+            dropFromList(pos.m_aWhiteRookSquares, pos.m_nWhiteRooks);
+        break;
+    case WHITE_BISHOP:
+        --pos.m_nWhiteBishops;
+        if (pos.m_bPieceSquaresValid)
+            dropFromList(pos.m_aWhiteBishopSquares, pos.m_nWhiteBishops);
+        break;
+    case WHITE_KNIGHT:
+        --pos.m_nWhiteKnights;
+        if (pos.m_bPieceSquaresValid)
+            dropFromList(pos.m_aWhiteKnightSquares, pos.m_nWhiteKnights);
+        break;
+    case WHITE_PAWN: --pos.m_nWhitePawns; break;
+    default: break;
+    }
+    // Lists gone stale (more men of a kind than they hold) become usable again
+    // once the capture brings White back within them.
+    if (!pos.m_bPieceSquaresValid && PieceType(captured) >= TYPE_BISHOP && pos.m_nWhiteQueens <= 1 &&
+        pos.m_nWhiteRooks <= 2 && pos.m_nWhiteBishops <= 2 && pos.m_nWhiteKnights <= 2 &&
+        !HasTwoWhiteBishopsOnOneColour(pos))
+        RebuildWhitePieceSquares(pos);
+}
+
+// The mark of a line that so far follows the moves the ordering marked (0x80
+// in the flags) ends with the first White move without it.
+inline void EndStartMarkUnlessMarked(TChessboard& pos, const TMove& m)
+{
+    if (HasMark(pos, kMarkMarkedLine) && (m.flags & 0x80) == 0)
+        ClearMark(pos, kMarkMarkedLine);
+}
+
+} // namespace detail
+
+inline void TNoMoveHooks::FinishWhiteMove(TChessboard& pos, const TMove& m, const TWhitePlacement&)
+{
+    detail::EndStartMarkUnlessMarked(pos, m);
+}
+
+// White's placement steps, in order: play restrictions, en passant flag in
+// m.key, placement and promotion, castling rook, piece squares, own-king
+// safety and the bookkeeping of a capture. False refuses the move (the copy is
+// then left half-changed).
+template <class Hooks>
+bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
+{
+    constexpr bool bQuick = Hooks::kQuickPlacement;
+    if (!detail::PassesOneColourPlay<Hooks>(pos, m))
+        return false;
+
+    const int f = m.from;
+    const int t = m.to;
+    const BYTE mover = pos.m_aBoard[f];
+    BYTE captured = pos.m_aBoard[t];
+    const bool bEnPassant = mover == WHITE_PAWN && captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t);
+    m.key = bEnPassant ? 1 : 0;
+    int capturedSquare = t;
+
+    const BYTE promotion = m.Promotion();
+    if (promotion != 0) {
+        pos.m_aBoard[t] = static_cast<BYTE>(COLOR_WHITE | promotion);
+        pos.ApplyWhitePromotionToCounts(m);
+        if (promotion == TYPE_QUEEN)
+            SetMark(pos, kMarkWhiteQueenPromotion);
+        detail::UpdateLowMaterialAfterPromotion(pos, m);
+    } else {
+        pos.m_aBoard[t] = mover;
+    }
+    pos.m_aBoard[f] = PIECE_EMPTY;
+
+    // Stale piece squares are rebuilt when they are made valid again.
+    const bool bKeepPieceSquares = bQuick || pos.m_bPieceSquaresValid;
+    int rookSquare = -1;
+    if (mover == WHITE_KING) {
+        if (SquareFile(f) == 4 && std::abs(SquareFile(t) - 4) == 2) {
+            const bool bKingSide = SquareFile(t) == 6;
+            const int rookHome = MakeSquare(bKingSide ? 7 : 0, SquareRank(f));
+            if (!IsCastlingRookUntouched(pos, rookHome, Hooks::SearchRoot(pos)))
+                return false;
+            rookSquare = bKingSide ? t - 1 : t + 1;
+            pos.m_aBoard[rookSquare] = pos.m_aBoard[rookHome];
+            pos.m_aBoard[rookHome] = PIECE_EMPTY;
+            if (bKeepPieceSquares)
+                detail::MoveListEntry(pos.m_aWhiteRookSquares, rookHome, rookSquare);
+        }
+        if (Hooks::IsKingHeldOnSquare(pos, f))
+            return false;
+        if (pos.IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)))
+            return false;
+        pos.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(t));
+        pos.m_byWhiteKingRank = static_cast<BYTE>(SquareRank(t));
+    } else {
+        if (promotion == 0 && bKeepPieceSquares) {
+            switch (mover) {
+            case WHITE_BISHOP: detail::MoveListEntry(pos.m_aWhiteBishopSquares, f, t); break;
+            case WHITE_ROOK: detail::MoveListEntry(pos.m_aWhiteRookSquares, f, t); break;
+            case WHITE_KNIGHT: detail::MoveListEntry(pos.m_aWhiteKnightSquares, f, t); break;
+            case WHITE_QUEEN: pos.m_byWhiteQueenSquare = static_cast<BYTE>(t); break;
+            default: break;
+            }
+        }
+        if (bEnPassant) {
+            capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
+            captured = bQuick ? BYTE(BLACK_PAWN) : pos.m_aBoard[capturedSquare];
+            pos.m_aBoard[capturedSquare] = PIECE_EMPTY;
+        }
+        // Own-king safety.
+        const int king = pos.WhiteKingSquare();
+        if (king >= 0) {
+            if (pos.m_chWhiteKingChecker != NO_CHECKER) {
+                if (pos.IsSquareAttackedByBlack(SquareFile(king), SquareRank(king)))
+                    return false;
+            } else {
+                if (bEnPassant && IsLineOpenedToKing(pos, king, capturedSquare, true))
+                    return false;
+                if (IsLineOpenedToKing(pos, king, f, true))
+                    return false;
+            }
+        }
+    }
+
+    if (captured != PIECE_EMPTY) {
+        detail::DecrementBlackCounter(pos, captured);
+        Hooks::RecordWhiteCapture(pos, captured, capturedSquare);
+        const int promotions = PromotionCount(pos);
+        const bool bPawnTaken = bQuick ? captured == BLACK_PAWN : PieceType(captured) == TYPE_PAWN;
+        if (!bPawnTaken && (promotions == 1 || promotions == 2) && pos.m_pParent != nullptr &&
+            Hooks::IsPromotedBlackPiece(*pos.m_pParent, t))
+            RemoveBlackPromotion(pos);
+    }
+
+    placed.mover = mover;
+    placed.captured = captured;
+    placed.promotion = promotion;
+    placed.capturedSquare = capturedSquare;
+    placed.rookSquare = rookSquare;
+    placed.bEnPassant = bEnPassant;
+    return true;
+}
+
+template <class Hooks>
+bool TNoMoveHooks::PlaceWhiteMove(TChessboard& pos, TMove& m, TWhitePlacement& placed)
+{
+    return PlayWhiteMoveOnBoard<Hooks>(pos, m, placed);
+}
+
+// White's move: 1 made, 0 refused.
+template <class Hooks>
+BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
+{
+    TWhitePlacement placed;
+    if (!Hooks::template PlaceWhiteMove<Hooks>(pos, m, placed))
+        return 0;
+    if (!Hooks::BeforeWhiteRecord(pos, m, placed))
+        return 0;
+
+    pos.m_LastMove = m;
+    if (pos.m_shPliesLeft != 0)
+        pos.m_chBlackKingChecker =
+            ComputeCheckerAfterMove(pos, m, true, placed.bEnPassant ? placed.capturedSquare : -1, placed.rookSquare);
+    --pos.m_shPliesLeft;
+
+    if (!Hooks::AfterWhitePlies(pos, m, placed))
+        return 0;
+    Hooks::FinishWhiteMove(pos, m, placed);
+    pos.m_chWhiteKingChecker = NO_CHECKER;
+    return 1;
+}
+
+// Black's move: BLACK_MOVE_REFUSED, BLACK_MOVE_MADE or BLACK_MOVE_MATE_IMPOSSIBLE.
+// With bLegalityKnown (believed only by hooks that trust it) the own-king
+// safety tests are skipped.
+template <class Hooks>
+BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
+{
+    constexpr bool bFullBookkeeping = Hooks::kFullBookkeeping;
+    if constexpr (!Hooks::kTrustsLegality)
+        bLegalityKnown = false;
+    const int f = m.from;
+    const int t = m.to;
+    if (f == t) {
+        --pos.m_shPliesLeft;
+        Hooks::FinishBlackPass(pos);
+        pos.m_LastMove = m;
+        pos.m_chWhiteKingChecker = NO_CHECKER;
+        return BLACK_MOVE_MADE;
+    }
+
+    const BYTE mover = pos.m_aBoard[f];
+    BYTE captured = pos.m_aBoard[t];
+    int capturedSquare = t;
+    bool bEnPassant = false;
+    if (IsBlackPawnByte(mover)) {
+        if (bFullBookkeeping && (mover & BLACK_PAWN_NO_PUSH) && SquareFile(f) == SquareFile(t))
+            return BLACK_MOVE_REFUSED;
+        if (bFullBookkeeping && Hooks::ArePawnMovesBlocked(pos))
+            return BLACK_MOVE_REFUSED;
+        if (captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t)) {
+            bEnPassant = true;
+            capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
+            captured = pos.m_aBoard[capturedSquare];
+            pos.m_aBoard[capturedSquare] = PIECE_EMPTY;
+            if (bFullBookkeeping && (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+                detail::ReplaceUnblockEntry(pos, capturedSquare, NO_SQUARE);
+        }
+    }
+    m.key = bEnPassant ? 1 : 0;
+
+    const BYTE promotion = m.Promotion();
+    if (promotion != 0) {
+        pos.m_aBoard[t] = static_cast<BYTE>(COLOR_BLACK | promotion);
+        pos.ApplyBlackPromotionToCounts(m);
+        Hooks::AfterBlackPromotion(pos);
+        if constexpr (bFullBookkeeping)
+            AddBlackPromotion(pos);
+    } else {
+        pos.m_aBoard[t] = mover;
+    }
+    pos.m_aBoard[f] = PIECE_EMPTY;
+
+    int rookSquare = -1;
+    if (mover == BLACK_KING && SquareFile(f) == 4 && std::abs(SquareFile(t) - 4) > 1) {
+        const bool bKingSide = SquareFile(t) == 6;
+        const int rookHome = MakeSquare(bKingSide ? 7 : 0, SquareRank(f));
+        if (!IsCastlingRookUntouched(pos, rookHome, Hooks::SearchRoot(pos)))
+            return BLACK_MOVE_REFUSED;
+        rookSquare = bKingSide ? t - 1 : t + 1;
+        pos.m_aBoard[rookSquare] = BLACK_ROOK;
+        pos.m_aBoard[rookHome] = PIECE_EMPTY;
+        if (bFullBookkeeping && (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+            detail::ReplaceUnblockEntry(pos, rookHome, static_cast<BYTE>(rookSquare));
+    }
+
+    if (captured != PIECE_EMPTY) {
+        detail::RemoveWhiteMan(pos, captured, t);
+        Hooks::RecordBlackCapture(pos, captured, capturedSquare);
+        if (bFullBookkeeping && PieceType(captured) != TYPE_PAWN)
+            Hooks::AfterWhiteOfficerTaken(pos, m, captured);
+    }
+
+    if (mover == BLACK_KING) {
+        pos.m_byBlackKingFile = static_cast<BYTE>(SquareFile(t));
+        pos.m_byBlackKingRank = static_cast<BYTE>(SquareRank(t));
+        SetBlackKingEdgeDistance(pos, KingEdgeDistance(SquareFile(t), SquareRank(t)));
+        if (!bLegalityKnown && pos.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
+            return BLACK_MOVE_REFUSED;
+        if constexpr (bFullBookkeeping)
+            Hooks::AfterBlackKingMove(pos, m);
+    } else if (!bLegalityKnown) {
+        const int king = pos.BlackKingSquare();
+        if (king >= 0) {
+            if (pos.m_chBlackKingChecker != NO_CHECKER) {
+                if (pos.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king)))
+                    return BLACK_MOVE_REFUSED;
+            } else if (pos.m_nWhiteQueens + pos.m_nWhiteRooks + pos.m_nWhiteBishops != 0) {
+                if (bEnPassant && IsLineOpenedToKing(pos, king, capturedSquare, false))
+                    return BLACK_MOVE_REFUSED;
+                if (IsLineOpenedToKing(pos, king, f, false))
+                    return BLACK_MOVE_REFUSED;
+            }
+        }
+    }
+
+    if (bFullBookkeeping && Hooks::BeforeBlackRecord(pos, m) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
+
+    pos.m_LastMove = m;
+    pos.m_chWhiteKingChecker = ComputeCheckerAfterMove(pos, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
+    --pos.m_shPliesLeft;
+    if constexpr (bFullBookkeeping)
+        Hooks::AfterBlackPlies(pos, m);
+    pos.m_chBlackKingChecker = NO_CHECKER;
+    return Hooks::FinishBlackMove(pos, m, captured);
+}
+
+} // namespace makemove
