@@ -22,8 +22,10 @@
 #include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
 #include "problems/variants.h"
+#include "problems/worker_failure.h"
 
 struct TSearchContext;
+struct TKingFieldSet;
 class TAggregatedTemporaryChessboardRegister;
 template <typename TValue>
 class TChessboardRegister;
@@ -358,6 +360,8 @@ public:
     // their threads for this solve; cleared when a solve starts. Written by one
     // search thread while the nodes of others read it.
     std::atomic<BYTE> m_bSchedulerOff{0};
+    // The first error of a solving thread, reported when the solve ends.
+    TWorkerFailure m_workerFailure;
     BYTE m_bDefenceAnalysis = 0;
     // The defence analysis stops at the first refutation (started by the plain
     // solve command, not by the all-solutions one).
@@ -370,8 +374,11 @@ public:
     WORD m_shStartPlies = 3;
     BYTE m_bQuickerMateRefinement = 1;
     BYTE m_bUseMainVariantAsSortIndications = 0;
-    // Position-keyed king-field sets of the per-move evaluators (their owner fixes the value).
-    TOnFirstUse<std::map<TSquares64, std::vector<BYTE>>> m_kingFieldCache;
+    // The white king's field sets, keyed by the placement of the other men
+    // (engine/heuristics/king_field_sets.h). Entries are immutable versions:
+    // an extension or a new store replaces the pointer, and readers keep the
+    // version they were given alive.
+    TOnFirstUse<std::map<TSquares64, std::shared_ptr<const TKingFieldSet>>> m_kingFieldCache;
     // Pieces named by heuristic parameters, traced to their current squares.
     TOnFirstUse<std::map<BYTE, BYTE>> m_pieceMap;
     // Marked pieces by their squares; while the second set is empty they are

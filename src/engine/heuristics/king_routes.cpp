@@ -249,16 +249,6 @@ BYTE FindWhiteKingRoute(TChessboard& board, int fromFile, int fromRank, int toFi
 
 namespace {
 
-bool IsStopRequested(const TChessboard& b)
-{
-    const TChessProblem* problem = b.m_pProblem;
-    const TSearchContext* ctx = b.m_pSearchContext;
-    if (problem == nullptr)
-        return false;
-    const std::int16_t owner = problem->m_schedulerState.Owner();
-    return problem->m_schedulerState.State() >= SCHEDULER_STOP && (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
-}
-
 // The square beside the step s -> t the walk's last step settles on, or -1.
 int SideSquare(const TKingWalkTable& table, int s, int t)
 {
@@ -285,7 +275,7 @@ BYTE SearchKingWalk(TChessboard& position, WORD steps, int square, const TKingWa
                     int avoided, BYTE* firstStep)
 {
     // A walk never repeats a square, so it cannot take more steps than the board has squares.
-    if (square < 0 || square >= 64 || steps == 0 || steps > 64 || IsStopRequested(position))
+    if (square < 0 || square >= 64 || steps == 0 || steps > 64 || IsSolveStoppedFor(position))
         return NO_SQUARE;
     TSquareList24 next;
     const bool restricted = FindStepList(table.successors, square, next);
@@ -369,4 +359,14 @@ BYTE GetWhiteKingRouteStepToBlackKing(TChessboard& board)
     if (length == kNoKingRoute || length < 2 || length > kMaxKingRoute)
         return kNoKingRoute;
     return route[1];
+}
+
+bool IsSolveStoppedFor(const TChessboard& b)
+{
+    const TChessProblem* problem = b.m_pProblem;
+    const TSearchContext* ctx = b.m_pSearchContext;
+    if (problem == nullptr)
+        return false;
+    const std::int16_t owner = problem->m_schedulerState.Owner();
+    return problem->m_schedulerState.State() >= SCHEDULER_STOP && (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
 }

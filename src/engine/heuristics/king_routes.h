@@ -51,6 +51,9 @@ BYTE FindWhiteKingRoute(TChessboard& board, int fromFile, int fromRank, int toFi
 bool CollectMobileBlackPawnsAlongRoute(const TChessboard& board, int length, const BYTE* route, const BYTE* usable,
                                        struct TSquareList24& out);
 
+// The solve of the board's problem is being stopped for the board's branch.
+bool IsSolveStoppedFor(const TChessboard& board);
+
 // A king walk of the given steps over a weighted table (engine/heuristics/king_routes.h):
 // the square chosen at the last step, 255 when none; firstStep (may be null)
 // gets the first square walked.

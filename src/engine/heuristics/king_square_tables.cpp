@@ -222,15 +222,15 @@ TSeaSnakeKingTable& BuildWhiteKingSquareTable(TChessboard& board, TSeaSnakeKingT
     SettleDeferredSquares(board, table, target, deferred, output);
     table.m_ucRouteLength = 0;
     TChessProblem* problem = board.m_pProblem;
-    const signed char* fieldSet = nullptr;
+    TKingFieldSetRef fieldSet;
     if (problem != nullptr) {
-        StoreKingFieldSetIfMissing(*problem, board, table, first, second, target, output);
-        fieldSet = FindKingFieldSetInCache(*problem, board, first, second);
+        StoreKingFieldSetIfMissing(problem->m_kingFieldCache, board, table, first, second, target, output);
+        fieldSet = FindKingFieldSetInCache(problem->m_kingFieldCache, board, first, second);
     }
     if (fieldSet == nullptr || target >= 64)
         d.m_ucTurnBackSquare = NO_SQUARE;
     else if (std::min(board.m_shPliesLeft / 2 + 1, kMaxWalkSteps) > 1)
-        d.m_ucTurnBackSquare = SearchWhiteKingTurnBackSquare(board, fieldSet, target);
+        d.m_ucTurnBackSquare = SearchWhiteKingTurnBackSquare(board, fieldSet->weights, target);
     return table;
 }
 

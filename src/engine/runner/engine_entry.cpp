@@ -1,6 +1,7 @@
 // TChessProblem::RunSolver: one pass of a solve of the problem's start
 // position, on one thread or through the first-move drivers, under a watchdog.
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/worker_failure_guard.h"
 
 #include <cstdio>
 #include <memory>
@@ -90,6 +91,7 @@ void ClearPerSolveFlags(TChessProblem& problem)
     problem.m_bThreadProposalMade = 0;
     problem.m_bRelaxationStopped = 0;
     problem.m_bSolveCancelled = 0;
+    problem.m_workerFailure.Take();
 }
 
 // The sort indications of the solve: the main variant played from the start
@@ -148,10 +150,13 @@ int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, boo
     const int plies = problem.m_shPlies;
     if (problem.m_byBoardThreads > 1 && problem.HasMultithreadedStartPosition()) {
         const auto driver = engine_settings::LogMoves ? SolveFirstMovesInParallelInteractiveWithLog : SolveFirstMovesInParallelInteractive;
-        return driver(static_cast<TMultithreadedChessboard&>(start), plies, keys, mayForceThreads);
+        const int r = driver(static_cast<TMultithreadedChessboard&>(start), plies, keys, mayForceThreads);
+        ThrowKeptWorkerFailure(problem);
+        return r;
     }
     const auto solve = engine_settings::LogMoves ? SolveProblemWithLog : SolveProblem;
     const BYTE r = solve(&start, static_cast<WORD>(plies), keys, false, mayForceThreads, bFreshStart, false, true, 1);
+    ThrowKeptWorkerFailure(problem);
     return static_cast<signed char>(r);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/runner/first_move_drivers.h"
+#include "engine/runner/worker_failure_guard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -530,7 +531,7 @@ unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
 {
     {
         TNodeCountBatch nodes(&data->m_pBoard->m_pProblem->m_nNodes);
-        FirstMoveWorker(data);
+        RunReportingFailure(data->m_pBoard->m_pProblem, [data] { FirstMoveWorker(data); });
     }
     TSearchContext& X = *data->m_pBoard->m_pSearchContext;
     std::fill(std::begin(X.m_abCurrentMoveIndex), std::end(X.m_abCurrentMoveIndex), 0xFF);

@@ -1,4 +1,5 @@
 #include "engine/runner/multithreading_level_driver.h"
+#include "engine/runner/worker_failure_guard.h"
 
 #include <algorithm>
 #include <atomic>
@@ -484,7 +485,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     BYTE result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
-        result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true);
+        RunReportingFailure(node.m_pProblem, [&] { result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true); });
     }
     if (X.m_bQuantum) {
         if (node.m_pProblem != nullptr)

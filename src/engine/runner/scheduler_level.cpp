@@ -1,4 +1,5 @@
 #include "engine/runner/scheduler_level.h"
+#include "engine/runner/worker_failure_guard.h"
 
 #include <algorithm>
 #include <chrono>
@@ -333,10 +334,13 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
     BYTE r;
     {
         TNodeCountBatch nodes(&level->m_problem->m_nNodes);
-        if (bKingOnEdgeFirst)
-            r = bLog ? FindBlackDefenceWithLogWithKingOnEdgeFirst(Q) : FindBlackDefenceWithKingOnEdgeFirst(Q);
-        else
-            r = bLog ? FindBlackDefenceWithLog(Q) : FindBlackDefence(Q);
+        r = SEARCH_NO_MATE;
+        RunReportingFailure(level->m_problem, [&] {
+            if (bKingOnEdgeFirst)
+                r = bLog ? FindBlackDefenceWithLogWithKingOnEdgeFirst(Q) : FindBlackDefenceWithKingOnEdgeFirst(Q);
+            else
+                r = bLog ? FindBlackDefenceWithLog(Q) : FindBlackDefence(Q);
+        });
     }
     w.result.store(r);
     const bool bQuantum = X.m_bQuantum != 0;
