@@ -40,6 +40,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/refutation_search.h"
+#include "engine/search/copy_solve.h"
 
 std::atomic<std::int64_t> DefenceSearchCount{0};
 
@@ -167,7 +168,7 @@ void SearchDefence(TDefenceRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     TSearchContext& X = *position.m_pSearchContext;
     if (position.m_dwSpecialHeuristics == 0) {
-        position.m_dwSpecialHeuristics = Q.SolveCopyAndGetHeuristics(&X);
+        position.m_dwSpecialHeuristics = SolveCopyAndGetHeuristics(Q, &X);
         position.m_dwHeurParams = ComputeHeurParams(position);
     }
     do {

@@ -46,6 +46,7 @@
 #include "engine/search/register_key_search.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/runner/problem_records.h"
 
 std::atomic<std::int64_t> FromPositionSolveCount{0};
 extern std::atomic<std::int64_t> DefenceSearchCount;
@@ -494,7 +495,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     Q.m_nNodes2.store(0);
     DecideGlobalRegisterPermission(position, run.plies);
     // The heuristics of the problem's last solve, when the start position is still the same.
-    const bool bPreset = Q.RestoreSolvedRootSettings(position);
+    const bool bPreset = RestoreSolvedRootSettings(Q, position);
     Q.m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();

@@ -241,11 +241,6 @@ public:
     // Counts one more expected pass for each heuristic combination met for the first time.
     void AddHeuristicsCombination(DWORD mask, DWORD params);
 
-    // Solves a private copy up to the choice of heuristics and answers the SH_ mask it ends with;
-    // with a context whose key figure is unset, the copy's key-figure parameters are handed over.
-    // Any failure answers 0. Defined with the solve entry (engine/search/copy_solve.cpp).
-    DWORD SolveCopyAndGetHeuristics(TSearchContext* context) const;
-
     // The saved user thread count of the multithreaded start position, or 0.
     unsigned GetSavedThreadCount() const;
     bool HasMultithreadedStartPosition() const { return (m_bySolveFlags & SOLVEFLAG_MULTITHREADED_BOARD) != 0; }
@@ -438,40 +433,8 @@ public:
     TMoveVector RunSolver(std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
                           std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
                           bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags);
-    // Settles solve mode, thread count and levels for an attempt; answers the
-    // start position, which it may have replaced.
-    TChessboard* PrepareSolveSettings(BYTE forcedThreads);
-    // Makes the start position the right record for the thread count.
-    void SetThreadCount(BYTE requested);
     bool TrySetSchedulerState(BYTE state, std::int16_t owner) { return m_schedulerState.TrySet(state, owner); }
     bool RestoreSchedulerState(BYTE state, std::int16_t owner) { return m_schedulerState.Restore(state, owner); }
-    // Checks the order of White's first moves against the expected order (a
-    // position given: after ordering them on it). At the first difference the
-    // expected entry is marked (64 added to its squares) and the solve stopped.
-    void CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE count, TChessboard* position);
-    // After the solve: "ExpectedSortWhiteMoves failed: move n" for the first
-    // expected move marked as differing (the mark is taken off), else empty.
-    std::string CheckExpectedSortWhiteMoves();
-    // Sleeps 100 ms at a time while more tablebase requests than the baseline
-    // are outstanding, at most the time-out; true when none is left.
-    bool WaitForTablebaseAnswers(std::uint32_t timeoutMs, std::int16_t baseline);
-    // Records a proved key move once, publishes it to the running searches and
-    // applies the stop-on-n-solutions options.
-    void AddFoundKeyMove(const TMove& move);
-    // Puts the heuristics of the last solve that found a key back into a
-    // position of this problem; false when no solve left them (or the start
-    // position changed since). Reads the snapshot without its lock: called
-    // before a search starts, while no solve writes it.
-    bool RestoreSolvedRootSettings(TChessboard& position) const;
-    // The Sea snake applies after the first move: its first-move set is empty
-    // (every first move) or holds the move.
-    bool SeaSnakeSetContains(const TMove& move) const;
-    void AddKnownMatePosition(const BYTE* squares, WORD plies);
-    void CopyKnownMatesToRegister(const TChessboard& position);
-    // Position map of the zugzwang preparation: the position after each first move.
-    void StorePositionMapEntry(const TChessboard& position, const TMove& move, const std::array<BYTE, 24>& record);
-    bool IsMoveInPositionMap(const TMove& move) const;
-    bool HasPositionMapEntryWithEqualCounts() const;
 
     // Shared block of found key moves (null when the pool had none free):
     // byte 0 reserve counter, byte 1 published count, byte 2 in use, moves from byte 4.
@@ -489,12 +452,14 @@ public:
     };
     TOnFirstUse<std::map<TMove, TPositionMapEntry, TMoveIdentityLess>> m_positionMap;
 
-private:
+    // A new start position record for the thread count (the solve settings make it).
     void CreateStartPosition(BYTE threads, std::uint64_t processors);
-    void DeleteStartPosition();
     // A start position replaced during a solve may still be the one the window
     // shows until the solve reports: it is kept (the last few) rather than freed.
     void RetireStartPosition();
+
+private:
+    void DeleteStartPosition();
     struct TRetiredPosition {
         TChessboard* position;
         bool bMultithreaded;

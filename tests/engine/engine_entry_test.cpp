@@ -30,6 +30,8 @@
 #include "engine/runner/solve_settings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/runner/expected_first_moves.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ TEST(EngineEntry, WaitForFirstKeyModeStopsAtTheFirstKeyAndLeavesAStopForAll)
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 2, 4));
     problem.m_bySolveModeRequest = 1;
-    problem.PrepareSolveSettings(0);
+    PrepareSolveSettings(problem, 0);
     const std::set<std::string> keys = SolveThroughEngineEntry(problem);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_TRUE(keys.count("c3a1") || keys.count("c3b2") || keys.count("c3d2"));
@@ -232,8 +234,8 @@ TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
     ParseMoveText(a, "c3-b2", true);
     TMove b;
     ParseMoveText(b, "c3-a1", true);
-    problem.AddFoundKeyMove(a);
-    problem.AddFoundKeyMove(a);
+    AddFoundKeyMove(problem, a);
+    AddFoundKeyMove(problem, a);
     EXPECT_EQ(problem.m_foundSolutions.size(), 1u);
     EXPECT_EQ(block[0], 1);
     EXPECT_EQ(block[1], 1);
@@ -243,7 +245,7 @@ TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
     // With the stop on a dual, the second distinct key stops every thread.
     problem.m_wOptions = PO_STOPONDUAL;
     EXPECT_FALSE(problem.m_schedulerState.IsStopForAll());
-    problem.AddFoundKeyMove(b);
+    AddFoundKeyMove(problem, b);
     EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
     EXPECT_EQ(block[1], 2);
     problem.m_pFoundKeyMoveBlock = nullptr;
@@ -270,9 +272,9 @@ TEST(ProblemRecords, KnownMatesKeepEveryPliesOnce)
     TChessProblem problem;
     BYTE squares[64] = {};
     squares[4] = 0x41;
-    problem.AddKnownMatePosition(squares, 3);
-    problem.AddKnownMatePosition(squares, 5);
-    problem.AddKnownMatePosition(squares, 5);
+    AddKnownMatePosition(problem, squares, 3);
+    AddKnownMatePosition(problem, squares, 5);
+    AddKnownMatePosition(problem, squares, 5);
     EXPECT_EQ(problem.m_knownMates->size(), 2u);
 }
 
@@ -280,15 +282,15 @@ TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNoth
 {
     TChessProblem problem;
     problem.m_byRequestedThreads = 1;
-    problem.SetThreadCount(1);
+    SetThreadCount(problem, 1);
     ASSERT_FALSE(problem.HasMultithreadedStartPosition());
     problem.GetStartPosition()->m_aBoard[12] = 0x42;
-    problem.SetThreadCount(4);
+    SetThreadCount(problem, 4);
     ASSERT_TRUE(problem.HasMultithreadedStartPosition());
     auto* multi = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
     EXPECT_EQ(multi->m_nThreads, 4);
     EXPECT_EQ(multi->m_aBoard[12], 0x42);
-    problem.SetThreadCount(4);
+    SetThreadCount(problem, 4);
     EXPECT_EQ(problem.GetStartPosition(), multi);
     multi->ForceThreadCount(6);
     EXPECT_EQ(multi->m_nThreads, 6);
@@ -299,11 +301,11 @@ TEST(ThreadCount, AProblemWithoutItsOwnCountUsesTheMachineDefault)
 {
     TChessProblem problem;
     problem.m_byRequestedThreads = 0;
-    problem.PrepareSolveSettings(0);
+    PrepareSolveSettings(problem, 0);
     EXPECT_EQ(problem.m_byBoardThreads, DefaultSolveThreading(engine_settings::MultithreadingLevels).threads);
     // The problem's own THREADS option wins over the request.
     problem.m_chThreadsOption = 3;
-    problem.PrepareSolveSettings(0);
+    PrepareSolveSettings(problem, 0);
     EXPECT_EQ(problem.m_byBoardThreads, 3);
 }
 
@@ -335,7 +337,7 @@ TEST(ExpectedFirstMoveOrder, TheFirstDifferenceIsMarkedAndStopsTheSolve)
         TChessProblem problem;
         for (const char* text : c.expected)
             problem.m_expectedWhiteOrder.push_back(Move(text));
-        problem.CompareWithExpectedSortWhiteMoves(found, 2, nullptr);
+        CompareWithExpectedSortWhiteMoves(problem, found, 2, nullptr);
         EXPECT_EQ(problem.m_schedulerState.IsStopForAll(), c.marked >= 0) << c.expected.size();
         for (int i = 0; i < static_cast<int>(c.expected.size()); ++i) {
             const TMove want = Move(c.expected[i]);
@@ -352,12 +354,12 @@ TEST(ExpectedFirstMoveOrder, MirroredRunsCompareMirroredSquaresAndTheOnlyOptionA
     TChessProblem mirrored;
     mirrored.m_bMirrored = 1;
     mirrored.m_expectedWhiteOrder.push_back(Move("e2-e4"));
-    mirrored.CompareWithExpectedSortWhiteMoves(found, 1, nullptr);
+    CompareWithExpectedSortWhiteMoves(mirrored, found, 1, nullptr);
     EXPECT_FALSE(mirrored.m_schedulerState.IsStopForAll());
 
     TChessProblem only;
     only.m_wOptions = PO_EXPECTEDSORTWHITEMOVESONLY;
-    only.CompareWithExpectedSortWhiteMoves(found, 1, nullptr);
+    CompareWithExpectedSortWhiteMoves(only, found, 1, nullptr);
     EXPECT_TRUE(only.m_schedulerState.IsStopForAll());
 }
 
@@ -387,7 +389,7 @@ TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
     EXPECT_EQ(info[3], 42);
     // Recorded for other plies: the record does not answer, the search does.
     problem.SetMateMoves(3);
-    problem.PrepareSolveSettings(0);
+    PrepareSolveSettings(problem, 0);
     record.header.bSolutionValid = 1;
     const TMoveVector searched = problem.RunSolver(nullptr, true, info, nullptr, 0, false, nullptr, nullptr);
     EXPECT_FALSE(searched.empty());
@@ -698,7 +700,7 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     start.m_pSearchContext = &context;
     start.m_dwSpecialHeuristics = 0;
     start.m_dwHeurParams = ComputeHeurParams(start);
-    EXPECT_FALSE(problem.RestoreSolvedRootSettings(start));
+    EXPECT_FALSE(RestoreSolvedRootSettings(problem, start));
 
     start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     start.m_pSearchContext->m_bEdgeStrict = 1;
@@ -707,7 +709,7 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     const DWORD params = start.m_dwHeurParams;
     start.m_dwSpecialHeuristics = 0;
     start.m_pSearchContext->m_bEdgeStrict = 0;
-    ASSERT_TRUE(problem.RestoreSolvedRootSettings(start));
+    ASSERT_TRUE(RestoreSolvedRootSettings(problem, start));
     EXPECT_EQ(start.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
     EXPECT_EQ(start.m_dwHeurParams, params);
     EXPECT_EQ(start.m_pSearchContext->m_bEdgeStrict, 1);
@@ -718,7 +720,7 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     const BYTE saved = *man;
     *man = 0;
     start.m_dwSpecialHeuristics = 0;
-    EXPECT_FALSE(problem.RestoreSolvedRootSettings(start));
+    EXPECT_FALSE(RestoreSolvedRootSettings(problem, start));
     EXPECT_EQ(start.m_dwSpecialHeuristics, 0u);
     *man = saved;
     start.m_pSearchContext = nullptr;

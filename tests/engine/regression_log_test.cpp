@@ -20,6 +20,7 @@
 #include "registers/temporary/solved_register.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "engine/runner/solve_settings.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST_F(RegressionLog, ASolveOfThirteenPliesIsRecordedAndOneOfElevenIsNot)
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/1K6/8/8/8/7Q/8 w - - 0 1", n, 1));
         problem.m_bySolveModeRequest = 1;
         // The shell binds the record to the start position before it solves.
-        problem.GetSolvedSubproblemsRegister()->SetProblemPosition(*problem.PrepareSolveSettings(0), nullptr);
+        problem.GetSolvedSubproblemsRegister()->SetProblemPosition(*PrepareSolveSettings(problem, 0), nullptr);
         const TMoveVector keys = problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
         ASSERT_FALSE(keys.empty());
         const TProblemRecordHeader& h = problem.GetSolvedSubproblemsRegister()->GetProblemRecord().header;

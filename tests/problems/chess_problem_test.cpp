@@ -9,6 +9,7 @@
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
+#include "engine/search/copy_solve.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST(ChessProblem, SolvingACopyOfAnInvalidPositionAnswersNoHeuristics)
     TChessProblem p;
     p.GetStartPosition()->PutPiece(4, WHITE_KING); // no black king
     p.GetStartPosition()->m_dwSpecialHeuristics = 0x4;
-    EXPECT_EQ(p.SolveCopyAndGetHeuristics(nullptr), 0u);
+    EXPECT_EQ(SolveCopyAndGetHeuristics(p, nullptr), 0u);
     // The problem itself is left alone.
     EXPECT_EQ(p.GetStartPosition()->m_dwSpecialHeuristics, 0x4u);
     EXPECT_EQ(p.GetStartPosition()->m_aBoard[4], WHITE_KING);

@@ -11,6 +11,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
 #include "problems/on_first_use.h"
+#include "engine/runner/problem_records.h"
 
 TEST(OnFirstUse, ALoadedProblemHoldsNoSolveOnlyValue)
 {
@@ -66,7 +67,7 @@ TEST(OnFirstUse, ACopyHasAValueOnlyWhereTheSourceHasOne)
     EXPECT_TRUE(used->empty()) << "after a reset the next use starts afresh";
 
     TChessProblem source;
-    source.AddKnownMatePosition(source.GetStartPosition()->m_aBoard, 3);
+    AddKnownMatePosition(source, source.GetStartPosition()->m_aBoard, 3);
     const TChessProblem solved(source);
     ASSERT_NE(solved.m_knownMates.Peek(), nullptr);
     EXPECT_EQ(solved.m_knownMates->size(), 1u);

@@ -22,6 +22,7 @@
 #include "engine/search/black_node.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/runner/solve_settings.h"
 
 namespace matesearch {
 
@@ -185,7 +186,7 @@ inline bool SetUpProblemForEngineEntry(TChessProblem& problem, const std::string
     problem.SetMateMoves(n);
     problem.m_bySolveModeRequest = 2;
     problem.m_byRequestedThreads = static_cast<BYTE>(threads);
-    TChessboard* start = problem.PrepareSolveSettings(0);
+    TChessboard* start = PrepareSolveSettings(problem, 0);
     bool bCastlingDenied = false;
     bool bEnPassantGiven = false;
     try {

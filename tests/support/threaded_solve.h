@@ -11,6 +11,7 @@
 
 #include "mate_search_setup.h"
 #include "problems/chess_problem.h"
+#include "engine/runner/solve_settings.h"
 
 namespace threadedsolve {
 
@@ -24,7 +25,7 @@ inline bool SetUpThreadedProblem(TChessProblem& problem, const std::string& fen,
     if (!matesearch::SetUpProblemForEngineEntry(problem, fen, n, threads))
         return false;
     problem.m_bySolveModeRequest = mode;
-    problem.PrepareSolveSettings(0);
+    PrepareSolveSettings(problem, 0);
     return problem.m_byMultithreadingLevels == levels;
 }
 

@@ -9,6 +9,7 @@
 #include "problems/chess_problem.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -273,5 +274,5 @@ void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* p
 bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move)
 {
     const TChessProblem* problem = position.m_pProblem;
-    return problem == nullptr || problem->SeaSnakeSetContains(move);
+    return problem == nullptr || SeaSnakeSetContains(*problem, move);
 }

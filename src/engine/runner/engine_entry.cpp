@@ -283,7 +283,7 @@ public:
             // replaced start position (another thread count) gets its own.
             m_context.reset();
             if (m_bRegression || m_forcedThreads != 0) {
-                m_problem.PrepareSolveSettings(m_forcedThreads);
+                PrepareSolveSettings(m_problem, m_forcedThreads);
                 SetSearchProgressCallback(PrintConsoleProgress);
             }
             m_context.emplace(*m_problem.m_pStartPosition);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/runner/expected_first_moves.h"
 #include "problems/chess_problem.h"
 #include "engine/ordering/white_move_ordering.h"
 
@@ -16,9 +17,9 @@ BYTE MirrorFile(BYTE square) { return static_cast<BYTE>((square & ~7) | (7 - (sq
 
 } // namespace
 
-void TChessProblem::CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE count, TChessboard* position)
+void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* moves, BYTE count, TChessboard* position)
 {
-    std::vector<TMove>& expected = m_expectedWhiteOrder.moves;
+    std::vector<TMove>& expected = problem.m_expectedWhiteOrder.moves;
     if (!expected.empty() && position != nullptr) {
         TMove ordered[kMaxOrderedMoves];
         const int n = std::min<int>(count, kMaxOrderedMoves);
@@ -26,11 +27,11 @@ void TChessProblem::CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE c
         int tablebaseWins = 0;
         BYTE preferred = 0;
         const BYTE sorted = static_cast<BYTE>(SortWhiteMoves(*position, n, ordered, &tablebaseWins, &preferred, false, nullptr));
-        CompareWithExpectedSortWhiteMoves(ordered, sorted, nullptr);
+        CompareWithExpectedSortWhiteMoves(problem, ordered, sorted, nullptr);
         return;
     }
     if (!expected.empty()) {
-        const bool bMirrored = m_bMirrored != 0 || m_bMirrorPass != 0;
+        const bool bMirrored = problem.m_bMirrored != 0 || problem.m_bMirrorPass != 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             TMove& want = expected[i];
             const BYTE from = bMirrored ? MirrorFile(want.from) : want.from;
@@ -40,18 +41,18 @@ void TChessProblem::CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE c
             if (bMismatch) {
                 want.from = static_cast<BYTE>(want.from + kMismatchMark);
                 want.to = static_cast<BYTE>(want.to + kMismatchMark);
-                m_schedulerState.StopAll();
+                problem.m_schedulerState.StopAll();
                 break;
             }
         }
     }
-    if (m_wOptions & PO_EXPECTEDSORTWHITEMOVESONLY)
-        m_schedulerState.StopAll();
+    if (problem.m_wOptions & PO_EXPECTEDSORTWHITEMOVESONLY)
+        problem.m_schedulerState.StopAll();
 }
 
-std::string TChessProblem::CheckExpectedSortWhiteMoves()
+std::string CheckExpectedSortWhiteMoves(TChessProblem& problem)
 {
-    std::vector<TMove>& expected = m_expectedWhiteOrder.moves;
+    std::vector<TMove>& expected = problem.m_expectedWhiteOrder.moves;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         TMove& entry = expected[i];
         if (entry.from < kMismatchMark || entry.to < kMismatchMark)

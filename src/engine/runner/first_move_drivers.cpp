@@ -33,6 +33,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one_probes.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ public:
             TCriticalSectionLock lock(Q.m_lock);
             Q.m_foundSolutions.clear();
         }
-        Q.CopyKnownMatesToRegister(R);
+        CopyKnownMatesToRegister(Q, R);
         m_t0 = platform::GetTickCount64();
     }
 
@@ -395,7 +396,7 @@ private:
             if (StopsAfterKeys(Q, m_keyMoves))
                 return DRIVER_KEY_FOUND;
             for (const TMove& key : m_keyMoves)
-                Q.AddFoundKeyMove(key);
+                AddFoundKeyMove(Q, key);
             if (Q.m_pfnSolutionsSoFar != nullptr)
                 Q.m_pfnSolutionsSoFar(&Q);
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);

@@ -22,6 +22,7 @@
 #include "engine/search/black_node_log.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_white.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ struct TWorker {
         }
         if (Q.m_bStopRelaxOnFirstSolution)
             Q.m_bRelaxationStopped = 1;
-        Q.AddFoundKeyMove(key);
+        AddFoundKeyMove(Q, key);
         if (Q.m_pfnSolutionsSoFar != nullptr)
             Q.m_pfnSolutionsSoFar(&Q);
         return true;
@@ -210,7 +211,7 @@ struct TWorker {
             RecordUndecided(k);
             return true;
         }
-        if ((mask & SH_ZUGZWANG) && !Q.IsMoveInPositionMap(move) && !Q.HasPositionMapEntryWithEqualCounts()) {
+        if ((mask & SH_ZUGZWANG) && !IsMoveInPositionMap(Q, move) && !HasPositionMapEntryWithEqualCounts(Q)) {
             RecordUndecided(k);
             return true;
         }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/runner/problem_records.h"
 #include "engine/search/search_context.h"
 #include "platform/critical_section.h"
 #include "problems/chess_problem.h"
@@ -40,46 +41,47 @@ void PublishToBlock(BYTE* block, const TMove& move)
 
 } // namespace
 
-void TChessProblem::AddFoundKeyMove(const TMove& move)
+void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
 {
     TCriticalSectionLock lock(g_csKeyMoves);
-    for (const TMove& known : m_foundSolutions.moves)
+    for (const TMove& known : problem.m_foundSolutions.moves)
         if (IsSameMove(known, move))
             return;
-    if (m_pFoundKeyMoveBlock != nullptr)
-        PublishToBlock(m_pFoundKeyMoveBlock, move);
-    m_foundSolutions.push_back(move);
-    const std::size_t n = m_foundSolutions.size();
-    const bool bStop = ((m_wOptions & PO_STOPONDUAL) && n >= 2) || ((m_wOptions & PO_STOPON3SOL) && n >= 3) ||
-                       ((m_wOptions & PO_STOPON4SOL) && n >= 4);
+    if (problem.m_pFoundKeyMoveBlock != nullptr)
+        PublishToBlock(problem.m_pFoundKeyMoveBlock, move);
+    problem.m_foundSolutions.push_back(move);
+    const std::size_t n = problem.m_foundSolutions.size();
+    const bool bStop = ((problem.m_wOptions & PO_STOPONDUAL) && n >= 2) ||
+                       ((problem.m_wOptions & PO_STOPON3SOL) && n >= 3) ||
+                       ((problem.m_wOptions & PO_STOPON4SOL) && n >= 4);
     if (bStop)
-        m_schedulerState.StopAll();
+        problem.m_schedulerState.StopAll();
 }
 
-bool TChessProblem::RestoreSolvedRootSettings(TChessboard& position) const
+bool RestoreSolvedRootSettings(const TChessProblem& problem, TChessboard& position)
 {
-    return m_savedHeuristics.IsValid() && m_savedHeuristics.ApplyToPosition(position);
+    return problem.m_savedHeuristics.IsValid() && problem.m_savedHeuristics.ApplyToPosition(position);
 }
 
-bool TChessProblem::SeaSnakeSetContains(const TMove& move) const
+bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)
 {
-    return m_seaSnakeFirstMoves.empty() || m_seaSnakeFirstMoves.count(move) != 0;
+    return problem.m_seaSnakeFirstMoves.empty() || problem.m_seaSnakeFirstMoves.count(move) != 0;
 }
 
-void TChessProblem::AddKnownMatePosition(const BYTE* squares, WORD plies)
+void AddKnownMatePosition(TChessProblem& problem, const BYTE* squares, WORD plies)
 {
     TSquares64 key;
     std::copy(squares, squares + 64, key.begin());
-    m_knownMates->emplace(std::make_pair(key, plies), 1);
+    problem.m_knownMates->emplace(std::make_pair(key, plies), 1);
 }
 
-void TChessProblem::CopyKnownMatesToRegister(const TChessboard& position)
+void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& position)
 {
-    TAggregatedTemporaryChessboardRegister* reg = GetTemporaryRegister();
+    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
     if (reg == nullptr)
         return;
     TChessboard record = position;
-    for (const auto& [entry, value] : *m_knownMates) {
+    for (const auto& [entry, value] : *problem.m_knownMates) {
         const DWORD limit = reg->GetEntryLimit();
         if (reg->GetCount() >= limit) {
             if (limit == 0)
@@ -93,10 +95,10 @@ void TChessProblem::CopyKnownMatesToRegister(const TChessboard& position)
     }
 }
 
-void TChessProblem::StorePositionMapEntry(const TChessboard& position, const TMove& move,
-                                          const std::array<BYTE, 24>& record)
+void StorePositionMapEntry(TChessProblem& problem, const TChessboard& position, const TMove& move,
+                           const std::array<BYTE, 24>& record)
 {
-    TPositionMapEntry entry;
+    TChessProblem::TPositionMapEntry entry;
     entry.evaluation = record;
     if (move.from == move.to || position.m_pSearchContext == nullptr) {
         std::memcpy(entry.position.data(), static_cast<const void*>(&position), sizeof(TChessboard));
@@ -106,13 +108,16 @@ void TChessProblem::StorePositionMapEntry(const TChessboard& position, const TMo
         (void)MakeWhiteMove(*child, played);
         std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
     }
-    (*m_positionMap)[move] = entry;
+    (*problem.m_positionMap)[move] = entry;
 }
 
-bool TChessProblem::IsMoveInPositionMap(const TMove& move) const { return m_positionMap->count(move) != 0; }
-
-bool TChessProblem::HasPositionMapEntryWithEqualCounts() const
+bool IsMoveInPositionMap(const TChessProblem& problem, const TMove& move)
 {
-    return std::any_of(m_positionMap->begin(), m_positionMap->end(),
+    return problem.m_positionMap->count(move) != 0;
+}
+
+bool HasPositionMapEntryWithEqualCounts(const TChessProblem& problem)
+{
+    return std::any_of(problem.m_positionMap->begin(), problem.m_positionMap->end(),
                        [](const auto& entry) { return entry.first.from == entry.first.to; });
 }

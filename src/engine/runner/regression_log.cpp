@@ -12,6 +12,7 @@
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/variants.h"
+#include "engine/runner/expected_first_moves.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ std::string BuildRegressionResultLine(TChessProblem& problem, const TRegressionS
     const std::string tag = Format(" M%d", solve.bMirrored ? 1 : 0);
     const long long ms = solve.elapsedMs;
     if (problem.m_wOptions & PO_EXPECTEDSORTWHITEMOVES) {
-        const std::string failure = problem.CheckExpectedSortWhiteMoves();
+        const std::string failure = CheckExpectedSortWhiteMoves(problem);
         if (!failure.empty())
             return Format("[%s] Test #%d%s failed: %s\n", mode.c_str(), number, tag.c_str(), failure.c_str());
     }

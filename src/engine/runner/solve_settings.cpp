@@ -110,55 +110,58 @@ void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeurist
          static_cast<BYTE>(blackQueens)};
 }
 
-void TChessProblem::SetThreadCount(BYTE requested)
+void SetThreadCount(TChessProblem& problem, BYTE requested)
 {
-    int count = m_chThreadsOption >= 0 ? m_chThreadsOption : requested;
+    int count = problem.m_chThreadsOption >= 0 ? problem.m_chThreadsOption : requested;
     if (count == 0)
         count = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
     count = std::clamp(count, 1, 255);
-    const auto* multi = HasMultithreadedStartPosition() ? static_cast<const TMultithreadedChessboard*>(m_pStartPosition)
-                                                        : nullptr;
-    if (count == m_byThreads && count == m_byBoardThreads && m_pStartPosition != nullptr &&
+    const auto* multi = problem.HasMultithreadedStartPosition()
+                            ? static_cast<const TMultithreadedChessboard*>(problem.m_pStartPosition)
+                            : nullptr;
+    if (count == problem.m_byThreads && count == problem.m_byBoardThreads && problem.m_pStartPosition != nullptr &&
         (count == 1 || (multi != nullptr && multi->m_nThreads == count)))
         return;
-    m_byThreads = static_cast<BYTE>(count);
+    problem.m_byThreads = static_cast<BYTE>(count);
     BYTE squares[64] = {};
-    if (m_pStartPosition != nullptr)
-        std::memcpy(squares, m_pStartPosition->m_aBoard, sizeof squares);
+    if (problem.m_pStartPosition != nullptr)
+        std::memcpy(squares, problem.m_pStartPosition->m_aBoard, sizeof squares);
     // The kept position after the key names the old start position as its parent.
-    m_pPositionAfterKey.reset();
-    RetireStartPosition();
-    m_byBoardThreads = static_cast<BYTE>(count);
-    CreateStartPosition(static_cast<BYTE>(count), platform::GetProcessorCount(false, true));
-    std::memcpy(m_pStartPosition->m_aBoard, squares, sizeof squares);
+    problem.m_pPositionAfterKey.reset();
+    problem.RetireStartPosition();
+    problem.m_byBoardThreads = static_cast<BYTE>(count);
+    problem.CreateStartPosition(static_cast<BYTE>(count), platform::GetProcessorCount(false, true));
+    std::memcpy(problem.m_pStartPosition->m_aBoard, squares, sizeof squares);
 }
 
-TChessboard* TChessProblem::PrepareSolveSettings(BYTE forcedThreads)
+TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
 {
-    m_kingFieldCache.Reset();
-    m_seaSnakeFirstMoves.clear();
-    m_seaSnakeSecondMoves.clear();
-    m_seaSnakeTargetSets.clear();
-    m_bySchedulerLevels = static_cast<BYTE>(m_shSchedulerLevelsOption >= 0 ? m_shSchedulerLevelsOption
-                                                                            : engine_settings::SchedulerLevels + 1);
-    if (m_bySchedulerLevels == 0)
-        m_bCustomScheduler = 0;
-    BYTE mode = m_bySolveModeRequest;
+    problem.m_kingFieldCache.Reset();
+    problem.m_seaSnakeFirstMoves.clear();
+    problem.m_seaSnakeSecondMoves.clear();
+    problem.m_seaSnakeTargetSets.clear();
+    problem.m_bySchedulerLevels = static_cast<BYTE>(problem.m_shSchedulerLevelsOption >= 0
+                                                        ? problem.m_shSchedulerLevelsOption
+                                                        : engine_settings::SchedulerLevels + 1);
+    if (problem.m_bySchedulerLevels == 0)
+        problem.m_bCustomScheduler = 0;
+    BYTE mode = problem.m_bySolveModeRequest;
     if (mode == 0)
-        mode = (m_byRequestedThreads > 1 || platform::GetProcessorCount(false, true) > 1) ? 5 : 1;
-    if (m_wOptions & PO_ALLSOLUTIONS)
+        mode = (problem.m_byRequestedThreads > 1 || platform::GetProcessorCount(false, true) > 1) ? 5 : 1;
+    if (problem.m_wOptions & PO_ALLSOLUTIONS)
         mode = mode == 5 ? 6 : mode == 1 ? 2 : mode;
-    BYTE threads = m_byRequestedThreads;
+    BYTE threads = problem.m_byRequestedThreads;
     if (forcedThreads != 0) {
         mode |= SOLVEMODE_MULTITHREADED;
         threads = forcedThreads;
     }
-    m_byLastSolveMode = mode;
-    SetThreadCount(threads);
+    problem.m_byLastSolveMode = mode;
+    SetThreadCount(problem, threads);
     if (mode & SOLVEMODE_MULTITHREADED)
-        m_byMultithreadingLevels = m_chThreadsOption2 >= 0 ? static_cast<BYTE>(m_chThreadsOption2)
-                                                           : engine_settings::MultithreadingLevels.load();
-    if (m_pStartPosition->m_pSearchContext != nullptr)
-        m_pStartPosition->m_pSearchContext->m_bMaterialHeuristicsSet = 0;
-    return m_pStartPosition;
+        problem.m_byMultithreadingLevels = problem.m_chThreadsOption2 >= 0
+                                               ? static_cast<BYTE>(problem.m_chThreadsOption2)
+                                               : engine_settings::MultithreadingLevels.load();
+    if (problem.m_pStartPosition->m_pSearchContext != nullptr)
+        problem.m_pStartPosition->m_pSearchContext->m_bMaterialHeuristicsSet = 0;
+    return problem.m_pStartPosition;
 }

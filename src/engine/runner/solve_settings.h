@@ -1,9 +1,16 @@
-// Solve settings: operations on the position defined in solve_settings.cpp.
+// Solve settings: operations on the position and its problem defined in solve_settings.cpp.
 #pragma once
 
 #include "board/chessboard.h"
+#include "problems/chess_problem.h"
 
 // Sets the depth of a start position and checks it: throws ChessException
 // for an invalid position or a checked king of the side not to move; resets
 // the owning problem's progress counters and fills its material census.
 void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeuristics, const TChessboard* reference);
+
+// Settles solve mode, thread count and levels for an attempt; answers the
+// start position, which it may have replaced.
+TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads);
+// Makes the start position the right record for the thread count.
+void SetThreadCount(TChessProblem& problem, BYTE requested);

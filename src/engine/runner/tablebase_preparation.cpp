@@ -75,12 +75,12 @@ void OnTablebaseAnswerStored(const std::string& key, int)
     }
 }
 
-bool TChessProblem::WaitForTablebaseAnswers(std::uint32_t timeoutMs, std::int16_t baseline)
+bool WaitForTablebaseAnswers(TChessProblem& problem, std::uint32_t timeoutMs, std::int16_t baseline)
 {
-    for (std::uint32_t waited = 0; m_shPendingTablebaseRequests.load() > baseline && waited < timeoutMs;
+    for (std::uint32_t waited = 0; problem.m_shPendingTablebaseRequests.load() > baseline && waited < timeoutMs;
          waited += kWaitStepMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(kWaitStepMs));
-    return m_shPendingTablebaseRequests.load() == 0;
+    return problem.m_shPendingTablebaseRequests.load() == 0;
 }
 
 std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start)
@@ -104,7 +104,7 @@ std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start
         ++problem.m_shPendingTablebaseRequests;
     }
     if (services.startQuery(start, OnTablebaseAnswerStored) != 0)
-        problem.WaitForTablebaseAnswers(kTablebaseWaitMs, baseline);
+        WaitForTablebaseAnswers(problem, kTablebaseWaitMs, baseline);
     // An answer that comes later must not reach a problem that may be gone by then.
     RemoveFromWaitList(problem);
     problem.m_shPendingTablebaseRequests = baseline;

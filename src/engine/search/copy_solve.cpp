@@ -1,17 +1,18 @@
-// The check-only solve of a problem's private copy (member declared in
-// problems/chess_problem.h): the copy gets a search context for as long as it is solved.
+// The check-only solve of a problem's private copy: the copy gets a search
+// context for as long as it is solved.
+#include "engine/search/copy_solve.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "engine/runner/solve_settings.h"
 
-DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
+DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* context)
 {
     try {
-        TChessProblem copy(*this);
+        TChessProblem copy(problem);
         TChessboard* start = copy.GetStartPosition();
-        const TChessboard* source = GetStartPosition();
+        const TChessboard* source = problem.GetStartPosition();
         const TSearchContextLease lease(*start, source != nullptr ? source->m_pSearchContext : nullptr);
         SetDepthAndValidateStart(*start, start->m_shPliesAtStart, false, nullptr);
         TMoveVector solutions;

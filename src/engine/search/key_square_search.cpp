@@ -33,6 +33,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
         if (Q->m_bStopRelaxOnFirstSolution)
             Q->m_bRelaxationStopped = 1;
         for (const TMove& key : solutions)
-            Q->AddFoundKeyMove(key);
+            AddFoundKeyMove(*Q, key);
         if (Q->m_pfnSolutionsSoFar != nullptr)
             Q->m_pfnSolutionsSoFar(Q);
     }

@@ -38,6 +38,7 @@
 #include "engine/search/register_key_search.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -377,7 +378,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         return (Q.m_wOptions & PO_STOPON4SOL) && solutions.size() >= 4;
     };
     auto report = [&](const TMove& move) {
-        Q.AddFoundKeyMove(move);
+        AddFoundKeyMove(Q, move);
         if (Q.m_pfnSolutionsSoFar != nullptr)
             Q.m_pfnSolutionsSoFar(&Q);
     };
@@ -483,7 +484,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     if (bFreshStart && reg != nullptr) {
         reg->Clear(0, true);
         reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
-        Q.CopyKnownMatesToRegister(R);
+        CopyKnownMatesToRegister(Q, R);
     }
     X.m_abMoveCount[plies] = static_cast<BYTE>(count);
     X.m_apMoveList[plies] = moves;
@@ -611,8 +612,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 }
                 continue;
             }
-            if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !Q.SeaSnakeSetContains(move) &&
-                !Q.HasPositionMapEntryWithEqualCounts()) {
+            if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
+                !HasPositionMapEntryWithEqualCounts(Q)) {
                 ++undecided;
                 continue;
             }

@@ -38,6 +38,7 @@
 #include "engine/heuristics/selection/surrounded_strictness.h"
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/search/forced_promotion.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -421,7 +422,7 @@ void PrepareRegisters(TChessboard& p)
         return;
     if (Q->m_bPassWithoutHeuristics == 1 && Q->GetTemporaryRegister() != nullptr)
         Q->GetTemporaryRegister()->RemoveDoubtful(0, 0);
-    Q->CopyKnownMatesToRegister(p);
+    CopyKnownMatesToRegister(*Q, p);
 }
 
 void HoldPawnsHeldByBishop(TChessboard& p)

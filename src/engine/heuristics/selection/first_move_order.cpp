@@ -29,6 +29,8 @@
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
+#include "engine/runner/expected_first_moves.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ std::int16_t Evaluate(TChessboard& root, TWhiteMoveEvaluation& record, const TMo
     if (record.m_bZugzwangCandidate && root.m_pProblem != nullptr) {
         std::array<BYTE, 24> squares{};
         ToArray24(record.m_aZugzwangSquares, squares);
-        root.m_pProblem->StorePositionMapEntry(root, move, squares);
+        StorePositionMapEntry(*root.m_pProblem, root, move, squares);
     }
     return s;
 }
@@ -328,7 +330,7 @@ BYTE OrderForSeaSnake(TChessboard& root, BYTE count, TMove* moves, const TFirstM
             moves[n++] = keyed;
     }
     if (root.m_pProblem != nullptr)
-        root.m_pProblem->CompareWithExpectedSortWhiteMoves(moves, static_cast<BYTE>(n), &root);
+        CompareWithExpectedSortWhiteMoves(*root.m_pProblem, moves, static_cast<BYTE>(n), &root);
     return static_cast<BYTE>(n);
 }
 
@@ -453,7 +455,7 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
     root.m_dwHeurParams = ComputeHeurParams(root);
 
     if (root.m_pProblem != nullptr)
-        root.m_pProblem->CompareWithExpectedSortWhiteMoves(moves, static_cast<BYTE>(f + k), nullptr);
+        CompareWithExpectedSortWhiteMoves(*root.m_pProblem, moves, static_cast<BYTE>(f + k), nullptr);
     return static_cast<BYTE>(f + k);
 }
 
@@ -499,7 +501,7 @@ BYTE OrderFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, BYTE& kno
     if (IsDominatedByOneKey(root, moves, w))
         return OrderByEngine(root, w, moves, knownMates, prep);
     if (root.m_pProblem != nullptr)
-        root.m_pProblem->CompareWithExpectedSortWhiteMoves(moves, static_cast<BYTE>(w), &root);
+        CompareWithExpectedSortWhiteMoves(*root.m_pProblem, moves, static_cast<BYTE>(w), &root);
     return static_cast<BYTE>(w);
 }
 

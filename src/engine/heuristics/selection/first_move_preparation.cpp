@@ -23,6 +23,7 @@
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/heuristics/selection/first_move_support.h"
 #include "engine/search/forced_promotion.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void FilterByRegisterAndTablebase(TChessboard& p, BYTE& count, TMove* moves)
 void CollectZugzwangTargets(TChessboard& p, TFirstMovePreparation& prep)
 {
     const TChessProblem* Q = p.m_pProblem;
-    if (Q == nullptr || !Q->HasPositionMapEntryWithEqualCounts())
+    if (Q == nullptr || !HasPositionMapEntryWithEqualCounts(*Q))
         return;
     TMove toward[kMaxMapMoves];
     const BYTE n = CollectMovesTowardMapPositions(p, toward);

@@ -23,6 +23,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void RecheckFigureCapture(TWhiteMoveEvaluatorCall& call, const TMove& refutation
     if (FindMateFFMForMoveEvaluation<2>(*child, bShortLine ? kShortBudget : kLongBudget) == 0)
         return;
     if (call.P.IsRoot() && call.P.m_pProblem != nullptr)
-        call.P.m_pProblem->AddKnownMatePosition(child->m_aBoard, bShortLine ? kShortBudgetMatePlies : kLongBudgetMatePlies);
+        AddKnownMatePosition(*call.P.m_pProblem, child->m_aBoard, bShortLine ? kShortBudgetMatePlies : kLongBudgetMatePlies);
     WithdrawRefutation(call, refutation, other);
 }
 
