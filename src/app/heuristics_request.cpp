@@ -13,6 +13,7 @@
 #include "engine/runner/engine_entry.h"
 #include "platform/program_settings.h"
 #include "platform/ticks.h"
+#include "engine/heuristics/heuristics_settings.h"
 
 THeuristicsSettings SolveRunHeuristics;
 std::atomic<std::uint64_t> HeuristicsDialogPausedMs{0};
@@ -76,7 +77,7 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
     {
         const TDialogClaim claim;
         if (SolveRunHeuristics.IsValid()) {
-            SolveRunHeuristics.ApplyToPosition(*position); // a changed start position simply keeps its own
+            ApplyToPosition(SolveRunHeuristics, *position); // a changed start position simply keeps its own
             return kHeuristicsAccepted;
         }
         // The clock and the busy icon stand still while the user chooses.
@@ -97,7 +98,7 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         if (problem != nullptr)
             problem->m_bHeuristicsDialogOpen = 0;
         if (result == kHeuristicsAccepted) {
-            SolveRunHeuristics.CaptureFromPosition(*position, problem != nullptr ? problem->m_bHasMoveHistory : 0);
+            CaptureFromPosition(SolveRunHeuristics, *position, problem != nullptr ? problem->m_bHasMoveHistory : 0);
             g_bRelaxationOff = SolveRunHeuristics.bRelaxHeuristics == 0;
             g_bPassWithoutHeuristicsOff = SolveRunHeuristics.bAllowSecondPass == 0;
         }

@@ -321,7 +321,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     // The engine leases the start position a context of its own for the solve;
     // the board's is attached again afterwards.
     problem.GetStartPosition()->m_pSearchContext = nullptr;
-    const TMoveVector keys = problem.RunSolver(&elapsedMs, bAnswerFromRecord, recordInfo, &pausedMs, 0, RegressionTestActive,
+    const TMoveVector keys = RunSolver(problem, &elapsedMs, bAnswerFromRecord, recordInfo, &pausedMs, 0, RegressionTestActive,
                                                &IsRegressionResultWanted, watchdogFlags);
     solutions.assign(keys.begin(), keys.end());
     AttachBoardContext(problem);

@@ -60,8 +60,7 @@ using TSquares64 = std::array<BYTE, 64>;
 // its problem. Taken once the settings are known good (accepted in the heuristics dialog, or
 // those of a pass that found a mate) and put back into positions of the same problem, but only
 // while the problem's start position still has the captured squares.
-// Capture and apply read the search context, so they are defined with it
-// (engine/heuristics/heuristics_settings.cpp).
+// Capture and apply read the search context (engine/heuristics/heuristics_settings.h).
 struct THeuristicsSettings {
     TSquares64 board{};
     // 0 empty; 1 captured in a solve from the start position; -1 from a later position.
@@ -108,13 +107,6 @@ struct THeuristicsSettings {
     BYTE sqKeyFigurePinned = 0xFF;
     BYTE bSaveQueenRookGeneral = 0;
 
-    // Fills every field from the position (which needs its search context); valid becomes 1,
-    // or -1 when the solve starts from a later position.
-    void CaptureFromPosition(const TChessboard& position, BYTE bLaterPosition);
-    // Writes the settings into a position of the same problem; false (nothing written) when
-    // empty, when the position has no search context or problem, or when the problem's start
-    // position no longer has the captured squares.
-    bool ApplyToPosition(TChessboard& position) const;
     bool IsValid() const { return valid != 0; }
     void Clear() { valid = 0; }
 };
@@ -251,10 +243,6 @@ public:
     // Adds a "REQUIRES"/"ONLYIFAVAIL" (or, with bAllSolutions, "ALLSOLUTIONSREQUIRES") word;
     // throws a narrow string for an empty word or one longer than a board can hold.
     void AddRequirement(const std::string& word, bool bAllSolutions);
-
-    // Applies the per-heuristic options of the problem's collection entry to a position
-    // (defined with the heuristics catalogue).
-    static void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position);
 
     // The slot that holds the position after a move of a game (the "MOVES:" section) played
     // from a position with the given plies left: the game's positions stay here, linked by
@@ -427,12 +415,7 @@ public:
     // still have to be read; the shell reads them on display and clears it.
     BYTE m_bRegisterFilesPending = 0;
 
-    // --- Solve runner (bodies in src/engine/runner) ---
-    // The one engine entry for a solve of the start position, on one thread or
-    // many; see engine/runner/engine_entry.h for the arguments.
-    TMoveVector RunSolver(std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
-                          std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
-                          bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags);
+    // --- Solve runner state ---
     bool TrySetSchedulerState(BYTE state, std::int16_t owner) { return m_schedulerState.TrySet(state, owner); }
     bool RestoreSchedulerState(BYTE state, std::int16_t owner) { return m_schedulerState.Restore(state, owner); }
 

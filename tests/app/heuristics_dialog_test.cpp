@@ -24,6 +24,7 @@
 #include "support/control_fit.h"
 #include "wx_test_app.h"
 #include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/heuristics_catalogue.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual
     EXPECT_EQ(again->m_heuristicOptions, problem->m_heuristicOptions);
     TChessboard fresh = *again->GetStartPosition();
     fresh.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    TChessProblem::ApplyHeuristicOptions(again, &fresh);
+    ApplyHeuristicOptions(again, &fresh);
     EXPECT_EQ(fresh.m_dwSpecialHeuristics, position->m_dwSpecialHeuristics & ~DWORD{SH_SAVEQUEENROOK});
     delete again;
 }
@@ -633,7 +634,7 @@ TEST_F(HeuristicsDialogTest, TheWiderChoiceReadsBackEqualFromTheCollectionEntry)
     EXPECT_EQ(again->m_heuristicOptions, problem->m_heuristicOptions);
     TChessboard fresh = *again->GetStartPosition();
     fresh.m_dwSpecialHeuristics = 0;
-    TChessProblem::ApplyHeuristicOptions(again, &fresh);
+    ApplyHeuristicOptions(again, &fresh);
     EXPECT_EQ(fresh.m_dwSpecialHeuristics, position->m_dwSpecialHeuristics);
     delete again;
 }

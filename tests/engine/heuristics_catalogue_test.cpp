@@ -199,7 +199,7 @@ TEST(HeuristicsCatalogue, UnblockOptionsNamingMoreThanEightSquaresAreRefused)
     TChessboard& pos = *problem.GetStartPosition();
     const TSearchContextLease lease(pos);
     problem.m_heuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "a1,b1,c1,d1,e1,f1,g1,h1,a2";
-    EXPECT_THROW(TChessProblem::ApplyHeuristicOptions(&problem, &pos), std::string);
+    EXPECT_THROW(ApplyHeuristicOptions(&problem, &pos), std::string);
     EXPECT_EQ(pos.m_pSearchContext->m_nBlockingFigures, 0);
 }
 
@@ -224,7 +224,7 @@ TEST(HeuristicsCatalogue, EdgeOptionsExcludeEachOther)
         const TSearchContextLease lease(pos);
         pos.m_dwSpecialHeuristics = c.before;
         problem.m_heuristicOptions = c.options;
-        TChessProblem::ApplyHeuristicOptions(&problem, &pos);
+        ApplyHeuristicOptions(&problem, &pos);
         EXPECT_EQ(pos.m_dwSpecialHeuristics, c.expected) << c.name;
         if (!c.options.empty()) {
             EXPECT_EQ(pos.m_dwHeurParams, ComputeHeurParams(pos)) << c.name;
@@ -252,7 +252,7 @@ TEST(HeuristicsCatalogue, UnblockOptionFillsTheListsAndMirrors)
         const TSearchContextLease lease(pos);
         pos.m_byPassMode = c.passMode;
         problem.m_heuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "c7 d5";
-        TChessProblem::ApplyHeuristicOptions(&problem, &pos);
+        ApplyHeuristicOptions(&problem, &pos);
         EXPECT_TRUE(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) << c.name;
         const TSearchContext& ctx = *pos.m_pSearchContext;
         if (c.expected.empty()) {

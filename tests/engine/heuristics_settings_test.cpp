@@ -12,6 +12,7 @@
 #include "support/perft_driver.h"
 #include "support/squares.h"
 #include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/heuristics_settings.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(HeuristicsSettings, AnEmptyRecordAppliesNothing)
     TChessboard& position = line.root.board;
     position.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     const THeuristicsSettings empty;
-    EXPECT_FALSE(empty.ApplyToPosition(position));
+    EXPECT_FALSE(ApplyToPosition(empty, position));
     EXPECT_EQ(position.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
 }
 
@@ -77,7 +78,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     line.problem.m_byKeyLineFile = 3;
 
     THeuristicsSettings snapshot;
-    snapshot.CaptureFromPosition(start, 0);
+    CaptureFromPosition(snapshot, start, 0);
     EXPECT_EQ(snapshot.valid, 1);
     EXPECT_EQ(snapshot.blockingSquares[2], NO_SQUARE);
 
@@ -90,7 +91,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     line.problem.m_byKeyLineFile = 255;
     TChessboard& later = *line.last;
     later.m_dwSpecialHeuristics = 0;
-    ASSERT_TRUE(snapshot.ApplyToPosition(later));
+    ASSERT_TRUE(ApplyToPosition(snapshot, later));
     EXPECT_EQ(later.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK | SH_FINDFORCEDMATE});
     EXPECT_EQ(later.m_dwHeurParams, params);
     EXPECT_EQ(later.m_aBlockingFigureSquares[0], NO_SQUARE); // the bishop was taken
@@ -104,7 +105,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(line.problem.m_byKeyLineFile, 3);
 
     THeuristicsSettings fromLater;
-    fromLater.CaptureFromPosition(later, 1);
+    CaptureFromPosition(fromLater, later, 1);
     EXPECT_EQ(fromLater.valid, -1);
 }
 
@@ -112,10 +113,10 @@ TEST(HeuristicsSettings, AChangedStartPositionRefusesTheRecord)
 {
     TProblemLine line(kFen, {});
     THeuristicsSettings snapshot;
-    snapshot.CaptureFromPosition(line.root.board, 0);
+    CaptureFromPosition(snapshot, line.root.board, 0);
     line.problem.GetStartPosition()->m_aBoard[Sq("h8")] = BLACK_ROOK;
     line.root.board.m_dwSpecialHeuristics = SH_KEYLINE;
-    EXPECT_FALSE(snapshot.ApplyToPosition(line.root.board));
+    EXPECT_FALSE(ApplyToPosition(snapshot, line.root.board));
     EXPECT_EQ(line.root.board.m_dwSpecialHeuristics, DWORD{SH_KEYLINE});
 }
 
@@ -128,7 +129,7 @@ TEST(HeuristicsSettings, TheKeyFigureRookFlagFollowsThePieceOnItsSquare)
     position.m_pSearchContext->m_sqKeyFigure = static_cast<BYTE>(Sq("e1"));
     position.m_pSearchContext->m_bKeyFigureIsRook = 1;
     THeuristicsSettings snapshot;
-    snapshot.CaptureFromPosition(position, 0);
-    ASSERT_TRUE(snapshot.ApplyToPosition(position));
+    CaptureFromPosition(snapshot, position, 0);
+    ASSERT_TRUE(ApplyToPosition(snapshot, position));
     EXPECT_EQ(position.m_pSearchContext->m_bKeyFigureIsRook, 0);
 }

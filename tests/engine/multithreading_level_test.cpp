@@ -22,6 +22,7 @@
 #include "support/sanitizer_build.h"
 #include "support/threaded_solve.h"
 #include "engine/search/white_node.h"
+#include "engine/runner/engine_entry.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
     ASSERT_TRUE(SetUpThreadedProblem(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 9, 3, 6, 3, 2));
     TakePeakRunningLevelWorkers();
     auto solved = std::async(std::launch::async, [&problem] {
-        problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     });
     // Long enough for levels below levels to have started.
     const auto start = std::chrono::steady_clock::now();

@@ -21,6 +21,7 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/white_node.h"
+#include "engine/runner/engine_entry.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST(SchedulerLevel, ASolveClearsTheProblemsSchedulerOffByte)
     TChessProblem problem;
     ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
     problem.m_bSchedulerOff.store(1);
-    problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     EXPECT_EQ(problem.m_bSchedulerOff.load(), 0);
 }
 

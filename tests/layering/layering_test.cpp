@@ -2,7 +2,8 @@
 //   platform < board < registers < problems < engine, tablebase beside engine < app.
 // Engine and tablebase include neither each other. Toolkit headers belong to the
 // shell, POSIX and Linux headers to the platform layer. Every #include line under
-// src/ is read; a failure names the file and the line.
+// src/ is read; a failure names the file and the line. No layer defines a
+// member of a class that a lower layer defines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +152,100 @@ TEST(Layering, BoardAndRegisterTestsUseNoHigherLayer)
             }
         }
     }
+}
+
+// The source files under src/, as paths relative to it.
+std::vector<std::string> SourceFiles()
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceDir)) {
+        const auto extension = entry.path().extension();
+        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+            files.push_back(fs::relative(entry.path(), kSourceDir).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The class a line defines (not merely declares): "class TName {" or
+// "struct TName : base", not "class TName;".
+std::optional<std::string> ClassDefinedBy(const std::string& line)
+{
+    static const std::regex classLine(R"(^\s*(?:class|struct)\s+(T\w+)\b(?:\s+final)?\s*(?:[:{].*)?$)");
+    std::smatch match;
+    if (!std::regex_match(line, match, classLine))
+        return std::nullopt;
+    return match[1].str();
+}
+
+// The class whose member a line starts to define outside the class body: a
+// definition begins in the first column ("void TName::Member(" or
+// "TName::TName("); calls and uses inside function bodies are indented.
+std::optional<std::string> MemberClassDefinedBy(const std::string& line)
+{
+    static const std::regex memberLine(R"(^(?:[A-Za-z_][\w:<>,\*& ]*?[ \*&])?(T\w+)::~?\w+\s*\()");
+    std::smatch match;
+    if (!std::regex_search(line, match, memberLine))
+        return std::nullopt;
+    return match[1].str();
+}
+
+TEST(Layering, NoLayerDefinesMembersOfALowerLayersClass)
+{
+    const std::vector<std::string> files = SourceFiles();
+    std::map<std::string, std::vector<std::string>> layersOfClass;
+    for (const std::string& file : files) {
+        std::ifstream in(kSourceDir / file);
+        std::string text;
+        while (std::getline(in, text))
+            if (const auto name = ClassDefinedBy(text))
+                layersOfClass[*name].push_back(TopFolder(file));
+    }
+    ASSERT_TRUE(layersOfClass.count("TChessboard") && layersOfClass.count("TChessProblem"));
+    for (const std::string& file : files) {
+        const std::string layer = TopFolder(file);
+        const auto rank = kLayerRank.find(layer);
+        if (rank == kLayerRank.end())
+            continue;
+        std::ifstream in(kSourceDir / file);
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            const auto name = MemberClassDefinedBy(text);
+            if (!name || !layersOfClass.count(*name))
+                continue;
+            const std::vector<std::string>& owners = layersOfClass.at(*name);
+            if (std::find(owners.begin(), owners.end(), layer) != owners.end())
+                continue;
+            for (const std::string& owner : owners)
+                if (kLayerRank.count(owner) && kLayerRank.at(owner) < rank->second) {
+                    ADD_FAILURE() << "src/" << file << ":" << number << " (" << layer << ") defines a member of "
+                                  << *name << ", a class of the lower layer " << owner;
+                    break;
+                }
+        }
+    }
+}
+
+TEST(Layering, TheMemberRuleReadsDefinitionsOnly)
+{
+    EXPECT_EQ(ClassDefinedBy("class TChessProblem {").value_or(""), "TChessProblem");
+    EXPECT_EQ(ClassDefinedBy("struct TMoveVector : std::vector<TMove> {").value_or(""), "TMoveVector");
+    EXPECT_EQ(ClassDefinedBy("class TChessboard final").value_or(""), "TChessboard");
+    EXPECT_FALSE(ClassDefinedBy("class TChessProblem;"));
+    EXPECT_FALSE(ClassDefinedBy("    friend class TChessProblem;"));
+
+    EXPECT_EQ(MemberClassDefinedBy("void TChessProblem::AddFoundKeyMove(const TMove& move)").value_or(""),
+              "TChessProblem");
+    EXPECT_EQ(MemberClassDefinedBy("TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed,").value_or(""),
+              "TChessProblem");
+    EXPECT_EQ(MemberClassDefinedBy("bool TChessboard::IsFoo() const { return true; }").value_or(""), "TChessboard");
+    EXPECT_EQ(MemberClassDefinedBy("TChessboard::~TChessboard()").value_or(""), "TChessboard");
+    EXPECT_FALSE(MemberClassDefinedBy("    TChessProblem::ApplyHeuristicOptions(problem, &position);"));
+    EXPECT_FALSE(MemberClassDefinedBy("    char fen[TChessboard::kFENBufferSize] = {};"));
+    EXPECT_FALSE(MemberClassDefinedBy("// TChessProblem::RunSolver (elapsed, bAnswerFromRecord,"));
+    EXPECT_FALSE(MemberClassDefinedBy("void Helper(const TChessProblem& problem);"));
 }
 
 TEST(Layering, TheRuleSeesEveryKindOfFault)

@@ -11,6 +11,7 @@
 
 #include "mate_search_setup.h"
 #include "problems/chess_problem.h"
+#include "engine/runner/engine_entry.h"
 
 namespace matesearch {
 
@@ -54,7 +55,7 @@ inline bool SolveBenchProblem(const std::string& fen, int n, int threads, const 
         problem->m_byMultithreadingLevels = static_cast<BYTE>(L.levels);
     if (L.scheduler >= 0)
         problem->m_shSchedulerLevelsOption = static_cast<std::int16_t>(L.scheduler);
-    const TMoveVector solutions = problem->RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    const TMoveVector solutions = RunSolver(*problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     nodes = problem->m_nNodes.load();
     for (const TMove& key : solutions)
         keys.push_back(MoveCoordinates(key));

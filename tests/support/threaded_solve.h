@@ -12,6 +12,7 @@
 #include "mate_search_setup.h"
 #include "problems/chess_problem.h"
 #include "engine/runner/solve_settings.h"
+#include "engine/runner/engine_entry.h"
 
 namespace threadedsolve {
 
@@ -36,7 +37,7 @@ inline std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, 
 {
     auto solved = std::async(std::launch::async, [&problem] {
         std::set<std::string> keys;
-        for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+        for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
             keys.insert(matesearch::MoveCoordinates(key));
         return keys;
     });

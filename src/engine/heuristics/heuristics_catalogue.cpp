@@ -221,7 +221,7 @@ std::string SpecialHeuristics2String(const TChessboard& position)
     return SpecialHeuristicsMask2String(position.m_dwSpecialHeuristics, ReadHeuristicParameters(position));
 }
 
-void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position)
+void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position)
 {
     if (problem == nullptr || position == nullptr || problem->m_heuristicOptions.empty())
         return;

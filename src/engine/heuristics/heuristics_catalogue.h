@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "problems/chess_problem.h"
 #include "problems/heuristic_names.h"
 #include "board/special_heuristics.h"
 
@@ -62,3 +63,6 @@ std::string SpecialHeuristics2String(const TChessboard& position);
 
 // True when the problem's SeaSnake first-move set is empty or holds the move.
 bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move);
+
+// Applies the per-heuristic options of the problem's collection entry to a position.
+void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position);

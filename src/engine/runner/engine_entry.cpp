@@ -1,4 +1,4 @@
-// TChessProblem::RunSolver: one pass of a solve of the problem's start
+// RunSolver: one pass of a solve of the problem's start
 // position, on one thread or through the first-move drivers, under a watchdog.
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/worker_failure_guard.h"
@@ -433,37 +433,37 @@ void ReleaseFoundKeyMoveBlock(BYTE* block)
     --g_nBlocksInUse;
 }
 
-TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
-                                     std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
-                                     bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags)
+TMoveVector RunSolver(TChessProblem& problem, std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
+                      std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
+                      bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags)
 {
-    TPassScope scope(*this, requiredHeuristics);
-    ResetSolveCounters(*this);
+    TPassScope scope(problem, requiredHeuristics);
+    ResetSolveCounters(problem);
     TMoveVector result;
     // A problem meant only for its mirrored form is solved by the regression run, which mirrors it itself.
-    if ((m_wOptions & PO_MIRRORONLY) && !bRegression)
+    if ((problem.m_wOptions & PO_MIRRORONLY) && !bRegression)
         return result;
     // The mirrored run's flag tags this pass's result line; the pass clears it.
-    const bool bMirrored = m_bMirrored != 0;
-    StartPass(*this);
+    const bool bMirrored = problem.m_bMirrored != 0;
+    StartPass(problem);
 
-    TSolveAttempts attempts(*this, bRegression, pauseTotal, watchdogFlags);
+    TSolveAttempts attempts(problem, bRegression, pauseTotal, watchdogFlags);
     attempts.Run(bAnswerFromRecord, recordInfo);
     const TMoveVector& keys = attempts.Keys();
     std::uint64_t endTime = platform::GetTickCount64();
     {
-        TCriticalSectionLock lock(m_lock);
-        m_foundSolutions.moves.assign(keys.begin(), keys.end());
+        TCriticalSectionLock lock(problem.m_lock);
+        problem.m_foundSolutions.moves.assign(keys.begin(), keys.end());
     }
     if (pauseTotal != nullptr)
         endTime -= std::min(*pauseTotal, endTime);
     if (attempts.MissedRequiredHeuristics())
         return result;
     if (!attempts.Answered())
-        StoreSolutionRecord(*this, keys, endTime - std::min(attempts.StartTime(), endTime));
-    m_pPositionAfterKey.reset();
+        StoreSolutionRecord(problem, keys, endTime - std::min(attempts.StartTime(), endTime));
+    problem.m_pPositionAfterKey.reset();
     if (!keys.empty())
-        m_pPositionAfterKey = PlayFirstKey(*m_pStartPosition, keys.front(), attempts.Answered());
+        problem.m_pPositionAfterKey = PlayFirstKey(*problem.m_pStartPosition, keys.front(), attempts.Answered());
     if (elapsed != nullptr)
         *elapsed = endTime - std::min(attempts.StartTime(), endTime);
     result = keys;
@@ -471,8 +471,8 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
         // Each problem of a regression run asks the tablebase afresh.
         ClearTablebaseAnswers();
         const std::int64_t ms = static_cast<std::int64_t>(endTime - std::min(attempts.StartTime(), endTime));
-        if (regressionQuery == nullptr || regressionQuery(m_nNumber))
-            WriteRegressionResultLine(*this, TRegressionSolve{keys, ms, bMirrored});
+        if (regressionQuery == nullptr || regressionQuery(problem.m_nNumber))
+            WriteRegressionResultLine(problem, TRegressionSolve{keys, ms, bMirrored});
     }
     return result;
 }

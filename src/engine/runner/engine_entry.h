@@ -2,7 +2,7 @@
 // progress callback, the questions a solve may ask the user, the pool of
 // shared found-key-move blocks and the default thread count.
 //
-// TChessProblem::RunSolver (elapsed, bAnswerFromRecord, recordInfo, pauseTotal,
+// RunSolver (problem, elapsed, bAnswerFromRecord, recordInfo, pauseTotal,
 // requiredHeuristics, bRegression, regressionQuery, watchdogFlags) solves the
 // problem's start position on the calling thread and returns its key moves:
 //   elapsed        receives the solving time in milliseconds (may be null);
@@ -22,8 +22,13 @@
 
 #include "board/chessboard.h"
 #include "engine/runner/multithreading_levels.h"
+#include "problems/chess_problem.h"
 
-class TChessProblem;
+// The one engine entry for a solve of the problem's start position, on one
+// thread or many (arguments above).
+TMoveVector RunSolver(TChessProblem& problem, std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
+                      std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
+                      bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags);
 
 // Time limit of a solve in seconds; kNoTimeLimit means none.
 constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFF;

@@ -11,6 +11,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/heuristics_settings.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
 
 bool RestoreSolvedRootSettings(const TChessProblem& problem, TChessboard& position)
 {
-    return problem.m_savedHeuristics.IsValid() && problem.m_savedHeuristics.ApplyToPosition(position);
+    return problem.m_savedHeuristics.IsValid() && ApplyToPosition(problem.m_savedHeuristics, position);
 }
 
 bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)

@@ -39,6 +39,7 @@
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/runner/problem_records.h"
+#include "engine/heuristics/heuristics_settings.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
     const BYTE held = static_cast<BYTE>(snapshot.valid);
     const bool bOtherBoard = !std::equal(snapshot.board.begin(), snapshot.board.end(), position.m_aBoard);
     if (held == 0 || held < level || (held == level && bOtherBoard))
-        snapshot.CaptureFromPosition(position, problem.m_bHasMoveHistory);
+        CaptureFromPosition(snapshot, position, problem.m_bHasMoveHistory);
 }
 
 // The solve entry and its logging twin: the same passes; the twin writes each

@@ -23,6 +23,7 @@
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/search/make_move_white.h"
+#include "engine/runner/engine_entry.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST(FirstMovePreparation, ThoroughModeWithTheAutomaticChoiceFindsExactlyTheFixt
         TChessProblem problem;
         ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 1)) << row.fen;
         std::set<std::string> keys;
-        for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+        for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
             keys.insert(MoveCoordinates(key));
         EXPECT_EQ(keys, row.keys) << row.fen;
         EXPECT_EQ(problem.m_bPassWithoutHeuristics, 1) << row.fen;

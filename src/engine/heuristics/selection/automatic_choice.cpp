@@ -16,6 +16,7 @@
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/search/forced_promotion.h"
+#include "engine/heuristics/heuristics_catalogue.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void ResetContextForChoice(TChessboard& position)
 
 void ApplyProblemOptions(TChessboard& position)
 {
-    TChessProblem::ApplyHeuristicOptions(position.m_pProblem, &position);
+    ApplyHeuristicOptions(position.m_pProblem, &position);
     position.m_dwHeurParams = ComputeHeurParams(position);
 }
 

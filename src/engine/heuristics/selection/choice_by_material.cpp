@@ -29,6 +29,7 @@
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/heuristics/selection/material_guard_rules.h"
 #include "engine/search/forced_promotion.h"
+#include "engine/heuristics/heuristics_catalogue.h"
 
 namespace {
 
@@ -561,7 +562,7 @@ void CleanUp(TMaterialRun& run)
     if (run.Has(SH_DONTLETPROMOTEDFIGUREMOVE) && run.Has(SH_DONTLETPROMOTEDQUEENMOVE))
         run.Remove(SH_DONTLETPROMOTEDQUEENMOVE);
     run.p.m_dwHeurParams = ComputeHeurParams(run.p);
-    TChessProblem::ApplyHeuristicOptions(run.p.m_pProblem, &run.p);
+    ApplyHeuristicOptions(run.p.m_pProblem, &run.p);
 }
 
 } // namespace

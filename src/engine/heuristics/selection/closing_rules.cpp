@@ -39,6 +39,7 @@
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/runner/problem_records.h"
+#include "engine/heuristics/heuristics_catalogue.h"
 
 namespace {
 
@@ -516,7 +517,7 @@ void ApplyClosingRulesToFirstMoveRule(TChessboard& position, TChoiceRun& run)
 void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
 {
     if (position.m_pSearchContext == nullptr) {
-        TChessProblem::ApplyHeuristicOptions(position.m_pProblem, &position);
+        ApplyHeuristicOptions(position.m_pProblem, &position);
         return;
     }
     TChessboard& p = position;
@@ -559,5 +560,5 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
         ChooseSurroundedStrictness(p);
     if (PassWithoutHeuristics(p) == 0)
         CheckQuickModeForLoneWhiteMan(p);
-    TChessProblem::ApplyHeuristicOptions(p.m_pProblem, &p);
+    ApplyHeuristicOptions(p.m_pProblem, &p);
 }
