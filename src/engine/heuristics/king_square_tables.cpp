@@ -132,7 +132,7 @@ bool HasOpenNeighbour(const BYTE* table, int square)
                         [&](int f, int r) { return table[MakeSquare(f, r)] != kClosed; });
 }
 
-// Step 5 of the target choice: a square beside a black man next to the
+// The target choice's last resort: a square beside a black man next to the
 // black king that White attacks, free of black attacks and reachable.
 BYTE FindSquareBesideAttackedBlackMan(TChessboard& board, int first, int second, const BYTE* table)
 {
