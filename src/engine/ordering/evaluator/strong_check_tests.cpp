@@ -5,6 +5,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
@@ -20,23 +21,10 @@ bool CanWhiteAlwaysCaptureBlackPiece(TChessboard& position, int square)
 {
     if (!HasChildSlot(position) || square < 0 || square >= 64)
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(position, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == 0)
-            continue;
-        if ((made & 0x80) != 0)
-            return false;
-        bLegal = true;
-        const int target = replies[i].from == square ? replies[i].to : square;
-        if (!CanWhiteCaptureOnSquare(*after, SquareFile(target), SquareRank(target)))
-            return false;
-    }
-    return bLegal || position.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(position, [square](TChessboard& after) {
+        const int target = after.m_LastMove.from == square ? after.m_LastMove.to : square;
+        return CanWhiteCaptureOnSquare(after, SquareFile(target), SquareRank(target));
+    });
 }
 
 bool DoAllBlackRepliesHangRookOrQueen(TChessboard& position)
