@@ -12,6 +12,7 @@
 #include "engine/search/search_context.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {
@@ -76,6 +77,60 @@ bool NumberReportingThread(const TChessProblem& problem, const TSearchContext& c
     return false;
 }
 
+// Whether the hovered entry's alternatives come from this report's context:
+// the entries above the multithreading levels are the start thread's, those
+// below are the workers'. c is the number of branch ids the levels above the
+// last one hand out.
+bool PreviewComesFromContext(const TChessProblem& problem, const TSearchContext& context, int entry)
+{
+    const int levels = problem.m_byMultithreadingLevels;
+    const unsigned threads = problem.m_byBoardThreads;
+    unsigned c = 0;
+    if (levels >= 2) {
+        c = 1;
+        for (int i = 1; i < levels; ++i)
+            c *= threads + 1;
+        c -= 1;
+    }
+    const bool bAboveLevels = static_cast<unsigned>(static_cast<std::uint16_t>(context.m_shBranchId)) < c;
+    return entry < 2 * levels - 2 ? bAboveLevels : !bAboveLevels;
+}
+
+// The alternatives of the hovered entry's ply, read on the reporting thread
+// from its own search context: the ply's move list, its first-open and
+// current index and, on the first-move ply of a parallel solve, copies of
+// the first-move state lists.
+void PreparePreview(TProgressPanelState& s, TChessProblem& problem, const TSearchContext& context)
+{
+    const int entry = s.m_shHoveredEntry;
+    if (entry < 0 || entry >= static_cast<int>(s.m_analysedLine.size()) || !PreviewComesFromContext(problem, context, entry))
+        return;
+    const int J = s.m_analysedLine[static_cast<std::size_t>(entry)].pliesLeftBefore;
+    if (J >= TSearchContext::kPlies)
+        return;
+    s.m_bPreviewValid = 0;
+    const int n = std::min<int>(context.m_abMoveCount[J], static_cast<int>(s.m_previewMoves.size()));
+    const TMove* moves = context.m_apMoveList[J];
+    s.m_wPreviewFirstOpen = context.m_abCurrentMoveIndex2[J];
+    s.m_wPreviewCurrent = context.m_abCurrentMoveIndex[J];
+    s.m_byPreviewCount = static_cast<BYTE>(n);
+    const bool bFirstMovePly = J == TSearchContext::kPlies - 1 || context.m_apMoveList[J + 1] == nullptr;
+    s.m_bPreviewFirstMoveStates = 0;
+    s.m_nFirstMoveStateCount = 0;
+    if (bFirstMovePly && context.m_apSharedVectors[0] != nullptr && problem.HasMultithreadedStartPosition()) {
+        auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
+        if (start != nullptr && context.m_apSharedVectors[0] == &start->m_vFirstMoveResults) {
+            s.m_nFirstMoveStateCount = start->CopyFirstMoveStates(static_cast<std::size_t>(n), s.m_firstMoveResults.data(),
+                                                                  s.m_firstMoveMarks.data(), s.m_firstMoveOrder.data());
+            s.m_bPreviewFirstMoveStates = s.m_nFirstMoveStateCount != 0 ? 1 : 0;
+        }
+    }
+    if (moves != nullptr) {
+        std::copy_n(moves, n, s.m_previewMoves.begin());
+        s.m_bPreviewValid = 1;
+    }
+}
+
 // The panel's figures from an accepted report (status-text and progress locks held).
 void RecordReport(TChessProblem& problem, const TChessboard& position)
 {
@@ -104,6 +159,7 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
     s.m_nNodeCount = problem.m_nNodes.load();
     if (s.m_shHoveredEntry >= static_cast<std::int16_t>(s.m_analysedLine.size()))
         s.m_shHoveredEntry = -1;
+    PreparePreview(s, problem, context);
 }
 
 } // namespace

@@ -365,9 +365,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         }
         drawChip(wxString(e.text), true);
     }
-    // STAND-IN: the preview members are shown as the progress callback left
-    // them; reading the hovered ply's move list, first-open and current index
-    // from the search context waits for the runner to publish them.
+    // The preview members were prepared by the last report, on the thread
+    // that owns the search context (the painter reads no running search).
     if (s.m_shHoveredEntry >= 0)
         DrawFirstMovePreview(dc, listX, listY);
 
@@ -397,13 +396,12 @@ void DrawFirstMovePreview(wxDC& dc, int x, int y)
         return;
     const int n = std::min<int>(s.m_byPreviewCount, 248);
     const int cur = s.m_wPreviewCurrent < n ? s.m_wPreviewCurrent : 0;
-    const bool states = s.m_bPreviewFirstMoveStates && s.m_pFirstMoveResults && s.m_pFirstMoveMarks &&
-                        s.m_pFirstMoveOrder && s.m_nFirstMoveStateCount >= static_cast<std::size_t>(n);
+    const bool states = s.m_bPreviewFirstMoveStates && s.m_nFirstMoveStateCount >= static_cast<std::size_t>(n);
     int least = 255;
     if (states)
         for (int k = 0; k < n; ++k)
-            if (static_cast<signed char>(s.m_pFirstMoveResults[k]) < 0)
-                least = std::min<int>(least, s.m_pFirstMoveOrder[k]);
+            if (static_cast<signed char>(s.m_firstMoveResults[k]) < 0)
+                least = std::min<int>(least, s.m_firstMoveOrder[k]);
     int d = 0;
     for (int k = 0; k < n; ++k) {
         const std::string text = FormatPreviewMove(s.m_previewMoves[k]);
@@ -411,11 +409,11 @@ void DrawFirstMovePreview(wxDC& dc, int x, int y)
             continue;
         wxColour colour = kBlack;
         if (states) {
-            if (static_cast<signed char>(s.m_pFirstMoveResults[k]) >= 0)
+            if (static_cast<signed char>(s.m_firstMoveResults[k]) >= 0)
                 colour = kDarkRed;
-            else if (s.m_pFirstMoveMarks[k] != 0)
+            else if (s.m_firstMoveMarks[k] != 0)
                 colour = kGreen;
-            else if (s.m_pFirstMoveOrder[k] == least)
+            else if (s.m_firstMoveOrder[k] == least)
                 colour = kBlack;
             else
                 colour = kGrey;
@@ -504,6 +502,9 @@ bool ProgressPanelHitTest(int x, int y)
     }
     const bool indexChanged = hovered != s.m_shHoveredEntry;
     s.m_shHoveredEntry = hovered;
+    // The alternatives shown belong to the entry hovered at the last report.
+    if (indexChanged)
+        s.m_bPreviewValid = 0;
     if (indexChanged || chipWasHovered || boardChanged)
         invalidate();
     return true;

@@ -63,10 +63,12 @@ struct TProgressPanelState {
     WORD m_wPreviewFirstOpen = 0;
     WORD m_wPreviewCurrent = 0;
     BYTE m_bPreviewFirstMoveStates = 0;
-    const BYTE* m_pFirstMoveResults = nullptr;
-    const BYTE* m_pFirstMoveMarks = nullptr;
-    const BYTE* m_pFirstMoveOrder = nullptr;
-    std::size_t m_nFirstMoveStateCount = 0; // bytes each of the three lists holds
+    // Copies of the first-move state lists of a parallel solve (results read
+    // as signed, workers on each move, times taken), taken by the report.
+    std::array<BYTE, 248> m_firstMoveResults{};
+    std::array<BYTE, 248> m_firstMoveMarks{};
+    std::array<BYTE, 248> m_firstMoveOrder{};
+    std::size_t m_nFirstMoveStateCount = 0; // bytes each of the three copies holds
     TPanelRect m_panelRect;                 // client coordinates
     BYTE m_bShowRemainingPlies = 0;
     // What the last report said of its problem and search, for the chips: the

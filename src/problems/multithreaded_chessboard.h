@@ -1,6 +1,7 @@
 // The start position of a problem solved with more than one thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,20 @@ struct TMultithreadedChessboard : TChessboard {
             v = static_cast<BYTE>(workers != 0 ? m_vFirstMoveTries[k] - workers : m_vFirstMoveTries[k]);
         }
         return v;
+    }
+
+    // Copies the first `count` bytes of the three state lists (results,
+    // workers, times taken) under the table's lock; the number copied, 0
+    // when the lists are shorter than `count`.
+    std::size_t CopyFirstMoveStates(std::size_t count, BYTE* results, BYTE* workers, BYTE* tries)
+    {
+        TCriticalSectionLock lock(m_csFirstMoveTable);
+        if (m_vFirstMoveResults.size() < count || m_vFirstMoveWorkers.size() < count || m_vFirstMoveTries.size() < count)
+            return 0;
+        std::copy_n(m_vFirstMoveResults.begin(), count, results);
+        std::copy_n(m_vFirstMoveWorkers.begin(), count, workers);
+        std::copy_n(m_vFirstMoveTries.begin(), count, tries);
+        return count;
     }
 
     std::int16_t m_nProcessors;

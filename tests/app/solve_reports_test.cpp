@@ -370,6 +370,51 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     CurrentProblem.store(nullptr);
 }
 
+// A report prepares the alternatives of the hovered move from the reporting
+// thread's own context: the ply's moves, its first-open and current index.
+TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove played = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(MakeWhiteMove(*child, played));
+    TSearchContext& context = *setup.root.m_pSearchContext;
+    const int J = setup.root.m_shPliesLeft;
+    TMove moves[3] = {matesearch::ParseCoordinates("a1a7"), matesearch::ParseCoordinates("b2b3"),
+                      matesearch::ParseCoordinates("g6f7")};
+    context.m_apMoveList[J] = moves;
+    context.m_abMoveCount[J] = 3;
+    context.m_abCurrentMoveIndex2[J] = 1;
+    context.m_abCurrentMoveIndex[J] = 1;
+
+    const TProgressPanelState saved = ProgressPanelState;
+    CurrentProblem.store(setup.problem.get());
+    ProgressPanelState.m_shHoveredEntry = 0;
+    ProgressPanelState.m_bPreviewValid = 0;
+    RepaintOnNextProgressReport();
+    ShellProgressCallback(child, nullptr);
+    const TProgressPanelState& s = ProgressPanelState;
+    EXPECT_EQ(s.m_bPreviewValid, 1);
+    ASSERT_EQ(s.m_byPreviewCount, 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(s.m_previewMoves[k].from == moves[k].from && s.m_previewMoves[k].to == moves[k].to) << k;
+    EXPECT_EQ(s.m_wPreviewFirstOpen, 1);
+    EXPECT_EQ(s.m_wPreviewCurrent, 1);
+    EXPECT_EQ(s.m_bPreviewFirstMoveStates, 0) << "a single-thread solve has no first-move states";
+
+    // Nothing hovered: the report leaves the preview alone.
+    ProgressPanelState.m_shHoveredEntry = -1;
+    ProgressPanelState.m_bPreviewValid = 0;
+    RepaintOnNextProgressReport();
+    ShellProgressCallback(child, nullptr);
+    EXPECT_EQ(ProgressPanelState.m_bPreviewValid, 0);
+    context.m_apMoveList[J] = nullptr;
+    context.m_abMoveCount[J] = 0;
+    CurrentProblem.store(nullptr);
+    ProgressPanelState = saved;
+}
+
 } // namespace
 
 #include "tablebase/lichess_answer.h"

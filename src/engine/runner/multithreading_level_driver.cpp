@@ -147,6 +147,7 @@ private:
             return nullptr;
         }
         position->m_pSearchContext->m_shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
+        position->m_pSearchContext->m_bMultithreadingLevelWorker = 1;
         return position;
     }
 

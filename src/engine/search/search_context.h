@@ -351,6 +351,9 @@ struct TSearchContextBlock {
     // A scheduler worker's context: the plies left of the node whose level
     // made it (0 in every other context).
     WORD m_wSchedulerWorkerPlies = 0;
+    // Set in the clone that a worker of a multithreading level searches with
+    // (and so in the clones made from it); 0 in every other context.
+    BYTE m_bMultithreadingLevelWorker = 0;
     WORD m_shDefenceWord = 0;
     // The black king's flight squares as last collected, in visiting order.
     BYTE m_aBlackKingFlightSquares[8] = {};
