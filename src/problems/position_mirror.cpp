@@ -3,6 +3,7 @@
 // solved-positions register along.
 #include <utility>
 
+#include "board/check_info.h"
 #include "board/chessboard.h"
 #include "board/validation.h"
 #include "problems/chess_problem.h"
@@ -35,7 +36,17 @@ bool MirrorFiles(TChessboard& board)
         if (TChessboardRegister<bool>* solved = board.m_pProblem->GetSolvedSubproblemsRegister())
             solved->SetProblemPosition(board, nullptr);
     }
-    // STAND-IN: the problem record has no move-pattern map yet; once it does, every
-    // pattern square s (not 255) becomes (s & 0xF8) + 7 - (s & 7) here.
+    // The problem's sort indications name squares of this position: they
+    // follow the men (a square left open, 255, stays open).
+    if (board.m_pProblem != nullptr) {
+        for (auto& [moveNumber, indications] : board.m_pProblem->m_sortIndications) {
+            for (TSortIndication& indication : indications) {
+                if (indication.from != 255)
+                    indication.from = static_cast<BYTE>(MirrorSquareFile(indication.from));
+                if (indication.to != 255)
+                    indication.to = static_cast<BYTE>(MirrorSquareFile(indication.to));
+            }
+        }
+    }
     return result;
 }

@@ -9,6 +9,7 @@
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/position_mirror.h"
+#include "problems/sort_indications.h"
 #include "registers/temporary/solved_register.h"
 #include "support/fixture_positions.h"
 #include "support/placement_board.h"
@@ -110,6 +111,23 @@ TEST(LeftRightMirror, RebindsTheProblemsSolvedPositionsRegister)
         EXPECT_EQ(solved.FindMate(3, before.m_aBoard), 254);
     }
     platform::SetProgramFolder(previousFolder);
+}
+
+TEST(LeftRightMirror, TheProblemsSortIndicationsFollowTheMen)
+{
+    TChessProblem problem;
+    ParseSortIndicationsText(problem.m_sortIndications, "Rb1-b7; 2. Ke1-d2");
+    const TSortIndicationMap original = problem.m_sortIndications;
+    TChessboard b = placement::Board("4k3/8/8/8/8/8/8/1R2K3");
+    b.m_pProblem = &problem;
+    ASSERT_TRUE(MirrorFiles(b));
+    EXPECT_EQ(SortIndicationsToText(problem.m_sortIndications), SortIndicationsToText([] {
+                  TSortIndicationMap m;
+                  ParseSortIndicationsText(m, "Rg1-g7; 2. Kd1-e2");
+                  return m;
+              }()));
+    ASSERT_TRUE(MirrorFiles(b));
+    EXPECT_TRUE(AreSortIndicationMapsEqual(problem.m_sortIndications, original));
 }
 
 } // namespace

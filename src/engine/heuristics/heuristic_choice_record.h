@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// STAND-IN: an empty record until the automatic choice of heuristics defines
-// the entries it keeps in the search context's working list.
+// The search context keeps a working list of these for the automatic choice
+// of heuristics; the choice as built decides from the position alone and
+// leaves the list empty. A record holds the mask of one choice.
 struct THeuristicChoiceRecord {
     std::uint32_t m_dwMask = 0;
 };
