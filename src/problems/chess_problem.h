@@ -333,10 +333,13 @@ public:
     DWORD m_dwRequiredHeuristics = 0;
     std::array<BYTE, 10> m_census{};
     std::atomic<BYTE> m_bFullSearch{0}; // searches read it while the heuristics may change it
-    // The white-move pre-evaluation found a safe route for the white king.
-    // STAND-IN: no white node reads it and no solve clears it yet.
+    // The white-move pre-evaluation found a safe route for the white king;
+    // cleared at each solve's start.
+    // STAND-IN: no white node reads it until the black-reply ordering's
+    // king-route step is built.
     std::atomic<BYTE> m_bKingRouteMark{0};
     void SetKingRouteMark() { m_bKingRouteMark.store(1, std::memory_order_relaxed); }
+    void ClearKingRouteMark() { m_bKingRouteMark.store(0, std::memory_order_relaxed); }
     BYTE m_bySchedulerLevels = 0;
     BYTE m_bCustomScheduler = 0;
     // Set when the white-move pre-evaluation judges scheduler levels not worth

@@ -347,6 +347,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     R.m_byPassMode = nStartPass;
     Q.m_schedulerState.SetNormal();
     Q.m_byFinishedWorkers = 0;
+    Q.ClearKingRouteMark();
     X.m_shBranchId = 0;
     X.m_nLevelThreadCap = 1;
     const bool bRoot = R.IsRoot();
