@@ -90,6 +90,10 @@ TEST(PawnCatchingSearch, AgreesWithBruteForce)
         {"8/8/4k3/3p4/8/8/3R4/K2Q4 w - - 0 1", "d5", "d2", 1, true},
         // Without the queen Kxd5 answers.
         {"8/8/4k3/3p4/8/8/3R4/K7 w - - 0 1", "d5", "d2", 1, false},
+        // In check from Nb3 the bishop may not take.
+        {"k7/8/8/8/1p6/1nB5/8/K7 w - - 0 1", "b4", "c3", 1, false},
+        // The pawn that gives check is taken.
+        {"k7/8/8/8/8/2B5/1p6/K7 w - - 0 1", "b2", "c3", 1, true},
         // Black to move takes the knight.
         {"8/8/3Nk3/8/2p5/8/8/K7 b - - 0 1", "c4", "d6", 2, false},
         // Black stalemated: nothing to answer.

@@ -77,10 +77,13 @@ bool DoesFigureAttack(const TChessboard& b, int p, int m)
     }
 }
 
-// The figure on p takes the pawn on m now.
+// The figure on p takes the pawn on m now. In check the capture is legal
+// only when it takes the single checker itself.
 bool TakesAtOnce(const TChessboard& b, int m, int p)
 {
     const int mf = SquareFile(m), mr = SquareRank(m);
+    if (b.m_chWhiteKingChecker != NO_CHECKER && b.m_chWhiteKingChecker != m)
+        return false;
     if (b.IsSquareAttackedByBlackExceptKing(mf, mr))
         return false;
     const int bk = b.BlackKingSquare();
