@@ -19,6 +19,8 @@
 #include "engine/ordering/ordering_survey_services.h"
 #include "engine/ordering/preevaluation/black_pawn_census.h"
 #include "engine/ordering/preevaluation/black_pawn_sets.h"
+#include "engine/ordering/preevaluation/board_routines.h"
+#include "engine/ordering/preevaluation/capture_distance_tests.h"
 #include "engine/ordering/preevaluation/king_distance_maps.h"
 #include "engine/ordering/preevaluation/pawn_catching_search.h"
 #include "engine/ordering/preevaluation/promotion_pattern_tests.h"
@@ -229,6 +231,24 @@ void AskEveryTest(TChessboard& p)
     }
     if (pawns.Count() >= 2)
         (void)CanStopTwoBlackPawns(p, pawns);
+
+    // The capture, distance and mobility measures of the scoring rules.
+    for (int s = 0; s < 64; ++s) {
+        const int f = SquareFile(s), r = SquareRank(s);
+        EXPECT_LE(CountWhiteBishopMobility(p, s), 13);
+        EXPECT_TRUE(HasBlackFigureAdjacent(p, f, r) == 1 || HasBlackFigureAdjacent(p, f, r) == 255);
+        int counter = 0;
+        IncrementIfCommonNeighboursBlocked(p, counter, f, r, SquareFile(p.BlackKingSquare()), SquareRank(p.BlackKingSquare()));
+        EXPECT_LE(counter, 1);
+        (void)CanBlackKingReachSquareInTwo(p, s);
+        if (!p.IsWhiteToMove() && IsBlackPiece(p.m_aBoard[s]) && s != p.BlackKingSquare())
+            (void)HasBlackReplyAvoidingCaptureOnSquare(p, f, r);
+    }
+    EXPECT_EQ(GetBlackKingCheckerSquare(p) != 255, p.m_chBlackKingChecker != NO_CHECKER);
+    EXPECT_EQ(FindWhiteCheckerOfBlackKing(p) != 255, p.m_chBlackKingChecker != NO_CHECKER);
+    (void)CanBlackWinWhiteFigure(p);
+    const BYTE route = GetWhiteKingRouteLength(p);
+    EXPECT_TRUE(route == 255 || (route > 0 && route < 64));
 }
 
 } // namespace
