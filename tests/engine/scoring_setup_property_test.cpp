@@ -22,6 +22,7 @@
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/preevaluation/capture_distance_tests.h"
 #include "engine/ordering/preevaluation/king_distance_maps.h"
+#include "engine/ordering/preevaluation/passed_pawn_tests.h"
 #include "engine/ordering/preevaluation/pawn_catching_search.h"
 #include "engine/ordering/preevaluation/promotion_pattern_tests.h"
 #include "engine/ordering/preevaluation/setup_piece_tests.h"
@@ -249,6 +250,32 @@ void AskEveryTest(TChessboard& p)
     (void)CanBlackWinWhiteFigure(p);
     const BYTE route = GetWhiteKingRouteLength(p);
     EXPECT_TRUE(route == 255 || (route > 0 && route < 64));
+
+    // The passed-pawn and race tests.
+    TSquareList24 advanced;
+    CollectMostAdvancedRunningBlackPawns(p, advanced);
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = p.m_aBoard[s];
+        const int f = SquareFile(s), r = SquareRank(s);
+        (void)HasOutsidePassedPawnAboveRank(p, s);
+        (void)HasPassedWhitePawnBelowOnFile(p, s);
+        (void)IsFileBelowSquareEmpty(p, s);
+        (void)IsFileBelowSquareAttackedByWhite(p, s);
+        if (man == WHITE_PAWN) {
+            (void)IsWhitePawnUnstoppable(p, r > 1 ? r - 1 : r, f, r);
+            (void)HasOtherOutsidePassedPawnOnRank(p, s);
+            if (p.m_aBoard[s + 8] == PIECE_EMPTY)
+                (void)HasRunningBlackPawnOnPawnFile(p, s, s + 8);
+        }
+        if (man == BLACK_KNIGHT)
+            for (int w = 8; w < 56; ++w)
+                if (p.m_aBoard[w] == WHITE_PAWN)
+                    (void)CanBlackKnightCatchWhitePawn(p, s, SquareFile(w), SquareRank(w));
+        if (IsBlackPawnByte(man) && r >= 1)
+            for (int q = 0; q < 64; ++q)
+                if (IsWhitePiece(p.m_aBoard[q]))
+                    (void)IsStalemateAfterBlockingPawnBy(p, f, r, q);
+    }
 }
 
 } // namespace
