@@ -5,17 +5,15 @@
 #include "board/square_lists.h"
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/preevaluation/capture_distance_tests.h"
+#include "engine/ordering/preevaluation/king_checkers.h"
 #include "engine/ordering/pretests/king_near_pair.h"
+#include "support/fen_root.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 
 namespace {
 
-struct TRoot {
-    perft::TRoot root;
-    explicit TRoot(const char* fen) { EXPECT_TRUE(matesearch::SetUpFen(root, fen, 5)) << fen; }
-    TChessboard& operator*() { return root.board; }
-};
+using TRoot = TFenRoot;
 
 } // namespace
 

@@ -4,16 +4,13 @@
 
 #include "board/square_lists.h"
 #include "engine/ordering/preevaluation/passed_pawn_tests.h"
+#include "support/fen_root.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 
 namespace {
 
-struct TRoot {
-    perft::TRoot root;
-    explicit TRoot(const char* fen) { EXPECT_TRUE(matesearch::SetUpFen(root, fen, 5)) << fen; }
-    TChessboard& operator*() { return root.board; }
-};
+using TRoot = TFenRoot;
 
 } // namespace
 

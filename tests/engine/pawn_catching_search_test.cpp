@@ -10,59 +10,16 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/ordering/preevaluation/pawn_catching_search.h"
+#include "support/fen_root.h"
+#include "support/pawn_catch_brute_force.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 
 namespace {
 
-struct TRoot {
-    perft::TRoot root;
-    explicit TRoot(const char* fen) { EXPECT_TRUE(matesearch::SetUpFen(root, fen, 5)) << fen; }
-    TChessboard& operator*() { return root.board; }
-};
+using TRoot = TFenRoot;
 
-bool CanBlackRecapture(TChessboard& position, int square)
-{
-    TMove replies[kMaxMoves];
-    const BYTE n = perft::LegalMoves(position, replies);
-    for (BYTE i = 0; i < n; ++i)
-        if (replies[i].to == square)
-            return true;
-    return false;
-}
-
-// The stopper on p wins the black pawn on m within the plies.
-bool WinsPawnByBruteForce(TChessboard& position, int m, int p, int plies)
-{
-    TMove moves[kMaxMoves];
-    const BYTE n = perft::LegalMoves(position, moves);
-    if (!position.IsWhiteToMove()) {
-        if (!IsBlackPawnByte(position.m_aBoard[m]))
-            return false;
-        for (BYTE i = 0; i < n; ++i) {
-            if (moves[i].to == p)
-                return false;
-            TChessboard* child = PrepareChildSlot(position);
-            TMove move = moves[i];
-            if (!perft::Make(*child, move))
-                continue;
-            if (!WinsPawnByBruteForce(*child, moves[i].from == m ? moves[i].to : m, p, plies - 1))
-                return false;
-        }
-        return true;
-    }
-    for (BYTE i = 0; i < n; ++i) {
-        if (moves[i].from != p)
-            continue;
-        TChessboard* child = PrepareChildSlot(position);
-        TMove move = moves[i];
-        if (!perft::Make(*child, move))
-            continue;
-        if (moves[i].to == m ? !CanBlackRecapture(*child, m) : plies >= 3 && WinsPawnByBruteForce(*child, m, moves[i].to, plies - 1))
-            return true;
-    }
-    return false;
-}
+using pawncatch::WinsPawnByBruteForce;
 
 } // namespace
 

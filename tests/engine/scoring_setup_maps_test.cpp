@@ -13,16 +13,13 @@
 #include "board/square_lists.h"
 #include "engine/ordering/preevaluation/black_pawn_census.h"
 #include "engine/ordering/preevaluation/king_distance_maps.h"
+#include "support/fen_root.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 
 namespace {
 
-struct TRoot {
-    perft::TRoot root;
-    explicit TRoot(const char* fen) { EXPECT_TRUE(matesearch::SetUpFen(root, fen, 5)) << fen; }
-    TChessboard& operator*() { return root.board; }
-};
+using TRoot = TFenRoot;
 
 // The approach map from the black king, as the set-up starts it.
 void ApproachMap(TChessboard& b, signed char (&map)[64])

@@ -9,17 +9,15 @@
 #include "engine/ordering/evaluator/knight_pawn_geometry.h"
 #include "engine/ordering/preevaluation/black_pawn_sets.h"
 #include "engine/ordering/preevaluation/promotion_pattern_tests.h"
+#include "engine/ordering/preevaluation/king_checkers.h"
 #include "engine/ordering/preevaluation/setup_piece_tests.h"
+#include "support/fen_root.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 
 namespace {
 
-struct TRoot {
-    perft::TRoot root;
-    explicit TRoot(const char* fen) { EXPECT_TRUE(matesearch::SetUpFen(root, fen, 5)) << fen; }
-    TChessboard& operator*() { return root.board; }
-};
+using TRoot = TFenRoot;
 
 TSquareList24 List(std::initializer_list<const char*> squares)
 {

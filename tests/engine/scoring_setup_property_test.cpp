@@ -21,11 +21,13 @@
 #include "engine/ordering/preevaluation/black_pawn_sets.h"
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/preevaluation/capture_distance_tests.h"
+#include "engine/ordering/preevaluation/king_checkers.h"
 #include "engine/ordering/preevaluation/king_distance_maps.h"
 #include "engine/ordering/preevaluation/passed_pawn_tests.h"
 #include "engine/ordering/preevaluation/pawn_catching_search.h"
 #include "engine/ordering/preevaluation/promotion_pattern_tests.h"
 #include "engine/ordering/preevaluation/setup_piece_tests.h"
+#include "support/pawn_catch_brute_force.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 
@@ -118,41 +120,6 @@ int ApproachStepsByFloodFill(const TChessboard& p)
     return dist[wk] >= 2 ? dist[wk] - 2 : 255;
 }
 
-bool WinsPawnByBruteForce(TChessboard& position, int m, int p, int plies)
-{
-    TMove moves[kMaxMoves];
-    const BYTE n = perft::LegalMoves(position, moves);
-    if (!position.IsWhiteToMove()) {
-        if (!IsBlackPawnByte(position.m_aBoard[m]))
-            return false;
-        for (BYTE i = 0; i < n; ++i) {
-            TChessboard* child = PrepareChildSlot(position);
-            TMove move = moves[i];
-            if (moves[i].to == p || !perft::Make(*child, move) ||
-                !WinsPawnByBruteForce(*child, moves[i].from == m ? moves[i].to : m, p, plies - 1))
-                return false;
-        }
-        return true;
-    }
-    for (BYTE i = 0; i < n; ++i) {
-        if (moves[i].from != p)
-            continue;
-        TChessboard* child = PrepareChildSlot(position);
-        TMove move = moves[i];
-        if (!perft::Make(*child, move))
-            continue;
-        if (moves[i].to == m) {
-            TMove replies[kMaxMoves];
-            const BYTE k = perft::LegalMoves(*child, replies);
-            if (std::none_of(replies, replies + k, [&](const TMove& x) { return x.to == m; }))
-                return true;
-        } else if (plies >= 3 && WinsPawnByBruteForce(*child, m, moves[i].to, plies - 1)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TSquareList24 BlackPawns(const TChessboard& p)
 {
     TSquareList24 list;
@@ -215,8 +182,9 @@ void AskEveryTest(TChessboard& p)
         if (man == WHITE_PAWN)
             (void)HasOtherWhitePawnSafeMove(p, s);
         EXPECT_LE(CountBlackMenAroundSquare(p, SquareFile(s), SquareRank(s)), 8);
-        if (man == WHITE_KNIGHT)
+        if (man == WHITE_KNIGHT) {
             EXPECT_LE(RateKnightAgainstRunningPawns(p, s, pawns.Count() > 0 ? pawns[0] : -1, pawns, stop), 2);
+        }
     }
     const BYTE guard = FindWeakPromotionGuard(p);
     EXPECT_TRUE(guard == 0 || guard == 255 || (guard < 64 && IsBlackPiece(p.m_aBoard[guard])));
@@ -309,8 +277,9 @@ TEST(ScoringSetupProperty, KingMapsAgreeWithAFloodFill)
         std::vector<int> found(region.begin(), region.end());
         std::sort(found.begin(), found.end());
         ASSERT_EQ(found, RegionByFloodFill(p)) << p.GetFENString(false);
-        if (OneColourMode(p) == ONE_COLOUR_OFF)
+        if (OneColourMode(p) == ONE_COLOUR_OFF) {
             ASSERT_EQ(GetWhiteKingApproachSteps(p), ApproachStepsByFloodFill(p)) << p.GetFENString(false);
+        }
     });
 }
 
@@ -330,7 +299,7 @@ TEST(ScoringSetupProperty, PawnCatchesAreWinsByBruteForce)
                 if (!CanWhiteManCatchBlackPawn(p, m, s, plies))
                     continue;
                 ++catches;
-                EXPECT_TRUE(WinsPawnByBruteForce(p, m, s, plies)) << p.GetFENString(false) << " pawn " << int(m) << " stopper " << s;
+                EXPECT_TRUE(pawncatch::WinsPawnByBruteForce(p, m, s, plies)) << p.GetFENString(false) << " pawn " << int(m) << " stopper " << s;
             }
     });
     EXPECT_GT(asked, 1000);

@@ -90,46 +90,6 @@ void IncrementIfCommonNeighboursBlocked(const TChessboard& board, int& counter, 
     ++counter;
 }
 
-BYTE GetBlackKingCheckerSquare(const TChessboard& board)
-{
-    const signed char c = board.m_chBlackKingChecker;
-    if (c != DOUBLE_CHECK)
-        return c >= 0 && c < 64 ? static_cast<BYTE>(c) : NO_SQUARE;
-    return board.m_pParent != nullptr ? board.m_LastMove.to : FindWhiteCheckerOfBlackKing(board);
-}
-
-BYTE FindWhiteCheckerOfBlackKing(const TChessboard& board)
-{
-    const int bk = board.BlackKingSquare();
-    if (bk < 0)
-        return NO_SQUARE;
-    const int f = SquareFile(bk), r = SquareRank(bk);
-    if (r > 1)
-        for (const int side : {-1, 1})
-            if (OnBoard(f + side, r - 1) && board.m_aBoard[MakeSquare(f + side, r - 1)] == WHITE_PAWN)
-                return static_cast<BYTE>(MakeSquare(f + side, r - 1));
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if (df == 0 && dr == 0)
-                continue;
-            int lf = f + df, lr = r + dr;
-            while (OnBoard(lf, lr) && board.m_aBoard[MakeSquare(lf, lr)] == PIECE_EMPTY) {
-                lf += df;
-                lr += dr;
-            }
-            if (!OnBoard(lf, lr))
-                continue;
-            const BYTE man = board.m_aBoard[MakeSquare(lf, lr)];
-            const BYTE slider = df != 0 && dr != 0 ? WHITE_BISHOP : WHITE_ROOK;
-            if (man == slider || man == WHITE_QUEEN)
-                return static_cast<BYTE>(MakeSquare(lf, lr));
-        }
-    for (const auto& j : kKnightJumpSteps)
-        if (OnBoard(f + j[0], r + j[1]) && board.m_aBoard[MakeSquare(f + j[0], r + j[1])] == WHITE_KNIGHT)
-            return static_cast<BYTE>(MakeSquare(f + j[0], r + j[1]));
-    return NO_SQUARE;
-}
-
 bool CanBlackKingReachSquareInTwo(const TChessboard& board, int square)
 {
     const int bk = board.BlackKingSquare();

@@ -1,7 +1,8 @@
 // Capture, distance and checker measures the scoring rules take of the node
 // or of the position after a move (capture_distance_tests.cpp). A test that
 // lifts a man puts it back before it answers. White's bishop mobility is
-// CountWhiteBishopMobility (engine/ordering/preevaluation/board_routines.h).
+// CountWhiteBishopMobility (engine/ordering/preevaluation/board_routines.h),
+// the checkers of the kings are in engine/ordering/preevaluation/king_checkers.h.
 #pragma once
 
 #include "board/chessboard.h"
@@ -25,15 +26,6 @@ BYTE HasBlackFigureAdjacent(const TChessboard& board, int file, int rank);
 // man or is attacked by Black.
 void IncrementIfCommonNeighboursBlocked(const TChessboard& board, int& counter, int fileA, int rankA, int fileB,
                                         int rankB);
-
-// The square of the man checking the black king (255 none): the checker field,
-// and in a double check the last mover, or without a parent the first white
-// checker found.
-BYTE GetBlackKingCheckerSquare(const TChessboard& board);
-
-// A white man attacking the black king: a pawn first, then the first man on
-// each line from the king, then a knight; 255 when none does.
-BYTE FindWhiteCheckerOfBlackKing(const TChessboard& board);
 
 // The black king reaches the square in at most two steps over a square White
 // does not attack (the king lifted).

@@ -42,55 +42,6 @@ BYTE FindFirstBlackFigure(const TChessboard& board)
     return LowestSquareOf(board, BLACK_QUEEN);
 }
 
-BYTE FindBlackCheckerOfWhiteKing(const TChessboard& board)
-{
-    const int wk = board.WhiteKingSquare();
-    if (wk < 0)
-        return NO_SQUARE;
-    const int f = SquareFile(wk), r = SquareRank(wk);
-    if (r < 6)
-        for (const int side : {-1, 1})
-            if (OnBoard(f + side, r + 1) && IsBlackPawnByte(board.m_aBoard[MakeSquare(f + side, r + 1)]))
-                return static_cast<BYTE>(MakeSquare(f + side, r + 1));
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if (df == 0 && dr == 0)
-                continue;
-            int lf = f + df, lr = r + dr;
-            while (OnBoard(lf, lr) && board.m_aBoard[MakeSquare(lf, lr)] == PIECE_EMPTY) {
-                lf += df;
-                lr += dr;
-            }
-            if (!OnBoard(lf, lr))
-                continue;
-            const BYTE man = board.m_aBoard[MakeSquare(lf, lr)];
-            const BYTE kind = df != 0 && dr != 0 ? 0x84 : 0x88;
-            if ((man & kind) == kind)
-                return static_cast<BYTE>(MakeSquare(lf, lr));
-        }
-    for (const auto& j : kKnightJumpSteps)
-        if (OnBoard(f + j[0], r + j[1]) && board.m_aBoard[MakeSquare(f + j[0], r + j[1])] == BLACK_KNIGHT)
-            return static_cast<BYTE>(MakeSquare(f + j[0], r + j[1]));
-    return NO_SQUARE;
-}
-
-BYTE GetWhiteKingCheckerPiece(const TChessboard& board, BYTE& file, BYTE& rank)
-{
-    const signed char c = board.m_chWhiteKingChecker;
-    int square = NO_SQUARE;
-    if (c == DOUBLE_CHECK)
-        square = board.m_pParent != nullptr ? board.m_LastMove.to : FindBlackCheckerOfWhiteKing(board);
-    else if (c >= 0 && c < 64)
-        square = c;
-    if (square < 0 || square >= 64) {
-        file = rank = NO_SQUARE;
-        return PIECE_EMPTY;
-    }
-    file = static_cast<BYTE>(SquareFile(square));
-    rank = static_cast<BYTE>(SquareRank(square));
-    return board.m_aBoard[square];
-}
-
 BYTE CountBlackMenAroundSquare(const TChessboard& board, int file, int rank)
 {
     BYTE count = 0;

@@ -1,6 +1,7 @@
 // Small piece queries of the scoring-pass set-up (setup_piece_tests.cpp):
-// Black's first figure, the man checking the white king, the black men around
-// a square and a white knight against running black pawns.
+// Black's first figure, the black men around a square and a white knight
+// against running black pawns. The man checking the white king is found by
+// engine/ordering/preevaluation/king_checkers.h.
 #pragma once
 
 #include "board/chessboard.h"
@@ -10,15 +11,6 @@ struct TSquareList24;
 // The lowest square of a black bishop, else of a knight, else of a rook,
 // else of a queen (the first kind Black has decides); 255 when none is found.
 BYTE FindFirstBlackFigure(const TChessboard& board);
-
-// A black man attacking the white king: a pawn first, then the first man on
-// each line from the king, then a knight; 255 when none does.
-BYTE FindBlackCheckerOfWhiteKing(const TChessboard& board);
-
-// The piece code of the man giving check to the white king (the last mover in
-// a double check with a parent position), its file and rank written out;
-// asked only while the king is in check (PIECE_EMPTY and 255s otherwise).
-BYTE GetWhiteKingCheckerPiece(const TChessboard& board, BYTE& file, BYTE& rank);
 
 // Black men, the king included, on the squares next to (file, rank).
 BYTE CountBlackMenAroundSquare(const TChessboard& board, int file, int rank);
