@@ -54,17 +54,8 @@ BYTE GetBlackKingRegionSpanAfter(TChessboard& board, int from, int to)
         return GetBlackKingRegionSpan(board);
     // The whole record comes back: putting two listed white men back one by
     // one would exchange their entries in the piece-square lists.
-    const TChessboard saved = board;
-    const BYTE taken = board.m_aBoard[to];
-    if (taken != PIECE_EMPTY) {
-        board.m_aBoard[to] = PIECE_EMPTY;
-        LowerCountOfLiftedMan(board, to, taken);
-    }
-    const BYTE man = board.m_aBoard[from];
-    board.m_aBoard[from] = PIECE_EMPTY;
-    LowerCountOfLiftedMan(board, from, man);
-    board.PutPiece(to, man);
+    const TRecordRestoreGuard restore(board);
+    MoveManForTest(board, from, to);
     const BYTE span = GetBlackKingRegionSpan(board);
-    board = saved;
     return span;
 }

@@ -180,19 +180,12 @@ bool IsCaptureSafeFromPromotion(TChessboard& board, int a, int b)
         for (int i = 0; i < count; ++i) {
             const int t = targets[i];
             // The capture is made on the position itself and taken back whole.
-            const TChessboard saved = board;
-            const BYTE taken = board.m_aBoard[b];
-            board.m_aBoard[b] = PIECE_EMPTY;
-            LowerCountOfLiftedMan(board, b, taken);
-            const BYTE man = board.m_aBoard[a];
-            board.m_aBoard[a] = PIECE_EMPTY;
-            LowerCountOfLiftedMan(board, a, man);
-            board.PutPiece(b, man);
+            const TRecordRestoreGuard restore(board);
+            MoveManForTest(board, a, b);
             board.m_aBoard[l] = PIECE_EMPTY;
-            LowerCountOfLiftedMan(board, l, saved.m_aBoard[l]);
+            LowerCountOfLiftedMan(board, l, BLACK_PAWN);
             const bool bUncovered = !board.IsSquareAttackedByWhiteScanningLines(SquareFile(t), SquareRank(t)) &&
                                     (bk < 0 || !board.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)));
-            board = saved;
             if (bUncovered)
                 return false;
         }

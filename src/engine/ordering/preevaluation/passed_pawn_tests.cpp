@@ -263,15 +263,13 @@ bool IsStalemateAfterBlockingPawn(TChessboard& board, int file, int rank, const 
             }
         }
     // The same question for every entry would ask it of the first one again: once is enough.
-    const TChessboard saved = board;
+    const TRecordRestoreGuard restore(board);
     board.m_aBoard[pawn] = PIECE_EMPTY;
     board.m_bPieceSquaresValid = 0;
     const BYTE man = board.m_aBoard[first];
     board.m_aBoard[first] = PIECE_EMPTY;
     board.PutPiece(block, man);
-    const bool bStuck = board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) == 0;
-    board = saved;
-    return bStuck;
+    return board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) == 0;
 }
 
 bool IsStalemateAfterBlockingPawnBy(TChessboard& board, int file, int rank, int square)

@@ -98,24 +98,18 @@ bool CanWhiteForcePawnPromotionWithout(TChessboard& board, int a)
     if (a < 0 || a >= 64 || wk < 0 || bk < 0)
         return false;
     // The whole record comes back, the piece-square lists in their order.
-    const TChessboard saved = board;
+    const signed char kept = board.m_chWhiteKingChecker;
+    const TRecordRestoreGuard restore(board);
     const BYTE man = board.m_aBoard[a];
     board.m_aBoard[a] = PIECE_EMPTY;
     LowerCountOfLiftedMan(board, a, man);
     const bool bKingLine = IsOpenLineToKing(board, a, wk);
-    if ((bKingLine || (man == BLACK_KNIGHT && IsKnightJump(a, wk))) &&
-        !RecomputeWhiteKingChecker(board, saved.m_chWhiteKingChecker)) {
-        board = saved;
+    if ((bKingLine || (man == BLACK_KNIGHT && IsKnightJump(a, wk))) && !RecomputeWhiteKingChecker(board, kept))
         return false;
-    }
     if (board.IsWhiteToMove() && IsOpenLineToKing(board, a, bk) &&
-        board.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk))) {
-        board = saved;
+        board.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)))
         return false;
-    }
-    const bool bForced = CanWhiteForcePawnPromotion(board) != 0;
-    board = saved;
-    return bForced;
+    return CanWhiteForcePawnPromotion(board) != 0;
 }
 
 bool HasOtherWhitePawnSafeMove(const TChessboard& board, int b)
