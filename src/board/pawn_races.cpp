@@ -12,6 +12,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
 #include "board/black_attack_reach.h"
+#include "board/black_king_region.h"
 #include "board/pawn_races.h"
 #include "board/material_patterns.h"
 #include "board/pawn_bands.h"
@@ -258,9 +259,10 @@ bool IsPassedWhitePawnOutsideKingSquare(TChessboard& board, int file, int rank)
     if (7 - rank >= std::max(7 - br, std::abs(bf - file))) {
         if (std::abs(bf - file) < 2)
             return false;
-        const std::uint64_t reach = CollectBlackKingReachableSquares(board);
-        for (int r = 0; r < 8; ++r)
-            if (reach >> MakeSquare(file, r) & 1)
+        TSquareList65 region;
+        CollectBlackKingRegion(board, region);
+        for (const BYTE s : region)
+            if (SquareFile(s) == file)
                 return false;
     }
     for (int r = rank + 1; r < 8; ++r) {
@@ -338,33 +340,6 @@ void SpreadWhiteBishopDistances(TChessboard& board, BYTE (&dist)[64], TSquareLis
                 }
         frontier = next;
     }
-}
-
-// STAND-IN: the squares the black king, lifted, reaches by king steps over
-// squares not held by Black and not attacked by White, as a bit set.
-std::uint64_t CollectBlackKingReachableSquares(TChessboard& board)
-{
-    const int king = board.BlackKingSquare();
-    if (king < 0)
-        return 0;
-    board.m_aBoard[king] = PIECE_EMPTY;
-    std::uint64_t reached = 0;
-    BYTE frontier[64];
-    int head = 0, tail = 0;
-    frontier[tail++] = static_cast<BYTE>(king);
-    while (head < tail) {
-        const int s = frontier[head++];
-        AnyNeighbour(SquareFile(s), SquareRank(s), [&](int f, int r) {
-            const int q = MakeSquare(f, r);
-            if (q != king && !(reached >> q & 1) && !IsBlackPiece(board.m_aBoard[q]) && !board.IsSquareAttackedByWhite(f, r)) {
-                reached |= std::uint64_t{1} << q;
-                frontier[tail++] = static_cast<BYTE>(q);
-            }
-            return false;
-        });
-    }
-    board.m_aBoard[king] = BLACK_KING;
-    return reached;
 }
 
 bool IsWhitePawnRaceWon(const TChessboard& b, int square, int freeBlackOfficers, int officerLimit)

@@ -36,10 +36,6 @@ bool IsPassedWhitePawnOutsideKingSquare(TChessboard& board, int file, int rank);
 // the white king could take it unhindered, is counted but not passed through.
 void SpreadWhiteBishopDistances(TChessboard& board, BYTE (&dist)[64], struct TSquareList65& frontier, int target);
 
-// STAND-IN declaration until its owner declares it (body in
-// board/pawn_races.cpp says what it answers).
-std::uint64_t CollectBlackKingReachableSquares(TChessboard& board);
-
 // No white pawn promotes or comes near the black king within White's moves left.
 bool AreWhitePawnsOutOfReach(const TChessboard& board);
 bool HasBlackPawnNearLowBlackKing(const TChessboard& board);

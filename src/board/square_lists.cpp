@@ -64,6 +64,19 @@ void LowerCountOfLiftedMan(TChessboard& board, int square, BYTE piece)
     }
 }
 
+void MoveManForTest(TChessboard& board, int from, int to)
+{
+    const BYTE taken = board.m_aBoard[to];
+    if (taken != PIECE_EMPTY) {
+        board.m_aBoard[to] = PIECE_EMPTY;
+        LowerCountOfLiftedMan(board, to, taken);
+    }
+    const BYTE man = board.m_aBoard[from];
+    board.m_aBoard[from] = PIECE_EMPTY;
+    LowerCountOfLiftedMan(board, from, man);
+    board.PutPiece(to, man);
+}
+
 TPieceLiftGuard::TPieceLiftGuard(TChessboard& board, int square)
     : m_pBoard(&board), m_byPiece(board.m_aBoard[square]), m_bySquare(static_cast<BYTE>(square))
 {

@@ -104,6 +104,11 @@ private:
 // the second moves into the first entry. A king changes nothing.
 void LowerCountOfLiftedMan(TChessboard& board, int square, BYTE piece);
 
+// Puts the man on `from` on `to` for a test, the man there taken off, with
+// counts, lists and king squares in step; a pawn is not promoted. Nothing
+// puts it back: the caller restores the whole record (TRecordRestoreGuard).
+void MoveManForTest(TChessboard& board, int from, int to);
+
 // Lifts the man off a square for the length of a scope and puts it back where
 // it was, the white piece-square lists included, so that the position after
 // the scope is the one before it byte for byte.

@@ -14,6 +14,7 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
+#include "board/black_king_region.h"
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
@@ -116,8 +117,8 @@ void AskPositionPredicates(TChessboard& b, int index)
     (void)IsCorneredBlackKingGuardedByRook(b);
     (void)DoBlackPawnsGuardCentre(b);
     TSquareList65 region;
-    CollectBlackKingRegion(b, b.BlackKingSquare(), region);
-    ASSERT_FALSE(region.Contains(static_cast<BYTE>(b.BlackKingSquare())));
+    CollectBlackKingRegion(b, region);
+    ASSERT_EQ(region.Contains(static_cast<BYTE>(b.BlackKingSquare())), b.m_chBlackKingChecker == NO_CHECKER);
     if (code != 0)
         SetDefaultFindForcedMateSettings(b, code);
     // The custom decision reads the mask; asked on a copy carrying the rules' heuristics.

@@ -15,6 +15,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "board/black_king_box.h"
+#include "board/black_king_region.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
 #include "engine/heuristics/predicates/ffm_pattern_rules.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
@@ -121,12 +122,12 @@ TEST(FfmSettingsChoice, RookReachAndRegionMeasures)
     // The lone black king walks over every square the rook on a1 and the king on e1
     // leave: the 56 squares of ranks 2-8 without the a-file (7), d2, e2, f2 and its
     // own e8, g1 and h1 behind the white king, and a1, where the king takes the
-    // undefended rook.
+    // undefended rook; the region holds e8 too, the king not being in check.
     TSquareList65 region;
-    CollectBlackKingRegion(r.root, r.root.BlackKingSquare(), region);
-    EXPECT_EQ(region.Count(), 48);
+    CollectBlackKingRegion(r.root, region);
+    EXPECT_EQ(region.Count(), 49);
     EXPECT_TRUE(region.Contains(static_cast<BYTE>(Sq("a1"))));
-    EXPECT_FALSE(region.Contains(static_cast<BYTE>(Sq("e8"))));
+    EXPECT_TRUE(region.Contains(static_cast<BYTE>(Sq("e8"))));
     EXPECT_FALSE(region.Contains(static_cast<BYTE>(Sq("a5"))));
     EXPECT_TRUE(region.Contains(static_cast<BYTE>(Sq("h1"))));
     // Black pawns on the second rank: e2 stopped by the white king with nothing to

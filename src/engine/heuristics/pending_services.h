@@ -7,6 +7,12 @@
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
 
 // STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
+// auxiliary searches' knight-catch test one pawn step later: the black knight
+// jumping on from `knight` (it started on `start`) reaches the white pawn's
+// way on (pawnFile, pawnRank) in time.
+bool CanKnightCatchPawnAhead(const TChessboard& board, int knight, int pawnFile, int pawnRank, int start);
+
+// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
 // black-reply ordering's test the closing rules ask.
 bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 

@@ -56,13 +56,6 @@ bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth)
     return true;
 }
 
-// STAND-IN until the pawn-race services are built: no black pawn is counted as
-// running on the white pawn's file.
-bool HasRunningBlackPawnOnPawnFile(TChessboard& board, int, int)
-{
-    return false;
-}
-
 // STAND-IN until the pawn-race services are built: no white figure is counted as stopping the pawn.
 bool CanWhiteFigureStopPawn(TChessboard& board, int)
 {

@@ -50,8 +50,7 @@ BYTE GetWhiteMaterialAtRisk(TChessboard& board);
 // Squares of the ray from (file, rank) by (fileStep, rankStep) that no black man guards.
 int CountUnguardedSquaresOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
 
-// STAND-IN (engine/ordering/candidate_move_services.cpp): both answer false until built.
-bool HasRunningBlackPawnOnPawnFile(TChessboard& board, int whitePawnSquare, int nextSquare);
+// STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.
 bool CanWhiteFigureStopPawn(TChessboard& board, int blackPawnSquare);
 
 // STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.

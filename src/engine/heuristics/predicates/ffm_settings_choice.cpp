@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/attack_lists.h"
+#include "board/black_king_region.h"
 #include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
@@ -54,8 +55,10 @@ int ApplyQueenRules(TChessboard& b, int w, int black)
         TSquareList24 defenders;
         if (CollectBlackDefendersOfBlackKingZoneExclPawns(b, defenders) >= 3) {
             TSquareList65 region;
-            CollectBlackKingRegion(b, b.BlackKingSquare(), region);
-            if (region.Count() >= 29)
+            CollectBlackKingRegion(b, region);
+            // The room counted is the squares the king can go to, its own one left out.
+            const int room = region.Count() - (region.Contains(static_cast<BYTE>(b.BlackKingSquare())) ? 1 : 0);
+            if (room >= 29)
                 return 4;
         }
     }
@@ -349,24 +352,3 @@ BYTE CountWhitePawnsNotBlockedByPawns(const TChessboard& board)
     return count;
 }
 
-void CollectBlackKingRegion(const TChessboard& position, int square, TSquareList65& list)
-{
-    const int bk = position.BlackKingSquare();
-    if (square < 0 || square >= 64 || bk < 0)
-        return;
-    // The white attacks are judged with the king lifted, the men found on the real board.
-    TChessboard lifted = position;
-    lifted.m_aBoard[bk] = PIECE_EMPTY;
-    BYTE remembered[8];
-    int count = 0;
-    AnyNeighbour(SquareFile(square), SquareRank(square), [&](int f, int r) {
-        const BYTE s = static_cast<BYTE>(MakeSquare(f, r));
-        if (IsBlackPiece(position.m_aBoard[s]) || list.Contains(s) || lifted.IsSquareAttackedByWhiteScanningLines(f, r))
-            return false;
-        if (list.AddUnique(s) != nullptr)
-            remembered[count++] = s;
-        return false;
-    });
-    for (int i = 0; i < count; ++i)
-        CollectBlackKingRegion(position, remembered[i], list);
-}

@@ -20,5 +20,3 @@ bool IsWhiteRookIdle(const TChessboard& board, int square);
 BYTE DoesRookSquareReachBlackKingBox(const TChessboard& board, int square);
 BYTE CountWhitePawnsNotBlockedByPawns(const TChessboard& board);
 
-// The squares the black king can walk to from the square, not attacked by White.
-void CollectBlackKingRegion(const TChessboard& position, int square, struct TSquareList65& list);

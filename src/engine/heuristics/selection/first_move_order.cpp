@@ -162,7 +162,7 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
         const TChessboard& after = *record.m_pAfter;
         int d = CountWhiteRookMobility(after, move.to) - CountWhiteRookMobility(root, move.from);
         if (type == TYPE_QUEEN)
-            d += CountBishopLineSquares(after, move.to) - CountBishopLineSquares(root, move.from);
+            d += CountWhiteBishopMobility(after, move.to) - CountWhiteBishopMobility(root, move.from);
         if (std::abs(d) > 2)
             s = std::max(2, s - d / 3);
     }

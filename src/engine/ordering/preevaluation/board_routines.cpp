@@ -17,11 +17,14 @@ int FirstManFrom(const TChessboard& b, int square, int df, int dr)
 
 } // namespace
 
-BYTE CountWhiteRookMobility(const TChessboard& board, int square)
+namespace {
+
+// The squares a white slider on the square could move to along the four
+// steps: the empty ones up to the first man, that man too when it is black.
+BYTE CountWhiteSliderMobility(const TChessboard& board, int square, const int (&steps)[4][2])
 {
-    static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     int count = 0;
-    for (const auto& step : kSteps)
+    for (const auto& step : steps)
         for (int f = SquareFile(square) + step[0], r = SquareRank(square) + step[1]; OnBoard(f, r);
              f += step[0], r += step[1]) {
             const BYTE man = board.m_aBoard[MakeSquare(f, r)];
@@ -33,6 +36,21 @@ BYTE CountWhiteRookMobility(const TChessboard& board, int square)
             break;
         }
     return static_cast<BYTE>(count);
+}
+
+} // namespace
+
+BYTE CountWhiteRookMobility(const TChessboard& board, int square)
+{
+    static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    return CountWhiteSliderMobility(board, square, kSteps);
+}
+
+BYTE CountWhiteBishopMobility(const TChessboard& board, int square)
+{
+    // Up-right, down-right, up-left, down-left.
+    static constexpr int kSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    return CountWhiteSliderMobility(board, square, kSteps);
 }
 
 bool CanWhitePawnPromoteOnSquare(const TChessboard& board, int square)

@@ -25,4 +25,7 @@ bool CanWhitePawnPromoteOnSquare(const TChessboard& board, int square);
 
 // Services of the first-move preparation whose owner is the pre-evaluation
 // (engine/ordering/pretests).
+// The squares a white rook (bishop) on the square could move to: along each
+// line the empty squares up to the first man, that man too when it is black.
 BYTE CountWhiteRookMobility(const TChessboard& board, int square);
+BYTE CountWhiteBishopMobility(const TChessboard& board, int square);

@@ -23,24 +23,6 @@ BYTE SumAroundBlackKing(const TChessboard& p, List list)
     return static_cast<BYTE>(sum > 255 ? 255 : sum);
 }
 
-// Empty squares along the given directions from the square, each line up to
-// and including its first man.
-int CountLineSquares(const TChessboard& p, int square, const int (&steps)[4][2])
-{
-    int count = 0;
-    for (const auto& step : steps) {
-        int file = SquareFile(square) + step[0], rank = SquareRank(square) + step[1];
-        for (; file >= 0 && file < 8 && rank >= 0 && rank < 8; file += step[0], rank += step[1]) {
-            ++count;
-            if (p.m_aBoard[MakeSquare(file, rank)] != PIECE_EMPTY)
-                break;
-        }
-    }
-    return count;
-}
-
-constexpr int kBishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-
 } // namespace
 
 BYTE CountWhiteAttacksAroundBlackKing(const TChessboard& board)
@@ -51,14 +33,6 @@ BYTE CountWhiteAttacksAroundBlackKing(const TChessboard& board)
 BYTE CountBlackDefendersAroundBlackKing(const TChessboard& board)
 {
     return SumAroundBlackKing(board, &TChessboard::ListUnpinnedBlackAttackersExceptKing);
-}
-
-// STAND-IN: the squares a bishop on the square reaches, each line up to its
-// first man, until the pre-evaluation's diagonal twin of
-// CountWhiteRookMobility is built.
-BYTE CountBishopLineSquares(const TChessboard& board, int square)
-{
-    return static_cast<BYTE>(CountLineSquares(board, square, kBishopSteps));
 }
 
 // STAND-IN: no quiet move is seen as a threat that Black must answer, until

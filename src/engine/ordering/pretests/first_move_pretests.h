@@ -7,7 +7,6 @@
 // (engine/ordering/pretests).
 BYTE CountWhiteAttacksAroundBlackKing(const TChessboard& board);
 BYTE CountBlackDefendersAroundBlackKing(const TChessboard& board);
-BYTE CountBishopLineSquares(const TChessboard& board, int square);
 bool IsQuietReplyThreatMove(TChessboard& board, const TMove& move);
 bool IsPawnChainLockPosition(const TChessboard& board);
 bool CanBishopReachZoneAroundSquare(const TChessboard& board, int bishopSquare, int square);

@@ -11,6 +11,7 @@
 #include "board/pawn_races.h"
 #include "board/small_patterns.h"
 #include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/preevaluation/passed_pawn_tests.h"
 #include "engine/search/make_move_white.h"
 
 int LeadingEqualKeyRun(const TMove* moves, int count)
