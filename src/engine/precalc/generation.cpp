@@ -126,7 +126,7 @@ void ReportProgress(TLevelShared& s, std::uint64_t i)
         return;
     s.lastReport->store(now);
     s.options->progress((s.level - 1) / 2 + 1, static_cast<double>(i) * 100.0 / static_cast<double>(s.count),
-                        s.level % 2 == 0, s.expected / 2 + 1);
+                        s.level % 2 == 0, s.expected > 0 ? s.expected / 2 + 1 : kNoMateBound);
 }
 
 // The share of thread t of T: 1 done, 0 failed (or another thread failed), 255 stopped.
@@ -310,6 +310,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     }
     TGlobalRegister reg(key);
     const std::filesystem::path dataFile = reg.GetDataFileName(kDataFileRaw, false, false);
+    outcome.dataFile = dataFile;
     const std::filesystem::path marker = WithSuffix(dataFile, kSavePendingSuffix);
     std::error_code ec;
     if (std::filesystem::exists(marker, ec)) {
