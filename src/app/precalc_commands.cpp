@@ -24,6 +24,7 @@
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
 #include "engine/search/global_register_entries.h"
+#include "platform/system_info.h"
 #include "platform/thread.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
@@ -78,14 +79,20 @@ std::string TypeOfDisplayed()
     return name;
 }
 
-// Settings that slow a run down, switched off for it with the user's consent and put back at its end.
+// The settings of a run: the precalculated-data quota raised to 90 % of the
+// physical memory, and the settings that slow a run down switched off with
+// the user's consent; the previous values come back at its end.
 struct TRunSettings {
     bool bPackedOff = false;
     bool bDiskOff = false;
+    TGlobalRegisterSettings saved;
 
-    void Apply() const
+    // UI thread, before the run.
+    void Apply()
     {
-        TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+        saved = GetGlobalRegisterSettings();
+        TGlobalRegisterSettings settings = saved;
+        settings.nMemoryQuota = platform::TotalPhysicalMemory() / 10 * 9;
         if (bPackedOff)
             settings.byUseDataPackedForRandomAccess = 0;
         if (bDiskOff)
@@ -95,10 +102,9 @@ struct TRunSettings {
     void Restore() const
     {
         TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
-        if (bPackedOff)
-            settings.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
-        if (bDiskOff)
-            settings.bForceDiskAccess = GlobalRegisterForceDiskAccess;
+        settings.nMemoryQuota = saved.nMemoryQuota;
+        settings.byUseDataPackedForRandomAccess = saved.byUseDataPackedForRandomAccess;
+        settings.bForceDiskAccess = saved.bForceDiskAccess;
         SetGlobalRegisterSettings(settings);
     }
 };
@@ -169,7 +175,7 @@ bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
 }
 
 // Starts the work on the worker thread; false (the status text says why) while another run goes on.
-bool StartWork(std::function<void()> work, const TRunSettings& settings = {})
+bool StartWork(std::function<void()> work, TRunSettings settings = {})
 {
     bool bExpected = false;
     if (!g_running.compare_exchange_strong(bExpected, true)) {

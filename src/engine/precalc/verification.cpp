@@ -124,8 +124,7 @@ std::string TVerificationOutcome::StatusText() const
 
 std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPass)
 {
-    return GetGlobalRegisterSettings().baseFolder /
-           ("PrecalcFailures" + typeName + (bSecondPass ? "_pass2" : "") + ".txt");
+    return GlobalRegisterBaseFolder() / ("PrecalcFailures" + typeName + (bSecondPass ? "_pass2" : "") + ".txt");
 }
 
 namespace {
@@ -186,7 +185,8 @@ struct TVerificationRun {
         if (!options->status)
             return;
         std::lock_guard lock(progressLock);
-        if (done < lastReport + kProgressStep)
+        // The first report comes early, so that a run shows it has begun.
+        if (lastReport != 0 && done < lastReport + kProgressStep)
             return;
         lastReport = done;
         char percent[32];
