@@ -262,6 +262,14 @@ void Generate(const std::string& name)
     switch (outcome.result) {
     case TGenerationResult::Done:
         PostStatus(L"Success");
+        if (!outcome.message.empty())
+            PostToUiThread([] {
+                ShowMessageBoxByLanguage(nullptr,
+                                         SelectTextByLanguage(L"Wystąpił błąd podczas kompresowania danych.",
+                                                              L"An error occurred during data compression",
+                                                              L"An error occurred during data compression"),
+                                         TCaption::Information, wxOK | wxICON_INFORMATION);
+            });
         break;
     case TGenerationResult::Failed:
         PostStatus(L"Failure");

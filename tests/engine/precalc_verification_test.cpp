@@ -9,6 +9,7 @@
 
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
+#include "registers/global/packed_copies.h"
 #include "support/precalc_files.h"
 
 namespace {
@@ -31,6 +32,7 @@ TEST(Verification, GeneratedTypesShowNoFault)
         EXPECT_TRUE(outcome.message.empty()) << outcome.message;
         EXPECT_EQ(outcome.StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)") << name;
         EXPECT_FALSE(std::filesystem::exists(outcome.log)) << name;
+        EXPECT_TRUE(std::filesystem::exists(folder.Precalc(std::string(name) + ".precalc.lz4"))) << name;
     }
 }
 
@@ -64,6 +66,8 @@ TEST_P(DamagedValue, IsFoundLoggedAndWrittenBackOnlyAfterYes)
     std::vector<std::uint8_t> broken = sound;
     broken[damaged] = 0; // a mate in 4 stored as no mate
     precalc::WriteBytes(dataFile, broken);
+    // The compressed copy holds the same damage; a written fix makes it again.
+    ASSERT_TRUE(WriteLz4DataCopy(dataFile, broken));
     std::filesystem::remove(folder.Precalc("Q.precalc.BAK")); // the generation's own backup
 
     TVerificationOptions options;
@@ -85,6 +89,12 @@ TEST_P(DamagedValue, IsFoundLoggedAndWrittenBackOnlyAfterYes)
     ASSERT_TRUE(std::getline(log, line));
     EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(damaged));
     EXPECT_EQ(line.substr(line.rfind(',') + 1), "7");
+    const std::vector<std::uint8_t> packed = precalc::ReadBytes(DataFileCopyName(dataFile, ".lz4"));
+    TLZ4Buffer copy;
+    std::uint64_t declared = 0;
+    ASSERT_TRUE(GetLZ4UncompressedSize(packed.data(), packed.size(), declared));
+    ASSERT_TRUE(DecompressLZ4(packed.data(), packed.size(), copy, declared));
+    EXPECT_EQ(std::vector<std::uint8_t>(copy.begin(), copy.end()), c.bFileWritten ? sound : broken);
     if (c.bFileWritten) {
         EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
         EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc.BAK")), broken);

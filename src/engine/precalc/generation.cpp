@@ -16,11 +16,14 @@
 #include "platform/thread.h"
 #include "platform/ticks.h"
 #include "registers/global/data_files.h"
+#include "registers/global/packed_copies.h"
 #include "registers/global/global_register.h"
 
 namespace {
 
 constexpr WORD kLastLevel = 255;
+// Types of this many men, kings included, get the random-access LZW file too.
+constexpr std::size_t kFirstPackedMen = 5;
 constexpr int kMaxThreads = 64;
 constexpr const char* kLetters = "QRBNPqrbnp";
 
@@ -205,6 +208,16 @@ bool SaveLevel(const TGlobalRegister& reg, const std::filesystem::path& dataFile
     return bSaved;
 }
 
+// The finished data's compressed copies: the LZ4 copy, and for types of five
+// men or more the random-access LZW file.
+// False when the LZW file could not be made (a missing LZ4 copy only costs
+// the loader its quicker form).
+bool WritePackedCopies(const TGlobalRegister& reg, const std::filesystem::path& dataFile)
+{
+    WriteLz4DataCopy(dataFile, reg.m_data);
+    return reg.GetTypeName().size() + 2 < kFirstPackedMen || WritePackedLzwDataCopy(dataFile);
+}
+
 // The stored level, 0 when there is none.
 WORD ReadSavedLevel(const std::filesystem::path& dataFile)
 {
@@ -375,6 +388,8 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     }
     for (std::uint64_t i = 1; i < count; ++i)
         outcome.longestMate = std::max<WORD>(outcome.longestMate, reg.m_data[i]);
+    if (!WritePackedCopies(reg, dataFile))
+        outcome.message = "An error occurred during data compression";
     outcome.result = TGenerationResult::Done;
     return outcome;
 }

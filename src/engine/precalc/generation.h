@@ -29,7 +29,7 @@ struct TGenerationOptions {
 
 struct TGenerationOutcome {
     TGenerationResult result = TGenerationResult::Failed;
-    std::string message;   // the failure's text
+    std::string message;   // the failure's text; when done, a failed compression
     WORD longestMate = 0;  // n of the longest mate found
     int levels = 0;        // last level run
     std::filesystem::path dataFile; // the type's data file (saved levels)

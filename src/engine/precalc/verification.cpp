@@ -20,6 +20,7 @@
 #include "platform/thread.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register_environment.h"
+#include "registers/global/packed_copies.h"
 #include "registers/global/register_lookup.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -331,7 +332,9 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     TVerificationOutcome outcome;
     outcome.log = FailureLogPath(typeName, false);
     TGlobalRegister reg(KeyOfTypeName(typeName));
-    if (reg.GetKey() == 0 || !reg.Load(true, true) || reg.UsesDiskAccess() || reg.IsPacked()) {
+    // The raw file is the one checked and corrected; without it the loaded form is checked.
+    if (reg.GetKey() == 0 || !(reg.LoadRawDataFile() || reg.Load(true, true)) || reg.UsesDiskAccess() ||
+        reg.IsPacked()) {
         outcome.message = "No information about positions of this type";
         return outcome;
     }
@@ -384,6 +387,9 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         std::fclose(run.log);
     if (run.data)
         std::fclose(run.data);
+    // The compressed copies follow the corrected raw file.
+    if (outcome.fixed != 0 && !RefreshDataFileCopies(run.dataFile))
+        Inform(options, "Cannot update the compressed copies of " + run.dataFile.string());
     if (!run.failure.empty()) {
         outcome.bCancelled = run.failure == "Cancelled by user";
         outcome.message = run.failure;
