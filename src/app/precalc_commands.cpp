@@ -114,54 +114,51 @@ int AskQuestion(const std::wstring& text, long style)
     return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Question, style);
 }
 
+// A question about a setting that slows the run down: No ends the command
+// (false), Cancel switches the setting off for the run, Yes keeps it.
+bool AskAboutSetting(const std::wstring& text, bool& bSwitchOff)
+{
+    const int answer = AskQuestion(text, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    bSwitchOff = answer == wxCANCEL;
+    return answer != wxNO;
+}
+
+const wchar_t* const kPackedQuestion =
+    L"Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) is on - it slows down data "
+    L"generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL, to continue with changed setting to force "
+    L"unpack data to memory (for better performance)";
+const wchar_t* const kPackedQuestionPolish =
+    L"Włączona jest opcja korzystania z danych spakowanych \"random access\" (ini: UseDataPackedForRandomAccess), "
+    L"która spowalnia proces generowania danych.\nCzy chcesz kontynuować?\n\nUWAGA: Wybierz CANCEL, aby kontynuować "
+    L"ze zmienionym ustawieniem wymuszającym rozpakowanie plików do pamięci";
+const wchar_t* const kDiskQuestionOfGeneration =
+    L"There is an option on to use data from disk (ini: GlobalRegisterForceDiskAccess) that significatly slows down "
+    L"data generation.\nDo you want to continue?\n\nSelect CANCEL to continue with adjusted value of the parameter "
+    L"(to load data into memory)";
+const wchar_t* const kDiskQuestionOfGenerationPolish =
+    L"Włączona jest opcja korzystania z danych z dysku (ini: GlobalRegisterForceDiskAccess), która ZNACZNIE "
+    L"spowalnia proces generowania danych.\nCzy chcesz kontynuować?\n\nWybierz CANCEL, aby kontynuować ze zmienioną "
+    L"wartością parametru (ładowanie danych do pamięci)";
+const wchar_t* const kDiskQuestionOfVerification =
+    L"Option to use data from disk (ini: GlobalRegisterForceDiskAccess) without loading to memory is on - it "
+    L"SIGNIFICANTLY slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL to continue "
+    L"wit changed setting (load data to memory for much better performance)";
+
 // The questions asked before a generation or verification (UI thread): false ends the command.
 bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
 {
-    if (UseDataPackedForRandomAccess != 0) {
-        const int answer = AskQuestion(
-            bGeneration
-                ? SelectTextByLanguage(
-                      L"Włączona jest opcja korzystania z danych spakowanych \"random access\" (ini: "
-                      L"UseDataPackedForRandomAccess), która spowalnia proces generowania danych.\nCzy chcesz "
-                      L"kontynuować?\n\nUWAGA: Wybierz CANCEL, aby kontynuować ze zmienionym ustawieniem wymuszającym "
-                      L"rozpakowanie plików do pamięci",
-                      L"Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) is on - it "
-                      L"slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL, to "
-                      L"continue with changed setting to force unpack data to memory (for better performance)",
-                      L"Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) is on - it "
-                      L"slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL, to "
-                      L"continue with changed setting to force unpack data to memory (for better performance)")
-                : std::wstring(L"Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) "
-                               L"is on - it slows down data generation process.\nDo you want to continue?\n\nNOTE: "
-                               L"Select CANCEL, to continue with changed setting to force unpack data to memory (for "
-                               L"better performance)"),
-            wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        if (answer == wxNO)
-            return false;
-        run.bPackedOff = answer == wxCANCEL;
-    }
-    if (GlobalRegisterForceDiskAccess) {
-        const int answer = AskQuestion(
-            bGeneration
-                ? SelectTextByLanguage(
-                      L"Włączona jest opcja korzystania z danych z dysku (ini: GlobalRegisterForceDiskAccess), która "
-                      L"ZNACZNIE spowalnia proces generowania danych.\nCzy chcesz kontynuować?\n\nWybierz CANCEL, aby "
-                      L"kontynuować ze zmienioną wartością parametru (ładowanie danych do pamięci)",
-                      L"There is an option on to use data from disk (ini: GlobalRegisterForceDiskAccess) that "
-                      L"significatly slows down data generation.\nDo you want to continue?\n\nSelect CANCEL to "
-                      L"continue with adjusted value of the parameter (to load data into memory)",
-                      L"There is an option on to use data from disk (ini: GlobalRegisterForceDiskAccess) that "
-                      L"significatly slows down data generation.\nDo you want to continue?\n\nSelect CANCEL to "
-                      L"continue with adjusted value of the parameter (to load data into memory)")
-                : std::wstring(L"Option to use data from disk (ini: GlobalRegisterForceDiskAccess) without loading to "
-                               L"memory is on - it SIGNIFICANTLY slows down data generation process.\nDo you want to "
-                               L"continue?\n\nNOTE: Select CANCEL to continue wit changed setting (load data to memory "
-                               L"for much better performance)"),
-            wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        if (answer == wxNO)
-            return false;
-        run.bDiskOff = answer == wxCANCEL;
-    }
+    // The generation's texts exist in Polish and English, the verification's in English only.
+    if (UseDataPackedForRandomAccess != 0 &&
+        !AskAboutSetting(bGeneration ? SelectTextByLanguage(kPackedQuestionPolish, kPackedQuestion, kPackedQuestion)
+                                     : kPackedQuestion,
+                         run.bPackedOff))
+        return false;
+    if (GlobalRegisterForceDiskAccess &&
+        !AskAboutSetting(bGeneration ? SelectTextByLanguage(kDiskQuestionOfGenerationPolish,
+                                                            kDiskQuestionOfGeneration, kDiskQuestionOfGeneration)
+                                     : kDiskQuestionOfVerification,
+                         run.bDiskOff))
+        return false;
     if (!PrecalcPath.empty()) {
         const std::wstring text =
             SelectTextByLanguage(L"Włączona jest dodatkowa PrecalcPath = ", L"There is an additional PrecalcPath = ",

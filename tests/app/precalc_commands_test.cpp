@@ -247,43 +247,49 @@ TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
     EXPECT_EQ(GuiLog().find("verification"), std::string::npos);
 }
 
-TEST_F(PrecalcCommandsTest, FilesScanVerifiesEveryPresentType)
+struct TScanCase {
+    const char* name;
+    const char* fen; // the displayed position
+    int command;
+    std::vector<std::string> verified;
+    std::vector<std::string> skipped;
+};
+
+class PrecalcFilesScan : public PrecalcCommandsTest, public ::testing::WithParamInterface<TScanCase> {};
+
+TEST_P(PrecalcFilesScan, VerifiesThePresentTypesFromItsStart)
 {
-    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    const TScanCase& c = GetParam();
+    const std::string collection = std::string("UTF-8\n\n1 #3\n{\n\tFEN: ") + c.fen + "\n}\n";
+    OpenShellOn(collection.c_str(), "scan.cp");
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
     AnswerBoxes({{kMissing, wxNO}});
-    ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
+    ChooseMenuItem(c.command);
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     // Three men without pawns are all there: the first list is that of three men with pawns.
     const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
     ASSERT_EQ(missing.size(), 1u);
-    EXPECT_EQ(missing[0].substr(0, missing[0].find('?') + 1),
-              std::wstring(kMissing) + L"3 pieces with pawns:\nP\n\nShould program look for missing precalculated "
-                                       L"data for positions with more pieces?");
+    EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces with pawns:\nP\n\nShould program look for missing "
+                                                   L"precalculated data for positions with more pieces?");
     const std::string log = GuiLog();
-    for (const char* name : {"Q", "R"}) {
-        EXPECT_NE(log.find(std::string("Starting verification of precalculated data for position type ") + name),
+    for (const std::string& name : c.verified) {
+        EXPECT_NE(log.find("Starting verification of precalculated data for position type " + name),
                   std::string::npos);
-        EXPECT_NE(log.find(std::string("Verification of precalculated data for position type ") + name +
-                           " complete - all OK"),
+        EXPECT_NE(log.find("Verification of precalculated data for position type " + name + " complete - all OK"),
                   std::string::npos)
             << log;
     }
+    for (const std::string& name : c.skipped)
+        EXPECT_EQ(log.find("position type " + name), std::string::npos) << log;
 }
 
-TEST_F(PrecalcCommandsTest, FilesScanResumesFromTheDisplayedType)
-{
-    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
-    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
-    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
-    AnswerBoxes({{kMissing, wxNO}});
-    ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES_RESUME);
-    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
-    const std::string log = GuiLog();
-    EXPECT_EQ(log.find("position type Q"), std::string::npos) << log;
-    EXPECT_NE(log.find("position type R complete - all OK"), std::string::npos) << log;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PrecalcFilesScan,
+    ::testing::Values(TScanCase{"Everything", "7Q/8/8/8/8/2k5/8/K7", res::CMD_VERIFY_PRECALC_FILES, {"Q", "R"}, {}},
+                      TScanCase{"FromTheDisplayedType", "7R/8/8/8/8/2k5/8/K7", res::CMD_VERIFY_PRECALC_FILES_RESUME,
+                                {"R"}, {"Q"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequiredPrecalcData, EveryNamedMaterialMustHaveItsData)
 {
