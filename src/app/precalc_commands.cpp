@@ -376,9 +376,25 @@ bool RefuseWhilePrecalcWorkRuns()
     return true;
 }
 
-void GeneratePrecalcCommand()
+namespace {
+
+// A generation, verification or scan waits for the solves, which hold registers of the manager.
+bool RefuseWhileSolving()
 {
     if (RefuseWhilePrecalcWorkRuns())
+        return true;
+    if (!IsAnySolvePending())
+        return false;
+    SetStatusText(SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.", L"Триває розв'язування."));
+    RepaintMainWindow(false);
+    return true;
+}
+
+} // namespace
+
+void GeneratePrecalcCommand()
+{
+    if (RefuseWhileSolving())
         return;
     const std::string name = TypeOfDisplayed();
     TRunSettings settings;
@@ -390,7 +406,7 @@ void GeneratePrecalcCommand()
 
 void VerifyPrecalcCommand(bool bPartial)
 {
-    if (RefuseWhilePrecalcWorkRuns())
+    if (RefuseWhileSolving())
         return;
     const std::string name = TypeOfDisplayed();
     TRunSettings settings;
@@ -415,7 +431,7 @@ void VerifyPrecalcCommand(bool bPartial)
 
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
 {
-    if (RefuseWhilePrecalcWorkRuns())
+    if (RefuseWhileSolving())
         return;
     bool bVerify = true;
     std::string resumeName;
@@ -428,7 +444,11 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
                               L"case of error detection, error logs will be created)",
                               wxYES_NO | wxICON_QUESTION) == wxYES;
     }
-    if (StartWork([bVerify, resumeName] { ScanFiles(bVerify, resumeName); }))
+    // A scan asks nothing about the settings that slow it down: it switches them off for its time.
+    TRunSettings settings;
+    settings.bPackedOff = true;
+    settings.bDiskOff = true;
+    if (StartWork([bVerify, resumeName] { ScanFiles(bVerify, resumeName); }, settings))
         SetStatusText(L"Scanning precalculated data");
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "app/displayed_problem.h"
 #include "app/position_utilities.h"
 #include "app/precalc_commands.h"
 #include "problems/chess_problem.h"
@@ -97,11 +98,15 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     ChooseMenuItem(res::CMD_PRECALCULATE);
-    // While it runs, another generation or a verification is refused.
-    if (IsPrecalcWorkRunning()) {
-        ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    // While it runs, another generation, a verification or a solve is refused.
+    for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE, res::CMD_SOLVE}) {
+        if (!IsPrecalcWorkRunning())
+            break;
+        SetStatusText(L"");
+        ChooseMenuItem(command);
         if (IsPrecalcWorkRunning()) {
-            EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+            EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running") << command;
+            EXPECT_FALSE(IsAnySolvePending()) << command;
         }
     }
     ASSERT_TRUE(WaitForStatus(L"Success")) << Status();
@@ -209,6 +214,11 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
         return false;
     };
     ChooseMenuItem(res::CMD_PRECALCULATE);
+    // The pawn's type takes seconds: a solve asked for meanwhile is refused.
+    ASSERT_TRUE(IsPrecalcWorkRunning());
+    ChooseMenuItem(res::CMD_SOLVE);
+    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    EXPECT_FALSE(IsAnySolvePending());
     paints = 0;
     ASSERT_TRUE(Pump(watch, std::chrono::seconds(60)));
     EXPECT_GT(paints, 0);

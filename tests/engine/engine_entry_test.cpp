@@ -71,10 +71,13 @@ TEST(EngineEntry, FourThreadsFindExactlyTheFixtureKeys)
 TEST(EngineEntry, GeneratedPrecalculatedDataLeavesTheFixtureKeysExactInThoroughMode)
 {
     precalc::TDataFolder folder("tq_entry_with_precalc");
+    // Registers that earlier solves left in the manager belong to other folders.
+    TGlobalRegisterManager::Instance().Reset(false);
     for (const char* name : {"Q", "R", "P"}) {
         TGenerationOptions options;
         options.threads = 4;
-        ASSERT_EQ(GeneratePrecalcData(name, options).result, TGenerationResult::Done) << name;
+        const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
+        ASSERT_EQ(outcome.result, TGenerationResult::Done) << name << ": " << outcome.message;
     }
     const bool bQuick = engine_settings::QuickMode.load();
     engine_settings::QuickMode = false;

@@ -13,6 +13,7 @@
 
 #include "engine/precalc/level_mate_search.h"
 #include "engine/search/search_context.h"
+#include "platform/system_info.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
 #include "registers/global/data_files.h"
@@ -334,6 +335,11 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     }
     std::filesystem::create_directories(dataFile.parent_path(), ec);
     const std::uint64_t count = reg.GetIndexCount();
+    // The working buffer may take three quarters of the physical memory at most.
+    if (count > platform::TotalPhysicalMemory() / 4 * 3) {
+        outcome.message = "Not enough memory to allocate buffer for data generation.";
+        return outcome;
+    }
     try {
         reg.m_data.assign(count, kUndecidedValue);
     } catch (const std::bad_alloc&) {
