@@ -310,6 +310,8 @@ TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice
     }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    // Also a run that ended before its pass shows how it ended.
+    PostStatus(Wide(outcome.StatusText()));
     if (!choice.bScan && !outcome.message.empty()) {
         if (outcome.message == "No information about positions of this type")
             InformOnUiThread(Wide(outcome.message));

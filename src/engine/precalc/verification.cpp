@@ -118,7 +118,7 @@ std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixe
 
 std::string TVerificationOutcome::StatusText() const
 {
-    if (bCancelled || bNotRun)
+    if (bCancelled || bNotRun || !message.empty())
         return "Cancelled";
     return "Complete " + CountsText(faults, fixable, fixed);
 }

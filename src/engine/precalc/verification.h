@@ -51,7 +51,8 @@ struct TVerificationOutcome {
     std::size_t fixable = 0;
     std::size_t fixed = 0;
     std::filesystem::path log; // "PrecalcFailures<type>.txt" in the base folder
-    // "Complete (f fault(s) found, x fixable, y fixed)" or "Cancelled".
+    // "Complete (f fault(s) found, x fixable, y fixed)", or "Cancelled" when
+    // stopped, failed or ended before the pass.
     std::string StatusText() const;
 };
 
