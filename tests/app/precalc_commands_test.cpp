@@ -244,6 +244,29 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     EXPECT_TRUE(Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0) << Status();
 }
 
+class FailedGeneration : public PrecalcCommandsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedGeneration, RemovesThePartialFilesOnlyAfterYes)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
+    // The rook's type is missing: the pawn's generation fails once a promotion to a rook needs its data.
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const wchar_t* const question = L"An error occurred during data generation.";
+    AnswerBoxes({{question, GetParam()}});
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
+    ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(question).empty(); }, std::chrono::seconds(10)));
+    const std::wstring box = BoxesStartingWith(question)[0];
+    EXPECT_NE(box.find(L"No global register found for position type R"), std::wstring::npos);
+    EXPECT_NE(box.find(L"\nShould partially generated file(s) be removed from disk?"), std::wstring::npos);
+    const bool bKept = GetParam() != wxYES;
+    EXPECT_EQ(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"), bKept);
+    EXPECT_EQ(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"), bKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailedGeneration, ::testing::Values(wxYES, wxNO),
+                         [](const auto& info) { return std::string(info.param == wxYES ? "Yes" : "No"); });
+
 TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
