@@ -316,6 +316,8 @@ const TCommandMap& Commands()
         add({CMD_GLOBAL_REGISTER_STATUS}, [] { ShowGlobalRegisterStatus(); });
         add({CMD_VERIFY_GENERATED_DATA}, [] { VerifyPrecalcCommand(false); });
         add({CMD_VERIFY_PARTIAL_DATA}, [] { VerifyPrecalcCommand(true); });
+        add({CMD_VERIFY_PRECALC_FILES}, [] { VerifyPrecalcFilesCommand(false); });
+        add({CMD_VERIFY_PRECALC_FILES_RESUME}, [] { VerifyPrecalcFilesCommand(true); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
         add({CMD_ANALYSIS_NEW_INSTANCE}, [] { OpenPositionInNewInstance(); });
         // Popup 118: description links.
@@ -333,8 +335,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
         {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
         {CMD_POSITION_ID, L"The position id"},
-        {CMD_VERIFY_PRECALC_FILES, L"The verification of precalculated data"},
-        {CMD_VERIFY_PRECALC_FILES_RESUME, L"The verification of precalculated data"},
         {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},
     };
     return names;

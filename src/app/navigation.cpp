@@ -8,6 +8,7 @@
 #include "app/change_history.h"
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
+#include "app/precalc_commands.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
@@ -81,8 +82,9 @@ void ReleaseEngineData(bool bClearStatusAfter)
         problem->GetTemporaryRegister()->Clear(0, false);
         problem->ClearNodeCountCache();
     }
-    // Precalculated data is shared by every solve: it goes only when none is pending.
-    if (!IsAnySolvePending()) {
+    // Precalculated data is shared by every solve and by a generation or
+    // verification: it goes only when none of them runs.
+    if (!IsAnySolvePending() && !IsPrecalcWorkRunning()) {
         TCriticalSectionLock lock(StatusTextLock);
         TGlobalRegisterManager::Instance().Reset(false);
     }

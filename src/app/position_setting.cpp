@@ -8,6 +8,7 @@
 #include "app/change_history.h"
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
+#include "app/precalc_commands.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
@@ -168,7 +169,9 @@ void ForgetEngineData(TChessProblem& problem)
 {
     if (auto* reg = problem.GetTemporaryRegister())
         reg->Clear(0, false);
-    TGlobalRegisterManager::Instance().Reset(false);
+    // A generation or verification holds registers of the manager.
+    if (!IsPrecalcWorkRunning())
+        TGlobalRegisterManager::Instance().Reset(false);
 }
 
 } // namespace

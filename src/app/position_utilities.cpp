@@ -237,31 +237,39 @@ std::wstring FindOtherProblemWithSamePosition(const TChessProblem& problem)
     return {};
 }
 
+bool MaterialSamplePosition(const std::string& word, TChessboard& sample)
+{
+    // The men stand from a2 on, before the kings' squares: a longer word
+    // names more men than a board can take.
+    if (word.size() > static_cast<std::size_t>(kWhiteKingSquareOfScratch - kFirstRequiredManSquare))
+        return false;
+    sample = TChessboard();
+    sample.PutPiece(kWhiteKingSquareOfScratch, WHITE_KING);
+    sample.PutPiece(kBlackKingSquareOfScratch, BLACK_KING);
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char letter = word[i];
+        BYTE type = 0;
+        try {
+            type = FigureLetterToType(letter);
+        } catch (const std::string&) {
+            // Not a piece letter: the square stays empty.
+        }
+        if (type != 0)
+            sample.PutPiece(kFirstRequiredManSquare + static_cast<int>(i),
+                            static_cast<BYTE>(type | (std::isupper(static_cast<unsigned char>(letter)) ? COLOR_WHITE
+                                                                                                        : COLOR_BLACK)));
+    }
+    sample.TryValidatePosition(true);
+    return true;
+}
+
 bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions)
 {
     const std::set<std::string>& words = bAllSolutions ? problem.m_allSolutionsRequires : problem.m_requires;
     for (const std::string& word : words) {
-        // The men stand from a2 on, before the kings' squares: a longer word
-        // names more men than a board can take.
-        if (word.size() > static_cast<std::size_t>(kWhiteKingSquareOfScratch - kFirstRequiredManSquare))
-            return false;
         TChessboard scratch;
-        scratch.PutPiece(kWhiteKingSquareOfScratch, WHITE_KING);
-        scratch.PutPiece(kBlackKingSquareOfScratch, BLACK_KING);
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            const char letter = word[i];
-            BYTE type = 0;
-            try {
-                type = FigureLetterToType(letter);
-            } catch (const std::string&) {
-                // Not a piece letter: the square stays empty.
-            }
-            if (type != 0)
-                scratch.PutPiece(kFirstRequiredManSquare + static_cast<int>(i),
-                                 static_cast<BYTE>(type | (std::isupper(static_cast<unsigned char>(letter)) ? COLOR_WHITE
-                                                                                                             : COLOR_BLACK)));
-        }
-        scratch.TryValidatePosition(true);
+        if (!MaterialSamplePosition(word, scratch))
+            return false;
         // The look-up counts a use of the register: give it back at once.
         const TGlobalRegisterUse use(GetGlobalRegisterByMaterial(scratch));
         if (!use.Get())

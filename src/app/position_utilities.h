@@ -95,6 +95,12 @@ bool HaveSameStartSquares(const TChessProblem& a, const TChessProblem& b);
 // the same start squares, empty when none.
 std::wstring FindOtherProblemWithSamePosition(const TChessProblem& problem);
 
+// The position that carries a material word ("QRq": white men upper case,
+// black lower case) to the global register's look-ups: the white king on f8,
+// the black king on h8 and the men from a2 on in the word's order. False for
+// a word longer than the board can take.
+bool MaterialSamplePosition(const std::string& word, TChessboard& sample);
+
 // Whether every material word of the problem's REQUIRES (or, for all
 // solutions, ALLSOLUTIONSREQUIRES) list has its precalculated data. A word
 // longer than the board can take is refused (false).

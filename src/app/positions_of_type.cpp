@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "app/displayed_problem.h"
+#include "app/precalc_commands.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -67,6 +68,8 @@ bool SetDisplayedFromIndex(const TGlobalRegister& reg, std::uint64_t index)
 // of `sayMissing`.
 template <class F> void WithRegisterOfDisplayed(const TChessboard& displayed, void (*sayMissing)(), F&& body)
 {
+    if (RefuseWhilePrecalcWorkRuns())
+        return;
     const TInteractiveGlobalRegisterScope interactive;
     const TGlobalRegisterUse use(GetGlobalRegisterForPosition(displayed));
     if (use.Get())

@@ -1,4 +1,4 @@
-// Generation and verification commands on a worker thread.
+// Generation, verification and files-scan commands on a worker thread.
 #include "app/precalc_commands.h"
 
 #include <wx/defs.h>
@@ -6,20 +6,29 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "app/displayed_problem.h"
+#include "app/gui_log.h"
 #include "app/language_texts.h"
+#include "app/position_utilities.h"
+#include "app/precalc_files_status.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
+#include "engine/search/global_register_entries.h"
+#include "platform/system_info.h"
 #include "platform/thread.h"
 #include "registers/global/global_register.h"
+#include "registers/global/global_register_environment.h"
 #include "registers/global/register_lookup.h"
-#include "engine/search/global_register_entries.h"
 
 namespace {
 
@@ -28,27 +37,29 @@ std::atomic<bool> g_stopRequested{false};
 std::mutex g_workerLock;
 platform::ThreadHandle g_worker;
 
+const wchar_t* const kRunningText = L"A generation or verification of precalculated data is running";
+
 std::wstring Wide(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
 
 void PostStatus(const std::wstring& text)
 {
-    PostToUiThread([text] { SetStatusText(text); });
+    PostToUiThread([text] {
+        SetStatusText(text);
+        RepaintMainWindow(false);
+    });
 }
 
-void PostBox(const std::wstring& text, TCaption caption)
-{
-    PostToUiThread([text, caption] { ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, wxOK); });
-}
-
-bool AskOnUiThread(const std::wstring& text, long style, int& answer)
+// A box of the worker, owned by the main window, shown on the UI thread; its answer (wxCANCEL when the window is gone).
+int AskOnUiThread(const std::wstring& text, TCaption caption, long style)
 {
     try {
-        answer = RunOnUiThread([&] { return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Question, style); });
-        return true;
+        return RunOnUiThread([&] { return ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style); });
     } catch (...) {
-        return false;
+        return wxCANCEL;
     }
 }
+
+void InformOnUiThread(const std::wstring& text) { AskOnUiThread(text, TCaption::Information, wxOK | wxICON_INFORMATION); }
 
 int WorkerThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 64); }
 
@@ -68,28 +79,154 @@ std::string TypeOfDisplayed()
     return name;
 }
 
+// The settings of a run: the precalculated-data quota raised to 90 % of the
+// physical memory, and the settings that slow a run down switched off with
+// the user's consent; the previous values come back at its end.
+struct TRunSettings {
+    bool bPackedOff = false;
+    bool bDiskOff = false;
+    TGlobalRegisterSettings saved;
+
+    // UI thread, before the run.
+    void Apply()
+    {
+        saved = GetGlobalRegisterSettings();
+        TGlobalRegisterSettings settings = saved;
+        settings.nMemoryQuota = platform::TotalPhysicalMemory() / 10 * 9;
+        if (bPackedOff)
+            settings.byUseDataPackedForRandomAccess = 0;
+        if (bDiskOff)
+            settings.bForceDiskAccess = false;
+        SetGlobalRegisterSettings(settings);
+    }
+    void Restore() const
+    {
+        TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+        settings.nMemoryQuota = saved.nMemoryQuota;
+        settings.byUseDataPackedForRandomAccess = saved.byUseDataPackedForRandomAccess;
+        settings.bForceDiskAccess = saved.bForceDiskAccess;
+        SetGlobalRegisterSettings(settings);
+    }
+};
+
+int AskQuestion(const std::wstring& text, long style)
+{
+    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Question, style);
+}
+
+// A question about a setting that slows the run down: No ends the command
+// (false), Cancel switches the setting off for the run, Yes keeps it.
+bool AskAboutSetting(const std::wstring& text, bool& bSwitchOff)
+{
+    const int answer = AskQuestion(text, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    bSwitchOff = answer == wxCANCEL;
+    return answer != wxNO;
+}
+
+const wchar_t* const kPackedQuestion =
+    L"Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) is on - it slows down data "
+    L"generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL, to continue with changed setting to force "
+    L"unpack data to memory (for better performance)";
+const wchar_t* const kPackedQuestionPolish =
+    L"Włączona jest opcja korzystania z danych spakowanych \"random access\" (ini: UseDataPackedForRandomAccess), "
+    L"która spowalnia proces generowania danych.\nCzy chcesz kontynuować?\n\nUWAGA: Wybierz CANCEL, aby kontynuować "
+    L"ze zmienionym ustawieniem wymuszającym rozpakowanie plików do pamięci";
+const wchar_t* const kDiskQuestionOfGeneration =
+    L"There is an option on to use data from disk (ini: GlobalRegisterForceDiskAccess) that significatly slows down "
+    L"data generation.\nDo you want to continue?\n\nSelect CANCEL to continue with adjusted value of the parameter "
+    L"(to load data into memory)";
+const wchar_t* const kDiskQuestionOfGenerationPolish =
+    L"Włączona jest opcja korzystania z danych z dysku (ini: GlobalRegisterForceDiskAccess), która ZNACZNIE "
+    L"spowalnia proces generowania danych.\nCzy chcesz kontynuować?\n\nWybierz CANCEL, aby kontynuować ze zmienioną "
+    L"wartością parametru (ładowanie danych do pamięci)";
+const wchar_t* const kDiskQuestionOfVerification =
+    L"Option to use data from disk (ini: GlobalRegisterForceDiskAccess) without loading to memory is on - it "
+    L"SIGNIFICANTLY slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL to continue "
+    L"wit changed setting (load data to memory for much better performance)";
+
+// The questions asked before a generation or verification (UI thread): false ends the command.
+bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
+{
+    // The generation's texts exist in Polish and English, the verification's in English only.
+    if (UseDataPackedForRandomAccess != 0 &&
+        !AskAboutSetting(bGeneration ? SelectTextByLanguage(kPackedQuestionPolish, kPackedQuestion, kPackedQuestion)
+                                     : kPackedQuestion,
+                         run.bPackedOff))
+        return false;
+    if (GlobalRegisterForceDiskAccess &&
+        !AskAboutSetting(bGeneration ? SelectTextByLanguage(kDiskQuestionOfGenerationPolish,
+                                                            kDiskQuestionOfGeneration, kDiskQuestionOfGeneration)
+                                     : kDiskQuestionOfVerification,
+                         run.bDiskOff))
+        return false;
+    if (!PrecalcPath.empty()) {
+        const std::wstring text =
+            SelectTextByLanguage(L"Włączona jest dodatkowa PrecalcPath = ", L"There is an additional PrecalcPath = ",
+                                 L"Існує додатковий PrecalcPath = ") +
+            PrecalcPath +
+            SelectTextByLanguage(L"\nCzy chcesz kontynuować?", L"\nDo you want to continue?", L"\nПродовжити?");
+        if (AskQuestion(text, wxYES_NO | wxICON_QUESTION) != wxYES)
+            return false;
+    }
+    return true;
+}
+
 // Starts the work on the worker thread; false (the status text says why) while another run goes on.
-bool StartWork(std::function<void()> work)
+bool StartWork(std::function<void()> work, TRunSettings settings = {})
 {
     bool bExpected = false;
     if (!g_running.compare_exchange_strong(bExpected, true)) {
-        SetStatusText(L"A generation or verification of precalculated data is running");
+        SetStatusText(kRunningText);
         return false;
     }
     g_stopRequested = false;
+    settings.Apply();
     std::lock_guard lock(g_workerLock);
     g_worker = platform::StartThread(
-        [work = std::move(work)] {
-            work();
+        [work = std::move(work), settings] {
+            try {
+                work();
+            } catch (...) {
+                PostStatus(L"Failure");
+            }
+            settings.Restore();
             g_running = false;
         },
         platform::StackSizeForPlies(kMaxPlies));
     if (!g_worker) {
+        settings.Restore();
         g_running = false;
         SetStatusText(L"Failure");
         return false;
     }
     return true;
+}
+
+std::uint64_t TempRegisterEntries()
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    return ProgressPanelState.m_nTempRegisterEntries;
+}
+
+// A failed generation from its second level on offers to remove the partial files; they go only after Yes.
+void ReportFailedGeneration(const TGenerationOutcome& outcome)
+{
+    const std::wstring text = Wide(outcome.message);
+    if (outcome.levels < 2 || outcome.dataFile.empty()) {
+        InformOnUiThread(text);
+        return;
+    }
+    const std::wstring question =
+        text + SelectTextByLanguage(L"\nCzy usunąć częściowo wygenerowany/e plik(i)?",
+                                    L"\nShould partially generated file(s) be removed from disk?",
+                                    L"\nShould partially generated file(s) be removed from disk?");
+    if (AskOnUiThread(question, TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
+        return;
+    std::error_code ec;
+    std::filesystem::remove(outcome.dataFile, ec);
+    std::filesystem::path levelFile = outcome.dataFile;
+    levelFile += kLevelFileSuffix;
+    std::filesystem::remove(levelFile, ec);
 }
 
 void Generate(const std::string& name)
@@ -98,18 +235,23 @@ void Generate(const std::string& name)
     TGenerationOptions options;
     options.threads = WorkerThreads();
     options.isStopped = [] { return g_stopRequested.load(); };
-    options.progress = [](int moves, double percent, bool bBlack, int expected) {
-        PostStatus(L"#" + std::to_wstring(moves) + (bBlack ? L" (Black)" : L"") + L": " +
-                   std::to_wstring(static_cast<int>(percent)) + L"% (expected #" + std::to_wstring(expected) + L")");
+    options.progress = [](int moves, double percent, bool bBlack, int bound) {
+        PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(),
+                                       GetGlobalRegisterMemoryInUse()));
     };
     options.continueAfterSavedLevel = [](int moves) {
-        int answer = wxNO;
-        AskOnUiThread(SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", L"File already exists and contains up to #",
-                                           L"Файл уже існує і містить до #") +
-                          std::to_wstring(moves) +
-                          L".\nTo continue filling in the data from the next level, select 'Yes' or to fill in the "
-                          L"contents from the current #n select 'No'.",
-                      wxYES_NO, answer);
+        const int answer = AskOnUiThread(
+            SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", L"File already exists and contains up to #",
+                                 L"Файл уже існує і містить до #") +
+                std::to_wstring(moves) +
+                SelectTextByLanguage(
+                    L".\nAby kontynuować wypełnianie danych od następnego poziomu, wybierz 'Tak' lub, aby wypełniać "
+                    L"zawartość od bieżącego #n wybierz 'Nie'.",
+                    L".\nTo continue filling in the data from the next level, select 'Yes' or to fill in the "
+                    L"contents from the current #n select 'No'.",
+                    L".\nЩоб продовжити заповнення даних з наступного рівня, виберіть «Так» або для заповнення "
+                    L"вмісту з поточного #n виберіть «Ні»."),
+            TCaption::Question, wxYES_NO | wxICON_QUESTION);
         return answer == wxYES;
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
@@ -117,70 +259,199 @@ void Generate(const std::string& name)
     switch (outcome.result) {
     case TGenerationResult::Done:
         PostStatus(L"Success");
+        if (!outcome.message.empty())
+            PostToUiThread([] {
+                ShowMessageBoxByLanguage(nullptr,
+                                         SelectTextByLanguage(L"Wystąpił błąd podczas kompresowania danych.",
+                                                              L"An error occurred during data compression",
+                                                              L"An error occurred during data compression"),
+                                         TCaption::Information, wxOK | wxICON_INFORMATION);
+            });
         break;
     case TGenerationResult::Failed:
         PostStatus(L"Failure");
-        PostBox(Wide(outcome.message), TCaption::Information);
+        ReportFailedGeneration(outcome);
         break;
     case TGenerationResult::Cancelled:
         PostStatus(L"Cancelled");
         if (!outcome.message.empty())
-            PostBox(Wide(outcome.message), TCaption::Information);
+            InformOnUiThread(Wide(outcome.message));
         break;
     }
 }
 
-void Verify(const std::string& name, TFixMode mode)
+// What the user chose before a verification.
+struct TVerifyChoice {
+    TFixMode mode = TFixMode::Off;
+    bool bPartial = false;
+    bool bSecondPass = false;
+    bool bScan = false; // a files scan: no question, no fix, no error box
+};
+
+TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TVerificationOptions options;
     options.threads = WorkerThreads();
-    options.fixMode = mode;
+    options.fixMode = choice.bScan ? TFixMode::Off : choice.mode;
+    options.bPartial = choice.bPartial;
+    options.bSecondPass = choice.bSecondPass;
     options.isStopped = [] { return g_stopRequested.load(); };
-    options.askTryFix = [] {
-        int answer = wxNO;
-        AskOnUiThread(L"Error encountered. Try fix?", wxYES_NO | wxICON_QUESTION, answer);
-        return answer == wxYES;
-    };
+    options.status = [](const std::string& text) { PostStatus(Wide(text)); };
+    if (!choice.bScan) {
+        options.askTryFix = [] {
+            return AskOnUiThread(L"Error encountered. Try fix?", TCaption::Question, wxYES_NO | wxICON_QUESTION) ==
+                   wxYES;
+        };
+        options.inform = [](const std::string& text) { InformOnUiThread(Wide(text)); };
+        options.showMaxMate = [](WORD n) {
+            InformOnUiThread(L"Max. mate in the partially generated file is #" + std::to_wstring(n));
+        };
+    }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    // Also a run that ended before its pass shows how it ended.
     PostStatus(Wide(outcome.StatusText()));
-    if (!outcome.message.empty())
-        PostBox(L"Check failed because of the following reason:\n" + Wide(outcome.message), TCaption::Error);
+    if (!choice.bScan && !outcome.message.empty()) {
+        if (outcome.message == "No information about positions of this type")
+            InformOnUiThread(Wide(outcome.message));
+        else
+            AskOnUiThread(L"Check failed because of the following reason:\n" + Wide(outcome.message), TCaption::Error,
+                          wxOK | wxICON_INFORMATION);
+    }
+    return outcome;
+}
+
+bool IsNonEmptyFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0;
+}
+
+// Whether the type's data is present: its register is found and given back at once.
+bool IsTypePresent(const std::string& name)
+{
+    TChessboard sample;
+    if (!MaterialSamplePosition(name, sample))
+        return false;
+    TGlobalRegister* reg = GetGlobalRegisterByMaterial(sample);
+    if (!reg)
+        return false;
+    MarkGlobalRegisterUsed(reg, false);
+    TGlobalRegisterManager::Instance().ReleaseRegister(reg, false);
+    return true;
+}
+
+void ScanFiles(bool bVerify, const std::string& resumeName)
+{
+    TPrecalcScanHooks hooks;
+    hooks.box = [](const std::wstring& text, long style) {
+        return AskOnUiThread(text, TCaption::Information,
+                             style | (style == wxOK ? wxICON_INFORMATION : wxICON_QUESTION));
+    };
+    hooks.isPresent = IsTypePresent;
+    hooks.log = [](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); };
+    hooks.verify = [](const std::string& name, bool& bStopped) {
+        TVerifyChoice choice;
+        choice.bScan = true;
+        PostStatus(L"Verifying " + Wide(name));
+        const TVerificationOutcome outcome = Verify(name, choice);
+        bStopped = outcome.bCancelled || !outcome.message.empty() || g_stopRequested.load();
+        if (!bStopped)
+            TGlobalRegisterManager::Instance().Reset(false);
+        return static_cast<std::uint64_t>(outcome.faults);
+    };
+    ScanPrecalcFiles(bVerify, resumeName, hooks);
+    PostStatus(g_stopRequested.load() ? L"Cancelled" : L"Complete");
 }
 
 } // namespace
 
 bool IsPrecalcWorkRunning() { return g_running.load(); }
 
+bool RefuseWhilePrecalcWorkRuns()
+{
+    if (!IsPrecalcWorkRunning())
+        return false;
+    SetStatusText(kRunningText);
+    RepaintMainWindow(false);
+    return true;
+}
+
+namespace {
+
+// A generation, verification or scan waits for the solves, which hold registers of the manager.
+bool RefuseWhileSolving()
+{
+    if (RefuseWhilePrecalcWorkRuns())
+        return true;
+    if (!IsAnySolvePending())
+        return false;
+    SetStatusText(SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.", L"Триває розв'язування."));
+    RepaintMainWindow(false);
+    return true;
+}
+
+} // namespace
+
 void GeneratePrecalcCommand()
 {
-    if (IsPrecalcWorkRunning()) {
-        SetStatusText(L"A generation or verification of precalculated data is running");
+    if (RefuseWhileSolving())
         return;
-    }
     const std::string name = TypeOfDisplayed();
-    if (!name.empty() && StartWork([name] { Generate(name); }))
+    TRunSettings settings;
+    if (name.empty() || !AskAboutSlowSettings(true, settings))
+        return;
+    if (StartWork([name] { Generate(name); }, settings))
         SetStatusText(L"Generating " + Wide(name));
 }
 
 void VerifyPrecalcCommand(bool bPartial)
 {
-    if (IsPrecalcWorkRunning()) {
-        SetStatusText(L"A generation or verification of precalculated data is running");
+    if (RefuseWhileSolving())
         return;
-    }
     const std::string name = TypeOfDisplayed();
-    if (name.empty())
+    TRunSettings settings;
+    if (name.empty() || !AskAboutSlowSettings(false, settings))
         return;
-    const int answer = ShowMessageBoxByLanguage(
-        MainWindowOrNull(), L"Should program try to fix data, in case an error is encountered?\n\nNote: select CANCEL to ask later",
-        TCaption::Question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    const TFixMode mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
-    // A partially generated type is verified the same way: its missing mates show as faults.
-    (void)bPartial;
-    if (StartWork([name, mode] { Verify(name, mode); }))
+    TVerifyChoice choice;
+    choice.bPartial = bPartial;
+    const int answer =
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 L"Should program try to fix data, in case an error is encountered?\n\nNote: select "
+                                 L"CANCEL to ask later",
+                                 TCaption::Question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    choice.mode = answer == wxYES ? TFixMode::On : answer == wxNO ? TFixMode::Off : TFixMode::Undecided;
+    const std::filesystem::path firstLog = FailureLogPath(name, false);
+    if (IsNonEmptyFile(firstLog))
+        choice.bSecondPass = AskQuestion(L"Unempty log file " + firstLog.wstring() +
+                                             L" already exists\nApply second-pass fixes to data?",
+                                         wxYES_NO) == wxYES;
+    if (StartWork([name, choice] { Verify(name, choice); }, settings))
         SetStatusText(L"Verifying " + Wide(name));
+}
+
+void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
+{
+    if (RefuseWhileSolving())
+        return;
+    bool bVerify = true;
+    std::string resumeName;
+    if (bResumeFromDisplayed) {
+        const TChessboard* displayed = DisplayedPosition.load();
+        if (displayed)
+            resumeName = GetRegisterTypeNameOfPosition(*displayed);
+    } else {
+        bVerify = AskQuestion(L"Should correctness of data be verified?\n\n(it would slow down significantly - in "
+                              L"case of error detection, error logs will be created)",
+                              wxYES_NO | wxICON_QUESTION) == wxYES;
+    }
+    // A scan asks nothing about the settings that slow it down: it switches them off for its time.
+    TRunSettings settings;
+    settings.bPackedOff = true;
+    settings.bDiskOff = true;
+    if (StartWork([bVerify, resumeName] { ScanFiles(bVerify, resumeName); }, settings))
+        SetStatusText(L"Scanning precalculated data");
 }
 
 void StopPrecalcWork() { g_stopRequested = true; }
@@ -194,4 +465,33 @@ void WaitForPrecalcWork()
     }
     if (worker)
         platform::WaitForThread(worker);
+}
+
+std::wstring FormatPrecalcMemory(std::uint64_t bytes)
+{
+    const std::uint64_t mb = bytes >> 20;
+    wchar_t text[32];
+    if (mb < 1000)
+        std::swprintf(text, 32, L"%dMB", static_cast<int>(mb));
+    else
+        std::swprintf(text, 32, L"%0.1fGB", static_cast<double>(mb) / 1024.0);
+    return text;
+}
+
+std::wstring PrecalcProgressText(int moves, double percent, bool bBlack, int bound, std::uint64_t tempRegisterEntries,
+                                 std::uint64_t globalRegisterBytes)
+{
+    // An entry of the temporary register takes 96 bytes at a fill of 0.73.
+    const auto tempBytes = static_cast<std::uint64_t>(static_cast<double>(tempRegisterEntries) * 96.0 *
+                                                      1.36986301369863);
+    std::wstring text = L"TR=" + FormatPrecalcMemory(tempBytes);
+    if (globalRegisterBytes != 0)
+        text += L" GR=" + FormatPrecalcMemory(globalRegisterBytes);
+    wchar_t report[96];
+    if (bound & kNoMateBound)
+        std::swprintf(report, 96, L" Searching for #%d%ls: %0.2f%%", moves, bBlack ? L" (b)" : L"", percent);
+    else
+        std::swprintf(report, 96, L" Searching for #%d%ls (of at least #%d) : %0.2f%%", moves, bBlack ? L" (b)" : L"",
+                      bound & 0xFFFF, percent);
+    return text + report;
 }

@@ -1,16 +1,35 @@
 // The window's commands on precalculated data: generating the displayed
-// position's type and verifying its data. The work runs on a worker thread;
-// the window stays live, reports come through the UI dispatcher, and one such
-// run goes at a time.
+// position's type, verifying its data, and scanning which data is present.
+// The work runs on a worker thread; the window stays live, every box of the
+// worker is shown through the UI dispatcher, and one such run goes at a time.
 #pragma once
 
-// Whether a generation or verification is running.
+#include <cstdint>
+#include <string>
+
+// Whether a generation, verification or files scan is running.
 bool IsPrecalcWorkRunning();
+// The status text of a refused command while a run goes on; true (and the
+// text set) when one runs.
+bool RefuseWhilePrecalcWorkRuns();
 // Command 172: generates the data of the displayed position's type.
 void GeneratePrecalcCommand();
 // Commands 188 and 206: verifies the data of the displayed position's type.
 void VerifyPrecalcCommand(bool bPartial);
+// Commands 189 and 199: lists the missing data of the types of up to seven
+// men and verifies the present ones (all of them, or from the displayed
+// position's type on).
+void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed);
 // The stop command reaches a running generation or verification.
 void StopPrecalcWork();
 // Waits for the worker to end (the program closing, tests).
 void WaitForPrecalcWork();
+
+// The status text of a generation's progress report: the memory of the
+// temporary and the global register, then the mate length searched, " (b)"
+// for Black to move, the smallest mate known to exist (none for bound
+// 0x8000) and the percent done.
+std::wstring PrecalcProgressText(int moves, double percent, bool bBlack, int bound, std::uint64_t tempRegisterEntries,
+                                 std::uint64_t globalRegisterBytes);
+// "%dMB" below 1000 MB, else "%0.1fGB".
+std::wstring FormatPrecalcMemory(std::uint64_t bytes);

@@ -14,6 +14,7 @@
 
 #include "app/defence_search_thread.h"
 #include "app/displayed_problem.h"
+#include "app/precalc_commands.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
@@ -389,6 +390,8 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 
 void StartRegressionTestCommand(bool bQuick)
 {
+    if (RefuseWhilePrecalcWorkRuns())
+        return;
     if (IsAnyProblemPending() || RegressionTestActive || RegressionThreadBusy) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.",

@@ -11,6 +11,7 @@
 
 #include "app/board_gestures.h"
 #include "app/displayed_problem.h"
+#include "app/precalc_commands.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/position_setting.h"
@@ -180,6 +181,9 @@ void StartSolve(bool variant)
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
+    // A generation or verification of precalculated data holds the registers the solve would load.
+    if (RefuseWhilePrecalcWorkRuns())
+        return;
     const bool atStart = displayed == ShownStartPosition(problem);
     if (PositionSettingMode && atStart && !LeavePositionSettingMode(*problem))
         return;

@@ -3,8 +3,13 @@
 // a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
 
+#include "app/displayed_problem.h"
 #include "app/position_utilities.h"
 #include "app/precalc_commands.h"
 #include "problems/chess_problem.h"
@@ -52,26 +57,62 @@ protected:
     }
     bool WaitForStatus(const std::wstring& prefix)
     {
-        return Pump([&] { return !IsPrecalcWorkRunning() && Status().rfind(prefix, 0) == 0; },
-                    std::chrono::seconds(60));
+        const bool bDone = Pump([&] { return !IsPrecalcWorkRunning() && Status().rfind(prefix, 0) == 0; },
+                                std::chrono::seconds(60));
+        if (!bDone)
+            for (const std::wstring& box : m_boxes)
+                ADD_FAILURE() << "box: " << wxString(box).ToStdString();
+        return bDone;
+    }
+    // Boxes answered by the start of their text; the rest with Yes (or OK).
+    void AnswerBoxes(std::vector<std::pair<std::wstring, int>> answers)
+    {
+        m_answer = [answers](const std::wstring& text, long style) {
+            for (const auto& [start, answer] : answers)
+                if (text.rfind(start, 0) == 0)
+                    return answer;
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        };
+    }
+    // The boxes shown so far whose text starts so.
+    std::vector<std::wstring> BoxesStartingWith(const std::wstring& start) const
+    {
+        std::vector<std::wstring> found;
+        for (const std::wstring& box : m_boxes)
+            if (box.rfind(start, 0) == 0)
+                found.push_back(box);
+        return found;
+    }
+    std::string GuiLog() const
+    {
+        std::ifstream in(m_dir / "vorirURA.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
+
+const wchar_t* const kFixQuestion = L"Should program try to fix data";
+const wchar_t* const kTryFix = L"Error encountered. Try fix?";
+const wchar_t* const kMissing = L"List of missing precalculated data for positions with ";
 
 TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
     ChooseMenuItem(res::CMD_PRECALCULATE);
-    // While it runs, another generation or a verification is refused.
-    if (IsPrecalcWorkRunning()) {
-        ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    // While it runs, another generation, a verification or a solve is refused.
+    for (const int command : {res::CMD_VERIFY_GENERATED_DATA, res::CMD_PRECALCULATE, res::CMD_SOLVE}) {
+        if (!IsPrecalcWorkRunning())
+            break;
+        SetStatusText(L"");
+        ChooseMenuItem(command);
         if (IsPrecalcWorkRunning()) {
-            EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+            EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running") << command;
+            EXPECT_FALSE(IsAnySolvePending()) << command;
         }
     }
     ASSERT_TRUE(WaitForStatus(L"Success")) << Status();
     EXPECT_EQ(std::filesystem::file_size(m_dir / "Precalc" / "Q.precalc"), 40960u);
 
-    m_answer = [](const std::wstring&, long) { return wxNO; };
+    AnswerBoxes({{kFixQuestion, wxNO}});
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
@@ -112,6 +153,176 @@ TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
                           L"R - unavailable/redundant/not enough memory\n");
     MarkGlobalRegisterUsed(held, false);
 }
+
+TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = m_dir / "Precalc" / "Q.precalc";
+    const std::filesystem::path backup = m_dir / "Precalc" / "Q.precalc.BAK";
+    std::filesystem::remove(backup); // the generation's own
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(data);
+    std::vector<std::uint8_t> broken = sound;
+    // One of the longest mates, which no other stored value leans on, stored as no mate.
+    const auto damaged = static_cast<std::size_t>(std::find(sound.begin() + 1, sound.end(), 10) - sound.begin());
+    ASSERT_LT(damaged, sound.size());
+    broken[damaged] = 0;
+    precalc::WriteBytes(data, broken);
+
+    // Cancel (ask later), then No at the fault: found and logged, the file byte-identical.
+    AnswerBoxes({{kFixQuestion, wxCANCEL}, {kTryFix, wxNO}});
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(Status(), L"Complete (1 fault(s) found, 1 fixable, 0 fixed)");
+    EXPECT_EQ(BoxesStartingWith(kTryFix).size(), 1u);
+    EXPECT_EQ(precalc::ReadBytes(data), broken);
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    std::ifstream log(m_dir / "PrecalcFailuresQ.txt");
+    std::string line;
+    ASSERT_TRUE(std::getline(log, line));
+    EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(damaged));
+
+    // Yes, over the logged indexes: the value is written back, the original kept as ".BAK".
+    m_boxes.clear();
+    AnswerBoxes({{kFixQuestion, wxYES}});
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(Status(), L"Complete (1 fault(s) found, 1 fixable, 1 fixed)");
+    EXPECT_EQ(BoxesStartingWith(L"Unempty log file ").size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "PrecalcFailuresQ_pass2.txt"));
+    EXPECT_EQ(precalc::ReadBytes(data), sound);
+    EXPECT_EQ(precalc::ReadBytes(backup), broken);
+}
+
+TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
+    // A promotion leads to the queen's and the rook's types.
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    int paints = 0;
+    m_frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    std::set<std::wstring> seen;
+    auto watch = [&] {
+        if (!IsPrecalcWorkRunning())
+            return true;
+        seen.insert(Status());
+        m_frame->Refresh();
+        return false;
+    };
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    // The pawn's type takes seconds: a solve asked for meanwhile is refused.
+    ASSERT_TRUE(IsPrecalcWorkRunning());
+    ChooseMenuItem(res::CMD_SOLVE);
+    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    EXPECT_FALSE(IsAnySolvePending());
+    paints = 0;
+    ASSERT_TRUE(Pump(watch, std::chrono::seconds(60)));
+    EXPECT_GT(paints, 0);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"TR=", 0) == 0; }));
+    ASSERT_TRUE(WaitForStatus(L"Success")) << Status();
+
+    AnswerBoxes({{kFixQuestion, wxNO}});
+    seen.clear();
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    paints = 0;
+    ASSERT_TRUE(Pump(watch, std::chrono::seconds(60)));
+    EXPECT_GT(paints, 0);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) {
+        return s.find(L"% (0 fault(s) found, 0 fixable, 0 fixed)") != std::wstring::npos;
+    }));
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+
+    // The stop command ends a verification.
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ChooseMenuItem(res::CMD_STOP);
+    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(Status() == L"Cancelled" || Status().rfind(L"Complete", 0) == 0) << Status();
+}
+
+class FailedGeneration : public PrecalcCommandsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedGeneration, RemovesThePartialFilesOnlyAfterYes)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
+    // The rook's type is missing: the pawn's generation fails once a promotion to a rook needs its data.
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const wchar_t* const question = L"An error occurred during data generation.";
+    AnswerBoxes({{question, GetParam()}});
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
+    ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(question).empty(); }, std::chrono::seconds(10)));
+    const std::wstring box = BoxesStartingWith(question)[0];
+    EXPECT_NE(box.find(L"No global register found for position type R"), std::wstring::npos);
+    EXPECT_NE(box.find(L"\nShould partially generated file(s) be removed from disk?"), std::wstring::npos);
+    const bool bKept = GetParam() != wxYES;
+    EXPECT_EQ(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"), bKept);
+    EXPECT_EQ(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"), bKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailedGeneration, ::testing::Values(wxYES, wxNO),
+                         [](const auto& info) { return std::string(info.param == wxYES ? "Yes" : "No"); });
+
+TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    AnswerBoxes({{L"Should correctness of data be verified?", wxNO}, {kMissing, wxNO}});
+    ChooseMenuItem(res::CMD_VERIFY_PRECALC_FILES);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces without pawns:\nQ; R\n\nShould program look for "
+                                                   L"missing precalculated data for positions with more pieces?");
+    EXPECT_EQ(GuiLog().find("verification"), std::string::npos);
+}
+
+struct TScanCase {
+    const char* name;
+    const char* fen; // the displayed position
+    int command;
+    std::vector<std::string> verified;
+    std::vector<std::string> skipped;
+};
+
+class PrecalcFilesScan : public PrecalcCommandsTest, public ::testing::WithParamInterface<TScanCase> {};
+
+TEST_P(PrecalcFilesScan, VerifiesThePresentTypesFromItsStart)
+{
+    const TScanCase& c = GetParam();
+    const std::string collection = std::string("UTF-8\n\n1 #3\n{\n\tFEN: ") + c.fen + "\n}\n";
+    OpenShellOn(collection.c_str(), "scan.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    AnswerBoxes({{kMissing, wxNO}});
+    ChooseMenuItem(c.command);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    // Three men without pawns are all there: the first list is that of three men with pawns.
+    const std::vector<std::wstring> missing = BoxesStartingWith(kMissing);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0], std::wstring(kMissing) + L"3 pieces with pawns:\nP\n\nShould program look for missing "
+                                                   L"precalculated data for positions with more pieces?");
+    const std::string log = GuiLog();
+    for (const std::string& name : c.verified) {
+        EXPECT_NE(log.find("Starting verification of precalculated data for position type " + name),
+                  std::string::npos);
+        EXPECT_NE(log.find("Verification of precalculated data for position type " + name + " complete - all OK"),
+                  std::string::npos)
+            << log;
+    }
+    for (const std::string& name : c.skipped)
+        EXPECT_EQ(log.find("position type " + name), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PrecalcFilesScan,
+    ::testing::Values(TScanCase{"Everything", "7Q/8/8/8/8/2k5/8/K7", res::CMD_VERIFY_PRECALC_FILES, {"Q", "R"}, {}},
+                      TScanCase{"FromTheDisplayedType", "7R/8/8/8/8/2k5/8/K7", res::CMD_VERIFY_PRECALC_FILES_RESUME,
+                                {"R"}, {"Q"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequiredPrecalcData, EveryNamedMaterialMustHaveItsData)
 {

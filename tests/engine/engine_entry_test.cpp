@@ -24,6 +24,8 @@
 #include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/solved_register.h"
 #include "support/mate_search_setup.h"
+#include "support/precalc_files.h"
+#include "engine/precalc/generation.h"
 #include "support/sanitizer_build.h"
 #include "support/temp_folder.h"
 #include "engine/heuristics/heur_params.h"
@@ -64,6 +66,27 @@ TEST(EngineEntry, FourThreadsFindExactlyTheFixtureKeys)
         ++solved;
     }
     EXPECT_GE(solved, 200);
+}
+
+TEST(EngineEntry, GeneratedPrecalculatedDataLeavesTheFixtureKeysExactInThoroughMode)
+{
+    precalc::TDataFolder folder("tq_entry_with_precalc");
+    // Registers that earlier solves left in the manager belong to other folders.
+    TGlobalRegisterManager::Instance().Reset(false);
+    for (const char* name : {"Q", "R", "P"}) {
+        TGenerationOptions options;
+        options.threads = 4;
+        const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
+        ASSERT_EQ(outcome.result, TGenerationResult::Done) << name << ": " << outcome.message;
+    }
+    const bool bQuick = engine_settings::QuickMode.load();
+    engine_settings::QuickMode = false;
+    for (const auto& row : LoadDirectMates()) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 4)) << row.fen;
+        EXPECT_EQ(SolveThroughEngineEntry(problem), row.keys) << row.fen;
+    }
+    engine_settings::QuickMode = bQuick;
 }
 
 TEST(EngineEntry, TimeLimitStopsASolveAndTheNextSolveIsWhole)

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
+#include "registers/global/packed_copies.h"
 #include "support/precalc_files.h"
 
 namespace {
@@ -30,6 +32,7 @@ TEST(Verification, GeneratedTypesShowNoFault)
         EXPECT_TRUE(outcome.message.empty()) << outcome.message;
         EXPECT_EQ(outcome.StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)") << name;
         EXPECT_FALSE(std::filesystem::exists(outcome.log)) << name;
+        EXPECT_TRUE(std::filesystem::exists(folder.Precalc(std::string(name) + ".precalc.lz4"))) << name;
     }
 }
 
@@ -63,6 +66,9 @@ TEST_P(DamagedValue, IsFoundLoggedAndWrittenBackOnlyAfterYes)
     std::vector<std::uint8_t> broken = sound;
     broken[damaged] = 0; // a mate in 4 stored as no mate
     precalc::WriteBytes(dataFile, broken);
+    // The compressed copy holds the same damage; a written fix makes it again.
+    ASSERT_TRUE(WriteLz4DataCopy(dataFile, broken));
+    std::filesystem::remove(folder.Precalc("Q.precalc.BAK")); // the generation's own backup
 
     TVerificationOptions options;
     options.threads = 2;
@@ -83,11 +89,18 @@ TEST_P(DamagedValue, IsFoundLoggedAndWrittenBackOnlyAfterYes)
     ASSERT_TRUE(std::getline(log, line));
     EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(damaged));
     EXPECT_EQ(line.substr(line.rfind(',') + 1), "7");
+    const std::vector<std::uint8_t> packed = precalc::ReadBytes(DataFileCopyName(dataFile, ".lz4"));
+    TLZ4Buffer copy;
+    std::uint64_t declared = 0;
+    ASSERT_TRUE(GetLZ4UncompressedSize(packed.data(), packed.size(), declared));
+    ASSERT_TRUE(DecompressLZ4(packed.data(), packed.size(), copy, declared));
+    EXPECT_EQ(std::vector<std::uint8_t>(copy.begin(), copy.end()), c.bFileWritten ? sound : broken);
     if (c.bFileWritten) {
         EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
         EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc.BAK")), broken);
     } else {
         EXPECT_EQ(precalc::ReadBytes(dataFile), broken);
+        EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.BAK")));
     }
 }
 
@@ -98,6 +111,101 @@ INSTANTIATE_TEST_SUITE_P(
                       TFixCase{"FixingOn", TFixMode::On, false, true},
                       TFixCase{"FixingOff", TFixMode::Off, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The indexes of a failure log, in its order.
+std::vector<std::uint64_t> LoggedIndexes(const std::filesystem::path& log)
+{
+    std::vector<std::uint64_t> indexes;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        indexes.push_back(std::stoull(line.substr(0, line.find(','))));
+    return indexes;
+}
+
+TEST(Verification, SecondPassRechecksOnlyTheLoggedIndexes)
+{
+    precalc::TDataFolder folder("tq_verify_second_pass");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    const std::uint64_t first = FirstMateIn(sound, 3);
+    const std::uint64_t second = FirstMateIn(sound, 5);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    std::vector<std::uint8_t> broken = sound;
+    broken[first] = 6; // a mate in 3 stored as a mate in 6: fixable
+    precalc::WriteBytes(dataFile, broken);
+    const TVerificationOutcome firstPass = VerifyPrecalcData("Q", {});
+    ASSERT_EQ(firstPass.faults, 1u);
+    EXPECT_EQ(LoggedIndexes(firstPass.log), std::vector<std::uint64_t>{first});
+
+    // A second damage outside the log is not rechecked by the second pass.
+    broken[second] = 9;
+    precalc::WriteBytes(dataFile, broken);
+    TVerificationOptions options;
+    options.bSecondPass = true;
+    options.fixMode = TFixMode::On;
+    const TVerificationOutcome secondPass = VerifyPrecalcData("Q", options);
+    EXPECT_TRUE(secondPass.message.empty()) << secondPass.message;
+    EXPECT_EQ(secondPass.log, FailureLogPath("Q", true));
+    EXPECT_EQ(secondPass.faults, 1u);
+    EXPECT_EQ(secondPass.fixed, 1u);
+    EXPECT_EQ(LoggedIndexes(secondPass.log), std::vector<std::uint64_t>{first});
+    std::vector<std::uint8_t> expected = broken;
+    expected[first] = sound[first];
+    EXPECT_EQ(precalc::ReadBytes(dataFile), expected);
+
+    // With the second-pass log present the run ends before its pass, the file untouched.
+    std::string told;
+    options.inform = [&](const std::string& text) { told = text; };
+    const TVerificationOutcome refused = VerifyPrecalcData("Q", options);
+    EXPECT_TRUE(refused.bNotRun);
+    EXPECT_NE(told.find(FailureLogPath("Q", true).string()), std::string::npos) << told;
+    EXPECT_EQ(refused.StatusText(), "Cancelled");
+    EXPECT_EQ(precalc::ReadBytes(dataFile), expected);
+}
+
+TEST(Verification, SecondPassWithoutItsFirstLogSaysSo)
+{
+    precalc::TDataFolder folder("tq_verify_no_first_log");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    TVerificationOptions options;
+    options.bSecondPass = true;
+    std::string told;
+    options.inform = [&](const std::string& text) { told = text; };
+    EXPECT_TRUE(VerifyPrecalcData("Q", options).bNotRun);
+    EXPECT_EQ(told, "Cannot open file " + FailureLogPath("Q", false).string());
+}
+
+TEST(Verification, PartialDataIsSoundUpToItsLongestStoredMate)
+{
+    precalc::TDataFolder folder("tq_verify_partial");
+    ASSERT_EQ(GeneratePrecalcData("R", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("R.precalc");
+    std::vector<std::uint8_t> partial = precalc::ReadBytes(dataFile);
+    // As if the generation had stopped after the mates in 7: longer ones still read "no mate".
+    std::size_t mateInEight = 0;
+    for (std::size_t i = 1; i < partial.size(); ++i) {
+        mateInEight += partial[i] == 8;
+        if (partial[i] != 255 && partial[i] > 7)
+            partial[i] = 0;
+    }
+    ASSERT_GT(mateInEight, 0u);
+    precalc::WriteBytes(dataFile, partial);
+
+    const TVerificationOutcome complete = VerifyPrecalcData("R", {});
+    // The mates in 8 read from their successors, and longer ones once those are corrected in memory.
+    EXPECT_GE(complete.faults, mateInEight);
+    std::filesystem::remove(complete.log);
+
+    TVerificationOptions options;
+    options.bPartial = true;
+    WORD shown = 0;
+    options.showMaxMate = [&](WORD n) { shown = n; };
+    const TVerificationOutcome outcome = VerifyPrecalcData("R", options);
+    EXPECT_EQ(shown, 7);
+    EXPECT_EQ(outcome.StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+}
 
 TEST(Verification, StopEndsAsCancelled)
 {

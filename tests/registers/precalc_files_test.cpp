@@ -10,6 +10,7 @@
 #include "registers/global/compressed_versions.h"
 #include "registers/global/lzw_codec.h"
 #include "registers/global/max_mate_cache.h"
+#include "registers/global/packed_copies.h"
 
 namespace {
 
@@ -356,6 +357,55 @@ TEST(MaxMateCache, WalkStepsForwardsAndBackwardsOverTheLongestMates)
     EXPECT_EQ(reg.GetIndexOfPosition(p), 18513u);
     EXPECT_EQ(skipped, 0u);
     ResetMaxMateWalk();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataFileCopies, BothCopiesHoldTheRawTableAndFollowItsChanges)
+{
+    TDataFolder folder("tq_data_copies");
+    std::vector<std::uint8_t> table = SyntheticTable(16384 * 3 + 77);
+    const std::filesystem::path raw = folder.Precalc("t.precalc");
+    WriteBytes(raw, table);
+    ASSERT_TRUE(WriteLz4DataCopy(raw, table));
+    ASSERT_TRUE(WritePackedLzwDataCopy(raw));
+    auto lz4Table = [&] {
+        const std::vector<std::uint8_t> packed = ReadBytes(DataFileCopyName(raw, ".lz4"));
+        TLZ4Buffer unpacked;
+        std::uint64_t declared = 0;
+        EXPECT_TRUE(GetLZ4UncompressedSize(packed.data(), packed.size(), declared));
+        EXPECT_TRUE(DecompressLZ4(packed.data(), packed.size(), unpacked, declared));
+        return std::vector<std::uint8_t>(unpacked.begin(), unpacked.end());
+    };
+    auto lzwTable = [&] {
+        CRandomAccessLZWBuffer<unsigned char, 16384, 0, 8, 1, 0> reader(true);
+        EXPECT_TRUE(reader.Load(DataFileCopyName(raw, ".packed.lzw"), false));
+        std::vector<std::uint8_t> all;
+        EXPECT_TRUE(reader.DecompressAll(all));
+        return all;
+    };
+    EXPECT_EQ(lz4Table(), table);
+    EXPECT_EQ(lzwTable(), table);
+
+    // The raw file changed in place: both copies are made again from it.
+    table[16384 + 5] = 42;
+    WriteBytes(raw, table);
+    ASSERT_TRUE(RefreshDataFileCopies(raw));
+    EXPECT_EQ(lz4Table(), table);
+    EXPECT_EQ(lzwTable(), table);
+    EXPECT_FALSE(std::filesystem::exists(DataFileCopyName(raw, ".lz4.tmp")));
+}
+
+TEST(DataFileCopies, RefreshMakesNoCopyThatWasNotThere)
+{
+    TDataFolder folder("tq_data_copies_none");
+    const std::filesystem::path raw = folder.Precalc("t.precalc");
+    WriteBytes(raw, SyntheticTable(1000));
+    ASSERT_TRUE(RefreshDataFileCopies(raw));
+    EXPECT_FALSE(std::filesystem::exists(DataFileCopyName(raw, ".lz4")));
+    EXPECT_FALSE(std::filesystem::exists(DataFileCopyName(raw, ".packed.lzw")));
 }
 
 } // namespace

@@ -13,14 +13,18 @@
 
 #include "engine/precalc/level_mate_search.h"
 #include "engine/search/search_context.h"
+#include "platform/system_info.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
 #include "registers/global/data_files.h"
+#include "registers/global/packed_copies.h"
 #include "registers/global/global_register.h"
 
 namespace {
 
 constexpr WORD kLastLevel = 255;
+// Types of this many men, kings included, get the random-access LZW file too.
+constexpr std::size_t kFirstPackedMen = 5;
 constexpr int kMaxThreads = 64;
 constexpr const char* kLetters = "QRBNPqrbnp";
 
@@ -126,7 +130,7 @@ void ReportProgress(TLevelShared& s, std::uint64_t i)
         return;
     s.lastReport->store(now);
     s.options->progress((s.level - 1) / 2 + 1, static_cast<double>(i) * 100.0 / static_cast<double>(s.count),
-                        s.level % 2 == 0, s.expected / 2 + 1);
+                        s.level % 2 == 0, s.expected > 0 ? s.expected / 2 + 1 : kNoMateBound);
 }
 
 // The share of thread t of T: 1 done, 0 failed (or another thread failed), 255 stopped.
@@ -203,6 +207,16 @@ bool SaveLevel(const TGlobalRegister& reg, const std::filesystem::path& dataFile
                         WriteFile(WithSuffix(dataFile, kLevelFileSuffix), levelBytes, 4, error);
     std::filesystem::remove(marker, ec);
     return bSaved;
+}
+
+// The finished data's compressed copies: the LZ4 copy, and for types of five
+// men or more the random-access LZW file.
+// False when the LZW file could not be made (a missing LZ4 copy only costs
+// the loader its quicker form).
+bool WritePackedCopies(const TGlobalRegister& reg, const std::filesystem::path& dataFile)
+{
+    WriteLz4DataCopy(dataFile, reg.m_data);
+    return reg.GetTypeName().size() + 2 < kFirstPackedMen || WritePackedLzwDataCopy(dataFile);
 }
 
 // The stored level, 0 when there is none.
@@ -310,6 +324,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     }
     TGlobalRegister reg(key);
     const std::filesystem::path dataFile = reg.GetDataFileName(kDataFileRaw, false, false);
+    outcome.dataFile = dataFile;
     const std::filesystem::path marker = WithSuffix(dataFile, kSavePendingSuffix);
     std::error_code ec;
     if (std::filesystem::exists(marker, ec)) {
@@ -320,6 +335,11 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     }
     std::filesystem::create_directories(dataFile.parent_path(), ec);
     const std::uint64_t count = reg.GetIndexCount();
+    // The working buffer may take three quarters of the physical memory at most.
+    if (count > platform::TotalPhysicalMemory() / 4 * 3) {
+        outcome.message = "Not enough memory to allocate buffer for data generation.";
+        return outcome;
+    }
     try {
         reg.m_data.assign(count, kUndecidedValue);
     } catch (const std::bad_alloc&) {
@@ -374,6 +394,8 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     }
     for (std::uint64_t i = 1; i < count; ++i)
         outcome.longestMate = std::max<WORD>(outcome.longestMate, reg.m_data[i]);
+    if (!WritePackedCopies(reg, dataFile))
+        outcome.message = "An error occurred during data compression";
     outcome.result = TGenerationResult::Done;
     return outcome;
 }

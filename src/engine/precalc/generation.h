@@ -17,7 +17,9 @@ struct TGenerationOptions {
     int threads = 1; // at most 64
     // Polled while the level runs; true stops the generation (the last saved level stays).
     std::function<bool()> isStopped;
-    // Progress: mate length of the level, percent of the indexes, Black to move, expected longest mate.
+    // Progress: mate length of the level, percent of the indexes, Black to
+    // move, and the smallest mate length known to exist (the longest mate of
+    // the types it leads to), or kNoMateBound when none is known.
     std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
     // Called about once a second on the thread that runs the generation while it waits for a level.
     std::function<void()> idle;
@@ -27,10 +29,14 @@ struct TGenerationOptions {
 
 struct TGenerationOutcome {
     TGenerationResult result = TGenerationResult::Failed;
-    std::string message;   // the failure's text
+    std::string message;   // the failure's text; when done, a failed compression
     WORD longestMate = 0;  // n of the longest mate found
     int levels = 0;        // last level run
+    std::filesystem::path dataFile; // the type's data file (saved levels)
 };
+
+// The bound of a progress report when no mate length is known to exist.
+inline constexpr int kNoMateBound = 0x8000;
 
 // Generates the type's data file in the register data folder. The types that
 // captures and promotions lead to must have their data already.

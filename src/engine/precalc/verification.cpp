@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <set>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "platform/thread.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register_environment.h"
+#include "registers/global/packed_copies.h"
 #include "registers/global/register_lookup.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -108,15 +112,50 @@ WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg
     return static_cast<WORD>(result);
 }
 
+namespace {
+std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixed);
+}
+
 std::string TVerificationOutcome::StatusText() const
 {
-    if (bCancelled)
+    if (bCancelled || bNotRun || !message.empty())
         return "Cancelled";
-    return "Complete (" + std::to_string(faults) + " fault(s) found, " + std::to_string(fixable) + " fixable, " +
-           std::to_string(fixed) + " fixed)";
+    return "Complete " + CountsText(faults, fixable, fixed);
+}
+
+std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPass)
+{
+    return GlobalRegisterBaseFolder() / ("PrecalcFailures" + typeName + (bSecondPass ? "_pass2" : "") + ".txt");
 }
 
 namespace {
+
+constexpr std::uint64_t kProgressStep = 500000;
+
+std::string CountsText(std::size_t faults, std::size_t fixable, std::size_t fixed)
+{
+    return "(" + std::to_string(faults) + " fault(s) found, " + std::to_string(fixable) + " fixable, " +
+           std::to_string(fixed) + " fixed)";
+}
+
+// Sets the bit of every index named by a first-pass log line (the number
+// before its first comma); false when the log cannot be read.
+bool ReadListedIndexes(const std::filesystem::path& log, std::vector<bool>& listed)
+{
+    std::FILE* in = std::fopen(log.c_str(), "r");
+    if (!in)
+        return false;
+    char line[1024];
+    while (std::fgets(line, sizeof line, in)) {
+        if (!std::strchr(line, ','))
+            continue;
+        const std::uint64_t index = std::strtoull(line, nullptr, 10);
+        if (index < listed.size())
+            listed[index] = true;
+    }
+    std::fclose(in);
+    return true;
+}
 
 // What the verification threads share.
 struct TVerificationRun {
@@ -131,6 +170,38 @@ struct TVerificationRun {
     TVerificationOutcome* outcome = nullptr;
     std::atomic<bool> stop{false};
     std::string failure;
+    WORD partialBound = 0;                    // plies; 0 when the data is complete
+    const std::vector<bool>* listed = nullptr; // second pass: the indexes to recheck
+    std::atomic<std::uint64_t> processed{0};
+    std::uint64_t lastReport = 0;
+    std::mutex progressLock;
+
+    bool IsSound(WORD stored, WORD computed) const
+    {
+        return computed == stored || (partialBound != 0 && stored == 0 && computed >= partialBound);
+    }
+
+    void ReportProgress(std::uint64_t done)
+    {
+        if (!options->status)
+            return;
+        std::lock_guard lock(progressLock);
+        // The first report comes early, so that a run shows it has begun.
+        if (lastReport != 0 && done < lastReport + kProgressStep)
+            return;
+        lastReport = done;
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%0.1f%% ",
+                      static_cast<double>(done) * 100.0 / static_cast<double>(reg->GetIndexCount()));
+        std::size_t faults = 0, fixable = 0, fixed = 0;
+        {
+            std::lock_guard counts(logLock);
+            faults = outcome->faults;
+            fixable = outcome->fixable;
+            fixed = outcome->fixed;
+        }
+        options->status(percent + CountsText(faults, fixable, fixed));
+    }
 
     // Under the log lock: the fault is logged, counted, and corrected.
     void RecordFault(std::uint64_t index, const TChessboard& position, WORD stored, WORD computed)
@@ -188,7 +259,12 @@ struct TVerificationRun {
             for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step, ++visited) {
                 if (stop || (visited % 256 == 0 && options->isStopped && options->isStopped()))
                     throw "Cancelled by user";
+                const std::uint64_t done = processed.fetch_add(1, std::memory_order_relaxed) + 1;
+                if (done % 4096 == 0)
+                    ReportProgress(done);
                 const WORD stored = reg->GetValueOfIndex(i);
+                if (listed && stored != 0 && !(*listed)[i])
+                    continue;
                 const bool bSet = reg->m_bHasPawns ? reg->SetPositionFromIndexWithPawns(i, position)
                                                    : reg->SetPositionFromIndex(i, position);
                 if (!bSet)
@@ -198,7 +274,7 @@ struct TVerificationRun {
                 if (!position.SetCheckersAndEdgeDistance() || IsBlackInCheck(position))
                     continue;
                 const WORD computed = ComputeMateFromSuccessors(position, *reg);
-                if (computed != stored)
+                if (!IsSound(stored, computed))
                     RecordFault(i, position, stored, computed);
             }
         } catch (const char* text) {
@@ -212,12 +288,53 @@ struct TVerificationRun {
 
 } // namespace
 
+namespace {
+
+void Inform(const TVerificationOptions& options, const std::string& text)
+{
+    if (options.inform)
+        options.inform(text);
+}
+
+// The second pass's listed indexes; false ends the run (inform said why), and
+// an empty list (no memory for it) runs a full first pass.
+bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& options, std::uint64_t count,
+                       std::vector<bool>& listed, TVerificationOutcome& outcome)
+{
+    try {
+        listed.assign(count, false);
+    } catch (const std::bad_alloc&) {
+        listed.clear();
+        Inform(options, "Not enough memory to run fast second pass - full pass will be run.");
+        return true;
+    }
+    const std::filesystem::path firstLog = FailureLogPath(typeName, false);
+    const std::filesystem::path secondLog = FailureLogPath(typeName, true);
+    std::error_code ec;
+    if (std::filesystem::exists(secondLog, ec)) {
+        Inform(options, "Plik " + secondLog.string() +
+                            " już istnieje - należy go ręcznie połączyć z plikiem " + firstLog.string() +
+                            " i usunąć przed kolejnym przebiegiem.");
+        return false;
+    }
+    if (!ReadListedIndexes(firstLog, listed)) {
+        Inform(options, "Cannot open file " + firstLog.string());
+        return false;
+    }
+    outcome.log = secondLog;
+    return true;
+}
+
+} // namespace
+
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options)
 {
     TVerificationOutcome outcome;
-    outcome.log = GetGlobalRegisterSettings().baseFolder / ("PrecalcFailures" + typeName + ".txt");
+    outcome.log = FailureLogPath(typeName, false);
     TGlobalRegister reg(KeyOfTypeName(typeName));
-    if (reg.GetKey() == 0 || !reg.Load(true, true) || reg.UsesDiskAccess() || reg.IsPacked()) {
+    // The raw file is the one checked and corrected; without it the loaded form is checked.
+    if (reg.GetKey() == 0 || !(reg.LoadRawDataFile() || reg.Load(true, true)) || reg.UsesDiskAccess() ||
+        reg.IsPacked()) {
         outcome.message = "No information about positions of this type";
         return outcome;
     }
@@ -227,6 +344,33 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     run.outcome = &outcome;
     run.fixMode = options.fixMode;
     run.dataFile = reg.GetDataFileName(kDataFileRaw, false, false);
+    if (options.bPartial) {
+        std::set<std::uint64_t> indexes;
+        const WORD longest = reg.GetMaxMateIndexes(indexes, 1, false);
+        if (options.showMaxMate)
+            options.showMaxMate(longest);
+        if (longest > 0 && longest != kGlobalRegisterNoValue)
+            run.partialBound = static_cast<WORD>(2 * longest - 1);
+    }
+    std::vector<bool> listed;
+    if (options.bSecondPass) {
+        if (!PrepareSecondPass(typeName, options, reg.GetIndexCount(), listed, outcome)) {
+            outcome.bNotRun = true;
+            return outcome;
+        }
+        if (!listed.empty())
+            run.listed = &listed;
+    }
+    if (run.fixMode != TFixMode::Off) {
+        run.data = std::fopen(run.dataFile.c_str(), "r+b");
+        if (!run.data) {
+            Inform(options, "Cannot open file " + run.dataFile.string() +
+                                " for update.\nAny detected incoherencies will not be fixed.\n\nUse ini option "
+                                "AskIfSaveAfterDecompressAllToMem in order to create updatable uncompressed precalc "
+                                "file.");
+            run.fixMode = TFixMode::Off;
+        }
+    }
     const int threads = std::clamp(options.threads, 1, 64);
     std::vector<platform::ThreadHandle> handles;
     for (int t = 0; t < threads; ++t) {
@@ -243,6 +387,9 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         std::fclose(run.log);
     if (run.data)
         std::fclose(run.data);
+    // The compressed copies follow the corrected raw file.
+    if (outcome.fixed != 0 && !RefreshDataFileCopies(run.dataFile))
+        Inform(options, "Cannot update the compressed copies of " + run.dataFile.string());
     if (!run.failure.empty()) {
         outcome.bCancelled = run.failure == "Cancelled by user";
         outcome.message = run.failure;

@@ -29,19 +29,35 @@ struct TVerificationOptions {
     // "Error encountered. Try fix?": true for yes.
     std::function<bool()> askTryFix;
     std::function<bool()> isStopped;
-    // Status text: processed percent and the three counts.
+    // Status text: processed percent and the three counts, every 500000 indexes.
     std::function<void(const std::string&)> status;
+    // Partially generated data: a position stored as no mate is sound when its
+    // recomputed mate is at least the largest stored one, which showMaxMate
+    // (n in moves) tells the user before the pass.
+    bool bPartial = false;
+    std::function<void(WORD)> showMaxMate;
+    // Rechecks only the indexes listed by the type's first-pass log and those
+    // stored as no mate; the faults go to the second-pass log.
+    bool bSecondPass = false;
+    // Reports that end the run before its pass or change how it goes.
+    std::function<void(const std::string&)> inform;
 };
 
 struct TVerificationOutcome {
     bool bCancelled = false;
+    bool bNotRun = false;  // ended before the pass (inform said why)
     std::string message; // the reason a check failed
     std::size_t faults = 0;
     std::size_t fixable = 0;
     std::size_t fixed = 0;
     std::filesystem::path log; // "PrecalcFailures<type>.txt" in the base folder
-    // "Complete (f fault(s) found, x fixable, y fixed)" or "Cancelled".
+    // "Complete (f fault(s) found, x fixable, y fixed)", or "Cancelled" when
+    // stopped, failed or ended before the pass.
     std::string StatusText() const;
 };
+
+// "PrecalcFailures<type>.txt" (first pass) or "PrecalcFailures<type>_pass2.txt"
+// in the base folder.
+std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPass);
 
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options);

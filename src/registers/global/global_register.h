@@ -62,6 +62,9 @@ public:
     void SetMateByIndex(std::uint64_t index, WORD value);
     // Brings the type's data into one storage form (register_load.cpp).
     bool Load(bool bToolUsers, bool bMemoryAllowed);
+    // The raw data file alone, into memory as for a tool: the form that a
+    // verification checks and corrects, whatever copies exist beside it.
+    bool LoadRawDataFile();
     // The table of an LZ4 copy into memory.
     bool LoadLz4DataFile(const std::filesystem::path& name);
     // A packed buffer over a random-access LZW file.

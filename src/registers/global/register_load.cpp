@@ -119,6 +119,14 @@ bool TGlobalRegister::Load(bool bToolUsers, bool bMemoryAllowed)
     return LoadPackedIntoMemory(bToolUsers, bRefused);
 }
 
+bool TGlobalRegister::LoadRawDataFile()
+{
+    if (m_typeName.empty())
+        return false;
+    const std::filesystem::path raw = GetDataFileName(kDataFileRaw, false, false);
+    return DataFileExists(raw) && ReadRawFile(raw, true, false);
+}
+
 bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolUsers, bool bRefused)
 {
     const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
