@@ -10,7 +10,6 @@ BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board);
 bool IsSquareNextWhiteKingStepWhenCleared(TChessboard& board, int square);
 bool FindPieceMoveOpeningWhiteKingRoute(TChessboard& board, int square, TMove& out);
 BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b);
-bool HasSafeCaptureOfBlackPieceWithThreat(TChessboard& board);
 bool SearchQueenManoeuvreToPosition(TChessboard& board, WORD plies, struct TMoveTreeLevel& level, const TChessboard& target,
                                     bool bKingMoved, bool bTempo);
 
@@ -65,14 +64,6 @@ bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth);
 // The first man above the square on its file is a black pawn the rook can
 // go after: its square, else 0.
 BYTE FindRookTargetPawnAbove(const TChessboard& board, int square);
-
-// After a black pass (none in check) the pattern mate-in-one scan finds a
-// mate; its move is left in the search context.
-bool IsPatternMateThreat(TChessboard& board);
-
-// Black to move: some legal reply defeats the pattern mate aimed at the
-// target square (the white man on the second square being the threat).
-bool HasReplyBreakingPatternMate(TChessboard& board, int targetSquare, int square);
 
 // The black knight (within three steps of its king), rook or queen on the
 // square attacks an empty square next to the black king.

@@ -24,7 +24,7 @@
 #include "engine/heuristics/blocking_figures.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_tests.h"
-#include "engine/heuristics/unblock_pending_services.h"
+#include "engine/ordering/pretests/black_reply_tests.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/preevaluation/pattern_tests.h"
