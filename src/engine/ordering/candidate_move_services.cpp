@@ -139,30 +139,6 @@ bool HasSafeDiscoveredCheckByKingMove(TChessboard& board, BYTE, BYTE)
     return false;
 }
 
-// STAND-IN until the per-move evaluators' services are built: no black figure is winnable.
-bool HasWinnableBlackPiece(TChessboard& board, BYTE, BYTE)
-{
-    return false;
-}
-
-// STAND-IN until the recorded-square win searches are built: no win found.
-WORD FindRecordedSquareWinA(TChessboard& board, TMove&, int)
-{
-    return 0;
-}
-
-// STAND-IN until the recorded-square win searches are built: no win found.
-WORD FindRecordedSquareWinB(TChessboard& board, TMove&, int)
-{
-    return 0;
-}
-
-// STAND-IN until the recorded-square win searches are built: no win found.
-WORD FindRecordedSquareWinC(TChessboard& board, TMove&, int)
-{
-    return 0;
-}
-
 // STAND-IN until the evaluators' forcing-move search is built: the reply is
 // taken to allow the mate, which leaves the single-defence rule alone.
 bool DoesReplyAllowForcedMate(TChessboard& board, const TMove&)
@@ -175,12 +151,6 @@ bool DoesReplyAllowForcedMate(TChessboard& board, const TMove&)
 bool HasSafeCheckingCapture(TChessboard& board, int, BYTE)
 {
     return true;
-}
-
-// STAND-IN until the per-move evaluators' services are built: nothing at risk.
-BYTE GetWhiteMaterialAtRisk(TChessboard& board)
-{
-    return 0;
 }
 
 // STAND-IN until the white king's route steps are built: the route over the

@@ -20,16 +20,8 @@ bool HasSafeDiscoveredCheckByKingMove(TChessboard& board, BYTE square, BYTE flag
 // White's attackers (unpinned, x-rays counted) summed over the squares next to the black king.
 int CountWhiteAttacksOnBlackKingField(const TChessboard& board);
 
-// A black figure White can win (undefended and attacked, or taken by a pawn, or a queen attacked cheaply).
-bool HasWinnableBlackPiece(TChessboard& board, BYTE, BYTE);
-
 // A white pawn on the seventh rank beside or in front of the black king's file, its push square empty.
 bool HasWhitePawnReadyNearBlackKing(const TChessboard& board);
-
-// Forcing wins aimed at the context's recorded square: the first depth up to the limit, 0 none.
-WORD FindRecordedSquareWinA(TChessboard& board, TMove& move, int limit);
-WORD FindRecordedSquareWinB(TChessboard& board, TMove& move, int limit);
-WORD FindRecordedSquareWinC(TChessboard& board, TMove& move, int limit);
 
 // Black to move (after a white move): after the reply the square still holds a white figure with a directional move.
 bool IsPieceStillActiveAfterReply(TChessboard& board, int square, const TMove& reply);
@@ -42,9 +34,6 @@ int CountBlackFiguresNearBlackKing(const TChessboard& board);
 
 // White has a legal checking capture that Black cannot answer by retaking.
 bool HasSafeCheckingCapture(TChessboard& board, int square, BYTE);
-
-// 0..9: the value of the white material Black threatens to win.
-BYTE GetWhiteMaterialAtRisk(TChessboard& board);
 
 // Squares of the ray from (file, rank) by (fileStep, rankStep) that no black man guards.
 int CountUnguardedSquaresOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
