@@ -208,13 +208,6 @@ BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b)
     return NO_SQUARE;
 }
 
-// STAND-IN until the queen manoeuvre search is built: no manoeuvre is found,
-// so the white king's routes keep every square.
-bool SearchQueenManoeuvreToPosition(TChessboard& board, WORD, TMoveTreeLevel&, const TChessboard&, bool, bool)
-{
-    return false;
-}
-
 // STAND-IN until the evaluators' rook-target tests are built: the pawn counts
 // when Black does not defend it; their side-pawn and between-square tests are
 // not asked yet.

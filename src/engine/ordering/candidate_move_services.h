@@ -3,15 +3,13 @@
 
 #include "board/chessboard.h"
 
-// Services of the white king's route steps, the queen manoeuvre search and
-// the single-ply threat tests that the set-up asks; those not built yet are
+// Services of the white king's route steps and the single-ply threat tests
+// that the set-up asks; those not built yet are
 // STAND-INs in engine/ordering/candidate_move_services.cpp.
 BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board);
 bool IsSquareNextWhiteKingStepWhenCleared(TChessboard& board, int square);
 bool FindPieceMoveOpeningWhiteKingRoute(TChessboard& board, int square, TMove& out);
 BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b);
-bool SearchQueenManoeuvreToPosition(TChessboard& board, WORD plies, struct TMoveTreeLevel& level, const TChessboard& target,
-                                    bool bKingMoved, bool bTempo);
 
 // Services of the per-move evaluators the pass asks (engine/ordering/candidate_move_services.cpp).
 // A white king move from the context's hand-over list uncovers a check that Black cannot take safely.
