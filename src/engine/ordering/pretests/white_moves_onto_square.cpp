@@ -2,6 +2,7 @@
 #include "engine/ordering/pretests/white_moves_onto_square.h"
 
 #include "board/attacks.h"
+#include "board/castling_en_passant.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 
@@ -119,10 +120,8 @@ private:
 
     void AddEnPassant()
     {
-        const int tf = SquareFile(m_target);
-        const TMove& last = m_b.m_LastMove;
-        const int above = m_target + 8, below = m_target - 8;
-        if (last.from != above || last.to != below || !IsBlackPawnByte(m_b.m_aBoard[below]))
+        const int tf = SquareFile(m_target), below = m_target - 8;
+        if (!CanWhitePawnTakeEnPassantTowards(m_b, tf))
             return;
         for (const int f : {tf - 1, tf + 1}) {
             if (f < 0 || f > 7 || m_b.m_aBoard[MakeSquare(f, 4)] != WHITE_PAWN)
