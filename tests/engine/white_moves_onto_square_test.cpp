@@ -52,8 +52,8 @@ TEST(WhiteMovesLandingOnSquare, EdgeCases)
         const char* lastMove = nullptr; // Black's double step, for en passant
     };
     const Case cases[] = {
-        {"4r2k/8/8/8/8/8/3p4/1b2K3 w - - 0 1", "d2", {"e1d2"}, "double check: the king takes the undefended pawn"},
-        {"4r2k/8/8/8/8/4p3/3p4/1b2K3 w - - 0 1", "d2", {}, "double check: the pawn is defended"},
+        {"4r2k/8/8/8/7b/8/3n4/4K3 w - - 0 1", "d2", {"e1d2"}, "double check: the king takes the undefended knight"},
+        {"4r2k/8/8/8/7b/2p5/3n4/R3K3 w - - 0 1", "d2", {}, "double check: the knight is defended, the rook may not take"},
         {"7k/3P4/8/8/8/8/8/K7 w - - 0 1", "d8", {"d7d8q", "d7d8r", "d7d8b", "d7d8n"}, "four promotions, queen first"},
         {"4r2k/8/8/8/8/8/8/K3R3 w - - 0 1", "e5", {"e1e5"}, "a rook pinned on its file moves along it"},
         {"k3r3/8/8/8/8/8/4R3/4K3 w - - 0 1", "a2", {}, "the pinned rook may not leave the file"},
