@@ -64,21 +64,12 @@ bool DoesQueenManoeuvreReplyLoseQuickly(TChessboard& after, int plies)
     return IsMateInTwo(*cut);
 }
 
-namespace {
-
-bool SearchBlackLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, const TChessboard& target, bool bKingLine,
-                      bool bTempo)
+bool AnswerEveryQueenManoeuvreReply(TChessboard& b, const TMove* replies, int count, int plies, TMoveTreeLevel& level,
+                                    const TChessboard& target, bool bKingLine, bool bNextTempo)
 {
-    if (plies <= 0)
-        return false;
-    TMove replies[kMaxMoves + 1];
-    const BYTE count = GenerateLegalBlackReplies(b, replies);
-    if (count == 0)
-        return true;
     if (!HasChildSlot(b))
         return false;
-    const bool bNextTempo = bTempo && count == 1;
-    for (BYTE i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (IsReplyPassedOver(b, replies[i]))
             continue;
         const bool bKingMove = b.m_aBoard[replies[i].from] == BLACK_KING && !replies[i].IsNull();
@@ -99,6 +90,20 @@ bool SearchBlackLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, 
         }
     }
     return true;
+}
+
+namespace {
+
+bool SearchBlackLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, const TChessboard& target, bool bKingLine,
+                      bool bTempo)
+{
+    if (plies <= 0)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const BYTE count = GenerateLegalBlackReplies(b, replies);
+    if (count == 0)
+        return true;
+    return AnswerEveryQueenManoeuvreReply(b, replies, count, plies, level, target, bKingLine, bTempo && count == 1);
 }
 
 // White passes to keep the move with Black: only the partner search, in which

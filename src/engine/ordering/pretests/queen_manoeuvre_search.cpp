@@ -4,13 +4,8 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/queen_manoeuvre.h"
-#include "engine/heuristics/verdict/verdict.h"
-#include "engine/ordering/preevaluation/move_tree_level.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/null_move_probes.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
-#include "engine/search/search_results.h"
 
 namespace {
 
@@ -30,27 +25,8 @@ bool SearchKingRepliesLevel(TChessboard& b, int plies, TMoveTreeLevel& level, co
         b.FilterLegalBlackMoves(replies, b.GenerateBlackKingMoves(SquareFile(king), SquareRank(king), replies));
     if (count == 0 || IsKingInFrontOfWhitePawn(b))
         return true;
-    if (!HasChildSlot(b))
-        return false;
-    const bool bNextTempo = bTempo && count == 1;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(b);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if ((made & 0x80) != 0 || IsMateDoubtful(*after) != 0)
-            return false;
-        if (DoesQueenManoeuvreReplyLoseQuickly(*after, plies))
-            continue;
-        TMoveTreeLevel& below = level.AddMove(replies[i]);
-        if (!SearchQueenManoeuvreAgainstAllReplies(*after, static_cast<signed char>(plies - 1), below, target, true,
-                                                   bNextTempo)) {
-            level.RemoveMove(replies[i]);
-            return false;
-        }
-    }
-    return true;
+    // Every reply is a king move: the line stays one of king moves.
+    return AnswerEveryQueenManoeuvreReply(b, replies, count, plies, level, target, true, bTempo && count == 1);
 }
 
 } // namespace
