@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/square_lists.h"
+#include "engine/ordering/black_figure_attacks.h"
 #include "engine/ordering/pretests/men_en_prise.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
@@ -173,4 +174,25 @@ TEST(MenEnPrise, LeaveRandomPositionsAsTheyWere)
     });
     EXPECT_GE(visited, 2000);
     EXPECT_GT(lists, 0);
+}
+
+TEST(MenEnPrise, BlackManAttackingAWhiteFigure)
+{
+    struct Case {
+        const char* fen;
+        const char* man;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/8/3n4/8/4B3/8/4K3 b - - 0 1", "d5", true, "the knight hits the bishop"},
+        {"7k/8/8/3n4/8/4P3/8/4K3 b - - 0 1", "d5", false, "a pawn is no figure"},
+        {"7k/8/8/3n4/8/8/8/4K3 b - - 0 1", "d5", false, "nor is the king (and it is not attacked)"},
+        {"7k/8/8/3r4/8/8/8/3NK3 b - - 0 1", "d5", true, "the rook down the file"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup s;
+        ASSERT_TRUE(s.SetUpWithPlies(c.fen, 4)) << c.fen;
+        EXPECT_EQ(DoesBlackPieceAttackWhiteFigure(s.root, Sq(c.man)), c.bExpected) << c.fen << ": " << c.why;
+    }
 }
