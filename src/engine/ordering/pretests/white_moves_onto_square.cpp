@@ -60,10 +60,11 @@ private:
 
     void AddListedSlider(int from, bool bStraight, bool bDiagonal)
     {
-        if (from > 63 || from == m_target || !IsPathClear(m_b.m_aBoard, from, m_target))
+        if (from > 63 || from == m_target)
             return;
+        // The path is walked only along a line the piece moves on.
         const bool bFits = (bStraight && AreOnFileOrRank(from, m_target)) || (bDiagonal && AreOnDiagonal(from, m_target));
-        if (bFits && !IsHeldByPin(from))
+        if (bFits && IsPathClear(m_b.m_aBoard, from, m_target) && !IsHeldByPin(from))
             Add(from);
     }
 
