@@ -32,12 +32,7 @@ TEST(MenEnPrise, WinningCapturesForWhite)
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;
-        try {
-            ASSERT_TRUE(s.SetUpWithPlies(c.fen, 5)) << c.fen;
-        } catch (const ChessException&) {
-            ADD_FAILURE() << c.fen << " is refused";
-            continue;
-        }
+        ASSERT_TRUE(s.SetUpWithPlies(c.fen, 5)) << c.fen;
         const TPositionSnapshot before(s.root);
         EXPECT_EQ(CanWhiteWinMaterialByCapture(s.root), c.bWins) << c.fen << ": " << c.why;
         EXPECT_TRUE(before.Matches(s.root)) << c.fen;
@@ -121,12 +116,7 @@ TEST(MenEnPrise, WhitePiecesBlackCanWin)
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;
-        try {
-            ASSERT_TRUE(s.SetUpWithPlies(c.fen, 5)) << c.fen;
-        } catch (const ChessException&) {
-            ADD_FAILURE() << c.fen << " is refused";
-            continue;
-        }
+        ASSERT_TRUE(s.SetUpWithPlies(c.fen, 5)) << c.fen;
         const BYTE expected = c.square == nullptr ? NO_SQUARE : static_cast<BYTE>(Sq(c.square));
         EXPECT_EQ(FindWhitePieceEnPriseUnlessQueenHit(s.root), expected) << c.fen << ": " << c.why;
     }
