@@ -121,3 +121,30 @@ TEST(LastMoveOrderClass, InRangeAndLeavesPositionsAsTheyWere)
 }
 
 } // namespace
+
+// What Black threatens to win after the move, the even exchange counted; the
+// lost-heavy-piece byte of the context is left alone.
+TEST(WhiteMaterialAtRisk, IsTheOrderClassWithEvenExchanges)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"3rk3/8/8/8/3Q4/8/8/6K1 w - - 0 1", "g1h1", 9, "the queen left en prise"},
+        {"4k3/b7/8/8/8/4P3/1B6/6K1 w - - 0 1", "b2d4", 2, "bishop for bishop"},
+        {"4k3/8/8/3p4/8/8/8/Q5K1 w - - 0 1", "a1a4", 0, "nothing at risk"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
+        TChessboard* after = PrepareChildSlot(root.board);
+        TMove move = matesearch::ParseCoordinates(c.move);
+        ASSERT_TRUE(MakeWhiteMove(*after, move)) << c.fen << " " << c.move;
+        after->m_pSearchContext->m_sqLostHeavyPiece = 17;
+        EXPECT_EQ(GetWhiteMaterialAtRisk(*after), c.expected) << c.fen << " " << c.move << ": " << c.why;
+        EXPECT_EQ(after->m_pSearchContext->m_sqLostHeavyPiece, 17) << c.fen;
+    }
+}

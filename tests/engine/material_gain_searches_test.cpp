@@ -5,92 +5,13 @@
 
 #include <algorithm>
 
-#include "support/brute_force_mate.h"
+#include "support/material_gain_brute_force.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 #include "support/squares.h"
 #include "board/material_counts.h"
 #include "engine/heuristics/material_gain_searches.h"
 
-namespace {
-
-// Material a move takes and gains by promotion (the pawn given up counted).
-int PlainGain(const TChessboard& before, const TMove& move)
-{
-    int gain = move.IsNull() ? 0 : PieceValue(before.m_aBoard[move.to]);
-    if (move.Promotion() != 0)
-        gain += PieceValue(move.Promotion()) - 1;
-    return gain;
-}
-
-// The most material one legal move of the side to move takes (0 without a
-// capture or promotion).
-int BestImmediateGain(const TChessboard& pos)
-{
-    TMove moves[kMaxMoves] = {};
-    const BYTE count = bruteforce::LegalMoves(pos, moves);
-    int best = 0;
-    for (BYTE i = 0; i < count; ++i)
-        best = std::max(best, PlainGain(pos, moves[i]));
-    return best;
-}
-
-// Black to move after White's winning move: whatever Black takes back at
-// once, White's best capture after it keeps the lead at the required gain.
-bool DoesLeadSurviveTakeBack(const TChessboard& pos, int lead, int required)
-{
-    TMove replies[kMaxMoves] = {};
-    const BYTE count = bruteforce::LegalMoves(pos, replies);
-    for (BYTE i = 0; i < count; ++i) {
-        const int loss = PlainGain(pos, replies[i]);
-        TChessboard* child = PrepareChildSlot(pos);
-        TMove reply = replies[i];
-        if (!bruteforce::MakeMove(*child, reply))
-            continue;
-        if (lead - loss + BestImmediateGain(*child) < required)
-            return false;
-    }
-    return true;
-}
-
-// Brute force over the legal moves: within the plies White reaches a lead of
-// at least `required` that stands after any take-back of Black's and White's
-// best capture in return (with Black left no figure when asked), against
-// every defence.
-bool BruteForceGain(const TChessboard& pos, int plies, int required, int balance, bool bNoFigures)
-{
-    TMove moves[kMaxMoves] = {};
-    const BYTE count = bruteforce::LegalMoves(pos, moves);
-    if (pos.IsWhiteToMove()) {
-        for (BYTE i = 0; i < count; ++i) {
-            const int gain = PlainGain(pos, moves[i]);
-            TChessboard* child = PrepareChildSlot(pos);
-            TMove move = moves[i];
-            if (!bruteforce::MakeMove(*child, move))
-                continue;
-            const bool bFiguresGone = !bNoFigures || BlackOfficers(*child) == 0;
-            if (bFiguresGone && DoesLeadSurviveTakeBack(*child, balance + gain, required))
-                return true;
-            if (plies > 1 && BruteForceGain(*child, plies - 1, required, balance + gain, bNoFigures))
-                return true;
-        }
-        return false;
-    }
-    if (count == 0)
-        return pos.m_chBlackKingChecker != NO_CHECKER;
-    for (BYTE i = 0; i < count; ++i) {
-        const int loss = PlainGain(pos, moves[i]);
-        TChessboard* child = PrepareChildSlot(pos);
-        TMove move = moves[i];
-        if (!bruteforce::MakeMove(*child, move))
-            continue;
-        if (!BruteForceGain(*child, plies - 1, required, balance - loss, bNoFigures))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(MaterialGainSearches, ForcedGains)
 {
@@ -126,7 +47,7 @@ TEST(MaterialGainSearches, ForcedGains)
         EXPECT_EQ(bAnswer, c.bExpected) << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
         if (bAnswer) {
-            EXPECT_TRUE(BruteForceGain(setup.root, c.plies, c.required, 0, c.bNoFigures)) << c.fen;
+            EXPECT_TRUE(materialgain::BruteForceGain(setup.root, c.plies, c.required, 0, c.bNoFigures)) << c.fen;
         }
     }
 }
@@ -142,11 +63,11 @@ TEST(MaterialGainSearches, ReportedGainsAreForcedOnTheFixture)
         for (const int required : {1, 3, 5}) {
             if (CanWhiteForceGainOfAllBlackFigures(setup.root, 3, static_cast<std::int16_t>(required), 0)) {
                 ++reported;
-                EXPECT_TRUE(BruteForceGain(setup.root, 3, required, 0, true)) << row.fen << " gain " << required;
+                EXPECT_TRUE(materialgain::BruteForceGain(setup.root, 3, required, 0, true)) << row.fen << " gain " << required;
             }
             if (CanWhiteForceMaterialGainAbovePawn(setup.root, 3, static_cast<std::int16_t>(required), 0)) {
                 ++reported;
-                EXPECT_TRUE(BruteForceGain(setup.root, 3, required, 0, false)) << row.fen << " gain " << required;
+                EXPECT_TRUE(materialgain::BruteForceGain(setup.root, 3, required, 0, false)) << row.fen << " gain " << required;
             }
         }
     }

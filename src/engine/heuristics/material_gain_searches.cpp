@@ -4,6 +4,8 @@
 // search for a run of safe checks.
 #include "engine/heuristics/material_gain_searches.h"
 
+#include "engine/heuristics/material_gain_walk.h"
+
 #include <algorithm>
 
 #include "board/capture_values.h"
@@ -19,13 +21,9 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 
-namespace {
+namespace material_gain {
 
-enum class TGainMember {
-    AllBlackFigures, // promotions less 1; success leaves Black no figure
-    AbovePawn,       // promotions less 3; success needs a move worth more than a pawn
-    Plain,           // promotions less 3; no further condition
-};
+namespace {
 
 constexpr bool PromotionsLessThree(TGainMember member) { return member != TGainMember::AllBlackFigures; }
 
@@ -51,35 +49,42 @@ int BlackReplyLoss(const TChessboard& before, const TMove& reply, TGainMember me
     return loss;
 }
 
+} // namespace
+
 template <TGainMember Member>
-bool SearchMaterialGain(TChessboard& board, int plies, int required, int balance);
+bool TryWhiteMove(TChessboard& board, const TMove& candidate, int plies, int required, int balance)
+{
+    const int gain = WhiteMoveGain(board, candidate, Member);
+    TChessboard* child = PrepareChildSlot(board);
+    TMove move = candidate;
+    if (!MakeWhiteMove(*child, move))
+        return false;
+    const bool bOwnGainCounts = Member != TGainMember::AbovePawn || gain > 1;
+    if (balance + gain >= required && bOwnGainCounts) {
+        const int counter = std::max<int>(GetBestBlackPromotionValue(*child), GetBestBlackCaptureValue(*child));
+        const int net = balance + gain - counter;
+        const bool bFiguresGone = Member != TGainMember::AllBlackFigures || BlackOfficers(*child) == 0;
+        const bool bDecisive = Member != TGainMember::ForcingList || BlackOfficers(*child) == 0 || net >= 11;
+        if (net >= required && bFiguresGone && bDecisive)
+            return true;
+    }
+    if (plies <= 1)
+        return false;
+    return Member == TGainMember::AbovePawn && gain > 1
+               ? SearchMaterialGain<TGainMember::Plain>(*child, plies - 1, required, balance + gain)
+               : SearchMaterialGain<Member>(*child, plies - 1, required, balance + gain);
+}
+
+namespace {
 
 template <TGainMember Member>
 bool WhiteGainLevel(TChessboard& board, int plies, int required, int balance)
 {
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        const int gain = WhiteMoveGain(board, moves[i], Member);
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*child, move))
-            continue;
-        const bool bOwnGainCounts = Member != TGainMember::AbovePawn || gain > 1;
-        if (balance + gain >= required && bOwnGainCounts) {
-            const int counter = std::max<int>(GetBestBlackPromotionValue(*child), GetBestBlackCaptureValue(*child));
-            const bool bFiguresGone = Member != TGainMember::AllBlackFigures || BlackOfficers(*child) == 0;
-            if (balance + gain - counter >= required && bFiguresGone)
-                return true;
-        }
-        if (plies <= 1)
-            continue;
-        const bool bDeeper = Member == TGainMember::AbovePawn && gain > 1
-                                 ? SearchMaterialGain<TGainMember::Plain>(*child, plies - 1, required, balance + gain)
-                                 : SearchMaterialGain<Member>(*child, plies - 1, required, balance + gain);
-        if (bDeeper)
+    for (BYTE i = 0; i < count; ++i)
+        if (TryWhiteMove<Member>(board, moves[i], plies, required, balance))
             return true;
-    }
     return false;
 }
 
@@ -105,6 +110,8 @@ bool BlackGainLevel(TChessboard& board, int plies, int required, int balance)
     return bLegal || board.m_chBlackKingChecker != NO_CHECKER;
 }
 
+} // namespace
+
 // The plies of the search never run past the position's own plies left: a
 // position without a next node ends the line with no gain.
 template <TGainMember Member>
@@ -115,6 +122,16 @@ bool SearchMaterialGain(TChessboard& board, int plies, int required, int balance
     return (plies & 1) != 0 ? WhiteGainLevel<Member>(board, plies, required, balance)
                             : BlackGainLevel<Member>(board, plies, required, balance);
 }
+
+template bool TryWhiteMove<TGainMember::ForcingList>(TChessboard&, const TMove&, int, int, int);
+template bool SearchMaterialGain<TGainMember::AllBlackFigures>(TChessboard&, int, int, int);
+template bool SearchMaterialGain<TGainMember::AbovePawn>(TChessboard&, int, int, int);
+template bool SearchMaterialGain<TGainMember::Plain>(TChessboard&, int, int, int);
+template bool SearchMaterialGain<TGainMember::ForcingList>(TChessboard&, int, int, int);
+
+} // namespace material_gain
+
+namespace {
 
 // Every legal reply to the check keeps White's run of checks going.
 bool DoAllRepliesKeepChecksGoing(TChessboard& afterCheck, int depth)
@@ -142,17 +159,12 @@ bool DoAllRepliesKeepChecksGoing(TChessboard& afterCheck, int depth)
 
 bool CanWhiteForceGainOfAllBlackFigures(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance)
 {
-    return SearchMaterialGain<TGainMember::AllBlackFigures>(board, plies, requiredGain, balance);
+    return material_gain::SearchMaterialGain<material_gain::TGainMember::AllBlackFigures>(board, plies, requiredGain, balance);
 }
 
 bool CanWhiteForceMaterialGainAbovePawn(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance)
 {
-    return SearchMaterialGain<TGainMember::AbovePawn>(board, plies, requiredGain, balance);
-}
-
-bool CanWhiteForceMaterialGain(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance)
-{
-    return SearchMaterialGain<TGainMember::Plain>(board, plies, requiredGain, balance);
+    return material_gain::SearchMaterialGain<material_gain::TGainMember::AbovePawn>(board, plies, requiredGain, balance);
 }
 
 bool CanWhiteKeepCheckingSafely(TChessboard& board, int depth)

@@ -15,13 +15,10 @@
 bool CanWhiteForceGainOfAllBlackFigures(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance);
 // White wins at least the required gain by a capture worth more than a pawn
 // (promotions worth their value less 3; Black's capture of a white pawn on
-// the seventh rank costs 3); after such a capture the plain search goes on.
+// the seventh rank costs 3); after such a capture the plain search
+// (CanWhiteForceMaterialGain, engine/ordering/pretests/forced_material_gain.h)
+// goes on.
 bool CanWhiteForceMaterialGainAbovePawn(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance);
-// STAND-IN until the per-move evaluators' material searches are built: the
-// plain member of the family (no condition on the move's own gain), by the
-// walk these searches share.
-bool CanWhiteForceMaterialGain(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance);
-
 // White keeps giving safe checks that repeat nothing, against every defence,
 // for the given number of White moves (a mate ends the line with success).
 bool CanWhiteKeepCheckingSafely(TChessboard& board, int depth);

@@ -8,7 +8,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
-#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/queen_manoeuvre_search.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/search/make_move_black.h"
@@ -46,9 +46,9 @@ bool IsReplyPassedOver(const TChessboard& b, const TMove& reply)
            KingDistance(reply.from, king) > 2 && KingDistance(reply.to, king) > 2;
 }
 
-// After the reply White mates at once, or (with more than three plies to go)
-// in two, the mate in two asked on a copy cut to three plies when deeper.
-bool DoesReplyLoseQuickly(TChessboard& after, signed char plies)
+} // namespace
+
+bool DoesQueenManoeuvreReplyLoseQuickly(TChessboard& after, int plies)
 {
     if (IsMateInOne(after))
         return true;
@@ -64,19 +64,12 @@ bool DoesReplyLoseQuickly(TChessboard& after, signed char plies)
     return IsMateInTwo(*cut);
 }
 
-bool SearchBlackLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, const TChessboard& target, bool bKingLine,
-                      bool bTempo)
+bool AnswerEveryQueenManoeuvreReply(TChessboard& b, const TMove* replies, int count, int plies, TMoveTreeLevel& level,
+                                    const TChessboard& target, bool bKingLine, bool bNextTempo)
 {
-    if (plies <= 0)
-        return false;
-    TMove replies[kMaxMoves + 1];
-    const BYTE count = GenerateLegalBlackReplies(b, replies);
-    if (count == 0)
-        return true;
     if (!HasChildSlot(b))
         return false;
-    const bool bNextTempo = bTempo && count == 1;
-    for (BYTE i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (IsReplyPassedOver(b, replies[i]))
             continue;
         const bool bKingMove = b.m_aBoard[replies[i].from] == BLACK_KING && !replies[i].IsNull();
@@ -87,7 +80,7 @@ bool SearchBlackLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, 
             continue;
         if ((made & 0x80) != 0 || IsMateDoubtful(*after) != 0)
             return false;
-        if (DoesReplyLoseQuickly(*after, plies))
+        if (DoesQueenManoeuvreReplyLoseQuickly(*after, plies))
             continue;
         TMoveTreeLevel& below = level.AddMove(replies[i]);
         if (!SearchQueenManoeuvreAgainstAllReplies(*after, static_cast<signed char>(plies - 1), below, target,
@@ -97,6 +90,20 @@ bool SearchBlackLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, 
         }
     }
     return true;
+}
+
+namespace {
+
+bool SearchBlackLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, const TChessboard& target, bool bKingLine,
+                      bool bTempo)
+{
+    if (plies <= 0)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const BYTE count = GenerateLegalBlackReplies(b, replies);
+    if (count == 0)
+        return true;
+    return AnswerEveryQueenManoeuvreReply(b, replies, count, plies, level, target, bKingLine, bTempo && count == 1);
 }
 
 // White passes to keep the move with Black: only the partner search, in which
@@ -130,8 +137,10 @@ bool DoesCheckForceTarget(TChessboard& after, const TChessboard& target)
     return MakeBlackMove(*reply, move) >= 1 && SameSquares(*reply, target);
 }
 
-bool SearchWhiteLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, const TChessboard& target, bool bKingLine,
-                      bool bTempo)
+} // namespace
+
+bool SearchQueenManoeuvreWhiteLevel(TChessboard& b, int plies, TMoveTreeLevel& level, const TChessboard& target,
+                                    bool bKingLine, bool bTempo)
 {
     if (SameSquares(b, target))
         return true;
@@ -170,14 +179,12 @@ bool SearchWhiteLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, 
     return false;
 }
 
-} // namespace
-
 bool SearchQueenManoeuvreAgainstAllReplies(TChessboard& position, signed char plies, TMoveTreeLevel& level,
                                            const TChessboard& target, bool bKingLine, bool bTempo)
 {
     if (plies <= 0 || position.m_pSearchContext == nullptr || IsSubSearchCalledOff(position))
         return false;
     if ((plies & 1) != 0)
-        return SearchWhiteLevel(position, plies, level, target, bKingLine, bTempo);
+        return SearchQueenManoeuvreWhiteLevel(position, plies, level, target, bKingLine, bTempo);
     return SearchBlackLevel(position, plies, level, target, bKingLine, bTempo);
 }

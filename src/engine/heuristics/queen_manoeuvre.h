@@ -17,3 +17,23 @@ struct TMoveTreeLevel;
 // is to stop or the ply stack has no slot left below the position.
 bool SearchQueenManoeuvreAgainstAllReplies(TChessboard& position, signed char plies, TMoveTreeLevel& level,
                                            const TChessboard& target, bool bKingLine, bool bTempo);
+
+// The white level of the manoeuvre (plies odd), shared with the search in
+// which Black moves only its king: the target placement reached, the tempo
+// pass, the queen's moves (ordered from 11 plies on), winning Black's queen,
+// a last check forcing the target; deeper lines go on against every reply.
+bool SearchQueenManoeuvreWhiteLevel(TChessboard& position, int plies, TMoveTreeLevel& level, const TChessboard& target,
+                                    bool bKingLine, bool bTempo);
+
+// The replies of a black level, each played on the next node: a cut-off or
+// doubtful reply fails the level, one allowing a quick mate is answered, any
+// other needs a successful deeper search (entered in the level, removed
+// again when the search fails). Replies the manoeuvre passes over (a man
+// leaving the eighth rank above a white pawn, a quiet pawn move far from the
+// black king) are not looked at.
+bool AnswerEveryQueenManoeuvreReply(TChessboard& position, const TMove* replies, int count, int plies,
+                                    TMoveTreeLevel& level, const TChessboard& target, bool bKingLine, bool bNextTempo);
+
+// After a black reply White mates at once, or (with more than three plies
+// to go) in two, asked on a copy cut to three plies when deeper.
+bool DoesQueenManoeuvreReplyLoseQuickly(TChessboard& after, int plies);

@@ -13,31 +13,12 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/heuristics/unblock_pending_services.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/register_probing_mates.h"
-
-// STAND-IN: until the per-move evaluators declare it; 1 when, White passing,
-// a black man other than a pawn has a legal move, else 0.
-signed char HasBlackNonPawnMove(TChessboard& board)
-{
-    const TChessboard* black = &board;
-    if (board.IsWhiteToMove()) {
-        black = MakeWhitePassOnChildCopy(board);
-        if (black == nullptr)
-            return 0;
-    }
-    TMove moves[kMaxMoves];
-    const BYTE count = ::GenerateLegalBlackMoves(*black, moves);
-    for (BYTE i = 0; i < count; ++i)
-        if (!IsBlackPawnByte(black->m_aBoard[moves[i].from]))
-            return 1;
-    return 0;
-}
 
 // STAND-IN: until the FindForcedMate passes offer their level-3 search to the
 // verdict; finds only the mates forced by checks within seven plies.

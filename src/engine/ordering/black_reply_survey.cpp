@@ -20,6 +20,7 @@
 #include "engine/ordering/unstoppable_black_pawn.h"
 #include "engine/ordering/white_checking_move_test.h"
 #include "engine/search/make_move_black.h"
+#include "engine/ordering/pretests/men_en_prise.h"
 
 namespace ordering {
 namespace {

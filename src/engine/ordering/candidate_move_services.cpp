@@ -132,30 +132,6 @@ bool HasSafeDiscoveredCheckByKingMove(TChessboard& board, BYTE, BYTE)
     return false;
 }
 
-// STAND-IN until the per-move evaluators' services are built: no black figure is winnable.
-bool HasWinnableBlackPiece(TChessboard& board, BYTE, BYTE)
-{
-    return false;
-}
-
-// STAND-IN until the recorded-square win searches are built: no win found.
-WORD FindRecordedSquareWinA(TChessboard& board, TMove&, int)
-{
-    return 0;
-}
-
-// STAND-IN until the recorded-square win searches are built: no win found.
-WORD FindRecordedSquareWinB(TChessboard& board, TMove&, int)
-{
-    return 0;
-}
-
-// STAND-IN until the recorded-square win searches are built: no win found.
-WORD FindRecordedSquareWinC(TChessboard& board, TMove&, int)
-{
-    return 0;
-}
-
 // STAND-IN until the evaluators' forcing-move search is built: the reply is
 // taken to allow the mate, which leaves the single-defence rule alone.
 bool DoesReplyAllowForcedMate(TChessboard& board, const TMove&)
@@ -168,12 +144,6 @@ bool DoesReplyAllowForcedMate(TChessboard& board, const TMove&)
 bool HasSafeCheckingCapture(TChessboard& board, int, BYTE)
 {
     return true;
-}
-
-// STAND-IN until the per-move evaluators' services are built: nothing at risk.
-BYTE GetWhiteMaterialAtRisk(TChessboard& board)
-{
-    return 0;
 }
 
 // STAND-IN until the white king's route steps are built: the route over the
@@ -231,48 +201,6 @@ BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b)
     return NO_SQUARE;
 }
 
-bool HasSafeCaptureOfBlackPieceWithThreat(TChessboard& board)
-{
-    if (board.m_pSearchContext == nullptr)
-        return false;
-    TMove moves[kMaxMoves];
-    const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        const int d = moves[i].to;
-        const BYTE victim = board.m_aBoard[d];
-        if (!IsBlackPiece(victim) || PieceType(victim) == TYPE_KING || PieceType(victim) == TYPE_PAWN)
-            continue;
-        TChessboard* after = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*after, move))
-            continue;
-        const int checker = after->m_chBlackKingChecker;
-        const int k = after->BlackKingSquare();
-        const bool bNextToKing = k >= 0 && KingDistance(k, d) <= 1;
-        const int df = SquareFile(d), dr = SquareRank(d);
-        if (checker == NO_CHECKER || checker == d) {
-            BYTE attacker = 0;
-            if ((bNextToKing && !after->IsSquareAttackedByWhite(df, dr)) ||
-                after->FindUnpinnedBlackAttackerExceptKing(df, dr, &attacker))
-                continue;
-        } else if (bNextToKing) {
-            const TPieceLiftGuard lift(*after, k);
-            if (!after->IsSquareAttackedByWhiteScanningLines(df, dr))
-                continue;
-        }
-        if (checker != NO_CHECKER || IsMateInOneAfterBlackPass(*after))
-            return true;
-    }
-    return false;
-}
-
-// STAND-IN until the queen manoeuvre search is built: no manoeuvre is found,
-// so the white king's routes keep every square.
-bool SearchQueenManoeuvreToPosition(TChessboard& board, WORD, TMoveTreeLevel&, const TChessboard&, bool, bool)
-{
-    return false;
-}
-
 // STAND-IN until the evaluators' rook-target tests are built: the pawn counts
 // when Black does not defend it; their side-pawn and between-square tests are
 // not asked yet.
@@ -290,42 +218,6 @@ BYTE FindRookTargetPawnAbove(const TChessboard& board, int square)
         return static_cast<BYTE>(MakeSquare(file, rank));
     }
     return 0;
-}
-
-bool IsPatternMateThreat(TChessboard& board)
-{
-    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_chBlackKingChecker != NO_CHECKER ||
-        board.m_shPliesLeft < 2 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return false;
-    TChessboard* passed = PrepareChildSlot(board);
-    return MakeBlackNullMoveInPlace(*passed) != 0 && FindMateInOneByPattern(*passed);
-}
-
-// STAND-IN until the evaluators' pattern-mate reply test is built: a legal
-// reply breaks the mate when it takes the threatening man, occupies the
-// mating square, or leaves a black man other than the king guarding it; a
-// cut-off reply counts as breaking it.
-bool HasReplyBreakingPatternMate(TChessboard& board, int targetSquare, int square)
-{
-    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove reply = replies[i];
-        const BYTE made = reply.IsNull() ? MakeBlackNullMoveInPlace(*after) : MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return true;
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (reply.to == square || reply.to == targetSquare)
-            return true;
-        if (targetSquare >= 0 && targetSquare < 64 &&
-            after->IsSquareAttackedByBlackExceptKing(SquareFile(targetSquare), SquareRank(targetSquare)))
-            return true;
-    }
-    return false;
 }
 
 bool DoesBlackFigureCoverKingField(const TChessboard& board, int file, int rank)

@@ -33,10 +33,6 @@ BYTE FindFirstWhiteFigure(const TChessboard& board)
     return NO_SQUARE;
 }
 
-// STAND-IN: the per-move evaluators' list of black figures White can win;
-// none is listed until they are built (only deep nodes, 34 plies and more, ask).
-BYTE ListBlackPiecesEnPrise(const TChessboard& board, BYTE* /*squares*/, BYTE* /*flags*/) { return 0; }
-
 // STAND-IN: the pawn-race search's lists of running black pawns; both stay
 // empty until the race search is built.
 void CollectRunningBlackPawns(const TChessboard& board, TSquareList24& winning, BYTE* /*captureMarks*/, TSquareList24& flagged)

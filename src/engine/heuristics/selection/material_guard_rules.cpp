@@ -16,7 +16,7 @@
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/heuristics/selection/choice_position_tests.h"
 #include "engine/heuristics/selection/material_guard_rules.h"
-#include "engine/heuristics/unblock_pending_services.h"
+#include "engine/ordering/pretests/black_reply_tests.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
 #include "engine/search/forced_promotion.h"
 

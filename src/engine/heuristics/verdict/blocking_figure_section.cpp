@@ -21,7 +21,7 @@
 #include "engine/heuristics/predicates/material_activity_tests.h"
 #include "engine/heuristics/blocked_figure_mates.h"
 #include "engine/heuristics/register_backed_mates.h"
-#include "engine/heuristics/unblock_pending_services.h"
+#include "engine/ordering/pretests/black_reply_tests.h"
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"

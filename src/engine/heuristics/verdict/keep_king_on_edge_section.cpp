@@ -31,7 +31,6 @@
 #include "engine/heuristics/predicates/material_activity_tests.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/heuristics/repetition_listing.h"
-#include "engine/heuristics/unblock_pending_services.h"
 #include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"

@@ -412,3 +412,13 @@ signed char GetRookMoveOrderClass(TChessboard& board)
         return CombineWithHeavyPieceEnPrise(board, 0);
     return CombineWithHeavyPieceEnPrise(board, static_cast<signed char>(kRookLost - GetBlackLossAfterKingStepToEdge(board, file, rank)));
 }
+
+BYTE GetWhiteMaterialAtRisk(TChessboard& board)
+{
+    if (board.m_pSearchContext == nullptr || board.m_LastMove.to > 63)
+        return 0;
+    const BYTE lost = board.m_pSearchContext->m_sqLostHeavyPiece;
+    const signed char orderClass = GetLastMoveOrderClass(board, true);
+    board.m_pSearchContext->m_sqLostHeavyPiece = lost;
+    return static_cast<BYTE>(std::clamp<int>(orderClass, 0, 9));
+}

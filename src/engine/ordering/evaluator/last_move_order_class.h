@@ -9,6 +9,11 @@
 // m_sqLostHeavyPiece names the white queen or rook when its loss decided the class.
 signed char GetLastMoveOrderClass(TChessboard& board, bool bEvenExchangeCounts);
 
+// 0..9: what Black threatens to win after White's last move, the order class
+// with an even exchange of the moved man counted (Black to move). The
+// context's m_sqLostHeavyPiece is left as it was.
+BYTE GetWhiteMaterialAtRisk(TChessboard& board);
+
 // The only white queen (or, without a queen, the only rook), not the man that moved,
 // hangs: 9 or 5 with its square written to m_sqLostHeavyPiece, else 0.
 BYTE GetWhiteQueenOrRookEnPriseValue(TChessboard& board);

@@ -18,6 +18,7 @@
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/evaluator/uncapturable_checks.h"
+#include "engine/ordering/pretests/men_en_prise.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/ordering/preevaluation/evaluation_position_tests.h"
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
@@ -191,15 +192,15 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
     const BYTE pawn = FindLoneBlackPawnAttacker(node, pass.recordedSquare);
     context->m_chKeySquareGuardPawn = static_cast<signed char>(pawn);
     if (pawn > 0) {
-        pass.nSecondStoredCount = FindRecordedSquareWinA(node, pass.secondStoredMove, 7);
+        pass.nSecondStoredCount = FindShortestTargetSquareLine(node, pass.secondStoredMove);
         TMove other{};
-        const int c = FindRecordedSquareWinB(node, other, 7);
+        const int c = FindShortestGuardedTargetSquareLine(node, other);
         if (c != 0 && c <= pass.nSecondStoredCount + 2) {
             pass.nSecondStoredCount = c;
             pass.secondStoredMove = other;
         }
     } else {
-        pass.nSecondStoredCount = FindRecordedSquareWinC(node, pass.secondStoredMove, 4);
+        pass.nSecondStoredCount = FindShortestTargetSquareLineUpToFour(node, pass.secondStoredMove);
     }
 }
 
@@ -448,7 +449,7 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
         pass.wBackAndForth = FindRookShuffle(node);
     if (HasHeuristic(node, SH_SWEEPINGWHITEROOK)) {
         pass.nRookCheckCounter = FindRookFilePawnTarget(node);
-        pass.bRookLift = HasWinnableBlackPiece(node, 0, 0);
+        pass.bRookLift = IsAnyBlackPieceEnPrise(node);
     }
     if (IsWhiteInCheck(node))
         pass.bCheckCapture = HasLegalCaptureInList(call);

@@ -18,6 +18,7 @@
 #include "board/material_patterns.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/ordering/preevaluation/preevaluation_entry.h"
+#include "engine/ordering/pretests/tablebase_answer_filter.h"
 #include "engine/search/global_register_entries.h"
 
 namespace {
@@ -135,68 +136,18 @@ DWORD MoveIdentity(TMove m)
 
 bool IsWinWithinPlies(std::int16_t score, int plies) { return score > 0 && score <= plies; }
 
-// The answer's scores are kept with the moves only for winning or unknown moves.
-bool IsKeptByTablebaseFilter(std::int16_t score, int plies)
-{
-    return IsWinWithinPlies(score, plies) || score == kTablebaseWinNoDistance || score == kTablebaseScoreUnknown;
-}
-
-const TMove* FindScoredMove(const TWhiteMoveScoreMap& map, const TMove& move, std::int16_t& score)
-{
-    for (const auto& [s, list] : map)
-        for (const TMove& m : list)
-            if (IsSameMove(m, move)) {
-                score = s;
-                return &m;
-            }
-    return nullptr;
-}
-
-// STAND-IN: the tablebase filter of the candidate-move preparation, until it is
-// built there: keeps the moves whose score wins within the plies left, wins at a
-// distance not given or is unknown, each keyed with the answer's value; a list
-// without such a move stays as it was.
-int FilterMovesByTablebaseAnswer(const TChessboard& node, TMove* moves, int count, const TWhiteMoveScoreMap& map)
-{
-    int kept = 0;
-    TMove filtered[kMaxMoves];
-    for (int i = 0; i < count; ++i) {
-        std::int16_t score = 0;
-        const TMove* scored = FindScoredMove(map, moves[i], score);
-        if (scored != nullptr && IsKeptByTablebaseFilter(score, node.m_shPliesLeft)) {
-            filtered[kept] = moves[i];
-            filtered[kept++].key = scored->key;
-        }
-    }
-    if (kept == 0)
-        return count;
-    std::copy(filtered, filtered + kept, moves);
-    return kept;
-}
-
-// STAND-IN: the distance test of the candidate-move preparation, until it is
-// built there: some score of the map is a distance.
-bool HasTablebaseDistanceScore(const TWhiteMoveScoreMap& map)
-{
-    for (const auto& entry : map)
-        if (entry.first != 0 && entry.first != kTablebaseWinNoDistance && entry.first != kTablebaseScoreUnknown &&
-            entry.first != kTablebaseScoreLoses)
-            return true;
-    return false;
-}
-
 // True when the answer proved mates within the plies left: the call ends.
 bool ApplyTablebaseShortcut(TWhiteMoveSortCall& call)
 {
     const TWhiteMoveTablebaseSource source = g_tablebaseSource.load();
     TWhiteMoveScoreMap map;
-    if (source == nullptr || !source(call.node, map))
+    if (source == nullptr || !source(call.node, map) || !IsTablebaseAnswerForPosition(call.node, map))
         return false;
-    call.nMoves = FilterMovesByTablebaseAnswer(call.node, call.moves, call.nMoves, map);
+    call.nMoves = FilterWhiteMovesByTablebaseAnswer(call.node, call.moves, call.nMoves, map);
     for (int i = 0; i < call.nMoves; ++i)
         call.tablebaseKey[i] = static_cast<BYTE>(call.moves[i].key);
     call.bTablebaseOrdered = true;
-    if (!HasTablebaseDistanceScore(map))
+    if (!HasDecisiveTablebaseScore(map))
         return false;
     // The keys stay with their moves while the list is filtered again.
     for (int i = 0; i < call.nMoves; ++i)

@@ -28,6 +28,7 @@
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/preevaluation/pattern_tests.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
+#include "engine/ordering/pretests/black_reply_tests.h"
 
 namespace {
 

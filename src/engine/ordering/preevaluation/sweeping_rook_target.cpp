@@ -15,6 +15,7 @@
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/preevaluation/sweeping_rook_target.h"
+#include "engine/ordering/pretests/black_reply_tests.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -223,9 +224,9 @@ private:
             CanBlackMeetThreatOnSquare(*after, to))
             return false;
         const bool check = after->m_chBlackKingChecker != NO_CHECKER;
-        if (!check && !IsPatternMateThreat(*after))
+        if (!check && !HasPatternMateAfterBlackPass(*after))
             return false;
-        return !HasReplyBreakingPatternMate(*after, q.m_pSearchContext->m_movePatternMate.to, to);
+        return !CanBlackReplyCoverMatingSquare(*after, q.m_pSearchContext->m_movePatternMate.to, to);
     }
 
     TChessboard& m_node;
