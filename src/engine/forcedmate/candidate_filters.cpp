@@ -196,25 +196,15 @@ BYTE AppendNonCheckingQueenOrCheckerCaptures(TChessboard& b, BYTE c, TMove* l) {
 
 BYTE AddCheckingAndThreateningWhiteMoves(TChessboard& board, BYTE count, TMove* list)
 {
-    const BYTE entry = count;
     TMove moves[kMaxMoves];
     const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        if (ListHolds(list, entry, moves[i]))
-            continue;
-        const BYTE taken = board.m_aBoard[moves[i].to];
-        TChessboard* after = TryWhiteMove(board, moves[i]);
-        if (after == nullptr)
-            continue;
-        const int t = moves[i].to;
-        const bool bAppend =
-            after->m_chBlackKingChecker != NO_CHECKER ||
-            (taken != PIECE_EMPTY && after->m_aBoard[t] != WHITE_PAWN && IsOnPinLineToBlackKing(*after, t)) ||
-            PassesThreatTest(board, *after, moves[i], taken) || IsSqueezeAfterMove(*after, taken, t);
-        if (bAppend)
-            AppendCandidate(list, count, moves[i]);
-    }
-    return count;
+    return AppendAcceptedMoves(board, moves, n, count, list, false, [&](TChessboard& after, const TMove& move) {
+        const int t = move.to;
+        const BYTE taken = board.m_aBoard[t];
+        return after.m_chBlackKingChecker != NO_CHECKER ||
+               (taken != PIECE_EMPTY && after.m_aBoard[t] != WHITE_PAWN && IsOnPinLineToBlackKing(after, t)) ||
+               PassesThreatTest(board, after, move, taken) || IsSqueezeAfterMove(after, taken, t);
+    });
 }
 
 BYTE AddCapturesOfBlackKingZoneDefenders(TChessboard& board, BYTE count, TMove* list)

@@ -55,3 +55,23 @@ inline bool ListHolds(const TMove* list, BYTE count, const TMove& move)
 // Plays White's move on a copy of the position in its probe slot: the copy,
 // or nullptr when the move is refused or the position has no slot.
 TChessboard* TryWhiteMove(const TChessboard& position, const TMove& move);
+
+// Tries each of the moves that the list did not hold on entry on a copy in
+// the probe slot and appends, in their order, those accept(after, move)
+// takes; the First tier returns after the first append.
+template <class Accept>
+BYTE AppendAcceptedMoves(const TChessboard& board, const TMove* moves, BYTE n, BYTE count, TMove* list, bool bFirst,
+                         Accept&& accept)
+{
+    const BYTE entry = count;
+    for (BYTE i = 0; i < n; ++i) {
+        if (ListHolds(list, entry, moves[i]))
+            continue;
+        TChessboard* after = TryWhiteMove(board, moves[i]);
+        if (after == nullptr || !accept(*after, moves[i]))
+            continue;
+        if (!AppendCandidate(list, count, moves[i]) || bFirst)
+            return count;
+    }
+    return count;
+}

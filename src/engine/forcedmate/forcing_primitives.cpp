@@ -332,29 +332,19 @@ BYTE AddSafeWhiteSliderMoves(TChessboard& board, BYTE count, TMove* list)
 
 BYTE AddCheckingKingAndEvasionMoves(TChessboard& board, BYTE count, TMove* list)
 {
-    const BYTE entry = count;
     TMove evasions[kMaxMoves];
     const BYTE n = board.GenerateWhiteMovesOutOfCheck(evasions);
-    for (BYTE i = 0; i < n; ++i) {
-        if (ListHolds(list, entry, evasions[i]))
-            continue;
-        TChessboard* after = TryWhiteMove(board, evasions[i]);
-        if (after == nullptr)
-            continue;
-        if (after->m_chBlackKingChecker != NO_CHECKER) {
-            AppendCandidate(list, count, evasions[i]);
-            continue;
-        }
-        TChessboard* pass = MakeBlackPassOnChildCopy(*after);
+    return AppendAcceptedMoves(board, evasions, n, count, list, false, [](TChessboard& after, const TMove&) {
+        if (after.m_chBlackKingChecker != NO_CHECKER)
+            return true;
+        TChessboard* pass = MakeBlackPassOnChildCopy(after);
         if (pass == nullptr)
-            continue;
+            return false;
         for (int s = 48; s < 56; ++s)
-            if (pass->m_aBoard[s] == WHITE_PAWN && HasSafeCheckingPromotion(*pass, s)) {
-                AppendCandidate(list, count, evasions[i]);
-                break;
-            }
-    }
-    return count;
+            if (pass->m_aBoard[s] == WHITE_PAWN && HasSafeCheckingPromotion(*pass, s))
+                return true;
+        return false;
+    });
 }
 
 BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list)

@@ -50,17 +50,10 @@ BYTE AddWhitePawnMovesKeepingThreat(TChessboard& board, BYTE count, TMove* list)
 {
     if (board.m_shPliesLeft <= 3)
         return count;
-    const BYTE entry = count;
     TMove candidates[48];
     const BYTE n = CollectPawnAdvances(board, candidates);
-    for (BYTE i = 0; i < n; ++i) {
-        if (ListHolds(list, entry, candidates[i]))
-            continue;
-        TChessboard* after = TryWhiteMove(board, candidates[i]);
-        if (after != nullptr && DoesEveryBlackReplyAllowFFMThreat<Level>(*after))
-            AppendCandidate(list, count, candidates[i]);
-    }
-    return count;
+    return AppendAcceptedMoves(board, candidates, n, count, list, false,
+                               [](TChessboard& after, const TMove&) { return DoesEveryBlackReplyAllowFFMThreat<Level>(after); });
 }
 
 template BYTE AddWhitePawnMovesKeepingThreat<3>(TChessboard&, BYTE, TMove*);

@@ -28,18 +28,11 @@ bool IsKingApproach(const TChessboard& board, const TMove& move)
 
 BYTE AddFFMRootRestrictingMoves(TChessboard& board, BYTE count, TMove* list)
 {
-    const BYTE entry = count;
     TMove moves[kMaxMoves];
     const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        if (ListHolds(list, entry, moves[i]))
-            continue;
-        const BYTE taken = board.m_aBoard[moves[i].to];
-        TChessboard* after = TryWhiteMove(board, moves[i]);
-        if (after != nullptr && IsRestrictingMove(*after, taken, moves[i].to))
-            AppendCandidate(list, count, moves[i]);
-    }
-    return count;
+    return AppendAcceptedMoves(board, moves, n, count, list, false, [&](TChessboard& after, const TMove& move) {
+        return IsRestrictingMove(after, board.m_aBoard[move.to], move.to);
+    });
 }
 
 BYTE AddFFMRootHintMove(TChessboard& board, BYTE count, TMove* list, const TMove* hint)

@@ -67,21 +67,11 @@ bool AcceptsThreatMove(TChessboard& board, TChessboard& after, BYTE taken, int t
 template <int Level, bool bVerify, bool bFirst>
 BYTE AddFFMLevelMoves(TChessboard& board, BYTE count, TMove* list)
 {
-    const BYTE entry = count;
     TMove moves[kMaxMoves];
     const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        if (ListHolds(list, entry, moves[i]))
-            continue;
-        const int t = moves[i].to;
-        const BYTE taken = board.m_aBoard[t];
-        TChessboard* after = TryWhiteMove(board, moves[i]);
-        if (after == nullptr || !AcceptsThreatMove<Level, bVerify>(board, *after, taken, t))
-            continue;
-        if (!AppendCandidate(list, count, moves[i]) || bFirst)
-            return count;
-    }
-    return count;
+    return AppendAcceptedMoves(board, moves, n, count, list, bFirst, [&](TChessboard& after, const TMove& move) {
+        return AcceptsThreatMove<Level, bVerify>(board, after, board.m_aBoard[move.to], move.to);
+    });
 }
 
 #define TQ_FFM_LEVEL_MOVES(L, V, T) template BYTE AddFFMLevelMoves<L, V, T>(TChessboard&, BYTE, TMove*);
