@@ -149,6 +149,8 @@ TEST(ForcedMateCandidates, LevelsZeroToThreeListSoundMoves)
 TEST(ForcedMateCandidates, LevelsFourToSixListSoundMoves)
 {
     const int visited = ForEachWalkPosition(kWalk, 45u, [](TChessboard& position) {
+        // The neighbourhood captures of levels 5 to 9 run on every position.
+        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
         const TMove hint = FirstLegalMove(position);
         ExpectSoundLevels<4, 5, 6>(position, &hint);
         ExpectTiersAgreeAt<4, 5, 6>(position);
@@ -159,6 +161,8 @@ TEST(ForcedMateCandidates, LevelsFourToSixListSoundMoves)
 TEST(ForcedMateCandidates, LevelsSevenToNineListSoundMoves)
 {
     const int visited = ForEachWalkPosition(kDeepWalk, 46u, [](TChessboard& position) {
+        // The neighbourhood captures of levels 5 to 9 run on every position.
+        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
         const TMove hint = FirstLegalMove(position);
         ExpectSoundLevels<7, 8, 9>(position, &hint);
         ExpectTiersAgreeAt<7, 8, 9>(position);

@@ -195,7 +195,8 @@ bool ThreatensCheckingPromotion(const TChessboard& board, int from, int t)
     return false;
 }
 
-bool IsPawnMoveToSeventhAllowed(const TChessboard& board, int from, int t, bool bPush)
+// A push only out of check; a capture also when it takes the checking man.
+bool IsPawnMoveToSeventhAllowed(const TChessboard& board, int t, bool bPush)
 {
     const int checker = board.m_chWhiteKingChecker;
     if (bPush)
@@ -360,7 +361,7 @@ BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list)
         PawnTargets(board.m_aBoard, s, 8, IsBlackMan, targets);
         for (int k = 0; k < 3; ++k) {
             const int t = targets[k];
-            if (t < 0 || !IsPawnMoveToSeventhAllowed(board, s, t, k == 0) || !IsWhiteFreeOfPin(board, s, t))
+            if (t < 0 || !IsPawnMoveToSeventhAllowed(board, t, k == 0) || !IsWhiteFreeOfPin(board, s, t))
                 continue;
             // The black attackers see the board with the pawn's square empty;
             // the white defenders without the pawn at all.
