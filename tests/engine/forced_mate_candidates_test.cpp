@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/forcedmate/level_candidates.h"
 #include "engine/forcedmate/root_candidates.h"
@@ -158,16 +159,50 @@ TEST(ForcedMateCandidates, LevelsFourToSixListSoundMoves)
     EXPECT_GT(visited, 2000);
 }
 
-TEST(ForcedMateCandidates, LevelsSevenToNineListSoundMoves)
+TEST(ForcedMateCandidates, LevelsSevenAndEightListSoundMoves)
 {
     const int visited = ForEachWalkPosition(kDeepWalk, 46u, [](TChessboard& position) {
         // The neighbourhood captures of levels 5 to 9 run on every position.
         position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
         const TMove hint = FirstLegalMove(position);
-        ExpectSoundLevels<7, 8, 9>(position, &hint);
-        ExpectTiersAgreeAt<7, 8, 9>(position);
+        ExpectSoundLevels<7, 8>(position, &hint);
+        ExpectTiersAgreeAt<7, 8>(position);
     });
     EXPECT_GT(visited, 1000);
+}
+
+TEST(ForcedMateCandidates, LevelNineListsSoundMoves)
+{
+    const int visited = ForEachWalkPosition(kDeepWalk, 48u, [](TChessboard& position) {
+        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
+        const TMove hint = FirstLegalMove(position);
+        ExpectSoundLevels<9>(position, &hint);
+        ExpectTiersAgreeAt<9>(position);
+    });
+    EXPECT_GT(visited, 1000);
+}
+
+// The knight-check-cycle flag switches on the threat step of levels 1 and 2
+// (more moves, none lost) and is ignored above them.
+TEST(ForcedMateCandidates, CycleFlagOpensTheThreatStepOfTheLowLevels)
+{
+    int widened = 0;
+    ForEachWalkPosition(1500, 47u, [&](TChessboard& position) {
+        auto listed = [&](auto generate) {
+            TMove list[kMaxMoves] = {};
+            const BYTE n = generate(list);
+            return std::vector<TMove>(list, list + n);
+        };
+        const auto off = listed([&](TMove* l) { return GenerateFFMLevelCandidates<1, ffm::NoVerify>(position, l, 0); });
+        const auto on = listed([&](TMove* l) { return GenerateFFMLevelCandidates<1, ffm::NoVerify>(position, l, 1); });
+        for (const TMove& move : off)
+            EXPECT_TRUE(ListHolds(on.data(), static_cast<BYTE>(on.size()), move)) << position.GetFENString(false);
+        widened += on.size() > off.size();
+        const auto threeOff = listed([&](TMove* l) { return GenerateFFMLevelCandidates<3, ffm::NoVerify>(position, l, 0); });
+        const auto threeOn = listed([&](TMove* l) { return GenerateFFMLevelCandidates<3, ffm::NoVerify>(position, l, 1); });
+        EXPECT_EQ(threeOff, threeOn);
+    });
+    EXPECT_GT(widened, 0);
 }
 
 TEST(ForcedMateCandidates, SwitchesKeepToTheirLevels)
