@@ -205,6 +205,33 @@ TEST(ForcedMateCandidates, CycleFlagOpensTheThreatStepOfTheLowLevels)
     EXPECT_GT(widened, 0);
 }
 
+// The two forms of a threat row differ only in the single-reply test: the
+// Verify form keeps every move of the other and adds only moves after which
+// Black has one legal move (counted by the legal move generator).
+TEST(ForcedMateCandidates, VerifyFormAddsOnlySingleReplyMoves)
+{
+    int added = 0;
+    ForEachWalkPosition(1500, 49u, [&](TChessboard& position) {
+        TMove verify[kMaxMoves] = {};
+        TMove plain[kMaxMoves] = {};
+        const BYTE nVerify = AddFFMLevelMoves<4, ffm::Verify, ffm::All>(position, 0, verify);
+        const BYTE nPlain = AddFFMLevelMoves<4, ffm::NoVerify, ffm::All>(position, 0, plain);
+        for (BYTE i = 0; i < nPlain; ++i)
+            EXPECT_TRUE(ListHolds(verify, nVerify, plain[i])) << position.GetFENString(false);
+        for (BYTE i = 0; i < nVerify; ++i) {
+            if (ListHolds(plain, nPlain, verify[i]))
+                continue;
+            ++added;
+            TChessboard* after = PrepareChildSlot(position);
+            TMove move = verify[i];
+            ASSERT_TRUE(MakeWhiteMove(*after, move));
+            TMove replies[kMaxMoves];
+            EXPECT_EQ(GenerateLegalBlackMoves(*after, replies), 1) << position.GetFENString(false);
+        }
+    });
+    EXPECT_GT(added, 0);
+}
+
 TEST(ForcedMateCandidates, SwitchesKeepToTheirLevels)
 {
     positionwalk::Walk(200, 7u, [](TChessboard& position) {
