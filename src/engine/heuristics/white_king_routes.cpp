@@ -22,7 +22,7 @@
 #include "board/piece_mobility.h"
 #include "engine/heuristics/predicates/black_mobility_tests.h"
 #include "engine/heuristics/predicates/material_activity_tests.h"
-#include "engine/heuristics/predicates/neighbour_services.h"
+#include "engine/forcedmate/forcing_primitives.h"
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/ordering/preevaluation/board_routines.h"

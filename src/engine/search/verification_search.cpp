@@ -34,18 +34,13 @@
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/verification_search.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/forcedmate/level_candidates.h"
+#include "board/piece_history.h"
 
 namespace {
 
 // The nearest repetition starts here: above every plies-left value.
 constexpr WORD kNoRepetition = 599;
-
-// ---- Services of other parts of the engine that are not built yet. ----
-
-// STAND-IN: the FindForcedMate candidates of the context's level; until the
-// forcing-move generators are built the list holds every white move, which
-// the caller still treats as restricted (a failure is doubtful, not an escape).
-BYTE GenerateForcingCandidates(const TChessboard& position, TMove* moves) { return GenerateAllWhiteMovesInOrder(position, moves); }
 
 // ---- Steps. ----
 
@@ -138,7 +133,7 @@ BYTE CollectWhiteCandidates(TChessboard& P, WORD d, TMove* moves, bool& bRestric
     BYTE count;
     bRestricted = (P.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && d + 2 >= X->m_nFFMLevel && X->m_bFFMPreliminary == 0;
     if (bRestricted)
-        count = GenerateForcingCandidates(P, moves);
+        count = GenerateFFMLevelCandidatesFromContext(P, moves, IsKnightCheckCycle(P, 8));
     else
         count = GenerateAllWhiteMovesInOrder(P, moves);
     if (d > 3)

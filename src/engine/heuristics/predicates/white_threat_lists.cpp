@@ -14,7 +14,7 @@
 #include "board/capture_values.h"
 #include "board/small_patterns.h"
 #include "engine/heuristics/pawn_races.h"
-#include "engine/heuristics/predicates/neighbour_services.h"
+#include "engine/forcedmate/forcing_primitives.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"

@@ -1,0 +1,393 @@
+// Forcing-move primitives of the FindForcedMate generators.
+#include "engine/forcedmate/forcing_primitives.h"
+
+#include "board/attack_lists.h"
+#include "board/capture_safety.h"
+#include "board/make_move.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/forcedmate/candidate_list.h"
+#include "engine/ordering/evaluator/pin_lines.h"
+#include "engine/ordering/evaluator/small_position_predicates.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+bool IsBlackMan(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
+
+// The squares a pawn on `from` reaches by a push and by its two captures, in
+// that order: White's pawns go up, Black's down. -1 where the move is not
+// there (square not empty, or no man of the other side to take).
+template <class Capturable>
+void PawnTargets(const BYTE* squares, int from, int forward, Capturable&& capturable, int (&targets)[3])
+{
+    const int file = SquareFile(from);
+    const int ahead = from + forward;
+    targets[0] = ahead >= 0 && ahead < 64 && squares[ahead] == PIECE_EMPTY ? ahead : -1;
+    targets[1] = file > 0 && ahead - 1 >= 0 && ahead - 1 < 64 && capturable(squares[ahead - 1]) ? ahead - 1 : -1;
+    targets[2] = file < 7 && ahead + 1 >= 0 && ahead + 1 < 64 && capturable(squares[ahead + 1]) ? ahead + 1 : -1;
+}
+
+bool IsWhiteFreeOfPin(const TChessboard& board, int from, int to) { return evaluator::IsFreeOfPinFor(board, from, to, true); }
+
+// A promotion on `target` answers the single check on the white king.
+bool AnswersCheck(const TChessboard& board, int target)
+{
+    const int checker = board.m_chWhiteKingChecker;
+    if (checker == NO_CHECKER)
+        return true;
+    if (checker == DOUBLE_CHECK)
+        return false;
+    if (target == checker)
+        return true;
+    const int kingFile = board.m_byWhiteKingFile, checkerFile = SquareFile(checker), file = SquareFile(target);
+    return SquareRank(checker) == 7 && board.m_byWhiteKingRank == 7 &&
+           ((file > checkerFile && file < kingFile) || (file < checkerFile && file > kingFile));
+}
+
+bool IsGuardedByNearlyTrappedQueen(const TChessboard& board, int target)
+{
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = board.ListUnpinnedBlackAttackersExceptKing(SquareFile(target), SquareRank(target), attackers);
+    for (BYTE i = 0; i < n; ++i) {
+        const int s = attackers[i] & 0x3F;
+        if (board.m_aBoard[s] == BLACK_QUEEN && IsBlackQueenNearlyTrapped(board, s))
+            return true;
+    }
+    return false;
+}
+
+// The promotion squares of the black pawn on `pawn` (second rank): below,
+// then the captures towards the a-file and the h-file; -1 where there is none.
+void BlackPromotionSquares(const TChessboard& board, int pawn, int (&targets)[3])
+{
+    PawnTargets(board.m_aBoard, pawn, -8, [](BYTE man) { return IsWhitePiece(man); }, targets);
+}
+
+// The pawn on the square from step 3 of the guard test: every other
+// promotion square is covered by White and not by an unpinned black man.
+bool AreOtherPromotionSquaresCovered(const TChessboard& board, int guard, const int (&targets)[3], int t)
+{
+    for (const int u : targets) {
+        if (u < 0 || u == t)
+            continue;
+        if (!board.IsSquareAttackedByWhite(SquareFile(u), SquareRank(u)))
+            return false;
+        TChessboard emptied = board;
+        emptied.m_aBoard[guard] = PIECE_EMPTY;
+        BYTE attacker = 0;
+        if (emptied.FindUnpinnedBlackAttackerExceptKing(SquareFile(u), SquareRank(u), &attacker))
+            return false;
+    }
+    return true;
+}
+
+// The man on `guard` attacks t, and once it is gone neither side can take on t.
+bool IsSoleGuardOfSquare(const TChessboard& board, int pawn, int guard, int t)
+{
+    TChessboard lifted = board;
+    LiftManWithCounters(lifted, pawn);
+    if (!DoesPieceAttackSquare(lifted, t, guard))
+        return false;
+    TChessboard bare = lifted;
+    bare.m_aBoard[guard] = PIECE_EMPTY;
+    BYTE man = 0;
+    if (bare.FindUnpinnedBlackAttacker(SquareFile(t), SquareRank(t), &man))
+        return false;
+    LiftManWithCounters(lifted, guard);
+    return lifted.FindUnpinnedWhiteAttacker(SquareFile(t), SquareRank(t), &man) == 0;
+}
+
+// Castling and en passant are judged by playing them in the probe slot.
+bool IsBlackMoveLegalOnCopy(const TChessboard& board, const TMove& move)
+{
+    if (!HasChildSlot(board))
+        return false;
+    TChessboard* child = PrepareChildSlot(board);
+    TMove played = move;
+    return MakeBlackMove(*child, played) != BLACK_MOVE_REFUSED;
+}
+
+// The legality of one black move by the cheap rules of the single-move test.
+bool IsBlackMoveLegal(TChessboard& board, const TMove& move)
+{
+    const BYTE man = board.m_aBoard[move.from];
+    const int df = SquareFile(move.to) - SquareFile(move.from);
+    if (man == BLACK_KING && (df == 2 || df == -2))
+        return IsBlackMoveLegalOnCopy(board, move);
+    if (man == BLACK_KING)
+        return !board.IsSquareAttackedByWhite(SquareFile(move.to), SquareRank(move.to));
+    if (PieceType(man) == TYPE_PAWN && df != 0 && board.m_aBoard[move.to] == PIECE_EMPTY)
+        return IsBlackMoveLegalOnCopy(board, move);
+    return evaluator::IsFreeOfPinFor(board, move.from, move.to, false);
+}
+
+// The squares a line piece moves along: rook lines, bishop lines or both.
+bool MovesAlong(BYTE man, int from, int king)
+{
+    if (AreOnFileOrRank(from, king))
+        return PieceType(man) == TYPE_ROOK || PieceType(man) == TYPE_QUEEN;
+    if (AreOnDiagonal(from, king))
+        return PieceType(man) == TYPE_BISHOP || PieceType(man) == TYPE_QUEEN;
+    return false;
+}
+
+// The white line pieces: rooks, bishops, queens, from the piece-square lists
+// when they are valid.
+BYTE CollectWhiteLinePieces(const TChessboard& board, BYTE (&squares)[16])
+{
+    BYTE n = 0;
+    auto collect = [&](BYTE man, const BYTE* listed, int listedCount) {
+        if (board.m_bPieceSquaresValid) {
+            for (int i = 0; i < listedCount && n < 16; ++i)
+                squares[n++] = listed[i];
+            return;
+        }
+        for (int s = 0; s < 64 && n < 16; ++s)
+            if (board.m_aBoard[s] == man)
+                squares[n++] = static_cast<BYTE>(s);
+    };
+    collect(WHITE_ROOK, board.m_aWhiteRookSquares, board.m_nWhiteRooks < 2 ? board.m_nWhiteRooks : 2);
+    collect(WHITE_BISHOP, board.m_aWhiteBishopSquares, board.m_nWhiteBishops < 2 ? board.m_nWhiteBishops : 2);
+    collect(WHITE_QUEEN, &board.m_byWhiteQueenSquare, board.m_nWhiteQueens > 0 ? 1 : 0);
+    return n;
+}
+
+bool IsFreeOfUnpinnedBlackAttacker(const TChessboard& board, int square)
+{
+    BYTE attacker = 0;
+    return !board.FindUnpinnedBlackAttackerExceptKing(SquareFile(square), SquareRank(square), &attacker);
+}
+
+// A pawn on `square` (White's seventh rank) can promote with a safe check on
+// the copy, Black having passed.
+bool HasSafeCheckingPromotion(TChessboard& board, int square)
+{
+    int targets[3];
+    PawnTargets(board.m_aBoard, square, 8, IsBlackMan, targets);
+    for (const int t : targets)
+        if (t >= 0 && IsSafeCheckingWhitePromotion(board, SquareFile(square), SquareRank(square), SquareFile(t), SquareRank(t)))
+            return true;
+    return false;
+}
+
+// From T the pawn promotes on P with a safe line to the black king, in the
+// position after both pawn moves (the start square and T emptied).
+bool ThreatensCheckingPromotion(const TChessboard& board, int from, int t)
+{
+    const int king = board.BlackKingSquare();
+    TChessboard after = board;
+    LiftManWithCounters(after, from);
+    if (after.m_aBoard[t] != PIECE_EMPTY)
+        LiftManWithCounters(after, t);
+    int promotions[3];
+    PawnTargets(board.m_aBoard, t, 8, IsBlackMan, promotions);
+    // The push square must be empty on the board as it stands; the captures
+    // need a black man other than the king there.
+    for (const int p : promotions) {
+        if (p < 0 || p == king || !AreAligned(p, king) || !IsPathClear(after.m_aBoard, p, king))
+            continue;
+        if (IsSquareSafeForWhiteMan(after, p))
+            return true;
+    }
+    return false;
+}
+
+// A push only out of check; a capture also when it takes the checking man.
+bool IsPawnMoveToSeventhAllowed(const TChessboard& board, int t, bool bPush)
+{
+    const int checker = board.m_chWhiteKingChecker;
+    if (bPush)
+        return checker == NO_CHECKER;
+    return checker == NO_CHECKER || checker == t;
+}
+
+} // namespace
+
+void LiftManWithCounters(TChessboard& board, int square)
+{
+    const BYTE man = board.m_aBoard[square];
+    board.m_aBoard[square] = PIECE_EMPTY;
+    auto unlist = [&](BYTE* listed, BYTE& counter) {
+        if (board.m_bPieceSquaresValid && listed[0] == square)
+            listed[0] = listed[1];
+        --counter;
+    };
+    switch (man) {
+    case WHITE_QUEEN: --board.m_nWhiteQueens; break;
+    case WHITE_ROOK: unlist(board.m_aWhiteRookSquares, board.m_nWhiteRooks); break;
+    case WHITE_BISHOP: unlist(board.m_aWhiteBishopSquares, board.m_nWhiteBishops); break;
+    case WHITE_KNIGHT: unlist(board.m_aWhiteKnightSquares, board.m_nWhiteKnights); break;
+    case WHITE_PAWN: --board.m_nWhitePawns; break;
+    case BLACK_QUEEN: --board.m_nBlackQueens; break;
+    case BLACK_ROOK: --board.m_nBlackRooks; break;
+    case BLACK_BISHOP: --board.m_nBlackBishops; break;
+    case BLACK_KNIGHT: --board.m_nBlackKnights; break;
+    case BLACK_PAWN:
+    case BLACK_PAWN | BLACK_PAWN_NO_PUSH: --board.m_nBlackPawns; break;
+    default: break;
+    }
+}
+
+bool IsSquareSafeForWhiteMan(const TChessboard& board, int square)
+{
+    if (!IsFreeOfUnpinnedBlackAttacker(board, square))
+        return false;
+    const int king = board.BlackKingSquare();
+    if (king < 0 || KingDistance(square, king) > 1)
+        return true;
+    BYTE attacker = 0;
+    return board.FindWhiteAttackerMarkPinned(SquareFile(square), SquareRank(square), &attacker);
+}
+
+BYTE AddWhitePromotionMoves(TChessboard& board, BYTE count, TMove* list)
+{
+    if (board.m_chWhiteKingChecker == DOUBLE_CHECK)
+        return count;
+    for (int s = 48; s < 56; ++s) {
+        if (board.m_aBoard[s] != WHITE_PAWN)
+            continue;
+        int targets[3];
+        PawnTargets(board.m_aBoard, s, 8, IsBlackMan, targets);
+        for (const int t : targets) {
+            if (t < 0 || !IsWhiteFreeOfPin(board, s, t) || !AnswersCheck(board, t) || IsGuardedByNearlyTrappedQueen(board, t))
+                continue;
+            const TMove move{static_cast<BYTE>(s), static_cast<BYTE>(t), TYPE_QUEEN, 0};
+            if (!ListHolds(list, count, move))
+                AppendCandidate(list, count, move);
+        }
+    }
+    return count;
+}
+
+bool HasBlackExactlyOneLegalMove(TChessboard& board)
+{
+    if (board.IsWhiteToMove())
+        return false;
+    int legal = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(board.m_aBoard[s]))
+            continue;
+        TMove moves[kMaxMovesPerMan];
+        const BYTE n = board.GenerateBlackPieceMoves(s, moves);
+        for (BYTE i = 0; i < n; ++i)
+            if (IsBlackMoveLegal(board, moves[i]) && ++legal > 1)
+                return false;
+    }
+    return legal == 1;
+}
+
+bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square)
+{
+    if (square < 0 || square > 63)
+        return false;
+    for (int pawn = 8; pawn < 16; ++pawn) {
+        const BYTE man = board.m_aBoard[pawn];
+        if (!IsBlackPiece(man) || PieceType(man) != TYPE_PAWN)
+            continue;
+        int targets[3];
+        BlackPromotionSquares(board, pawn, targets);
+        const int found = (targets[0] >= 0) + (targets[1] >= 0) + (targets[2] >= 0);
+        for (const int t : targets) {
+            if (t < 0 || !IsSoleGuardOfSquare(board, pawn, square, t))
+                continue;
+            if (found == 1 || AreOtherPromotionSquaresCovered(board, square, targets, t))
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+BYTE AddSafeWhiteSliderMoves(TChessboard& board, BYTE count, TMove* list)
+{
+    const int king = board.BlackKingSquare();
+    if (board.m_chWhiteKingChecker != NO_CHECKER || king < 0)
+        return count;
+    const BYTE entry = count;
+    BYTE pieces[16];
+    const BYTE n = CollectWhiteLinePieces(board, pieces);
+    for (BYTE i = 0; i < n; ++i) {
+        const int m = pieces[i];
+        if (!MovesAlong(board.m_aBoard[m], m, king))
+            continue;
+        const int front = FindOnlyManBetween(board.m_aBoard, king, m);
+        if (front < 0 || !IsWhitePiece(board.m_aBoard[front]) || IsFreeOfUnpinnedBlackAttacker(board, m))
+            continue;
+        const int df = Sign(SquareFile(m) - SquareFile(king)), dr = Sign(SquareRank(m) - SquareRank(king));
+        for (int f = SquareFile(front) + df, r = SquareRank(front) + dr; OnBoard(f, r); f += df, r += dr) {
+            const int q = MakeSquare(f, r);
+            if (q == m)
+                continue;
+            if (board.m_aBoard[q] != PIECE_EMPTY)
+                break;
+            const TMove move{static_cast<BYTE>(m), static_cast<BYTE>(q), 0, 0};
+            if (IsFreeOfUnpinnedBlackAttacker(board, q) && !ListHolds(list, entry, move))
+                AppendCandidate(list, count, move);
+        }
+    }
+    return count;
+}
+
+BYTE AddCheckingKingAndEvasionMoves(TChessboard& board, BYTE count, TMove* list)
+{
+    TMove evasions[kMaxMoves];
+    const BYTE n = board.GenerateWhiteMovesOutOfCheck(evasions);
+    return AppendAcceptedMoves(board, evasions, n, count, list, false, [](TChessboard& after, const TMove&) {
+        if (after.m_chBlackKingChecker != NO_CHECKER)
+            return true;
+        TChessboard* pass = MakeBlackPassOnChildCopy(after);
+        if (pass == nullptr)
+            return false;
+        for (int s = 48; s < 56; ++s)
+            if (pass->m_aBoard[s] == WHITE_PAWN && HasSafeCheckingPromotion(*pass, s))
+                return true;
+        return false;
+    });
+}
+
+BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list)
+{
+    const int king = board.BlackKingSquare();
+    if (king < 0 || board.m_chWhiteKingChecker == DOUBLE_CHECK)
+        return count;
+    const BYTE entry = count;
+    for (int s = 40; s < 48; ++s) {
+        if (board.m_aBoard[s] != WHITE_PAWN)
+            continue;
+        int targets[3];
+        PawnTargets(board.m_aBoard, s, 8, IsBlackMan, targets);
+        for (int k = 0; k < 3; ++k) {
+            const int t = targets[k];
+            if (t < 0 || !IsPawnMoveToSeventhAllowed(board, t, k == 0) || !IsWhiteFreeOfPin(board, s, t))
+                continue;
+            // The black attackers see the board with the pawn's square empty;
+            // the white defenders without the pawn at all.
+            TChessboard lifted = board;
+            lifted.m_aBoard[s] = PIECE_EMPTY;
+            if (!IsFreeOfUnpinnedBlackAttacker(lifted, t))
+                continue;
+            --lifted.m_nWhitePawns;
+            if (!IsSquareSafeForWhiteMan(lifted, t) || !ThreatensCheckingPromotion(board, s, t))
+                continue;
+            const TMove move{static_cast<BYTE>(s), static_cast<BYTE>(t), 0, 0};
+            if (!ListHolds(list, entry, move))
+                AppendCandidate(list, count, move);
+        }
+    }
+    return count;
+}
+
+bool DoAllMovesToSquareStalemateBlack(TChessboard& board, int square)
+{
+    TMove moves[kMaxMovesOntoSquare];
+    const BYTE n = GenerateLegalWhiteMovesToSquare(board, square, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* after = TryWhiteMove(board, moves[i]);
+        if (after != nullptr && !after->IsBlackStalemated())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+// Building blocks of the FindForcedMate candidate lists: queen promotions,
+// battery-keeping retreats, forcing answers to a check and pawn moves to the
+// seventh rank, and the position tests they share with the heuristics.
+// Every list builder appends after the `count` entries the list holds (room
+// for ffm::kListCapacity) and returns the new count; the position is left as
+// it was.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Queen promotions of White's pawns on the seventh rank that answer a check
+// when there is one and land where no nearly trapped black queen guards.
+BYTE AddWhitePromotionMoves(TChessboard& board, BYTE count, TMove* list);
+// Retreats of a rook, bishop or queen aimed at the black king behind one
+// white man, when the line piece is attacked: to squares Black does not hold.
+BYTE AddSafeWhiteSliderMoves(TChessboard& board, BYTE count, TMove* list);
+// White in check: the answers that check, or that leave White a safe
+// checking promotion if Black could pass.
+BYTE AddCheckingKingAndEvasionMoves(TChessboard& board, BYTE count, TMove* list);
+// Pawn moves from the sixth rank to a safe square from which the pawn
+// threatens a safe promotion with check.
+BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list);
+
+// Black to move, not in check: Black has exactly one legal move.
+bool HasBlackExactlyOneLegalMove(TChessboard& board);
+// The man on the square is the only white guard of a black pawn's promotion
+// square, the pawn's other promotion squares being covered.
+bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square);
+// Every legal white move onto the square leaves Black stalemated (true also
+// when none reaches it).
+bool DoAllMovesToSquareStalemateBlack(TChessboard& board, int square);
+
+// A square is safe for a white man: no unpinned black man but the king
+// attacks it, and next to the black king some white man guards it.
+bool IsSquareSafeForWhiteMan(const TChessboard& board, int square);
+// Takes the man off the square with its piece counter (and a white rook,
+// bishop or knight out of the piece-square lists); PutPiece puts it back.
+void LiftManWithCounters(TChessboard& board, int square);

@@ -1,0 +1,115 @@
+// The procedures every FindForcedMate root and non-template node follows.
+#include "engine/forcedmate/search_protocol.h"
+
+#include "board/square_geometry.h"
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/node_tests.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/runner/branch_ids.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "engine/search/white_move_filters.h"
+#include "engine/search/white_node.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+int CountWhitePieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
+int CountBlackPieces(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
+
+bool IsFallbackDue(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate, TChessboard& reply)
+{
+    if (reply.m_shPliesLeft <= 1)
+        return false;
+    const bool bQueenWon = node.m_aBoard[candidate.to] == BLACK_QUEEN && afterCandidate.m_nBlackQueens == 0;
+    if (!bQueenWon && !LastMoveCapturedBlackOfficerAndRestBoxedIn(afterCandidate))
+        return false;
+    if (reply.m_nWhiteQueens + reply.m_nWhiteRooks == 0)
+        return false;
+    if (CountWhitePieces(reply) + (KingsDistance(reply) <= 3 ? 1 : 0) < 3)
+        return false;
+    const int black = CountBlackPieces(reply);
+    return black == 0 || (black == 1 && !HasMobileBlackOfficer(reply));
+}
+
+bool FindsMate(TChessboard& reply)
+{
+    reply.m_dwHeurParams = ComputeHeurParams(reply);
+    return static_cast<signed char>(FindWhiteMate(reply, true)) > 0;
+}
+
+} // namespace
+
+TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index)
+{
+    BYTE result = 0;
+    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result) == TMoveTestOutcome::Keep)
+        return TFFMPoll::Go;
+    return result != 0 ? TFFMPoll::EndWithYes : TFFMPoll::EndWithNo;
+}
+
+void WithdrawReorderBelow(const TChessboard& node)
+{
+    if (node.m_pProblem == nullptr)
+        return;
+    TSchedulerState& state = node.m_pProblem->m_schedulerState;
+    if (state.State() != SCHEDULER_REORDER)
+        return;
+    const TSchedulerRequest request = state.Read();
+    const bool bAddressed = request.owner == kAllBranches || request.owner == BranchOf(node.m_pSearchContext) ||
+                            IsBranchIdInChildRange(node, request.owner);
+    if (request.state == SCHEDULER_REORDER && bAddressed && request.level < node.m_shPliesLeft)
+        state.EndReorder(request, true);
+}
+
+bool IsFFMLineRepetition(const TChessboard& position)
+{
+    const WORD startPlies = position.m_pProblem != nullptr ? position.m_pProblem->m_shStartPlies : position.m_shPliesAtStart;
+    return WalkToEarlierEqualPosition(position, startPlies) != 0;
+}
+
+BYTE StoreFFMMate(TChessboard& node, WORD bound)
+{
+    const TSearchContext* context = node.m_pSearchContext;
+    TChessProblem* problem = node.m_pProblem;
+    if (context == nullptr || problem == nullptr || node.m_shPliesAtStart < 10)
+        return 1;
+    const TSchedulerState& state = problem->m_schedulerState;
+    if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, context)) || context->m_nPause.load() > 1 ||
+        context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(node))
+        return 1;
+    WORD depth = node.m_shPliesLeft < bound ? node.m_shPliesLeft : bound;
+    if (context->m_bQuickerMateAdditional != 0)
+        depth = static_cast<WORD>(depth + 2 * context->m_shQuickerMateExtraGain);
+    StoreWithPurge(node, depth, true);
+    return 1;
+}
+
+bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
+                               TChessboard& reply)
+{
+    if (!IsFallbackDue(node, candidate, afterCandidate, reply))
+        return false;
+    reply.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_FINDFORCEDMATE);
+    if (reply.m_nWhiteQueens + reply.m_nWhiteRooks > 1 && node.m_shPliesLeft > 13)
+        reply.m_dwSpecialHeuristics |= SH_SKIPWORSTWHITEMOVES;
+    if (FindsMate(reply))
+        return true;
+    constexpr DWORD kKingHeuristics = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
+    if ((reply.m_dwSpecialHeuristics & kKingHeuristics) == 0)
+        return false;
+    reply.m_dwSpecialHeuristics = (reply.m_dwSpecialHeuristics & ~kKingHeuristics) | SH_SAVEQUEENROOK | SH_DONTLETPROMOTEDFIGUREMOVE;
+    BYTE entry = NO_SQUARE;
+    for (int s = 0; s < 64 && CountBlackPieces(reply) > 0; ++s)
+        if (IsBlackPiece(reply.m_aBoard[s]) && PieceType(reply.m_aBoard[s]) >= TYPE_BISHOP) {
+            entry = AddBlockingFigureSquare(reply, s);
+            break;
+        }
+    const bool bMate = FindsMate(reply);
+    if (entry != NO_SQUARE)
+        RemoveBlockingFigureEntry(reply, entry, nullptr);
+    return bMate;
+}

@@ -1,0 +1,42 @@
+// The procedures every FindForcedMate root and non-template node follows
+// around its candidates and replies: the scheduler poll before a candidate,
+// the reorder withdrawal after a reply, the line-repetition test, storing a
+// proven mate and the standard-search fallback on an unmated reply.
+#pragma once
+
+#include "board/chessboard.h"
+
+// What the poll before candidate `index` tells the node.
+enum class TFFMPoll : BYTE {
+    Go,         // search the candidate at `index` (a served reorder may have lowered it)
+    EndWithNo,  // a stop, an abort or a reorder above the node: end with 0
+    EndWithYes, // a reorder for the ply above: end with 1
+};
+// A served reorder moves the list's entries and republishes the list for the
+// node's ply; waits while a pause holds and while another branch's stop
+// refuses the reorder's end (a stop for this branch or an abort ends the wait).
+TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index);
+
+// After a black reply was searched: a reorder request addressed to this
+// branch or to a branch below the node, aimed below the node, is withdrawn
+// (the state it saved comes back).
+void WithdrawReorderBelow(const TChessboard& node);
+
+// The position just made repeats one 4, 6, ... plies earlier over reversible
+// moves only, within the solve (black castling rights compared).
+bool IsFFMLineRepetition(const TChessboard& position);
+
+// The node has proved White's mate: the position goes to the temporary
+// register (depth the smaller of its plies left and the bound, lengthened by
+// a quicker-mate allowance in force) when the search is deep enough, no
+// request stands against it and its squares agree with the register key.
+// Answers 1 whatever the register does.
+BYTE StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF);
+
+// The standard search on the reply position `reply`, `afterCandidate` being
+// the position after the node's candidate (from `node`): when White has won
+// Black's queen or last officers and keeps heavy material, the search without
+// the forcing-move restriction, then with the king heuristics swapped for the
+// save and no-promoted-figure ones. True when it mates.
+bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
+                               TChessboard& reply);

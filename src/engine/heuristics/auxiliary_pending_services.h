@@ -1,0 +1,14 @@
+// Auxiliary sub-searches that the forcing-move generators and their quick
+// tests call (engine/heuristics/auxiliary_pending_services.cpp).
+#pragma once
+
+#include "board/chessboard.h"
+
+// STAND-IN declarations until the auxiliary sub-searches declare them; each
+// body says what it answers until then.
+// White to move: a mate found by one search at min(plies left, 9) plies.
+bool LookForMateAtDepth9(TChessboard& board);
+// Black to move: exactly one reply escapes White's quick mates (written to out).
+bool HasBlackSingleDefenceAgainstQuickMate(TChessboard& board, TMove& out);
+// The weight of the men strictly between the two squares of one line.
+BYTE GetPathObstacleWeight(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
