@@ -3,12 +3,9 @@
 
 #include "board/chessboard.h"
 
-// Services of the white king's route steps, the queen manoeuvre search and
-// the single-ply threat tests that the set-up asks; those not built yet are
-// STAND-INs in engine/ordering/candidate_move_services.cpp.
-BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board);
-bool IsSquareNextWhiteKingStepWhenCleared(TChessboard& board, int square);
-bool FindPieceMoveOpeningWhiteKingRoute(TChessboard& board, int square, TMove& out);
+// Services of the queen manoeuvre search and the single-ply threat tests that
+// the set-up asks; those not built yet are STAND-INs in
+// engine/ordering/candidate_move_services.cpp.
 BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b);
 bool HasSafeCaptureOfBlackPieceWithThreat(TChessboard& board);
 bool SearchQueenManoeuvreToPosition(TChessboard& board, WORD plies, struct TMoveTreeLevel& level, const TChessboard& target,
@@ -23,9 +20,6 @@ int CountWhiteAttacksOnBlackKingField(const TChessboard& board);
 
 // A black figure White can win (undefended and attacked, or taken by a pawn, or a queen attacked cheaply).
 bool HasWinnableBlackPiece(TChessboard& board, BYTE, BYTE);
-
-// A white pawn on the seventh rank beside or in front of the black king's file, its push square empty.
-bool HasWhitePawnReadyNearBlackKing(const TChessboard& board);
 
 // Forcing wins aimed at the context's recorded square: the first depth up to the limit, 0 none.
 WORD FindRecordedSquareWinA(TChessboard& board, TMove& move, int limit);
@@ -50,12 +44,8 @@ BYTE GetWhiteMaterialAtRisk(TChessboard& board);
 // Squares of the ray from (file, rank) by (fileStep, rankStep) that no black man guards.
 int CountUnguardedSquaresOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
 
-// STAND-IN (engine/ordering/candidate_move_services.cpp): both answer false until built.
-bool HasRunningBlackPawnOnPawnFile(TChessboard& board, int whitePawnSquare, int nextSquare);
-bool CanWhiteFigureStopPawn(TChessboard& board, int blackPawnSquare);
-
 // STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.
-bool DoesWhitePieceBearOnKingField(const TChessboard& board, int file, int rank);
+bool HasRunningBlackPawnOnPawnFile(TChessboard& board, int whitePawnSquare, int nextSquare);
 
 // STAND-IN (engine/ordering/candidate_move_services.cpp): the black half of the
 // search above.

@@ -4,9 +4,6 @@
 #include "board/chessboard.h"
 
 // Services the ordering's surveys read (ordering_survey_services.cpp): White's
-// most advanced pawn and first figure, Black's men en prise, the racing pawns.
-BYTE FindMostAdvancedWhitePawn(const TChessboard& board);
+// first figure and Black's men en prise.
 BYTE FindFirstWhiteFigure(const TChessboard& board);
 BYTE ListBlackPiecesEnPrise(const TChessboard& board, BYTE* squares, BYTE* flags);
-void CollectRunningBlackPawns(const TChessboard& board, struct TSquareList24& winning, BYTE* captureMarks, struct TSquareList24& flagged);
-void ClassifyBlackPawnsByRace(const TChessboard& board, struct TSquareList24& winning, BYTE* captureMarks, struct TSquareList24& flagged);

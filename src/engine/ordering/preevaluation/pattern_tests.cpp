@@ -26,6 +26,7 @@
 #include "engine/heuristics/predicates/material_activity_tests.h"
 #include "engine/heuristics/unblock_pending_services.h"
 #include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/black_king_field_tests.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/preevaluation/pattern_tests.h"
 #include "engine/search/make_move_black.h"

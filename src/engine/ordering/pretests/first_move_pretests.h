@@ -10,6 +10,4 @@ BYTE CountBlackDefendersAroundBlackKing(const TChessboard& board);
 BYTE CountBishopLineSquares(const TChessboard& board, int square);
 bool IsQuietReplyThreatMove(TChessboard& board, const TMove& move);
 bool IsPawnChainLockPosition(const TChessboard& board);
-bool CanBishopReachZoneAroundSquare(const TChessboard& board, int bishopSquare, int square);
-bool CanBishopStepTowardsCentre(const TChessboard& board, int bishopSquare);
 int FindFirstWhiteBishop(const TChessboard& board);
