@@ -117,22 +117,37 @@ TEST(SmallPositionPredicates, LastMoveToABlockingFigureSquare)
 
 TEST(SmallPositionPredicates, WhiteMovesBreakingPins)
 {
-    // The knight e2 is pinned on the e-file (every jump leaves it); the rook e3
-    // stands in front of it, free to go anywhere; the bishop c1 is free. The kept
-    // moves are the legal ones.
-    TFenPosition p("k3r3/8/8/8/8/4R3/4N3/2B1K3 w - - 0 1");
-    for (const char* man : {"e2", "e3", "c1"}) {
-        TMove moves[kMaxMovesPerMan];
-        const BYTE n = p->GenerateWhitePieceMoves(Sq(man), moves);
-        TMove legal[kMaxMovesPerMan];
-        std::copy(moves, moves + n, legal);
-        const BYTE nLegal = p->FilterLegalWhiteMoves(legal, n);
-        const BYTE kept = DropWhiteMovesBreakingPins(*p, moves, n);
-        ASSERT_EQ(kept, nLegal) << man;
-        for (BYTE i = 0; i < kept; ++i)
-            EXPECT_EQ(moves[i], legal[i]) << man;
+    // The rook e8 pins the knight e2 (every jump leaves the file) in the first
+    // position and the rook e3 (its file moves stay) in the second; the bishop c1
+    // is free. The kept moves are the legal ones.
+    struct Case {
+        const char* fen;
+        const char* pinned;
+        int kept;
+    };
+    const Case cases[] = {
+        {"k3r3/8/8/8/8/8/4N3/2B1K3 w - - 0 1", "e2", 0},
+        {"k3r3/8/8/8/8/4R3/8/2B1K3 w - - 0 1", "e3", 6},
+    };
+    for (const Case& c : cases) {
+        TFenPosition position(c.fen);
+        for (const char* man : {c.pinned, "c1"}) {
+            TMove moves[kMaxMovesPerMan];
+            const BYTE n = position->GenerateWhitePieceMoves(Sq(man), moves);
+            TMove legal[kMaxMovesPerMan];
+            std::copy(moves, moves + n, legal);
+            const BYTE nLegal = position->FilterLegalWhiteMoves(legal, n);
+            const BYTE kept = DropWhiteMovesBreakingPins(*position, moves, n);
+            ASSERT_EQ(kept, nLegal) << man;
+            if (man == c.pinned)
+                EXPECT_EQ(kept, c.kept) << man;
+            for (BYTE i = 0; i < kept; ++i)
+                EXPECT_EQ(moves[i], legal[i]) << man;
+        }
     }
-    // Under SH_SINGLEQUEENMATE the full filter also drops the king's steps into check.
+    // Under SH_SINGLEQUEENMATE the full filter also drops the king's steps into
+    // check (d1 and d2, which the rook d8 covers).
+    TFenPosition p("k2rr3/8/8/8/8/4R3/8/2B1K3 w - - 0 1");
     TMove kingMoves[kMaxMovesPerMan];
     BYTE n = p->GenerateWhitePieceMoves(Sq("e1"), kingMoves);
     EXPECT_EQ(DropWhiteMovesBreakingPins(*p, kingMoves, n), n) << "the plain form tests pins only";
@@ -140,7 +155,9 @@ TEST(SmallPositionPredicates, WhiteMovesBreakingPins)
     n = p->GenerateWhitePieceMoves(Sq("e1"), kingMoves);
     TMove legal[kMaxMovesPerMan];
     std::copy(kingMoves, kingMoves + n, legal);
-    EXPECT_EQ(DropWhiteMovesBreakingPins(*p, kingMoves, n), p->FilterLegalWhiteMoves(legal, n));
+    const BYTE nLegal = p->FilterLegalWhiteMoves(legal, n);
+    EXPECT_EQ(nLegal, n - 2);
+    EXPECT_EQ(DropWhiteMovesBreakingPins(*p, kingMoves, n), nLegal);
 }
 
 TEST(SmallPositionPredicates, PromotionWithSafeCheck)
