@@ -36,13 +36,7 @@ TEST(BishopReach, ZoneAroundASquare)
 
 TEST(BishopReach, StepTowardsTheCentre)
 {
-    struct Case {
-        const char* fen;
-        const char* bishop;
-        bool expected;
-        const char* why;
-    };
-    const Case cases[] = {
+    const TSquareCase cases[] = {
         {"7k/8/8/2P1P3/3B4/2P1P3/8/K7 w - - 0 1", "d4", false, "all four neighbours hold white men, none next to the king"},
         {"8/7k/8/8/8/8/1B6/K7 w - - 0 1", "b2", true, "c3 is a central square"},
         {"6k1/8/8/8/8/8/8/B6K w - - 0 1", "a1", false, "b2 is not central and far from the king"},
@@ -54,6 +48,6 @@ TEST(BishopReach, StepTowardsTheCentre)
         {"7k/8/5b2/8/3P4/2B5/8/K7 w - - 0 1", "c3", false, "d4 holds a white pawn; b2 is not central"},
         {"7k/8/8/8/8/2b5/8/7K b - - 0 1", "c3", true, "a black bishop: d4 is central and empty"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CanBishopStepTowardsCentre(*TFenPosition(c.fen), Sq(c.bishop)), c.expected) << c.why;
+    for (const TSquareCase& c : cases)
+        EXPECT_EQ(CanBishopStepTowardsCentre(*TFenPosition(c.fen), Sq(c.square)), c.expected) << c.why;
 }

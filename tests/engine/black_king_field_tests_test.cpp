@@ -8,17 +8,6 @@
 #include "support/position_snapshot.h"
 #include "support/squares.h"
 
-namespace {
-
-struct TSquareCase {
-    const char* fen;
-    const char* square;
-    bool expected;
-    const char* why;
-};
-
-} // namespace
-
 TEST(BlackKingFieldTests, SeventhRankPawnBesideTheBlackKing)
 {
     struct Case {

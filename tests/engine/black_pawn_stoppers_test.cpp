@@ -9,13 +9,7 @@
 
 TEST(BlackPawnStoppers, SomeWhitePieceStopsThePawn)
 {
-    struct Case {
-        const char* fen;
-        const char* pawn;
-        bool expected;
-        const char* why;
-    };
-    const Case cases[] = {
+    const TSquareCase cases[] = {
         {"7k/8/8/8/3p4/8/8/K7 w - - 0 1", "d4", false, "White has no piece"},
         {"QN5k/PP6/8/8/8/3p4/8/7K w - - 0 1", "d3", true, "the boxed queen counts: d2 is not attacked by Black"},
         {"QN6/PP6/8/8/8/3p4/8/2k4K w - - 0 1", "d3", false, "the black king on c1 covers d2 and d1, the queen is not on d3's lines"},
@@ -23,8 +17,8 @@ TEST(BlackPawnStoppers, SomeWhitePieceStopsThePawn)
         {"7k/8/8/4p3/b7/8/8/N6K w - - 0 1", "e5", false, "the bishop a4 covers c2 and b3"},
         {"7k/6p1/8/8/4p3/8/8/B6K w - - 0 1", "e4", true, "bishop a1 over d4 onto e3"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CanWhitePieceStopBlackPawn(*TFenPosition(c.fen), Sq(c.pawn)), c.expected) << c.why;
+    for (const TSquareCase& c : cases)
+        EXPECT_EQ(CanWhitePieceStopBlackPawn(*TFenPosition(c.fen), Sq(c.square)), c.expected) << c.why;
 }
 
 TEST(BlackPawnStoppers, RookReachInTwoMoves)
@@ -107,20 +101,14 @@ TEST(BlackPawnStoppers, KnightCoverOfAPawnPath)
 
 TEST(BlackPawnStoppers, WhiteManArrivingOnASquare)
 {
-    struct Case {
-        const char* fen;
-        const char* square;
-        bool expected;
-        const char* why;
-    };
-    const Case cases[] = {
+    const TSquareCase cases[] = {
         {"7k/8/8/8/3p4/8/8/K7 w - - 0 1", "c4", false, "the king on a1 is too far"},
         {"7k/8/8/8/3p4/8/1N6/K7 w - - 0 1", "c4", true, "the knight jumps there"},
         {"7k/8/8/8/3p4/1K6/8/8 w - - 0 1", "c4", true, "the king steps there"},
         {"7k/8/8/8/2Pp4/1K6/8/8 w - - 0 1", "c4", false, "a white man already stands there"},
         {"7k/8/8/8/3p4/8/1N6/K6r w - - 0 1", "c4", false, "White is in check: the knight must help the king"},
     };
-    for (const Case& c : cases)
+    for (const TSquareCase& c : cases)
         EXPECT_EQ(CanWhiteManReachPawnPath(*TFenPosition(c.fen), SquareFile(Sq(c.square)), SquareRank(Sq(c.square))), c.expected)
             << c.why;
 }

@@ -12,17 +12,6 @@
 #include "support/position_snapshot.h"
 #include "support/squares.h"
 
-namespace {
-
-struct TSquareCase {
-    const char* fen;
-    const char* square;
-    bool expected;
-    const char* why;
-};
-
-} // namespace
-
 TEST(SmallPositionPredicates, CheaperPiece)
 {
     TFenPosition p("7k/8/8/8/8/8/8/KQR5 w - - 0 1");
@@ -80,18 +69,12 @@ TEST(SmallPositionPredicates, BlackPawnCanMove)
 
 TEST(SmallPositionPredicates, BlackPawnTakesEnPassant)
 {
-    struct Case {
-        const char* fen;
-        const char* move;
-        bool expected;
-        const char* why;
-    };
-    const Case cases[] = {
+    const TMoveCase cases[] = {
         {"k7/8/8/8/4p3/4N3/3P4/K7 w - - 0 1", "d2d4", true, "e4 takes d4 en passant"},
         {"k7/8/8/8/4p3/3PN3/8/K7 w - - 0 1", "d3d4", false, "a single step gives no en passant"},
         {"8/8/8/8/k3p2R/4N3/3P4/K7 w - - 0 1", "d2d4", false, "taking d4 would open the fourth rank to the rook h4"},
     };
-    for (const Case& c : cases) {
+    for (const TMoveCase& c : cases) {
         TFenPosition p(c.fen);
         TChessboard* after = matesearch::Play(*p, c.move);
         ASSERT_NE(after, nullptr) << c.move;

@@ -66,13 +66,7 @@ TEST(WhitePromotionTests, PromotionInTimeWithAManLifted)
 
 TEST(WhitePromotionTests, KingMoveFreesTheSeventhRankPawn)
 {
-    struct Case {
-        const char* fen;
-        const char* move;
-        bool expected;
-        const char* why;
-    };
-    const Case cases[] = {
+    const TMoveCase cases[] = {
         {"7r/P7/2K5/8/8/8/8/7k w - - 0 1", "c6b7", true, "a8 watched by the rook alone, no other black man can come"},
         {"7r/P7/1nK5/8/8/8/8/7k w - - 0 1", "c6b7", false, "the knight b6 watches a8 too"},
         {"1K5r/P7/8/8/8/8/8/7k w - - 0 1", "b8b7", false, "the king stood next to a8 already"},
@@ -80,7 +74,7 @@ TEST(WhitePromotionTests, KingMoveFreesTheSeventhRankPawn)
         {"7r/P7/8/2K5/8/8/8/7k w - - 0 1", "c5b6", false, "the king is below the seventh rank"},
         {"8/P7/2K5/8/8/8/8/7k w - - 0 1", "c6b7", false, "no black man watches a8: the king frees nothing"},
     };
-    for (const Case& c : cases) {
+    for (const TMoveCase& c : cases) {
         TFenPosition p(c.fen);
         TChessboard* after = matesearch::Play(*p, c.move);
         ASSERT_NE(after, nullptr) << c.move;
