@@ -12,7 +12,6 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/king_routes.h"
 #include "engine/heuristics/safe_checking_move.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/pretests/queen_rook_win_search.h"

@@ -12,7 +12,6 @@
 #include "board/capture_values.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 #include "engine/heuristics/white_piece_checks.h"
-#include "engine/search/candidate_moves.h"
 #include "engine/ordering/shared/small_position_predicates.h"
 
 namespace {
