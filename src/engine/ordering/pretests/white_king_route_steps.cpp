@@ -40,6 +40,14 @@ bool DoesEveryMoveGiveUpPromotionGuard(TChessboard& b, const TMove* moves, BYTE 
     return true;
 }
 
+bool HasSeventhRankWhitePawn(const TChessboard& b)
+{
+    for (int f = 0; f < 8; ++f)
+        if (b.m_aBoard[MakeSquare(f, kSeventhRank)] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
 bool IsUsableForRoute(TChessboard& b, int s, int blackKing)
 {
     const BYTE man = b.m_aBoard[s];
@@ -64,7 +72,9 @@ bool IsUsableForRoute(TChessboard& b, int s, int blackKing)
 BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board)
 {
     const BYTE plain = GetWhiteKingRouteStepToBlackKing(board);
-    if (plain < 128)
+    // Without a seventh-rank white pawn the exception admits no square: the map
+    // would be the plain route's own.
+    if (plain < 128 || !HasSeventhRankWhitePawn(board))
         return plain;
     const int wk = board.WhiteKingSquare(), bk = board.BlackKingSquare();
     if (wk < 0 || bk < 0)
