@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kSeventhRank = 6;
-constexpr int kEighthRank = 7;
-
 // How a white rook's line (one rank or one file) bears on the black king:
 // a check along it, a cut right next to the king, or a cut one line further.
 // `lineDistance` is how far the rook's line lies from the king's line; the
@@ -41,28 +38,6 @@ BYTE ClassifyLine(const TChessboard& p, int rook, int king, bool bRank)
 }
 
 } // namespace
-
-bool CanKingFreeAdjacentPromotion(const TChessboard& board)
-{
-    const int king = board.WhiteKingSquare();
-    if (king < 0 || SquareRank(king) < kSeventhRank)
-        return false;
-    for (int file = SquareFile(king) - 1; file <= SquareFile(king) + 1; file += 2) {
-        if (file < 0 || file > 7 || board.m_aBoard[MakeSquare(file, kSeventhRank)] != WHITE_PAWN)
-            continue;
-        // The step ahead onto an empty square, or a capture of a black man;
-        // either way onto a square no black man guards.
-        for (int target = file - 1; target <= file + 1; ++target) {
-            if (target < 0 || target > 7)
-                continue;
-            const BYTE man = board.m_aBoard[MakeSquare(target, kEighthRank)];
-            const bool bCanGo = target == file ? man == PIECE_EMPTY : IsBlackPiece(man) && PieceType(man) != TYPE_KING;
-            if (bCanGo && !board.IsSquareAttackedByBlack(target, kEighthRank))
-                return true;
-        }
-    }
-    return false;
-}
 
 bool HasActiveBlackPawnNextToKing(const TChessboard& board)
 {

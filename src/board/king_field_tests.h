@@ -4,10 +4,6 @@
 #include "board/chessboard.h"
 
 // The king and rook-line tests of the score rules (board/king_field_tests.cpp).
-// After a white king move to rank 7 or 8: a white pawn on the seventh rank on a file
-// beside the king can promote onto a square no black man guards.
-bool CanKingFreeAdjacentPromotion(const TChessboard& board);
-
 // A black pawn next to the black king can still move.
 bool HasActiveBlackPawnNextToKing(const TChessboard& board);
 

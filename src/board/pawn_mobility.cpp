@@ -4,16 +4,49 @@
 #include "board/capture_safety.h"
 #include "board/locked_positions.h"
 #include "board/pawn_mobility.h"
+#include "board/legality.h"
+#include "board/piece_mobility.h"
 
-// STAND-IN: generates the pawn's moves (en passant included) and keeps the
-// legal ones, until the per-move evaluators bring their own test.
+namespace {
+
+// The black pawn may move from -> to as far as a pin on its king allows.
+bool IsPawnMoveFreeOfPin(const TChessboard& b, int from, int to) { return !IsBlackMoveBlockedByPin(b, from, to); }
+
+// En passant onto the file beside: the white pawn there has just made its
+// double step, the capturing pawn's pin allows the capture, and taking the
+// white pawn off opens no line onto the black king.
+bool CanTakeEnPassant(const TChessboard& b, int pawn, int side)
+{
+    const int f = SquareFile(pawn) + side, r = SquareRank(pawn);
+    const int beside = MakeSquare(f, r);
+    if (b.m_aBoard[beside] != WHITE_PAWN || b.m_LastMove.to != beside || b.m_LastMove.from != MakeSquare(f, 1))
+        return false;
+    const TMove capture{static_cast<BYTE>(pawn), static_cast<BYTE>(MakeSquare(f, r - 1)), 0, 0};
+    return IsPawnMoveFreeOfPin(b, pawn, capture.to) && !DoesBlackEnPassantOpenLineToKing(b, capture);
+}
+
+} // namespace
+
 bool CanBlackPawnMove(const TChessboard& board, int square)
 {
-    if (square < 0 || square >= 64)
+    if (square < 8 || square >= 64)
         return false;
-    TMove moves[kMaxMovesPerMan];
-    const BYTE n = board.GenerateBlackPawnMoves(SquareFile(square), SquareRank(square), moves);
-    return board.FilterLegalBlackMoves(moves, n) != 0;
+    const int f = SquareFile(square), r = SquareRank(square);
+    if (board.m_aBoard[square - 8] == PIECE_EMPTY && IsPawnMoveFreeOfPin(board, square, square - 8))
+        return true;
+    for (const int side : {-1, 1}) {
+        if (f + side < 0 || f + side > 7)
+            continue;
+        const int target = MakeSquare(f + side, r - 1);
+        if (IsWhitePiece(board.m_aBoard[target]) && IsPawnMoveFreeOfPin(board, square, target))
+            return true;
+    }
+    if (r != 3)
+        return false;
+    for (const int side : {-1, 1})
+        if (f + side >= 0 && f + side <= 7 && CanTakeEnPassant(board, square, side))
+            return true;
+    return false;
 }
 
 namespace {

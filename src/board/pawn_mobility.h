@@ -3,7 +3,8 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations of services whose owners are not built yet (see their bodies).
+// The black pawn on the square can step, capture a white man or take en passant
+// as far as a pin on its king allows (whether Black is in check is not looked at).
 bool CanBlackPawnMove(const TChessboard& board, int square);
 
 // Nothing on the three files below the black pawn's square stops it for good: no white

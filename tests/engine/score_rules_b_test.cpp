@@ -325,16 +325,17 @@ TEST(ScoreRulesB, CheckThatForksTheLoneFigure)
 
 TEST(ScoreRulesB, KingStepsAsideForThePromotion)
 {
-    // Ka8 stands in front of its pawn a7; after Kb7 the pawn promotes on a8,
-    // which Black guards only with the rook on h8 in the twin.
+    // Kc6-b7 comes next to a8, which only the rook on h8 watches and no other
+    // black man can come to watch: the pawn a7 promotes with the king's support.
+    // In the twin the knight b6 watches a8 too.
     TRuleBench free;
-    ASSERT_TRUE(free.SetUp("K7/P7/8/8/8/8/8/7k w - - 0 1", "a8b7"));
+    ASSERT_TRUE(free.SetUp("7r/P7/2K5/8/8/8/8/7k w - - 0 1", "c6b7"));
     EXPECT_EQ(free.Apply(9), 4);
     TRuleBench guarded;
-    ASSERT_TRUE(guarded.SetUp("K6r/P7/8/8/8/8/8/7k w - - 0 1", "a8b7"));
+    ASSERT_TRUE(guarded.SetUp("7r/P7/1nK5/8/8/8/8/7k w - - 0 1", "c6b7"));
     EXPECT_EQ(guarded.Apply(9), 9);
     TRuleBench replyChecks;
-    ASSERT_TRUE(replyChecks.SetUp("K7/P7/8/8/8/8/8/7k w - - 0 1", "a8b7"));
+    ASSERT_TRUE(replyChecks.SetUp("7r/P7/2K5/8/8/8/8/7k w - - 0 1", "c6b7"));
     replyChecks.record.m_bCheckReply = 1;
     EXPECT_EQ(replyChecks.Apply(9), 10); // only the final point
 }

@@ -36,40 +36,6 @@ bool CanKnightCatchPawnAhead(const TChessboard& board, int, int, int, int) { ret
 // call; each is a STAND-IN until its owner is built.
 
 
-// STAND-IN: the fewest king steps over the allowed squares by a plain
-// breadth-first walk; 255 when the target cannot be reached.
-BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
-                                 const BYTE* allowed)
-{
-    if (!OnBoard(kingFile, kingRank) || !OnBoard(targetFile, targetRank))
-        return 255;
-    BYTE steps[64];
-    std::fill(std::begin(steps), std::end(steps), BYTE{255});
-    BYTE frontier[64];
-    int head = 0, tail = 0;
-    const int start = MakeSquare(kingFile, kingRank), target = MakeSquare(targetFile, targetRank);
-    steps[start] = 0;
-    frontier[tail++] = static_cast<BYTE>(start);
-    while (head < tail) {
-        const int s = frontier[head++];
-        if (s == target)
-            return steps[s];
-        AnyNeighbour(SquareFile(s), SquareRank(s), [&](int f, int r) {
-            const int n = MakeSquare(f, r);
-            if (steps[n] == 255 && allowed[n] != 0) {
-                steps[n] = static_cast<BYTE>(steps[s] + 1);
-                frontier[tail++] = static_cast<BYTE>(n);
-            }
-            return false;
-        });
-    }
-    return 255;
-}
-
-// STAND-IN: every pawn-path square counts as reachable, so the tests that
-// follow (mates by checks) decide.
-bool CanWhiteManReachPawnPath(const TChessboard& board, int, int) { return true; }
-
 // STAND-IN: each square next to both squares can be entered by an unpinned
 // white man, or taken by one when a black man stands there.
 bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2)
@@ -123,3 +89,20 @@ BYTE FindMateFFMForMoveEvaluation(TChessboard& board, WORD)
 template BYTE FindMateFFMForMoveEvaluation<2>(TChessboard&, WORD);
 template BYTE FindMateFFMForMoveEvaluation<3>(TChessboard&, WORD);
 
+// STAND-IN: the FindForcedMate generators' test, answered by its description
+// until they are built: the promotion square in front of the white pawn is
+// empty, the black man making the move guards it and no other black man does
+// (an x-ray guard behind the mover counts as another guard), and after the
+// move the man no longer guards it.
+bool DoesBlackMoveUnguardPromotionSquare(TChessboard& board, const TMove& move, int pawnSquare)
+{
+    if (pawnSquare < 0 || pawnSquare >= 56 || move.from >= 64 || move.to >= 64 || move.IsNull())
+        return false;
+    const int promotion = pawnSquare + 8;
+    const int f = SquareFile(promotion), r = SquareRank(promotion);
+    if (board.m_aBoard[promotion] != PIECE_EMPTY || !IsBlackPiece(board.m_aBoard[move.from]) ||
+        !DoesPieceAttackSquare(board, promotion, move.from) || board.IsSquareAttackedByBlackWithSquareEmptied(f, r, move.from))
+        return false;
+    const TTemporaryMoveGuard played(board, move.from, move.to, move.Promotion());
+    return !DoesPieceAttackSquare(board, promotion, move.to);
+}

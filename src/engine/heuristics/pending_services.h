@@ -18,9 +18,6 @@ bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
 // auxiliary searches the edge tests call, until their owners declare them.
-BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
-                                 const BYTE* allowed);
-bool CanWhiteManReachPawnPath(const TChessboard& board, int file, int rank);
 bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2);
 
 // Services the per-move evaluator's analyses after its reply loop ask for. White to
@@ -29,3 +26,8 @@ bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1,
 // excluded square (-1 none) left out.
 template <int Level>
 BYTE FindMateFFMForMoveEvaluation(TChessboard& board, WORD moves);
+
+// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
+// FindForcedMate generators' test: the black move gives up the only guard of the
+// promotion square in front of the white pawn on the square.
+bool DoesBlackMoveUnguardPromotionSquare(TChessboard& board, const TMove& move, int pawnSquare);

@@ -17,6 +17,7 @@
 #include "engine/heuristics/predicates/material_activity_tests.h"
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/ordering_survey_services.h"
+#include "engine/ordering/pretests/black_pawn_lists.h"
 #include "engine/ordering/unstoppable_black_pawn.h"
 #include "engine/ordering/white_checking_move_test.h"
 #include "engine/search/make_move_black.h"
@@ -163,7 +164,7 @@ void SurveyRacingPawns(const TChessboard& b, TOrderingCall& call)
                     if (call.raceCaptureMarks[i] == 1)
                         call.raceCaptureMarks[i] = 0;
         } else {
-            ClassifyBlackPawnsByRace(b, call.raceWinningPawns, call.raceCaptureMarks, call.raceFlaggedPawns);
+            ClassifyBlackPawnsByRace(b, call.raceWinningPawns, call.raceFlaggedPawns);
         }
     }
     call.bRacingPawns = (call.raceWinningPawns.Count() != 0 || call.raceFlaggedPawns.Count() != 0) && call.bFewWhiteFigures;

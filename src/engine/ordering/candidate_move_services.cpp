@@ -12,7 +12,6 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/king_routes.h"
 #include "engine/heuristics/safe_checking_move.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/pretests/queen_rook_win_search.h"
@@ -20,13 +19,6 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
-
-// STAND-IN until the candidate-move preparation's services are built: answers
-// that the man does not bear on the king field, so the bishop diagonals stay open.
-bool DoesWhitePieceBearOnKingField(const TChessboard& board, int, int)
-{
-    return false;
-}
 
 // STAND-IN until the per-move evaluators' services are built: every legal black
 // reply (none: true only when mated) leaves White the win of the rook one level shallower.
@@ -56,8 +48,6 @@ bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth)
     return true;
 }
 
-// STAND-IN until the pawn-race services are built: no white figure is counted as stopping the pawn.
-bool CanWhiteFigureStopPawn(TChessboard& board, int)
 {
     return false;
 }
@@ -76,17 +66,6 @@ int CountWhiteAttacksOnBlackKingField(const TChessboard& board)
         return false;
     });
     return sum;
-}
-
-bool HasWhitePawnReadyNearBlackKing(const TChessboard& board)
-{
-    const int king = board.BlackKingSquare();
-    if (king < 0)
-        return false;
-    for (int f = SquareFile(king) - 1; f <= SquareFile(king) + 1; ++f)
-        if (f >= 0 && f < 8 && board.m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN && board.m_aBoard[MakeSquare(f, 7)] == PIECE_EMPTY)
-            return true;
-    return false;
 }
 
 int CountBlackFiguresNearBlackKing(const TChessboard& board)
@@ -146,37 +125,6 @@ bool HasSafeCheckingCapture(TChessboard& board, int, BYTE)
     return true;
 }
 
-// STAND-IN until the white king's route steps are built: the route over the
-// squares no black man but the king attacks (the twin without the exception
-// for squares Black could only take by giving up a promotion square).
-BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board)
-{
-    return GetWhiteKingRouteStepToBlackKing(board);
-}
-
-bool IsSquareNextWhiteKingStepWhenCleared(TChessboard& board, int square)
-{
-    if (board.m_aBoard[square] == PIECE_EMPTY)
-        return GetWhiteKingStepTowardsBlackKing(board) == square;
-    const TPieceLiftGuard lift(board, square);
-    return GetWhiteKingStepTowardsBlackKing(board) == square;
-}
-
-bool FindPieceMoveOpeningWhiteKingRoute(TChessboard& board, int square, TMove& out)
-{
-    if (board.m_pSearchContext == nullptr)
-        return false;
-    TMove moves[kMaxMovesPerMan];
-    const BYTE n = board.GenerateWhitePieceMoves(square, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (MakeWhiteMove(*child, move) && GetWhiteKingStepTowardsBlackKing(*child) < 128) {
-            out = moves[i];
-            return true;
-        }
-    }
-    return false;
 }
 
 BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b)

@@ -3,12 +3,8 @@
 
 #include "board/chessboard.h"
 
-// Services of the white king's route steps and the single-ply threat tests
-// that the set-up asks; those not built yet are
-// STAND-INs in engine/ordering/candidate_move_services.cpp.
-BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board);
-bool IsSquareNextWhiteKingStepWhenCleared(TChessboard& board, int square);
-bool FindPieceMoveOpeningWhiteKingRoute(TChessboard& board, int square, TMove& out);
+// Services of the single-ply threat tests that the set-up asks; those not
+// built yet are STAND-INs in engine/ordering/candidate_move_services.cpp.
 BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b);
 
 // Services of the per-move evaluators the pass asks (engine/ordering/candidate_move_services.cpp).
@@ -18,8 +14,6 @@ bool HasSafeDiscoveredCheckByKingMove(TChessboard& board, BYTE square, BYTE flag
 // White's attackers (unpinned, x-rays counted) summed over the squares next to the black king.
 int CountWhiteAttacksOnBlackKingField(const TChessboard& board);
 
-// A white pawn on the seventh rank beside or in front of the black king's file, its push square empty.
-bool HasWhitePawnReadyNearBlackKing(const TChessboard& board);
 
 // Black to move (after a white move): after the reply the square still holds a white figure with a directional move.
 bool IsPieceStillActiveAfterReply(TChessboard& board, int square, const TMove& reply);
@@ -37,10 +31,7 @@ bool HasSafeCheckingCapture(TChessboard& board, int square, BYTE);
 int CountUnguardedSquaresOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
 
 // STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.
-bool CanWhiteFigureStopPawn(TChessboard& board, int blackPawnSquare);
-
-// STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.
-bool DoesWhitePieceBearOnKingField(const TChessboard& board, int file, int rank);
+bool HasRunningBlackPawnOnPawnFile(TChessboard& board, int whitePawnSquare, int nextSquare);
 
 // STAND-IN (engine/ordering/candidate_move_services.cpp): the black half of the
 // search above.

@@ -4,8 +4,5 @@
 #include "board/chessboard.h"
 
 // Services the ordering's surveys read (ordering_survey_services.cpp): White's
-// most advanced pawn and first figure, the racing pawns.
-BYTE FindMostAdvancedWhitePawn(const TChessboard& board);
+// first figure.
 BYTE FindFirstWhiteFigure(const TChessboard& board);
-void CollectRunningBlackPawns(const TChessboard& board, struct TSquareList24& winning, BYTE* captureMarks, struct TSquareList24& flagged);
-void ClassifyBlackPawnsByRace(const TChessboard& board, struct TSquareList24& winning, BYTE* captureMarks, struct TSquareList24& flagged);

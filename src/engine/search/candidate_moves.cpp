@@ -174,20 +174,6 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
     CandidatesByDepth(node, cursor, batch);
 }
 
-// STAND-IN: drops the white moves that take a man off a pin line towards the
-// white king (the single-queen mate asks the full legality filter instead),
-// until the candidate-move preparation brings its own.
-BYTE RemoveWhiteMovesBreakingPins(const TChessboard& board, TMove* moves, BYTE count)
-{
-    if ((board.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0)
-        return board.FilterLegalWhiteMoves(moves, count);
-    BYTE kept = 0;
-    for (BYTE i = 0; i < count; ++i)
-        if (board.m_aBoard[moves[i].from] == WHITE_KING || !IsWhiteMoveBlockedByPin(board, moves[i].from, moves[i].to))
-            moves[kept++] = moves[i];
-    return kept;
-}
-
 bool HasPassedTrackedPawnNearFile(const TChessboard& board, int file)
 {
     if (board.m_pSearchContext == nullptr)

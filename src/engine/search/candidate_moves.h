@@ -29,6 +29,3 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
 // last rank (engine/search/candidate_moves.cpp).
 bool HasPassedTrackedPawnNearFile(const TChessboard& board, int file);
 
-// STAND-IN declaration (engine/search/candidate_moves.cpp) until the candidate-move
-// preparation declares it: the white moves kept that take no man off a pin line.
-BYTE RemoveWhiteMovesBreakingPins(const TChessboard& board, TMove* moves, BYTE count);

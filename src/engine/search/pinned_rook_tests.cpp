@@ -7,6 +7,7 @@
 #include "engine/search/search_context.h"
 #include "board/pawn_mobility.h"
 #include "engine/search/pinned_rook_tests.h"
+#include "engine/ordering/shared/small_position_predicates.h"
 
 namespace {
 
@@ -24,33 +25,10 @@ bool IsPathEmpty(const TChessboard& p, int fromFile, int fromRank, int toFile, i
     return true;
 }
 
-// STAND-IN: with the white queen moved to the square, has the black king a
-// flight square (a neighbour without a black man that White does not attack
-// with the king lifted)? Until the board's own query is built.
-bool HasBlackKingFlightWithQueenOn(const TChessboard& position, int square)
-{
-    TChessboard p = position;
-    const int queen = p.m_byWhiteQueenSquare;
-    if (queen < 64 && p.m_aBoard[queen] == WHITE_QUEEN)
-        p.m_aBoard[queen] = PIECE_EMPTY;
-    p.m_aBoard[square] = WHITE_QUEEN;
-    const int king = p.BlackKingSquare();
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = SquareFile(king) + df;
-            const int r = SquareRank(king) + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
-                continue;
-            if (!p.IsSquareAttackedByWhiteIgnoringSquare(f, r, king))
-                return true;
-        }
-    return false;
-}
-
 // A landing square of the queen at (f, r), reached from a along a diagonal,
 // seeing the mirror square along one line and the king along the other, and
 // leaving the king no flight.
-bool IsUsableLanding(const TChessboard& p, int af, int ar, int f, int r, int mf, int mr, int kf, int kr)
+bool IsUsableLanding(TChessboard& p, int af, int ar, int f, int r, int mf, int mr, int kf, int kr)
 {
     if (IsWhitePiece(p.m_aBoard[MakeSquare(f, r)]))
         return false;

@@ -57,17 +57,3 @@ bool IsCheckingWhiteMove(const TChessboard& position, const TMove& move)
     return copy.IsSquareAttackedByWhiteScanningLines(SquareFile(k), SquareRank(k));
 }
 
-bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int rank)
-{
-    static constexpr int kJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    for (const auto& j : kJumps) {
-        const int f = file + j[0], r = rank + j[1];
-        if (!OnBoard(f, r))
-            continue;
-        const BYTE man = position.m_aBoard[MakeSquare(f, r)];
-        if (!IsBlackPiece(man) || man == BLACK_KING)
-            return false;
-    }
-    return true;
-}
-

@@ -13,6 +13,3 @@ bool DoesWhiteMovePinAgainstStep(const TChessboard& position, const TMove& move,
 bool DoesPinningMoveFail(TChessboard& position, const TMove& move, int a, int b);
 // The move gives check (directly or by uncovering a line; castling and en passant left out).
 bool IsCheckingWhiteMove(const TChessboard& position, const TMove& move);
-// STAND-IN: the per-move evaluators' test: every knight jump from the square
-// that stays on the board lands on a black man other than the king.
-bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int rank);

@@ -12,7 +12,7 @@
 #include "board/capture_values.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 #include "engine/heuristics/white_piece_checks.h"
-#include "engine/search/candidate_moves.h"
+#include "engine/ordering/shared/small_position_predicates.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ int FindWhiteQueenSquare(const TChessboard& b)
 bool HasSafeQueenDestination(const TChessboard& b, int queen)
 {
     TMove moves[kMaxMovesPerMan];
-    const BYTE count = RemoveWhiteMovesBreakingPins(b, moves, b.GenerateWhitePieceMoves(queen, moves));
+    const BYTE count = DropWhiteMovesBreakingPins(b, moves, b.GenerateWhitePieceMoves(queen, moves));
     const TPositionRestore restore(b);
     TChessboard& lifted = restore.Position();
     lifted.m_aBoard[queen] = PIECE_EMPTY;

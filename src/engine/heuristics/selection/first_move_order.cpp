@@ -26,6 +26,7 @@
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
+#include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"

@@ -17,6 +17,7 @@
 #include "board/piece_history.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/black_king_field_tests.h"
 #include "engine/ordering/evaluator/uncapturable_checks.h"
 #include "engine/ordering/pretests/men_en_prise.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
@@ -167,7 +168,7 @@ BYTE ChooseDeepEvaluation(TChessboard& node, const TEvaluationPass& pass)
         return 0;
     const int bk = node.BlackKingSquare(), wk = node.WhiteKingSquare();
     if (node.m_nWhiteQueens > 0 && bk >= 0 && wk >= 0 && SquareRank(bk) >= 6 && KingDistance(bk, wk) <= 2 &&
-        HasWhitePawnReadyNearBlackKing(node))
+        HasWhitePawnOnSeventhNearBlackKing(node))
         return 0;
     TSquareList24 defenders, attackers;
     if (CollectBlackDefendersOfBlackKingZoneInclPawns(node, defenders) > 0)

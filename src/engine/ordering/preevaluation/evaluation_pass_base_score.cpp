@@ -16,6 +16,7 @@
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
+#include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/ordering/preevaluation/evaluation_position_tests.h"
 #include "engine/search/make_move_white.h"
 

@@ -27,6 +27,7 @@
 #include "engine/ordering/pretests/black_reply_tests.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/pretests/queen_manoeuvre_search.h"
+#include "engine/ordering/pretests/black_king_field_tests.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/preevaluation/pattern_tests.h"
 #include "engine/search/make_move_black.h"

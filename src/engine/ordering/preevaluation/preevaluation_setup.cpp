@@ -26,9 +26,11 @@
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/ordering/preevaluation/pattern_tests.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
 #include "engine/ordering/pretests/black_reply_tests.h"
+#include "engine/ordering/pretests/bishop_reach.h"
 
 namespace {
 

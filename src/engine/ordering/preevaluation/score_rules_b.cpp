@@ -26,6 +26,8 @@
 #include "engine/heuristics/forcing_tests.h"
 #include "engine/heuristics/pending_services.h"
 #include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/black_king_field_tests.h"
+#include "engine/ordering/pretests/white_promotion_tests.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/preevaluation/edge_net_search.h"
 #include "engine/ordering/pretests/king_near_pair.h"
@@ -148,7 +150,7 @@ void ApplyBackAndForth(const TMoveView& m, TEvaluationPass& pass)
 // The king steps aside for a pawn beside it to promote.
 void ApplyKingFreesPromotion(const TMoveView& m, TEvaluationPass& pass)
 {
-    if (m.mover == WHITE_KING && !m.record.m_bCheckReply && CanKingFreeAdjacentPromotion(m.after))
+    if (m.mover == WHITE_KING && !m.record.m_bCheckReply && DoesWhiteKingMoveFreeSeventhRankPawn(m.after))
         pass.s /= 2;
 }
 
@@ -158,11 +160,11 @@ void ApplyLongDiagonalBishop(const TMoveView& m, TEvaluationPass& pass)
     const int to = m.to;
     const bool bKingsColour = SquareColour(to) == SquareColour(m.node.BlackKingSquare());
     if (!m.Moved(TYPE_BISHOP) || !IsOnLongDiagonal(to) || !bKingsColour ||
-        !DoesWhitePieceBearOnKingField(m.after, SquareFile(to), SquareRank(to)) ||
+        !CanWhitePieceComeNextToBlackKing(m.after, SquareFile(to), SquareRank(to)) ||
         IsSquareBackedByWhiteHeavyPiece(m.after, SquareFile(to), SquareRank(to)))
         return;
     const bool bBoreAlready =
-        IsOnLongDiagonal(m.from) || DoesWhitePieceBearOnKingField(m.node, SquareFile(m.from), SquareRank(m.from));
+        IsOnLongDiagonal(m.from) || CanWhitePieceComeNextToBlackKing(m.node, SquareFile(m.from), SquareRank(m.from));
     if (bBoreAlready && !m.CapturesBlackFigure())
         return;
     if (HasMoreBlackKingFreeSquaresThan(m.node, 0))

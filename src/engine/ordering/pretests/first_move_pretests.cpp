@@ -42,12 +42,6 @@ bool IsQuietReplyThreatMove(TChessboard& board, const TMove&) { return false; }
 // STAND-IN: no pawn-chain lock is recognised until its owner is built.
 bool IsPawnChainLockPosition(const TChessboard& board) { return false; }
 
-// STAND-IN: a bishop is taken to reach the black king's zone and to step
-// towards the centre until the bishop tests of the evaluators are built, so
-// that only a locked-in bishop chooses the engine order.
-bool CanBishopReachZoneAroundSquare(const TChessboard& board, int, int) { return true; }
-bool CanBishopStepTowardsCentre(const TChessboard& board, int) { return true; }
-
 int FindFirstWhiteBishop(const TChessboard& board)
 {
     for (int square = 0; square < 64; ++square)

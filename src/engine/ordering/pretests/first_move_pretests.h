@@ -9,6 +9,4 @@ BYTE CountWhiteAttacksAroundBlackKing(const TChessboard& board);
 BYTE CountBlackDefendersAroundBlackKing(const TChessboard& board);
 bool IsQuietReplyThreatMove(TChessboard& board, const TMove& move);
 bool IsPawnChainLockPosition(const TChessboard& board);
-bool CanBishopReachZoneAroundSquare(const TChessboard& board, int bishopSquare, int square);
-bool CanBishopStepTowardsCentre(const TChessboard& board, int bishopSquare);
 int FindFirstWhiteBishop(const TChessboard& board);

@@ -10,6 +10,7 @@
 #include "engine/search/search_context.h"
 #include "board/square_attack_moves.h"
 #include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/black_king_field_tests.h"
 #include "engine/ordering/pretests/king_near_pair.h"
 
 namespace {
@@ -100,7 +101,7 @@ void CloseOffColourSquares(TChessboard& p, BYTE (&usable)[64])
     for (int b = 0; b < 64; ++b) {
         if (p.m_aBoard[b] != WHITE_BISHOP || ((SquareFile(b) + SquareRank(b)) & 1) != (mode & 1))
             continue;
-        if (!DoesWhitePieceBearOnKingField(p, SquareFile(b), SquareRank(b)))
+        if (!CanWhitePieceComeNextToBlackKing(p, SquareFile(b), SquareRank(b)))
             return;
         for (int s = 0; s < 64; ++s) {
             if (usable[s] == 0 || p.m_aBoard[s] != PIECE_EMPTY || !AreOnDiagonal(s, b))

@@ -12,6 +12,7 @@
 #include "board/small_patterns.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/preevaluation/passed_pawn_tests.h"
+#include "engine/ordering/pretests/black_pawn_stoppers.h"
 #include "engine/search/make_move_white.h"
 
 int LeadingEqualKeyRun(const TMove* moves, int count)
@@ -279,7 +280,7 @@ bool IsBlackPawnAheadInRace(TChessboard& board, int blackPawn)
         const int next = NextWhitePawnStep(board, s);
         if (next >= 0 && HasRunningBlackPawnOnPawnFile(board, s, next))
             return false;
-        if (whiteHasFigure && CanWhiteFigureStopPawn(board, blackPawn))
+        if (whiteHasFigure && CanWhitePieceStopBlackPawn(board, blackPawn))
             return false;
     }
     return true;
