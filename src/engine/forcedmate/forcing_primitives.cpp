@@ -8,7 +8,8 @@
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/ordering/evaluator/pin_lines.h"
-#include "engine/ordering/evaluator/small_position_predicates.h"
+#include "engine/ordering/pretests/white_moves_onto_square.h"
+#include "engine/ordering/shared/small_position_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
@@ -168,7 +169,7 @@ bool HasSafeCheckingPromotion(TChessboard& board, int square)
     int targets[3];
     PawnTargets(board.m_aBoard, square, 8, IsBlackMan, targets);
     for (const int t : targets)
-        if (t >= 0 && IsSafeCheckingWhitePromotion(board, SquareFile(square), SquareRank(square), SquareFile(t), SquareRank(t)))
+        if (t >= 0 && CanWhitePromoteWithSafeCheck(board, SquareFile(square), SquareRank(square), SquareFile(t), SquareRank(t)))
             return true;
     return false;
 }
@@ -382,8 +383,8 @@ BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list)
 
 bool DoAllMovesToSquareStalemateBlack(TChessboard& board, int square)
 {
-    TMove moves[kMaxMovesOntoSquare];
-    const BYTE n = GenerateLegalWhiteMovesToSquare(board, square, moves);
+    TMove moves[kMaxMovesLandingOnSquare];
+    const BYTE n = GenerateWhiteMovesLandingOnSquare(board, square, moves);
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* after = TryWhiteMove(board, moves[i]);
         if (after != nullptr && !after->IsBlackStalemated())

@@ -48,10 +48,6 @@ bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth)
     return true;
 }
 
-{
-    return false;
-}
-
 // ---- Services the evaluation pass of the white-move pre-evaluation asks ----
 
 int CountWhiteAttacksOnBlackKingField(const TChessboard& board)
@@ -123,8 +119,6 @@ bool DoesReplyAllowForcedMate(TChessboard& board, const TMove&)
 bool HasSafeCheckingCapture(TChessboard& board, int, BYTE)
 {
     return true;
-}
-
 }
 
 BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b)

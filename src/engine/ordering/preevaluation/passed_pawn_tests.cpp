@@ -10,7 +10,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/pending_services.h"
-#include "engine/ordering/ordering_survey_services.h"
+#include "engine/ordering/pretests/black_pawn_lists.h"
 
 namespace {
 
