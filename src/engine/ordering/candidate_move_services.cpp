@@ -28,34 +28,6 @@ bool DoesWhitePieceBearOnKingField(const TChessboard& board, int, int)
     return false;
 }
 
-// STAND-IN until the per-move evaluators' services are built: every legal black
-// reply (none: true only when mated) leaves White the win of the rook one level shallower.
-bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth)
-{
-    if (board.m_pSearchContext == nullptr || depth < 2)
-        return false;
-    TMove moves[kMaxMoves];
-    BYTE n = 0;
-    if (board.m_chBlackKingChecker != NO_CHECKER)
-        n = board.GenerateBlackMovesOutOfCheck(moves);
-    else
-        for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
-            if (IsBlackPiece(board.m_aBoard[s]))
-                n = static_cast<BYTE>(n + board.GenerateBlackPieceMoves(s, moves + n));
-    n = board.FilterLegalBlackMoves(moves, n);
-    if (n == 0)
-        return board.m_chBlackKingChecker != NO_CHECKER;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (MakeBlackMoveNoCutoff(*after, move, true) == 0)
-            continue;
-        if (!CanQueenWinBlackRook(*after, static_cast<WORD>(depth - 1)))
-            return false;
-    }
-    return true;
-}
-
 // STAND-IN until the pawn-race services are built: no black pawn is counted as
 // running on the white pawn's file.
 bool HasRunningBlackPawnOnPawnFile(TChessboard& board, int, int)

@@ -57,10 +57,6 @@ bool CanWhiteFigureStopPawn(TChessboard& board, int blackPawnSquare);
 // STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.
 bool DoesWhitePieceBearOnKingField(const TChessboard& board, int file, int rank);
 
-// STAND-IN (engine/ordering/candidate_move_services.cpp): the black half of the
-// search above.
-bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth);
-
 // Services of the per-move evaluators (engine/ordering/candidate_move_services.cpp).
 // The first man above the square on its file is a black pawn the rook can
 // go after: its square, else 0.
