@@ -23,6 +23,7 @@
 #include "engine/ordering/preevaluation/evaluation_position_tests.h"
 #include "engine/ordering/preevaluation/pattern_tests.h"
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
+#include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {
 

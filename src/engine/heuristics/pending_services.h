@@ -15,7 +15,6 @@ bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
                                  const BYTE* allowed);
 bool CanWhiteManReachPawnPath(const TChessboard& board, int file, int rank);
-bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2);
 
 // Services the per-move evaluator's analyses after its reply loop ask for. White to
 // move: a forced mate by the move evaluators' forcing moves within the budget of White

@@ -15,6 +15,7 @@
 #include "board/piece_mobility.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/ordering/preevaluation/evaluation_position_tests.h"
 #include "engine/search/make_move_white.h"
 
@@ -235,7 +236,7 @@ void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pa
         pass.s = 2;
         return;
     }
-    if (!HasSafeCheckingCapture(node, to, 0))
+    if (!HasSafeCheckingCapture(node, to))
         pass.s = 2;
     // The test above may have used the child slot: the after-position is made again.
     TChessboard* again = PrepareChildSlot(node);

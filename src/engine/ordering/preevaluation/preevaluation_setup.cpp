@@ -28,6 +28,7 @@
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/preevaluation/pattern_tests.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
+#include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {
 
