@@ -56,6 +56,7 @@ bool DoesCutOffFreePawn(TChessboard& after, int captureFile, int pawn)
     TMove moves[kMaxMoves];
     const BYTE n = ListWhiteCutOffMoves(after, captureFile, moves);
     for (BYTE i = 0; i < n; ++i) {
+        const TRecordRestoreGuard restore(after);
         const TTemporaryMoveGuard played(after, moves[i].from, moves[i].to, moves[i].Promotion());
         if (IsPassedWhitePawnOutsideKingSquare(after, SquareFile(pawn), SquareRank(pawn)))
             return true;

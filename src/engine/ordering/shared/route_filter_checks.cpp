@@ -342,6 +342,9 @@ bool DoesWhiteMovePinBlackMan(TChessboard& position, const TMove& move, int s, i
                            IsPathClear(position.m_aBoard, move.from, s);
     if (!bPinsFromDestination && !bUncovers)
         return false;
+    // The move guard may put two listed white men of a kind back in the other
+    // order; the record guard leaves the position byte for byte as it was.
+    const TRecordRestoreGuard restore(position);
     const TTemporaryMoveGuard played(position, move.from, move.to, move.Promotion());
     const int kNow = position.BlackKingSquare();
     if (kNow < 0 || !AreAligned(s, kNow) || !MayBePinnedOnEdge(position, s, kNow))
