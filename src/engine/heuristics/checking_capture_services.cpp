@@ -6,6 +6,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -30,17 +31,9 @@ bool CanWhiteMateByChecksWithoutRepetition(TChessboard& position, WORD plies)
         TMove move = checks[i];
         if (!MakeWhiteMove(*after, move) || after->m_chBlackKingChecker == NO_CHECKER || !HasChildSlot(*after))
             continue;
-        TMove replies[kMaxMoves + 1];
-        const int n = GenerateBlackReplies(*after, replies);
-        bool bAllMated = true;
-        for (int j = 0; j < n && bAllMated; ++j) {
-            TChessboard* reply = PrepareChildSlot(*after);
-            TMove played = replies[j];
-            const BYTE made = MakeBlackMove(*reply, played);
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            bAllMated = (made & 0x80) == 0 && CanWhiteMateByChecksWithoutRepetition(*reply, static_cast<WORD>(plies - 2));
-        }
+        const bool bAllMated = AreAllRepliesAnswered(*after, [plies](TChessboard& reply) {
+            return CanWhiteMateByChecksWithoutRepetition(reply, static_cast<WORD>(plies - 2));
+        });
         if (bAllMated)
             return true;
     }
@@ -65,16 +58,8 @@ bool DoesCheckingCaptureKeepSquareControlled(TChessboard& position, int square, 
         return false;
     if (!HasChildSlot(*after))
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(*after, replies);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* reply = PrepareChildSlot(*after);
-        TMove played = replies[i];
-        const BYTE made = MakeBlackMove(*reply, played);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if ((made & 0x80) != 0 || !reply->IsSquareAttackedByWhite(sf, sr) || reply->IsSquareAttackedByBlack(sf, sr))
-            return false;
-    }
-    return true;
+    // Every reply out of check leaves the square White's and not Black's.
+    return AreAllRepliesAnswered(*after, [sf, sr](TChessboard& reply) {
+        return reply.IsSquareAttackedByWhite(sf, sr) && !reply.IsSquareAttackedByBlack(sf, sr);
+    });
 }

@@ -9,6 +9,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/key_square_lines.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -134,20 +135,9 @@ bool DoAllBlackRepliesLoseRook(TChessboard& position, WORD n)
             return false;
         count = sorted;
     }
-    bool bAnyLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if ((made & 0x80) != 0)
+    return AreRepliesAnswered(position, replies, count, [n](TChessboard& after) {
+        if (n <= kOrderBlackRepliesAbove && DoesBlackReplyRefute(after))
             return false;
-        bAnyLegal = true;
-        if (n <= kOrderBlackRepliesAbove && DoesBlackReplyRefute(*after))
-            return false;
-        if (!CanWhiteWinBlackRook(*after, static_cast<WORD>(n - 1)))
-            return false;
-    }
-    return bAnyLegal || position.m_chBlackKingChecker != NO_CHECKER;
+        return CanWhiteWinBlackRook(after, static_cast<WORD>(n - 1));
+    });
 }
