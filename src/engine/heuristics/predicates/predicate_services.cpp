@@ -1,7 +1,5 @@
-// STAND-IN bodies of the services the predicates ask (declared in
-// predicate_services.h); each answers its question from a copy with the move
-// played on the squares, until the board queries, the auxiliary sub-searches
-// and the per-move evaluators that own them are built.
+// STAND-IN body of the per-move evaluators' knight test the predicates ask
+// (declared in predicate_services.h), until its owner is built.
 #include <cstdlib>
 
 #include "board/legality.h"

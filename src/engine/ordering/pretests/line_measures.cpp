@@ -185,10 +185,10 @@ bool StepsStraightNextToKing(const TChessboard& p, int f, int r, int fileStep, i
 bool CanRookTypeReach(const TChessboard& p, int f, int r, int kf, int kr)
 {
     if (std::abs(f - kf) <= 1) {
-        if (std::abs(r - kr) <= 1)
-            return f == kf || r == kr || IsFreeForBlack(p.m_aBoard[MakeSquare(f, kr)]) ||
-                   IsFreeForBlack(p.m_aBoard[MakeSquare(kf, r)]);
-        if (StepsStraightNextToKing(p, f, r, 0, Sign(kr - r), kf, kr))
+        if (std::abs(r - kr) <= 1 && (f == kf || r == kr || IsFreeForBlack(p.m_aBoard[MakeSquare(f, kr)]) ||
+                                      IsFreeForBlack(p.m_aBoard[MakeSquare(kf, r)])))
+            return true;
+        if (r != kr && StepsStraightNextToKing(p, f, r, 0, Sign(kr - r), kf, kr))
             return true;
     }
     return std::abs(r - kr) <= 1 && f != kf && StepsStraightNextToKing(p, f, r, Sign(kf - f), 0, kf, kr);
