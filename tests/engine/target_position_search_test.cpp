@@ -7,6 +7,7 @@
 
 #include "board/square_lists.h"
 #include "engine/ordering/target_position_search.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 
@@ -130,6 +131,20 @@ TEST(TargetPositionSearch, TheShortSearchAcceptsABlackPositionWithoutLegalMove)
     const TPositionSnapshot before(root.board);
     EXPECT_TRUE(CanForceTargetPosition(root.board, 2, target, {}));
     EXPECT_TRUE(before.Matches(root.board));
+}
+
+TEST(TargetPositionSearch, WithOnePlyAQuietMoveCountsWhenTheKingIsShutInAndEveryReplyAllowsMate)
+{
+    // Bg6 takes h7 from the king on h8; after ...a4 Re8 mates.
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpFen(root, "7k/5K2/8/p7/4B3/8/8/4R3 w - - 0 1", 5));
+    const TChessboard target = Board("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    const TPositionSnapshot before(root.board);
+    EXPECT_TRUE(CanForceTargetPosition(root.board, 1, target, {}));
+    EXPECT_TRUE(before.Matches(root.board));
+    TChessboard* shut = matesearch::Play(root.board, "e4g6");
+    ASSERT_NE(shut, nullptr);
+    EXPECT_TRUE(bruteforce::BlackLosesWithin(*shut, 2)) << "a reply escapes the mate in one";
 }
 
 } // namespace
