@@ -25,6 +25,7 @@
 #include "engine/ordering/preevaluation/pattern_tests.h"
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
 #include "engine/ordering/pretests/black_reply_tests.h"
+#include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "engine/ordering/pretests/king_near_pair.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {
 

@@ -235,7 +235,7 @@ bool FindForcedLineToKeySquareQueenVsRook(TChessboard& position, WORD depth)
             position.m_pSearchContext->m_mvForcedLineMove = moves[i];
             return true;
         }
-        const bool bPattern = IsQueenAgainstRookKeyPattern(*after);
+        const bool bPattern = CanBlackPawnGuardStoredQueenSquare(*after);
         if (depth < 2)
             continue;
         const WORD childDepth = static_cast<WORD>(bPattern ? depth + 2 : depth - 1);

@@ -36,25 +36,6 @@ bool CanKnightCatchPawnAhead(const TChessboard& board, int, int, int, int) { ret
 // call; each is a STAND-IN until its owner is built.
 
 
-// STAND-IN: each square next to both squares can be entered by an unpinned
-// white man, or taken by one when a black man stands there.
-bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2)
-{
-    if (!OnBoard(file1, rank1) || !OnBoard(file2, rank2))
-        return false;
-    BYTE common[4];
-    GetCommonNeighbourSquares(MakeSquare(file1, rank1), MakeSquare(file2, rank2), common);
-    for (int i = 1; i <= common[0]; ++i) {
-        const int f = SquareFile(common[i]), r = SquareRank(common[i]);
-        BYTE found[2] = {};
-        const bool bCovered = IsBlackPiece(board.m_aBoard[common[i]]) ? board.FindUnpinnedWhiteAttackerExceptKing(f, r, found)
-                                                                : board.FindUnpinnedWhiteMoverToSquare(f, r, found);
-        if (!bCovered)
-            return false;
-    }
-    return true;
-}
-
 
 // STAND-IN: the black-reply ordering's test as its caller states it: Black to
 // move (after a White pass when White is to move), the only black man with a

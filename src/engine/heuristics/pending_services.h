@@ -18,7 +18,6 @@ bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
 // auxiliary searches the edge tests call, until their owners declare them.
-bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2);
 
 // Services the per-move evaluator's analyses after its reply loop ask for. White to
 // move: a forced mate by the move evaluators' forcing moves within the budget of White

@@ -14,6 +14,7 @@
 #include "engine/heuristics/blockade_squares.h"
 #include "engine/heuristics/predicates/black_mobility_tests.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/ordering/shared/route_filter_checks.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -209,7 +210,7 @@ BYTE GenerateWhiteRouteMovesOutOfCheck(TChessboard& board, int first, int second
     if (checker >= 0 && checker < 64)
         AddCapturesOfChecker(board, checker, second, out, count);
     TMove steps[kMaxMoves];
-    const BYTE n = ListWhiteKingStepsUncoveringLine(board, SquareFile(second), SquareRank(second), steps);
+    const BYTE n = ListWhiteKingMovesUnmaskingLine(board, SquareFile(second), SquareRank(second), steps);
     for (BYTE i = 0; i < n; ++i)
         Append(out, count, steps[i].from, steps[i].to, steps[i].flags);
     return count;

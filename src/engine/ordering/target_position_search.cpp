@@ -1,10 +1,11 @@
-// STAND-IN: the target-position search of SH_ZUGZWANG, the least that the
-// moves toward the position-map targets need until its owner builds it. What
-// each body answers until then is said above it.
+// The target-position search of SH_ZUGZWANG: the cheap filters that compare
+// the position with a stored target, the move ordering toward it and the short
+// search that forces it.
 #include <cstdlib>
 
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/pawn_bands.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -14,6 +15,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/quicker_mate.h"
+#include "engine/heuristics/sea_snake/sea_snake_fields.h"
 
 namespace {
 
@@ -28,11 +30,52 @@ BYTE ExcessMaterial(int q, int r, int b, int n, int tq, int tr, int tb, int tn)
     return static_cast<BYTE>(more(tq, q) + more(tr, r) + more(tb, b) + more(tn, n));
 }
 
+// A white pawn differing from the target is excused when a black pawn of the
+// target can reach its square: the listed pawns, or without a list the black
+// pawns of the position.
+bool IsWhitePawnExcused(const TChessboard& board, const TChessboard& target, const TSquareList24& pawns, int square)
+{
+    const int f = SquareFile(square), r = SquareRank(square);
+    if (pawns.Count() != 0) {
+        for (const BYTE pawn : pawns)
+            if (CanTargetBlackPawnReachSquare(target, f, r, pawn))
+                return true;
+        return false;
+    }
+    for (int pawn = 0; pawn < 64; ++pawn)
+        if ((board.m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && CanTargetBlackPawnReachSquare(target, f, r, pawn))
+            return true;
+    return false;
+}
+
+// A black pawn differing from the target is excused by the first listed pawn
+// not standing as a black pawn now that can reach its square; each listed pawn
+// excuses one square only.
+bool IsBlackPawnExcused(const TChessboard& board, const TChessboard& target, const TSquareList24& pawns,
+                        bool (&used)[TSquareList24::kCapacity], int square)
+{
+    const int f = SquareFile(square), r = SquareRank(square);
+    for (int i = 0; i < pawns.Count(); ++i) {
+        const BYTE pawn = pawns[i];
+        if (used[i] || pawn >= 64 || (board.m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN ||
+            !CanTargetBlackPawnReachSquare(target, f, r, pawn))
+            continue;
+        used[i] = true;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
-// STAND-IN: the excess rule and the differing white men in full; no white
-// pawn difference is excused yet (the pawn-path test is not built).
-BYTE CollectWhiteMenOffTarget(const TChessboard& board, const TChessboard& target, const TSquareList24&, TSquareList24& out)
+bool CanTargetBlackPawnReachSquare(const TChessboard& target, int file, int rank, int pawnSquare)
+{
+    if (!OnBoard(file, rank) || pawnSquare < 0 || pawnSquare >= 64 || rank >= SquareRank(pawnSquare))
+        return false;
+    return CanBlackPawnReachSquare(target, file, rank, pawnSquare);
+}
+
+BYTE CollectWhiteMenOffTarget(const TChessboard& board, const TChessboard& target, const TSquareList24& pawns, TSquareList24& out)
 {
     const BYTE excess = ExcessMaterial(board.m_nWhiteQueens, board.m_nWhiteRooks, board.m_nWhiteBishops, board.m_nWhiteKnights,
                                        target.m_nWhiteQueens, target.m_nWhiteRooks, target.m_nWhiteBishops,
@@ -42,31 +85,37 @@ BYTE CollectWhiteMenOffTarget(const TChessboard& board, const TChessboard& targe
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
             const int sq = MakeSquare(file, rank);
-            if (IsWhitePiece(board.m_aBoard[sq]) && board.m_aBoard[sq] != target.m_aBoard[sq])
+            const BYTE man = board.m_aBoard[sq];
+            if (!IsWhitePiece(man) || man == target.m_aBoard[sq])
+                continue;
+            if (man != WHITE_PAWN || !IsWhitePawnExcused(board, target, pawns, sq))
                 out.AddUnique(static_cast<BYTE>(sq));
         }
     return 0;
 }
 
-// STAND-IN: as the white twin; no black pawn difference is excused yet.
-BYTE CollectBlackMenOffTarget(const TChessboard& board, const TChessboard& target, const TSquareList24&, TSquareList24& out)
+BYTE CollectBlackMenOffTarget(const TChessboard& board, const TChessboard& target, const TSquareList24& pawns, TSquareList24& out)
 {
     const BYTE excess = ExcessMaterial(board.m_nBlackQueens, board.m_nBlackRooks, board.m_nBlackBishops, board.m_nBlackKnights,
                                        target.m_nBlackQueens, target.m_nBlackRooks, target.m_nBlackBishops,
                                        target.m_nBlackKnights);
     if (excess != 0)
         return excess;
+    bool used[TSquareList24::kCapacity] = {};
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
             const int sq = MakeSquare(file, rank);
-            if (IsBlackPiece(board.m_aBoard[sq]) && board.m_aBoard[sq] != target.m_aBoard[sq])
+            const BYTE man = board.m_aBoard[sq];
+            if (!IsBlackPiece(man) || man == target.m_aBoard[sq])
+                continue;
+            if (PieceType(man) != TYPE_PAWN || !IsBlackPawnExcused(board, target, pawns, used, sq))
                 out.AddUnique(static_cast<BYTE>(sq));
         }
     return 0;
 }
 
-// STAND-IN (complete but for its owner's review): every square that differs
-// from the target differs by a pawn only, as the pawn list allows.
+// Every square that differs from the target differs by a pawn only, as the
+// pawn list allows; without a list only far from the black king.
 bool MatchesTargetPosition(const TChessboard& board, const TChessboard& target, const TSquareList24& pawns)
 {
     const bool bListed = pawns.Count() != 0;
@@ -95,9 +144,8 @@ bool MatchesTargetPosition(const TChessboard& board, const TChessboard& target, 
     return true;
 }
 
-// STAND-IN (complete but for its owner's review): moves that reach the target
-// first, then safe checks, safe quiet moves, checks and quiet moves onto
-// attacked squares, refused moves last.
+// Moves that reach the target first, then safe checks, safe quiet moves,
+// checks and quiet moves onto attacked squares, refused moves last.
 void ScoreWhiteMovesTowardTarget(const TChessboard& board, TMove* moves, BYTE count, const TChessboard& target,
                                  const TSquareList24& pawns)
 {
@@ -118,9 +166,8 @@ void ScoreWhiteMovesTowardTarget(const TChessboard& board, TMove* moves, BYTE co
     std::qsort(moves, count, sizeof(TMove), CompareMoveOrderKeySigned);
 }
 
-// STAND-IN: the short search in full, except that with one ply left a quiet
-// move is never taken on the strength of Black's replies allowing a short
-// mate (that test is not built): only a mate or the target itself counts.
+// With one ply left a move counts when it mates, or when the black king can
+// no longer move and every black reply allows a short mate.
 bool CanForceTargetPosition(const TChessboard& board, WORD plies, const TChessboard& target, const TSquareList24& pawns)
 {
     if ((plies & 1) == 0) {
@@ -157,6 +204,10 @@ bool CanForceTargetPosition(const TChessboard& board, WORD plies, const TChessbo
             return true;
         if (plies == 1) {
             if (child->m_chBlackKingChecker != NO_CHECKER && !child->CanBlackEscapeCheck())
+                return true;
+            if (child->m_shPliesLeft >= 2 && child->BlackKingSquare() >= 0 &&
+                child->CanBlackKingMove(child->m_byBlackKingFile, child->m_byBlackKingRank) == 0 &&
+                DoAllBlackRepliesAllowShortMate(*child))
                 return true;
         } else if (CanForceTargetPosition(*child, static_cast<WORD>(plies - 1), target, pawns)) {
             return true;

@@ -8,15 +8,13 @@
 #include "engine/search/search_results.h"
 #include "engine/search/make_move_black.h"
 
-// After White's move (Black to move): every legal reply of Black is met by
+// After White's move (Black to move): every legal reply of the list is met by
 // `answer` on the reply's position; with no legal reply, true exactly when
 // Black is mated. A reply that make-move cuts off counts as unanswered: the
 // search would not follow it, so it shows nothing.
 template <class Answer>
-bool AreAllRepliesAnswered(TChessboard& afterWhite, Answer&& answer)
+bool AreRepliesAnswered(TChessboard& afterWhite, TMove* replies, int count, Answer&& answer)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(afterWhite, replies);
     bool bLegal = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(afterWhite);
@@ -28,4 +26,13 @@ bool AreAllRepliesAnswered(TChessboard& afterWhite, Answer&& answer)
             return false;
     }
     return bLegal || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+}
+
+// The same over Black's replies as the search tries them.
+template <class Answer>
+bool AreAllRepliesAnswered(TChessboard& afterWhite, Answer&& answer)
+{
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(afterWhite, replies);
+    return AreRepliesAnswered(afterWhite, replies, count, answer);
 }

@@ -7,7 +7,6 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/piece_win_tests.h"
-#include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/search/null_move_probes.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/predicates/bishop_held_pawns.h"

@@ -8,7 +8,6 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/search/search_context.h"

@@ -16,6 +16,7 @@
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/heuristics/route_escape_tests.h"
+#include "engine/ordering/shared/route_filter_checks.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_white.h"
 
@@ -180,9 +181,9 @@ int KeyOfPlayableMove(TChessboard& b, const TMove& move, int a, int bSq)
     }
     if (bCovers)
         return 0;
-    if (DoesWhiteMovePinAgainstStep(b, move, a, bSq) && !DoesPinningMoveFail(b, move, a, bSq))
+    if (DoesWhiteMovePinBlackMan(b, move, a, bSq) && !IsPinningMoveRefuted(b, move, a, bSq))
         return 0;
-    return IsCheckingWhiteMove(b, move) ? 2 : -1;
+    return DoesWhiteMoveGiveCheck(b, move) ? 2 : -1;
 }
 
 // Key of a castling or en passant move by its trial on the child slot, or -1.

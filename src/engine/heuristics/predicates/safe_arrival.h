@@ -4,7 +4,6 @@
 
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
-#include "engine/heuristics/predicates/predicate_services.h"
 
 // The list of the safe-arrival tests: every attacker of a square, the white
 // king and two en passant pawns.

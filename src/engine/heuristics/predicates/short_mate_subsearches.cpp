@@ -5,7 +5,6 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

@@ -24,7 +24,6 @@
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
-#include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/heuristics/selection/choice_position_tests.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/make_move_white.h"

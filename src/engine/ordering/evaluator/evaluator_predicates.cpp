@@ -258,37 +258,3 @@ bool AreCapturableBlackMenUnchangedSince(const TChessboard& board, const TChessb
     }
     return true;
 }
-
-BYTE ListWhiteKingStepsUncoveringLine(const TChessboard& board, int file, int rank, TMove* out)
-{
-    const int king = board.WhiteKingSquare();
-    if (king < 0 || !OnBoard(file, rank))
-        return 0;
-    const int square = MakeSquare(file, rank);
-    if (square == king || !AreAligned(king, square) || !IsPathClear(board.m_aBoard, king, square))
-        return 0;
-    const int fileStep = Sign(SquareFile(king) - file), rankStep = Sign(SquareRank(king) - rank);
-    const BYTE lineMask = fileStep == 0 || rankStep == 0 ? 0x48 : 0x44;
-    BYTE behind = PIECE_EMPTY;
-    for (int f = SquareFile(king) + fileStep, r = SquareRank(king) + rankStep; OnBoard(f, r) && behind == PIECE_EMPTY;
-         f += fileStep, r += rankStep)
-        behind = board.m_aBoard[MakeSquare(f, r)];
-    if ((behind & lineMask) != lineMask || !IsWhitePiece(behind))
-        return 0;
-    BYTE count = 0;
-    const TSquareLift lift(board, king);
-    AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
-        const int to = MakeSquare(f, r);
-        const bool bAlongLine = Sign(f - SquareFile(king)) == fileStep && Sign(r - SquareRank(king)) == rankStep;
-        const bool bBackAlongLine = Sign(f - SquareFile(king)) == -fileStep && Sign(r - SquareRank(king)) == -rankStep;
-        if (bAlongLine || bBackAlongLine || IsWhitePiece(board.m_aBoard[to]) || board.IsSquareAttackedByBlack(f, r))
-            return false;
-        TMove& step = out[count++];
-        step.from = static_cast<BYTE>(king);
-        step.to = static_cast<BYTE>(to);
-        step.flags = 0;
-        step.key = 0;
-        return false;
-    });
-    return count;
-}

@@ -39,9 +39,3 @@ bool IsBlackPawnBlockedFromPromotion(const TChessboard& board, int square, bool 
 // can step onto it and so free a listed figure, with nothing else of White's gained.
 bool DoesVacatedSquareLetBlackPawnUnblock(TChessboard& board);
 bool AreCapturableBlackMenUnchangedSince(const TChessboard& board, const TChessboard& before);
-
-// White king steps off the line between the king and the square when the
-// squares between are empty and the first man behind the king is a white
-// slider of the line's kind (stepping aside uncovers it): the steps to
-// squares Black does not attack with the king lifted; their count.
-BYTE ListWhiteKingStepsUncoveringLine(const TChessboard& board, int file, int rank, TMove* out);

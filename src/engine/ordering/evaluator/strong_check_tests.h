@@ -21,6 +21,14 @@ bool DoAllBlackRepliesHangRookOrQueen(TChessboard& position);
 // answers with the top bit set, or any other reply: false.
 bool DoAllBlackRepliesAllowMateOrCapture(TChessboard& position);
 
-// Black to move: the queen-against-rook pattern around the key square holds,
-// which lets a key-square line search three plies deeper.
-bool IsQueenAgainstRookKeyPattern(TChessboard& position);
+// A black pawn can step (once, or twice onto the fourth rank) to a square
+// from which it attacks the square, the step not leaving a pin to its king.
+// False for every square on the sixth rank and above.
+bool CanBlackPawnGuardSquare(const TChessboard& position, int square);
+
+// Black to move, not in check, queen against rook with the kings two squares
+// apart: a black pawn can guard the queen square the defence search stored,
+// the queen standing safe, Black having no check White cannot take, and
+// White having no mate in one if Black could pass. A line search then looks
+// three plies deeper and keeps looking for a win without it.
+bool CanBlackPawnGuardStoredQueenSquare(TChessboard& position);

@@ -18,6 +18,7 @@
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/pretests/black_king_field_tests.h"
+#include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/ordering/evaluator/uncapturable_checks.h"
 #include "engine/ordering/pretests/men_en_prise.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
@@ -29,6 +30,7 @@
 #include "engine/ordering/pretests/queen_rook_win_search.h"
 #include "engine/ordering/pretests/rook_pair_edge_pattern.h"
 #include "engine/search/make_move_white.h"
+#include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {
 
@@ -356,14 +358,14 @@ void ApplyDefenceMarks(TWhiteMoveSortCall& call, TEvaluationPass& pass, int inde
     pass.bLoneDefence = true;
     CountPreferredMove(call, pass, index);
     if (record.m_bCheck != 0 && PieceType(pass.movedPiece) == TYPE_QUEEN &&
-        (pass.v == 0 || (record.m_pAfter != nullptr && IsPieceStillActiveAfterReply(*record.m_pAfter, pass.move.to, record.m_recordedReply))))
+        (pass.v == 0 || (record.m_pAfter != nullptr && HasWhiteFigureDirectionalMoveAfterBlackMove(*record.m_pAfter, pass.move.to, record.m_recordedReply))))
         pass.bQueenCheck = true;
     if (pass.v == 1) {
         pass.bSingleDefence = true;
         const TSearchContext* context = node.m_pSearchContext;
         if (HasHeuristic(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_nFFMLevel <= 3 &&
             !node.IsRoot() && node.m_nWhiteRooks >= 2 && record.m_pAfter != nullptr)
-            pass.nReplyMate = DoesReplyAllowForcedMate(*record.m_pAfter, record.m_recordedReply) ? 1 : 0;
+            pass.nReplyMate = CanWhiteMateByChecksAfterBlackMove(*record.m_pAfter, record.m_recordedReply) ? 1 : 0;
     }
 }
 

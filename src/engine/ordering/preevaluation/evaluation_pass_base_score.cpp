@@ -17,6 +17,7 @@
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
+#include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/ordering/preevaluation/evaluation_position_tests.h"
 #include "engine/search/make_move_white.h"
 
@@ -237,7 +238,7 @@ void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pa
         pass.s = 2;
         return;
     }
-    if (!HasSafeCheckingCapture(node, to, 0))
+    if (!HasSafeCheckingCapture(node, to))
         pass.s = 2;
     // The test above may have used the child slot: the after-position is made again.
     TChessboard* again = PrepareChildSlot(node);

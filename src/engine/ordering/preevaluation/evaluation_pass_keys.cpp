@@ -14,6 +14,7 @@
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/ordering/pretests/rook_pair_edge_pattern.h"
+#include "engine/ordering/pretests/line_measures.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void ApplyQueenAndBishopSwap(TWhiteMoveSortCall& call, int kept)
     const int c = ClampIntoInnerBoard(king);
     const auto unguarded = [&](const TMove& m) {
         const int df = SquareFile(m.to) - SquareFile(c), dr = SquareRank(m.to) - SquareRank(c);
-        return CountUnguardedSquaresOnRay(node, SquareFile(m.to), SquareRank(m.to), df, dr);
+        return CountRaySquaresFreeOfBlackGuard(node, SquareFile(c), SquareRank(c), df, dr);
     };
     if (unguarded(a) > unguarded(b))
         std::swap(a, b);

@@ -12,7 +12,6 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/ordering/preevaluation/preevaluation_setup.h"

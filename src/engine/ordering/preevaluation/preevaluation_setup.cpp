@@ -31,6 +31,7 @@
 #include "engine/ordering/pretests/first_move_pretests.h"
 #include "engine/ordering/pretests/black_reply_tests.h"
 #include "engine/ordering/pretests/bishop_reach.h"
+#include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {
 

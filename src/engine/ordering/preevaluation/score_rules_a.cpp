@@ -26,6 +26,9 @@
 #include "engine/search/capture_probes.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/ordering/pretests/king_zone_measures.h"
+#include "engine/ordering/pretests/line_measures.h"
+#include "engine/ordering/pretests/rook_target_pawn.h"
 
 namespace {
 
@@ -234,8 +237,8 @@ void ApplyUnblockedFigureCaptureRule(TScoredMove& m)
     const int previous = m.node.m_LastMove.from;
     if (!onList || m.node.m_LastMove.to != m.to || previous > 63)
         return;
-    if (DoesBlackFigureCoverKingField(m.node, SquareFile(m.to), SquareRank(m.to)) &&
-        !DoesBlackFigureCoverKingField(*parent, SquareFile(previous), SquareRank(previous)) &&
+    if (CanBlackFigureReachKingZone(m.node, SquareFile(m.to), SquareRank(m.to)) &&
+        !CanBlackFigureReachKingZone(*parent, SquareFile(previous), SquareRank(previous)) &&
         !CanBlackTakeOnSquare(m.after, m.to))
         m.s /= 2;
 }
@@ -264,13 +267,13 @@ void ApplyMarkedBlockedFigureRules(TScoredMove& m)
     if (ctx == nullptr || ctx->m_nBlockingFigures == 0 || m.record.m_ucCaptureReplies != 0)
         return;
     if (!m.Captures()) {
-        if (m.Moves(TYPE_QUEEN) && m.check && HasUndefendedMarkedBlockedFigureNear(m.after, m.to))
+        if (m.Moves(TYPE_QUEEN) && m.check && IsUndefendedRecordedFigureNextTo(m.after, m.to))
             m.s = ScaleOrLower(m.s, 3, 4, 4, 1);
         return;
     }
     const bool promotedFigure = !m.CapturesPawn() && m.Has(SH_DONTLETPROMOTEDFIGUREMOVE) &&
-                                IsPromotedBlackPiece(m.node, m.to) != 0;
-    if (!IsMarkedBlockedFigureSquare(m.node, m.to) && !promotedFigure)
+                                IsRecentlyPromotedBlackPiece(m.node, m.to);
+    if (!IsBlockedFigureStillListed(m.node, m.to) && !promotedFigure)
         return;
     m.s = m.check ? ScaleOrLower(m.s, 2, 3, 3, 2) : ScaleOrLower(m.s, 3, 4, 4, 1);
 }
@@ -281,8 +284,8 @@ void ApplyRookLineRule(TScoredMove& m)
     if (!m.Has(SH_KEEPKINGWITHINEXTEDGE) || n.m_nWhiteRooks != 2 || n.m_nWhiteQueens != 0 ||
         n.m_nWhiteBishops + n.m_nWhiteKnights > 1 || !m.Moves(TYPE_ROOK))
         return;
-    const BYTE a = IsRookLineTwoFromBlackKing(n, m.from);
-    const BYTE b = IsRookLineThreeFromBlackKing(m.after, m.to);
+    const BYTE a = IsSquareOffBlackKingAlongEdge(n, m.from);
+    const BYTE b = IsSquareFarFromBlackKingAlongEdge(m.after, m.to);
     if (a == NO_SQUARE || b == NO_SQUARE)
         return;
     const int d = (WhiteRooksShareLine(m.after) ? 1 : 0) - (WhiteRooksShareLine(n) ? 1 : 0) + (b != 0) - (a != 0);
@@ -380,7 +383,7 @@ void ApplyRookRankRules(TScoredMove& m)
     const int kf = SquareFile(m.bk), kr = SquareRank(m.bk);
     if (kr == 0)
         return;
-    if (!m.record.m_bCaptureDefence && IsOnRankOne(m.to) && FindBlackFigureBesideKingOnRookLine(m.after, m.to))
+    if (!m.record.m_bCaptureDefence && IsOnRankOne(m.to) && CanSwingToBlackFigureBesideKing(m.after, m.to))
         m.s /= 2;
     const bool toOffKingLines = SquareFile(m.to) != kf && SquareRank(m.to) != kr;
     if (toOffKingLines && SquareFile(m.to) != SquareFile(m.from) && m.pass.nRookCheckCounter >= 0 &&

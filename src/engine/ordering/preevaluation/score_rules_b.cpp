@@ -28,11 +28,13 @@
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/pretests/black_king_field_tests.h"
 #include "engine/ordering/pretests/white_promotion_tests.h"
+#include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/preevaluation/edge_net_search.h"
 #include "engine/ordering/pretests/king_near_pair.h"
 #include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "board/capture_safety.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/rook_target_pawn.h"
 #include "engine/ordering/preevaluation/sweeping_rook_target.h"
 #include "engine/ordering/pretests/black_reply_tests.h"
 #include "engine/search/capture_probes.h"
@@ -93,7 +94,7 @@ public:
         const int other = FindNextBlackPawn(m_node, -1, pawn);
         if (other >= 0 && other < 16)
             return CheckTest(pawn);
-        if (IsSidePawnRunning(pawn, other))
+        if (IsBlackSidePawnFreeToRun(m_node, pawn))
             return CheckTest(pawn);
         return BetweenKingFileTest(pawn);
     }
@@ -114,43 +115,10 @@ public:
     }
 
 private:
-    // A black pawn on the third rank beside the pawn's file, free to advance.
-    bool IsSidePawnRunning(int pawn, int other) const
-    {
-        const int f = SquareFile(pawn);
-        for (const int side : {f - 1, f + 1}) {
-            if (side < 0 || side > 7)
-                continue;
-            const int third = MakeSquare(side, 2);
-            if (!IsBlackPawnByte(m_node.m_aBoard[third]) || IsWhitePiece(m_node.m_aBoard[MakeSquare(side, 1)]))
-                continue;
-            if (IsDefendedByBlack(m_node, third))
-                return true;
-            const int next = FindNextBlackPawn(m_node, other, -1);
-            if (next >= 0 && next < 24)
-                return true;
-        }
-        return false;
-    }
-
     // Men between the pawn and the black king's file along the pawn's rank.
     TPawnTestEnd BetweenKingFileTest(int pawn)
     {
-        const int kf = m_node.m_byBlackKingFile;
-        const int f = SquareFile(pawn), r = SquareRank(pawn);
-        if (kf > 7 || kf == f)
-            return TPawnTestEnd::CaptureCheck;
-        int occupied = 0, man = -1;
-        for (int x = f + Sign(kf - f); x != kf; x += Sign(kf - f))
-            if (m_node.m_aBoard[MakeSquare(x, r)] != PIECE_EMPTY) {
-                ++occupied;
-                man = MakeSquare(x, r);
-            }
-        if (occupied == 0)
-            return TPawnTestEnd::CaptureCheck;
-        if (occupied == 1 && IsBlackPiece(m_node.m_aBoard[man]) && !IsDefendedByBlack(m_node, man))
-            return TPawnTestEnd::CaptureCheck;
-        return CanBlackCaptureOnFirstRankBesidePawn(m_node, f) ? CheckTest(pawn) : TPawnTestEnd::CaptureCheck;
+        return IsBlackKingFileSideGuarded(m_node, pawn) ? CheckTest(pawn) : TPawnTestEnd::CaptureCheck;
     }
 
     TPawnTestEnd CheckTest(int pawn)

@@ -7,7 +7,7 @@
 #include "engine/search/search_context.h"
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
-#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/shared/rook_win_search.h"
 #include "engine/ordering/pretests/queen_rook_win_search.h"
 #include "engine/heuristics/key_square_lines.h"
 #include "engine/search/make_move_white.h"
@@ -27,69 +27,18 @@ bool IsQueenWinSearchCalledOff(const TChessboard& p)
     return (request == SCHEDULER_PAUSE || request >= SCHEDULER_STOP) && IsAddressedToBranch(state, p.m_pSearchContext);
 }
 
-BYTE GenerateQueenWinCandidates(const TChessboard& p, TMove (&moves)[kMaxMoves])
-{
-    if (p.m_chWhiteKingChecker != NO_CHECKER)
-        return p.GenerateWhiteMovesOutOfCheck(moves);
-    int n = 0;
-    for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(p.m_aBoard[s]))
-            n += p.GenerateWhitePieceMoves(s, moves + n);
-    return static_cast<BYTE>(n);
-}
-
-// The rook is taken and White keeps a queen Black cannot take at once.
-bool WinsRookOutright(const TChessboard& after)
-{
-    if (after.m_nWhiteQueens >= 2)
-        return true;
-    if (after.m_nWhiteQueens == 0)
-        return false;
-    const int queen = FindFirstSquareOf(after, WHITE_QUEEN);
-    return queen >= 0 && !CanBlackTakeOnSquare(after, queen);
-}
-
-bool CanWinRookAtOnce(TChessboard& p)
-{
-    if (p.m_nBlackQueens != 0 || p.m_nBlackRooks > 1)
-        return false;
-    if (p.m_nBlackRooks == 0)
-        return true;
-    const int rook = FindFirstSquareOf(p, BLACK_ROOK);
-    return (rook >= 0 && CanWhiteCaptureOnSquare(p, SquareFile(rook), SquareRank(rook))) || IsMateInOne(p);
-}
-
 } // namespace
 
 bool CanQueenWinBlackRook(TChessboard& board, WORD depth)
 {
-    if (board.m_nWhiteQueens == 0 || board.m_pSearchContext == nullptr || IsQueenWinSearchCalledOff(board))
+    if (board.m_pSearchContext == nullptr)
         return false;
-    if (depth <= 1)
-        return CanWinRookAtOnce(board);
-    TMove moves[kMaxMoves];
-    BYTE n = GenerateQueenWinCandidates(board, moves);
-    if (depth > 3)
-        n = OrderWhiteMovesByCheck(board, moves, n);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*after, move))
-            continue;
-        const bool tookRook = board.m_aBoard[move.to] == BLACK_ROOK;
-        bool won = tookRook && WinsRookOutright(*after);
-        if (!won) {
-            const bool check = after->m_chBlackKingChecker != NO_CHECKER;
-            won = (check || IsMateInOneThreat(*after)) && DoAllBlackRepliesLeadToGoal(*after, depth);
-        }
-        if (IsQueenWinSearchCalledOff(board))
-            return false;
-        if (won) {
-            board.m_pSearchContext->m_moveQueenWinOfRook = moves[i];
-            return true;
-        }
-    }
-    return false;
+    TMove winning;
+    if (!FindWhiteMoveWinningBlackRook(board, depth, winning))
+        return false;
+    if (depth > 1)
+        board.m_pSearchContext->m_moveQueenWinOfRook = winning;
+    return true;
 }
 
 WORD FindQueenWinOfBlackRook(TChessboard& board, TMove& firstMove, WORD maxDepth)

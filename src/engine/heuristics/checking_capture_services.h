@@ -1,0 +1,16 @@
+// Mates by checks and checking captures that keep a square covered: services
+// of the auxiliary sub-searches that the pre-evaluation's probes ask.
+#pragma once
+
+#include "board/chessboard.h"
+
+// STAND-IN (engine/heuristics/checking_capture_services.cpp): White to move,
+// White forces mate within the plies by checking moves.
+bool CanWhiteMateByChecksWithoutRepetition(TChessboard& position, WORD plies);
+
+// STAND-IN (engine/heuristics/checking_capture_services.cpp): White to move;
+// after the checking capture White attacks the square, the capturing man is
+// safe from every black man but the king (and defended next to the king), and
+// after every black reply out of check White still attacks the square and
+// Black does not.
+bool DoesCheckingCaptureKeepSquareControlled(TChessboard& position, int square, const TMove& capture);
