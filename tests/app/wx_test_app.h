@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "app/ui_dispatch.h"
 
@@ -59,7 +60,15 @@ protected:
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
         wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv);
+        // What the toolkit logs while it starts (a slow session bus, a missing
+        // theme) goes to the error stream: a log box would wait for a click
+        // that no test gives.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        if (!wxEntryStart(argc, argv))
+            return false;
+        // The start drops its first target; later messages go there too.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        return true;
     }
     static void TearDownTestSuite()
     {
