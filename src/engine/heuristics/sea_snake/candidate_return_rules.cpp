@@ -139,16 +139,18 @@ TCandidateAnswer ApplyCapturerReturnRule(TSeaSnakeCandidateCall& call)
 // where it stood at X), or (255, 255) when none or several have.
 std::pair<BYTE, BYTE> FindDisplacedBlackFigure(const TChessboard& current, const TChessboard* X)
 {
-    std::vector<const TChessboard*> chain;
-    for (const TChessboard* p = &current; p != nullptr; p = p->m_pParent) {
-        chain.push_back(p);
+    // The line holds at most one position per ply.
+    const TChessboard* chain[kMaxPlies + 1];
+    int length = 0;
+    for (const TChessboard* p = &current; p != nullptr && length <= kMaxPlies; p = p->m_pParent) {
+        chain[length++] = p;
         if (p == X)
             break;
     }
     signed char origin[64];
     for (signed char& e : origin)
         e = -1;
-    for (int i = static_cast<int>(chain.size()) - 1; i >= 1; --i) {
+    for (int i = length - 1; i >= 1; --i) {
         const TChessboard& before = *chain[i];
         const TMove& m = chain[i - 1]->m_LastMove;
         if (before.IsWhiteToMove()) {
