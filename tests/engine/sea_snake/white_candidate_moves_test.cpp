@@ -325,3 +325,44 @@ TEST(SeaSnakeCandidates, TheSideListsKeepTheirFirstMovesAndNeverWritePast)
     captures.AppendAll(many, 30);
     EXPECT_EQ(captures.count, 24);
 }
+
+TEST(SeaSnakeCandidates, TheEscapedPendulumManAndItsCaptureByAFreeMan)
+{
+    struct Case {
+        const char* fen;
+        std::vector<const char*> line;
+        const char* square2;
+        const char* square1;
+        std::set<std::string> expected;
+        bool seaSnakeAfter;
+        const char* why;
+    };
+    const Case cases[] = {
+        // Without d3 the bishop leaves b1 for e4, next to the white king: the
+        // heuristic goes off for the node and the king takes.
+        {"8/8/8/7p/5K2/7P/pp2P3/kb6 w - - 0 1", {"e2e3", "b1e4"}, "b1", "c2", {"f4e4"}, false,
+         "the pendulum man escaped"},
+        // The pendulum man on d4 with a free knight f3 that may take it.
+        {"6k1/8/8/8/3b4/5N2/8/3K4 w - - 0 1", {"d1e1", "g8h8"}, "d4", "e5", {"f3d4"}, true,
+         "a free man takes the pendulum man"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup s;
+        SetUpByHand(s, c.fen, 11);
+        s.context->m_seaSnake.m_ucPendulumSquare2 = S(c.square2);
+        s.context->m_seaSnake.m_ucPendulumSquare1 = S(c.square1);
+        TChessboard* node = &s.root;
+        for (const char* m : c.line) {
+            node = Play(*node, m);
+            ASSERT_NE(node, nullptr) << m << ": " << c.why;
+        }
+        TMove moves[kMaxMoves];
+        const TSeaSnakeCandidates r = GenerateWhiteCandidateMoves(*node, moves);
+        EXPECT_EQ(r.bMateFound, 0) << c.why;
+        EXPECT_EQ(Texts(moves, r.count), c.expected) << c.why;
+        const std::set<std::string> legal = LegalWhiteMoves(*node);
+        for (const std::string& m : c.expected)
+            EXPECT_EQ(legal.count(m), 1u) << m << " is legal: " << c.why;
+        EXPECT_EQ((node->m_dwSpecialHeuristics & SH_SEASNAKE) != 0, c.seaSnakeAfter) << c.why;
+    }
+}
