@@ -345,9 +345,16 @@ TKingFieldSetRef GetOrCreateKingFieldSet(TKingFieldSetCache& cache, TChessboard&
     TCriticalSectionLock lock(CacheLock());
     if (TKingFieldSetRef found = FindKingFieldSetInCache(cache, position, square1, square2))
         return found;
+    if (!BuildAndStoreKingFieldSet(cache, position, square1, square2))
+        return nullptr;
+    return FindKingFieldSetInCache(cache, position, square1, square2);
+}
+
+bool BuildAndStoreKingFieldSet(TKingFieldSetCache& cache, TChessboard& position, BYTE square1, BYTE square2)
+{
     TSearchContext* ctx = position.m_pSearchContext;
     if (ctx == nullptr)
-        return nullptr;
+        return false;
     std::map<BYTE, TSquareList24> perSquareLists;
     TSeaSnakeKingTable table;
     TSeaSnakeDescriptor& d = ctx->m_seaSnake;
@@ -359,9 +366,9 @@ TKingFieldSetRef GetOrCreateKingFieldSet(TKingFieldSetCache& cache, TChessboard&
     else
         BuildSquareVerdictTableMode2(position, table, d, perSquareLists);
     if (d.m_ucTurnBackSquare == NO_SQUARE)
-        return nullptr;
+        return false;
     StoreKingFieldSetIfMissing(cache, position, table, square1, square2, d.m_ucApproachSquare, perSquareLists);
-    return FindKingFieldSetInCache(cache, position, square1, square2);
+    return true;
 }
 
 void StoreKingFieldSetIfMissing(TKingFieldSetCache& cache, const TChessboard& position, const TSeaSnakeKingTable& table,

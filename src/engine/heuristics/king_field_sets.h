@@ -69,6 +69,10 @@ TKingFieldSetRef FindKingFieldSetInCache(TKingFieldSetCache& cache, const TChess
 // As the look-up; without an entry, the square-verdict builder chosen by the
 // search context builds and stores one. Null when none can be built.
 TKingFieldSetRef GetOrCreateKingFieldSet(TKingFieldSetCache& cache, TChessboard& position, BYTE square1, BYTE square2);
+// The square-verdict builder chosen by the search context's builder mode
+// judges the position's squares; when it finds a turn-back square the
+// entry is stored unless present. False when it found none.
+bool BuildAndStoreKingFieldSet(TKingFieldSetCache& cache, TChessboard& position, BYTE square1, BYTE square2);
 
 // Computes and stores the entry of the position's key from the 64 verdicts
 // of the table when the key has none or a stale one. Nothing is stored when

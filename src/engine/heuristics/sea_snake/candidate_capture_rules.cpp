@@ -492,12 +492,7 @@ TCandidateAnswer ApplyFreeMenCaptureRule(TSeaSnakeCandidateCall& call)
     const BYTE S = call.S;
     if (S >= 64 || (b.m_chWhiteKingChecker != NO_CHECKER && b.m_chWhiteKingChecker != S))
         return std::nullopt;
-    BYTE attackers[kAttackerRoom];
-    const BYTE n = b.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(S), SquareRank(S), attackers);
-    TSquareList24 capturers;
-    for (BYTE i = 0; i < n; ++i)
-        if (attackers[i] < 64 && IsCaptureOfPendulumManAcceptable(b, S, attackers[i]))
-            capturers.AddUnique(attackers[i]);
+    const TSquareList24 capturers = CollectPendulumManCapturers(b, S);
     if (capturers.Count() == 0)
         return std::nullopt;
     const int start = call.cursor;

@@ -2,8 +2,6 @@
 // brought up to date in the problem's cache and looked up, then the king's
 // walking steps, the advancing pawns' moves and the moves the earlier rules
 // set aside are ordered by the Sea snake scorers.
-#include <map>
-
 #include "board/attack_scan.h"
 #include "board/attacks.h"
 #include "board/position_flags.h"
@@ -15,7 +13,6 @@
 #include "engine/heuristics/sea_snake/king_walk_move_collectors.h"
 #include "engine/heuristics/sea_snake/pendulum_capture_tests.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
-#include "engine/heuristics/sea_snake/sea_snake_fields.h"
 #include "engine/heuristics/sea_snake/sea_snake_scoring.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -99,21 +96,9 @@ bool NeedsFieldSetRefresh(TSeaSnakeCandidateCall& call)
 void RefreshFieldSet(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
-    if (b.m_pProblem == nullptr)
-        return;
-    TSeaSnakeDescriptor& d = call.context.m_seaSnake;
-    std::map<BYTE, TSquareList24> perSquareLists;
-    TSeaSnakeKingTable table;
-    const signed char mode = call.context.m_cSeaSnakeVariant;
-    if (mode == 0)
-        BuildSquareVerdictTableMode0(b, table, d, perSquareLists);
-    else if (mode < 2)
-        BuildSquareVerdictTableMode1(b, table, d, perSquareLists);
-    else
-        BuildSquareVerdictTableMode2(b, table, d, perSquareLists);
-    if (d.m_ucTurnBackSquare != NO_SQUARE)
-        StoreKingFieldSetIfMissing(b.m_pProblem->m_kingFieldCache, b, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
-                                   d.m_ucApproachSquare, perSquareLists);
+    if (b.m_pProblem != nullptr)
+        BuildAndStoreKingFieldSet(b.m_pProblem->m_kingFieldCache, b, call.snake.m_ucPendulumSquare2,
+                                  call.snake.m_ucPendulumSquare1);
 }
 
 // --- field-set look-up ---
