@@ -104,6 +104,28 @@ std::pair<BYTE, int> FindShortestWalkEnd(TChessboard& b, const TKingFieldSet& se
     return {NO_SQUARE, 0};
 }
 
+// A black pawn one square down its file for the length of a scope, the
+// squares alone changed.
+class TPawnStepGuard {
+public:
+    TPawnStepGuard(TChessboard& board, int square) : m_board(board), m_square(square)
+    {
+        m_board.m_aBoard[m_square - 8] = m_board.m_aBoard[m_square];
+        m_board.m_aBoard[m_square] = PIECE_EMPTY;
+    }
+    TPawnStepGuard(const TPawnStepGuard&) = delete;
+    TPawnStepGuard& operator=(const TPawnStepGuard&) = delete;
+    ~TPawnStepGuard()
+    {
+        m_board.m_aBoard[m_square] = m_board.m_aBoard[m_square - 8];
+        m_board.m_aBoard[m_square - 8] = PIECE_EMPTY;
+    }
+
+private:
+    TChessboard& m_board;
+    int m_square;
+};
+
 // --- the scorers ---
 
 template <bool Full>
@@ -408,7 +430,9 @@ BYTE MinKingDistanceAfterPawnPush(TChessboard& board, int square)
             continue;
         std::optional<int> e;
         {
-            const TTemporaryMoveGuard push(board, sq, sq - 8);
+            // The pawn only moves on the squares, a pawn still on the first
+            // rank too.
+            const TPawnStepGuard push(board, sq);
             const TKingFieldSetRef set = approach < 64 ? FindSet(board) : nullptr;
             if (set != nullptr) {
                 const auto [end, steps] = FindShortestWalkEnd(board, *set, approach, approach);
