@@ -19,13 +19,13 @@ struct TSolve {
     bool bSeaSnakeUsed = false;
 };
 
-TSolve Solve(const std::string& fen, int n, bool bQuick)
+TSolve Solve(const std::string& fen, int n, bool bQuick, int threads = 1)
 {
     const bool saved = engine_settings::QuickMode.load();
     engine_settings::QuickMode = bQuick;
     TSolve out;
     TChessProblem problem;
-    EXPECT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, fen, n, 1)) << fen;
+    EXPECT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, fen, n, threads)) << fen;
     for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
         out.keys.insert(matesearch::MoveCoordinates(key));
     // The detection stores the field set of the start placement; the white
@@ -55,4 +55,15 @@ TEST(SeaSnakeSolve, QuickModeFindsTheKeysOfTheSolveWithoutHeuristics)
         EXPECT_TRUE(quick.bSeaSnakeUsed) << "the white nodes ran under the Sea snake: " << c.why;
         EXPECT_EQ(quick.keys, thorough.keys) << c.why;
     }
+}
+
+// Fifteen threads share the field-set cache of the problem; the keys stay
+// those of the one-thread solve without heuristics.
+TEST(SeaSnakeSolve, FifteenThreadsFindTheKeysOfTheSolveWithoutHeuristics)
+{
+    const char* fen = "8/8/8/7p/5K2/3P3P/pp2P3/kb6 w - - 0 1";
+    const TSolve thorough = Solve(fen, 8, false);
+    const TSolve quick = Solve(fen, 8, true, 15);
+    EXPECT_TRUE(quick.bSeaSnakeUsed);
+    EXPECT_EQ(quick.keys, thorough.keys);
 }
