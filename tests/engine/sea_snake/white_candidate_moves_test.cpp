@@ -70,15 +70,16 @@ void SetUpDetected(TSearchSetup& s, int plies)
     s.root.m_dwHeurParams = ComputeHeurParams(s.root);
 }
 
-// A hand-set Sea snake for the rule rows: the bishop's squares b1 and c2,
-// approach d2 (the heuristics dialog lets a user set these).
-void SetUpByHand(TSearchSetup& s, const char* fen, int plies)
+// A hand-set Sea snake for the rule rows: a bishop's pendulum squares, b1 and
+// c2 unless given, approach d2 (the heuristics dialog lets a user set these).
+void SetUpByHand(TSearchSetup& s, const char* fen, int plies, const char* square2 = "b1", const char* square1 = "c2",
+                 const char* approach = "d2")
 {
     ASSERT_TRUE(seasnake::SetUp(s, fen, plies)) << fen;
     TSeaSnakeDescriptor& d = s.context->m_seaSnake;
-    d.m_ucPendulumSquare2 = S("b1");
-    d.m_ucPendulumSquare1 = S("c2");
-    d.m_ucApproachSquare = S("d2");
+    d.m_ucPendulumSquare2 = S(square2);
+    d.m_ucPendulumSquare1 = S(square1);
+    d.m_ucApproachSquare = S(approach);
     d.m_ucPendulumPiece = BLACK_BISHOP;
     s.root.m_dwSpecialHeuristics = SH_SEASNAKE;
     s.root.m_dwHeurParams = ComputeHeurParams(s.root);
@@ -242,15 +243,8 @@ TEST(SeaSnakeCandidates, APromotionOntoAFreePendulumSquareAndTheFallback)
     // g8, a pendulum square on the last rank, is empty and unguarded: g8=Q
     // mates at once (the king b6 takes a7 and b7 from Ka8).
     TSearchSetup promotion;
-    ASSERT_TRUE(seasnake::SetUp(promotion, "k7/6P1/1K6/8/8/8/8/8 w - - 0 1", 9));
+    SetUpByHand(promotion, "k7/6P1/1K6/8/8/8/8/8 w - - 0 1", 9, "g8", "h7", "f6");
     EXPECT_TRUE(bruteforce::WhiteMatesIn(promotion.root, 1));
-    TSeaSnakeDescriptor& d = promotion.context->m_seaSnake;
-    d.m_ucPendulumSquare2 = S("g8");
-    d.m_ucPendulumSquare1 = S("h7");
-    d.m_ucApproachSquare = S("f6");
-    d.m_ucPendulumPiece = BLACK_BISHOP;
-    promotion.root.m_dwSpecialHeuristics = SH_SEASNAKE;
-    promotion.root.m_dwHeurParams = ComputeHeurParams(promotion.root);
     TMove moves[kMaxMoves];
     const TSeaSnakeCandidates r = GenerateWhiteCandidateMoves(promotion.root, moves);
     EXPECT_EQ(r.count, 0);
@@ -348,9 +342,7 @@ TEST(SeaSnakeCandidates, TheEscapedPendulumManAndItsCaptureByAFreeMan)
     };
     for (const Case& c : cases) {
         TSearchSetup s;
-        SetUpByHand(s, c.fen, 11);
-        s.context->m_seaSnake.m_ucPendulumSquare2 = S(c.square2);
-        s.context->m_seaSnake.m_ucPendulumSquare1 = S(c.square1);
+        SetUpByHand(s, c.fen, 11, c.square2, c.square1);
         TChessboard* node = &s.root;
         for (const char* m : c.line) {
             node = Play(*node, m);
