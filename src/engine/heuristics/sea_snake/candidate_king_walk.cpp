@@ -337,11 +337,8 @@ void AppendRookMoves(TSeaSnakeCandidateCall& call)
         call.cursor = AddRookMovesThreateningMateInOne(b, rook, static_cast<BYTE>(call.cursor), call.moves);
     const signed char R = X.m_cSeaSnakeRookTargetSquare;
     if (R < 0 || X.m_ucSeaSnakeRookTargetPiece != WHITE_ROOK || rook == R || IsWhitePiece(b.m_aBoard[R]) ||
-        !AreOnFileOrRank(rook, R) || attackscan::IsPinnedOffLine<true>(b, rook, R))
+        !AreOnFileOrRank(rook, R) || !IsPathClear(b.m_aBoard, rook, R) || attackscan::IsPinnedOffLine<true>(b, rook, R))
         return;
-    for (int sq = rook + LineStep(rook, R); sq != R; sq += LineStep(rook, R))
-        if (b.m_aBoard[sq] != PIECE_EMPTY)
-            return;
     const TMove toTarget{static_cast<BYTE>(rook), static_cast<BYTE>(R), 0, 0};
     if (!IsAlreadyListed(call, toTarget))
         call.Append(toTarget);

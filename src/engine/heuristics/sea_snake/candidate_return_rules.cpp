@@ -35,13 +35,7 @@ bool SearchWithoutSeaSnake(TChessboard& b, Search&& search)
 // that share no line).
 bool IsPathBetweenEmpty(const TChessboard& b, int from, int to)
 {
-    const int step = LineStep(from, to);
-    if (step == 0)
-        return true;
-    for (int sq = from + step; sq != to; sq += step)
-        if (b.m_aBoard[sq] != PIECE_EMPTY)
-            return false;
-    return true;
+    return !AreAligned(from, to) || IsPathClear(b.m_aBoard, from, to);
 }
 
 const BYTE* DescriptorBytes(const TSeaSnakeDescriptor& d) { return reinterpret_cast<const BYTE*>(&d); }

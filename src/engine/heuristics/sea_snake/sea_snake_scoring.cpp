@@ -502,11 +502,8 @@ bool IsKingStepSafeAfterPendulumSwing(TChessboard& board, int file, int rank)
     const BYTE other = S == f2 ? f1 : f2;
     if (other >= 64 || IsBlackPiece(board.m_aBoard[other]))
         return true;
-    if (KingDistance(f1, f2) > 1 && AreAligned(f1, f2)) {
-        for (int sq = S + LineStep(S, other); sq != other; sq += LineStep(S, other))
-            if (board.m_aBoard[sq] != PIECE_EMPTY)
-                return true;
-    }
+    if (KingDistance(f1, f2) > 1 && AreAligned(f1, f2) && !IsPathClear(board.m_aBoard, S, other))
+        return true;
     TChessboard* swung = PrepareChildSlot(board);
     TMove swing{S, other, 0, 0};
     const BYTE made = MakeBlackMove(*swung, swing);
