@@ -69,6 +69,10 @@ inline constexpr WORD kStatusMoveHints = 0x8000;
 // The Sea snake node recorded squares in its context's recorded arrivals; the
 // list counts as empty in a position without this bit.
 inline constexpr WORD kStatusSeaSnakeArrivalsRecorded = 0x1000;
+// The Sea snake node left the plain king walk (a return, a capture answered,
+// recorded men moved); the white node two plies down reads it from its
+// grandparent and refreshes the king's field set.
+inline constexpr WORD kStatusSeaSnakeDeviation = 0x2000;
 // Deep in the search: the evaluation pass found Black's blockade broken (a
 // lone white rook against free black figures) and switched safe mode on.
 inline constexpr WORD kStatusBlockadeBroken = 0x200;

@@ -71,6 +71,15 @@ struct TSeaSnakeKingTable {
 };
 static_assert(sizeof(TSeaSnakeKingTable) == 138, "the king table is a 138-byte record");
 
+// One step of the white king's planned route of a Sea snake with a pinned
+// black rook: where the king stands, the square a white man is to reach then,
+// and 1 when a bishop is to go there.
+struct TSeaSnakeRouteStep {
+    BYTE kingSquare = NO_SQUARE;
+    BYTE targetSquare = NO_SQUARE;
+    BYTE flag = 0;
+};
+
 // The route of the one white man that must travel to free a pinned black rook:
 // each step a square and the moves that let the king use it.
 using TSeaSnakeRoute = std::vector<TKingRouteRecord>;

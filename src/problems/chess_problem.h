@@ -401,8 +401,9 @@ public:
     // Flags of the solve runner and the searches; zero on a new problem.
     BYTE m_bMirrorPass = 0;            // the regression test's mirror pass runs
     // The closing pass without heuristics runs after the heuristic passes; a solve
-    // in quick mode clears it, the automatic choice may set it again.
-    BYTE m_bPassWithoutHeuristics = 1;
+    // in quick mode clears it, the automatic choice may set it again, and the
+    // relaxation of the first-move workers sets it from several threads.
+    std::atomic<BYTE> m_bPassWithoutHeuristics{1};
     BYTE m_bSolveCancelled = 0; // the user cancelled the heuristics of the solve
     // Set while the heuristics dialog of a solve is open: its time limit waits for the user.
     std::atomic<BYTE> m_bHeuristicsDialogOpen{0};

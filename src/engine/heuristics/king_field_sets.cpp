@@ -62,16 +62,6 @@ bool RemoveGuardNextToPendulumSquares(TSquares64& key, BYTE square1, BYTE square
     return false;
 }
 
-// The route table of the king-route search from the weights: above 0 as
-// they are, -1 usable once the guarding pawns are taken, the rest closed.
-void RouteTableOf(const signed char* weights, BYTE (&usable)[64])
-{
-    for (int sq = 0; sq < 64; ++sq)
-        usable[sq] = weights[sq] > 0 ? static_cast<BYTE>(weights[sq])
-                     : weights[sq] == -1 ? kUsableOnceTaken
-                                         : 0;
-}
-
 void MergeReached(TSquareList65& into, const TSquareList65& flood)
 {
     for (const BYTE sq : flood)
@@ -84,7 +74,7 @@ bool ComputeRoutesOfFlood(TChessboard& board, TKingFieldSet& entry, const TSquar
     if (approach >= 64)
         return true;
     BYTE usable[64];
-    RouteTableOf(entry.weights, usable);
+    MakeKingRouteTable(entry.weights, usable);
     for (const BYTE sq : flood) {
         BYTE route[kMaxKingRoute];
         const BYTE length = FindWhiteKingRoute(board, SquareFile(sq), SquareRank(sq), SquareFile(approach),
@@ -203,6 +193,25 @@ TKingFieldSetRef Lookup(TKingFieldSetCache& cache, const TSquares64& key)
 }
 
 } // namespace
+
+void MakeKingRouteTable(const signed char* weights, BYTE (&usable)[64])
+{
+    for (int sq = 0; sq < 64; ++sq)
+        usable[sq] = weights[sq] > 0 ? static_cast<BYTE>(weights[sq])
+                     : weights[sq] == -1 ? kUsableOnceTaken
+                                         : 0;
+}
+
+TKingWalkTable MakeKingWalkTable(const TKingFieldSet& entry)
+{
+    TKingWalkTable table;
+    for (int sq = 0; sq < 64; ++sq) {
+        table.weights[sq] = entry.weights[sq];
+        table.values[sq] = static_cast<BYTE>(entry.routeLengths[sq]);
+    }
+    table.successors = &entry.perSquareLists;
+    return table;
+}
 
 TKingFieldSet::TKingFieldSet()
 {
@@ -336,9 +345,16 @@ TKingFieldSetRef GetOrCreateKingFieldSet(TKingFieldSetCache& cache, TChessboard&
     TCriticalSectionLock lock(CacheLock());
     if (TKingFieldSetRef found = FindKingFieldSetInCache(cache, position, square1, square2))
         return found;
+    if (!BuildAndStoreKingFieldSet(cache, position, square1, square2))
+        return nullptr;
+    return FindKingFieldSetInCache(cache, position, square1, square2);
+}
+
+bool BuildAndStoreKingFieldSet(TKingFieldSetCache& cache, TChessboard& position, BYTE square1, BYTE square2)
+{
     TSearchContext* ctx = position.m_pSearchContext;
     if (ctx == nullptr)
-        return nullptr;
+        return false;
     std::map<BYTE, TSquareList24> perSquareLists;
     TSeaSnakeKingTable table;
     TSeaSnakeDescriptor& d = ctx->m_seaSnake;
@@ -350,9 +366,9 @@ TKingFieldSetRef GetOrCreateKingFieldSet(TKingFieldSetCache& cache, TChessboard&
     else
         BuildSquareVerdictTableMode2(position, table, d, perSquareLists);
     if (d.m_ucTurnBackSquare == NO_SQUARE)
-        return nullptr;
+        return false;
     StoreKingFieldSetIfMissing(cache, position, table, square1, square2, d.m_ucApproachSquare, perSquareLists);
-    return FindKingFieldSetInCache(cache, position, square1, square2);
+    return true;
 }
 
 void StoreKingFieldSetIfMissing(TKingFieldSetCache& cache, const TChessboard& position, const TSeaSnakeKingTable& table,

@@ -50,6 +50,13 @@ struct TKingFieldSet {
 using TKingFieldSetRef = std::shared_ptr<const TKingFieldSet>;
 using TKingFieldSetCache = decltype(TChessProblem::m_kingFieldCache);
 
+// The route table of the king-route search from field-set weights: above 0
+// as they are, -1 usable once the guarding pawns are taken, the rest closed.
+void MakeKingRouteTable(const signed char* weights, BYTE (&usable)[64]);
+// The walk table of a field set: its weights, its route lengths choosing the
+// last step (255 none) and its per-square lists; valid while the set lives.
+TKingWalkTable MakeKingWalkTable(const TKingFieldSet& entry);
+
 // The cache key of the position: its squares without the white king and, by
 // square1/square2 (the two pendulum squares), without the pendulum man. True
 // when a black man was removed.
@@ -62,6 +69,10 @@ TKingFieldSetRef FindKingFieldSetInCache(TKingFieldSetCache& cache, const TChess
 // As the look-up; without an entry, the square-verdict builder chosen by the
 // search context builds and stores one. Null when none can be built.
 TKingFieldSetRef GetOrCreateKingFieldSet(TKingFieldSetCache& cache, TChessboard& position, BYTE square1, BYTE square2);
+// The square-verdict builder chosen by the search context's builder mode
+// judges the position's squares; when it finds a turn-back square the
+// entry is stored unless present. False when it found none.
+bool BuildAndStoreKingFieldSet(TKingFieldSetCache& cache, TChessboard& position, BYTE square1, BYTE square2);
 
 // Computes and stores the entry of the position's key from the 64 verdicts
 // of the table when the key has none or a stale one. Nothing is stored when

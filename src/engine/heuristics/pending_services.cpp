@@ -21,6 +21,7 @@
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/sea_snake/candidate_call.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_one_probes.h"
@@ -86,4 +87,56 @@ bool DoesBlackMoveUnguardPromotionSquare(TChessboard& board, const TMove& move, 
         return false;
     const TTemporaryMoveGuard played(board, move.from, move.to, move.Promotion());
     return !DoesPieceAttackSquare(board, promotion, move.to);
+}
+
+// Services of the Sea snake candidate moves (declared in
+// engine/heuristics/sea_snake/candidate_call.h); each is a STAND-IN until its
+// owner is built, and none changes the position.
+
+// STAND-IN: no forcing line is known, so no move is collected.
+BYTE CollectWhiteMovesForcingMateOrRepetition(TChessboard& /*board*/, TMove* /*out*/) { return 0; }
+
+// STAND-IN: every white move, so that the node keeps whatever mates.
+BYTE CollectWhiteMovesForcingQuickMate(TChessboard& board, TMove* out) { return GenerateAllWhiteMovesInOrder(board, out); }
+
+// STAND-IN: no mate after the promotion is known.
+bool FindMateAfterBlackPromotion(TChessboard& /*board*/) { return false; }
+
+// STAND-IN: no rook move is added.
+BYTE AddRookMovesThreateningMateInOne(TChessboard& /*board*/, int /*square*/, BYTE count, TMove* /*moves*/)
+{
+    return count;
+}
+
+// STAND-IN: no forced mate after the check is known.
+bool IsMateForcedAfterBlackCheck(TChessboard& /*board*/) { return false; }
+
+// STAND-IN: every square may be used; the make-move refuses an attacked one.
+bool TestWhiteKingSquareForSeaSnake(TChessboard& /*board*/, int /*file*/, int /*rank*/) { return true; }
+
+// STAND-IN: no plan; the route step is the field set's first step from the
+// white king's square (255 without a set).
+BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BYTE /*pendulumSquare*/, BYTE& bPush,
+                           BYTE* routeStep)
+{
+    bPush = 0;
+    const int king = board.WhiteKingSquare();
+    if (routeStep != nullptr)
+        *routeStep = fieldSet != nullptr && king >= 0 ? static_cast<BYTE>(fieldSet->firstSteps[king]) : NO_SQUARE;
+    return 0;
+}
+
+// STAND-IN: Black is taken to keep a defence.
+bool DoAllBlackRepliesFailAfterPendulumMove(TChessboard& /*board*/) { return false; }
+
+// STAND-IN: no black pawn is counted.
+BYTE CountBlackPawnsNotBlockedOnSecondRank(const TChessboard& /*board*/) { return 0; }
+
+// STAND-IN: the king is taken not to reach the seventh rank.
+bool CanWhiteKingReachSeventhByMatingStep(TChessboard& /*board*/) { return false; }
+
+// STAND-IN: no mate is found.
+bool SearchMateWithRepetitionCheck(TChessboard& /*board*/, BYTE /*unused*/, BYTE /*tracked*/, BYTE /*partner*/)
+{
+    return false;
 }

@@ -3,8 +3,6 @@
 
 #include "board/special_heuristics.h"
 #include "board/chessboard.h"
-#include "board/legality.h"
-#include "engine/heuristics/single_queen_mate.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/white_move_ordering.h"
@@ -118,12 +116,4 @@ void RunWhiteMoveScoringPass(TWhiteMoveSortCall& call)
             call.bFirstKeyGiven = true;
         }
     }
-}
-
-// STAND-IN: every legal White move, no mate found, until the candidate-move
-// preparation of the per-move evaluators is built. The buffer holds kMaxMoves.
-BYTE GenerateWhiteCandidateMoves(TChessboard& board, TMove* moves, bool& bMateFound)
-{
-    bMateFound = false;
-    return GenerateLegalWhiteMovesUnderSingleQueenMate(board, moves);
 }

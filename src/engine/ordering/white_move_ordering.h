@@ -3,10 +3,6 @@
 
 #include "board/chessboard.h"
 
-// A tracked white man on the file or next to it has a free way up to the
-// last rank (engine/search/candidate_moves.cpp).
-BYTE GenerateWhiteCandidateMoves(TChessboard& board, TMove* moves, bool& bMateFound);
-
 // Scores, filters and orders White's candidate moves at a white node before
 // it tries them (engine/ordering/white_move_ordering.cpp). Returns how many of
 // the re-sorted moves to try; *pnTablebaseWins is the number of leading moves

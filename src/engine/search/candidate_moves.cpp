@@ -16,6 +16,7 @@
 #include "board/piece_history.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/sea_snake/white_candidate_moves.h"
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/search/mate_in_one_probes.h"
@@ -134,9 +135,9 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
                 CandidatesByDepth(node, cursor, batch);
                 return;
             }
-            bool bMate = false;
-            batch.count = GenerateWhiteCandidateMoves(node, batch.moves, bMate);
-            if (bMate) {
+            const TSeaSnakeCandidates candidates = GenerateWhiteCandidateMoves(node, batch.moves);
+            batch.count = candidates.count;
+            if (candidates.bMateFound) {
                 batch.bMateFound = true;
                 return;
             }

@@ -245,6 +245,21 @@ struct TSearchContextBlock {
     // Set when a pawn move tried by the walking-pawn tests let the pendulum man
     // give a check the white king cannot simply step away from.
     BYTE m_bSeaSnakeFigureCheck = 0;
+    // The further facts of the Sea snake that the candidate moves read: the
+    // black king is to be kept surrounded, how many black promotions the walk
+    // allows, the square a white rook is to reach after taking a promoted
+    // piece (negative none) and that rook's piece code; the white pawns whose
+    // moves join the king walk, the white king's planned route, and the
+    // square each white node of the line heads for (by plies left / 2).
+    // Nothing fills the facts, the pawns or the route yet, so they stay at
+    // these values unless a caller sets them.
+    BYTE m_bSeaSnakeSurroundedKing = 0;
+    BYTE m_nSeaSnakePromotionAllowance = 0;
+    signed char m_cSeaSnakeRookTargetSquare = -1;
+    BYTE m_ucSeaSnakeRookTargetPiece = WHITE_ROOK;
+    TSquareList24 m_aSeaSnakeAdvancingPawns;
+    std::vector<TSeaSnakeRouteStep> m_seaSnakePlannedRoute;
+    BYTE m_aSeaSnakeApproachTargets[kPlies / 2 + 1] = {};
     // Sea snake requests as the heuristics dialog gives them.
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;

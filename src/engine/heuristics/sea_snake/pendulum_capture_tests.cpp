@@ -139,6 +139,17 @@ bool IsCaptureOfPendulumManAcceptable(const TChessboard& board, int pendulum, in
     return IsRookCaptureAlongKingLine(board, pendulum, capturer);
 }
 
+TSquareList24 CollectPendulumManCapturers(const TChessboard& board, int pendulum)
+{
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = board.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(pendulum), SquareRank(pendulum), attackers);
+    TSquareList24 capturers;
+    for (BYTE i = 0; i < n; ++i)
+        if (attackers[i] < 64 && IsCaptureOfPendulumManAcceptable(board, pendulum, attackers[i]))
+            capturers.AddUnique(attackers[i]);
+    return capturers;
+}
+
 BYTE GenerateCapturesOfPendulumMan(const TChessboard& board, TMove* out)
 {
     const TSeaSnakeDescriptor& d = Descriptor(board);
@@ -153,12 +164,7 @@ BYTE GenerateCapturesOfPendulumMan(const TChessboard& board, TMove* out)
     }
     if (board.m_chWhiteKingChecker != NO_CHECKER && board.m_chWhiteKingChecker != pendulum)
         return 0;
-    BYTE attackers[kMaxAttackListEntries];
-    const BYTE n = board.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(pendulum), SquareRank(pendulum), attackers);
-    TSquareList24 capturers;
-    for (BYTE i = 0; i < n; ++i)
-        if (attackers[i] < 64 && IsCaptureOfPendulumManAcceptable(board, pendulum, attackers[i]))
-            capturers.AddUnique(attackers[i]);
+    const TSquareList24 capturers = CollectPendulumManCapturers(board, pendulum);
     if (capturers.Count() == 0)
         return 0;
     const BYTE moves = board.m_bPieceSquaresValid ? board.GenerateWhiteMovesToSquareFromPieceLists(out, pendulum)

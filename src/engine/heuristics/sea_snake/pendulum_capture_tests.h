@@ -6,9 +6,14 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/square_lists.h"
 
 // Whether the white man on capturer may take the pendulum man on pendulum.
 bool IsCaptureOfPendulumManAcceptable(const TChessboard& board, int pendulum, int capturer);
+
+// The white men neither pinned nor behind another attacker that may take the
+// pendulum man on the square.
+TSquareList24 CollectPendulumManCapturers(const TChessboard& board, int pendulum);
 
 // Writes the acceptable captures of the pendulum man (also when it has just
 // left its pendulum fields) to out, room for kMaxMovesOntoSquare moves; the

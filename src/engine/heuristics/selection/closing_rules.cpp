@@ -63,7 +63,7 @@ bool IsZugzwangMapEmpty(const TChessboard& p)
     return Q == nullptr || Q->m_positionMap.Peek() == nullptr || Q->m_positionMap.Peek()->empty();
 }
 
-BYTE PassWithoutHeuristics(const TChessboard& p) { return p.m_pProblem != nullptr ? p.m_pProblem->m_bPassWithoutHeuristics : 1; }
+BYTE PassWithoutHeuristics(const TChessboard& p) { return p.m_pProblem != nullptr ? p.m_pProblem->m_bPassWithoutHeuristics.load() : BYTE{1}; }
 
 bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
 {

@@ -27,6 +27,7 @@
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
 #include "engine/ordering/pretests/bishop_reach.h"
+#include "engine/heuristics/sea_snake/white_candidate_moves.h"
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
@@ -317,8 +318,13 @@ bool ChoosesAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
 BYTE OrderForSeaSnake(TChessboard& root, BYTE count, TMove* moves, const TFirstMovePreparation& prep)
 {
     const std::vector<TMove> copy(moves, moves + count);
-    bool bMate = false;
-    const BYTE c = GenerateWhiteCandidateMoves(root, moves, bMate);
+    const TSeaSnakeCandidates candidates = GenerateWhiteCandidateMoves(root, moves);
+    // The root's list holds legal moves only: a candidate of the pseudo-legal
+    // generators that is not among them is dropped.
+    int c = 0;
+    for (int i = 0; i < candidates.count; ++i)
+        if (std::any_of(copy.begin(), copy.end(), [&](const TMove& m) { return IsSameListedMove(m, moves[i]); }))
+            moves[c++] = moves[i];
     int n = c;
     for (const TMove& move : copy) {
         TMove keyed = move;

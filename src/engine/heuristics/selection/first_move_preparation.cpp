@@ -212,7 +212,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
     // member block, the closing-pass byte and the step stamps.
     const TChessboard savedPosition = board;
     const TSearchContextBlock savedBlock = X;
-    const BYTE savedClosingPass = Q != nullptr ? Q->m_bPassWithoutHeuristics : 0;
+    const BYTE savedClosingPass = Q != nullptr ? Q->m_bPassWithoutHeuristics.load() : BYTE{0};
     std::array<std::uint64_t, 17> savedTicks{};
     if (Q != nullptr)
         savedTicks = Q->m_aRelaxStepTick;

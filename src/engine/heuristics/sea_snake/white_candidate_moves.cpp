@@ -1,0 +1,285 @@
+// The frame of the Sea snake candidate moves: the depth limit, the bookkeeping
+// of the recorded arrivals, the escaped pendulum man, the order of the rule
+// groups and the fallback; and the operations the rule groups share.
+#include "engine/heuristics/sea_snake/white_candidate_moves.h"
+
+#include "board/attacks.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/sea_snake/candidate_call.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/sea_snake/sea_snake_steps.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// Below this many plies left the fallback gives all moves instead of a
+// quicker-mate search.
+constexpr int kFallbackSearchPlies = 14;
+
+// Plies left at or below which a node takes all of White's moves.
+int DepthLimit(const TSearchContext& X)
+{
+    return 2 * (X.m_nSeaSnakePromotionAllowance + static_cast<int>(X.m_cSeaSnakeVariant)) + 5;
+}
+
+TSeaSnakeCandidates AllWhiteMovesWithoutSeaSnake(TSeaSnakeCandidateCall& call)
+{
+    const THeuristicMaskGuard off(call.board, call.board.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE));
+    call.AppendAllWhiteMoves();
+    return call.Written();
+}
+
+// A black pawn that took on a file frees the white pawn it stood in front of.
+void RecordFreedPawn(TSeaSnakeCandidateCall& call)
+{
+    const TChessboard& b = call.board;
+    if (!HasStatus(b, kStatusSeaSnakeArrivalsRecorded) || !LastMovePutBlackPawn(b))
+        return;
+    const TMove& last = b.m_LastMove;
+    if (SquareFile(last.from) == SquareFile(last.to) || last.from < 8)
+        return;
+    const int below = last.from - 8;
+    if (b.m_aBoard[below] == WHITE_PAWN)
+        call.context.m_aSeaSnakeRecordedArrivals.AddUnique(static_cast<BYTE>(below));
+}
+
+// The pendulum man has just left its two squares.
+bool HasPendulumManEscaped(const TSeaSnakeCandidateCall& call)
+{
+    const TChessboard& b = call.board;
+    const TMove& last = b.m_LastMove;
+    const BYTE f2 = call.snake.m_ucPendulumSquare2, f1 = call.snake.m_ucPendulumSquare1;
+    if (call.S != NO_SQUARE || b.m_pParent == nullptr || b.m_aBoard[last.to] != call.snake.m_ucPendulumPiece)
+        return false;
+    if (last.from == f2 || last.from == f1)
+        return true;
+    if (f1 >= 64 || KingDistance(last.from, f1) != 1 || KingDistance(last.to, f1) != 1)
+        return false;
+    const int middle = (last.from + last.to) / 2;
+    return middle == f2 || middle == f1;
+}
+
+TCandidateAnswer ApplyEscapedPendulumManRule(TSeaSnakeCandidateCall& call)
+{
+    TChessboard& b = call.board;
+    if (!HasPendulumManEscaped(call) || !HasBlackPieceMoveEscapingShortMate(b))
+        return std::nullopt;
+    if (FindMateInTwoByCheckingMove(b))
+        return call.MateWithMove(call.context.m_movePatternMate);
+    if (call.context.m_bSeaSnakeSurroundedKing) {
+        const DWORD mask = (b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE | SH_KEEPKINGONTHEEDGE)) |
+                           SH_ASSERTBLACKKINGSURROUNDED;
+        const THeuristicMaskGuard surrounded(b, mask);
+        if (LookForQuickerMateComputedDepth(b))
+            return TSeaSnakeCandidates{0, 1};
+    }
+    TMove forcing[kMaxMoves];
+    const BYTE n = CollectWhiteMovesForcingMateOrRepetition(b, forcing);
+    if (n > 0) {
+        call.AppendAll(forcing, n);
+        return call.Written();
+    }
+    SwitchSeaSnakeOffForNode(b);
+    call.AppendWhiteMovesToSquare(b.m_LastMove.to);
+    return call.Written();
+}
+
+// Each black pawn falls down its file as far as the squares below are empty;
+// the number of squares fallen in all.
+int CountFreeBlackPawnSteps(const TChessboard& board)
+{
+    TChessboard b = board;
+    int steps = 0;
+    for (int sq = 8; sq <= 55; ++sq) {
+        if (!IsBlackPawnByte(b.m_aBoard[sq]))
+            continue;
+        int at = sq;
+        while (at >= 8 && b.m_aBoard[at - 8] == PIECE_EMPTY) {
+            at -= 8;
+            ++steps;
+        }
+        if (at != sq) {
+            b.m_aBoard[at] = b.m_aBoard[sq];
+            b.m_aBoard[sq] = PIECE_EMPTY;
+        }
+    }
+    return steps;
+}
+
+bool SearchFallbackMate(TChessboard& b)
+{
+    const int c = CountFreeBlackPawnSteps(b);
+    if (c < 6 || HasBlackPieceMoveAvoidingMateInOne(b))
+        return LookForQuickerMateDepth13(b);
+    if (c == 6)
+        return LookForQuickerMateDepth15(b);
+    if (c == 7)
+        return LookForQuickerMateDepth17(b);
+    return LookForQuickerMateDepth19(b);
+}
+
+} // namespace
+
+// --- the call's state and the shared operations ---
+
+TSeaSnakeCandidateCall::TSeaSnakeCandidateCall(TChessboard& position, TMove* out)
+    : board(position), context(*position.m_pSearchContext), snake(position.m_pSearchContext->m_seaSnake), moves(out)
+{
+    P = board.m_pParent;
+    G = P != nullptr ? P->m_pParent : nullptr;
+    H = G != nullptr ? G->m_pParent : nullptr;
+}
+
+bool TSeaSnakeCandidateCall::Append(const TMove& move)
+{
+    if (cursor >= kSeaSnakeCandidateCapacity)
+        return false;
+    moves[cursor++] = move;
+    return true;
+}
+
+void TSeaSnakeCandidateCall::AppendAll(const TMove* from, int n)
+{
+    for (int i = 0; i < n && Append(from[i]); ++i) {
+    }
+}
+
+TSeaSnakeCandidates TSeaSnakeCandidateCall::MateWithMove(const TMove& move)
+{
+    moves[0] = move;
+    cursor = 1;
+    return {1, 1};
+}
+
+void TSeaSnakeCandidateCall::AppendAllWhiteMoves()
+{
+    TMove all[kMaxMoves];
+    int n = 0;
+    if (board.m_chWhiteKingChecker != NO_CHECKER) {
+        n = board.GenerateWhiteMovesOutOfCheck(all);
+    } else {
+        for (int sq = 0; sq < 64 && n <= kMaxMoves - kMaxMovesPerMan; ++sq)
+            if (IsWhitePiece(board.m_aBoard[sq]))
+                n += board.GenerateWhitePieceMoves(sq, all + n);
+    }
+    AppendAll(all, n);
+}
+
+void TSeaSnakeCandidateCall::AppendWhiteMovesToSquare(int square)
+{
+    TMove onto[kMaxMovesOntoSquare];
+    const BYTE n = board.m_bPieceSquaresValid ? board.GenerateWhiteMovesToSquareFromPieceLists(onto, square)
+                                              : board.GenerateWhiteMovesToSquareByScan(onto, square);
+    AppendAll(onto, n);
+}
+
+void TSeaSnakeCandidateCall::AppendWhitePieceMoves(int square)
+{
+    TMove own[kMaxMovesPerMan + 2];
+    const BYTE n = board.GenerateWhitePieceMoves(square, own);
+    AppendAll(own, n);
+}
+
+TKingFieldSetRef TSeaSnakeCandidateCall::FindFieldSet(const TChessboard& position) const
+{
+    if (position.m_pProblem == nullptr)
+        return nullptr;
+    return FindKingFieldSetInCache(position.m_pProblem->m_kingFieldCache, position, snake.m_ucPendulumSquare2,
+                                   snake.m_ucPendulumSquare1);
+}
+
+TKingFieldSetRef TSeaSnakeCandidateCall::GetOrCreateFieldSet(TChessboard& position) const
+{
+    if (position.m_pProblem == nullptr)
+        return nullptr;
+    return GetOrCreateKingFieldSet(position.m_pProblem->m_kingFieldCache, position, snake.m_ucPendulumSquare2,
+                                   snake.m_ucPendulumSquare1);
+}
+
+void SwitchSeaSnakeOffForNode(TChessboard& board)
+{
+    board.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_SEASNAKE);
+    board.m_dwHeurParams = ComputeHeurParams(board);
+}
+
+TChessboard* PlayWhiteMoveOnNextNode(const TChessboard& board, const TMove& move)
+{
+    TChessboard* next = PrepareChildSlot(board);
+    TMove played = move;
+    return MakeWhiteMove(*next, played) ? next : nullptr;
+}
+
+bool LastMovePutBlackPawn(const TChessboard& position)
+{
+    return position.m_pParent != nullptr && IsBlackPawnByte(position.m_aBoard[position.m_LastMove.to]);
+}
+
+bool IsPromotionCaptureAt(const TChessboard* X)
+{
+    if (X == nullptr || X->m_pParent == nullptr || X->m_pParent->m_pParent == nullptr)
+        return false;
+    const TChessboard& Y = *X->m_pParent;
+    return IsPromotionMove(Y.m_LastMove) && Y.m_aBoard[Y.m_LastMove.to] != PIECE_EMPTY &&
+           X->m_LastMove.to == Y.m_LastMove.to;
+}
+
+bool IsWhiteFigure(BYTE man)
+{
+    const BYTE t = PieceType(man);
+    return IsWhitePiece(man) && (t == TYPE_BISHOP || t == TYPE_ROOK || t == TYPE_QUEEN || t == TYPE_KNIGHT);
+}
+
+bool IsBlackFigure(BYTE man)
+{
+    const BYTE t = PieceType(man);
+    return IsBlackPiece(man) && (t == TYPE_BISHOP || t == TYPE_ROOK || t == TYPE_QUEEN || t == TYPE_KNIGHT);
+}
+
+TSeaSnakeCandidates RunSeaSnakeFallback(TSeaSnakeCandidateCall& call)
+{
+    TChessboard& b = call.board;
+    SwitchSeaSnakeOffForNode(b);
+    if (b.m_shPliesLeft < kFallbackSearchPlies) {
+        call.AppendAllWhiteMoves();
+        return call.Written();
+    }
+    return {0, static_cast<BYTE>(SearchFallbackMate(b) ? 1 : 0)};
+}
+
+// --- the frame ---
+
+TSeaSnakeCandidates GenerateWhiteCandidateMoves(TChessboard& board, TMove* moves)
+{
+    TSeaSnakeCandidateCall call(board, moves);
+    if (board.m_shPliesLeft <= DepthLimit(call.context))
+        return AllWhiteMovesWithoutSeaSnake(call);
+    RecordFreedPawn(call);
+    ClearStatus(board, kStatusSeaSnakeDeviation);
+    call.S = FindPendulumManSquare(board, call.snake);
+    if (TCandidateAnswer a = ApplyEscapedPendulumManRule(call))
+        return *a;
+    if (TCandidateAnswer a = ApplyPromotionFieldRule(call))
+        return *a;
+    if (TCandidateAnswer a = ApplyFreePawnPairRule(call))
+        return *a;
+    if (board.m_pParent != nullptr) {
+        for (auto rule : {ApplyBlackPromotionRule, ApplyCapturesOnArrivalRule, ApplyWalkingPawnRules,
+                          ApplyFreeMenCaptureRule, ApplyCheckingManReturnRule})
+            if (TCandidateAnswer a = rule(call))
+                return *a;
+        CollectCapturesOfMovedFigure(call);
+    }
+    if (TCandidateAnswer a = ApplyPlannedRouteRule(call))
+        return *a;
+    if (TCandidateAnswer a = ApplyPromotedPieceRules(call))
+        return *a;
+    return RunSeaSnakeKingWalk(call);
+}
