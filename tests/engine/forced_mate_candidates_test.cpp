@@ -159,14 +159,26 @@ TEST(ForcedMateCandidates, LevelsFourToSixListSoundMoves)
     EXPECT_GT(visited, 2000);
 }
 
-TEST(ForcedMateCandidates, LevelsSevenAndEightListSoundMoves)
+// Levels 7 and 8 walk the same positions in two tests, so that they run side by side.
+TEST(ForcedMateCandidates, LevelSevenListsSoundMoves)
 {
     const int visited = ForEachWalkPosition(kDeepWalk, 46u, [](TChessboard& position) {
         // The neighbourhood captures of levels 5 to 9 run on every position.
         position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
         const TMove hint = FirstLegalMove(position);
-        ExpectSoundLevels<7, 8>(position, &hint);
-        ExpectTiersAgreeAt<7, 8>(position);
+        ExpectSoundLevels<7>(position, &hint);
+        ExpectTiersAgreeAt<7>(position);
+    });
+    EXPECT_GT(visited, 1000);
+}
+
+TEST(ForcedMateCandidates, LevelEightListsSoundMoves)
+{
+    const int visited = ForEachWalkPosition(kDeepWalk, 46u, [](TChessboard& position) {
+        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
+        const TMove hint = FirstLegalMove(position);
+        ExpectSoundLevels<8>(position, &hint);
+        ExpectTiersAgreeAt<8>(position);
     });
     EXPECT_GT(visited, 1000);
 }
