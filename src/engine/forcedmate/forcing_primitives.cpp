@@ -67,8 +67,9 @@ void BlackPromotionSquares(const TChessboard& board, int pawn, int (&targets)[3]
     PawnTargets(board.m_aBoard, pawn, -8, [](BYTE man) { return IsWhitePiece(man); }, targets);
 }
 
-// The pawn on the square from step 3 of the guard test: every other
-// promotion square is covered by White and not by an unpinned black man.
+// For the guard test of a black pawn's promotion on t: every other
+// promotion square is covered by White, and, with the guard lifted, by no
+// unpinned black man.
 bool AreOtherPromotionSquaresCovered(const TChessboard& board, int guard, const int (&targets)[3], int t)
 {
     for (const int u : targets) {
