@@ -62,16 +62,6 @@ bool RemoveGuardNextToPendulumSquares(TSquares64& key, BYTE square1, BYTE square
     return false;
 }
 
-// The route table of the king-route search from the weights: above 0 as
-// they are, -1 usable once the guarding pawns are taken, the rest closed.
-void RouteTableOf(const signed char* weights, BYTE (&usable)[64])
-{
-    for (int sq = 0; sq < 64; ++sq)
-        usable[sq] = weights[sq] > 0 ? static_cast<BYTE>(weights[sq])
-                     : weights[sq] == -1 ? kUsableOnceTaken
-                                         : 0;
-}
-
 void MergeReached(TSquareList65& into, const TSquareList65& flood)
 {
     for (const BYTE sq : flood)
@@ -84,7 +74,7 @@ bool ComputeRoutesOfFlood(TChessboard& board, TKingFieldSet& entry, const TSquar
     if (approach >= 64)
         return true;
     BYTE usable[64];
-    RouteTableOf(entry.weights, usable);
+    MakeKingRouteTable(entry.weights, usable);
     for (const BYTE sq : flood) {
         BYTE route[kMaxKingRoute];
         const BYTE length = FindWhiteKingRoute(board, SquareFile(sq), SquareRank(sq), SquareFile(approach),
@@ -203,6 +193,14 @@ TKingFieldSetRef Lookup(TKingFieldSetCache& cache, const TSquares64& key)
 }
 
 } // namespace
+
+void MakeKingRouteTable(const signed char* weights, BYTE (&usable)[64])
+{
+    for (int sq = 0; sq < 64; ++sq)
+        usable[sq] = weights[sq] > 0 ? static_cast<BYTE>(weights[sq])
+                     : weights[sq] == -1 ? kUsableOnceTaken
+                                         : 0;
+}
 
 TKingFieldSet::TKingFieldSet()
 {

@@ -50,6 +50,10 @@ struct TKingFieldSet {
 using TKingFieldSetRef = std::shared_ptr<const TKingFieldSet>;
 using TKingFieldSetCache = decltype(TChessProblem::m_kingFieldCache);
 
+// The table of the king-route search from field-set weights: above 0 as
+// they are, -1 usable once the guarding pawns are taken, the rest closed.
+void MakeKingRouteTable(const signed char* weights, BYTE (&usable)[64]);
+
 // The cache key of the position: its squares without the white king and, by
 // square1/square2 (the two pendulum squares), without the pendulum man. True
 // when a black man was removed.

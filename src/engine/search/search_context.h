@@ -245,6 +245,20 @@ struct TSearchContextBlock {
     // Set when a pawn move tried by the walking-pawn tests let the pendulum man
     // give a check the white king cannot simply step away from.
     BYTE m_bSeaSnakeFigureCheck = 0;
+    // How many black promotions the Sea snake line may still answer by a short
+    // search after a black check (0: none).
+    BYTE m_ucSeaSnakePromotionAllowance = 0;
+    // The king-route plan's parity follows the pendulum man's square rather
+    // than pendulum field 1 when set; the watch squares are the squares whose
+    // nearby open black pawns make the plan walk towards them.
+    BYTE m_bSeaSnakeUseList = 0;
+    TSquareList65 m_aSeaSnakeWatchSquares;
+    // Set by the heuristics dialog when it accepts SH_SEASNAKE: the first-move
+    // preparation then analyses the black blockade for the target sets.
+    BYTE m_bSeaSnakeAnalysis = 0;
+    // White pawns whose moves join the white king's walk, as the first-move
+    // preparation found them.
+    TSquareList24 m_aSeaSnakeAdvancingPawns;
     // Sea snake requests as the heuristics dialog gives them.
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;
