@@ -142,7 +142,7 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     if (s >= 2 && kingRank == 7 && v == 5 && SquareRank(move.to) == 6)
         --s;
     if (s >= 2 && base.defenders <= 2 && record.m_pAfter != nullptr &&
-        CountWhiteAttacksAroundBlackKing(*record.m_pAfter) > base.attacks)
+        CountWhiteAttacksNearBlackKing(*record.m_pAfter) > base.attacks)
         --s;
     if (s >= 2 && mover == WHITE_KNIGHT &&
         (SquareFile(move.to) == 0 || SquareFile(move.to) == 7 || move.to <= 8 || move.to >= 55) && record.m_bCheck &&
@@ -311,10 +311,11 @@ bool ChoosesAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
     return PrefersAnswerCountOrder(p, count, moves, prep);
 }
 
-// The Sea snake order: the candidate moves first, in the generator's order,
-// then the rest of the list.
+// The Sea snake order: the field set of the start position prepared, the
+// candidate moves first, in the generator's order, then the rest of the list.
 BYTE OrderForSeaSnake(TChessboard& root, BYTE count, TMove* moves, const TFirstMovePreparation& prep)
 {
+    PrepareSeaSnakeFieldSet(root);
     const std::vector<TMove> copy(moves, moves + count);
     bool bMate = false;
     const BYTE c = GenerateWhiteCandidateMoves(root, moves, bMate);
@@ -466,7 +467,7 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
     TScoreBase base;
     base.bPromotion = prep.bPromotion;
     base.defenders = CountBlackDefendersAroundBlackKing(root);
-    base.attacks = CountWhiteAttacksAroundBlackKing(root);
+    base.attacks = CountWhiteAttacksNearBlackKing(root);
     base.heavy = root.m_nWhiteQueens + root.m_nWhiteRooks;
     base.bShallow = root.m_shPliesLeft < 19 && !prep.bPromotion;
     base.bDeep = root.m_shPliesLeft >= 17;

@@ -43,7 +43,7 @@ constexpr int kBishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 } // namespace
 
-BYTE CountWhiteAttacksAroundBlackKing(const TChessboard& board)
+BYTE CountWhiteAttacksNearBlackKing(const TChessboard& board)
 {
     return SumAroundBlackKing(board, &TChessboard::ListUnpinnedWhiteAttackersExceptKing);
 }
