@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/sea_snake_records.h"
+#include "platform/program_settings.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/selection/first_move_support.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
@@ -156,4 +157,60 @@ TEST(FirstMoveSupport, PrepareSeaSnakeFieldSetWithoutAnalysis)
     setup.problem->m_seaSnakeTargetSets[0][1] = TSquareList24{};
     PrepareSeaSnakeFieldSet(setup.root);
     EXPECT_EQ(setup.problem->m_seaSnakeTargetSets.size(), 1u);
+}
+
+namespace {
+
+TWhiteMoveScoreMap g_fakeAnswer;
+
+bool FakeCachedAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
+{
+    map = g_fakeAnswer;
+    return !map.empty();
+}
+
+// The fake answer is handed to the engine for the length of a scope.
+struct TFakeTablebase {
+    explicit TFakeTablebase(TWhiteMoveScoreMap answer)
+    {
+        g_fakeAnswer = std::move(answer);
+        SetCachedTablebaseSource(&FakeCachedAnswer);
+    }
+    ~TFakeTablebase() { SetCachedTablebaseSource(nullptr); }
+};
+
+} // namespace
+
+// A definite distance is a score other than a draw, a win without distance,
+// no score and a loss; the test asks for few men, enough plies and the
+// tablebase levels.
+TEST(FirstMoveSupport, TablebaseWinAtDistance)
+{
+    struct Case {
+        const char* fen;
+        int n;
+        TWhiteMoveScoreMap answer;
+        short levels;
+        bool bExpected;
+        const char* why;
+    };
+    const std::vector<TMove> one = {M("a1a8")};
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{9, one}}, 1, true, "a win in nine plies"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{0, one}, {kTablebaseWinNoDistance, one}, {kTablebaseScoreUnknown, one},
+                                              {kTablebaseScoreLoses, one}}, 1, false, "no definite distance"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{9, one}}, 0, false, "the tablebase levels are off"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 6, {{9, one}}, 1, false, "eleven plies are too few"},
+        {"7k/pppp4/8/8/8/8/8/R1B2NK1 w - - 0 1", 7, {{9, one}}, 1, false, "seven men besides the kings"},
+    };
+    const auto savedLevels = engine_settings::LichessLevels.load();
+    engine_settings::LichessLevels.store(0);
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, c.n, 1));
+        setup.problem->m_shLichessLevelsOption = c.levels;
+        const TFakeTablebase fake(c.answer);
+        EXPECT_EQ(HasTablebaseWinAtDistance(setup.root), c.bExpected) << c.why;
+    }
+    engine_settings::LichessLevels.store(savedLevels);
 }

@@ -417,9 +417,9 @@ bool IsDominatedByOneKey(TChessboard& root, const TMove* moves, int w)
 BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, const TFirstMovePreparation& prep)
 {
     TSearchContext& X = *root.m_pSearchContext;
-    // STAND-IN: the cached tablebase answers are not handed to the engine yet,
-    // so no move is known to win with a definite distance and the quick mates go first.
-    const bool bTablebaseWins = false;
+    // A tablebase win at a definite distance orders the moves by itself: the
+    // quick mates need not go first.
+    const bool bTablebaseWins = HasTablebaseWinAtDistance(root);
     int f = 0;
     if (!bTablebaseWins) {
         const auto zero = prep.answers.find(0);

@@ -2,11 +2,16 @@
 // threats, both asked by the root preparation before the search starts.
 #include "engine/heuristics/selection/first_move_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <set>
 
+#include "board/material_counts.h"
 #include "board/piece_history.h"
+#include "board/position_flags.h"
+#include "engine/search/root_services.h"
+#include "platform/program_settings.h"
 #include "board/sea_snake_records.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_field_sets.h"
@@ -76,7 +81,33 @@ void FillKingVerdicts(TChessboard& board, TSeaSnakeKingTable& table)
         }
 }
 
+bool IsDefiniteDistance(std::int16_t score)
+{
+    return score != 0 && score != kTablebaseWinNoDistance && score != kTablebaseScoreUnknown &&
+           score != kTablebaseScoreLoses;
+}
+
 } // namespace
+
+bool UsesTablebaseLevels(const TChessboard& board)
+{
+    const TChessProblem* Q = board.m_pProblem;
+    return engine_settings::LichessLevels.load() >= 1 || (Q != nullptr && Q->m_shLichessLevelsOption >= 1);
+}
+
+bool HasTablebaseWinAtDistance(TChessboard& board)
+{
+    if (!UsesTablebaseLevels(board) || CountNonKingMen(board) >= 6 || board.m_shPliesLeft < 13)
+        return false;
+    DecideGlobalRegisterPermission(board, board.m_shPliesLeft);
+    if (HasStatus(board, kStatusGlobalRegister))
+        return false;
+    TWhiteMoveScoreMap map;
+    if (!ReadCachedTablebaseScores(board, map))
+        return false;
+    return std::any_of(map.begin(), map.end(),
+                       [](const auto& entry) { return IsDefiniteDistance(entry.first) && !entry.second.empty(); });
+}
 
 void PrepareSeaSnakeFieldSet(TChessboard& board)
 {
