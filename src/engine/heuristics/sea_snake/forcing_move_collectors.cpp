@@ -7,6 +7,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/sea_snake/kept_replies.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/evaluator/evaluator_position_tests.h"
 #include "engine/ordering/ordering_moves.h"
@@ -90,33 +91,6 @@ BYTE CollectForcingWhiteMoves(TChessboard& board, TMove* out)
     return n;
 }
 
-// The answer of one white move after the promotion.
-enum class TPromotionTry { Fails, Mates, CutShort };
-
-TPromotionTry TryWhiteMoveAfterPromotion(TChessboard& afterWhite)
-{
-    TMove replies[kMaxMoves];
-    const BYTE generated = ordering::GenerateBlackTrialMoves(afterWhite, replies);
-    const int kept = SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(afterWhite, generated, replies);
-    const bool bInCheck = afterWhite.m_chBlackKingChecker != NO_CHECKER;
-    if (kept < 0)
-        return TPromotionTry::CutShort;
-    if (kept == 0)
-        return bInCheck ? TPromotionTry::Mates : TPromotionTry::Fails;
-    bool bLegal = false;
-    for (int i = 0; i < kept; ++i) {
-        TChessboard* after = PrepareChildSlot(afterWhite);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || !IsMateInThree(*after))
-            return TPromotionTry::Fails;
-        bLegal = true;
-    }
-    return bLegal || bInCheck ? TPromotionTry::Mates : TPromotionTry::Fails;
-}
-
 // The verdict of the seven plies is stored under the short searches' store
 // rules; a position without a parent is not stored.
 void StorePromotionVerdict(TChessboard& board, bool bMate)
@@ -185,10 +159,11 @@ bool FindMateAfterBlackPromotion(TChessboard& board)
         TMove move = moves[i];
         if (!MakeWhiteMove(*afterWhite, move) || !HasChildSlot(*afterWhite))
             continue;
-        const TPromotionTry answer = TryWhiteMoveAfterPromotion(*afterWhite);
-        if (answer == TPromotionTry::CutShort)
+        const TKeptRepliesAnswer answer = AnswerKeptReplies<ordering::NoVerify>(
+            *afterWhite, [](TChessboard& after, const TMove&) { return IsMateInThree(after); });
+        if (answer == TKeptRepliesAnswer::CutShort)
             bCutShort = true;
-        if (answer != TPromotionTry::Mates)
+        if (answer != TKeptRepliesAnswer::AllMet)
             continue;
         StorePromotionVerdict(board, true);
         board.m_pSearchContext->m_movePatternMate = moves[i];

@@ -16,6 +16,7 @@
 #include "engine/heuristics/king_routes.h"
 #include "engine/heuristics/king_square_tables.h"
 #include "engine/heuristics/king_square_verifiers.h"
+#include "engine/heuristics/sea_snake/kept_replies.h"
 #include "engine/heuristics/sea_snake_sub_searches.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/ordering/black_reply_ordering.h"
@@ -144,29 +145,13 @@ int FollowTrackedMan(int tracked, const TMove& white, const TMove& reply)
 // Every kept black reply to the white move is met.
 bool DoesWhiteMoveWin(TChessboard& afterWhite, const TMove& move, int depth, int tracked, int partner)
 {
-    TMove replies[kMaxMoves];
-    const BYTE generated = ordering::GenerateBlackTrialMoves(afterWhite, replies);
-    const int kept = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(afterWhite, generated, replies);
-    const bool bInCheck = afterWhite.m_chBlackKingChecker != NO_CHECKER;
-    if (kept <= 0)
-        return kept == 0 && bInCheck;
-    bool bLegal = false;
-    for (int i = 0; i < kept; ++i) {
-        TChessboard* after = PrepareChildSlot(afterWhite);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || (depth > 6 && IsMateDoubtful(*after) != 0))
+    const auto met = [&](TChessboard& after, const TMove& reply) {
+        if (depth > 6 && IsMateDoubtful(after) != 0)
             return false;
-        bLegal = true;
-        const int next = FollowTrackedMan(tracked, move, replies[i]);
-        if (partner < 64 && next == partner)
-            continue;
-        if (!SearchMateWithRepetitionCheckLevel2(*after, depth - 2, next, partner))
-            return false;
-    }
-    return bLegal || bInCheck;
+        const int next = FollowTrackedMan(tracked, move, reply);
+        return (partner < 64 && next == partner) || SearchMateWithRepetitionCheckLevel2(after, depth - 2, next, partner);
+    };
+    return AnswerKeptReplies<ordering::Verify>(afterWhite, met) == TKeptRepliesAnswer::AllMet;
 }
 
 } // namespace
