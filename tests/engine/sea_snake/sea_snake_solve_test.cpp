@@ -14,6 +14,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/search/search_context.h"
 #include "sea_snake_setup.h"
+#include "support/sanitizer_build.h"
 #include "support/threaded_solve.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(SeaSnakeSolve, FifteenThreadsWithHeuristicsFindTheExactKeys)
     for (const auto& row : SeaSnakeRows()) {
         TChessProblem problem;
         ASSERT_TRUE(threadedsolve::SetUpThreadedProblem(problem, row.fen, row.n, 15, 6, 2, 1)) << row.fen;
-        const auto keys = threadedsolve::SolveWithin(problem, std::chrono::seconds(120));
+        const auto keys = threadedsolve::SolveWithin(problem, sanitizerbuild::Scaled(std::chrono::seconds(120)));
         ASSERT_TRUE(keys.has_value()) << row.fen << ": the solve did not end";
         EXPECT_EQ(*keys, row.keys) << row.fen;
         EXPECT_FALSE(problem.m_seaSnakeFirstMoves.empty()) << row.fen << ": the solve did not take it for a Sea snake";
