@@ -7,6 +7,8 @@
 #include "board/move_list.h"
 #include "board/sea_snake_records.h"
 #include "board/square_lists.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/sea_snake/king_walk_plan.h"
 #include "engine/search/search_context.h"
 #include "sea_snake_setup.h"
@@ -139,5 +141,39 @@ TEST(SeaSnakeKingWalk, MateSearchFollowingOneMan)
         const int tracked = *c.tracked ? Sq(c.tracked) : NO_SQUARE;
         const int partner = *c.partner ? Sq(c.partner) : NO_SQUARE;
         EXPECT_EQ(SearchMateWithRepetitionCheck(setup.root, tracked, partner), c.bExpected) << c.why;
+    }
+}
+
+// With a field set and no open black pawn near a watch square: a stored route
+// whose length fits the parity gives its first step and plan 0; one that does
+// not makes the king walk over the field set (plan 1, a step to a neighbour).
+TEST(SeaSnakeKingWalk, RoutePlanWithFieldSet)
+{
+    struct Case {
+        int routeLength;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {4, 0, "(0 + 3 + 9) is even: the stored first step"},
+        {3, 1, "(0 + 2 + 9) is odd: a walk over the field set"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(seasnake::SetUp(setup, "7k/8/8/8/8/8/8/K7 w - - 0 1", 9));
+        SetFields(setup, "h6", "g7", "f6", BLACK_BISHOP);
+        TKingFieldSet set;
+        for (int sq = 0; sq < 64; ++sq)
+            set.weights[sq] = KingDistance(sq, Sq("h8")) <= 1 || sq == Sq("g7") || sq == Sq("h6") ? 0 : 1;
+        set.routeLengths[Sq("a1")] = static_cast<signed char>(c.routeLength);
+        set.firstSteps[Sq("a1")] = static_cast<signed char>(Sq("b2"));
+        BYTE push = 7;
+        BYTE step = 255;
+        EXPECT_EQ(PlanSeaSnakeKingRoute(setup.root, &set, NO_SQUARE, push, &step), c.expected) << c.why;
+        EXPECT_EQ(push, 0) << c.why;
+        if (c.expected == 0)
+            EXPECT_EQ(step, S("b2")) << c.why;
+        else
+            EXPECT_TRUE(step < 64 && KingDistance(step, Sq("a1")) == 1) << c.why << ": " << int(step);
     }
 }
