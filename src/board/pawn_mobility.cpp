@@ -26,6 +26,7 @@ bool CanTakeEnPassant(const TChessboard& b, int pawn, int side)
 }
 
 } // namespace
+#include "board/square_lists.h"
 
 bool CanBlackPawnMove(const TChessboard& board, int square)
 {
@@ -99,4 +100,45 @@ bool CanBlackPawnRunFreely(const TChessboard& board, int file, int rank)
             if (DoesManBarBlackPawn(board, MakeSquare(f, r), file, rank))
                 return false;
     return true;
+}
+
+namespace {
+
+// Below the black pawn on the square: more black pawns, then an empty square
+// or the white king.
+bool IsFileOpenBelowBlackPawn(const TChessboard& board, int square)
+{
+    for (int s = square - 8; s >= 0; s -= 8) {
+        const BYTE man = board.m_aBoard[s];
+        if (man == PIECE_EMPTY || man == WHITE_KING)
+            return true;
+        if (man != BLACK_PAWN)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+// STAND-IN: built from the service's description; its owner among the board
+// queries may order the list differently (here square by square, each
+// square's neighbourhood from the lower file and rank up).
+bool CollectOpenBlackPawnsNearSquares(const TChessboard& board, int count, const BYTE* squares,
+                                      const signed char* weights, TSquareList24& out)
+{
+    for (int i = 0; i < count; ++i) {
+        const int centre = squares[i];
+        if (centre < 0 || centre >= 64)
+            continue;
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = SquareFile(centre) + df, r = SquareRank(centre) + dr;
+                if (!OnBoard(f, r))
+                    continue;
+                const int s = MakeSquare(f, r);
+                if (board.m_aBoard[s] == BLACK_PAWN && weights[s] != 0 && IsFileOpenBelowBlackPawn(board, s))
+                    out.AddUnique(static_cast<BYTE>(s));
+            }
+    }
+    return out.Count() != 0;
 }

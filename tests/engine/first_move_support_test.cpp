@@ -4,7 +4,13 @@
 
 #include <vector>
 
+#include "board/sea_snake_records.h"
+#include "platform/program_settings.h"
+#include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/selection/first_move_support.h"
+#include "engine/ordering/pretests/first_move_pretests.h"
+#include "engine/search/search_context.h"
+#include "support/squares.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
@@ -101,4 +107,110 @@ TEST(FirstMoveSupport, CountSafeQuietMateThreats)
         else
             EXPECT_EQ(bruteforce::BlackLosesWithin(root.board, t.moves), t.bMate) << t.fen;
     }
+}
+
+// Around a cornered king only the eight squares on the board count: the rook
+// attacks b6, b7 and b8, the bishop c6 and b7; a knight pinned to its king
+// counts nowhere.
+TEST(FirstMoveSupport, WhiteAttacksNearBlackKing)
+{
+    struct Case {
+        const char* fen;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/8/8/8/8/8/KR5B w - - 0 1", 5, "rook 3, bishop 2"},
+        {"k7/8/3N4/8/8/8/8/K7 w - - 0 1", 2, "the knight attacks b7 and c8"},
+        {"k4K2/8/3N4/8/1b6/8/8/8 w - - 0 1", 0, "the same knight pinned to its king adds nothing"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 5, 1));
+        EXPECT_EQ(CountWhiteAttacksNearBlackKing(setup.root), c.expected) << c.why;
+    }
+}
+
+// Without the analysis flag the preparation still stores the start
+// position's field set (squares Black attacks closed) and empties the
+// problem's target map; a second call finds the entry and changes nothing.
+TEST(FirstMoveSupport, PrepareSeaSnakeFieldSetWithoutAnalysis)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/6b1/8/8/8/8/8/K7 w - - 0 1", 10, 1));
+    TSeaSnakeDescriptor& d = setup.context->m_seaSnake;
+    d.m_ucPendulumSquare2 = static_cast<BYTE>(Sq("g7"));
+    d.m_ucPendulumSquare1 = static_cast<BYTE>(Sq("h6"));
+    d.m_ucApproachSquare = static_cast<BYTE>(Sq("f5"));
+    d.m_ucPendulumPiece = BLACK_BISHOP;
+    setup.context->m_bSeaSnakeAnalysis = 0;
+    setup.problem->m_seaSnakeTargetSets[0][1] = TSquareList24{};
+    PrepareSeaSnakeFieldSet(setup.root);
+    const TKingFieldSetRef entry =
+        FindKingFieldSetInCache(setup.problem->m_kingFieldCache, setup.root, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(setup.problem->m_seaSnakeTargetSets.empty());
+    // The bishop on g7 attacks f6 and the black king g8: closed for the white king.
+    EXPECT_LE(entry->weights[Sq("f6")], 0);
+    EXPECT_LE(entry->weights[Sq("g8")], 0);
+
+    setup.problem->m_seaSnakeTargetSets[0][1] = TSquareList24{};
+    PrepareSeaSnakeFieldSet(setup.root);
+    EXPECT_EQ(setup.problem->m_seaSnakeTargetSets.size(), 1u);
+}
+
+namespace {
+
+TWhiteMoveScoreMap g_fakeAnswer;
+
+bool FakeCachedAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
+{
+    map = g_fakeAnswer;
+    return !map.empty();
+}
+
+// The fake answer is handed to the engine for the length of a scope.
+struct TFakeTablebase {
+    explicit TFakeTablebase(TWhiteMoveScoreMap answer)
+    {
+        g_fakeAnswer = std::move(answer);
+        SetCachedTablebaseSource(&FakeCachedAnswer);
+    }
+    ~TFakeTablebase() { SetCachedTablebaseSource(nullptr); }
+};
+
+} // namespace
+
+// A definite distance is a score other than a draw, a win without distance,
+// no score and a loss; the test asks for few men, enough plies and the
+// tablebase levels.
+TEST(FirstMoveSupport, TablebaseWinAtDistance)
+{
+    struct Case {
+        const char* fen;
+        int n;
+        TWhiteMoveScoreMap answer;
+        short levels;
+        bool bExpected;
+        const char* why;
+    };
+    const std::vector<TMove> one = {M("a1a8")};
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{9, one}}, 1, true, "a win in nine plies"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{0, one}, {kTablebaseWinNoDistance, one}, {kTablebaseScoreUnknown, one},
+                                              {kTablebaseScoreLoses, one}}, 1, false, "no definite distance"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{9, one}}, 0, false, "the tablebase levels are off"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 6, {{9, one}}, 1, false, "eleven plies are too few"},
+        {"7k/pppp4/8/8/8/8/8/R1B2NK1 w - - 0 1", 7, {{9, one}}, 1, false, "seven men besides the kings"},
+    };
+    const auto savedLevels = engine_settings::LichessLevels.load();
+    engine_settings::LichessLevels.store(0);
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, c.n, 1));
+        setup.problem->m_shLichessLevelsOption = c.levels;
+        const TFakeTablebase fake(c.answer);
+        EXPECT_EQ(HasTablebaseWinAtDistance(setup.root), c.bExpected) << c.why;
+    }
+    engine_settings::LichessLevels.store(savedLevels);
 }

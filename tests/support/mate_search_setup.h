@@ -32,12 +32,12 @@ struct TDirectMate {
     std::set<std::string> keys; // "e2e4", "e7e8q"
 };
 
-// The rows of directmates.tsv (comment lines skipped), all of them or only
-// the mates in n.
-inline std::vector<TDirectMate> LoadDirectMates(int n = 0)
+// The rows of a file in the form of directmates.tsv (comment lines skipped),
+// all of them or only the mates in n; LoadDirectMates reads the fixture.
+inline std::vector<TDirectMate> LoadDirectMatesFrom(const std::string& path, int n = 0)
 {
     std::vector<TDirectMate> rows;
-    std::ifstream in(std::string(TQ_FIXTURES_DIR) + "/directmates.tsv");
+    std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
@@ -58,6 +58,11 @@ inline std::vector<TDirectMate> LoadDirectMates(int n = 0)
         rows.push_back(row);
     }
     return rows;
+}
+
+inline std::vector<TDirectMate> LoadDirectMates(int n = 0)
+{
+    return LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/directmates.tsv", n);
 }
 
 // Coordinates of a move with the promotion letter, as the fixture writes keys.

@@ -162,27 +162,41 @@ BYTE FindSquareBesideAttackedBlackMan(TChessboard& board, int first, int second,
 
 } // namespace
 
-BYTE SearchWhiteKingTurnBackSquare(TChessboard& board, const signed char* fieldSet, int approach)
+TKingWalkTable MakeFieldSetWalkTable(const signed char* fieldSet)
 {
     TKingWalkTable walk;
     for (int sq = 0; sq < 64; ++sq) {
         walk.weights[sq] = fieldSet[sq];
         walk.values[sq] = fieldSet[sq] > 0 ? 0 : NO_SQUARE;
     }
+    return walk;
+}
+
+BYTE SearchKingWalkDeepening(TChessboard& board, const signed char* fieldSet, int start, int avoided, BYTE* firstStep,
+                             int* stepsFound)
+{
+    const TKingWalkTable walk = MakeFieldSetWalkTable(fieldSet);
     const int limit = std::min(board.m_shPliesLeft / 2 + 1, kMaxWalkSteps);
     const TSquareList65 visited;
-    BYTE found = NO_SQUARE;
     for (int steps = 1; steps < limit; ++steps) {
-        found = SearchKingWalk(board, static_cast<WORD>(steps), approach, walk, visited, approach, nullptr);
-        if (found != NO_SQUARE)
-            break;
+        const BYTE found = SearchKingWalk(board, static_cast<WORD>(steps), start, walk, visited, avoided, firstStep);
+        if (found != NO_SQUARE) {
+            if (stepsFound != nullptr)
+                *stepsFound = steps;
+            return found;
+        }
         // A fixed amount of work rather than a clock ends the deepening, so
         // that a position gets the same answer on any machine and load.
         TSquareList65 walked;
-        if (steps >= kFirstBoundedStep && CountWalkNodes(fieldSet, approach, steps, walked, kKingWalkWorkBound) >= kKingWalkWorkBound)
+        if (steps >= kFirstBoundedStep && CountWalkNodes(fieldSet, start, steps, walked, kKingWalkWorkBound) >= kKingWalkWorkBound)
             break;
     }
-    return found;
+    return NO_SQUARE;
+}
+
+BYTE SearchWhiteKingTurnBackSquare(TChessboard& board, const signed char* fieldSet, int approach)
+{
+    return SearchKingWalkDeepening(board, fieldSet, approach, approach, nullptr, nullptr);
 }
 
 template <int Stage>

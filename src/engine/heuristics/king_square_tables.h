@@ -6,6 +6,7 @@
 #include "board/chessboard.h"
 #include "board/sea_snake_records.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/king_routes.h"
 
 // The white king's square table for a planned king march: per square 1 the
 // king may stand there, 0 it may not, 0xFF (-1) once the black pawns guarding
@@ -50,6 +51,13 @@ inline TSeaSnakeKingTable& BuildWhiteKingSquareTableStage3(TChessboard& board, T
 // a step whose walks exceed kKingWalkWorkBound nodes is the last tried.
 inline constexpr long kKingWalkWorkBound = 4000000;
 BYTE SearchWhiteKingTurnBackSquare(TChessboard& board, const signed char* fieldSet, int approach);
+// The same walk from any start square, avoiding a square; firstStep (may be
+// null) gets the first square walked and stepsFound (may be null) the number
+// of steps of the walk that found a square.
+BYTE SearchKingWalkDeepening(TChessboard& board, const signed char* fieldSet, int start, int avoided, BYTE* firstStep,
+                             int* stepsFound);
+// The walk table over a field set: squares of positive weight, each valued 0.
+TKingWalkTable MakeFieldSetWalkTable(const signed char* fieldSet);
 
 // The approach square of a king march around the descriptor's man (its first
 // and second squares given): a square next to one of them that the white king

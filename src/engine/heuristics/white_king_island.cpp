@@ -132,10 +132,7 @@ bool DoesPushShutTheKingIn(TChessboard& position, const TMove& push, int square)
     if (fieldSet == nullptr || d.m_ucApproachSquare >= 64)
         return false;
     BYTE usable[64];
-    for (int sq = 0; sq < 64; ++sq)
-        usable[sq] = fieldSet->weights[sq] > 0 ? static_cast<BYTE>(fieldSet->weights[sq])
-                     : fieldSet->weights[sq] == -1 ? kUsableOnceTaken
-                                                   : 0;
+    MakeKingRouteTable(fieldSet->weights, usable);
     BYTE route[kMaxKingRoute];
     const BYTE length = FindKingRoute(*child, SquareFile(square), SquareRank(square), SquareFile(d.m_ucApproachSquare),
                                       SquareRank(d.m_ucApproachSquare), usable, route, 0, &fieldSet->perSquareLists,

@@ -247,12 +247,12 @@ struct TSearchContextBlock {
     BYTE m_bSeaSnakeFigureCheck = 0;
     // The further facts of the Sea snake that the candidate moves read: the
     // black king is to be kept surrounded, how many black promotions the walk
-    // allows, the square a white rook is to reach after taking a promoted
+    // allows (and the line may still answer by a short search after a black
+    // check), the square a white rook is to reach after taking a promoted
     // piece (negative none) and that rook's piece code; the white pawns whose
-    // moves join the king walk, the white king's planned route, and the
-    // square each white node of the line heads for (by plies left / 2).
-    // Nothing fills the facts, the pawns or the route yet, so they stay at
-    // these values unless a caller sets them.
+    // moves join the king walk (as the first-move preparation found them), the
+    // white king's planned route, and the square each white node of the line
+    // heads for (by plies left / 2).
     BYTE m_bSeaSnakeSurroundedKing = 0;
     BYTE m_nSeaSnakePromotionAllowance = 0;
     signed char m_cSeaSnakeRookTargetSquare = -1;
@@ -260,6 +260,14 @@ struct TSearchContextBlock {
     TSquareList24 m_aSeaSnakeAdvancingPawns;
     std::vector<TSeaSnakeRouteStep> m_seaSnakePlannedRoute;
     BYTE m_aSeaSnakeApproachTargets[kPlies / 2 + 1] = {};
+    // The king-route plan's parity follows the pendulum man's square rather
+    // than pendulum field 1 when set; the watch squares are the squares whose
+    // nearby open black pawns make the plan walk towards them.
+    BYTE m_bSeaSnakeUseList = 0;
+    TSquareList65 m_aSeaSnakeWatchSquares;
+    // Set by the heuristics dialog when it accepts SH_SEASNAKE: the first-move
+    // preparation then analyses the black blockade for the target sets.
+    BYTE m_bSeaSnakeAnalysis = 0;
     // Sea snake requests as the heuristics dialog gives them.
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;

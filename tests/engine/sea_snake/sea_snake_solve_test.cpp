@@ -1,69 +1,58 @@
-// Solves of Sea snake positions through the engine entry: the automatic choice
-// detects the type and the white nodes take the Sea snake candidates; the keys
-// found in quick mode, where the passes under the heuristics decide, are the
-// keys of the thorough solve, whose closing pass runs without heuristics.
+// The Sea snake positions of bench/seasnake.tsv: the detection of the
+// automatic choice recognises each, the exact search without heuristics
+// finds the file's keys, and a solve with fifteen threads under the
+// automatically chosen heuristics finds the same keys.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <chrono>
 #include <string>
 
-#include "engine/engine_settings.h"
-#include "engine/runner/engine_entry.h"
-#include "problems/chess_problem.h"
-#include "support/mate_search_setup.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/search/search_context.h"
+#include "sea_snake_setup.h"
+#include "support/sanitizer_build.h"
+#include "support/threaded_solve.h"
 
 namespace {
 
-struct TSolve {
-    std::set<std::string> keys;
-    bool bSeaSnakeUsed = false;
-};
-
-TSolve Solve(const std::string& fen, int n, bool bQuick, int threads = 1)
+std::vector<matesearch::TDirectMate> SeaSnakeRows()
 {
-    const bool saved = engine_settings::QuickMode.load();
-    engine_settings::QuickMode = bQuick;
-    TSolve out;
-    TChessProblem problem;
-    EXPECT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, fen, n, threads)) << fen;
-    for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
-        out.keys.insert(matesearch::MoveCoordinates(key));
-    // The detection stores the field set of the start placement; the white
-    // nodes' king walks store those of the placements after black pawn moves.
-    const auto* cache = problem.m_kingFieldCache.Peek();
-    out.bSeaSnakeUsed = cache != nullptr && cache->size() > 1;
-    engine_settings::QuickMode = saved;
-    return out;
+    return matesearch::LoadDirectMatesFrom(std::string(TQ_SOURCE_DIR) + "/bench/seasnake.tsv");
 }
 
 } // namespace
 
-TEST(SeaSnakeSolve, QuickModeFindsTheKeysOfTheSolveWithoutHeuristics)
+TEST(SeaSnakeSolve, TheBenchPositionsAreRecognisedAndTheirKeysAreExact)
 {
-    struct Case {
-        const char* fen;
-        int n;
-        const char* why;
-    };
-    const Case cases[] = {
-        // The bishop b1 swings to c2 and back; the white king walks to d2.
-        {"8/8/8/7p/5K2/3P3P/pp2P3/kb6 w - - 0 1", 8, "the pendulum with the d-pawn blocking"},
-    };
-    for (const Case& c : cases) {
-        const TSolve quick = Solve(c.fen, c.n, true);
-        const TSolve thorough = Solve(c.fen, c.n, false);
-        EXPECT_TRUE(quick.bSeaSnakeUsed) << "the white nodes ran under the Sea snake: " << c.why;
-        EXPECT_EQ(quick.keys, thorough.keys) << c.why;
+    const auto rows = SeaSnakeRows();
+    ASSERT_GE(rows.size(), 4u);
+    for (const auto& row : rows) {
+        matesearch::TSearchSetup detection;
+        ASSERT_TRUE(seasnake::SetUp(detection, row.fen, 2 * row.n - 1)) << row.fen;
+        detection.root.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
+        detection.root.m_dwHeurParams = ComputeHeurParams(detection.root);
+        TMove moves[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(detection.root, moves);
+        EXPECT_TRUE(DetectSeaSnake(detection.root, count, moves)) << row.fen;
+
+        matesearch::TSearchSetup exact;
+        ASSERT_TRUE(exact.SetUp(row.fen, row.n, 1)) << row.fen;
+        EXPECT_EQ(exact.KeysFound(), row.keys) << row.fen << ": the search without heuristics";
     }
 }
 
-// Fifteen threads share the field-set cache of the problem; the keys stay
-// those of the one-thread solve without heuristics.
-TEST(SeaSnakeSolve, FifteenThreadsFindTheKeysOfTheSolveWithoutHeuristics)
+TEST(SeaSnakeSolve, FifteenThreadsWithHeuristicsFindTheExactKeys)
 {
-    const char* fen = "8/8/8/7p/5K2/3P3P/pp2P3/kb6 w - - 0 1";
-    const TSolve thorough = Solve(fen, 8, false);
-    const TSolve quick = Solve(fen, 8, true, 15);
-    EXPECT_TRUE(quick.bSeaSnakeUsed);
-    EXPECT_EQ(quick.keys, thorough.keys);
+    for (const auto& row : SeaSnakeRows()) {
+        TChessProblem problem;
+        ASSERT_TRUE(threadedsolve::SetUpThreadedProblem(problem, row.fen, row.n, 15, 6, 2, 1)) << row.fen;
+        const auto keys = threadedsolve::SolveWithin(problem, sanitizerbuild::Scaled(std::chrono::seconds(120)));
+        ASSERT_TRUE(keys.has_value()) << row.fen << ": the solve did not end";
+        EXPECT_EQ(*keys, row.keys) << row.fen;
+        EXPECT_FALSE(problem.m_seaSnakeFirstMoves.empty()) << row.fen << ": the solve did not take it for a Sea snake";
+    }
 }

@@ -406,8 +406,10 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     if (Has(p, SH_SEASNAKE)) {
         Remove(p, SH_SEASNAKE);
         p.m_dwHeurParams = ComputeHeurParams(p);
+        // First-move workers relax their own positions at the same time and
+        // all of them may ask for the problem's closing pass.
         if (!X.m_bSeaSnakeNoClosingPass && Q != nullptr)
-            Q->m_bPassWithoutHeuristics = 1;
+            std::atomic_ref<BYTE>(Q->m_bPassWithoutHeuristics).store(1, std::memory_order_relaxed);
         return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
     }
     if (Has(p, SH_ONECOLORPLAYPOSSIBLE)) {

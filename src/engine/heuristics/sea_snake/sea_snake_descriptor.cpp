@@ -55,23 +55,6 @@ bool HasZugzwangShapeForFewMovers(TChessboard& b)
     return HasFreePawnPairBesideBlackKing(b);
 }
 
-// Runs the blockade analysis, with White to move and the kings close first
-// stepping the white king to a triangle square (the tempo it could lose there).
-TSeaSnakeDescriptor AnalyseWithTriangleShift(TChessboard& b, TSeaSnakeLists& lists)
-{
-    const int wk = b.WhiteKingSquare();
-    const int bk = b.BlackKingSquare();
-    BYTE triangle = NO_SQUARE;
-    if (b.IsWhiteToMove() && wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 2)
-        triangle = FindZugzwangTriangleSquare(b);
-    if (triangle == NO_SQUARE || b.m_aBoard[triangle] != PIECE_EMPTY)
-        return AnalyseBlackFigureBlockade(b, lists, false);
-    TTemporaryMoveGuard shifted(b, wk, triangle);
-    if (b.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)))
-        return TSeaSnakeDescriptor{};
-    return AnalyseBlackFigureBlockade(b, lists, false);
-}
-
 void StoreAcceptedLists(TChessboard& b, const TSeaSnakeLists& lists, const TSeaSnakeTargetSets& targetSets)
 {
     TSearchContext& X = *b.m_pSearchContext;
@@ -144,6 +127,22 @@ void DescribePendulumMan(TChessboard& b, TSeaSnakeDescriptor& d)
 
 } // namespace
 
+TSeaSnakeDescriptor AnalyseWithTriangleShift(TChessboard& b, TSeaSnakeLists& lists, bool bDeep)
+{
+    const int wk = b.WhiteKingSquare();
+    const int bk = b.BlackKingSquare();
+    BYTE triangle = NO_SQUARE;
+    if (b.IsWhiteToMove() && wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 2)
+        triangle = FindZugzwangTriangleSquare(b);
+    if (triangle == NO_SQUARE || b.m_aBoard[triangle] != PIECE_EMPTY)
+        return AnalyseBlackFigureBlockade(b, lists, bDeep);
+    TTemporaryMoveGuard shifted(b, wk, triangle);
+    if (b.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)))
+        return TSeaSnakeDescriptor{};
+    return AnalyseBlackFigureBlockade(b, lists, bDeep);
+}
+
+
 TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeRoute& route)
 {
     if (board.m_pSearchContext == nullptr || !IsSeaSnakeCandidate(board) || board.m_chWhiteKingChecker != NO_CHECKER)
@@ -151,7 +150,7 @@ TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingT
     if (!HasZugzwangShapeForFewMovers(board))
         return TSeaSnakeDescriptor{};
     TSeaSnakeLists lists;
-    TSeaSnakeDescriptor d = AnalyseWithTriangleShift(board, lists);
+    TSeaSnakeDescriptor d = AnalyseWithTriangleShift(board, lists, false);
     if (d.m_ucPendulumSquare2 < 64) {
         d.m_ucPendulumPiece = board.m_aBoard[d.m_ucPendulumSquare2];
         if ((d.m_ucPendulumSquare1 < 64 && IsWhitePiece(board.m_aBoard[d.m_ucPendulumSquare1])) ||

@@ -17,3 +17,9 @@ BYTE IsMateInTwoWithoutPiece(TChessboard& board, int square);
 
 // Where the descriptor's pendulum man stands now (255 gone).
 BYTE FindPendulumManSquare(const TChessboard& board, const struct TSeaSnakeDescriptor& descriptor);
+
+// The blockade analysis of the black men; with White to move and the kings at
+// most two squares apart the white king first steps to a triangle square
+// (the tempo it could lose there) for the time of the analysis, and nothing
+// is analysed when it would attack the black king there.
+struct TSeaSnakeDescriptor AnalyseWithTriangleShift(TChessboard& board, struct TSeaSnakeLists& lists, bool bDeep);

@@ -144,7 +144,7 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     if (s >= 2 && kingRank == 7 && v == 5 && SquareRank(move.to) == 6)
         --s;
     if (s >= 2 && base.defenders <= 2 && record.m_pAfter != nullptr &&
-        CountWhiteAttacksAroundBlackKing(*record.m_pAfter) > base.attacks)
+        CountWhiteAttacksNearBlackKing(*record.m_pAfter) > base.attacks)
         --s;
     if (s >= 2 && mover == WHITE_KNIGHT &&
         (SquareFile(move.to) == 0 || SquareFile(move.to) == 7 || move.to <= 8 || move.to >= 55) && record.m_bCheck &&
@@ -313,10 +313,11 @@ bool ChoosesAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
     return PrefersAnswerCountOrder(p, count, moves, prep);
 }
 
-// The Sea snake order: the candidate moves first, in the generator's order,
-// then the rest of the list.
+// The Sea snake order: the field set of the start position prepared, the
+// candidate moves first, in the generator's order, then the rest of the list.
 BYTE OrderForSeaSnake(TChessboard& root, BYTE count, TMove* moves, const TFirstMovePreparation& prep)
 {
+    PrepareSeaSnakeFieldSet(root);
     const std::vector<TMove> copy(moves, moves + count);
     const TSeaSnakeCandidates candidates = GenerateWhiteCandidateMoves(root, moves);
     // The root's list holds legal moves only: a candidate of the pseudo-legal
@@ -423,9 +424,9 @@ bool IsDominatedByOneKey(TChessboard& root, const TMove* moves, int w)
 BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, const TFirstMovePreparation& prep)
 {
     TSearchContext& X = *root.m_pSearchContext;
-    // STAND-IN: the cached tablebase answers are not handed to the engine yet,
-    // so no move is known to win with a definite distance and the quick mates go first.
-    const bool bTablebaseWins = false;
+    // A tablebase win at a definite distance orders the moves by itself: the
+    // quick mates need not go first.
+    const bool bTablebaseWins = HasTablebaseWinAtDistance(root);
     int f = 0;
     if (!bTablebaseWins) {
         const auto zero = prep.answers.find(0);
@@ -473,7 +474,7 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
     TScoreBase base;
     base.bPromotion = prep.bPromotion;
     base.defenders = CountBlackDefendersAroundBlackKing(root);
-    base.attacks = CountWhiteAttacksAroundBlackKing(root);
+    base.attacks = CountWhiteAttacksNearBlackKing(root);
     base.heavy = root.m_nWhiteQueens + root.m_nWhiteRooks;
     base.bShallow = root.m_shPliesLeft < 19 && !prep.bPromotion;
     base.bDeep = root.m_shPliesLeft >= 17;

@@ -79,12 +79,6 @@ bool IsMaterialInsufficient(const TChessboard& p)
     return colours != 3;
 }
 
-bool UsesTablebaseLevels(const TChessboard& p)
-{
-    const TChessProblem* Q = p.m_pProblem;
-    return engine_settings::LichessLevels.load() >= 1 || (Q != nullptr && Q->m_shLichessLevelsOption >= 1);
-}
-
 // A cached tablebase answer for the start position keeps the winning moves.
 void KeepCachedTablebaseWinningMoves(const TChessboard& p, BYTE& count, TMove* moves)
 {

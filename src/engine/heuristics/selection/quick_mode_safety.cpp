@@ -183,29 +183,8 @@ bool IsBlockadeTempoStruggle(TChessboard& p)
     const DWORD params = p.m_dwHeurParams;
     p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
     p.m_dwHeurParams = ComputeHeurParams(p);
-    const BYTE wkFile = p.m_byWhiteKingFile, wkRank = p.m_byWhiteKingRank;
-    const int wk = p.WhiteKingSquare();
-    BYTE triangle = NO_SQUARE;
-    if (p.IsWhiteToMove() && KingsDistance(p) <= 2)
-        triangle = FindZugzwangTriangleSquare(p);
-    const bool bMoved = triangle < 64 && p.m_aBoard[triangle] == PIECE_EMPTY;
-    if (bMoved) {
-        p.m_aBoard[wk] = PIECE_EMPTY;
-        p.m_aBoard[triangle] = WHITE_KING;
-        p.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(triangle));
-        p.m_byWhiteKingRank = static_cast<BYTE>(SquareRank(triangle));
-    }
     TSeaSnakeLists lists;
-    TSeaSnakeDescriptor record;
-    const int bk = p.BlackKingSquare();
-    if (!bMoved || !p.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)))
-        record = AnalyseBlackFigureBlockade(p, lists, true);
-    if (bMoved) {
-        p.m_aBoard[triangle] = PIECE_EMPTY;
-        p.m_aBoard[wk] = WHITE_KING;
-        p.m_byWhiteKingFile = wkFile;
-        p.m_byWhiteKingRank = wkRank;
-    }
+    TSeaSnakeDescriptor record = AnalyseWithTriangleShift(p, lists, true);
     const BYTE first = record.m_ucPendulumSquare2, second = record.m_ucPendulumSquare1;
     if ((second < 64 && IsWhitePiece(p.m_aBoard[second])) || (first < 64 && IsBlackStalematedWithoutPiece(p, first))) {
         record.m_ucPendulumSquare2 = NO_SQUARE;

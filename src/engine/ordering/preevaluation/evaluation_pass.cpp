@@ -140,7 +140,7 @@ void TakeRookPairState(TChessboard& node, TEvaluationPass& pass)
 void TakeKingConfinement(TChessboard& node, TEvaluationPass& pass)
 {
     const int king = node.BlackKingSquare();
-    pass.nKingConfinement = CountWhiteAttacksAroundBlackKing(node) + CountBlackPiecesAdjacentToBlackKing(node);
+    pass.nKingConfinement = CountWhiteAttacksNearBlackKing(node) + CountBlackPiecesAdjacentToBlackKing(node);
     if (king >= 0 && IsEdgeSquare(king))
         pass.nKingConfinement += 4;
     if (king >= 0 && IsCornerSquare(king))

@@ -25,7 +25,7 @@ BYTE SumAroundBlackKing(const TChessboard& p, List list)
 
 } // namespace
 
-BYTE CountWhiteAttacksAroundBlackKing(const TChessboard& board)
+BYTE CountWhiteAttacksNearBlackKing(const TChessboard& board)
 {
     return SumAroundBlackKing(board, &TChessboard::ListUnpinnedWhiteAttackersExceptKing);
 }

@@ -1,0 +1,42 @@
+// The walk over Black's replies that the ordering keeps, shared by the short
+// searches of the Sea snake line.
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/ordering/ordering_moves.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+
+enum class TKeptRepliesAnswer { CutShort, Fails, AllMet };
+
+// Black to move after White's move: Black's replies ordered and pruned by the
+// reduced ordering (with or without the verdict), each kept one played on the
+// next node and handed to met(position after it, reply). CutShort when the
+// ordering cut the list; Fails at the first reply that is cut off or not met,
+// or when Black has no kept reply and is not in check; AllMet when every kept
+// reply is met and one was legal, or Black is mated.
+template <bool bVerify, class Met>
+TKeptRepliesAnswer AnswerKeptReplies(TChessboard& afterWhite, Met&& met)
+{
+    TMove replies[kMaxMoves];
+    const BYTE generated = ordering::GenerateBlackTrialMoves(afterWhite, replies);
+    const int kept = SortBlackMoves<bVerify, ordering::NoLog, ordering::Reduced>(afterWhite, generated, replies);
+    const bool bInCheck = afterWhite.m_chBlackKingChecker != NO_CHECKER;
+    if (kept < 0)
+        return TKeptRepliesAnswer::CutShort;
+    bool bLegal = false;
+    for (int i = 0; i < kept; ++i) {
+        TChessboard* after = PrepareChildSlot(afterWhite);
+        TMove reply = replies[i];
+        const BYTE made = MakeBlackMove(*after, reply);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (made != BLACK_MOVE_MADE || !met(*after, replies[i]))
+            return TKeptRepliesAnswer::Fails;
+        bLegal = true;
+    }
+    return bLegal || bInCheck ? TKeptRepliesAnswer::AllMet : TKeptRepliesAnswer::Fails;
+}
