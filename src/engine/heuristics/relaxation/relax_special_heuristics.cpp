@@ -409,7 +409,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         // First-move workers relax their own positions at the same time and
         // all of them may ask for the problem's closing pass.
         if (!X.m_bSeaSnakeNoClosingPass && Q != nullptr)
-            std::atomic_ref<BYTE>(Q->m_bPassWithoutHeuristics).store(1, std::memory_order_relaxed);
+            Q->m_bPassWithoutHeuristics.store(1, std::memory_order_relaxed);
         return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
     }
     if (Has(p, SH_ONECOLORPLAYPOSSIBLE)) {

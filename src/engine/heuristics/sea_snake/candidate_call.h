@@ -12,6 +12,9 @@
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_field_sets.h"
+#include "engine/heuristics/sea_snake/black_check_mates.h"
+#include "engine/heuristics/sea_snake/forcing_move_collectors.h"
+#include "engine/heuristics/sea_snake/king_walk_plan.h"
 #include "engine/heuristics/sea_snake/white_candidate_moves.h"
 
 struct TSearchContext;
@@ -158,19 +161,3 @@ TSeaSnakeCandidates RunSeaSnakeFallback(TSeaSnakeCandidateCall& call);
 // square) that is neither an ignored attacker nor on the ignored square.
 bool IsWhitePawnPathContested(const TChessboard& board, int file, int rank, int ignoredSquare);
 
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
-// forcing-move collectors, the mates after a black check or promotion, the
-// king-square test, the route plan and the short searches of the king walk,
-// until their owners are built; each says there what it answers.
-BYTE CollectWhiteMovesForcingMateOrRepetition(TChessboard& board, TMove* out);
-BYTE CollectWhiteMovesForcingQuickMate(TChessboard& board, TMove* out);
-bool FindMateAfterBlackPromotion(TChessboard& board);
-BYTE AddRookMovesThreateningMateInOne(TChessboard& board, int square, BYTE count, TMove* moves);
-bool IsMateForcedAfterBlackCheck(TChessboard& board);
-bool TestWhiteKingSquareForSeaSnake(TChessboard& board, int file, int rank);
-BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BYTE pendulumSquare, BYTE& bPush,
-                           BYTE* routeStep);
-bool DoAllBlackRepliesFailAfterPendulumMove(TChessboard& board);
-BYTE CountBlackPawnsNotBlockedOnSecondRank(const TChessboard& board);
-bool CanWhiteKingReachSeventhByMatingStep(TChessboard& board);
-bool SearchMateWithRepetitionCheck(TChessboard& board, BYTE unused, BYTE tracked, BYTE partner);

@@ -497,9 +497,11 @@ TCandidateAnswer ApplyFreeMenCaptureRule(TSeaSnakeCandidateCall& call)
         return std::nullopt;
     const int start = call.cursor;
     call.AppendWhiteMovesToSquare(S);
+    TSquareList24 work;
     call.KeepFrom(start, [&](const TMove& m) {
         return capturers.Contains(m.from) &&
-               (b.m_aBoard[m.from] != WHITE_KING || TestWhiteKingSquareForSeaSnake(b, SquareFile(S), SquareRank(S)));
+               (b.m_aBoard[m.from] != WHITE_KING ||
+                TestWhiteKingSquareForSeaSnake(b, SquareFile(S), SquareRank(S), call.snake, work));
     });
     if (call.cursor > start)
         return call.Written();

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kQuickerMateRoutePlies = 13;
-constexpr BYTE kRepetitionSearchDepth = 7;
 
 DWORD WithoutSeaSnake(const TChessboard& b) { return b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE); }
 
@@ -193,7 +192,7 @@ TCandidateAnswer ApplyEarlierCaptureRule(TSeaSnakeCandidateCall& call)
         return std::nullopt;
     const auto [tracked, partner] = FindDisplacedBlackFigure(b, X);
     if (SearchWithoutSeaSnake(b, [&](TChessboard& q) {
-            return SearchMateWithRepetitionCheck(q, kRepetitionSearchDepth, tracked, partner);
+            return SearchMateWithRepetitionCheck(q, tracked, partner);
         }))
         return TSeaSnakeCandidates{0, 1};
     return std::nullopt;
