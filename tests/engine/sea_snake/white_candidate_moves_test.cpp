@@ -141,6 +141,9 @@ TEST(SeaSnakeCandidates, TheKingWalkAtTheRootAndItsKeys)
 {
     TSearchSetup s;
     SetUpDetected(s, 21);
+    // With the recorded men's arrivals marked the walk takes the field set's
+    // first step and makes no route plan (the plan has tests of its own).
+    SetStatus(s.root, kStatusSeaSnakeArrivalsRecorded);
     TMove moves[kMaxMoves];
     const TSeaSnakeCandidates r = GenerateWhiteCandidateMoves(s.root, moves);
     ASSERT_EQ(r.bMateFound, 0);
