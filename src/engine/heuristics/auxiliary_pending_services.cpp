@@ -1,6 +1,9 @@
 // Auxiliary sub-searches (declared in engine/heuristics/auxiliary_pending_services.h).
 #include "engine/heuristics/auxiliary_pending_services.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/search/quicker_mate.h"
 
 // STAND-IN: the depth-9 quicker-mate deepening, which finds the same mates
@@ -11,6 +14,30 @@ bool LookForMateAtDepth9(TChessboard& board) { return LookForQuickerMateDepth9(b
 // sub-searches bring the test.
 bool HasBlackSingleDefenceAgainstQuickMate(TChessboard&, TMove&) { return false; }
 
-// STAND-IN: 0 (no path weighs anything) until the auxiliary sub-searches
-// bring the weight.
-BYTE GetPathObstacleWeight(const TChessboard&, int, int, int, int) { return 0; }
+BYTE GetPathObstacleWeight(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    const int df = (toFile > fromFile) - (toFile < fromFile);
+    const int dr = (toRank > fromRank) - (toRank < fromRank);
+    const int files = std::abs(toFile - fromFile), ranks = std::abs(toRank - fromRank);
+    // Only squares of one line have a path between them.
+    if ((df == 0 && dr == 0) || (files != 0 && ranks != 0 && files != ranks))
+        return 0;
+    int weight = 0;
+    for (int f = fromFile + df, r = fromRank + dr; f != toFile || r != toRank; f += df, r += dr) {
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+        if (man == PIECE_EMPTY)
+            continue;
+        if (IsBlackPiece(man)) {
+            weight += board.IsSquareAttackedByBlack(f, r) ? 8 : 1;
+        } else if (man == WHITE_PAWN) {
+            // A white pawn stuck behind a black man with nothing to take.
+            const bool blocked = r < 7 && IsBlackPiece(board.m_aBoard[MakeSquare(f, r + 1)]);
+            const bool capture = (f > 0 && r < 7 && IsBlackPiece(board.m_aBoard[MakeSquare(f - 1, r + 1)])) ||
+                                 (f < 7 && r < 7 && IsBlackPiece(board.m_aBoard[MakeSquare(f + 1, r + 1)]));
+            weight += blocked && !capture ? 8 : 1;
+        } else {
+            weight += 1;
+        }
+    }
+    return static_cast<BYTE>(std::min(weight, 255));
+}

@@ -10,5 +10,10 @@
 bool LookForMateAtDepth9(TChessboard& board);
 // Black to move: exactly one reply escapes White's quick mates (written to out).
 bool HasBlackSingleDefenceAgainstQuickMate(TChessboard& board, TMove& out);
-// The weight of the men strictly between the two squares of one line.
+
+// The weight of the men strictly between the two squares of one line (file,
+// rank or diagonal; 0 for squares on no common line): a black man 8 when
+// Black defends its square, else 1; a white pawn 8 when a black man stands
+// right ahead of it and it has no black man to take, else 1; any other white
+// man 1.
 BYTE GetPathObstacleWeight(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
