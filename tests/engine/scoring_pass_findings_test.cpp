@@ -4,12 +4,14 @@
 // placeholder.
 #include <gtest/gtest.h>
 
+#include "board/attacks.h"
 #include "board/position_flags.h"
 #include "engine/ordering/preevaluation/preevaluation_setup.h"
 #include "engine/ordering/preevaluation/scoring_pass_findings.h"
 #include "engine/search/search_context.h"
 #include "support/fen_root.h"
 #include "support/position_snapshot.h"
+#include "support/position_walk.h"
 
 namespace {
 
@@ -187,4 +189,56 @@ TEST(ScoringPassFindings, BlockedDefenceAndTheEvaluationPassByte)
     EXPECT_EQ((*r).m_pSearchContext->m_bEvaluationPassRunning, 0);
     // A value the set-up already worked out is kept.
     EXPECT_EQ(Find(r, 0, 1).blockedDefence, 1);
+}
+
+// Over legal positions of random games from the fixture positions, with White
+// or Black to move: the node is left as it was found and every finding is a
+// placeholder or a value of its own range, consistent with the others.
+TEST(ScoringPassFindings, PropertiesOverRandomPositions)
+{
+    constexpr int kPositions = 1500;
+    const int visited = positionwalk::Walk(kPositions, 120, [&](TChessboard& p) {
+        for (const int loneQueenClass : {0, 1}) {
+            TPreEvaluationSetUp setUp;
+            setUp.loneQueenClass = loneQueenClass;
+            const TPositionSnapshot before(p);
+            TScoringPassFindings f;
+            FindPawnRaceAndTargetFindings(p, setUp, f);
+            ASSERT_TRUE(before.Matches(p)) << p.GetFENString(false);
+            EXPECT_TRUE(setUp.blockedDefence == 0 || setUp.blockedDefence == 1);
+            if (f.runawayPawn != NO_SQUARE) {
+                ASSERT_LT(f.runawayPawn, 32);
+                EXPECT_TRUE(IsBlackPawnByte(p.m_aBoard[f.runawayPawn]));
+                EXPECT_EQ(f.runawayPawnFront, f.runawayPawn - 8);
+            } else {
+                EXPECT_EQ(f.runawayPawnFront, NO_SQUARE);
+                EXPECT_FALSE(f.bQueenWinsRunawayPawn);
+            }
+            if (f.minorPieceTarget != kNoFindingSquare) {
+                const BYTE man = p.m_aBoard[f.minorPieceTarget];
+                EXPECT_TRUE(man == BLACK_KNIGHT || man == BLACK_BISHOP);
+            }
+            EXPECT_GE(f.blackKingEdgeDistance, 0);
+            EXPECT_LE(f.blackKingEdgeDistance, 3);
+            EXPECT_LE(f.runningBlackPawns.Count(), TSquareList24::kCapacity);
+            EXPECT_LE(f.flaggedBlackPawns.Count(), TSquareList24::kCapacity);
+            if (f.racingPawn == kNoFindingSquare) {
+                EXPECT_EQ(f.racingPawnRank, NO_SQUARE);
+                EXPECT_FALSE(f.bRacingPawnBlocked || f.bRacingPawnAttacked || f.bBlackPawnAhead);
+            } else {
+                ASSERT_GE(f.racingPawn, 8);
+                ASSERT_LT(f.racingPawn, 64);
+                EXPECT_TRUE(IsBlackPawnByte(p.m_aBoard[f.racingPawn]));
+                EXPECT_EQ(f.racingPawnRank, f.racingPawn / 8);
+                EXPECT_EQ(f.racingPawnFile, f.racingPawn % 8);
+            }
+            if (f.racingPawn < 8 || f.racingPawn >= 16) {
+                EXPECT_EQ(f.nAttackersBelowRacingPawn, 0);
+            }
+            if (f.nAttackersBelowRacingPawn > 0) {
+                EXPECT_TRUE(IsWhitePiece(p.m_aBoard[f.firstAttackerBelowRacingPawn]));
+            }
+        }
+    });
+    EXPECT_EQ(visited, kPositions);
 }

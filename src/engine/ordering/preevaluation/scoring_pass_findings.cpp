@@ -4,6 +4,7 @@
 
 #include "board/attack_lists.h"
 #include "board/attacks.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/evaluator/pin_lines.h"
@@ -17,16 +18,6 @@
 #include "engine/search/search_context.h"
 
 namespace {
-
-int WhiteFigureCount(const TChessboard& b)
-{
-    return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
-}
-
-int BlackFigureCount(const TChessboard& b)
-{
-    return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights;
-}
 
 // The white queen's square: the piece-square entry when the lists are valid,
 // else the first square holding one; -1 without a queen.
@@ -100,14 +91,14 @@ void FindKingAndMaterialValues(const TChessboard& b, TScoringPassFindings& found
     found.blackKingEdgeDistanceWork = found.blackKingEdgeDistance;
     found.mostAdvancedWhitePawn = FindMostAdvancedWhitePawn(b);
     found.bKnightPair =
-        b.m_nWhiteKnights == 2 && b.m_nWhitePawns == 0 && WhiteFigureCount(b) == 2 && BlackFigureCount(b) == 0;
+        b.m_nWhiteKnights == 2 && b.m_nWhitePawns == 0 && WhiteOfficers(b) == 2 && BlackOfficers(b) == 0;
 }
 
 void CollectRunningPawnLists(const TChessboard& b, TScoringPassFindings& found)
 {
     found.runningBlackPawns.Clear();
     found.flaggedBlackPawns.Clear();
-    if (WhiteFigureCount(b) < 3)
+    if (WhiteOfficers(b) < 3)
         CollectRunningBlackPawns(b, found.runningBlackPawns, found.runningCaptureFlags, found.flaggedBlackPawns);
     else
         ClassifyBlackPawnsByRace(b, found.runningBlackPawns, found.flaggedBlackPawns);
