@@ -7,7 +7,8 @@
 
 #include "engine/precalc/level_mate_search.h"
 #include "board/attack_lists.h"
-#include "engine/search/black_node_body.h"
+#include "board/make_move.h"
+#include "engine/ordering/ordering_moves.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -171,31 +172,6 @@ bool IsAnsweredByEnPassant(TChessboard& s, const TMove& reply, WORD n, const TFi
     return false;
 }
 
-// Black's moves square by square, the pass of one-colour play after them; the evasions in check.
-int GenerateBlackReplies(const TChessboard& p, TMove* list)
-{
-    if (p.m_chBlackKingChecker != NO_CHECKER)
-        return p.GenerateBlackMovesOutOfCheck(list);
-    int count = 0;
-    for (int square = 0; square < 64; ++square)
-        if (p.m_aBoard[square] != PIECE_EMPTY && !IsWhitePiece(p.m_aBoard[square]))
-            blacknode::AppendBlackManMoves(p, square, list, count);
-    blacknode::AppendPassIfOneColourPlay(p, list, count);
-    return count;
-}
-
-// White's moves square by square; the evasions in check.
-int GenerateWhiteMoves(const TChessboard& p, TMove* list)
-{
-    if (p.m_chWhiteKingChecker != NO_CHECKER)
-        return p.GenerateWhiteMovesOutOfCheck(list);
-    int count = 0;
-    for (int square = 0; square < 64; ++square)
-        if (p.m_aBoard[square] != PIECE_EMPTY && IsWhitePiece(p.m_aBoard[square]))
-            count += p.GenerateWhitePieceMoves(square, list + count);
-    return count;
-}
-
 } // namespace
 
 bool IsSquareAttackedFromFixedSquare(const TChessboard& position, int square, const TFixedSquareSet& fixedSquares)
@@ -216,7 +192,7 @@ bool FindMateByGlobalRegister(TChessboard& position, WORD n, const TFixedSquareS
     if (position.m_shPliesLeft == 1)
         throw "m_nMoves cannot be ==1 in FindMateByGlobalRegister";
     TMove moves[kMaxMoves];
-    const int count = GenerateWhiteMoves(position, moves);
+    const int count = ordering::GenerateWhiteTrialMoves(position, moves);
     for (int i = 0; i < count; ++i) {
         if (TouchesFixedMan(moves[i], fixedSquares, capturableSquares))
             continue;
@@ -237,7 +213,7 @@ bool FindMateByGlobalRegisterCore(TChessboard& position, WORD n, const TFixedSqu
                                   const TFixedSquareSet& capturableSquares)
 {
     TMove replies[kReplyRoom];
-    const int count = GenerateBlackReplies(position, replies);
+    const int count = ordering::GenerateBlackTrialMoves(position, replies);
     int counted = 0;
     for (int i = 0; i < count; ++i) {
         if (TouchesFixedMan(replies[i], fixedSquares, capturableSquares) || IsCastling(position, replies[i]))
