@@ -159,40 +159,26 @@ TEST(ForcedMateCandidates, LevelsFourToSixListSoundMoves)
     EXPECT_GT(visited, 2000);
 }
 
+// The deep levels, each over the walk of its seed; the neighbourhood
+// captures of levels 5 to 9 run on every position.
+template <int Level>
+void ExpectDeepLevelListsSound(unsigned seed)
+{
+    const int visited = ForEachWalkPosition(kDeepWalk, seed, [](TChessboard& position) {
+        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
+        const TMove hint = FirstLegalMove(position);
+        ExpectSoundLevels<Level>(position, &hint);
+        ExpectTiersAgreeAt<Level>(position);
+    });
+    EXPECT_GT(visited, 1000);
+}
+
 // Levels 7 and 8 walk the same positions in two tests, so that they run side by side.
-TEST(ForcedMateCandidates, LevelSevenListsSoundMoves)
-{
-    const int visited = ForEachWalkPosition(kDeepWalk, 46u, [](TChessboard& position) {
-        // The neighbourhood captures of levels 5 to 9 run on every position.
-        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
-        const TMove hint = FirstLegalMove(position);
-        ExpectSoundLevels<7>(position, &hint);
-        ExpectTiersAgreeAt<7>(position);
-    });
-    EXPECT_GT(visited, 1000);
-}
+TEST(ForcedMateCandidates, LevelSevenListsSoundMoves) { ExpectDeepLevelListsSound<7>(46u); }
 
-TEST(ForcedMateCandidates, LevelEightListsSoundMoves)
-{
-    const int visited = ForEachWalkPosition(kDeepWalk, 46u, [](TChessboard& position) {
-        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
-        const TMove hint = FirstLegalMove(position);
-        ExpectSoundLevels<8>(position, &hint);
-        ExpectTiersAgreeAt<8>(position);
-    });
-    EXPECT_GT(visited, 1000);
-}
+TEST(ForcedMateCandidates, LevelEightListsSoundMoves) { ExpectDeepLevelListsSound<8>(46u); }
 
-TEST(ForcedMateCandidates, LevelNineListsSoundMoves)
-{
-    const int visited = ForEachWalkPosition(kDeepWalk, 48u, [](TChessboard& position) {
-        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
-        const TMove hint = FirstLegalMove(position);
-        ExpectSoundLevels<9>(position, &hint);
-        ExpectTiersAgreeAt<9>(position);
-    });
-    EXPECT_GT(visited, 1000);
-}
+TEST(ForcedMateCandidates, LevelNineListsSoundMoves) { ExpectDeepLevelListsSound<9>(48u); }
 
 // The knight-check-cycle flag switches on the threat step of levels 1 and 2
 // (more moves, none lost) and is ignored above them.
