@@ -4,6 +4,7 @@
 #include "engine/ordering/black_reply_ordering.h"
 
 #include "engine/ordering/black_reply_ordering_state.h"
+#include "engine/ordering/reply_classification.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -36,8 +37,9 @@ int TrimDroppedReplies(int count, const TMove* moves)
     return kept;
 }
 
-// One cycle's reply loop: every reply prepared and, when it passes, keyed.
-// The call's result when a reply decides the node.
+// One cycle's reply loop: every reply prepared and, when it passes, classified
+// and keyed. The call's result when a reply decides the node.
+template <class Member>
 bool JudgeReplies(TChessboard& position, ordering::TOrderingCall& call, int count, TMove* moves, int& result)
 {
     for (call.replyIndex = 0; call.replyIndex < count; ++call.replyIndex) {
@@ -46,8 +48,8 @@ bool JudgeReplies(TChessboard& position, ordering::TOrderingCall& call, int coun
         case ordering::TReplyStep::Done: continue;
         case ordering::TReplyStep::Judge: break;
         }
-        // The classification sections join here; they move the two scores.
-        moves[call.replyIndex].key = ordering::ClampOrderKey(call.coarseScore, call.fineScore);
+        if (ordering::ClassifyReply<Member>(position, call, moves, result) == ordering::TReplyStep::End)
+            return true;
     }
     return false;
 }
@@ -65,7 +67,7 @@ int SortBlackMoves(TChessboard& board, int count, TMove* moves)
     for (;;) {
         ordering::SurveyCycle(board, call);
         int result = 0;
-        if (JudgeReplies(board, call, count, moves, result))
+        if (JudgeReplies<ordering::TMemberKind<Verify, Log, Extent>>(board, call, count, moves, result))
             return result;
         switch (ordering::FinishCycle(board, call, count, moves)) {
         case ordering::TCycleEnd::Repetition: return -3;

@@ -96,6 +96,29 @@ struct TOrderingCall {
     signed char verdict = 0;
     std::int16_t coarseScore = 0;
     std::int16_t fineScore = 0;
+    // Marks one section leaves for a later one (all cleared before the first section).
+    // The class of the man the reply took, 0 when it took nothing.
+    BYTE capturedClass = 0;
+    // The reply uncovered a check by a black line piece.
+    bool bDiscoveredCheck = false;
+    // What the figure-unblocking step added to the coarse score (0 when it did not run).
+    signed char unblockAdjustment = 0;
+    // The king-centre step judged this reply; the king-reply group skips it.
+    bool bKingCentreMark = false;
+
+    // --- values of the threat steps ---
+
+    // --- values of the heuristic steps ---
+
+    // --- values of the capture steps ---
+
+    // --- values of the king-reply steps ---
+
+    // --- values of the pawn and figure replies ---
+
+    // --- values of the queen-attack and after-reply steps ---
+
+    // --- values of the forcing-line steps and the tail pass ---
 };
 
 // How the preparation of a reply ended.

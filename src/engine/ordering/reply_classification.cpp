@@ -1,0 +1,77 @@
+// Runs the classification sections of a judged reply in their order and
+// writes its order key, unless a section ended the reply or the call.
+#include "engine/ordering/reply_classification.h"
+
+namespace ordering {
+namespace {
+
+void ClearSectionMarks(TOrderingCall& call)
+{
+    call.capturedClass = 0;
+    call.bDiscoveredCheck = false;
+    call.unblockAdjustment = 0;
+    call.bKingCentreMark = false;
+}
+
+} // namespace
+
+int ReplyManClass(const TChessboard& position, BYTE man)
+{
+    switch (PieceType(man)) {
+    case TYPE_PAWN: return 1;
+    case TYPE_ROOK: return 3;
+    case TYPE_QUEEN: return 4;
+    case TYPE_KING: return 5;
+    case TYPE_BISHOP:
+    case TYPE_KNIGHT:
+        return position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nBlackQueens + position.m_nBlackRooks == 0
+                   ? 3
+                   : 2;
+    default: return 0;
+    }
+}
+
+int ReplyManClassWithPromotingFlag(const TChessboard& position, BYTE man, bool bPromotingPawn)
+{
+    const int type = PieceType(man);
+    if (bPromotingPawn && (type == TYPE_BISHOP || type == TYPE_KNIGHT))
+        return 2;
+    return ReplyManClass(position, man);
+}
+
+template <class Member>
+TReplyStep ClassifyReply(TChessboard& position, TOrderingCall& call, TMove* moves, int& result)
+{
+    using Section = TSectionFlow (*)(TChessboard&, TOrderingCall&, TMove*, int&);
+    static constexpr Section kSections[] = {
+        RunThreatSteps<Member>,     RunHeuristicSteps<Member>,   RunCaptureSteps<Member>,
+        RunKingReplySteps<Member>,  RunManReplySteps<Member>,    RunQueenAttackSteps<Member>,
+        RunAfterReplySteps<Member>, RunForcingLineSteps<Member>,
+    };
+    ClearSectionMarks(call);
+    for (const Section section : kSections) {
+        switch (section(position, call, moves, result)) {
+        case TSectionFlow::Next: continue;
+        case TSectionFlow::WriteKey: break;
+        case TSectionFlow::Done: return TReplyStep::Done;
+        case TSectionFlow::End: return TReplyStep::End;
+        }
+        break;
+    }
+    moves[call.replyIndex].key = ClampOrderKey(call.coarseScore, call.fineScore);
+    return TReplyStep::Done;
+}
+
+template TReplyStep ClassifyReply<TMemberKind<Verify, NoLog, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);
+template TReplyStep ClassifyReply<TMemberKind<Verify, Log, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);
+template TReplyStep ClassifyReply<TMemberKind<NoVerify, NoLog, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);
+template TReplyStep ClassifyReply<TMemberKind<NoVerify, Log, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);
+template TReplyStep ClassifyReply<TMemberKind<Verify, NoLog, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);
+template TReplyStep ClassifyReply<TMemberKind<NoVerify, NoLog, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);
+template TReplyStep ClassifyReply<TMemberKind<Verify, Log, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);
+template TReplyStep ClassifyReply<TMemberKind<Verify, NoLog, ReportRefutations>>(TChessboard&, TOrderingCall&, TMove*,
+                                                                                 int&);
+template TReplyStep ClassifyReply<TMemberKind<Verify, Log, ReportRefutations>>(TChessboard&, TOrderingCall&, TMove*,
+                                                                               int&);
+
+} // namespace ordering

@@ -1,0 +1,78 @@
+// The classification sections of Black's reply ordering, in the order they
+// run for a reply that passed its preparation, the member kind that switches
+// whole steps at compile time, and the class of a man the sections share.
+#pragma once
+
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/ordering/black_reply_ordering_state.h"
+
+namespace ordering {
+
+// A member of the ordering as a type: its switches are compile-time constants,
+// so a step that a member does not run is not compiled into it.
+template <bool VerifyV, bool LogV, int ExtentV>
+struct TMemberKind {
+    static constexpr bool bVerify = VerifyV;
+    static constexpr bool bLog = LogV;
+    static constexpr int extent = ExtentV;
+    static constexpr bool bReduced = ExtentV == Reduced;
+    static constexpr bool bReportRefutations = ExtentV == ReportRefutations;
+};
+
+// How a section left the reply.
+enum class TSectionFlow {
+    Next,     // go on with the next section
+    WriteKey, // skip the remaining sections; the key is written from the two scores
+    Done,     // the reply's judgement is over (key written or reply dropped)
+    End,      // the call ends with the result given
+};
+
+// The class of a man by type: pawn 1, bishop and knight 2, rook 3, queen 4,
+// king 5, others 0. With the correction a bishop or knight counts 3 when
+// neither side has a queen or a rook (in the form with the promoting-pawn
+// flag only when that flag is also clear).
+int ReplyManClass(const TChessboard& position, BYTE man);
+int ReplyManClassWithPromotingFlag(const TChessboard& position, BYTE man, bool bPromotingPawn);
+
+// The sections, each a template over the member kind, instantiated for every
+// member of the ordering next to its definition.
+#define ORDERING_SECTION(Name)                                                                                       \
+    template <class Member>                                                                                          \
+    TSectionFlow Name(TChessboard& position, TOrderingCall& call, TMove* moves, int& result)
+
+// Cornered king, promoting pawn, en prise, checks, skewers, attacks, pins, first rank.
+ORDERING_SECTION(RunThreatSteps);
+// The heuristic steps: figure unblocking, king route, key field, surrounded
+// king, Sea snake, king centre, sweeping rook.
+ORDERING_SECTION(RunHeuristicSteps);
+// Diagonal key piece, captured class, saved piece, lost heavy piece, pawn
+// captures, the king's room, men next to the black king, promotions.
+ORDERING_SECTION(RunCaptureSteps);
+// Replies of the black king: edge, flight squares, neighbourhood, escort, checks.
+ORDERING_SECTION(RunKingReplySteps);
+// Race-capture marks and the pawn, bishop, knight, rook and queen replies.
+ORDERING_SECTION(RunManReplySteps);
+// Attacks on the white queen, direct or discovered.
+ORDERING_SECTION(RunQueenAttackSteps);
+// White's leading pawn, White's promotion after the reply, the king edge,
+// the lone figure and men en prise after the reply.
+ORDERING_SECTION(RunAfterReplySteps);
+// Forcing line, shelter and safe checks (the last section before the key).
+ORDERING_SECTION(RunForcingLineSteps);
+
+#undef ORDERING_SECTION
+
+// Instantiates a section for every member of the ordering.
+#define ORDERING_INSTANTIATE_SECTION(Name)                                                                           \
+    template TSectionFlow Name<TMemberKind<Verify, NoLog, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);        \
+    template TSectionFlow Name<TMemberKind<Verify, Log, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);          \
+    template TSectionFlow Name<TMemberKind<NoVerify, NoLog, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);      \
+    template TSectionFlow Name<TMemberKind<NoVerify, Log, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);        \
+    template TSectionFlow Name<TMemberKind<Verify, NoLog, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);     \
+    template TSectionFlow Name<TMemberKind<NoVerify, NoLog, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);   \
+    template TSectionFlow Name<TMemberKind<Verify, Log, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);       \
+    template TSectionFlow Name<TMemberKind<Verify, NoLog, ReportRefutations>>(TChessboard&, TOrderingCall&, TMove*,  \
+                                                                              int&);                                 \
+    template TSectionFlow Name<TMemberKind<Verify, Log, ReportRefutations>>(TChessboard&, TOrderingCall&, TMove*, int&);
+
+} // namespace ordering
