@@ -38,29 +38,6 @@ bool CanKnightCatchPawnAhead(const TChessboard& board, int, int, int, int) { ret
 
 
 
-// STAND-IN: the black-reply ordering's test as its caller states it: Black to
-// move (after a White pass when White is to move), the only black man with a
-// legal move is a queen or a rook.
-bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board)
-{
-    const TChessboard* b = board.IsWhiteToMove() ? MakeWhitePassOnChildCopy(board) : &board;
-    if (b == nullptr)
-        return false;
-    int mobile = -1;
-    for (int s = 0; s < 64; ++s) {
-        if (!IsBlackPiece(b->m_aBoard[s]))
-            continue;
-        TMove moves[kMaxMovesPerMan];
-        if (blacktrials::LegalMovesOfMan(*b, s, moves) == 0)
-            continue;
-        if (mobile >= 0)
-            return false;
-        mobile = s;
-    }
-    return mobile >= 0 && (PieceType(b->m_aBoard[mobile]) & TYPE_ROOK) != 0;
-}
-
-
 // STAND-IN: the forcing-move search of the move evaluators is not built; "no
 // mate found" keeps every refutation the evaluator counted.
 template <int Level>

@@ -12,10 +12,6 @@
 // way on (pawnFile, pawnRank) in time.
 bool CanKnightCatchPawnAhead(const TChessboard& board, int knight, int pawnFile, int pawnRank, int start);
 
-// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
-// black-reply ordering's test the closing rules ask.
-bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
-
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
 // auxiliary searches the edge tests call, until their owners declare them.
 

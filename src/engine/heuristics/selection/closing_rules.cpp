@@ -37,6 +37,7 @@
 #include "engine/heuristics/selection/quick_mode_safety.h"
 #include "engine/heuristics/selection/surrounded_strictness.h"
 #include "engine/heuristics/white_king_routes.h"
+#include "engine/ordering/mobile_men_tests.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/runner/problem_records.h"
 #include "engine/heuristics/heuristics_catalogue.h"
@@ -101,7 +102,7 @@ void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
     if (!IsOnEdge(v) || v.bCorner || !Has(p, kEdge))
         return;
     const int kf = Has(p, SH_KEYWHITEFIGURE) && v.wr + v.wq == 0 ? 1 : 0;
-    if (!(v.officers - kf >= 4 && v.flights <= 2 && run.bAttackStrength) || IsBlackHeavyPieceOnlyMobileMan(p))
+    if (!(v.officers - kf >= 4 && v.flights <= 2 && run.bAttackStrength) || IsOnlyBlackRookOrQueenMobile(p))
         return;
     if (v.br + v.bq == 0 && !(CountWhiteAttackersOfBlackKingZoneExclPawns(p) > 2 || 3 * v.blackMaterial < v.whiteMaterial ||
                               (v.wr + v.wq > 1 && HasWhiteMateInTwoByCheckOrThreat(p))))
