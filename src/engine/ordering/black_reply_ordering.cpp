@@ -4,6 +4,7 @@
 #include "engine/ordering/black_reply_ordering.h"
 
 #include "engine/ordering/black_reply_ordering_state.h"
+#include "engine/ordering/non_verifying_members.h"
 #include "engine/ordering/reply_classification.h"
 #include "engine/search/search_context.h"
 
@@ -61,8 +62,12 @@ int SortBlackMoves(TChessboard& board, int count, TMove* moves)
 {
     if (count <= 0)
         return 0;
+    // The full mask comes back after the ordering-active flag (the guards end in reverse order).
+    const ordering::TFindForcedMateNarrowing narrowing(board, !Verify);
     TOrderingActiveGuard activeGuard(board);
     ordering::TOrderingCall call({Verify, Log, Extent == ordering::Reduced});
+    call.fullMask = narrowing.FullMask();
+    call.fullParams = narrowing.FullParams();
     ordering::SurveyCall(board, call);
     for (;;) {
         ordering::SurveyCycle(board, call);

@@ -53,6 +53,10 @@ struct TOrderingCall {
     bool bFewWhiteFigures = false;
     bool bRacingPawns = false;
     BYTE tailPassLastDepth = 8;
+    // The position's SH_ mask and parameters at entry (the members without
+    // verification narrow the mask for the call).
+    DWORD fullMask = 0;
+    DWORD fullParams = 0;
 
     // --- values of a cycle (surveyed at the head of each cycle) ---
     BYTE oneSquareBlocks = 0;

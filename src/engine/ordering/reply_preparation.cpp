@@ -6,6 +6,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/checking_replies.h"
+#include "engine/ordering/non_verifying_members.h"
 #include "engine/ordering/reply_repetition.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -29,10 +30,16 @@ void NoteMovedMan(const TChessboard& position, TOrderingCall& call)
 // The verdict on the reply position, in the members that ask it (0 otherwise).
 signed char AskVerdict(const TChessboard& position, const TOrderingCall& call, TMove& entry)
 {
-    // The members without the verdict run their own test here (not built yet).
-    if (!call.member.bVerify || position.m_byPassMode >= 2)
-        return 0;
     TChessboard& reply = *call.replyPosition;
+    if (!call.member.bVerify) {
+        const bool bDoubtful =
+            call.member.bLog
+                ? AskSurroundedKingVerdict<true>(position, reply, call.reply, call.fullMask, call.fullParams)
+                : AskSurroundedKingVerdict<false>(position, reply, call.reply, call.fullMask, call.fullParams);
+        return bDoubtful ? 1 : 0;
+    }
+    if (position.m_byPassMode >= 2)
+        return 0;
     const BYTE v = call.member.bLog ? IsMateDoubtfulWithReason(reply, &entry) : IsMateDoubtful(reply, &entry);
     return static_cast<signed char>(v);
 }

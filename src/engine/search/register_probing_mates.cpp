@@ -183,6 +183,16 @@ bool HasMateInTwoByCheckWithRegisterProbe(TChessboard& board)
     });
 }
 
+bool HasQuickMateByChecks(TChessboard& board)
+{
+    if (board.m_shPliesLeft <= 3)
+        return HasMateInTwoByCheckWithRegisterProbe(board);
+    TChessboard* copy = PrepareChildSlot(board);
+    copy->m_shPliesLeft = 3;
+    copy->m_pParent = board.m_pParent;
+    return HasMateInTwoByCheckWithRegisterProbe(*copy);
+}
+
 bool HasMateInThreeNarrowWithRegisterProbe(TChessboard& board)
 {
     if (!CanRunShortMate(board))

@@ -11,6 +11,9 @@
 // they prove.
 bool HasMateInTwoByCheckWithRegisterProbe(TChessboard& board);
 bool HasMateInThreeNarrowWithRegisterProbe(TChessboard& board);
+// The mate in two beginning with a check, a longer line searched on a copy in
+// the child slot as if three plies were left (the copy keeps the position's parent).
+bool HasQuickMateByChecks(TChessboard& board);
 bool HasMateInThreeNarrowFromCandidates(TChessboard& board);
 
 // The narrow first moves, in this order: White's checks; with the kings at

@@ -203,17 +203,6 @@ bool LostCheckingKnightNextToKing(const TChessboard& p)
            !parent->m_pParent->IsSquareAttackedByWhite(SquareFile(s), SquareRank(s));
 }
 
-// White mates by checks within three plies (a longer line is searched as three plies deep).
-bool HasQuickMateByChecks(TChessboard& p)
-{
-    if (p.m_shPliesLeft <= 3)
-        return HasMateInTwoByCheckWithRegisterProbe(p);
-    TChessboard* copy = PrepareChildSlot(p);
-    copy->m_shPliesLeft = 3;
-    copy->m_pParent = p.m_pParent;
-    return HasMateInTwoByCheckWithRegisterProbe(*copy);
-}
-
 TStepOutcome Fire() { return TStepOutcome::Fires(kDoubtful, 0); }
 
 TStepOutcome JudgeStrictForm(TChessboard& p)
