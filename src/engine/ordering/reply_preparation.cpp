@@ -8,6 +8,7 @@
 #include "engine/ordering/checking_replies.h"
 #include "engine/ordering/non_verifying_members.h"
 #include "engine/ordering/reply_repetition.h"
+#include "engine/search/analysis_log.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/make_move_black.h"
@@ -42,6 +43,14 @@ signed char AskVerdict(const TChessboard& position, const TOrderingCall& call, T
         return 0;
     const BYTE v = call.member.bLog ? IsMateDoubtfulWithReason(reply, &entry) : IsMateDoubtful(reply, &entry);
     return static_cast<signed char>(v);
+}
+
+// The logging members write the reply that ends the node to the moves log
+// (the logger decides whether the line is due).
+void LogEndingReply(const TOrderingCall& call, const TMove& entry)
+{
+    if (call.member.bLog)
+        LogMoveToMovesLogger(*call.replyPosition, &entry, true);
 }
 
 void StartScores(TOrderingCall& call)
@@ -84,11 +93,13 @@ TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves
     }
     if (!call.member.bReduced && !call.bMidHorizon && reply->m_chWhiteKingChecker != NO_CHECKER &&
         DoesCheckingReplyRefute(position, *reply, call.reply)) {
+        LogEndingReply(call, entry);
         result = kRefutedResult;
         return TReplyStep::End;
     }
     call.verdict = AskVerdict(position, call, entry);
     if (call.verdict > 0) {
+        LogEndingReply(call, entry);
         result = -call.verdict;
         return TReplyStep::End;
     }
