@@ -251,6 +251,13 @@ void TChessProblem::SetMoveMark(const TMove& move, bool bit)
     m_markBits.push_back(bit);
 }
 
+void TChessProblem::ReportRefutation(const TMove& reply)
+{
+    SetMoveMark(reply, false);
+    if (m_pfnRefutationsSoFar != nullptr)
+        m_pfnRefutationsSoFar(this);
+}
+
 bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
 {
     for (std::size_t i = 0; i < m_markedMoves.size(); ++i) {

@@ -226,6 +226,9 @@ public:
 
     // Marks of Black's replies for the defence analysis (moves compared by from, to, promotion).
     void SetMoveMark(const TMove& move, bool bit);
+    // A refutation found by the defence analysis: the reply enters the marked-move
+    // list with a clear mark, and the refutations-so-far callback is told.
+    void ReportRefutation(const TMove& reply);
     bool RemoveMoveIfMarked(const TMove& move);
 
     // One unit of the solve finished: advances the progress percentage.

@@ -38,6 +38,8 @@ const TNamedMember kMembers[] = {
     {SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>, "Verify,NoLog,Reduced"},
     {SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>, "NoVerify,NoLog,Reduced"},
     {SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>, "Verify,Log,Reduced"},
+    {SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>, "Verify,NoLog,Report"},
+    {SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>, "Verify,Log,Report"},
 };
 
 bool IsAmong(const TMove& move, const TMove* list, int count)

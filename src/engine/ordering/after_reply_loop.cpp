@@ -27,9 +27,10 @@ constexpr int kLowestKey = -128;
 
 signed char Lowered(signed char key, int by) { return static_cast<signed char>(std::max(kLowestKey, key - by)); }
 
+template <class Member>
 bool IsEscapePassDue(const TChessboard& b, const TOrderingCall& call)
 {
-    return !call.member.bReduced && !call.bMidHorizon && b.m_shPliesLeft >= kEscapePassPlies && !call.bNoSafeCheck &&
+    return !Member::bReduced && !call.bMidHorizon && b.m_shPliesLeft >= kEscapePassPlies && !call.bNoSafeCheck &&
            call.nestingDepth == 0 && b.m_chBlackKingChecker != NO_CHECKER && call.flightSquares >= kEscapePassFlights;
 }
 
@@ -72,6 +73,7 @@ void SortRepliesByKey(const TChessboard& position, int count, TMove* moves)
         std::sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.key < b.key; });
 }
 
+template <class Member>
 TCycleEnd FinishCycle(TChessboard& position, TOrderingCall& call, int count, TMove* moves)
 {
     TChessboard& b = position;
@@ -81,7 +83,7 @@ TCycleEnd FinishCycle(TChessboard& position, TOrderingCall& call, int count, TMo
             word = call.smallestRepeatedPlies;
         return TCycleEnd::Repetition;
     }
-    if (IsEscapePassDue(b, call))
+    if (IsEscapePassDue<Member>(b, call))
         FavourCheckEscapes(b, count, moves);
     SortRepliesByKey(b, count, moves);
     if (!call.bSecondCycle) {
@@ -96,6 +98,11 @@ TCycleEnd FinishCycle(TChessboard& position, TOrderingCall& call, int count, TMo
         FavourBlackRookMovesNextToWhiteKing(b, moves, count);
     return TCycleEnd::Trim;
 }
+
+
+#define INSTANTIATE(M) template TCycleEnd FinishCycle<M>(TChessboard&, TOrderingCall&, int, TMove*);
+ORDERING_FOR_EACH_MEMBER(INSTANTIATE)
+#undef INSTANTIATE
 
 } // namespace ordering
 

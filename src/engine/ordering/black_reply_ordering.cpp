@@ -44,7 +44,7 @@ template <class Member>
 bool JudgeReplies(TChessboard& position, ordering::TOrderingCall& call, int count, TMove* moves, int& result)
 {
     for (call.replyIndex = 0; call.replyIndex < count; ++call.replyIndex) {
-        switch (ordering::PrepareReply(position, call, moves, result)) {
+        switch (ordering::PrepareReply<Member>(position, call, moves, result)) {
         case ordering::TReplyStep::End: return true;
         case ordering::TReplyStep::Done: continue;
         case ordering::TReplyStep::Judge: break;
@@ -65,16 +65,17 @@ int SortBlackMoves(TChessboard& board, int count, TMove* moves)
     // The full mask comes back after the ordering-active flag (the guards end in reverse order).
     const ordering::TFindForcedMateNarrowing narrowing(board, !Verify);
     TOrderingActiveGuard activeGuard(board);
-    ordering::TOrderingCall call({Verify, Log, Extent == ordering::Reduced});
+    using Member = ordering::TMemberKind<Verify, Log, Extent>;
+    ordering::TOrderingCall call;
     call.fullMask = narrowing.FullMask();
     call.fullParams = narrowing.FullParams();
-    ordering::SurveyCall(board, call);
+    ordering::SurveyCall<Member>(board, call);
     for (;;) {
-        ordering::SurveyCycle(board, call);
+        ordering::SurveyCycle<Member>(board, call);
         int result = 0;
-        if (JudgeReplies<ordering::TMemberKind<Verify, Log, Extent>>(board, call, count, moves, result))
+        if (JudgeReplies<Member>(board, call, count, moves, result))
             return result;
-        switch (ordering::FinishCycle(board, call, count, moves)) {
+        switch (ordering::FinishCycle<Member>(board, call, count, moves)) {
         case ordering::TCycleEnd::Repetition: return -3;
         case ordering::TCycleEnd::SecondCycle: continue;
         case ordering::TCycleEnd::Trim: break;

@@ -9,21 +9,44 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
+#include "engine/ordering/black_reply_ordering.h"
 
 namespace ordering {
 
-// What the member of the routine is: fixed by its template parameters.
-struct TOrderingMember {
-    bool bVerify = true;
-    bool bLog = false;
-    bool bReduced = false;
+// A member of the ordering as a type: its switches are compile-time constants,
+// so a step that a member does not run is not compiled into it.
+template <bool VerifyV, bool LogV, int ExtentV>
+struct TMemberKind {
+    static constexpr bool bVerify = VerifyV;
+    static constexpr bool bLog = LogV;
+    static constexpr int extent = ExtentV;
+    static constexpr bool bReduced = ExtentV == Reduced;
+    static constexpr bool bReportRefutations = ExtentV == ReportRefutations;
 };
 
+using TVerifyNoLogFull = TMemberKind<Verify, NoLog, Full>;
+using TVerifyLogFull = TMemberKind<Verify, Log, Full>;
+using TNoVerifyNoLogFull = TMemberKind<NoVerify, NoLog, Full>;
+using TNoVerifyLogFull = TMemberKind<NoVerify, Log, Full>;
+using TVerifyNoLogReduced = TMemberKind<Verify, NoLog, Reduced>;
+using TNoVerifyNoLogReduced = TMemberKind<NoVerify, NoLog, Reduced>;
+using TVerifyLogReduced = TMemberKind<Verify, Log, Reduced>;
+using TVerifyNoLogReporting = TMemberKind<Verify, NoLog, ReportRefutations>;
+using TVerifyLogReporting = TMemberKind<Verify, Log, ReportRefutations>;
+
+// Applies X to every member of the ordering (for the explicit instantiations).
+#define ORDERING_FOR_EACH_MEMBER(X)                                                                                  \
+    X(ordering::TVerifyNoLogFull)                                                                                    \
+    X(ordering::TVerifyLogFull)                                                                                      \
+    X(ordering::TNoVerifyNoLogFull)                                                                                  \
+    X(ordering::TNoVerifyLogFull)                                                                                    \
+    X(ordering::TVerifyNoLogReduced)                                                                                 \
+    X(ordering::TNoVerifyNoLogReduced)                                                                               \
+    X(ordering::TVerifyLogReduced)                                                                                   \
+    X(ordering::TVerifyNoLogReporting)                                                                               \
+    X(ordering::TVerifyLogReporting)
+
 struct TOrderingCall {
-    explicit TOrderingCall(const TOrderingMember& member) : member(member) {}
-
-    TOrderingMember member;
-
     // --- values of the call (surveyed once, before the first cycle) ---
     BYTE keyFigurePin[2] = {NO_SQUARE, 0};
     BYTE enPriseCount = 0;
@@ -139,14 +162,19 @@ enum class TCycleEnd {
     Repetition,  // the call ends with -3
 };
 
+// The steps of the frame, each compiled for every member.
 // Once per call, before the first cycle.
+template <class Member>
 void SurveyCall(TChessboard& position, TOrderingCall& call);
 // At the head of every cycle.
+template <class Member>
 void SurveyCycle(TChessboard& position, TOrderingCall& call);
 // Plays the reply at call.replyIndex on the next ply and runs the repetition
 // test, the check block and the verdict; `result` is set when it ends the call.
+template <class Member>
 TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves, int& result);
 // The escape pass, the sort and the one-square test after the reply loop.
+template <class Member>
 TCycleEnd FinishCycle(TChessboard& position, TOrderingCall& call, int count, TMove* moves);
 // The final sort of the list (both cycles and the rook favouring use it).
 void SortRepliesByKey(const TChessboard& position, int count, TMove* moves);

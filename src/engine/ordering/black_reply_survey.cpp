@@ -147,6 +147,7 @@ void SurveyHorizon(const TChessboard& b, TOrderingCall& call)
     call.bMidHorizon = b.m_shPliesLeft < kMidHorizonPlies || bNested;
 }
 
+template <class Member>
 void SurveyRacingPawns(const TChessboard& b, TOrderingCall& call)
 {
     call.raceWinningPawns.Clear();
@@ -155,7 +156,7 @@ void SurveyRacingPawns(const TChessboard& b, TOrderingCall& call)
     call.bFewWhiteFigures = call.whiteFigures == 1 ||
                             (b.m_nWhiteQueens == 0 && b.m_nWhiteRooks == 0 && call.whiteFigures == 2) ||
                             (Has(b, SH_KEEPKINGONTHEEDGE) && call.blackFigures >= 1 && CountAdvancedBlackPawns(b, true) >= 3);
-    if (!call.member.bReduced && !call.bShortHorizon && !Has(b, SH_FINDFORCEDMATE)) {
+    if (!Member::bReduced && !call.bShortHorizon && !Has(b, SH_FINDFORCEDMATE)) {
         if (!call.bMidHorizon && call.whiteFigures <= 2) {
             call.bRaceMarks = true;
             CollectRunningBlackPawns(b, call.raceWinningPawns, call.raceCaptureMarks, call.raceFlaggedPawns);
@@ -172,6 +173,7 @@ void SurveyRacingPawns(const TChessboard& b, TOrderingCall& call)
 
 } // namespace
 
+template <class Member>
 void SurveyCall(TChessboard& position, TOrderingCall& call)
 {
     TChessboard& b = position;
@@ -184,7 +186,7 @@ void SurveyCall(TChessboard& position, TOrderingCall& call)
     call.whiteFigures = static_cast<BYTE>(b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights);
     call.blackFigures = static_cast<BYTE>(b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights);
     call.bSecondCycle = false;
-    if (!call.member.bReduced) {
+    if constexpr (!Member::bReduced) {
         SurveyHorizon(b, call);
         if (!call.bMidHorizon && Has(b, SH_KEEPKINGWITHINEXTEDGE))
             call.centreSteps = CountBlackKingStepsToCentre(b);
@@ -195,9 +197,13 @@ void SurveyCall(TChessboard& position, TOrderingCall& call)
             call.loneFigureDanger = call.loneFigure != NO_SQUARE ? RateLoneFigureDanger(b, call.loneFigure) : 0;
         }
     }
-    SurveyRacingPawns(b, call);
-    if (!call.member.bReduced)
+    SurveyRacingPawns<Member>(b, call);
+    if constexpr (!Member::bReduced)
         call.tailPassLastDepth = 8;
 }
+
+#define INSTANTIATE(M) template void SurveyCall<M>(TChessboard&, TOrderingCall&);
+ORDERING_FOR_EACH_MEMBER(INSTANTIATE)
+#undef INSTANTIATE
 
 } // namespace ordering

@@ -56,16 +56,38 @@ bool IsWhiteComfortable(const TChessboard& position, TChessboard& reply, const T
 
 } // namespace
 
-bool DoesCheckingReplyRefute(const TChessboard& position, TChessboard& reply, const TMove& move)
+namespace {
+
+// The tests in their order; `onRefuted` answers whether a failed test ends the
+// block (true) or the block goes on as if it had passed. After a failed
+// unparried-checks test the quick-mate test is not made.
+template <class OnRefuted>
+bool RunCheckTests(const TChessboard& position, TChessboard& reply, const TMove& move, OnRefuted onRefuted)
 {
-    if (!CanWhiteAnswerCheck(reply))
+    if (!CanWhiteAnswerCheck(reply) && onRefuted())
         return true;
     if (position.m_shPliesLeft < kMateAfterAnswerPlies || IsWhiteComfortable(position, reply, move))
         return false;
     if (!HasWhiteMoveSafeFromUnparriedChecks(reply))
-        return true;
+        return onRefuted();
     return position.m_shPliesLeft >= kMateInTwoPlies && CountWhiteKingFreeSquares(position) <= kCrampedKing &&
-           !HasWhiteMoveFailingQuickMateTest(reply);
+           !HasWhiteMoveFailingQuickMateTest(reply) && onRefuted();
+}
+
+} // namespace
+
+bool DoesCheckingReplyRefute(const TChessboard& position, TChessboard& reply, const TMove& move)
+{
+    return RunCheckTests(position, reply, move, [] { return true; });
+}
+
+void ReportCheckingReplyRefutations(const TChessboard& position, TChessboard& reply, const TMove& move,
+                                    const std::function<void()>& report)
+{
+    RunCheckTests(position, reply, move, [&] {
+        report();
+        return false;
+    });
 }
 
 } // namespace ordering

@@ -161,6 +161,7 @@ void SurveyMarkedRookPawn(const TChessboard& b, TOrderingCall& call)
 
 } // namespace
 
+template <class Member>
 void SurveyCycle(TChessboard& position, TOrderingCall& call)
 {
     TChessboard& b = position;
@@ -173,7 +174,7 @@ void SurveyCycle(TChessboard& position, TOrderingCall& call)
     call.bWhitePromotion = HasSafeWhitePromotion(b);
     call.bMaterialBalance = HasMaterialBalance(b);
     call.diagonalKeyPiece = FindDiagonalKeyPiece(b);
-    if (!call.member.bReduced) {
+    if constexpr (!Member::bReduced) {
         if (!call.bShortHorizon)
             call.flightSquares = CountLiftedKingFlights(b);
         call.materialGain = SearchMaterialGain(b, call);
@@ -182,5 +183,9 @@ void SurveyCycle(TChessboard& position, TOrderingCall& call)
     call.replyIndex = 0;
     call.bNoSafeCheck = false;
 }
+
+#define INSTANTIATE(M) template void SurveyCycle<M>(TChessboard&, TOrderingCall&);
+ORDERING_FOR_EACH_MEMBER(INSTANTIATE)
+#undef INSTANTIATE
 
 } // namespace ordering

@@ -62,16 +62,8 @@ TReplyStep ClassifyReply(TChessboard& position, TOrderingCall& call, TMove* move
     return TReplyStep::Done;
 }
 
-template TReplyStep ClassifyReply<TMemberKind<Verify, NoLog, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);
-template TReplyStep ClassifyReply<TMemberKind<Verify, Log, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);
-template TReplyStep ClassifyReply<TMemberKind<NoVerify, NoLog, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);
-template TReplyStep ClassifyReply<TMemberKind<NoVerify, Log, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);
-template TReplyStep ClassifyReply<TMemberKind<Verify, NoLog, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);
-template TReplyStep ClassifyReply<TMemberKind<NoVerify, NoLog, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);
-template TReplyStep ClassifyReply<TMemberKind<Verify, Log, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);
-template TReplyStep ClassifyReply<TMemberKind<Verify, NoLog, ReportRefutations>>(TChessboard&, TOrderingCall&, TMove*,
-                                                                                 int&);
-template TReplyStep ClassifyReply<TMemberKind<Verify, Log, ReportRefutations>>(TChessboard&, TOrderingCall&, TMove*,
-                                                                               int&);
+#define INSTANTIATE(M) template TReplyStep ClassifyReply<M>(TChessboard&, TOrderingCall&, TMove*, int&);
+ORDERING_FOR_EACH_MEMBER(INSTANTIATE)
+#undef INSTANTIATE
 
 } // namespace ordering

@@ -7,6 +7,7 @@
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/checking_replies.h"
 #include "engine/ordering/non_verifying_members.h"
+#include "engine/ordering/refutation_reports.h"
 #include "engine/ordering/reply_repetition.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/search_context.h"
@@ -28,29 +29,65 @@ void NoteMovedMan(const TChessboard& position, TOrderingCall& call)
     call.capturedType = m.IsNull() ? 0 : PieceType(position.m_aBoard[m.to]);
 }
 
-// The verdict on the reply position, in the members that ask it (0 otherwise).
+// The verdict on the reply position: the full verdict in the verifying
+// members (below pass mode 2), the surrounded-king test in the others.
+template <class Member>
 signed char AskVerdict(const TChessboard& position, const TOrderingCall& call, TMove& entry)
 {
     TChessboard& reply = *call.replyPosition;
-    if (!call.member.bVerify) {
-        const bool bDoubtful =
-            call.member.bLog
-                ? AskSurroundedKingVerdict<true>(position, reply, call.reply, call.fullMask, call.fullParams)
-                : AskSurroundedKingVerdict<false>(position, reply, call.reply, call.fullMask, call.fullParams);
-        return bDoubtful ? 1 : 0;
+    if constexpr (!Member::bVerify) {
+        return AskSurroundedKingVerdict<Member::bLog>(position, reply, call.reply, call.fullMask, call.fullParams) ? 1
+                                                                                                                   : 0;
+    } else {
+        if (position.m_byPassMode >= 2)
+            return 0;
+        const BYTE v = Member::bLog ? IsMateDoubtfulWithReason(reply, &entry) : IsMateDoubtful(reply, &entry);
+        return static_cast<signed char>(v);
     }
-    if (position.m_byPassMode >= 2)
-        return 0;
-    const BYTE v = call.member.bLog ? IsMateDoubtfulWithReason(reply, &entry) : IsMateDoubtful(reply, &entry);
-    return static_cast<signed char>(v);
 }
 
-// The logging members write the reply that ends the node to the moves log
-// (the logger decides whether the line is due).
+// The logging members write the reply that ends the node (or, in the members
+// that report refutations, the refuting reply) to the moves log; the logger
+// decides whether the line is due.
+template <class Member>
 void LogEndingReply(const TOrderingCall& call, const TMove& entry)
 {
-    if (call.member.bLog)
+    if constexpr (Member::bLog)
         LogMoveToMovesLogger(*call.replyPosition, &entry, true);
+}
+
+// A refutation found at a decision point: reported (and logged) in the
+// members that report refutations, which then go on with the reply.
+template <class Member>
+void ReportAndLog(const TChessboard& position, const TOrderingCall& call, const TMove& entry)
+{
+    if constexpr (Member::bReportRefutations) {
+        ReportRefutation(position, entry);
+        LogEndingReply<Member>(call, entry);
+    }
+}
+
+// The check block far from the horizon; true when the reply ends the node.
+template <class Member>
+bool DoesCheckBlockEndNode(TChessboard& position, const TOrderingCall& call, const TMove& entry)
+{
+    TChessboard& reply = *call.replyPosition;
+    if constexpr (Member::bReduced) {
+        return false;
+    } else {
+        if (call.bMidHorizon || reply.m_chWhiteKingChecker == NO_CHECKER)
+            return false;
+        if constexpr (Member::bReportRefutations) {
+            ReportCheckingReplyRefutations(position, reply, call.reply,
+                                           [&] { ReportAndLog<Member>(position, call, entry); });
+            return false;
+        } else {
+            if (!DoesCheckingReplyRefute(position, reply, call.reply))
+                return false;
+            LogEndingReply<Member>(call, entry);
+            return true;
+        }
+    }
 }
 
 void StartScores(TOrderingCall& call)
@@ -66,6 +103,7 @@ void StartScores(TOrderingCall& call)
 
 } // namespace
 
+template <class Member>
 TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves, int& result)
 {
     TMove& entry = moves[call.replyIndex];
@@ -87,26 +125,40 @@ TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves
     NoteMovedMan(position, call);
     switch (TestReplyRepetition(position, *reply, call)) {
     case TRepetition::None: break;
-    case TRepetition::EndCall: result = kRepetitionResult; return TReplyStep::End;
+    case TRepetition::EndCall:
+        if constexpr (Member::bReportRefutations)
+            ReportRefutation(position, entry);
+        result = kRepetitionResult;
+        return TReplyStep::End;
     case TRepetition::Far: entry.key = FarRepetitionKey(); return TReplyStep::Done;
-    case TRepetition::Near: return TReplyStep::Done;
+    case TRepetition::Near:
+        if constexpr (Member::bReportRefutations)
+            ReportRefutation(position, entry);
+        return TReplyStep::Done;
     }
-    if (!call.member.bReduced && !call.bMidHorizon && reply->m_chWhiteKingChecker != NO_CHECKER &&
-        DoesCheckingReplyRefute(position, *reply, call.reply)) {
-        LogEndingReply(call, entry);
+    if (DoesCheckBlockEndNode<Member>(position, call, entry)) {
         result = kRefutedResult;
         return TReplyStep::End;
     }
-    call.verdict = AskVerdict(position, call, entry);
+    call.verdict = AskVerdict<Member>(position, call, entry);
     if (call.verdict > 0) {
-        LogEndingReply(call, entry);
-        result = -call.verdict;
-        return TReplyStep::End;
+        if constexpr (Member::bReportRefutations) {
+            ReportAndLog<Member>(position, call, entry);
+            call.verdict = 0;
+        } else {
+            LogEndingReply<Member>(call, entry);
+            result = -call.verdict;
+            return TReplyStep::End;
+        }
     }
     if (call.bNearRepetition)
         return TReplyStep::Done;
     StartScores(call);
     return TReplyStep::Judge;
 }
+
+#define INSTANTIATE(M) template TReplyStep PrepareReply<M>(TChessboard&, TOrderingCall&, TMove*, int&);
+ORDERING_FOR_EACH_MEMBER(INSTANTIATE)
+#undef INSTANTIATE
 
 } // namespace ordering

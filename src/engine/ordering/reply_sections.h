@@ -8,17 +8,6 @@
 
 namespace ordering {
 
-// A member of the ordering as a type: its switches are compile-time constants,
-// so a step that a member does not run is not compiled into it.
-template <bool VerifyV, bool LogV, int ExtentV>
-struct TMemberKind {
-    static constexpr bool bVerify = VerifyV;
-    static constexpr bool bLog = LogV;
-    static constexpr int extent = ExtentV;
-    static constexpr bool bReduced = ExtentV == Reduced;
-    static constexpr bool bReportRefutations = ExtentV == ReportRefutations;
-};
-
 // How a section left the reply.
 enum class TSectionFlow {
     Next,     // go on with the next section
@@ -64,15 +53,14 @@ ORDERING_SECTION(RunForcingLineSteps);
 
 // Instantiates a section for every member of the ordering.
 #define ORDERING_INSTANTIATE_SECTION(Name)                                                                           \
-    template TSectionFlow Name<TMemberKind<Verify, NoLog, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);        \
-    template TSectionFlow Name<TMemberKind<Verify, Log, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);          \
-    template TSectionFlow Name<TMemberKind<NoVerify, NoLog, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);      \
-    template TSectionFlow Name<TMemberKind<NoVerify, Log, Full>>(TChessboard&, TOrderingCall&, TMove*, int&);        \
-    template TSectionFlow Name<TMemberKind<Verify, NoLog, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);     \
-    template TSectionFlow Name<TMemberKind<NoVerify, NoLog, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);   \
-    template TSectionFlow Name<TMemberKind<Verify, Log, Reduced>>(TChessboard&, TOrderingCall&, TMove*, int&);       \
-    template TSectionFlow Name<TMemberKind<Verify, NoLog, ReportRefutations>>(TChessboard&, TOrderingCall&, TMove*,  \
-                                                                              int&);                                 \
-    template TSectionFlow Name<TMemberKind<Verify, Log, ReportRefutations>>(TChessboard&, TOrderingCall&, TMove*, int&);
+    template TSectionFlow Name<TVerifyNoLogFull>(TChessboard&, TOrderingCall&, TMove*, int&);                       \
+    template TSectionFlow Name<TVerifyLogFull>(TChessboard&, TOrderingCall&, TMove*, int&);                         \
+    template TSectionFlow Name<TNoVerifyNoLogFull>(TChessboard&, TOrderingCall&, TMove*, int&);                     \
+    template TSectionFlow Name<TNoVerifyLogFull>(TChessboard&, TOrderingCall&, TMove*, int&);                       \
+    template TSectionFlow Name<TVerifyNoLogReduced>(TChessboard&, TOrderingCall&, TMove*, int&);                    \
+    template TSectionFlow Name<TNoVerifyNoLogReduced>(TChessboard&, TOrderingCall&, TMove*, int&);                  \
+    template TSectionFlow Name<TVerifyLogReduced>(TChessboard&, TOrderingCall&, TMove*, int&);                      \
+    template TSectionFlow Name<TVerifyNoLogReporting>(TChessboard&, TOrderingCall&, TMove*, int&);                  \
+    template TSectionFlow Name<TVerifyLogReporting>(TChessboard&, TOrderingCall&, TMove*, int&);
 
 } // namespace ordering

@@ -21,14 +21,6 @@ namespace {
 constexpr WORD kQuickMatePlies = 11;
 constexpr WORD kQuickMatePliesLong = 13;
 
-// A refutation: marked in the problem (mark 0) and reported to the shell.
-void ReportRefutation(TChessProblem& problem, const TMove& reply)
-{
-    problem.SetMoveMark(reply, false);
-    if (problem.m_pfnRefutationsSoFar != nullptr)
-        problem.m_pfnRefutationsSoFar(&problem);
-}
-
 enum class TRootProbe : BYTE {
     Search,    // nothing known: the quicker mate, then White's search
     Mated,     // White's mate is known
@@ -143,12 +135,12 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
         root.bRefuted = true;
         root.Forget();
         timer.bDiscard = true;
-        ReportRefutation(Q, reply);
+        Q.ReportRefutation(reply);
         return std::nullopt;
     }
     // Undecided: reported as a refutation only where no heuristic can be to blame.
     if (position.m_byPassMode == 2 || position.m_dwSpecialHeuristics == 0)
-        ReportRefutation(Q, reply);
+        Q.ReportRefutation(reply);
     root.Forget();
     timer.bDiscard = true;
     if (result == SEARCH_REPETITION)
