@@ -187,3 +187,36 @@ TEST_F(OrderingMovesLog, TheReplyThatMatesWhiteIsTheOneLineWritten)
 }
 
 } // namespace
+
+namespace {
+
+// The reduced members have no check block: a reply that mates White ends the
+// call only through the verifying member's verdict, below pass mode 2.
+TEST(ReducedMembers, AMateOfWhiteEndsTheCallOnlyThroughTheVerdict)
+{
+    struct TCase {
+        BYTE passMode;
+        bool bVerify;
+        int expected;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {1, true, -2, "the verdict sees White mated"},
+        {1, false, 2, "no check block and no verdict: both replies keyed"},
+        {2, true, 2, "pass mode 2: no verdict"},
+        {2, false, 2, "pass mode 2, without verification"},
+    };
+    for (const TCase& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, c.passMode));
+        TChessboard* black = PrepareChildSlot(setup.root);
+        TMove first = MoveOf("c2c3");
+        ASSERT_TRUE(perft::Make(*black, first));
+        TMove list[2] = {MoveOf("a8a1"), MoveOf("g8f8")};
+        const int result = c.bVerify ? SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(*black, 2, list)
+                                     : SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(*black, 2, list);
+        EXPECT_EQ(result, c.expected) << c.why;
+    }
+}
+
+} // namespace
