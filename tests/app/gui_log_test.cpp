@@ -17,15 +17,6 @@
 
 namespace {
 
-std::vector<std::string> ReadLines(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(GuiLog, LineIsLocalTimeProcessIdAndMessage)
 {
     std::tm local{};
@@ -51,7 +42,7 @@ TEST(GuiLog, AppendsOneLinePerCall)
     SetGuiLogPath(dir / "vorirURA.log");
     AppendGuiLogLine("Program opened (%s)", "test");
     AppendGuiLogLine("Engine stopped");
-    const auto lines = ReadLines(dir / "vorirURA.log");
+    const auto lines = support::ReadTextLines(dir / "vorirURA.log");
     ASSERT_EQ(lines.size(), 2u);
     const std::regex shape(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}, (\d+): (.*))");
     std::smatch m;
@@ -90,7 +81,7 @@ TEST(GuiLog, DamagedSolvedPositionsFileIsLoggedOnce)
         EXPECT_NO_THROW(reg.SetProblemPosition(squares, nullptr));
     }
     SetRegisterEventCallback({});
-    const auto lines = ReadLines(dir / "vorirURA.log");
+    const auto lines = support::ReadTextLines(dir / "vorirURA.log");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Damaged solved-positions file skipped: " + path.string()), std::string::npos) << lines[0];
     SetGuiLogPath({});
@@ -118,7 +109,7 @@ TEST(GuiLog, SolveEventLineOfAPosition)
     position.m_aBoard[63] = BLACK_KING;  // h8
     position.m_shPliesLeft = 5;          // White mates in 3
     LogSolveEvent(position, "Engine has completed: %s", "1 solution", false);
-    const auto lines = ReadLines(dir / "vorirURA.log");
+    const auto lines = support::ReadTextLines(dir / "vorirURA.log");
     ASSERT_EQ(lines.size(), 1u);
     const std::string expected = ": 7k/8/8/8/8/8/4P3/K7 #3: Engine has completed: 1 solution";
     ASSERT_GE(lines[0].size(), expected.size());

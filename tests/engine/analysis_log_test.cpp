@@ -30,15 +30,6 @@ protected:
     void SetUp() override { platform::SetProgramFolder(m_folder.Path()); }
     void TearDown() override { platform::SetProgramFolder({}); }
 
-    std::vector<std::string> ReadLines(const std::filesystem::path& path)
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
     support::TTempFolder m_folder{"analysis_log"};
 };
 
@@ -86,7 +77,7 @@ TEST_F(AnalysisLog, FileNameAndLineForms)
     const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem12_thread0.log";
     EXPECT_EQ(MovesLogPath(12, 0), path);
     ASSERT_TRUE(std::filesystem::exists(path));
-    const std::vector<std::string> lines = ReadLines(path);
+    const std::vector<std::string> lines = support::ReadTextLines(path);
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[0], std::string(52, '-'));
     // First move: "\t1.<move> <id> Pass <pass>"; one tab more for every ply deeper.
@@ -157,7 +148,7 @@ TEST_F(AnalysisLog, CloneWritesItsOwnFileAndLeavesTheParentsOpen)
     // The parent's file survived the clone.
     EXPECT_GE(std::fputs("", parent.m_pMovesLog), 0);
     parent.CloseMovesLog();
-    const std::vector<std::string> lines = ReadLines(m_folder.Path() / "MovesLogger_problem12_thread3.log");
+    const std::vector<std::string> lines = support::ReadTextLines(m_folder.Path() / "MovesLogger_problem12_thread3.log");
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], std::string(52, '-'));
     EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");

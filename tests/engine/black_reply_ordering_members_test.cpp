@@ -14,7 +14,6 @@
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/search_context.h"
-#include "platform/program_folder.h"
 #include "support/black_node_walk.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
@@ -126,28 +125,11 @@ TEST(BlackReplyOrderingMembers, EveryMemberKeepsTheLegalRepliesAndTheLoggingTwin
     EXPECT_GT(VisitRows(2, 6, 14), 1000);
 }
 
-// Points the program folder at a scratch folder for one test.
-class OrderingMovesLog : public ::testing::Test {
-protected:
-    void SetUp() override { platform::SetProgramFolder(m_folder.Path()); }
-    void TearDown() override { platform::SetProgramFolder({}); }
-
-    support::TTempFolder m_folder{"ordering_moves_log"};
-};
-
-std::vector<std::string> ReadLines(const std::filesystem::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TMove MoveOf(const char* text) { return TMove{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0}; }
 
-TEST_F(OrderingMovesLog, TheReplyThatMatesWhiteIsTheOneLineWritten)
+TEST(OrderingMovesLog, TheReplyThatMatesWhiteIsTheOneLineWritten)
 {
+    const support::TTempProgramFolder folder("ordering_moves_log");
     // After c2c3 the rook mates on a1 (the pawns g2 and h2 box the king h1):
     // the check block ends the node with -2 far from the horizon.
     struct TCase {
@@ -177,7 +159,7 @@ TEST_F(OrderingMovesLog, TheReplyThatMatesWhiteIsTheOneLineWritten)
                                   : SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(*black, count, list);
         setup.context->CloseMovesLog();
         EXPECT_EQ(result, c.expected);
-        const std::vector<std::string> lines = ReadLines(MovesLogPath(0, 0));
+        const std::vector<std::string> lines = support::ReadTextLines(MovesLogPath(0, 0));
         ASSERT_EQ(lines.size(), c.lines);
         if (c.lines == 2) {
             EXPECT_NE(lines[1].find("1 ... "), std::string::npos) << lines[1];

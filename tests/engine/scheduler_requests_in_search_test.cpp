@@ -18,6 +18,7 @@
 #include "problems/scheduler_state.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "support/temp_folder.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/verification_search.h"
 #include "engine/search/white_node.h"
@@ -233,6 +234,7 @@ class SchedulerRequestsInSearch : public ::testing::TestWithParam<int> {};
 
 TEST_P(SchedulerRequestsInSearch, EndAsTheRequestSaysAndLeaveUnstoppedAnswersAlone)
 {
+    const support::TTempProgramFolder logs("tq_scheduler_requests_log"); // the logging kind's moves log goes there
     CheckKind(Kinds()[static_cast<std::size_t>(GetParam())]);
 }
 

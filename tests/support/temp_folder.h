@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "platform/program_folder.h"
@@ -41,6 +42,16 @@ private:
     static inline std::atomic<int> s_counter{0};
     std::filesystem::path m_path;
 };
+
+// The lines of a text file (none when it cannot be read).
+inline std::vector<std::string> ReadTextLines(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 // A fresh folder that is the program's folder (where logs and settings go)
 // for the object's lifetime; the default folder comes back after.
