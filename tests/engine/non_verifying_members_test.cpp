@@ -36,7 +36,7 @@ struct TBlackToMove {
         setup.root.m_dwSpecialHeuristics = mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.context->m_nVerifyHeuristicsSource = -1;
-        setup.context->m_bVerifyHeuristics2 = 0;
+        setup.context->m_bFFMCustom = 0;
         position = PrepareChildSlot(setup.root);
         TMove m = MoveOf("a2a3");
         EXPECT_TRUE(perft::Make(*position, m));
@@ -122,7 +122,7 @@ TEST(NonVerifyingMembers, TheSurroundedKingVerdictEndsTheCallOnlyWhereItMayRun)
     for (const TCase& c : cases) {
         TBlackToMove line(kOpenKing, 2, c.mask, c.passMode);
         line.setup.context->m_nVerifyHeuristicsSource = c.verifyHeuristics;
-        line.setup.context->m_bVerifyHeuristics2 = c.forcedVerification;
+        line.setup.context->m_bFFMCustom = c.forcedVerification;
         const DWORD params = line.position->m_dwHeurParams;
         const int result = line.Order({"a7a6", "a7a5"});
         if (c.bDoubtful)

@@ -40,9 +40,10 @@ private:
 
 // The verdict of the members without verification, for a reply that reached
 // it: in a FindForcedMate node that verifies no other heuristic (negative
-// VerifyHeuristics, no forced verification, pass mode below 2) the reply
-// position is judged by the surrounded-king test under the full mask; a
-// listed figure that the reply moved is re-listed on its new square first.
+// VerifyHeuristics, not forced to verify by the custom FindForcedMate mode,
+// pass mode below 2) the reply position is judged by the surrounded-king test
+// under the full mask; a listed figure that the reply moved is re-listed on
+// its new square first.
 // True: the mate is doubtful and the call ends.
 template <bool Log>
 bool AskSurroundedKingVerdict(const TChessboard& position, TChessboard& reply, const TMove& move, DWORD fullMask,
