@@ -6,6 +6,7 @@
 // positions whose answer is plain chess.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/position_walk.h"
 #include "support/squares.h"
 
 namespace {
@@ -147,6 +149,39 @@ TEST(HeldPromotionTests, AnswerAsTheSeventhRankPawnsStand)
         EXPECT_EQ(ordering::HasWhiteHeldCheckingPromotion(b), c.bHoldsWithCheck) << c.what;
         EXPECT_EQ(std::memcmp(&before, &b, sizeof before), 0) << c.what << ": the position changed";
     }
+}
+
+// On positions of random games from the fixture: every square holds its man
+// again after each predicate, and a target the white man is said to win is
+// one of its captures.
+TEST(HeldPromotionTests, LeaveEveryPositionAsItWas)
+{
+    int pawns = 0, targets = 0;
+    positionwalk::Walk(600, 46, [&](TChessboard& b) {
+        const TChessboard before = b;
+        for (int p = 48; p < 56; ++p)
+            if (b.m_aBoard[p] == WHITE_PAWN) {
+                ordering::CanWhitePawnPromoteAndHold(b, p);
+                ++pawns;
+            }
+        ordering::HasWhiteHeldPromotion(b);
+        ordering::HasWhiteHeldCheckingPromotion(b);
+        for (int s = 0; s < 64; ++s) {
+            if (!IsWhitePiece(b.m_aBoard[s]))
+                continue;
+            const BYTE t = ordering::FindBestWinningCaptureTarget(b, s);
+            if (t == NO_SQUARE)
+                continue;
+            ++targets;
+            TMove captures[kMaxMovesPerMan];
+            const BYTE n = b.GenerateWhitePieceCaptures(s, captures);
+            EXPECT_TRUE(std::any_of(captures, captures + n, [&](const TMove& m) { return m.to == t; }));
+            EXPECT_TRUE(IsBlackPiece(b.m_aBoard[t]) || PieceType(b.m_aBoard[s]) == TYPE_PAWN);
+        }
+        EXPECT_TRUE(positionwalk::SameRecord(before, b));
+    });
+    EXPECT_GT(pawns, 0);
+    EXPECT_GT(targets, 0);
 }
 
 // ---- what a white man wins ----
