@@ -20,18 +20,6 @@ int WhiteFigures(const TChessboard& b)
     return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
 }
 
-// White has one figure, or two without a queen or rook; or the edge heuristic
-// holds while Black keeps a figure and three pawns stand on ranks 1-3.
-bool HasFewWhiteFigures(const TChessboard& b)
-{
-    const int figures = WhiteFigures(b);
-    if (figures == 1 || (figures == 2 && b.m_nWhiteQueens + b.m_nWhiteRooks == 0))
-        return true;
-    return (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) != 0 &&
-           b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights != 0 &&
-           CountAdvancedBlackPawns(b, true) >= 3;
-}
-
 int DistanceTo(int square, int king) { return king < 0 ? 8 : KingDistance(square, king); }
 
 // A man on the edge has nothing beyond it on any line through its king but
@@ -156,7 +144,7 @@ BYTE JudgeBlockedPromotion(const TChessboard& b, int file, int rank)
 // The pawn's way down its file, with the result it starts from.
 BYTE WalkPawnPath(const TChessboard& b, int file, int rank, BYTE result)
 {
-    const bool bFew = HasFewWhiteFigures(b);
+    const bool bFew = PassesFewWhiteFiguresTest(b);
     const int wk = b.WhiteKingSquare(), bk = b.BlackKingSquare();
     for (int r = rank - 1; r >= 0; --r) {
         const int s = MakeSquare(file, r);
@@ -183,6 +171,24 @@ BYTE WalkPawnPath(const TChessboard& b, int file, int rank, BYTE result)
 }
 
 } // namespace
+
+bool HasFewWhiteFigures(const TChessboard& position)
+{
+    const int figures = WhiteFigures(position);
+    return figures == 1 || (figures == 2 && position.m_nWhiteQueens + position.m_nWhiteRooks == 0);
+}
+
+bool HoldsEdgeWithLowBlackPawns(const TChessboard& position)
+{
+    return (position.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) != 0 &&
+           position.m_nBlackQueens + position.m_nBlackRooks + position.m_nBlackBishops + position.m_nBlackKnights != 0 &&
+           CountAdvancedBlackPawns(position, true) >= 3;
+}
+
+bool PassesFewWhiteFiguresTest(const TChessboard& position)
+{
+    return HasFewWhiteFigures(position) || HoldsEdgeWithLowBlackPawns(position);
+}
 
 bool HasPawnOrWhiteKingNearFileAbove(const TChessboard& position, int file, int rank)
 {

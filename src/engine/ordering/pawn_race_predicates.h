@@ -20,6 +20,14 @@ int CountListedSquaresNearBlackKing(const TChessboard& position, const TSquareLi
 bool IsSquareAttackedByBlackExceptKingWithSquareEmptied(const TChessboard& position, int file, int rank,
                                                        int emptied);
 
+// White has one figure, or two without a queen or rook.
+bool HasFewWhiteFigures(const TChessboard& position);
+// SH_KEEPKINGONTHEEDGE holds while Black keeps a figure and three black pawns
+// stand on ranks 1-3.
+bool HoldsEdgeWithLowBlackPawns(const TChessboard& position);
+// The few-white-figures test: either of the two.
+bool PassesFewWhiteFiguresTest(const TChessboard& position);
+
 // Answers of SearchBlackPawnRace (callers test only for non-zero).
 inline constexpr BYTE kPawnRaceLost = 0;
 inline constexpr BYTE kPawnRaceRuns = 1;
