@@ -237,6 +237,25 @@ TEST(KingReplyNeighbourhood, ARaceWinningPawnFreedFromItsPin)
     }
 }
 
+TEST(KingReplyNeighbourhood, TheKingStepsInFrontOfAStoppedPawn)
+{
+    // The d5 pawn loses its race (both knights cover d3); the king steps in front of it
+    // while White has two minor pieces and nothing stands below on the files c-e: +2.
+    const TTweak noLists = [](const TChessboard&, TOrderingCall& call) {
+        call.raceWinningPawns.Clear();
+        call.raceFlaggedPawns.Clear();
+        call.bRacingPawns = false;
+    };
+    const char* fen = "7K/8/8/3p4/4k3/8/8/2N1N3 b - - 0 1";
+    const TScores blocking = RateKingReply(fen, "e4d4", 0, 0, kFar, noLists);
+    EXPECT_EQ(blocking.coarse, 0);
+    EXPECT_EQ(blocking.fine, 2);
+    // Beside the pawn instead: the king was next to it already, nothing.
+    const TScores beside = RateKingReply(fen, "e4e5", 0, 0, kFar, noLists);
+    EXPECT_EQ(beside.coarse, 0);
+    EXPECT_EQ(beside.fine, 0);
+}
+
 TEST(KingReplyNeighbourhood, AFigureLeftBehindThatWhiteWins)
 {
     ExpectCases({
