@@ -56,6 +56,30 @@ bool IsTrueSoundCheck(const TChessboard& position, const TMove& move)
     return after != nullptr && after->m_chBlackKingChecker != NO_CHECKER && !BlackCanTakeMovedMan(*after, move.to);
 }
 
+// The search context's current move list at the position's ply set to the
+// given moves for the scope, and put back afterwards.
+class TCurrentListScope {
+public:
+    TCurrentListScope(TChessboard& b, TMove* moves, int count)
+        : m_context(*b.m_pSearchContext), m_ply(b.m_shPliesLeft), m_count(m_context.m_abMoveCount[m_ply]),
+          m_list(m_context.m_apMoveList[m_ply])
+    {
+        m_context.m_abMoveCount[m_ply] = static_cast<BYTE>(count);
+        m_context.m_apMoveList[m_ply] = moves;
+    }
+    ~TCurrentListScope()
+    {
+        m_context.m_abMoveCount[m_ply] = m_count;
+        m_context.m_apMoveList[m_ply] = m_list;
+    }
+
+private:
+    TSearchContext& m_context;
+    WORD m_ply;
+    BYTE m_count;
+    TMove* m_list;
+};
+
 int TrueClass(const TChessboard& position, BYTE man, bool bPromotingPawn)
 {
     switch (PieceType(man)) {
@@ -224,16 +248,13 @@ TEST(SoundChecks, CountsMatchTheLegalChecksOfRandomPositions)
         const TChessboard before = b;
         EXPECT_EQ(CountSoundWhiteChecks(b, 255, 0), expected) << b.GetFENString(false);
         // The same list filtered in place from the context's move-list fields.
-        TSearchContext* X = b.m_pSearchContext;
-        const BYTE savedCount = X->m_abMoveCount[b.m_shPliesLeft];
-        TMove* const savedList = X->m_apMoveList[b.m_shPliesLeft];
-        X->m_abMoveCount[b.m_shPliesLeft] = n;
-        X->m_apMoveList[b.m_shPliesLeft] = moves;
         TMove copy[kMaxMoves];
         std::copy(moves, moves + n, copy);
-        const BYTE kept = FilterSoundChecksInMoveList(b, 255, moves);
-        X->m_abMoveCount[b.m_shPliesLeft] = savedCount;
-        X->m_apMoveList[b.m_shPliesLeft] = savedList;
+        BYTE kept = 0;
+        {
+            TCurrentListScope list(b, moves, n);
+            kept = FilterSoundChecksInMoveList(b, 255, moves);
+        }
         ASSERT_EQ(kept, expected);
         for (BYTE i = 0, k = 0; i < n; ++i) {
             if (IsTrueSoundCheck(b, copy[i])) {
@@ -315,14 +336,8 @@ TEST(SafeCaptures, BestClassMatchesTheLegalCapturesOfRandomPositions)
         for (BYTE i = 0; i < legalCount; ++i)
             if (IsBlackPiece(b.m_aBoard[legal[i].to]))
                 expected = std::max(expected, TrueClass(b, b.m_aBoard[legal[i].to], false));
-        TSearchContext* X = b.m_pSearchContext;
-        const BYTE savedCount = X->m_abMoveCount[b.m_shPliesLeft];
-        TMove* const savedList = X->m_apMoveList[b.m_shPliesLeft];
-        X->m_abMoveCount[b.m_shPliesLeft] = static_cast<BYTE>(n);
-        X->m_apMoveList[b.m_shPliesLeft] = pseudo;
+        TCurrentListScope list(b, pseudo, n);
         const int got = GetBestSafeCaptureClassInMoveList(b, 255, false);
-        X->m_abMoveCount[b.m_shPliesLeft] = savedCount;
-        X->m_apMoveList[b.m_shPliesLeft] = savedList;
         ASSERT_EQ(got, expected) << b.GetFENString(false);
         withCapture += expected > 0 ? 1 : 0;
     });
