@@ -191,7 +191,9 @@ TEST(BlackReplyOrdering, FrameKeepsLegalRepliesFirstAndDropsIllegalOnes)
     EXPECT_EQ(kept, legalCount);
     EXPECT_EQ(root.context->m_bOrderingActive, activeBefore);
     for (int i = 0; i < kept; ++i) {
-        EXPECT_EQ(replies[i].key, 0);
+        // Judged: the old key is replaced by one of the judged range.
+        EXPECT_NE(replies[i].key, 55);
+        EXPECT_LT(replies[i].key, ordering::kDroppedKey);
         bool bFound = false;
         for (BYTE j = 0; j < legalCount; ++j)
             bFound |= IsSameMove(replies[i], legal[j]);

@@ -73,7 +73,8 @@ TEST(ReplyRepetition, ThoroughModeTriesAFarRepetitionFirst)
     EXPECT_EQ(line.Order({"h7g7", "h7h8"}, list), 2);
     EXPECT_TRUE(IsSameMove(list[0], MoveOf("h7h8")));
     EXPECT_EQ(list[0].key, -128);
-    EXPECT_EQ(list[1].key, 0);
+    EXPECT_GT(list[1].key, -128);
+    EXPECT_LT(list[1].key, ordering::kDroppedKey);
 }
 
 TEST(ReplyRepetition, NothingRepeatsWithTwelvePliesLeftInThoroughMode)

@@ -140,6 +140,9 @@ struct TOrderingCall {
     // --- values of the capture steps ---
 
     // --- values of the king-reply steps ---
+    // What the edge step added to the fine score (0 when nothing); the
+    // neighbourhood scan may take it back.
+    signed char addedEdgeStep = 0;
 
     // --- values of the pawn and figure replies ---
 
