@@ -42,13 +42,13 @@ TScores RateKingReply(const char* fen, const char* reply, DWORD heuristics = 0, 
     setup.problem->m_shPlies = setup.problem->m_shStartPlies = b.m_shPliesAtStart;
     b.m_dwSpecialHeuristics = heuristics;
     b.m_wStatus = status;
-    TOrderingCall call({Member::bVerify, Member::bLog, Member::bReduced});
-    ordering::SurveyCall(b, call);
-    ordering::SurveyCycle(b, call);
+    TOrderingCall call;
+    ordering::SurveyCall<Member>(b, call);
+    ordering::SurveyCycle<Member>(b, call);
     TMove list[1] = {matesearch::ParseCoordinates(reply)};
     call.replyIndex = 0;
     int result = 0;
-    EXPECT_EQ(ordering::PrepareReply(b, call, list, result), ordering::TReplyStep::Judge) << fen << " " << reply;
+    EXPECT_EQ(ordering::PrepareReply<Member>(b, call, list, result), ordering::TReplyStep::Judge) << fen << " " << reply;
     const BYTE taken = b.m_aBoard[list[0].to];
     call.capturedClass = static_cast<BYTE>(taken != PIECE_EMPTY ? ordering::ReplyManClass(b, taken) : 0);
     if (tweak)

@@ -65,15 +65,15 @@ struct TCaptureProbe {
     {
         TChessboard& b = setup.root;
         TSectionRun run;
-        ordering::TOrderingCall call({Member::bVerify, Member::bLog, Member::bReduced});
+        ordering::TOrderingCall call;
         TMove list[1] = {matesearch::ParseCoordinates(replyText)};
         TSearchContext& X = Context();
         X.m_bOrderingActive = 1;
         X.m_pOrderingRootBoard = &b;
-        ordering::SurveyCall(b, call);
-        ordering::SurveyCycle(b, call);
+        ordering::SurveyCall<Member>(b, call);
+        ordering::SurveyCycle<Member>(b, call);
         call.replyIndex = 0;
-        if (ordering::PrepareReply(b, call, list, run.result) != ordering::TReplyStep::Judge) {
+        if (ordering::PrepareReply<Member>(b, call, list, run.result) != ordering::TReplyStep::Judge) {
             X.m_bOrderingActive = 0;
             return run;
         }
