@@ -10,6 +10,7 @@
 #include "board/capture_safety.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/king_zone_predicates.h"
+#include "support/placement_text.h"
 #include "support/fen_position.h"
 #include "support/squares.h"
 
@@ -121,26 +122,7 @@ std::string RandomFen(std::mt19937& rng, const std::string& men)
             s = square(rng);
         board[s] = man;
     }
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board[MakeSquare(file, rank)];
-            if (c == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty != 0)
-                fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty != 0)
-            fen += static_cast<char>('0' + empty);
-        if (rank != 0)
-            fen += '/';
-    }
-    return fen + " w - - 0 1";
+    return PlacementText(board) + " w - - 0 1";
 }
 
 // Calls visit on `count` random legal positions with White to move.

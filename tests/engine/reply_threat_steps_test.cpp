@@ -95,6 +95,9 @@ TEST(ReplyThreatSteps, PromotingPawn)
          "the knight blocks the pawn's square ahead"},
         {"7K/8/8/3k4/P7/8/1p1n4/R7 b - - 0 1", 12, "d2b1", TTweak::None, 0, 0,
          "a white man on a1 may still be taken by the pawn"},
+        {"7r/8/8/8/8/K7/1p6/7k b - - 0 1", 12, "h8h3", TTweak::None, 4, -6,
+         "in check White's king takes the pawn next to it, uncovered before the check (and the check's -6)"},
+        {"7r/8/8/8/8/K7/1p6/2k5 b - - 0 1", 12, "h8h3", TTweak::None, 0, -6, "the black king covers the pawn"},
     };
     ExpectScoreChanges(cases);
 }
@@ -125,6 +128,8 @@ TEST(ReplyThreatSteps, FigureTakenOutOfCapture)
         {"7k/8/4p3/3r4/8/8/8/3Q3K b - - 0 1", 16, "d5a5", TTweak::None, 0, 0,
          "a rook attacked only by the queen and covered by a pawn is not en prise"},
         {"7k/8/8/3r4/8/8/8/3Q3K b - - 0 1", 16, "d5a5", TTweak::None, 0, -3, "the uncovered rook escapes"},
+        {"7k/8/8/3r4/8/8/8/3Q3K b - - 0 1", 16, "d5a5", TTweak::None, 0, 0,
+         "no saving rule under SH_ASSERTBLACKKINGSURROUNDED", SH_ASSERTBLACKKINGSURROUNDED},
         {"7k/8/8/3b4/8/2N5/8/7K b - - 0 1", 16, "d5g8", TTweak::None, 0, -3, "the bishop escapes the knight"},
         {"7k/8/8/3b4/8/2N5/8/7K b - - 0 1", 16, "d5g8", TTweak::None, 0, 0,
          "only white rooks count under SH_SWEEPINGWHITEROOK", SH_SWEEPINGWHITEROOK},
