@@ -137,6 +137,25 @@ TEST(ReplyThreatSteps, FigureTakenOutOfCapture)
     ExpectScoreChanges(cases);
 }
 
+TEST(ReplyThreatSteps, TheOriginTestIsKeptForTheSameManInTheCycle)
+{
+    // The rook on d5 is en prise: its first reply computes that and gets the
+    // saving rule; with the memo's outcome then cleared by hand, a second
+    // reply of the same rook reads the memo instead of testing again.
+    TReplyProbe probe("7k/8/8/3r4/8/8/8/3Q3K b - - 0 1", 16);
+    const auto first = probe.Run<TFullMember>(ordering::RunThreatSteps<TFullMember>, "d5a5");
+    EXPECT_EQ(first.fine, -3);
+    EXPECT_EQ(probe.call.enPriseMemoSquare, Sq("d5"));
+    EXPECT_TRUE(probe.call.bOriginEnPrise);
+    probe.call.bOriginEnPrise = false;
+    const auto second = probe.RunInCycle<TFullMember>(ordering::RunThreatSteps<TFullMember>, "d5b5");
+    ASSERT_TRUE(second.bJudged);
+    EXPECT_EQ(second.fine, 0);
+    probe.call.enPriseMemoSquare = NO_SQUARE;
+    const auto fresh = probe.RunInCycle<TFullMember>(ordering::RunThreatSteps<TFullMember>, "d5b5");
+    EXPECT_EQ(fresh.fine, -3);
+}
+
 TEST(ReplyThreatSteps, Checks)
 {
     const TCase cases[] = {

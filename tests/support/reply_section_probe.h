@@ -46,9 +46,18 @@ struct TReplyProbe {
                      const char* reply, const std::function<void(ordering::TOrderingCall&)>& adjust = {})
     {
         call = ordering::TOrderingCall(ordering::TOrderingMember{Member::bVerify, Member::bLog, Member::bReduced});
+        ordering::SurveyCall(setup.root, call);
+        ordering::SurveyCycle(setup.root, call);
+        return RunInCycle<Member>(section, reply, adjust);
+    }
+
+    // The same for a further reply of the cycle that Run surveyed: what the
+    // earlier replies left in the cycle's values is kept.
+    template <class Member>
+    TScoreChange RunInCycle(ordering::TSectionFlow (*section)(TChessboard&, ordering::TOrderingCall&, TMove*, int&),
+                            const char* reply, const std::function<void(ordering::TOrderingCall&)>& adjust = {})
+    {
         TChessboard& position = setup.root;
-        ordering::SurveyCall(position, call);
-        ordering::SurveyCycle(position, call);
         TMove moves[2] = {matesearch::ParseCoordinates(reply), {}};
         call.replyIndex = 0;
         int result = 0;
