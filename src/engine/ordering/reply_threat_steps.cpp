@@ -2,7 +2,6 @@
 // promoting black pawn, men taken out of a capture, checks, skewers, attacks
 // on white figures, pins and first-rank tricks. None drops a reply or writes
 // its key; each moves the reply forward or back through its two scores.
-
 #include "board/attack_lists.h"
 #include "board/capture_safety.h"
 #include "board/material_patterns.h"
