@@ -1,8 +1,21 @@
-// Attack tests of single black men that the black-reply ordering asks
-// (black_figure_attacks.cpp).
+// What the black man a reply has just moved attacks, pins and still controls:
+// queries of Black's reply ordering on the reply position (White to move),
+// defined in black_figure_attacks.cpp. None changes the position.
 #pragma once
 
 #include "board/chessboard.h"
 
-// The black man on the square attacks a white man other than the king or a pawn.
+// The black man on the square attacks a white bishop, rook, queen or knight.
+// A line look ends at the first black man only: the white king, white pawns
+// and other non-targets on the way are looked through.
 bool DoesBlackPieceAttackWhiteFigure(const TChessboard& board, int square);
+// The black man on the square attacks a white man (the king and pawns too)
+// within two king steps of the black king, looking through the others.
+bool DoesBlackPieceAttackWhitePieceNearBlackKing(const TChessboard& board, int square);
+// The black line piece that just moved pins a white knight, a bishop on a
+// straight line or a rook on a diagonal against the white king.
+bool DoesLastMovePinWhitePiece(const TChessboard& board);
+// On the position after the move: the moved black piece has fewer than two
+// free runs, is not cheaply lost, and one of its lines still reaches a white
+// man worth at least itself or a square it can safely use.
+bool IsMovedBlackLinePieceRestricted(const TChessboard& board, const TMove& move);

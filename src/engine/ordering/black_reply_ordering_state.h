@@ -134,6 +134,8 @@ struct TOrderingCall {
     bool bKingCentreMark = false;
 
     // --- values of the threat steps ---
+    // The coarse score as the check step left it (checking replies only).
+    std::int16_t savedCoarseScore = 0;
 
     // --- values of the heuristic steps ---
 
