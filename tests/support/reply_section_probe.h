@@ -28,7 +28,7 @@ struct TScoreChange {
 // verdict) and the given SH_ mask.
 struct TReplyProbe {
     matesearch::TSearchSetup setup;
-    ordering::TOrderingCall call{ordering::TOrderingMember{}};
+    ordering::TOrderingCall call;
 
     TReplyProbe(const std::string& fen, int plies, DWORD heuristics = 0)
     {
@@ -45,9 +45,9 @@ struct TReplyProbe {
     TScoreChange Run(ordering::TSectionFlow (*section)(TChessboard&, ordering::TOrderingCall&, TMove*, int&),
                      const char* reply, const std::function<void(ordering::TOrderingCall&)>& adjust = {})
     {
-        call = ordering::TOrderingCall(ordering::TOrderingMember{Member::bVerify, Member::bLog, Member::bReduced});
-        ordering::SurveyCall(setup.root, call);
-        ordering::SurveyCycle(setup.root, call);
+        call = ordering::TOrderingCall();
+        ordering::SurveyCall<Member>(setup.root, call);
+        ordering::SurveyCycle<Member>(setup.root, call);
         return RunInCycle<Member>(section, reply, adjust);
     }
 
@@ -62,7 +62,7 @@ struct TReplyProbe {
         call.replyIndex = 0;
         int result = 0;
         TScoreChange change;
-        if (ordering::PrepareReply(position, call, moves, result) != ordering::TReplyStep::Judge)
+        if (ordering::PrepareReply<Member>(position, call, moves, result) != ordering::TReplyStep::Judge)
             return change;
         if (adjust)
             adjust(call);
