@@ -119,6 +119,11 @@ constexpr TCase kEnPriseCases[] = {
     {"6k1/2n5/8/8/3r3R/8/7P/K7 b - - 0 1", 40, 0, 0, "c7e6", {-3, 0}, "the hanging rook covered"},
     {"6k1/2n5/8/8/3r3R/8/7P/K7 b - - 0 1", 40, 0, 0, "c7a6", {3, 0}, "the hanging rook left"},
     {"6k1/2n5/8/8/3r3R/8/7P/K7 b - - 0 1", 32, 0, 0, "c7a6", {0, 0}, "32 plies: no en-prise list"},
+    // The knight leaves the bishop's diagonal to the queen with the rook still hanging (v 3, best 4),
+    // covering rook and queen (v -3, best 4 - 2), or covering the rook only (v -3, best 4).
+    {"6k1/4q3/8/8/1n1r3R/B7/8/7K b - - 0 1", 40, 0, 0, "b4a6", {4, 0}, "the larger of 3 and 4"},
+    {"6k1/4q3/8/8/1n1r3R/B7/8/7K b - - 0 1", 40, 0, 0, "b4c6", {-1, 0}, "-3 + 2"},
+    {"6k1/4q3/8/8/1n1r3R/B7/8/7K b - - 0 1", 40, 0, 0, "b4c2", {4, 0}, "4 outweighs the 3 saved"},
 };
 
 TEST(AfterReplySteps, MenEnPrise) { ExpectCases(kEnPriseCases, std::size(kEnPriseCases)); }
