@@ -13,7 +13,9 @@
 #include "board/attack_lists.h"
 #include "board/special_heuristics.h"
 #include "engine/ordering/en_prise_ratings.h"
+#include "board/square_geometry.h"
 #include "support/fen_position.h"
+#include "support/position_walk.h"
 #include "support/reply_section_bench.h"
 #include "support/squares.h"
 
@@ -137,6 +139,83 @@ TEST(EnPriseRatings, CoverWithASquareEmptied)
     EXPECT_EQ(position->FindBlackAttackerMarkPinned(SquareFile(e8), SquareRank(e8), out), 0);
     EXPECT_NE(FindBlackAttackerWithSquareEmptied(*position, SquareFile(e8), SquareRank(e8), out, Sq("d8")), 0);
     EXPECT_EQ(position->m_aBoard[Sq("d8")], WHITE_KNIGHT);
+}
+
+} // namespace
+
+namespace {
+
+// The opened lines found the other way round: every white queen, rook and
+// bishop on the board that sees the emptied square over empty squares (and
+// may leave for it as far as a pin goes), and the first man behind the
+// square on its line.
+TWon WonThroughSquareFromEachPiece(const TChessboard& b, int v)
+{
+    TWon won;
+    if (b.m_aBoard[v] != PIECE_EMPTY)
+        return won;
+    const bool bRooksOnly = (b.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) != 0;
+    for (int a = 0; a < 64; ++a) {
+        const BYTE man = b.m_aBoard[a];
+        if (!IsWhitePiece(man))
+            continue;
+        const BYTE type = PieceType(man);
+        const bool bStraight = AreOnFileOrRank(a, v) && (type == TYPE_ROOK || (type == TYPE_QUEEN && !bRooksOnly));
+        const bool bDiagonal = AreOnDiagonal(a, v) && !bRooksOnly && (type == TYPE_BISHOP || type == TYPE_QUEEN);
+        if ((!bStraight && !bDiagonal) || !IsPathClear(b.m_aBoard, a, v))
+            continue;
+        const int k = b.WhiteKingSquare();
+        if (AreAligned(k, a) && IsPathClear(b.m_aBoard, k, a) && LineStep(k, v) != LineStep(k, a) &&
+            b.IsPinnedToWhiteKing(SquareFile(a), SquareRank(a)))
+            continue;
+        const int step = LineStep(a, v);
+        int t = -1;
+        for (int s = v, f = SquareFile(v), r = SquareRank(v);;) {
+            f += Sign(SquareFile(v) - SquareFile(a));
+            r += Sign(SquareRank(v) - SquareRank(a));
+            if (!OnBoard(f, r))
+                break;
+            s += step;
+            if (b.m_aBoard[s] != PIECE_EMPTY) {
+                t = s;
+                break;
+            }
+        }
+        if (t < 0 || !IsBlackPiece(b.m_aBoard[t]) || PieceType(b.m_aBoard[t]) == TYPE_PAWN)
+            continue;
+        BYTE cover[kMaxAttackListEntries];
+        const bool bCheaper = PieceValue(man) < PieceValue(b.m_aBoard[t]);
+        const bool bLoose = !b.FindUnpinnedBlackAttackerExceptKing(SquareFile(t), SquareRank(t), cover) &&
+                            KingDistance(b.BlackKingSquare(), t) != 1;
+        if (bCheaper || bLoose)
+            won.insert({t, a});
+    }
+    return won;
+}
+
+TEST(EnPriseRatings, OpenedLinesAgreeWithAPieceByPieceSearchOnRandomGames)
+{
+    int checked = 0;
+    for (const DWORD heuristics : {DWORD{0}, DWORD{SH_SWEEPINGWHITEROOK}}) {
+        positionwalk::Walk(100000, 47, [&](TChessboard& b) {
+            if (!b.IsWhiteToMove() || b.m_pParent == nullptr || b.m_LastMove.IsNull())
+                return;
+            const DWORD saved = b.m_dwSpecialHeuristics;
+            b.m_dwSpecialHeuristics = heuristics;
+            const TChessboard before = b;
+            BYTE men[8], pieces[8];
+            const int v = b.m_LastMove.from;
+            const int n = ListBlackMenWonThroughSquare(b, v, men, pieces);
+            TWon found;
+            for (int i = 0; i < n; ++i)
+                found.insert({men[i], pieces[i]});
+            EXPECT_EQ(found, WonThroughSquareFromEachPiece(b, v)) << b.GetFENString(true);
+            EXPECT_TRUE(positionwalk::SameRecord(before, b));
+            b.m_dwSpecialHeuristics = saved;
+            checked += found.empty() ? 0 : 1;
+        });
+    }
+    EXPECT_GT(checked, 20) << checked;
 }
 
 } // namespace
