@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <set>
 #include <utility>
 #include <vector>
@@ -66,12 +65,11 @@ TEST(EnPriseRatings, FiguresThatStoodEnPrise)
             squares[i] = static_cast<BYTE>(Sq(c.listed[i].square));
             flags[i] = c.listed[i].flag;
         }
-        std::array<BYTE, 64> before{};
-        std::copy(reply->m_aBoard, reply->m_aBoard + 64, before.begin());
+        const TChessboard before = *reply;
         EXPECT_EQ(RateEnPriseFiguresAfterReply(*reply, static_cast<int>(c.listed.size()), squares, flags, c.bPromotingPawn),
                   c.expected)
             << c.why << ": " << c.fen << " " << c.reply;
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), reply->m_aBoard)) << c.fen;
+        EXPECT_TRUE(positionwalk::SameRecord(before, *reply)) << c.fen;
     }
 }
 

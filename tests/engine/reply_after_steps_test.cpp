@@ -10,35 +10,12 @@
 
 namespace {
 
-using replybench::TFull;
-using replybench::TReduced;
-using replybench::TReplyBench;
-using replybench::TScoreChange;
-
-struct TCase {
-    const char* fen; // Black to move
-    int plies;
-    WORD status;
-    DWORD heuristics;
-    const char* reply;
-    TScoreChange expected;
-    const char* why;
-};
-
-void ExpectCases(const TCase* cases, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const TCase& c = cases[i];
-        TReplyBench bench(c.fen, c.plies, c.status, c.heuristics);
-        EXPECT_EQ(bench.Score<TFull>(ordering::RunAfterReplySteps<TFull>, c.reply), c.expected)
-            << c.why << ": " << c.fen << " " << c.reply;
-    }
-}
+using namespace replybench;
 
 constexpr WORD kPawnPlay = kStatusLowMaterial;
 
 // White's leading pawn (the position marked for pawn play).
-constexpr TCase kLeadingPawnCases[] = {
+constexpr TScoreCase kLeadingPawnCases[] = {
     {"8/8/8/8/3kP3/8/8/K6R b - - 0 1", 40, kPawnPlay, 0, "d4e4", {-10, 0}, "the only white pawn taken"},
     {"8/8/8/8/3kP3/8/8/K6R b - - 0 1", 40, 0, 0, "d4e4", {0, 0}, "not marked for pawn play"},
     {"8/8/8/3kP3/8/8/P7/K6R b - - 0 1", 40, kPawnPlay, 0, "d5e5", {0, 0}, "one of two pawns taken on the fifth rank"},
@@ -57,12 +34,12 @@ constexpr TCase kLeadingPawnCases[] = {
     {"7k/8/8/4P3/8/1K6/8/4r1N1 b - - 0 1", 40, kPawnPlay, 0, "e1e3", {0, -8}, "a rook behind the pawn holds the stop square"},
 };
 
-TEST(AfterReplySteps, LeadingWhitePawn) { ExpectCases(kLeadingPawnCases, std::size(kLeadingPawnCases)); }
+TEST(AfterReplySteps, LeadingWhitePawn) { replybench::ExpectScoreChanges<TFull>(ordering::RunAfterReplySteps<TFull>, kLeadingPawnCases); }
 
 constexpr DWORD kAllReliefHeuristics = SH_SAVEQUEENROOK | SH_DONTLETPROMOTEDQUEENMOVE;
 
 // White's ready promotion (the e7 pawn promotes safely before the reply).
-constexpr TCase kPromotionCases[] = {
+constexpr TScoreCase kPromotionCases[] = {
     {"6k1/r3P3/8/8/8/8/8/K6R b - - 0 1", 40, 0, 0, "a7e7", {-8, -2}, "the pawn taken: relief, one white figure, no queen"},
     {"6k1/r3P3/8/8/8/8/8/K6R b - - 0 1", 18, 0, 0, "a7e7", {-8, 0}, "fewer than 19 plies: no fine fall"},
     {"6k1/r3P3/8/8/8/8/8/KR5R b - - 0 1", 40, 0, 0, "a7e7", {-6, -2}, "two white figures"},
@@ -72,10 +49,10 @@ constexpr TCase kPromotionCases[] = {
     {"4n1k1/r3P3/8/8/8/8/8/K6R b - - 0 1", 40, 0, 0, "g8g7", {0, 0}, "no promotion ready before the reply"},
 };
 
-TEST(AfterReplySteps, WhitePromotionStopped) { ExpectCases(kPromotionCases, std::size(kPromotionCases)); }
+TEST(AfterReplySteps, WhitePromotionStopped) { replybench::ExpectScoreChanges<TFull>(ordering::RunAfterReplySteps<TFull>, kPromotionCases); }
 
 // The king-edge step, also run by the reduced members.
-constexpr TCase kEdgeCases[] = {
+constexpr TScoreCase kEdgeCases[] = {
     {"6k1/5n2/8/8/8/8/8/K6R b - - 0 1", 40, 0, SH_KEEPKINGONTHEEDGE, "f7d6", {-1, 0}, "a ring-1 square next to the edge king vacated"},
     {"6k1/5n2/8/8/8/8/8/K6R b - - 0 1", 40, 0, SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE, "f7d6", {-1, 0}, "both: the edge rule"},
     {"6k1/5n2/8/8/8/8/8/K6R b - - 0 1", 40, 0, 0, "f7d6", {0, 0}, "no edge heuristic"},
@@ -87,8 +64,8 @@ constexpr TCase kEdgeCases[] = {
 
 TEST(AfterReplySteps, KingEdgeStepInEveryMember)
 {
-    ExpectCases(kEdgeCases, std::size(kEdgeCases));
-    for (const TCase& c : kEdgeCases) {
+    replybench::ExpectScoreChanges<TFull>(ordering::RunAfterReplySteps<TFull>, kEdgeCases);
+    for (const TScoreCase& c : kEdgeCases) {
         TReplyBench bench(c.fen, c.plies, c.status, c.heuristics);
         EXPECT_EQ(bench.Score<TReduced>(ordering::RunAfterReplySteps<TReduced>, c.reply), c.expected)
             << c.why << ": " << c.fen << " " << c.reply;
@@ -96,7 +73,7 @@ TEST(AfterReplySteps, KingEdgeStepInEveryMember)
 }
 
 // Black's lone figure, hanging before the reply (20 plies: not near the horizon).
-constexpr TCase kLoneFigureCases[] = {
+constexpr TScoreCase kLoneFigureCases[] = {
     {"6k1/8/8/8/3r4/8/1B5P/K7 b - - 0 1", 20, 0, 0, "d4d7", {-3, 0}, "the rook moved to a free square"},
     {"6k1/8/8/8/3b4/8/1B5P/K7 b - - 0 1", 20, 0, 0, "d4e3", {-3, 0}, "a bishop counts 3 without queens and rooks"},
     {"6k1/8/8/8/3b4/8/1B5P/K6R b - - 0 1", 20, 0, 0, "d4e3", {-2, 0}, "with a white rook it counts 2"},
@@ -105,7 +82,7 @@ constexpr TCase kLoneFigureCases[] = {
     {"6k1/8/4p3/8/3r4/5N2/7P/K7 b - - 0 1", 20, 0, 0, "g8h8", {0, 0}, "still hanging"},
 };
 
-TEST(AfterReplySteps, LoneFigure) { ExpectCases(kLoneFigureCases, std::size(kLoneFigureCases)); }
+TEST(AfterReplySteps, LoneFigure) { replybench::ExpectScoreChanges<TFull>(ordering::RunAfterReplySteps<TFull>, kLoneFigureCases); }
 
 TEST(AfterReplySteps, TheReducedMembersSkipTheMaterialStep)
 {
@@ -114,7 +91,7 @@ TEST(AfterReplySteps, TheReducedMembersSkipTheMaterialStep)
 }
 
 // Men en prise far from the horizon (the en-prise list is taken from 34 plies on).
-constexpr TCase kEnPriseCases[] = {
+constexpr TScoreCase kEnPriseCases[] = {
     // The rook on d4 hangs to the white rook (flag 0): covered by the reply, or left.
     {"6k1/2n5/8/8/3r3R/8/7P/K7 b - - 0 1", 40, 0, 0, "c7e6", {-3, 0}, "the hanging rook covered"},
     {"6k1/2n5/8/8/3r3R/8/7P/K7 b - - 0 1", 40, 0, 0, "c7a6", {3, 0}, "the hanging rook left"},
@@ -126,6 +103,6 @@ constexpr TCase kEnPriseCases[] = {
     {"6k1/4q3/8/8/1n1r3R/B7/8/7K b - - 0 1", 40, 0, 0, "b4c2", {4, 0}, "4 outweighs the 3 saved"},
 };
 
-TEST(AfterReplySteps, MenEnPrise) { ExpectCases(kEnPriseCases, std::size(kEnPriseCases)); }
+TEST(AfterReplySteps, MenEnPrise) { replybench::ExpectScoreChanges<TFull>(ordering::RunAfterReplySteps<TFull>, kEnPriseCases); }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 
 #include "engine/ordering/vacated_line_attacks.h"
 #include "support/reply_section_bench.h"
+#include "support/position_walk.h"
 #include "support/squares.h"
 
 namespace {
@@ -43,12 +43,11 @@ TEST(VacatedLineAttacks, SoundDiscoveredAttackersByHand)
         ASSERT_NE(bench.position, nullptr) << c.fen;
         TChessboard* reply = matesearch::Play(*bench.position, c.reply);
         ASSERT_NE(reply, nullptr) << c.fen << " " << c.reply;
-        std::array<BYTE, 64> before{};
-        std::copy(reply->m_aBoard, reply->m_aBoard + 64, before.begin());
+        const TChessboard before = *reply;
         const int target = Sq(c.target);
         EXPECT_EQ(ScanLineFromVacatedSquare(*reply, SquareFile(target), SquareRank(target)), c.expected)
             << c.why << ": " << c.fen << " " << c.reply;
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), reply->m_aBoard)) << c.fen;
+        EXPECT_TRUE(positionwalk::SameRecord(before, *reply)) << c.fen;
     }
 }
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 
 #include "engine/ordering/white_promotion_after_reply.h"
 #include "support/fen_position.h"
+#include "support/position_walk.h"
 #include "support/squares.h"
 
 namespace {
@@ -34,10 +34,9 @@ TEST(WhitePromotionAfterReply, SeventhRankPawnsByHand)
     for (const TSquareCase& c : cases) {
         SCOPED_TRACE(c.fen);
         TFenPosition position(c.fen);
-        std::array<BYTE, 64> before{};
-        std::copy(position->m_aBoard, position->m_aBoard + 64, before.begin());
+        const TChessboard before = *position;
         EXPECT_EQ(CanWhitePawnPromoteAfterReply(*position, Sq(c.square)), c.expected) << c.why << ": " << c.fen;
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), position->m_aBoard)) << c.fen;
+        EXPECT_TRUE(positionwalk::SameRecord(before, *position)) << c.fen;
     }
 }
 

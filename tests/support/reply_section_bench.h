@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 
 #include "mate_search_setup.h"
@@ -84,6 +85,29 @@ struct TReplyBench {
         return change;
     }
 };
+
+// One row of a table of section cases: the position (Black to move) with its
+// plies left, status bits and SH_ mask, the reply, the change worked out by
+// hand and why.
+struct TScoreCase {
+    const char* fen;
+    int plies;
+    WORD status;
+    DWORD heuristics;
+    const char* reply;
+    TScoreChange expected;
+    const char* why;
+};
+
+// Runs the section of the member on every row and compares the changes.
+template <class Member, std::size_t N>
+void ExpectScoreChanges(TSection section, const TScoreCase (&cases)[N])
+{
+    for (const TScoreCase& c : cases) {
+        TReplyBench bench(c.fen, c.plies, c.status, c.heuristics);
+        EXPECT_EQ(bench.Score<Member>(section, c.reply), c.expected) << c.why << ": " << c.fen << " " << c.reply;
+    }
+}
 
 // The member kinds the section tests run.
 using TFull = ordering::TMemberKind<ordering::Verify, ordering::NoLog, ordering::Full>;
