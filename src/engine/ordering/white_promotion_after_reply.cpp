@@ -16,15 +16,8 @@ constexpr int kSeventhRankStart = 48;
 constexpr int kEighthRankStart = 56;
 
 // Black takes on x: its king when White does not guard x, or a man other
-// than the king that is not pinned to it.
-bool CanBlackTake(const TChessboard& b, int x)
-{
-    const int f = SquareFile(x), r = SquareRank(x);
-    if (KingDistance(b.BlackKingSquare(), x) == 1 && !b.IsSquareAttackedByWhite(f, r))
-        return true;
-    BYTE attacker[kMaxAttackListEntries];
-    return b.FindUnpinnedBlackAttackerExceptKing(f, r, attacker);
-}
+// than the king that is not pinned to it (Black is never in check here).
+bool CanBlackTake(const TChessboard& b, int x) { return ordering::CanBlackTakeAtOnce(b, x); }
 
 // White in check: only taking the checker on a capture square can do.
 bool PromotesByTakingChecker(TChessboard& b, int p)
