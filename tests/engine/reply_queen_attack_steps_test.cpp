@@ -34,6 +34,9 @@ constexpr TScoreCase kCases[] = {
     // A pawn steps diagonally in front of the queen.
     {"6k1/8/4pp2/8/3Q4/8/8/K7 b - - 0 1", 40, 0, 0, "e6e5", {0, -2}, "covered pawn attack"},
     {"6k1/8/4p3/8/3Q4/8/8/K7 b - - 0 1", 40, 0, 0, "e6e5", {0, 0}, "uncovered pawn"},
+    // A covered rook takes White's only rook next to the cornered queen: the counts are those after the reply.
+    {"2r4k/8/8/8/8/4b2K/PP6/Q1R5 b - - 0 1", 40, 0, 0, "c8c1", {-7, -2}, "White's last rook taken: the queen trapped"},
+    {"4q2k/8/8/5p2/Q7/8/7K/1R6 b - - 0 1", 40, 0, 0, "e8e4", {0, 0}, "a black queen's attack is not scored directly"},
     // A knight leaves the diagonal between the cornered queen and a covered bishop.
     {"7k/6p1/5b2/8/3n4/1P6/P7/QN5K b - - 0 1", 40, 0, 0, "d4e2", {-7, 0}, "discovered attack on a trapped queen"},
     {"7k/6p1/5b2/8/3n4/1P6/P7/QN5K b - - 0 1", 40, 0, 0, "d4c2", {-14, -2}, "the knight attacks too: two falls"},
