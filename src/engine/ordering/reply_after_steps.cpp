@@ -119,8 +119,9 @@ void ScoreKingEdgeStep(const TChessboard& position, TOrderingCall& call)
         call.coarseScore -= 1;
 }
 
-// Black's only figure was hanging: earlier when it is now safe, or covered
-// and attacked by nothing cheaper than a pawn's worth more.
+// Black's only figure was hanging: earlier when White can no longer take it,
+// or when it is covered and no white pawn is among its cheapest attackers
+// (by the smaller of its class and the cheapest attacker's).
 void ScoreLoneFigure(const TChessboard& position, TOrderingCall& call)
 {
     TChessboard& reply = *call.replyPosition;

@@ -18,8 +18,8 @@ constexpr int kFewWhiteFigures = 2;
 
 int WhiteFigures(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
 
-// One queen attack: a step of the coarse score when the search is told to
-// go by material, else a smaller step of the fine score.
+// One queen attack: a step of the coarse score when White has no pawn to
+// promote soon, else a smaller step of the fine score.
 void AdjustForQueenAttack(const TChessboard& position, TOrderingCall& call)
 {
     if (HasStatus(position, kStatusNoPromotablePawn))
