@@ -1,12 +1,117 @@
-// Replies that attack the white queen, directly or by uncovering a line.
+// Replies that attack the white queen, directly or by uncovering a line: an
+// attack by a man White cannot simply take brings the reply forward, much
+// more so when the queen is short of help and of room.
+#include <cstdlib>
+
+#include "board/position_flags.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
 #include "engine/ordering/reply_sections.h"
+#include "engine/ordering/vacated_line_attacks.h"
+#include "engine/search/forced_promotion.h"
 
 namespace ordering {
+namespace {
 
-// STAND-IN: no step of this section yet; the reply's scores stay as they are.
-template <class Member>
-TSectionFlow RunQueenAttackSteps(TChessboard&, TOrderingCall&, TMove*, int&)
+constexpr std::int16_t kTrappedQueenFall = 7;
+constexpr int kFewWhiteFigures = 2;
+
+int WhiteFigures(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
+
+// One queen attack: a step of the coarse score when White has no pawn to
+// promote soon, else a smaller step of the fine score.
+void AdjustForQueenAttack(const TChessboard& position, TOrderingCall& call)
 {
+    if (HasStatus(position, kStatusNoPromotablePawn))
+        call.coarseScore -= 1;
+    else
+        call.fineScore -= 2;
+}
+
+// The queen without a rook and with at most one minor piece beside it, no
+// square to go to and no pawn to force through. The cheap counts come first.
+void FallIfQueenTrapped(TChessboard& reply, TOrderingCall& call, int queen)
+{
+    if (reply.m_nWhiteRooks != 0 || reply.m_nWhiteBishops + reply.m_nWhiteKnights > 1)
+        return;
+    if (CanWhiteQueenEscape(reply, queen) || CanWhiteForcePawnPromotion(reply))
+        return;
+    call.coarseScore -= kTrappedQueenFall;
+}
+
+// The attack comes with check: n more, and one more against few white figures.
+void FallIfCheck(const TChessboard& reply, TOrderingCall& call, int n)
+{
+    if (reply.m_chWhiteKingChecker == NO_CHECKER)
+        return;
+    call.coarseScore = static_cast<std::int16_t>(call.coarseScore - n);
+    if (WhiteFigures(reply) <= kFewWhiteFigures)
+        call.coarseScore -= 1;
+}
+
+// The man that moved to t attacks the queen on q, and (unless the cover
+// test is off) Black covers it, or for a knight no white man attacks it.
+bool AttacksQueenSoundly(const TChessboard& reply, const TOrderingCall& call, int t, int q, bool bCoverTest)
+{
+    const int tf = SquareFile(t), tr = SquareRank(t);
+    switch (PieceType(call.movingMan)) {
+    case TYPE_ROOK:
+    case TYPE_BISHOP:
+        return IsPathClear(reply.m_aBoard, t, q) && (!bCoverTest || reply.IsSquareAttackedByBlack(tf, tr));
+    case TYPE_KNIGHT:
+        return (!bCoverTest || !reply.IsSquareAttackedByWhite(tf, tr)) &&
+               std::abs(tf - SquareFile(q)) * std::abs(tr - SquareRank(q)) == 2;
+    case TYPE_PAWN:
+        return (!bCoverTest || reply.IsSquareAttackedByBlack(tf, tr)) && tr == SquareRank(q) + 1 &&
+               std::abs(tf - SquareFile(q)) == 1;
+    default: return false;
+    }
+}
+
+// The direct attack of the moved man on the queen, by its kind.
+void ScoreDirectAttack(const TChessboard& position, TOrderingCall& call, int q, bool bCoverTest)
+{
+    TChessboard& reply = *call.replyPosition;
+    const int t = call.reply.to;
+    const BYTE type = PieceType(call.movingMan);
+    if ((type == TYPE_ROOK && !AreOnFileOrRank(t, q)) || (type == TYPE_BISHOP && !AreOnDiagonal(t, q)))
+        return;
+    const bool bAttack = AttacksQueenSoundly(reply, call, t, q, bCoverTest);
+    if (bAttack) {
+        AdjustForQueenAttack(position, call);
+        FallIfQueenTrapped(reply, call, q);
+    }
+    if (type == TYPE_ROOK)
+        FallIfCheck(reply, call, 2);
+    else if (type == TYPE_KNIGHT && bAttack)
+        FallIfCheck(reply, call, 3);
+}
+
+// The reply left a square on the queen's line, and a black line piece behind
+// it now bears on the queen soundly.
+void ScoreDiscoveredAttack(TOrderingCall& call, int q)
+{
+    TChessboard& reply = *call.replyPosition;
+    const int v = call.reply.from;
+    if (call.reply.IsNull() || !AreAligned(q, v) || !IsPathClear(reply.m_aBoard, q, v))
+        return;
+    if (static_cast<signed char>(ScanLineFromVacatedSquare(reply, SquareFile(q), SquareRank(q))) < 0)
+        return;
+    FallIfQueenTrapped(reply, call, q);
+}
+
+} // namespace
+
+template <class Member>
+TSectionFlow RunQueenAttackSteps(TChessboard& position, TOrderingCall& call, TMove*, int&)
+{
+    const TChessboard& reply = *call.replyPosition;
+    if ((position.m_bPieceSquaresValid & reply.m_nWhiteQueens) == 0)
+        return TSectionFlow::Next;
+    const int q = reply.m_byWhiteQueenSquare;
+    const bool bCoverTest = !Member::bReduced && !call.bShortHorizon;
+    ScoreDirectAttack(position, call, q, bCoverTest);
+    ScoreDiscoveredAttack(call, q);
     return TSectionFlow::Next;
 }
 
