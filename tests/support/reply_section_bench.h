@@ -67,15 +67,15 @@ struct TReplyBench {
         TScoreChange change;
         if (position == nullptr)
             return change;
-        ordering::TOrderingCall call({Member::bVerify, Member::bLog, Member::bReduced});
-        ordering::SurveyCall(*position, call);
-        ordering::SurveyCycle(*position, call);
+        ordering::TOrderingCall call;
+        ordering::SurveyCall<Member>(*position, call);
+        ordering::SurveyCycle<Member>(*position, call);
         if (tweak)
             tweak(call);
         TMove moves[1] = {matesearch::ParseCoordinates(reply)};
         call.replyIndex = 0;
         int result = 0;
-        EXPECT_EQ(ordering::PrepareReply(*position, call, moves, result), ordering::TReplyStep::Judge) << reply;
+        EXPECT_EQ(ordering::PrepareReply<Member>(*position, call, moves, result), ordering::TReplyStep::Judge) << reply;
         if (call.replyPosition == nullptr)
             return change;
         const int coarse = call.coarseScore, fine = call.fineScore;
