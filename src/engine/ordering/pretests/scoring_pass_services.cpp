@@ -30,3 +30,8 @@ BYTE GetBishopDistanceToKingZone(TChessboard&, int, int) { return 255; }
 // STAND-IN: the figure-winning capture test of the per-move evaluator services
 // is not built yet; answers false (no figure won at once).
 bool CanWhiteWinBlackFigureNow(TChessboard&) { return false; }
+
+// STAND-IN: the rescue test of the per-move evaluator services is not built
+// yet; answers true (Black saves the man), which keeps the rules that would
+// count the man as won inert.
+bool CanBlackRescueManOnSquare(TChessboard&, int) { return true; }

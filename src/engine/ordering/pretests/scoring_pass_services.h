@@ -16,3 +16,7 @@ BYTE GetBishopDistanceToKingZone(TChessboard& position, int target, int queenSqu
 
 // White to move wins a black bishop, rook, queen or knight with one capture.
 bool CanWhiteWinBlackFigureNow(TChessboard& position);
+
+// Black to move: some black reply takes the black man on the square to
+// safety or covers it, or is answered with the cut-off code.
+bool CanBlackRescueManOnSquare(TChessboard& position, int square);
