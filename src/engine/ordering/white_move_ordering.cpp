@@ -100,20 +100,3 @@ int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebas
     RunWhiteMoveScoringPass(call);
     return FinishScoringPass(call);
 }
-
-// STAND-IN: every move kept with no score of its own, so that only the
-// tablebase's key orders the list (the order given otherwise), and the first
-// move of a mate the short-mate tries found placed first, until the scoring
-// pass and its rule for that move are built.
-void RunWhiteMoveScoringPass(TWhiteMoveSortCall& call)
-{
-    RunShortMateTries(call);
-    call.nKept = call.nMoves;
-    for (int i = 0; i < call.nMoves; ++i) {
-        call.moves[i].key = ComposeScoringKey(call, i, 0, 0);
-        if (call.bShortMateFound && IsSameMove(call.moves[i], call.shortMateMove)) {
-            call.moves[i].key = kWhiteKeyFirst;
-            call.bFirstKeyGiven = true;
-        }
-    }
-}

@@ -64,6 +64,10 @@ struct TScoringPassFindings {
     bool bPromotionAvailable = false;
 };
 
+// The white queen's square: the piece-square entry when the lists are valid,
+// else the first square holding one; kNoFindingSquare without a queen.
+int FindWhiteQueenSquare(const TChessboard& position);
+
 // Works out the pawn races, the black pawn targets and the promotion watch of
 // the node into `found` (every field rewritten). The set-up's blockedDefence is
 // worked out when still -1; the search context's evaluation-pass byte is

@@ -47,6 +47,12 @@ struct TWhiteMoveSortCall {
     TMove shortMateMove{};
 };
 
+struct TSortIndication;
+// The first of the problem's sort indications that the move leading to
+// `after` (a child of call.node) matches, those for call's move number first,
+// then those for any move; nullptr when none does.
+const TSortIndication* FindMatchingSortIndication(const TWhiteMoveSortCall& call, const TChessboard& after);
+
 // The scoring-pass key of moves[index] from its fine and coarse scores.
 signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, signed char fine, signed char coarse);
 // Sorts the first count moves by the comparator, moves of equal keys keeping

@@ -1,0 +1,18 @@
+// Position tests the scoring pass of the white-move pre-evaluation asks of the
+// node and of the positions after White's moves (scoring_pass_services.cpp).
+#pragma once
+
+#include "board/chessboard.h"
+
+// Under a one-colour play mode: White can take (CanWhiteCaptureOnSquare) a
+// black man other than the king on a square of the mode's colour (both
+// colours in the separated-bishop mode). False outside one-colour play.
+bool CanWhiteCaptureOnPlayColour(const TChessboard& position);
+
+// With the queen (on queenSquare, NO_SQUARE when none) lifted: the fewest
+// bishop moves from a square next to the black king of the target's colour,
+// holding no black man, to the target square; 255 when there is none.
+BYTE GetBishopDistanceToKingZone(TChessboard& position, int target, int queenSquare);
+
+// White to move wins a black bishop, rook, queen or knight with one capture.
+bool CanWhiteWinBlackFigureNow(TChessboard& position);
