@@ -5,7 +5,10 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/move_list.h"
 #include "board/square_lists.h"
+#include "engine/ordering/preevaluation/black_pawn_census.h"
+#include "engine/ordering/pretests/promotion_forcing_search.h"
 
 struct TPreEvaluationSetUp;
 
@@ -62,6 +65,72 @@ struct TScoringPassFindings {
 
     // White forces a pawn through to promotion.
     bool bPromotionAvailable = false;
+
+    // ---- Values the rules read ahead of their set-up: placeholders, never
+    // computed here (the set-up that owns them writes them). ----
+    bool bPromotionInTime = false;
+    bool bPawnEnding = false;
+    TSquareList65 looseBlackPawns;
+    TSquareList65 looseWhitePawns;
+    BYTE nearestLooseBlackPawnCode = 127;
+    BYTE blackKingCodeToLoosePawn = 127;
+    BYTE farthestLooseWhitePawnCode = 255;
+    BYTE leadPawnRank = 255;
+    BYTE leadPawnFile = 255;
+    bool bPromotionSquareAttacked = false;
+    BYTE sqPromotionSquareAttacker = NO_SQUARE;
+    bool bPromotionSquareDefended = false;
+    bool bLeadPawnDefended = false;
+    bool bLeadPawnAttacked = false;
+    bool bLeadPawnBlocked = false;
+    bool bOpenKingVsMinors = false;
+    bool bRookPawnPattern = false;
+    BYTE rookPatternFiles[2] = {255, 255};
+    TSquareList24 runningPawns;
+    TSquareList24 pawnsToStop;
+    bool bTwoPawnsStoppable = false;
+    BYTE figureCatchesPawn[64] = {};
+    bool bPawnsFarFromBlackKing = false;
+    int rookPawnsMiddleFile = 0;
+    TSquareList24 stoppedBlackPawns;
+    TSquareList24 freeBlackPawns;
+    TSquareList24 guardedChainPawns;
+    BYTE kingRouteFirstStep[64] = {};
+    BYTE kingDetourFirstStep[64] = {};
+    BYTE sqTargetKnight = NO_SQUARE;
+    BYTE targetKnightFile = 255;
+    BYTE targetKnightRank = 255;
+    BYTE checkingPiece = PIECE_EMPTY;
+    BYTE mobilityCache[64] = {};
+    bool bStalemateWarning = false;
+    int nBlackMenAroundWhiteKing = 0;
+    int kingDistance = 0;
+    int kingManhattanDistance = 0;
+    TBlackPawnCensus pawnCensus;
+    BYTE pawnCensusAttacks = 0;
+    BYTE knightRating[64] = {};
+    BYTE nPromotionLines = 0;
+    BYTE nQueenWinningMoves = 0;
+    BYTE nPawnWinningMoves = 0;
+    TMove promotionLineMoves[kMaxPromotionForcingMoves] = {};
+    TMove queenWinningMoves[kMaxMoves] = {};
+    TMove pawnWinningMoves[kMaxMoves] = {};
+    int promotionFollowUpDepth = 3;
+    BYTE bishopShelterSteps = 255;
+    BYTE kingApproachSteps = 255;
+    BYTE blackKingSpan = 0;
+    bool bQueenHunt = false;
+    bool bRestrictMoves = false;
+    bool bCanWinFigure = false;
+
+    TScoringPassFindings()
+    {
+        for (int s = 0; s < 64; ++s) {
+            kingRouteFirstStep[s] = NO_SQUARE;
+            kingDetourFirstStep[s] = NO_SQUARE;
+            mobilityCache[s] = 255;
+        }
+    }
 };
 
 // The white queen's square: the piece-square entry when the lists are valid,
