@@ -97,3 +97,11 @@ bool HasBishopFreeInnerStep(const TChessboard& position, int square)
         }
     return false;
 }
+
+// STAND-IN: the capture follow-up of the evaluators is not built; answers
+// false, so the pawn-block rule gives nothing.
+bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
+
+// STAND-IN: the evaluators' forcing-check test is not built; answers false,
+// so no check towards the edge is preferred for it.
+bool IsForcingCheckTowardsEdge(TChessboard&) { return false; }

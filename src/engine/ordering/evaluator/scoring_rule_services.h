@@ -21,3 +21,10 @@ bool DoesWhiteControlBoxSquare(TChessboard& position, int firstFile, int lastFil
 // The bishop on the square has a diagonal step onto a square off the board's
 // edge that no man of its own side holds and that no pin to its own king forbids.
 bool HasBishopFreeInnerStep(const TChessboard& position, int square);
+// True when Black has no move; otherwise the black replies that take on the
+// square are played and judged by the test's follow-up.
+bool TestBlackCapturesOnSquare(TChessboard& position, int square);
+// The position gives a check the checker cannot be taken from, every legal
+// reply is a king move, and each reply that does not bring the king nearer
+// the edge still allows the short heuristic mate.
+bool IsForcingCheckTowardsEdge(TChessboard& position);
