@@ -58,11 +58,11 @@ TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* 
     tablebaseKey.fill(kNoTablebaseKey);
 }
 
-signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, signed char fine, signed char coarse)
+signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, int fine, int coarse)
 {
-    // The scores are bytes: the offset wraps as a byte would before the coarse
-    // score is weighed in.
-    int k = static_cast<signed char>(fine + (call.bKeyOffset ? 1 : 0)) + 4 * static_cast<int>(coarse);
+    // Summed wide and clamped once: a byte that wrapped could turn a very good
+    // move into one kept last (126) or rejected (127).
+    int k = fine + (call.bKeyOffset ? 1 : 0) + 4 * coarse;
     if (call.bTablebaseOrdered && call.tablebaseKey[index] != kNoTablebaseKey)
         k += call.tablebaseKey[index] - 5;
     return ClampComputedKey(k);
