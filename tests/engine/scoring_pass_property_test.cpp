@@ -108,22 +108,9 @@ void VisitWhiteNodes(TChessboard& root, const std::string& fen, TTally& tally)
     CheckScoringPass(root, fen, tally);
     if (root.m_shPliesLeft < kSortedPlies + 2)
         return;
-    TMove moves[kMaxMoves] = {};
-    const BYTE count = GenerateLegalWhiteMoves(root, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* black = PrepareChildSlot(root);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*black, move))
-            continue;
-        TMove replies[kMaxMoves] = {};
-        const BYTE n = GenerateLegalBlackMoves(*black, replies);
-        for (BYTE j = 0; j < n; j = static_cast<BYTE>(j + std::max(1, n - 1))) {
-            TChessboard* next = PrepareChildSlot(*black);
-            TMove reply = replies[j];
-            if (MakeBlackMove(*next, reply) != 0)
-                CheckScoringPass(*next, fen + " " + MoveCoordinates(move) + " " + MoveCoordinates(reply), tally);
-        }
-    }
+    matesearch::ForEachSampledWhiteChild(root, [&](TChessboard& next, const TMove& move, const TMove& reply) {
+        CheckScoringPass(next, fen + " " + MoveCoordinates(move) + " " + MoveCoordinates(reply), tally);
+    });
 }
 
 TEST(ScoringPassProperty, KeepsEveryMoveAndRejectsOnlyRefusedMovesOnTheFixturesWhiteNodes)
