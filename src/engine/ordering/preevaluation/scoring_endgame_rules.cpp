@@ -17,8 +17,6 @@
 
 namespace {
 
-int SignOf(int x) { return (x > 0) - (x < 0); }
-
 // A quiet move that brings White's attack onto the black figure standing
 // loose away from its king (or uncovers the king behind it).
 void ApplyLooseFigureRule(const TScoringPass& pass, TScoringMove& mv)
@@ -94,7 +92,7 @@ void ApplyCheckerCaptureRule(const TScoringPass& pass, TScoringMove& mv)
 
 bool IsLineBetweenEmpty(const TChessboard& node, int a, int b)
 {
-    const int df = SignOf(SquareFile(b) - SquareFile(a)), dr = SignOf(SquareRank(b) - SquareRank(a));
+    const int df = Sign(SquareFile(b) - SquareFile(a)), dr = Sign(SquareRank(b) - SquareRank(a));
     for (int s = a + 8 * dr + df; s != b; s += 8 * dr + df)
         if (node.m_aBoard[s] != PIECE_EMPTY)
             return false;
@@ -142,7 +140,7 @@ void ApplyApproachRule(const TScoringPass& pass, TScoringMove& mv)
         const bool bTightCheck =
             after.m_chBlackKingChecker == mv.move.to && CountBlackKingFlightSquaresLifted(after) <= 1;
         if (pass.found.racingPawn < 0 || bTightCheck)
-            d += SignOf(d) * std::min(std::abs(d), 4);
+            d += Sign(d) * std::min(std::abs(d), 4);
     }
     AddFine(mv, -d);
 }

@@ -11,18 +11,13 @@
 #include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/predicates/black_move_trials.h"
 #include "engine/ordering/preevaluation/scoring_pass_tests.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
 #include "engine/ordering/pretests/men_en_prise.h"
 #include "engine/ordering/pretests/scoring_pass_services.h"
 
 namespace {
-
-bool IsBlackFigure(BYTE man)
-{
-    const BYTE t = PieceType(man);
-    return IsBlackPiece(man) && t != TYPE_KING && t != TYPE_PAWN;
-}
 
 bool IsRookOrQueen(BYTE man)
 {
@@ -86,7 +81,7 @@ void ApplyPromotionGuardFork(const TScoringPass& pass, TScoringMove& mv)
         }
 }
 
-bool IsBlackFigureIn(const TChessboard& node, int square) { return square < 64 && IsBlackFigure(node.m_aBoard[square]); }
+bool IsBlackFigureIn(const TChessboard& node, int square) { return square < 64 && blacktrials::IsBlackOfficer(node.m_aBoard[square]); }
 
 // A promotion that, with Black's only guard of the hanging man drawn off,
 // saves the man and keeps the new piece.

@@ -42,8 +42,6 @@ constexpr int kLongLinePlies = 17;
 
 bool HasHeuristics(const TChessboard& node, DWORD sh) { return (node.m_dwSpecialHeuristics & sh) == sh; }
 
-int Sign(int x) { return (x > 0) - (x < 0); }
-
 // ---- Set-up B ----
 
 void FindPromotionFlags(TScoringPass& pass)

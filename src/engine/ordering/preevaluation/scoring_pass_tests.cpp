@@ -12,6 +12,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/predicates/black_move_trials.h"
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
 #include "engine/ordering/pretests/scoring_pass_services.h"
 #include "engine/search/black_reply_walk.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr BYTE kAttackPinnedMark = 64;
 constexpr BYTE kAttackXRayMark = 128;
-
-bool IsBlackFigure(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN; }
 
 // Another white man standing diagonally behind the pawn's square covers it;
 // the capture must then come from that man.
@@ -188,7 +187,7 @@ bool CanWinLoneBlackFigureInstead(TChessboard& x, const TMove& m)
         return false;
     int figure = -1;
     for (int s = 0; s < 64 && figure < 0; ++s)
-        if (IsBlackFigure(x.m_aBoard[s]))
+        if (blacktrials::IsBlackOfficer(x.m_aBoard[s]))
             figure = s;
     if (figure < 0 || IsFigureDefendedByPawn(x, figure))
         return false;
