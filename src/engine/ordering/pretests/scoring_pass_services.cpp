@@ -12,6 +12,8 @@
 #include "engine/heuristics/pawn_races.h"
 #include "engine/search/search_context.h"
 
+// STAND-IN: the per-move evaluator services' own test is not built yet;
+// answers the question as those services state it, from the board alone.
 bool CanWhiteCaptureOnPlayColour(const TChessboard& position)
 {
     const BYTE mode = OneColourMode(position);
@@ -43,6 +45,8 @@ bool CanWhiteWinBlackFigureNow(TChessboard&) { return false; }
 // count the man as won inert.
 bool CanBlackRescueManOnSquare(TChessboard&, int) { return true; }
 
+// STAND-IN: the per-move evaluator services' own test is not built yet;
+// answers the question as those services state it, from the board alone.
 bool IsSquareAttackedByOtherWhiteMan(const TChessboard& position, int square, int from)
 {
     BYTE attackers[kMaxAttackListEntries];
@@ -55,6 +59,8 @@ bool IsSquareAttackedByOtherWhiteMan(const TChessboard& position, int square, in
 // reward a concession inert.
 bool DoesEveryBlackReplyConcedeGain(TChessboard&) { return false; }
 
+// STAND-IN: the per-move evaluator services' own test is not built yet;
+// answers the question as those services state it, from the board alone.
 bool CanWhitePawnPromoteAfterMove(TChessboard& after)
 {
     for (int s = 8; s < 56; ++s)
@@ -63,6 +69,8 @@ bool CanWhitePawnPromoteAfterMove(TChessboard& after)
     return false;
 }
 
+// STAND-IN: the per-move evaluator services' own test is not built yet;
+// answers the question as those services state it, from the board alone.
 bool IsUnblockFigureSquare(const TChessboard& position, int square)
 {
     const TSearchContext* ctx = position.m_pSearchContext;
