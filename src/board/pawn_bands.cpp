@@ -1,5 +1,6 @@
 // Pawn band tests of the pawn endings and the line tests of the black-bishop
 // blockade analysis (members of TChessboard, declared in chessboard.h).
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/attack_lists.h"
@@ -225,5 +226,16 @@ bool CanBlackPawnReachSquare(const TChessboard& board, int targetFile, int targe
         if (OnBoard(f + side, g - 1) && IsWhitePiece(board.m_aBoard[MakeSquare(f + side, g - 1)]) &&
             CanBlackPawnReachSquare(board, targetFile, targetRank, MakeSquare(f + side, g - 1)))
             return true;
+    return false;
+}
+
+// STAND-IN: built from the scoring rules' statement of the question until the
+// board queries that own it are built.
+bool HasBlackPawnInRect(const TChessboard& board, int firstFile, int firstRank, int lastFile)
+{
+    for (int file = std::max(firstFile, 0); file <= lastFile && file < 8; ++file)
+        for (int rank = std::max(firstRank, 0); rank <= 6; ++rank)
+            if (board.m_aBoard[MakeSquare(file, rank)] == BLACK_PAWN)
+                return true;
     return false;
 }

@@ -22,3 +22,6 @@ bool IsSquareSafeForBlackBishop(const TChessboard& board, int file, int rank, co
 // Pawn races (engine/heuristics/pawn_races.cpp; the black pawn's walk in
 // board/pawn_bands.cpp). In time: no free black officer; soon: at most one.
 bool CanBlackPawnReachSquare(const TChessboard& board, int targetFile, int targetRank, int pawnSquare);
+
+// A black pawn stands on files firstFile..lastFile on a rank from firstRank up to the 7th.
+bool HasBlackPawnInRect(const TChessboard& board, int firstFile, int firstRank, int lastFile);

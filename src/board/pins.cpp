@@ -217,3 +217,33 @@ bool TChessboard::IsBlackStalemated()
     }
     return true;
 }
+
+// STAND-IN: built from the scoring rules' statement of the question until the
+// board queries that own it are built.
+bool DoesWhitePiecePinToBlackKing(const TChessboard& board, int square)
+{
+    const int king = board.BlackKingSquare();
+    if (square < 0 || square > 63 || king < 0)
+        return false;
+    const BYTE piece = board.m_aBoard[square];
+    const int step = LineStep(square, king);
+    if (!IsWhitePiece(piece) || step == 0)
+        return false;
+    const bool bDiagonal = AreOnDiagonal(square, king);
+    const BYTE slider = bDiagonal ? TYPE_BISHOP : TYPE_ROOK;
+    if ((PieceType(piece) & slider) != slider)
+        return false;
+    int s = square + step;
+    while (s != king && board.m_aBoard[s] == PIECE_EMPTY)
+        s += step;
+    if (s == king)
+        return false;
+    const BYTE first = board.m_aBoard[s];
+    // A pawn, or a slider that moves along the line, is not held by the pin.
+    if (!IsBlackPiece(first) || PieceType(first) == TYPE_PAWN || (PieceType(first) & slider) == slider)
+        return false;
+    for (s += step; s != king; s += step)
+        if (board.m_aBoard[s] != PIECE_EMPTY)
+            return false;
+    return true;
+}

@@ -30,3 +30,9 @@ constexpr bool IsWhiteKingOnEdge(const TChessboard& b)
 {
     return b.m_byWhiteKingFile == 0 || b.m_byWhiteKingFile == 7 || b.m_byWhiteKingRank == 0 || b.m_byWhiteKingRank == 7;
 }
+
+// The white line piece on the square shares a line with the black king it
+// moves along, and the first man on the way is a black man other than a pawn
+// or a slider of the piece's kind on that line, with the rest of the way to
+// the king empty: that man is pinned.
+bool DoesWhitePiecePinToBlackKing(const TChessboard& board, int square);

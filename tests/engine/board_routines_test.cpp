@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ordering/preevaluation/board_routines.h"
+#include "engine/ordering/preevaluation/move_tree_level.h"
 #include "support/placement_board.h"
 #include "support/squares.h"
 
@@ -69,6 +70,11 @@ TEST(BoardRoutines, LineOfHeavyPieces)
     }
     const TChessboard b = placement::Board("k6K/8/8/8/8/8/8/R2R3R");
     EXPECT_FALSE(IsLineOfHeavyPiecesBetween(b, 0, 0, 7, 7)) << "a diagonal";
+    EXPECT_TRUE(IsLineOfHeavyPiecesBetween(b, 3, 0, 3, 0)) << "nothing lies between a square and itself";
+    EXPECT_TRUE(IsLineOfHeavyPiecesBetween(placement::Board("k6K/8/8/8/8/8/8/3r3R"), 1, 0, 7, 0))
+        << "from an empty square every man counts as the other colour: one is allowed";
+    EXPECT_FALSE(IsLineOfHeavyPiecesBetween(placement::Board("k6K/8/8/8/8/8/8/2Rr3R"), 1, 0, 7, 0))
+        << "from an empty square two men of either colour are too many";
 }
 
 TEST(BoardRoutines, WhitePawnPromotesOnSquare)
@@ -109,4 +115,54 @@ TEST(BoardRoutines, KingMovesNextToSquareAreRemoved)
     EXPECT_TRUE(IsSameMove(moves[0], move("a2", "a3")));
     EXPECT_TRUE(IsSameMove(moves[1], move("e1", "f1")));
     EXPECT_TRUE(IsSameMove(moves[2], move("b1", "d2")));
+}
+
+TEST(BoardRoutines, MoveTreeLevelRemovesBySquares)
+{
+    const auto move = [](const char* from, const char* to, BYTE flags = 0) {
+        TMove m;
+        m.from = static_cast<BYTE>(Sq(from));
+        m.to = static_cast<BYTE>(Sq(to));
+        m.flags = flags;
+        m.key = 0;
+        return m;
+    };
+    const auto squares = [](const TMoveTreeLevel& level) {
+        std::string text;
+        for (const auto& entry : level.entries)
+            text += std::to_string(entry.move.from) + "-" + std::to_string(entry.move.to) + ":" +
+                    std::to_string(entry.move.flags) + " ";
+        return text;
+    };
+    TMoveTreeLevel tree;
+    TMoveTreeLevel& below = tree.AddMove(move("a7", "a8", TYPE_QUEEN));
+    below.AddMove(move("h8", "h7")).AddMove(move("a8", "h1"));
+    tree.AddMove(move("b2", "b3"));
+    ASSERT_EQ(tree.entries.size(), 2u);
+    EXPECT_EQ(&below, tree.entries[0].child.get()) << "AddMove answers the new entry's level";
+
+    // Another promotion type of the stored move still removes it, with its subtree.
+    tree.RemoveMove(move("a7", "a8", TYPE_KNIGHT));
+    EXPECT_EQ(squares(tree), std::to_string(Sq("b2")) + "-" + std::to_string(Sq("b3")) + ":0 ");
+
+    // Of two entries of one move side by side only the first goes: the one
+    // that moves up into its place is passed over.
+    TMoveTreeLevel twins;
+    twins.AddMove(move("c1", "c2"));
+    twins.AddMove(move("g7", "g8", TYPE_QUEEN));
+    twins.AddMove(move("g7", "g8", TYPE_ROOK));
+    twins.AddMove(move("d1", "d2"));
+    twins.RemoveMove(move("g7", "g8"));
+    ASSERT_EQ(twins.entries.size(), 3u);
+    EXPECT_EQ(twins.entries[1].move.flags, TYPE_ROOK);
+    EXPECT_EQ(twins.entries[2].move.from, Sq("d1"));
+
+    // Entries apart are all removed.
+    TMoveTreeLevel apart;
+    apart.AddMove(move("e2", "e4"));
+    apart.AddMove(move("c1", "c2"));
+    apart.AddMove(move("e2", "e4"));
+    apart.RemoveMove(move("e2", "e4"));
+    ASSERT_EQ(apart.entries.size(), 1u);
+    EXPECT_EQ(apart.entries[0].move.from, Sq("c1"));
 }

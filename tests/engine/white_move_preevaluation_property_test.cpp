@@ -70,25 +70,10 @@ void VisitWhiteNodes(TChessboard& white, int levels, const std::string& line, TT
     CheckOneCall(white, line, tally);
     if (levels == 0)
         return;
-    TMove moves[kMaxMoves] = {};
-    const BYTE count = GenerateLegalWhiteMoves(white, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* black = PrepareChildSlot(white);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*black, move))
-            continue;
-        TMove replies[kMaxMoves] = {};
-        const BYTE n = GenerateLegalBlackMoves(*black, replies);
-        // A sample of the replies keeps the tree small: the first and the last.
-        for (BYTE j = 0; j < n; j = static_cast<BYTE>(j + std::max(1, n - 1))) {
-            TChessboard* next = PrepareChildSlot(*black);
-            TMove reply = replies[j];
-            if (MakeBlackMove(*next, reply) != 0)
-                VisitWhiteNodes(*next, levels - 1,
-                                line + " " + matesearch::MoveCoordinates(move) + " " + matesearch::MoveCoordinates(reply),
-                                tally);
-        }
-    }
+    matesearch::ForEachSampledWhiteChild(white, [&](TChessboard& next, const TMove& move, const TMove& reply) {
+        VisitWhiteNodes(next, levels - 1,
+                        line + " " + matesearch::MoveCoordinates(move) + " " + matesearch::MoveCoordinates(reply), tally);
+    });
 }
 
 TEST(WhiteMovePreEvaluationProperty, KeepsEveryMoveOnTheWhiteNodesOfLongerProblems)

@@ -3,6 +3,7 @@
 // a bare root with chosen plies; and the rows of the direct-mate fixture.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -168,6 +169,31 @@ bool ForEachThreeMoverWhitePosition(TChessProblem* problem, WORD pliesAtStart, F
         }
     }
     return true;
+}
+
+// The white nodes one move below a white node: after each legal white move,
+// those after the first and the last of Black's legal replies (a sample that
+// keeps the tree small), with visit(position, move, reply). Each is made in
+// the child slots above `white`.
+template <class F>
+void ForEachSampledWhiteChild(TChessboard& white, F&& visit)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(white, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* black = PrepareChildSlot(white);
+        TMove move = moves[i];
+        if (!MakeWhiteMove(*black, move))
+            continue;
+        TMove replies[kMaxMoves] = {};
+        const BYTE n = GenerateLegalBlackMoves(*black, replies);
+        for (BYTE j = 0; j < n; j = static_cast<BYTE>(j + std::max(1, n - 1))) {
+            TChessboard* next = PrepareChildSlot(*black);
+            TMove reply = replies[j];
+            if (MakeBlackMove(*next, reply) != 0)
+                visit(*next, moves[i], replies[j]);
+        }
+    }
 }
 
 // Every position after White's first move and Black's reply in each of the

@@ -58,11 +58,11 @@ TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* 
     tablebaseKey.fill(kNoTablebaseKey);
 }
 
-signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, signed char fine, signed char coarse)
+signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, int fine, int coarse)
 {
-    // The scores are bytes: the offset wraps as a byte would before the coarse
-    // score is weighed in.
-    int k = static_cast<signed char>(fine + (call.bKeyOffset ? 1 : 0)) + 4 * static_cast<int>(coarse);
+    // Summed wide and clamped once: a byte that wrapped could turn a very good
+    // move into one kept last (126) or rejected (127).
+    int k = fine + (call.bKeyOffset ? 1 : 0) + 4 * coarse;
     if (call.bTablebaseOrdered && call.tablebaseKey[index] != kNoTablebaseKey)
         k += call.tablebaseKey[index] - 5;
     return ClampComputedKey(k);
@@ -99,21 +99,4 @@ int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebas
         return call.nKept;
     RunWhiteMoveScoringPass(call);
     return FinishScoringPass(call);
-}
-
-// STAND-IN: every move kept with no score of its own, so that only the
-// tablebase's key orders the list (the order given otherwise), and the first
-// move of a mate the short-mate tries found placed first, until the scoring
-// pass and its rule for that move are built.
-void RunWhiteMoveScoringPass(TWhiteMoveSortCall& call)
-{
-    RunShortMateTries(call);
-    call.nKept = call.nMoves;
-    for (int i = 0; i < call.nMoves; ++i) {
-        call.moves[i].key = ComposeScoringKey(call, i, 0, 0);
-        if (call.bShortMateFound && IsSameMove(call.moves[i], call.shortMateMove)) {
-            call.moves[i].key = kWhiteKeyFirst;
-            call.bFirstKeyGiven = true;
-        }
-    }
 }

@@ -120,6 +120,21 @@ WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
     }
 }
 
+const TChessboard* FindFirstEarlierEqualPosition(const TChessboard& y)
+{
+    const TChessboard* q = &y;
+    for (int round = 0;; ++round) {
+        const int steps = round == 0 ? 4 : 2;
+        for (int i = 0; i < steps; ++i) {
+            if (!IsReversible(*q))
+                return nullptr;
+            q = q->m_pParent;
+        }
+        if (IsSamePosition(y, *q))
+            return q;
+    }
+}
+
 WORD WalkToEarlierTempoPosition(const TChessboard& y, WORD startPlies)
 {
     if (!y.IsRoot() && !IsReversible(y))

@@ -21,6 +21,10 @@ int WhiteCastlingRightsCode(const TChessboard& position);
 // non-zero, of the same parity and not above startPlies, else 0.
 WORD WalkToEarlierEqualPosition(const TChessboard& position, WORD startPlies);
 
+// The same walk, stopping at the first equal position whatever its plies
+// left: that position, or nullptr when the walk is cut short first.
+const TChessboard* FindFirstEarlierEqualPosition(const TChessboard& position);
+
 // The same comparison with the ancestors 3, 5, 7 and 9 plies up (the other side
 // to move), each reached over reversible moves: the plies left of the first
 // equal one when they are non-zero, of the other parity and not above

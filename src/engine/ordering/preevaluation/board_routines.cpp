@@ -100,9 +100,10 @@ bool DoesSquareCutTwoBlackLines(const TChessboard& position, const TMove& move)
 
 bool IsLineOfHeavyPiecesBetween(const TChessboard& position, int file1, int rank1, int file2, int rank2)
 {
-    if (!OnBoard(file1, rank1) || !OnBoard(file2, rank2) || (file1 != file2 && rank1 != rank2) ||
-        (file1 == file2 && rank1 == rank2))
+    if (!OnBoard(file1, rank1) || !OnBoard(file2, rank2) || (file1 != file2 && rank1 != rank2))
         return false;
+    if (file1 == file2 && rank1 == rank2)
+        return true;
     const BYTE first = position.m_aBoard[MakeSquare(file1, rank1)];
     const int df = Sign(file2 - file1), dr = Sign(rank2 - rank1);
     int others = 0;

@@ -1,6 +1,6 @@
 // Small position routines of the pre-evaluation that other parts of the engine
-// call too (with CountWhiteRookMobility and
-// CanWhitePawnPromoteOnSquare, declared here).
+// call too: the first-move preparation, the rook-line classification and the
+// white king's route finders.
 #pragma once
 
 #include "board/chessboard.h"
@@ -10,17 +10,18 @@
 // three or more lines): a man there cuts two black lines.
 bool DoesSquareCutTwoBlackLines(const TChessboard& position, const TMove& move);
 
-// The two squares share a file or rank, and every man strictly between them is
-// a rook or queen, at most one of them of the other colour than the man on
-// the first square (every one when that square is empty).
+// The two squares share a file or rank (a square with itself: nothing lies
+// between), and every man strictly between them is a rook or queen, at most
+// one of them of the other colour than the man on the first square (every one
+// when that square is empty).
 bool IsLineOfHeavyPiecesBetween(const TChessboard& position, int file1, int rank1, int file2, int rank2);
 
 // Drops the moves from kingSquare that end on the square or next to it; the
 // others keep their order. Answers the new count.
 BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int square);
 
-// STAND-IN declarations of services these routines call whose owners are not
-// built yet (engine/heuristics/pending_services.cpp says what each answers).
+// The square is on the 8th rank, empty, with a white pawn below it; no other
+// white man (the pawn lifted) covers it, and exactly one black man guards it.
 bool CanWhitePawnPromoteOnSquare(const TChessboard& board, int square);
 
 // Services of the first-move preparation whose owner is the pre-evaluation

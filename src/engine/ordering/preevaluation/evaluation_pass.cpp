@@ -236,29 +236,6 @@ bool KeepsKeyFigureLine(const TChessboard& node, const TMove& move, bool bOrthog
     return sdx * mr == sdr * mf;
 }
 
-const TSortIndicationMap* SortIndicationsOf(const TChessboard& node)
-{
-    return node.m_pProblem != nullptr ? node.m_pProblem->m_effectiveSortIndications.Peek() : nullptr;
-}
-
-// The first sort indication that the move (after: the position it leads to)
-// matches, for this move number and then for any; nullptr when none does.
-const TSortIndication* FindMatchingSortIndication(const TWhiteMoveSortCall& call, const TChessboard& after)
-{
-    const TSortIndicationMap* map = SortIndicationsOf(call.node);
-    if (map == nullptr || after.m_pParent != &call.node)
-        return nullptr;
-    for (const std::int16_t number : {static_cast<std::int16_t>(call.setUp.nMoveNumber), std::int16_t{0}}) {
-        const std::vector<TSortIndication>* list = FindSortIndicationsForMoveNumber(*map, number);
-        if (list == nullptr)
-            continue;
-        for (const TSortIndication& indication : *list)
-            if (DoesSortIndicationMatchLastMove(indication, after))
-                return &indication;
-    }
-    return nullptr;
-}
-
 // True when the move goes on to its evaluation; a move that leaves
 // the key figure's line without leave is dropped here.
 bool PassesKeyFigureRule(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
@@ -424,7 +401,29 @@ void ScoreMove(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
     WriteEvaluationScoreKey(call, pass, index);
 }
 
+const TSortIndicationMap* SortIndicationsOf(const TChessboard& node)
+{
+    return node.m_pProblem != nullptr ? node.m_pProblem->m_effectiveSortIndications.Peek() : nullptr;
+}
+
 } // namespace
+
+const TSortIndication* FindMatchingSortIndication(const TWhiteMoveSortCall& call, const TChessboard& after)
+{
+    const TSortIndicationMap* map = SortIndicationsOf(call.node);
+    if (map == nullptr || after.m_pParent != &call.node)
+        return nullptr;
+    for (const std::int16_t number : {static_cast<std::int16_t>(call.setUp.nMoveNumber), std::int16_t{0}}) {
+        const std::vector<TSortIndication>* list = FindSortIndicationsForMoveNumber(*map, number);
+        if (list != nullptr)
+            for (const TSortIndication& indication : *list)
+                if (DoesSortIndicationMatchLastMove(indication, after))
+                    return &indication;
+        if (number == 0)
+            break; // the list for any move is searched once
+    }
+    return nullptr;
+}
 
 void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {

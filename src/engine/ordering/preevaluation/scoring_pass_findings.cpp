@@ -19,20 +19,6 @@
 
 namespace {
 
-// The white queen's square: the piece-square entry when the lists are valid,
-// else the first square holding one; -1 without a queen.
-int FindWhiteQueen(const TChessboard& b)
-{
-    if (b.m_nWhiteQueens == 0)
-        return -1;
-    if (b.m_bPieceSquaresValid && b.m_byWhiteQueenSquare < 64 && b.m_aBoard[b.m_byWhiteQueenSquare] == WHITE_QUEEN)
-        return b.m_byWhiteQueenSquare;
-    for (int s = 0; s < 64; ++s)
-        if (b.m_aBoard[s] == WHITE_QUEEN)
-            return s;
-    return -1;
-}
-
 // A black pawn diagonally in front of the queen that may take it (left side
 // first): one its pin to the black king does not hold.
 bool IsQueenExposedToFreeBlackPawn(const TChessboard& b, int queen)
@@ -58,7 +44,7 @@ void FindLoneQueenTargets(const TChessboard& b, TScoringPassFindings& found)
         const int rf = SquareFile(runaway), rr = SquareRank(runaway);
         found.runawayPawn = runaway;
         found.bRunawayPawnUndefended = !b.IsSquareAttackedByBlackExceptKing(rf, rr);
-        if (IsQueenExposedToFreeBlackPawn(b, FindWhiteQueen(b))) {
+        if (IsQueenExposedToFreeBlackPawn(b, FindWhiteQueenSquare(b))) {
             found.bQueenWinsRunawayPawn = false;
         } else {
             bool bEnoughAttackers = b.BlackKingSquare() < 0 || KingDistance(b.BlackKingSquare(), runaway) > 1;
@@ -164,6 +150,18 @@ void FindRacingPawnValues(TChessboard& b, TScoringPassFindings& found)
 }
 
 } // namespace
+
+int FindWhiteQueenSquare(const TChessboard& b)
+{
+    if (b.m_nWhiteQueens == 0)
+        return -1;
+    if (b.m_bPieceSquaresValid && b.m_byWhiteQueenSquare < 64 && b.m_aBoard[b.m_byWhiteQueenSquare] == WHITE_QUEEN)
+        return b.m_byWhiteQueenSquare;
+    for (int s = 0; s < 64; ++s)
+        if (b.m_aBoard[s] == WHITE_QUEEN)
+            return s;
+    return -1;
+}
 
 void FindPawnRaceAndTargetFindings(TChessboard& node, TPreEvaluationSetUp& setUp, TScoringPassFindings& found)
 {

@@ -47,8 +47,16 @@ struct TWhiteMoveSortCall {
     TMove shortMateMove{};
 };
 
-// The scoring-pass key of moves[index] from its fine and coarse scores.
-signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, signed char fine, signed char coarse);
+struct TSortIndication;
+// The first of the problem's sort indications that the move leading to
+// `after` (a child of call.node) matches, those for call's move number first,
+// then those for any move; nullptr when none does.
+const TSortIndication* FindMatchingSortIndication(const TWhiteMoveSortCall& call, const TChessboard& after);
+
+// The scoring-pass key of moves[index] from its fine and coarse scores: fine
+// (plus the offset) + 4 x coarse (plus the tablebase key - 5), summed in a
+// wide integer and clamped to kWhiteKeyLowest..kWhiteKeyHighest.
+signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, int fine, int coarse);
 // Sorts the first count moves by the comparator, moves of equal keys keeping
 // their order (no allocation; a list mostly in order costs one pass).
 void SortMovesKeepingTies(TMove* moves, int count, int (*compare)(const void*, const void*));

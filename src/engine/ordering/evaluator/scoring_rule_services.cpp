@@ -1,0 +1,107 @@
+#include "engine/ordering/evaluator/scoring_rule_services.h"
+
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/ordering/ordering_moves.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// White to move mates within the plies. STAND-IN: the mate test of the
+// evaluators is not built; mates in one and in two are searched, which proves
+// every mate found but misses longer ones within larger budgets.
+bool IsMateWithinPlies(TChessboard& position, int plies)
+{
+    if (plies < 1)
+        return false;
+    if (IsMateInOne(position))
+        return true;
+    return plies >= 3 && position.m_shPliesLeft >= 3 && IsMateInTwo(position);
+}
+
+} // namespace
+
+bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies)
+{
+    if (position.m_pSearchContext == nullptr)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int count = ordering::GenerateBlackTrialMoves(position, replies);
+    int legal = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(position);
+        TMove move = replies[i];
+        const BYTE made = MakeBlackMove(*reply, move);
+        if (made == 0)
+            continue;
+        if (static_cast<signed char>(made) < 0)
+            return false;
+        ++legal;
+        if (!IsMateWithinPlies(*reply, plies))
+            return false;
+    }
+    return legal > 0 || position.m_chBlackKingChecker != NO_CHECKER;
+}
+
+bool CanSomeBlackPawnAdvance(const TChessboard& position)
+{
+    const int king = position.BlackKingSquare();
+    for (int s = 8; s < 64; ++s) {
+        if (position.m_aBoard[s] != BLACK_PAWN || position.m_aBoard[s - 8] != PIECE_EMPTY)
+            continue;
+        const int f = SquareFile(s), r = SquareRank(s);
+        if (!position.IsPinnedToBlackKing(f, r) || (king >= 0 && SquareFile(king) == f))
+            return true;
+    }
+    return false;
+}
+
+bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank)
+{
+    for (int r = 0; r < rank && r < 8; ++r)
+        if (position.m_aBoard[MakeSquare(file, r)] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
+// STAND-IN: the box-control test of the evaluators is not built; no square is
+// seen as held, so the rules that ask it give nothing.
+bool DoesWhiteControlBoxSquare(TChessboard&, int, int, int) { return false; }
+
+bool HasBishopFreeInnerStep(const TChessboard& position, int square)
+{
+    if (square < 0 || square > 63)
+        return false;
+    const BYTE bishop = position.m_aBoard[square];
+    if (PieceType(bishop) != TYPE_BISHOP)
+        return false;
+    const bool bWhite = IsWhitePiece(bishop);
+    const int f = SquareFile(square), r = SquareRank(square);
+    const bool bPinned = bWhite ? position.IsPinnedToWhiteKing(f, r) : position.IsPinnedToBlackKing(f, r);
+    const int king = bWhite ? position.WhiteKingSquare() : position.BlackKingSquare();
+    for (const int df : {-1, 1})
+        for (const int dr : {-1, 1}) {
+            const int tf = f + df, tr = r + dr;
+            if (tf < 1 || tf > 6 || tr < 1 || tr > 6)
+                continue;
+            const BYTE man = position.m_aBoard[MakeSquare(tf, tr)];
+            if (man != PIECE_EMPTY && IsWhitePiece(man) == bWhite)
+                continue;
+            // A pinned bishop may only step along the line of the pin.
+            if (bPinned && !(king >= 0 && LineStep(king, square) == LineStep(king, MakeSquare(tf, tr))))
+                continue;
+            return true;
+        }
+    return false;
+}
+
+// STAND-IN: the capture follow-up of the evaluators is not built; answers
+// false, so the pawn-block rule gives nothing.
+bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
+
+// STAND-IN: the evaluators' forcing-check test is not built; answers false,
+// so no check towards the edge is preferred for it.
+bool IsForcingCheckTowardsEdge(TChessboard&) { return false; }

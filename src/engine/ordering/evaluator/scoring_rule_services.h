@@ -1,0 +1,30 @@
+// Services of the per-move evaluators that the scoring rules of the white-move
+// pre-evaluation ask about the position after a move. A test that plays
+// moves uses the ply slots above the position; a man lifted is put back.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Every black reply (the pseudo-legal moves, a pass under one-colour play, or
+// the replies out of check) is legal-tested and answered by a mate within the
+// plies; a reply rated as a cut-off fails. Without a legal reply: true only
+// when Black is in check.
+bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies);
+// Some black pawn has an empty square in front of it and may step there
+// (not pinned, or pinned along its file).
+bool CanSomeBlackPawnAdvance(const TChessboard& position);
+// A white pawn stands on the file below the rank.
+bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank);
+// Some square of the box (files firstFile..lastFile, ranks 0..lastRank) that
+// no black man but the king attacks is held firmly by White.
+bool DoesWhiteControlBoxSquare(TChessboard& position, int firstFile, int lastFile, int lastRank);
+// The bishop on the square has a diagonal step onto a square off the board's
+// edge that no man of its own side holds and that no pin to its own king forbids.
+bool HasBishopFreeInnerStep(const TChessboard& position, int square);
+// True when Black has no move; otherwise the black replies that take on the
+// square are played and judged by the test's follow-up.
+bool TestBlackCapturesOnSquare(TChessboard& position, int square);
+// The position gives a check the checker cannot be taken from, every legal
+// reply is a king move, and each reply that does not bring the king nearer
+// the edge still allows the short heuristic mate.
+bool IsForcingCheckTowardsEdge(TChessboard& position);

@@ -1,0 +1,256 @@
+#include "engine/ordering/preevaluation/no_move_probe.h"
+
+#include <system_error>
+#include <vector>
+
+#include "board/boxed_white_pieces.h"
+#include "board/locked_positions.h"
+#include "board/material_patterns.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/position_restore.h"
+#include "board/special_heuristics.h"
+#include "board/square_lists.h"
+#include "engine/ordering/ordering_moves.h"
+#include "engine/search/global_register_entries.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/search_context.h"
+#include "platform/program_folder.h"
+#include "registers/global/global_register.h"
+#include "registers/global/position_type.h"
+
+TNoMoveRegister::TNoMoveRegister(TLoader loader) : m_loader(std::move(loader)) {}
+
+TNoMoveRegister::~TNoMoveRegister() = default;
+
+TGlobalRegister* TNoMoveRegister::Get(const TChessboard& position)
+{
+    if (TGlobalRegister* reg = m_pRegister.load(std::memory_order_acquire))
+        return reg;
+    if (m_bLoadFailed.load())
+        return nullptr;
+    const std::uint64_t signature = GetMaterialSignature(position);
+    if (signature == 0)
+        return nullptr;
+    std::unique_lock<std::mutex> lock(m_loadMutex, std::defer_lock);
+    try {
+        lock.lock();
+    } catch (const std::system_error&) {
+        m_bLoadFailed = true;
+        return nullptr;
+    }
+    if (TGlobalRegister* reg = m_pRegister.load(std::memory_order_acquire))
+        return reg;
+    if (m_bLoadFailed.load())
+        return nullptr;
+    ++m_nLoadsTried;
+    try {
+        m_pOwned = m_loader ? m_loader(signature) : nullptr;
+    } catch (...) {
+        m_pOwned.reset();
+    }
+    if (!m_pOwned) {
+        m_bLoadFailed = true;
+        return nullptr;
+    }
+    m_pRegister.store(m_pOwned.get(), std::memory_order_release);
+    return m_pOwned.get();
+}
+
+std::unique_ptr<TGlobalRegister> LoadNoMoveRegister(std::uint64_t signature)
+{
+    auto reg = std::make_unique<TGlobalRegister>(signature);
+    reg->m_dataFileName = platform::JoinRelative({}, "CustomPrecalc\\P_no_move.precalc.lz4").string();
+    if (!reg->Load(false, false))
+        return nullptr;
+    return reg;
+}
+
+TNoMoveRegister& ProcessNoMoveRegister()
+{
+    static TNoMoveRegister instance(LoadNoMoveRegister);
+    return instance;
+}
+
+namespace {
+
+// The probe's answers.
+inline constexpr WORD kNoVerdict = 0;
+
+int CountMen(const TChessboard& b)
+{
+    return b.m_nWhiteQueens + b.m_nBlackQueens + b.m_nWhiteRooks + b.m_nBlackRooks + b.m_nWhiteBishops +
+           b.m_nBlackBishops + b.m_nWhiteKnights + b.m_nBlackKnights + b.m_nWhitePawns + b.m_nBlackPawns;
+}
+
+int BlackFigures(const TChessboard& b)
+{
+    return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights;
+}
+
+// The white rook the reduced position goes without: the first of the lists
+// when they are valid, else the first in square order; -1 for none.
+int RookToTakeOff(const TChessboard& b)
+{
+    if (b.m_nWhiteRooks == 0)
+        return -1;
+    if (b.m_bPieceSquaresValid) {
+        const int square = b.m_aWhiteRookSquares[0];
+        return square < 64 && b.m_aBoard[square] == WHITE_ROOK ? square : -1;
+    }
+    for (int square = 0; square < 64; ++square)
+        if (b.m_aBoard[square] == WHITE_ROOK)
+            return square;
+    return -1;
+}
+
+void TakeOff(TChessboard& b, int square)
+{
+    const BYTE man = b.m_aBoard[square];
+    b.m_aBoard[square] = PIECE_EMPTY;
+    LowerCountOfLiftedMan(b, square, man);
+}
+
+// Black's pawns on ranks 2 to 7 and one white rook leave the position.
+void ReducePosition(TChessboard& b)
+{
+    std::vector<int> pawns;
+    for (int square = 8; square < 56; ++square)
+        if (b.m_aBoard[square] == BLACK_PAWN)
+            pawns.push_back(square);
+    if (const int rook = RookToTakeOff(b); rook >= 0)
+        TakeOff(b, rook);
+    for (const int square : pawns)
+        TakeOff(b, square);
+}
+
+bool IsCaptureOrPromotion(const TChessboard& parent, const TMove& reply)
+{
+    const bool bCapture = reply.to != reply.from && parent.m_aBoard[reply.to] != PIECE_EMPTY;
+    return bCapture || (reply.flags & 0x1F) != 0;
+}
+
+bool ListHolds(const BYTE* squares, int count, int square)
+{
+    for (int i = 0; i < count && i < kMaxRecordedCaptures; ++i)
+        if (squares[i] == square)
+            return true;
+    return false;
+}
+
+// The queen blockade gates of a position with six or more men.
+bool PassesBlockadeGates(TChessboard& q, const TChessboard& parent, const TMove& reply)
+{
+    if (!q.IsRoot() && !IsCaptureOrPromotion(parent, reply))
+        return false;
+    if (q.m_shPliesLeft > 7 && BlackFigures(q) >= 2 && q.m_nWhiteQueens == 1) {
+        int queen = -1;
+        for (int square = 0; square < 64 && queen < 0; ++square)
+            if (q.m_aBoard[square] == WHITE_QUEEN)
+                queen = square;
+        if (queen >= 0) {
+            TPositionRestore restore(q);
+            TakeOff(q, queen);
+            TSquareList24 work;
+            if (AreBlackPiecesBlockedNow(q, work) && AreWhiteMenExceptQueenBlocked(q))
+                return true;
+        }
+    }
+    return IsQueenOnlyBlockadePosition(q, true);
+}
+
+// Black's capture below the start depth must take back on a square where White took.
+bool PassesCaptureRecord(const TChessboard& q, const TChessboard& parent, const TMove& reply)
+{
+    if (q.IsRoot())
+        return true;
+    if (q.m_nWhiteQueens == 0)
+        return false;
+    const bool bCapture = reply.to != reply.from && parent.m_aBoard[reply.to] != PIECE_EMPTY;
+    const TSearchContext* ctx = q.m_pSearchContext;
+    if (!bCapture || ctx == nullptr)
+        return true;
+    return !ListHolds(ctx->m_aBlackCaptureSquares, BlackCaptureCount(q), reply.to) ||
+           ListHolds(ctx->m_aWhiteCaptureSquares, WhiteCaptureCount(q), reply.to);
+}
+
+// Whether the reply's position may be looked up: the gates of the data's
+// positions and a register for its material. False ends the probe.
+bool PassesGates(TChessboard& q, const TChessboard& parent, const TMove& reply)
+{
+    const int men = CountMen(q);
+    if (men == 0)
+        return false;
+    if (men >= 6 && !(q.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && !PassesBlockadeGates(q, parent, reply))
+        return false;
+    if (!PassesCaptureRecord(q, parent, reply))
+        return false;
+    TGlobalRegister* gate = GetGlobalRegisterForPosition(q);
+    if (gate == nullptr)
+        return false;
+    q.m_wStatus |= kStatusGlobalRegister;
+    TGlobalRegisterUse release(gate);
+    return true;
+}
+
+// The stored value of the reply's position in the no-move register; no
+// verdict unless its material is the register's type and its index lies in
+// the register.
+bool ReadStoredValue(const TGlobalRegister& reg, const TChessboard& q, std::int16_t& value)
+{
+    if (GetMaterialSignature(q) != reg.GetKey())
+        return false;
+    const std::uint64_t index = reg.GetIndexOfAnyPosition(q);
+    if (index == kNoPositionIndex || index >= reg.GetIndexCount())
+        return false;
+    value = static_cast<std::int16_t>(reg.GetValueOfIndex(index));
+    return true;
+}
+
+WORD ProbeReducedPosition(TChessboard& p, WORD pliesLeft, TNoMoveRegister& source)
+{
+    TMove replies[kMaxMoves + 1];
+    const int count = ordering::GenerateBlackTrialMoves(p, replies);
+    WORD result = 1;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* q = PrepareChildSlot(p);
+        TMove reply = replies[i];
+        const BYTE made = MakeBlackMove(*q, reply);
+        if (made == 0)
+            continue;
+        if (static_cast<signed char>(made) < 0)
+            return kNoVerdict;
+        if (!PassesGates(*q, p, reply)) {
+            q->m_wStatus &= static_cast<WORD>(~kStatusGlobalRegister);
+            return kNoVerdict;
+        }
+        if (!HasStatus(*q, kStatusGlobalRegister) || !HasNoCastlingOrEnPassant(*q))
+            continue;
+        const TGlobalRegister* reg = source.Get(*q);
+        if (reg == nullptr)
+            return kNoVerdict;
+        std::int16_t v = 0;
+        if (!ReadStoredValue(*reg, *q, v) || v == 0 || v > pliesLeft + 2)
+            return kNoVerdict;
+        if (v > 0 && static_cast<WORD>(v) > result)
+            result = static_cast<WORD>(v);
+    }
+    return result;
+}
+
+} // namespace
+
+WORD ProbeNoMovePrecalc(TChessboard& position, TNoMoveRegister& source)
+{
+    if (position.m_pSearchContext == nullptr)
+        return kNoVerdict;
+    TPositionRestore restore(position);
+    const WORD pliesLeft = position.m_shPliesLeft;
+    ReducePosition(position);
+    return ProbeReducedPosition(position, pliesLeft, source);
+}
+
+WORD ProbeNoMovePrecalc(TChessboard& position)
+{
+    return ProbeNoMovePrecalc(position, ProcessNoMoveRegister());
+}

@@ -1,0 +1,27 @@
+// Small terms the scoring rules share: adding to a move's two scores, the
+// figure counts of a side, and the board tables of the per-piece rules.
+#pragma once
+
+#include <algorithm>
+
+#include "board/chessboard.h"
+#include "engine/ordering/preevaluation/scoring_pass.h"
+
+// The scores stay bytes; a sum beyond a byte is held at its end rather than
+// wrapped, so a rule never turns a good move into a bad one.
+inline signed char ClampScore(int v) { return static_cast<signed char>(std::clamp(v, -128, 127)); }
+inline void AddCoarse(TScoringMove& mv, int d) { mv.coarse = ClampScore(mv.coarse + d); }
+inline void AddFine(TScoringMove& mv, int d) { mv.fine = ClampScore(mv.fine + d); }
+
+inline int WhiteFigures(const TChessboard& b)
+{
+    return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
+}
+inline int BlackFigures(const TChessboard& b)
+{
+    return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights;
+}
+
+// Distance of a file or rank from the nearer edge, and from the centre.
+inline constexpr int kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+inline constexpr int kCentreDistance[8] = {3, 2, 1, 0, 0, 1, 2, 3};
