@@ -13,14 +13,13 @@
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/blocking_figure_predicates.h"
 #include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
 
 namespace {
-
-TMove MoveOf(const char* text) { return TMove{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0}; }
 
 bool IsCentre(int s) { return SquareFile(s) >= 2 && SquareFile(s) <= 5 && SquareRank(s) >= 2 && SquareRank(s) <= 5; }
 
@@ -117,7 +116,7 @@ TEST(PawnLeftWithoutCover, TheBlackPawnsNearTheKing)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 3)) << c.fen;
         TChessboard* after = PrepareChildSlot(root.board);
-        TMove m = MoveOf(c.reply);
+        TMove m = matesearch::ParseCoordinates(c.reply);
         ASSERT_TRUE(perft::Make(*after, m)) << c.fen << " " << c.reply;
         EXPECT_EQ(HasBlackPawnNearKingLostDefence(*after), c.bLost) << c.fen << " " << c.reply << ": " << c.why;
     }
@@ -153,7 +152,7 @@ struct TListedPosition {
     TChessboard* Play(const char* reply)
     {
         TChessboard* after = PrepareChildSlot(root.board);
-        TMove m = MoveOf(reply);
+        TMove m = matesearch::ParseCoordinates(reply);
         return perft::Make(*after, m) ? after : nullptr;
     }
 };
@@ -183,7 +182,7 @@ TEST(BlockingFigureList, FreeingAPieceImmobileAtTheRoot)
         TListedPosition p;
         ASSERT_TRUE(p.SetUp(c.fen, c.listed, c.immobile, c.eff)) << c.fen;
         const TPositionSnapshot before(p.root.board);
-        const TMove m = MoveOf(c.reply);
+        const TMove m = matesearch::ParseCoordinates(c.reply);
         EXPECT_EQ(CheckBlockingFigureListForMove(p.root.board, m.from, m.to), c.expected) << c.fen << " " << c.reply << ": " << c.why;
         EXPECT_TRUE(before.Matches(p.root.board));
     }
@@ -210,7 +209,7 @@ TEST(BlockingFigureList, BlockingAListedFigure)
         ASSERT_TRUE(p.SetUp(c.fen, c.listed, {}, 1)) << c.fen;
         TChessboard* after = p.Play(c.reply);
         ASSERT_NE(after, nullptr) << c.fen << " " << c.reply;
-        EXPECT_EQ(DoesMoveBlockListedFigure(*after, MoveOf(c.reply).to), c.expected) << c.fen << " " << c.reply << ": " << c.why;
+        EXPECT_EQ(DoesMoveBlockListedFigure(*after, matesearch::ParseCoordinates(c.reply).to), c.expected) << c.fen << " " << c.reply << ": " << c.why;
     }
 }
 

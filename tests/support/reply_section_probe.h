@@ -62,8 +62,7 @@ struct TReplySectionProbe {
     {
         TChessboard& root = setup.root;
         count = GenerateLegalBlackMoves(root, list);
-        const TMove wanted{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)),
-                           static_cast<BYTE>(text[4] == 0 ? 0 : LetterToPiece(text[4]) & TYPE_MASK), 0};
+        const TMove wanted = matesearch::ParseCoordinates(text);
         int index = -1;
         for (int i = 0; i < count; ++i)
             if (IsSameMove(list[i], wanted))
