@@ -11,6 +11,7 @@
 
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
@@ -200,6 +201,42 @@ TEST(ReplyHeuristicSteps, SeaSnake)
         {"7k/8/8/8/8/8/1b5P/B6K b - - 0 1", 16, SH_SEASNAKE, "b2a1", {}, {-20, 0}, "a bishop taken"},
         {"7k/8/8/8/8/2P5/1b5P/7K b - - 0 1", 16, SH_SEASNAKE, "b2c3", {}, {0, 0}, "a pawn taken"},
     });
+}
+
+// The step down next to the white king reads the white king's field set of
+// the problem's cache: an entry with the chosen weights is stored first.
+TEST(ReplyHeuristicSteps, SeaSnakeStepDownNextToTheWhiteKing)
+{
+    struct FieldCase {
+        const char* fen;
+        signed char fromWeight;
+        bool bStored;
+        int expected;
+        const char* why;
+    };
+    const FieldCase cases[] = {
+        {"7k/8/8/8/5K2/4p3/7P/R7 b - - 0 1", 1, true, -20, "off a field square, away from the king"},
+        {"7k/8/8/8/5K2/4p3/7P/R7 b - - 0 1", 0, true, 0, "e3 is not in the field"},
+        {"7k/8/8/8/5K2/4p3/7P/R7 b - - 0 1", 1, false, 0, "no field set for the position"},
+        {"7k/8/8/8/3pK3/4p3/7P/R7 b - - 0 1", 1, true, 0, "Black covers e3"},
+    };
+    for (const FieldCase& c : cases) {
+        TReplySectionProbe<> probe;
+        ASSERT_TRUE(probe.SetUp(c.fen, 16, SH_SEASNAKE)) << c.fen;
+        Apply(probe, {});
+        if (c.bStored) {
+            TSquares64 key;
+            MakeKingFieldSetCacheKey(key, NO_SQUARE, NO_SQUARE, probe.Position());
+            auto entry = std::make_shared<TKingFieldSet>();
+            std::fill(std::begin(entry->weights), std::end(entry->weights), static_cast<signed char>(1));
+            entry->weights[Sq("e3")] = c.fromWeight;
+            entry->reached.AddUnique(static_cast<BYTE>(probe.Position().WhiteKingSquare()));
+            probe.setup.problem->m_kingFieldCache.Get()[key] = entry;
+        }
+        ASSERT_TRUE(probe.Prepare("e3e2")) << c.fen;
+        const TScoreChange change = probe.Run(ordering::RunHeuristicSteps<replyprobe::TVerifyingFull>).second;
+        EXPECT_EQ(change, (TScoreChange{c.expected, 0})) << c.fen << ": " << c.why << "; got " << replyprobe::ToText(change);
+    }
 }
 
 TEST(ReplyHeuristicSteps, KingCentre)
