@@ -338,8 +338,9 @@ public:
     std::atomic<BYTE> m_bFullSearch{0}; // searches read it while the heuristics may change it
     // The white-move pre-evaluation found a safe route for the white king;
     // cleared at each solve's start.
-    // STAND-IN: no white node reads it until the black-reply ordering's
-    // king-route step is built.
+    // STAND-IN: no white node reads it yet. The black-reply ordering's
+    // king-route rule reads the position's own route mark (kMarkKeyField,
+    // board/position_flags.h), which the pre-evaluation sets with this one.
     std::atomic<BYTE> m_bKingRouteMark{0};
     void SetKingRouteMark() { m_bKingRouteMark.store(1, std::memory_order_relaxed); }
     void ClearKingRouteMark() { m_bKingRouteMark.store(0, std::memory_order_relaxed); }

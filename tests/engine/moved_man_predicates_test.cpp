@@ -8,14 +8,13 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/black_figure_attacks.h"
 #include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
 
 namespace {
-
-TMove MoveOf(const char* text) { return TMove{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0}; }
 
 // A position with Black to move and the reply played on the next ply.
 struct TReply {
@@ -28,7 +27,7 @@ struct TReply {
         if (!perft::SetUp(root, fen, 3))
             return false;
         after = PrepareChildSlot(root.board);
-        move = MoveOf(reply);
+        move = matesearch::ParseCoordinates(reply);
         TMove m = move;
         return perft::Make(*after, m);
     }

@@ -1,15 +1,20 @@
-// Runs one classification section of Black's reply ordering on one reply of
-// a position read from FEN (Black to move), after the real call survey,
-// cycle survey and reply preparation, and reports what the section did to
-// the reply's two scores. A test may adjust the surveyed values first.
+// One reply of Black's ordering taken through the real call survey, cycle
+// survey and reply preparation, so that a classification section can be run
+// on it alone and the changes of the reply's two scores read. TReplyProbe
+// parses the reply and lets a test adjust the surveyed values first;
+// TReplySectionProbe finds it among the legal replies and hands back the
+// section's flow as well.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "mate_search_setup.h"
+#include "board/legality.h"
 #include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/reply_sections.h"
 
@@ -17,12 +22,22 @@ namespace replyprobe {
 
 using TFullMember = ordering::TMemberKind<ordering::Verify, ordering::NoLog, ordering::Full>;
 using TReducedMember = ordering::TMemberKind<ordering::Verify, ordering::NoLog, ordering::Reduced>;
+using TVerifyingFull = TFullMember;
+using TNonVerifyingFull = ordering::TMemberKind<ordering::NoVerify, ordering::NoLog, ordering::Full>;
+using TVerifyingReduced = TReducedMember;
 
+// What a section did to the reply's scores (compared by the two changes).
 struct TScoreChange {
-    bool bJudged = false; // the reply reached the sections
     int coarse = 0;
     int fine = 0;
+    bool bJudged = false; // the reply reached the sections
+    friend bool operator==(const TScoreChange& a, const TScoreChange& b) { return a.coarse == b.coarse && a.fine == b.fine; }
 };
+
+inline std::string ToText(const TScoreChange& c)
+{
+    return "coarse " + std::to_string(c.coarse) + ", fine " + std::to_string(c.fine);
+}
 
 // The position with `plies` plies left (even: Black to move), pass mode 2 (no
 // verdict) and the given SH_ mask.
@@ -72,6 +87,69 @@ struct TReplyProbe {
         change.coarse = call.coarseScore - coarse;
         change.fine = call.fineScore - fine;
         return change;
+    }
+};
+
+template <class Member = TVerifyingFull>
+struct TReplySectionProbe {
+    matesearch::TSearchSetup setup;
+    std::unique_ptr<ordering::TOrderingCall> call;
+    TMove list[kMaxMoves] = {};
+    int count = 0;
+    std::int16_t coarseBefore = 0;
+    std::int16_t fineBefore = 0;
+
+    // Black to move with `plies` (even) left and the SH_ mask given, in pass
+    // mode 2 (no verdict), so that every legal reply reaches the sections.
+    bool SetUp(const char* fen, int plies, DWORD mask, int pliesAtStart = 0)
+    {
+        if (plies % 2 != 0 || !setup.SetUp(fen, plies / 2, 2))
+            return false;
+        TChessboard& root = setup.root;
+        root.m_shPliesLeft = static_cast<WORD>(plies);
+        root.m_shPliesAtStart = static_cast<WORD>(pliesAtStart != 0 ? pliesAtStart : plies);
+        root.m_dwSpecialHeuristics = mask;
+        root.m_dwHeurParams = ComputeHeurParams(root);
+        setup.problem->m_shPlies = setup.problem->m_shStartPlies = root.m_shPliesAtStart;
+        return !root.IsWhiteToMove();
+    }
+
+    TChessboard& Position() { return setup.root; }
+    TSearchContext& Context() { return *setup.context; }
+    TChessboard& Reply() { return *call->replyPosition; }
+
+    // Surveys the call and the cycle and prepares the reply ("e7e5", "b2b1q");
+    // true when it reaches the classification.
+    bool Prepare(const char* text)
+    {
+        TChessboard& root = setup.root;
+        count = GenerateLegalBlackMoves(root, list);
+        const TMove wanted = matesearch::ParseCoordinates(text);
+        int index = -1;
+        for (int i = 0; i < count; ++i)
+            if (IsSameMove(list[i], wanted))
+                index = i;
+        if (index < 0)
+            return false;
+        call = std::make_unique<ordering::TOrderingCall>();
+        ordering::SurveyCall<Member>(root, *call);
+        ordering::SurveyCycle<Member>(root, *call);
+        call->replyIndex = index;
+        int result = 0;
+        if (ordering::PrepareReply<Member>(root, *call, list, result) != ordering::TReplyStep::Judge)
+            return false;
+        coarseBefore = call->coarseScore;
+        fineBefore = call->fineScore;
+        return true;
+    }
+
+    // Runs a section on the prepared reply: its flow and the score changes.
+    template <class Section>
+    std::pair<ordering::TSectionFlow, TScoreChange> Run(Section section)
+    {
+        int result = 0;
+        const ordering::TSectionFlow flow = section(setup.root, *call, list, result);
+        return {flow, TScoreChange{call->coarseScore - coarseBefore, call->fineScore - fineBefore}};
     }
 };
 

@@ -54,11 +54,13 @@ bool IsWhiteFigure(BYTE man)
     return IsWhitePiece(man) && type != TYPE_KING && type != TYPE_PAWN && type != PIECE_EMPTY;
 }
 
-// Directions in which the next two squares from the square are on the board
-// and empty, for a bishop, rook or queen; for a knight its jump squares that
-// hold no black man; -1 for any other man.
-int CountFreeRuns(const TChessboard& board, int square, BYTE man)
+} // namespace
+
+int CountBlackManFreeRuns(const TChessboard& board, int square)
 {
+    const BYTE man = board.m_aBoard[square];
+    if (!IsBlackPiece(man))
+        return -1;
     const int f = SquareFile(square), r = SquareRank(square);
     if (PieceType(man) == TYPE_KNIGHT) {
         int count = 0;
@@ -79,6 +81,8 @@ int CountFreeRuns(const TChessboard& board, int square, BYTE man)
     }
     return count;
 }
+
+namespace {
 
 // The man that took nothing better than a pawn stands where White wins it:
 // a white pawn hits the square, or White attacks it and Black does not cover it.
@@ -147,7 +151,7 @@ bool IsMovedBlackLinePieceRestricted(const TChessboard& board, const TMove& move
 {
     const int t = move.to, from = move.from;
     const BYTE man = board.m_aBoard[t];
-    if (CountFreeRuns(board, t, man) >= 2)
+    if (CountBlackManFreeRuns(board, t) >= 2)
         return false;
     const BYTE taken = board.m_pParent != nullptr ? board.m_pParent->m_aBoard[t] : BYTE{PIECE_EMPTY};
     if (PieceValue(taken) < 3 && IsCheaplyLost(board, t))

@@ -15,6 +15,11 @@ bool DoesBlackPieceAttackWhitePieceNearBlackKing(const TChessboard& board, int s
 // The black line piece that just moved pins a white knight, a bishop on a
 // straight line or a rook on a diagonal against the white king.
 bool DoesLastMovePinWhitePiece(const TChessboard& board);
+// Directions in which the next two squares from the square are on the board
+// and empty, for a black bishop, rook or queen there; for a black knight its
+// jump squares holding no black man; -1 (no count) for any other man. Two or
+// more make the man mobile.
+int CountBlackManFreeRuns(const TChessboard& board, int square);
 // On the position after the move: the moved black piece has fewer than two
 // free runs, is not cheaply lost, and one of its lines still reaches a white
 // man worth at least itself or a square it can safely use.

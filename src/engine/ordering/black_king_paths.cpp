@@ -42,30 +42,14 @@ private:
 
 } // namespace
 
-BYTE CountBlackKingStepsToCentre(const TChessboard& board)
-{
-    if (board.BlackKingSquare() < 0)
-        return kMostSteps;
-    TLiftedBlackKing lifted(board);
-    const int k = lifted.Square();
-    if (IsCentreSquare(k))
-        return 0;
-    BYTE attack[64];
-    BYTE steps[64];
-    std::memset(attack, kUnknown, sizeof attack);
-    std::memset(steps, kUnknown, sizeof steps);
-    steps[k] = kOnPath;
-    int best = kUnreachable;
-    AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
-        const int n = MakeSquare(f, r);
-        if (steps[n] != kOnPath && board.m_aBoard[n] == PIECE_EMPTY)
-            best = std::min(best, SearchBlackKingPathToCentre(board, n, attack, steps, 1) + 1);
-        return false;
-    });
-    return static_cast<BYTE>(std::min(best, static_cast<int>(kMostSteps)));
-}
+namespace {
 
-BYTE SearchBlackKingPathToCentre(const TChessboard& board, int square, BYTE* attackTable, BYTE* stepTable, int depth)
+// The depth-first walk of both step counts. With bEnterWhiteMan the first step
+// away from the king may also go onto a white man (and reach the centre there).
+// Results are memoised per square in visiting order, also while other squares
+// are on the path, so the neighbour order matters.
+template <bool bEnterWhiteMan>
+BYTE SearchPathToCentre(const TChessboard& board, int square, BYTE* attackTable, BYTE* stepTable, int depth)
 {
     if (stepTable[square] < 128)
         return stepTable[square];
@@ -73,20 +57,69 @@ BYTE SearchBlackKingPathToCentre(const TChessboard& board, int square, BYTE* att
         attackTable[square] = board.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square)) ? 1 : 0;
     if (depth >= 1 && attackTable[square] != 0)
         return kUnreachable;
-    if (IsCentreSquare(square) && (board.m_aBoard[square] == PIECE_EMPTY || (depth == 1 && IsWhitePiece(board.m_aBoard[square]))))
+    auto enterable = [&](int s) {
+        return board.m_aBoard[s] == PIECE_EMPTY || (bEnterWhiteMan && depth == 1 && IsWhitePiece(board.m_aBoard[s]));
+    };
+    if (IsCentreSquare(square) && enterable(square))
         return 0;
     stepTable[square] = kOnPath;
     int best = kUnreachable;
     AnyNeighbour(SquareFile(square), SquareRank(square), [&](int f, int r) {
         const int n = MakeSquare(f, r);
-        if (stepTable[n] == kOnPath)
-            return false;
-        if (board.m_aBoard[n] == PIECE_EMPTY || (depth == 1 && IsWhitePiece(board.m_aBoard[n])))
-            best = std::min(best, SearchBlackKingPathToCentre(board, n, attackTable, stepTable, depth + 1) + 1);
+        if (stepTable[n] != kOnPath && enterable(n))
+            best = std::min(best, SearchPathToCentre<bEnterWhiteMan>(board, n, attackTable, stepTable, depth + 1) + 1);
         return false;
     });
     stepTable[square] = static_cast<BYTE>(std::min(best, static_cast<int>(kUnreachable)));
     return stepTable[square];
+}
+
+template <bool bEnterWhiteMan>
+BYTE CountStepsToCentre(const TChessboard& board)
+{
+    if (board.BlackKingSquare() < 0)
+        return kMostSteps;
+    TLiftedBlackKing lifted(board);
+    BYTE attack[64];
+    BYTE steps[64];
+    std::memset(attack, kUnknown, sizeof attack);
+    std::memset(steps, kUnknown, sizeof steps);
+    const BYTE s = SearchPathToCentre<bEnterWhiteMan>(board, lifted.Square(), attack, steps, 0);
+    return std::min(s, kMostSteps);
+}
+
+} // namespace
+
+BYTE CountBlackKingStepsToCentre(const TChessboard& board) { return CountStepsToCentre<true>(board); }
+
+BYTE SearchBlackKingPathToCentre(const TChessboard& board, int square, BYTE* attackTable, BYTE* stepTable, int depth)
+{
+    return SearchPathToCentre<true>(board, square, attackTable, stepTable, depth);
+}
+
+BYTE CountBlackKingStepsToCentreOverEmptySquares(const TChessboard& board) { return CountStepsToCentre<false>(board); }
+
+BYTE SearchBlackKingPathToCentreOverEmptySquares(const TChessboard& board, int square, BYTE* attackTable,
+                                                 BYTE* stepTable, int depth)
+{
+    return SearchPathToCentre<false>(board, square, attackTable, stepTable, depth);
+}
+
+bool HasBlackPawnNearKingLostDefence(const TChessboard& board)
+{
+    const int king = board.BlackKingSquare();
+    const TChessboard* parent = board.m_pParent;
+    if (king < 0 || parent == nullptr)
+        return false;
+    const int kf = SquareFile(king), kr = SquareRank(king);
+    for (int f = std::max(0, kf - 3); f <= std::min(7, kf + 3); ++f)
+        for (int r = std::max(0, kr - 3); r <= std::min(7, kr + 3); ++r) {
+            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+            if (IsBlackPiece(man) && PieceType(man) == TYPE_PAWN && !board.IsSquareAttackedByBlack(f, r) &&
+                parent->IsSquareAttackedByBlack(f, r))
+                return true;
+        }
+    return false;
 }
 
 bool CanBlackKingWalkUnattacked(const TChessboard& board, int steps, int file, int rank)
