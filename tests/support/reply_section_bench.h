@@ -68,6 +68,8 @@ struct TReplyBench {
         if (position == nullptr)
             return change;
         ordering::TOrderingCall call;
+        call.fullMask = position->m_dwSpecialHeuristics;
+        call.fullParams = position->m_dwHeurParams;
         ordering::SurveyCall<Member>(*position, call);
         ordering::SurveyCycle<Member>(*position, call);
         if (tweak)

@@ -61,6 +61,8 @@ struct TReplyProbe {
                      const char* reply, const std::function<void(ordering::TOrderingCall&)>& adjust = {})
     {
         call = ordering::TOrderingCall();
+        call.fullMask = setup.root.m_dwSpecialHeuristics;
+        call.fullParams = setup.root.m_dwHeurParams;
         ordering::SurveyCall<Member>(setup.root, call);
         ordering::SurveyCycle<Member>(setup.root, call);
         return RunInCycle<Member>(section, reply, adjust);
@@ -132,6 +134,8 @@ struct TReplySectionProbe {
         if (index < 0)
             return false;
         call = std::make_unique<ordering::TOrderingCall>();
+        call->fullMask = root.m_dwSpecialHeuristics;
+        call->fullParams = root.m_dwHeurParams;
         ordering::SurveyCall<Member>(root, *call);
         ordering::SurveyCycle<Member>(root, *call);
         call->replyIndex = index;

@@ -29,11 +29,6 @@ constexpr int kPawnLeftUncovered = 2;
 constexpr int kKeyFieldMove = 6;
 constexpr int kNearKingPawnDistance = 3;
 
-// STAND-IN: the SH_ mask the call was entered with. Until the non-verifying
-// members narrow the position's mask to SH_FINDFORCEDMATE for the length of
-// the call, it is the position's own mask.
-DWORD CallFullMask(const TChessboard& position, const TOrderingCall&) { return position.m_dwSpecialHeuristics; }
-
 int ListedCount(const TSearchContext& ctx) { return std::min<int>(ctx.m_nBlockingFigures, 8); }
 
 // How much freeing a listed figure weighs: a promotion to a bishop or knight
@@ -95,7 +90,7 @@ bool EnterFigureUnblockingStep(const TChessboard& position, TOrderingCall& call,
         return false;
     const DWORD mask = position.m_dwSpecialHeuristics;
     const bool bNarrowedEntry = upkeep == TUnblockListUpkeep::Relisted && (mask & SH_FINDFORCEDMATE) &&
-                                (CallFullMask(position, call) & SH_DONTLETFIGUREUNBLOCK);
+                                (call.fullMask & SH_DONTLETFIGUREUNBLOCK);
     if (bNarrowedEntry)
         RelistMovedFigure(*call.replyPosition, call.reply);
     return bNarrowedEntry || (mask & SH_DONTLETFIGUREUNBLOCK);
