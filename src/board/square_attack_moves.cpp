@@ -47,6 +47,20 @@ public:
         return false;
     }
 
+    // Every white man but the king and the one on the target, frozen men
+    // passed over, by its own moves only (nothing uncovered behind it).
+    bool ScanMenExceptKingDirectly()
+    {
+        for (int s = 0; s < 64; ++s) {
+            const BYTE man = m_b[s];
+            if (!IsWhitePiece(man) || man == WHITE_KING || s == m_t || IsFrozen(s, man))
+                continue;
+            if (DirectMoves(s, man))
+                return true;
+        }
+        return false;
+    }
+
     // One man, no frozen-man filter (the pin tests of each move still apply).
     bool ScanMan(int s)
     {
@@ -351,4 +365,11 @@ bool HasWhitePieceMoveAttackingBlackKingZone(const TChessboard& board, int squar
 bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank)
 {
     return OnBoard(file, rank) && TAttackMoveScan(board, MakeSquare(file, rank), nullptr).ScanAllMen();
+}
+
+// STAND-IN: the board queries' own form of this test is not built yet; this one
+// answers from the shared scan above, without moves that uncover a slider.
+bool HasWhiteMoveAttackingSquare(const TChessboard& board, int file, int rank)
+{
+    return OnBoard(file, rank) && TAttackMoveScan(board, MakeSquare(file, rank), nullptr).ScanMenExceptKingDirectly();
 }

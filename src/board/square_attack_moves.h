@@ -17,3 +17,9 @@ bool HasWhitePieceMoveAttackingBlackKingZone(const TChessboard& board, int squar
 // White can bring a man onto the square with its second move: the list above is
 // not empty (a rook already seeing the square does not count by itself).
 bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank);
+
+// Some white man other than the king and the man on the square, not frozen by
+// a pin, has a move after which it attacks the square itself: pawn pushes and
+// captures, knight jumps, bishop, rook and queen moves over clear lines.
+// STAND-IN (board/square_attack_moves.cpp) until the board queries declare it.
+bool HasWhiteMoveAttackingSquare(const TChessboard& board, int file, int rank);
