@@ -5,6 +5,7 @@
 
 #include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/reply_classification.h"
+#include "engine/ordering/tail_pass.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -74,7 +75,11 @@ int SortBlackMoves(TChessboard& board, int count, TMove* moves)
         case ordering::TCycleEnd::SecondCycle: continue;
         case ordering::TCycleEnd::Trim: break;
         }
-        return TrimDroppedReplies(count, moves);
+        const int kept = TrimDroppedReplies(count, moves);
+        // The full verifying members look deeper at the kept replies.
+        if constexpr (Verify && Extent != ordering::Reduced)
+            return ordering::RunTailPass<Log>(board, call, kept, moves);
+        return kept;
     }
 }
 
