@@ -87,23 +87,9 @@ private:
     {
         if (man == WHITE_KING || m_k < 0)
             return false;
-        if (man == WHITE_PAWN && CanPawnMoveAlongPin(s))
+        if (man == WHITE_PAWN && CanWhitePawnMoveAlongKingLine(m_pos, s))
             return false;
         return m_pos.IsWhitePieceFrozenByPin(SquareFile(s), SquareRank(s)) != 0;
-    }
-
-    // A pinned pawn may still push along its king's file or take the pinner
-    // diagonally in front of its king.
-    bool CanPawnMoveAlongPin(int s) const
-    {
-        const int kf = SquareFile(m_k);
-        if (SquareFile(s) == kf && m_b[s + 8] == PIECE_EMPTY)
-            return true;
-        if (kf > 0 && s == m_k + 7)
-            return kf == 1 || IsBlackPiece(m_b[s + 7]);
-        if (kf < 7 && s == m_k + 9)
-            return kf == 6 || IsBlackPiece(m_b[s + 9]);
-        return false;
     }
 
     bool DirectMoves(int s, BYTE man)
@@ -342,6 +328,21 @@ private:
 };
 
 } // namespace
+
+bool CanWhitePawnMoveAlongKingLine(const TChessboard& board, int square)
+{
+    const int king = board.WhiteKingSquare();
+    if (king < 0 || square < 0 || square > 55)
+        return false;
+    const int kf = SquareFile(king);
+    if (SquareFile(square) == kf && board.m_aBoard[square + 8] == PIECE_EMPTY)
+        return true;
+    if (kf > 0 && square == king + 7)
+        return kf == 1 || IsBlackPiece(board.m_aBoard[square + 7]);
+    if (kf < 7 && square == king + 9)
+        return kf == 6 || IsBlackPiece(board.m_aBoard[square + 9]);
+    return false;
+}
 
 BYTE GenerateWhiteMovesAttackingSquare(const TChessboard& board, int file, int rank, TMove* out)
 {

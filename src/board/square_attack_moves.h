@@ -10,6 +10,12 @@
 // records; at most kMaxMoves - 1 are written. Frozen men are passed over.
 BYTE GenerateWhiteMovesAttackingSquare(const TChessboard& board, int file, int rank, TMove* out);
 
+// A white pawn on the square, pinned to its king, may still move along the
+// pin line: a push on the king's file with the square in front empty, or a
+// capture diagonally in front of the king (a capture towards the edge always
+// counts when the king stands on the b- or g-file).
+bool CanWhitePawnMoveAlongKingLine(const TChessboard& board, int square);
+
 // The man on the square has such a move against a square next to the black king
 // (no frozen-man filter).
 bool HasWhitePieceMoveAttackingBlackKingZone(const TChessboard& board, int square);

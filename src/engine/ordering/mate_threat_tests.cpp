@@ -35,21 +35,6 @@ bool DoesEveryAnswerAllowMateInOne(TChessboard& afterCheck)
     return true;
 }
 
-// The white pawn on s, next to its king, may still move along its pin line:
-// a push on the king's file, or a capture diagonally in front of the king
-// (the one towards the edge when the king stands on the b- or g-file).
-bool CanShelterPawnMoveAlongPin(const TChessboard& b, int s, int king)
-{
-    const int kf = SquareFile(king);
-    if (SquareFile(s) == kf && b.m_aBoard[s + 8] == PIECE_EMPTY)
-        return true;
-    if (kf > 0 && s == king + 7)
-        return kf == 1 || IsBlackPiece(b.m_aBoard[s + 7]);
-    if (kf < 7 && s == king + 9)
-        return kf == 6 || IsBlackPiece(b.m_aBoard[s + 9]);
-    return false;
-}
-
 // A direct attacker among the listed ones could take on s along the line to the king.
 bool HasBlackAttackerAlongPinLine(const TChessboard& b, const BYTE* attackers, BYTE count, int s, int king)
 {
@@ -70,7 +55,7 @@ bool IsShelterManLost(TChessboard& b, int s, int king, int moved, bool bStrict)
 {
     const int sf = SquareFile(s), sr = SquareRank(s);
     const int mf = SquareFile(moved), mr = SquareRank(moved);
-    if (b.m_aBoard[s] == WHITE_PAWN && CanShelterPawnMoveAlongPin(b, s, king))
+    if (b.m_aBoard[s] == WHITE_PAWN && CanWhitePawnMoveAlongKingLine(b, s))
         return false;
     if (!b.IsWhitePieceFrozenByPin(sf, sr) || !DoesPieceAttackSquare(b, s, moved))
         return false;
