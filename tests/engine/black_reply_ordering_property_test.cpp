@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board/legality.h"
+#include "board/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
@@ -138,7 +139,7 @@ void VisitBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& li
 // The rows of the fixture's mates in n (every `every`-th), each set inside a
 // problem `extraMoves` longer, so that the steps kept for nodes far from the
 // horizon run too; the tree is walked two Black moves deep at most.
-TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0)
+TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0, DWORD mask = 0)
 {
     TTally tally;
     int index = 0;
@@ -148,6 +149,8 @@ TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0)
         matesearch::TSearchSetup setup;
         EXPECT_TRUE(setup.SetUp(row.fen, row.n + extraMoves, 1)) << row.fen;
         setup.problem->m_bFullSearch = thorough;
+        setup.root.m_dwSpecialHeuristics = mask;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         VisitBlackNodes(setup.root, static_cast<WORD>(std::max(4, 2 * (row.n + extraMoves) - 5)), row.fen, tally);
     }
     return tally;
@@ -233,6 +236,14 @@ TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesFarFromTheHorizon)
         const TTally tally = CheckRows(2, 4, thorough, 14);
         EXPECT_GT(tally.calls, 1000) << int(thorough);
     }
+}
+
+TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesUnderTheForcedMateHeuristicFarFromTheHorizon)
+{
+    // 17 plies under SH_FINDFORCEDMATE: the forcing-line steps and the tail
+    // pass with its deeper searches run in every call.
+    const TTally tally = CheckRows(2, 16, 1, 7, SH_FINDFORCEDMATE);
+    EXPECT_GT(tally.calls, 200);
 }
 
 } // namespace
