@@ -207,6 +207,11 @@ bool PassesEntryGates(const TChessboard& position, const TOrderingCall& call)
 bool MayTryFirstSearches(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
+    // STAND-IN: no tries under SH_SEASNAKE while the increasing-depth search
+    // runs the depth-limited verification search, whose white nodes do not
+    // take the Sea snake candidates and so call the pendulum lines doubtful.
+    if (Has(position, SH_SEASNAKE))
+        return false;
     return position.m_shPliesAtStart > kFirstTriesMinStart && position.m_shPliesLeft > kFirstTriesMinPlies &&
            X->m_nQuickerMateNesting == 0 && X->m_nDeepeningNesting == 0 && !IsOneColourRestricted(position);
 }
