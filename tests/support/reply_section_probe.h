@@ -3,7 +3,8 @@
 // on it alone and the changes of the reply's two scores read. TReplyProbe
 // parses the reply and lets a test adjust the surveyed values first;
 // TReplySectionProbe finds it among the legal replies and hands back the
-// section's flow as well.
+// section's flow as well; ordering_probe::ProbeSection runs it on a position
+// the test sets up itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -158,3 +159,63 @@ struct TReplySectionProbe {
 };
 
 } // namespace replyprobe
+
+namespace ordering_probe {
+
+using TFullVerifying = ordering::TMemberKind<ordering::Verify, ordering::NoLog, ordering::Full>;
+using TReducedVerifying = ordering::TMemberKind<ordering::Verify, ordering::NoLog, ordering::Reduced>;
+
+struct TScoreChange {
+    bool bJudged = false; // the preparation handed the reply to the classification
+    int coarse = 0;
+    int fine = 0;
+    ordering::TSectionFlow flow = ordering::TSectionFlow::Next;
+};
+
+// Prepares the reply (coordinates) of the position (Black to move), lets
+// `adjust` change the call's values, and runs `section` on the reply.
+template <class Member, class Section, class Adjust>
+TScoreChange ProbeSection(TChessboard& position, const std::string& reply, Section section, Adjust adjust)
+{
+    ordering::TOrderingCall call;
+    call.fullMask = position.m_dwSpecialHeuristics;
+    call.fullParams = position.m_dwHeurParams;
+    ordering::SurveyCall<Member>(position, call);
+    ordering::SurveyCycle<Member>(position, call);
+    TMove moves[1] = {matesearch::ParseCoordinates(reply)};
+    call.replyIndex = 0;
+    int result = 0;
+    TScoreChange change;
+    if (ordering::PrepareReply<Member>(position, call, moves, result) != ordering::TReplyStep::Judge)
+        return change;
+    change.bJudged = true;
+    adjust(call);
+    const int coarse = call.coarseScore, fine = call.fineScore;
+    change.flow = section(position, call, moves, result);
+    change.coarse = call.coarseScore - coarse;
+    change.fine = call.fineScore - fine;
+    return change;
+}
+
+template <class Member, class Section>
+TScoreChange ProbeSection(TChessboard& position, const std::string& reply, Section section)
+{
+    return ProbeSection<Member>(position, reply, section, [](ordering::TOrderingCall&) {});
+}
+
+// A problem whose root is the FEN's position with Black to move, `plies`
+// left (even) at the given depth of the problem, pass mode 2 (no verdict) and
+// the SH_ mask given.
+inline bool SetUpBlackToMove(matesearch::TSearchSetup& setup, const std::string& fen, WORD plies, DWORD mask,
+                             WORD pliesAtStart = 0)
+{
+    const WORD start = pliesAtStart != 0 ? pliesAtStart : static_cast<WORD>(plies + 1);
+    if (!setup.SetUp(fen, (start + 1) / 2, 2, start))
+        return false;
+    setup.root.m_shPliesLeft = plies;
+    setup.root.m_dwSpecialHeuristics = mask;
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+    return true;
+}
+
+} // namespace ordering_probe
