@@ -9,6 +9,7 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/ordering/held_promotion_tests.h"
 #include "engine/ordering/ordering_captures.h"
+#include "engine/ordering/refutation_reports.h"
 #include "engine/ordering/reply_sections.h"
 #include "engine/ordering/winning_capture_target.h"
 #include "engine/search/mate_in_one_probes.h"
@@ -278,8 +279,13 @@ bool TryCheckingPromotion(TChessboard& position, TOrderingCall& call, int& resul
                     WORD* words = position.m_pSearchContext->m_ashRepetitionPlies;
                     words[position.m_shPliesLeft] = words[position.m_shPliesLeft - 1];
                 }
-                result = -static_cast<int>(r);
-                return true;
+                // The members that report refutations report the reply and go on with it.
+                if constexpr (Member::bReportRefutations) {
+                    ReportRefutation(position, call.reply);
+                } else {
+                    result = -static_cast<int>(r);
+                    return true;
+                }
             }
         }
     }
