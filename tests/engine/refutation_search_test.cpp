@@ -129,6 +129,45 @@ TEST(DefenceAnalysis, NamesExactlyTheRefutationsOfANonKeyMove)
     EXPECT_GT(analysed, 100);
 }
 
+// The refutations the callback hears of while the analysis runs: each reported
+// reply stands in the marked-move list with a clear mark at that moment, and
+// together they are exactly the refutations the list ends with.
+std::set<std::string>* g_heard = nullptr;
+
+void HearRefutations(TChessProblem* problem)
+{
+    const std::vector<TMove>& moves = problem->GetMarkedMoves();
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (i >= problem->m_markBits.size() || !problem->m_markBits[i])
+            g_heard->insert(MoveCoordinates(moves[i]));
+}
+
+TEST(DefenceAnalysis, TheCallbackHearsEachRefutationWhileTheAnalysisRuns)
+{
+    int analysed = 0;
+    for (const TDirectMate& row : LoadDirectMates()) {
+        if (row.n > 3 || (analysed++ % 8) != 0)
+            continue;
+        TMove first;
+        ASSERT_TRUE(FindNonKeyMove(row, first)) << row.fen;
+        TDefenceSetup defence;
+        ASSERT_TRUE(defence.SetUp(row, first)) << row.fen;
+        std::set<std::string> heard;
+        g_heard = &heard;
+        defence.setup.problem->m_pfnRefutationsSoFar = &HearRefutations;
+        EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE) << defence.fen;
+        std::set<std::string> listed;
+        for (const TMove& m : defence.setup.problem->GetMarkedMoves())
+            listed.insert(MoveCoordinates(m));
+        EXPECT_EQ(heard, listed) << defence.fen;
+        EXPECT_FALSE(heard.empty()) << defence.fen;
+        for (const std::string& move : heard)
+            EXPECT_FALSE(WhiteMatesIn(defence.AfterReply(matesearch::ParseCoordinates(move)), row.n - 1))
+                << defence.fen << " " << move << " is no refutation";
+    }
+    g_heard = nullptr;
+}
+
 TEST(DefenceAnalysis, MarksTheMostStubbornDefenceAfterAKey)
 {
     int marked = 0;
