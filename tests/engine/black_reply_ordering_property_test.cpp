@@ -16,6 +16,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
+#include "support/black_node_walk.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -27,19 +28,6 @@ struct TTally {
     int decided = 0;
     int kept = 0;
 };
-
-// Black's generated replies as the black node hands them over: every man's
-// pseudo-legal moves, or the moves out of check.
-BYTE GenerateReplies(const TChessboard& b, TMove* out)
-{
-    if (b.m_chBlackKingChecker != NO_CHECKER)
-        return b.GenerateBlackMovesOutOfCheck(out);
-    int count = 0;
-    for (int s = 0; s < 64; ++s)
-        if (IsBlackPiece(b.m_aBoard[s]))
-            count += b.GenerateBlackPieceMoves(s, out + count);
-    return static_cast<BYTE>(count);
-}
 
 bool IsAmong(const TMove& move, const TMove* list, int count)
 {
@@ -99,7 +87,7 @@ void JudgeCall(TChessboard& position, const TChessboard& before, int count, cons
 void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally)
 {
     TMove replies[kMaxMoves] = {};
-    const int count = GenerateReplies(position, replies);
+    const int count = support::GenerateBlackNodeReplies(position, replies);
     TMove handed[kMaxMoves] = {};
     std::copy(replies, replies + count, handed);
     const TChessboard before = position;
@@ -108,32 +96,6 @@ void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally
     const int result = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(position, count, replies);
     EXPECT_EQ(X->m_bOrderingActive, activeBefore) << where;
     JudgeCall(position, before, count, handed, result, replies, where, tally);
-}
-
-// Every Black-to-move position of the solve's tree with more than three
-// plies left (the ordering runs there), down to `lowestPlies`.
-void VisitBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& line, TTally& tally)
-{
-    TMove moves[kMaxMoves] = {};
-    const BYTE count = GenerateLegalWhiteMoves(white, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* black = PrepareChildSlot(white);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*black, move) || black->m_shPliesLeft <= 3)
-            continue;
-        const std::string here = line + " " + matesearch::MoveCoordinates(move);
-        CheckOneCall(*black, here, tally);
-        if (black->m_shPliesLeft - 2 < lowestPlies)
-            continue;
-        TMove replies[kMaxMoves] = {};
-        const BYTE n = GenerateLegalBlackMoves(*black, replies);
-        for (BYTE j = 0; j < n; ++j) {
-            TChessboard* next = PrepareChildSlot(*black);
-            TMove reply = replies[j];
-            if (MakeBlackMove(*next, reply) != 0)
-                VisitBlackNodes(*next, lowestPlies, here + " " + matesearch::MoveCoordinates(reply), tally);
-        }
-    }
 }
 
 // The rows of the fixture's mates in n (every `every`-th), each set inside a
@@ -151,7 +113,8 @@ TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0, DWORD mask
         setup.problem->m_bFullSearch = thorough;
         setup.root.m_dwSpecialHeuristics = mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        VisitBlackNodes(setup.root, static_cast<WORD>(std::max(4, 2 * (row.n + extraMoves) - 5)), row.fen, tally);
+        auto check = [&tally](TChessboard& black, const std::string& where) { CheckOneCall(black, where, tally); };
+        support::WalkBlackNodes(setup.root, static_cast<WORD>(std::max(4, 2 * (row.n + extraMoves) - 5)), row.fen, check);
     }
     return tally;
 }
