@@ -1,6 +1,10 @@
 #include "engine/ordering/evaluator/scoring_rule_services.h"
 
+#include <algorithm>
+
 #include "board/move_list.h"
+#include "board/position_restore.h"
+#include "board/square_lists.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/make_move_black.h"
@@ -105,3 +109,35 @@ bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
 // STAND-IN: the evaluators' forcing-check test is not built; answers false,
 // so no check towards the edge is preferred for it.
 bool IsForcingCheckTowardsEdge(TChessboard&) { return false; }
+
+bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, int lastRank, int emptiedSquare)
+{
+    TSquareLift lifted(position, emptiedSquare);
+    for (int file = std::max(firstFile, 0); file <= lastFile && file < 8; ++file)
+        for (int rank = 0; rank <= lastRank && rank < 8; ++rank)
+            if (position.IsSquareAttackedByWhiteScanningLines(file, rank))
+                return true;
+    return false;
+}
+
+bool DoesWhiteControlBoxSquareWithout(TChessboard& position, int firstFile, int lastFile, int lastRank, int square)
+{
+    if (square < 0 || square > 63)
+        return DoesWhiteControlBoxSquare(position, firstFile, lastFile, lastRank);
+    TPositionRestore restore(position);
+    const BYTE man = position.m_aBoard[square];
+    position.m_aBoard[square] = PIECE_EMPTY;
+    LowerCountOfLiftedMan(position, square, man);
+    return DoesWhiteControlBoxSquare(position, firstFile, lastFile, lastRank);
+}
+
+// STAND-IN: the black king's route rating is not built; every listed pawn is
+// taken to be within the black king's reach (0), and 1 without listed pawns.
+BYTE RateBlackKingRoutesToPawnsWithRoute(TChessboard&, const TSquareList24& pawns, TBlackKingRouteRecord& route)
+{
+    route = TBlackKingRouteRecord{};
+    return pawns.Count() == 0 ? 1 : 0;
+}
+
+// STAND-IN: the escort test of the evaluators is not built; no escort is found.
+bool CanWhiteKingEscortCapture(TChessboard&, const TSquareList24&, const TBlackKingRouteRecord&) { return false; }

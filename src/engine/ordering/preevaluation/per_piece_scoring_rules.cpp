@@ -40,18 +40,12 @@ bool CanBlackPawnTakeOn(const TChessboard& node, int to)
     const int tf = SquareFile(to), tr = SquareRank(to);
     if (node.m_nBlackPawns == 0 || tr >= 6)
         return false;
-    const int king = node.BlackKingSquare();
     for (const int df : {-1, 1}) {
         const int f = tf + df;
         if (f < 0 || f > 7)
             continue;
         const int s = MakeSquare(f, tr + 1);
-        if (node.m_aBoard[s] != BLACK_PAWN)
-            continue;
-        if (king < 0 || !CanManBePinnedToKing(s, king) || !node.IsPinnedToBlackKing(f, tr + 1))
-            return true;
-        // Pinned: the capture keeps to the pin line when the king, the pawn and to are aligned.
-        if (LineStep(king, s) != 0 && LineStep(king, s) == LineStep(king, to))
+        if (node.m_aBoard[s] == BLACK_PAWN && !IsBlackManHeldFrom(node, s, to))
             return true;
     }
     return false;

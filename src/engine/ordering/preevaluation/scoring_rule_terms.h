@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "board/chessboard.h"
+#include "board/square_geometry.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
+#include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
 
 // The scores stay bytes; a sum beyond a byte is held at its end rather than
 // wrapped, so a rule never turns a good move into a bad one.
@@ -25,3 +27,18 @@ inline int BlackFigures(const TChessboard& b)
 // Distance of a file or rank from the nearer edge, and from the centre.
 inline constexpr int kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 inline constexpr int kCentreDistance[8] = {3, 2, 1, 0, 0, 1, 2, 3};
+
+// The pin test of the rules: the edge pre-test, then IsPinnedToBlackKing.
+inline bool IsBlackManPinned(const TChessboard& b, int square)
+{
+    const int king = b.BlackKingSquare();
+    return king >= 0 && CanManBePinnedToKing(square, king) && b.IsPinnedToBlackKing(SquareFile(square), SquareRank(square));
+}
+// The black man on the square may not go to `to`: pinned, and `to` off the pin line.
+inline bool IsBlackManHeldFrom(const TChessboard& b, int square, int to)
+{
+    if (!IsBlackManPinned(b, square))
+        return false;
+    const int king = b.BlackKingSquare();
+    return LineStep(king, square) != LineStep(king, to);
+}
