@@ -297,14 +297,6 @@ void ApplyKingStepBesidePawns(TScoringPass& pass, TScoringMove& mv)
         AddCoarse(mv, 1);
 }
 
-// The bonus of the no-move probe's answer: (2240 - 80m) / 28 + 20 for a mate
-// in m moves, the first term held at 0 for mates longer than 28 moves.
-int NoMoveProbeBonus(WORD v)
-{
-    const int m = v >> 1;
-    return std::max(0, 2240 - 80 * m) / 28 + 20;
-}
-
 void ApplyNoMoveProbeRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -324,14 +316,7 @@ void ApplyNoMoveProbeRule(TScoringPass& pass, TScoringMove& mv)
     const WORD v = ProbeNoMovePrecalc(*mv.pAfter);
     if (v == 0)
         return;
-    const int b = NoMoveProbeBonus(v);
-    if (b > 128) {
-        AddCoarse(mv, -32);
-        AddFine(mv, -(b - 128));
-    } else {
-        AddCoarse(mv, -(b - b % 16) / 4);
-        AddFine(mv, -(b % 16));
-    }
+    LowerKeyBy(mv, NoMoveProbeBonus(v));
     if (bKing && HasPassedWhitePawnBelowOnFile(*mv.pAfter, to))
         AddCoarse(mv, bkr <= 6 ? 2 : 1);
 }

@@ -14,6 +14,17 @@
 inline signed char ClampScore(int v) { return static_cast<signed char>(std::clamp(v, -128, 127)); }
 inline void AddCoarse(TScoringMove& mv, int d) { mv.coarse = ClampScore(mv.coarse + d); }
 inline void AddFine(TScoringMove& mv, int d) { mv.fine = ClampScore(mv.fine + d); }
+// Lowers the key by exactly b (0..160), split so that neither score overflows.
+inline void LowerKeyBy(TScoringMove& mv, int b)
+{
+    if (b > 128) {
+        AddCoarse(mv, -32);
+        AddFine(mv, -(b - 128));
+    } else {
+        AddCoarse(mv, -(b - b % 16) / 4);
+        AddFine(mv, -(b % 16));
+    }
+}
 
 inline int WhiteFigures(const TChessboard& b)
 {
