@@ -7,7 +7,7 @@
 #include "board/square_lists.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/ordering_moves.h"
-#include "engine/search/make_move_black.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/search_context.h"
@@ -34,20 +34,8 @@ bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies)
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = ordering::GenerateBlackTrialMoves(position, replies);
-    int legal = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(position);
-        TMove move = replies[i];
-        const BYTE made = MakeBlackMove(*reply, move);
-        if (made == 0)
-            continue;
-        if (static_cast<signed char>(made) < 0)
-            return false;
-        ++legal;
-        if (!IsMateWithinPlies(*reply, plies))
-            return false;
-    }
-    return legal > 0 || position.m_chBlackKingChecker != NO_CHECKER;
+    return AreRepliesAnswered(position, replies, count,
+                              [plies](TChessboard& reply) { return IsMateWithinPlies(reply, plies); });
 }
 
 bool CanSomeBlackPawnAdvance(const TChessboard& position)
