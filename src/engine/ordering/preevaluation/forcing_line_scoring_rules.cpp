@@ -67,7 +67,7 @@ bool HasListedPawnBelowRank(const TSquareList24& list, int rank)
 // The census terms of a pawn race (rule 3a).
 void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
 {
-    const TChessboard& node = pass.call.node;
+    TChessboard& node = pass.call.node;
     TChessboard& after = *mv.pAfter;
     const TScoringPassFindings& f = pass.found;
     const TBlackPawnCensus& was = f.pawnCensus;
@@ -111,7 +111,7 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
          to < 16)) {
         t = 4 * k;
         if (after.m_chBlackKingChecker == NO_CHECKER && IsFileBelowSquareEmpty(node, to) &&
-            !IsFileBelowSquareAttackedByWhite(const_cast<TChessboard&>(node), to))
+            !IsFileBelowSquareAttackedByWhite(node, to))
             t -= HasListedPawnBelowRank(f.runningPawns, tr) ? 1 : 2;
     } else if (node.WhiteKingSquare() == to - 8 && (HasListedPawnBelowRank(f.runningBlackPawns, tr) ||
                                                     HasListedPawnBelowRank(f.flaggedBlackPawns, tr))) {

@@ -388,12 +388,14 @@ void ApplyKingApproachRule(TScoringPass& pass, TScoringMove& mv)
     } else {
         c = M + 2 * (D - D0) - M0;
     }
-    const int v = static_cast<signed char>(fine + 4 * c);
+    int v = static_cast<signed char>(fine + 4 * c);
     bool bDropped = false;
     if (node.m_shPliesLeft >= 17 && v != 0 && x != 0 && Sign(v) != Sign(x)) {
         c = x;
         fine = 0;
-    } else if (node.m_shPliesLeft >= 23 && v < -8 && CountBlackPawnsNearSquare(after, after.WhiteKingSquare()) >= 3) {
+        v = 4 * x;
+    }
+    if (node.m_shPliesLeft >= 23 && v < -8 && CountBlackPawnsNearSquare(after, after.WhiteKingSquare()) >= 3) {
         const int r = GetWhiteKingRouteLength(after);
         const int d = KingDistance(after.WhiteKingSquare(), after.BlackKingSquare());
         bDropped = d < r && r != d + 1;
