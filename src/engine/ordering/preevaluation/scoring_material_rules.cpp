@@ -3,4 +3,190 @@
 // leave material hanging.
 #include "engine/ordering/preevaluation/scoring_pass.h"
 
-void ApplyMaterialScoringRules(TScoringPass&, TScoringMove&) {}
+#include <algorithm>
+
+#include "board/attack_lists.h"
+#include "board/capture_safety.h"
+#include "board/capture_values.h"
+#include "board/material_counts.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/ordering/preevaluation/scoring_pass_tests.h"
+#include "engine/ordering/preevaluation/scoring_rule_terms.h"
+#include "engine/ordering/pretests/men_en_prise.h"
+#include "engine/ordering/pretests/scoring_pass_services.h"
+
+namespace {
+
+bool IsBlackFigure(BYTE man)
+{
+    const BYTE t = PieceType(man);
+    return IsBlackPiece(man) && t != TYPE_KING && t != TYPE_PAWN;
+}
+
+bool IsRookOrQueen(BYTE man)
+{
+    const BYTE t = PieceType(man);
+    return t == TYPE_ROOK || t == TYPE_QUEEN;
+}
+
+// Taking Black's last man: the capture is worth one more than the class when
+// White keeps enough to mate or a pawn that promotes.
+bool DoesLastManCaptureLeaveMatingForce(const TChessboard& node, TChessboard& after, const TScoringMove& mv)
+{
+    const BYTE moved = after.m_aBoard[mv.move.to];
+    const int heavy = after.m_nWhiteRooks + after.m_nWhiteQueens - (IsRookOrQueen(moved) ? 1 : 0);
+    if (heavy > 0)
+        return true;
+    const int minors = after.m_nWhiteKnights + after.m_nWhiteBishops - (IsRookOrQueen(moved) ? 0 : 1);
+    const int otherBishops = node.m_nWhiteBishops - (mv.movedMan == WHITE_BISHOP ? 1 : 0);
+    if (minors >= 2 && otherBishops > 0)
+        return true;
+    return CanWhitePawnPromoteAfterMove(after);
+}
+
+void AdjustCaptureValue(const TScoringPass& pass, TScoringMove& mv)
+{
+    const int cls = mv.lastMoveClass;
+    if (cls < 2 || mv.captureValue <= 0)
+        return;
+    const bool bPromotion = pass.found.bPromotionAvailable;
+    if (mv.captureValue <= cls && (!bPromotion || mv.captureValue <= 1))
+        mv.captureValue = 1;
+    else if (mv.captureValue >= 3 && bPromotion)
+        mv.captureValue += 2;
+    TChessboard& after = *mv.pAfter;
+    if (BlackOfficers(after) == 0 && after.m_nBlackPawns == 0 &&
+        DoesLastManCaptureLeaveMatingForce(pass.call.node, after, mv))
+        mv.captureValue = cls + 1;
+}
+
+void AddMaterialTerm(TScoringMove& mv)
+{
+    const int d = mv.lastMoveClass - mv.captureValue;
+    if (mv.bPawnCaptureBonus)
+        AddFine(mv, d);
+    else
+        AddCoarse(mv, d);
+}
+
+// The moved man attacks both the weak guard of a promotion square and a pawn
+// that blocks a passer.
+void ApplyPromotionGuardFork(const TScoringPass& pass, TScoringMove& mv)
+{
+    const TScoringPassFindings& f = pass.found;
+    const int guard = f.sqWeakPromotionGuard, to = mv.move.to;
+    if (guard == 255 || to == guard || f.pawnsBlockingPassers.Count() == 0 ||
+        !DoesPieceAttackSquare(*mv.pAfter, guard, to))
+        return;
+    for (const BYTE b : f.pawnsBlockingPassers)
+        if (b != to && DoesPieceAttackSquare(*mv.pAfter, b, to)) {
+            AddFine(mv, -7);
+            return;
+        }
+}
+
+bool IsBlackFigureIn(const TChessboard& node, int square) { return square < 64 && IsBlackFigure(node.m_aBoard[square]); }
+
+// A promotion that, with Black's only guard of the hanging man drawn off,
+// saves the man and keeps the new piece.
+void ApplyPromotionRescue(const TScoringPass& pass, TScoringMove& mv, int hanging)
+{
+    const TChessboard& node = pass.call.node;
+    TChessboard& after = *mv.pAfter;
+    const TScoringPassFindings& f = pass.found;
+    const int q = f.sqWhiteManEnPrise, to = mv.move.to;
+    if (mv.move.Promotion() == 0 || f.valueWhiteManEnPrise < 2 || q >= 64 || BlackOfficers(after) != 1)
+        return;
+    BYTE attackers[kMaxAttackListEntries];
+    if (after.ListUnpinnedBlackAttackers(SquareFile(q), SquareRank(q), attackers) != 1)
+        return;
+    const int a = attackers[0] & 63;
+    if (!IsBlackFigureIn(node, a) || !DoesPieceAttackSquareThrough(after, q, to, a))
+        return;
+    const BYTE n = after.ListUnpinnedBlackAttackersExceptKing(SquareFile(to), SquareRank(to), attackers);
+    const bool bKept = n == 0 || (n == 1 && IsBlackFigureIn(node, attackers[0] & 63) &&
+                                  after.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(to), SquareRank(to),
+                                                                              attackers[0] & 63));
+    if (bKept)
+        AddCoarse(mv, -std::min(PieceValue(after.m_aBoard[to]), hanging));
+}
+
+void ApplyQuietEnPriseRules(const TScoringPass& pass, TScoringMove& mv)
+{
+    TChessboard& after = *mv.pAfter;
+    const BYTE s = FindWhitePieceEnPrise(after);
+    const int v = s < 64 && s != mv.move.to ? PieceValue(after.m_aBoard[s]) : 0;
+    AddCoarse(mv, v - pass.found.valueWhiteManEnPrise);
+    ApplyPromotionRescue(pass, mv, v);
+}
+
+// The best black figure a check wins once the king has moved: not one Black
+// can save or must keep blocking, nor one the moved man already hit while the
+// king can step off the edge or take.
+int FindFigureWonByCheck(const TScoringPass& pass, TScoringMove& mv)
+{
+    TChessboard& node = pass.call.node;
+    TChessboard& after = *mv.pAfter;
+    BYTE squares[kMaxBlackPiecesEnPrise];
+    BYTE count = 0;
+    {
+        const int bk = after.BlackKingSquare();
+        const TPieceLiftGuard lift(after, bk);
+        count = ListBlackPiecesEnPrise(after, squares, nullptr);
+    }
+    int best = 0;
+    const int from = mv.move.from;
+    for (BYTE i = 0; i < count; ++i) {
+        const int s = squares[i];
+        if (CanBlackRescueManOnSquare(after, s) || IsUnblockFigureSquare(after, s))
+            continue;
+        const int x = PieceValue(node.m_aBoard[s]);
+        if (x <= best)
+            continue;
+        const bool bAlreadyHit = mv.capturedMan == PIECE_EMPTY && DoesPieceAttackSquare(node, s, from) &&
+                                 !node.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(s), SquareRank(s), from) &&
+                                 CanBlackKingStepOffEdgeOrCapture(after);
+        if (!bAlreadyHit)
+            best = x;
+    }
+    return best;
+}
+
+void ApplyCheckingEnPriseRules(const TScoringPass& pass, TScoringMove& mv)
+{
+    TChessboard& after = *mv.pAfter;
+    const TScoringPassFindings& f = pass.found;
+    const int q = f.sqWhiteManEnPrise, bk = after.BlackKingSquare();
+    if (f.valueWhiteManEnPrise != 0 && q < 64 && bk >= 0 &&
+        (KingDistance(q, bk) >= 2 || after.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(q), SquareRank(q), bk)))
+        AddCoarse(mv, -f.valueWhiteManEnPrise);
+    if (mv.lastMoveClass <= 1 && bk >= 0)
+        AddCoarse(mv, -FindFigureWonByCheck(pass, mv));
+    if (f.bStalemateWarning)
+        AddCoarse(mv, -3);
+}
+
+void ApplyBlockerCaptureRule(const TScoringPass& pass, TScoringMove& mv)
+{
+    const TScoringPassFindings& f = pass.found;
+    if (!f.bQueenHunt || f.pawnsBlockingPassers.Count() == 0 || f.bBlockerCapturable)
+        return;
+    const int r = ClassifyWhiteCapturesOnListedSquares(*mv.pAfter, f.pawnsBlockingPassers);
+    AddCoarse(mv, -r);
+    AddFine(mv, -r);
+}
+
+} // namespace
+
+void ApplyMaterialScoringRules(TScoringPass& pass, TScoringMove& mv)
+{
+    AdjustCaptureValue(pass, mv);
+    AddMaterialTerm(mv);
+    ApplyPromotionGuardFork(pass, mv);
+    if (mv.pAfter->m_chBlackKingChecker == NO_CHECKER)
+        ApplyQuietEnPriseRules(pass, mv);
+    else
+        ApplyCheckingEnPriseRules(pass, mv);
+    ApplyBlockerCaptureRule(pass, mv);
+}

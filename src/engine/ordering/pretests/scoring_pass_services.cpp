@@ -1,9 +1,16 @@
 // Position tests of the scoring pass of the white-move pre-evaluation.
 #include "engine/ordering/pretests/scoring_pass_services.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "board/attack_lists.h"
 #include "board/black_checking_moves.h"
 #include "board/position_flags.h"
+#include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/pawn_races.h"
+#include "engine/search/search_context.h"
 
 bool CanWhiteCaptureOnPlayColour(const TChessboard& position)
 {
@@ -30,3 +37,40 @@ BYTE GetBishopDistanceToKingZone(TChessboard&, int, int) { return 255; }
 // STAND-IN: the figure-winning capture test of the per-move evaluator services
 // is not built yet; answers false (no figure won at once).
 bool CanWhiteWinBlackFigureNow(TChessboard&) { return false; }
+
+// STAND-IN: the rescue test of the per-move evaluator services is not built
+// yet; answers true (Black saves the man), which keeps the rules that would
+// count the man as won inert.
+bool CanBlackRescueManOnSquare(TChessboard&, int) { return true; }
+
+bool IsSquareAttackedByOtherWhiteMan(const TChessboard& position, int square, int from)
+{
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = position.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(square), SquareRank(square), attackers);
+    return n >= 2 || (n == 1 && (attackers[0] & 63) != from);
+}
+
+// STAND-IN: the concession test of the per-move evaluator services is not
+// built yet; answers false (some reply holds), which keeps the rules that
+// reward a concession inert.
+bool DoesEveryBlackReplyConcedeGain(TChessboard&) { return false; }
+
+bool CanWhitePawnPromoteAfterMove(TChessboard& after)
+{
+    for (int s = 8; s < 56; ++s)
+        if (after.m_aBoard[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(after, s))
+            return true;
+    return false;
+}
+
+bool IsUnblockFigureSquare(const TChessboard& position, int square)
+{
+    const TSearchContext* ctx = position.m_pSearchContext;
+    if ((position.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || ctx == nullptr)
+        return false;
+    const int n = std::min<int>(ctx->m_nBlockingFigures, std::size(ctx->m_aBlockingFigureSquares));
+    for (int i = 0; i < n; ++i)
+        if (ctx->m_aBlockingFigureSquares[i] == square && position.m_aBlockingFigureSquares[i] == square)
+            return true;
+    return false;
+}

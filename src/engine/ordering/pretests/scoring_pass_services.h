@@ -16,3 +16,22 @@ BYTE GetBishopDistanceToKingZone(TChessboard& position, int target, int queenSqu
 
 // White to move wins a black bishop, rook, queen or knight with one capture.
 bool CanWhiteWinBlackFigureNow(TChessboard& position);
+
+// Black to move: some black reply takes the black man on the square to
+// safety or covers it, or is answered with the cut-off code.
+bool CanBlackRescueManOnSquare(TChessboard& position, int square);
+
+// White attacks the square with two or more men (pinned and x-ray attackers
+// counted), or with one that does not stand on `from`.
+bool IsSquareAttackedByOtherWhiteMan(const TChessboard& position, int square, int from);
+
+// Black to move: every legal black reply concedes material to White (a
+// moved figure hangs, a white pawn promotes in time, ...).
+bool DoesEveryBlackReplyConcedeGain(TChessboard& position);
+
+// After a white move: some white pawn promotes in time.
+bool CanWhitePawnPromoteAfterMove(TChessboard& after);
+
+// SH_DONTLETFIGUREUNBLOCK is on and the square is a listed figure that must
+// not unblock (the same entry in the position's and the context's lists).
+bool IsUnblockFigureSquare(const TChessboard& position, int square);
