@@ -53,6 +53,24 @@ void KingsSevenApart(scoringbench::TRuleBench& b)
     b.Found().nBlackMenAroundWhiteKing = 0;
 }
 
+void RookMarchOnAC(scoringbench::TRuleBench& b)
+{
+    b.Found().bRookPawnPattern = true;
+    b.Found().rookPatternFiles[0] = 0;
+    b.Found().rookPatternFiles[1] = 2;
+}
+
+void LoosePawns(scoringbench::TRuleBench& b, BYTE blackKingCode, BYTE farthestWhiteCode)
+{
+    TScoringPassFindings& f = b.Found();
+    f.bPawnEnding = true;
+    f.looseBlackPawns.AddUnique(static_cast<BYTE>(Sq("a7")));
+    f.looseWhitePawns.AddUnique(static_cast<BYTE>(Sq("h2")));
+    f.nearestLooseBlackPawnCode = 16 * 6 + 4 + 6;
+    f.blackKingCodeToLoosePawn = blackKingCode;
+    f.farthestLooseWhitePawnCode = farthestWhiteCode;
+}
+
 TEST(ScoringRuleGroups, PerPieceRules)
 {
     const Case cases[] = {
@@ -85,6 +103,24 @@ TEST(ScoringRuleGroups, PerPieceRules)
              b.Found().blockedDefence = 1;
          },
          0, 0, "no approach rule with a frozen defence"},
+        // The rook-march pattern on files a and c, the black king above.
+        {"4k3/p7/8/8/8/8/8/4K2R w - - 0 1", "e1d2", RookMarchOnAC, -1, 0,
+         "outside the window with the black king far above (+1), one file from it (-2)"},
+        {"4k3/p7/8/8/8/8/8/2K4R w - - 0 1", "c1b2", RookMarchOnAC, -2, 0, "into the window"},
+        {"4k3/p7/8/8/8/8/8/2K4R w - - 0 1", "c1b2",
+         [](auto& b) {
+             RookMarchOnAC(b);
+             b.Node().m_byBlackKingRank = 0;
+         },
+         0, 0, "the black king not above the white king: no rule"},
+        {"k7/8/8/8/8/8/4r3/4K3 w - - 0 1", "e1e2", [](auto& b) { b.Found().blockedDefence = 1; }, 0, -1,
+         "the king takes the checking rook"},
+        // Pawn ending, loose black pawn a7: from d2 the code is 16 x 5 + 3 + 5,
+        // from e1 it was 16 x 6 + 4 + 6.
+        {"k7/p7/8/8/8/8/7P/4K3 w - - 0 1", "e1d2", [](auto& b) { LoosePawns(b, 0x70, 255); }, -1, -2,
+         "nearer the loose pawn; the white pawns' term skipped on the king's edge"},
+        {"k7/p7/8/8/8/8/7P/4K3 w - - 0 1", "e1d2", [](auto& b) { LoosePawns(b, 0x20, 50); }, -1, -1,
+         "farther from the loose white pawn on h2 (16 x 4 + 4 against 50): fine + 1"},
     };
     for (const Case& c : cases)
         RunGroup(ApplyPerPieceScoringRules, c);
@@ -101,6 +137,13 @@ void LeadPawnOnE7Blocked(scoringbench::TRuleBench& b)
     b.Found().leadPawnRank = 6;
     b.Found().leadPawnFile = 4;
     b.Found().bLeadPawnBlocked = true;
+}
+
+void RunawayPawnOnC2(scoringbench::TRuleBench& b)
+{
+    b.Found().runawayPawn = static_cast<BYTE>(Sq("c2"));
+    b.Found().runawayPawnFront = static_cast<BYTE>(Sq("c1"));
+    b.pass->call.setUp.loneQueenClass = 1;
 }
 
 TEST(ScoringRuleGroups, ColourCorridorAndLeadingPawnRules)
@@ -125,6 +168,11 @@ TEST(ScoringRuleGroups, ColourCorridorAndLeadingPawnRules)
         {"4R3/4P3/8/8/8/8/8/k3K3 w - - 0 1", "e8h8", LeadPawnOnE7Blocked, -1, 0, "the blocker leaves the pawn's way"},
         {"4R3/4P3/8/8/8/8/8/k3K3 w - - 0 1", "e8a8", LeadPawnOnE7Blocked, -2, 0, "and gives check on the way"},
         {"4R3/4P3/8/8/8/8/8/k3K3 w - - 0 1", "e1d2", LeadPawnOnE7Blocked, 0, 0, "another man moves"},
+        // A lone queen against the runaway pawn on c2 (its front square c1).
+        {"k7/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3c1", RunawayPawnOnC2, -3, 0, "onto the square in front of the pawn"},
+        {"k7/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3a1", RunawayPawnOnC2, -2, 0, "onto its rank with b1 empty"},
+        {"k7/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3b4", RunawayPawnOnC2, 0, 0, "on no line with c1"},
+        {"k7/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3c1", {}, 0, 0, "no lone-queen class"},
     };
     for (const Case& c : cases)
         RunGroup(ApplyColourCorridorScoringRules, c);
