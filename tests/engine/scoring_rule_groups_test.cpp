@@ -207,6 +207,32 @@ TEST(ScoringRuleGroups, KingTargetRule)
         RunGroup(ApplyRookLadderScoringRules, c);
 }
 
+// The black pawn on a3 runs (it stands in both the running list and the
+// rules' list of running pawns); the set-up found the pawns far from their king.
+void RunnerOnA3(scoringbench::TRuleBench& b, bool bFar)
+{
+    TScoringPassFindings& f = b.Found();
+    f.runningBlackPawns.AddUnique(static_cast<BYTE>(Sq("a3")));
+    f.runningPawns.AddUnique(static_cast<BYTE>(Sq("a3")));
+    f.bPawnsFarFromBlackKing = bFar;
+}
+
+TEST(ScoringRuleGroups, RunnerDistanceRule)
+{
+    // The route rating answers 0 for listed pawns until it is built, so e = 0 - 1.
+    // From d2 to a3: 2 x 3 + 1 = 7. From h8: 2 x 7 + 5 = 19; from b5: 2 x 2 + 1 = 5.
+    const Case cases[] = {
+        {"7k/8/8/8/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, true); }, 0, 4,
+         "the white king far nearer than the black one: fine - 4e"},
+        {"8/8/8/1k6/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, true); }, 8, 0,
+         "the black king nearer: coarse - 8e"},
+        {"7k/8/8/8/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, false); }, 0, 0,
+         "pawns not far from their king: e = 0"},
+    };
+    for (const Case& c : cases)
+        RunGroup(ApplyRookLadderScoringRules, c);
+}
+
 TEST(ScoringRuleGroups, ForcingMoveLists)
 {
     const char* fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
