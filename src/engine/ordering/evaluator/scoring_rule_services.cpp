@@ -28,6 +28,8 @@ bool IsMateWithinPlies(TChessboard& position, int plies)
 
 } // namespace
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies)
 {
     if (position.m_pSearchContext == nullptr)
@@ -38,6 +40,8 @@ bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies)
                               [plies](TChessboard& reply) { return IsMateWithinPlies(reply, plies); });
 }
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool CanSomeBlackPawnAdvance(const TChessboard& position)
 {
     const int king = position.BlackKingSquare();
@@ -51,6 +55,8 @@ bool CanSomeBlackPawnAdvance(const TChessboard& position)
     return false;
 }
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank)
 {
     for (int r = 0; r < rank && r < 8; ++r)
@@ -63,6 +69,8 @@ bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank
 // seen as held, so the rules that ask it give nothing.
 bool DoesWhiteControlBoxSquare(TChessboard&, int, int, int) { return false; }
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool HasBishopFreeInnerStep(const TChessboard& position, int square)
 {
     if (square < 0 || square > 63)
@@ -98,6 +106,8 @@ bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
 // so no check towards the edge is preferred for it.
 bool IsForcingCheckTowardsEdge(TChessboard&) { return false; }
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, int lastRank, int emptiedSquare)
 {
     TSquareLift lifted(position, emptiedSquare);
@@ -108,6 +118,8 @@ bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, in
     return false;
 }
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool DoesWhiteControlBoxSquareWithout(TChessboard& position, int firstFile, int lastFile, int lastRank, int square)
 {
     if (square < 0 || square > 63)
