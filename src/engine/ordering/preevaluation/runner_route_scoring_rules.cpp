@@ -450,7 +450,7 @@ void ApplyBlackPawnMobilityRule(TScoringPass& pass, TScoringMove& mv)
         return;
     TChessboard& after = *mv.pAfter;
     const int n = FindDangerousBlackPawn(after);
-    if (n < 0 || n > 63)
+    if (n < 0 || n > 63 || after.m_aBoard[n] != BLACK_PAWN)
         return;
     if (f.racingPawn >= 0 && f.bRacingPawnUnstoppable && !(SquareRank(n) < SquareRank(f.racingPawn)))
         return;
