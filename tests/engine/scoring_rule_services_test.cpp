@@ -78,4 +78,24 @@ TEST(ScoringRuleServices, EveryBlackReplyLosesAtOnce)
     }
 }
 
+TEST(ScoringRuleServices, ForcingCheckTowardsEdge)
+{
+    struct Case {
+        const char* fen; // Black to move
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/K6Q b - - 0 1", false, "no check"},
+        {"4k3/4Q3/8/8/8/8/8/K7 b - - 0 1", false, "the king takes the unguarded queen"},
+        {"R3k3/8/b7/8/8/8/8/K7 b - - 0 1", false, "the bishop can step between on c8"},
+        {"4k3/4Q3/4K3/8/8/8/8/8 b - - 0 1", true, "mate: no reply escapes"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 8));
+        EXPECT_EQ(IsForcingCheckTowardsEdge(root.board), c.bExpected) << c.fen << ": " << c.why;
+    }
+}
+
 } // namespace

@@ -6,7 +6,10 @@
 #include "board/position_restore.h"
 #include "board/square_lists.h"
 #include "board/square_geometry.h"
+#include "board/position_flags.h"
+#include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/ordering_moves.h"
+#include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
@@ -102,9 +105,27 @@ bool HasBishopFreeInnerStep(const TChessboard& position, int square)
 // false, so the pawn-block rule gives nothing.
 bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
 
-// STAND-IN: the evaluators' forcing-check test is not built; answers false,
-// so no check towards the edge is preferred for it.
-bool IsForcingCheckTowardsEdge(TChessboard&) { return false; }
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
+bool IsForcingCheckTowardsEdge(TChessboard& position)
+{
+    const int checker = position.m_chBlackKingChecker;
+    const int king = position.BlackKingSquare();
+    if (checker == NO_CHECKER || king < 0 || position.m_pSearchContext == nullptr)
+        return false;
+    // A double check cannot be answered by taking a checker.
+    if (checker >= 0 && checker < 64 && CanBlackTakeOnSquare(position, checker))
+        return false;
+    const int edge = KingEdgeDistance(SquareFile(king), SquareRank(king));
+    TMove replies[kMaxMoves + 1];
+    const int count = position.GenerateBlackMovesOutOfCheck(replies);
+    return AreRepliesAnswered(position, replies, count, [&](TChessboard& reply) {
+        const int to = reply.BlackKingSquare();
+        if (reply.m_LastMove.from != king)
+            return false;
+        return KingEdgeDistance(SquareFile(to), SquareRank(to)) < edge || IsMateInFourHeuristic(reply);
+    });
+}
 
 // STAND-IN: built from the scoring rules' statement of the service until the
 // per-move evaluators that own it are built.
