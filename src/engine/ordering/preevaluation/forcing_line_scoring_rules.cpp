@@ -64,7 +64,7 @@ bool HasListedPawnBelowRank(const TSquareList24& list, int rank)
     return false;
 }
 
-// The census terms of a pawn race (rule 3a).
+// The census terms of a pawn race.
 void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
 {
     TChessboard& node = pass.call.node;
@@ -142,7 +142,7 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
     AddFine(mv, u);
 }
 
-// The white king's and rooks' moves around a rook pawn file (rule 3b).
+// The white king's and rooks' moves around a rook pawn file in a pawn race.
 struct TRookFileView {
     int f;                  // the file
     int wkr, wkf, bkr, bkf; // the kings of the node
@@ -264,7 +264,7 @@ void ApplyRookFileRule(TScoringPass& pass, TScoringMove& mv)
     }
 }
 
-// The white king takes a black pawn that stands between two others (rule 3d).
+// The white king takes a black pawn that stands between two others.
 void ApplySweepingRookKingCapture(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -280,7 +280,7 @@ void ApplySweepingRookKingCapture(TScoringPass& pass, TScoringMove& mv)
         AddCoarse(mv, 3);
 }
 
-// A king step to a new file beside two black pawns (rule 3e).
+// A king step to a new file beside two black pawns.
 void ApplyKingStepBesidePawns(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;

@@ -198,7 +198,7 @@ void ApplySecondListRunners(TScoringPass& pass, TScoringMove& mv)
     }
 }
 
-// Rule 2a; false when the pass is to start again.
+// The racing pawn's bonuses, hold and watch; false when the pass is to start again.
 bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
 {
     TChessboard& node = pass.call.node;
@@ -237,7 +237,7 @@ bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
     return true;
 }
 
-// Rule 2b: a check while the racing pawn stands on the 2nd rank.
+// A check while the racing pawn stands on the 2nd rank.
 void ApplyCheckBarringRule(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
 {
     TChessboard& after = *mv.pAfter;
@@ -288,7 +288,7 @@ int LeaderRankAfter(const TScoringPass& pass, const TScoringMove& mv)
     return leader == mv.move.from ? SquareRank(mv.move.to) : SquareRank(leader);
 }
 
-// Rule 2c: the kings' distances to the runner.
+// The kings' distances to the runner.
 void ApplyRunnerDistanceRule(TScoringPass& pass, TScoringMove& mv)
 {
     TChessboard& node = pass.call.node;
@@ -311,11 +311,7 @@ void ApplyRunnerDistanceRule(TScoringPass& pass, TScoringMove& mv)
     const int e = s - (f.bPawnsFarFromBlackKing ? 1 : 0);
     if (e == 0)
         return;
-    int runner = f.racingPawn;
-    if (runner < 0)
-        for (const BYTE u : f.runningPawns)
-            if (after.m_aBoard[u] == BLACK_PAWN && (runner < 0 || SquareRank(u) < SquareRank(runner)))
-                runner = u;
+    const int runner = f.racingPawn >= 0 ? f.racingPawn : FindLowestBlackPawnOfList(after, f.runningPawns);
     if (runner < 0)
         return;
     const TChessboard& X = s == 0 ? after : static_cast<const TChessboard&>(node);
@@ -337,7 +333,7 @@ void ApplyRunnerDistanceRule(TScoringPass& pass, TScoringMove& mv)
         AddFine(mv, -4 * e);
 }
 
-// Rule 2; false when the pass is to start again.
+// The black-runner rules; false when the pass is to start again.
 bool ApplyBlackRunnerRules(TScoringPass& pass, TScoringMove& mv)
 {
     const TScoringPassFindings& f = pass.found;
@@ -362,7 +358,7 @@ bool ApplyBlackRunnerRules(TScoringPass& pass, TScoringMove& mv)
     return true;
 }
 
-// Rule 3's changes of one target square.
+// The king-target changes of one target square.
 void VisitKingTarget(const TScoringPass& pass, const TScoringMove& mv, int s, bool bWide, int& c, int& fine,
                      bool& bEntry)
 {

@@ -53,3 +53,14 @@ inline bool IsBlackManHeldFrom(const TChessboard& b, int square, int to)
     const int king = b.BlackKingSquare();
     return LineStep(king, square) != LineStep(king, to);
 }
+
+// The listed square on the lowest rank that still holds a black pawn (the
+// first listed on equal ranks); -1 when none does.
+inline int FindLowestBlackPawnOfList(const TChessboard& b, const TSquareList24& list)
+{
+    int lowest = -1;
+    for (const BYTE s : list)
+        if (b.m_aBoard[s] == BLACK_PAWN && (lowest < 0 || SquareRank(s) < SquareRank(lowest)))
+            lowest = s;
+    return lowest;
+}
