@@ -1,9 +1,16 @@
 #include "engine/ordering/evaluator/scoring_rule_services.h"
 
+#include <algorithm>
+
 #include "board/move_list.h"
+#include "board/position_restore.h"
+#include "board/square_lists.h"
 #include "board/square_geometry.h"
+#include "board/position_flags.h"
+#include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/ordering_moves.h"
-#include "engine/search/make_move_black.h"
+#include "engine/ordering/preevaluation/black_capture_test.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/search_context.h"
@@ -24,28 +31,20 @@ bool IsMateWithinPlies(TChessboard& position, int plies)
 
 } // namespace
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies)
 {
     if (position.m_pSearchContext == nullptr)
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = ordering::GenerateBlackTrialMoves(position, replies);
-    int legal = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(position);
-        TMove move = replies[i];
-        const BYTE made = MakeBlackMove(*reply, move);
-        if (made == 0)
-            continue;
-        if (static_cast<signed char>(made) < 0)
-            return false;
-        ++legal;
-        if (!IsMateWithinPlies(*reply, plies))
-            return false;
-    }
-    return legal > 0 || position.m_chBlackKingChecker != NO_CHECKER;
+    return AreRepliesAnswered(position, replies, count,
+                              [plies](TChessboard& reply) { return IsMateWithinPlies(reply, plies); });
 }
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool CanSomeBlackPawnAdvance(const TChessboard& position)
 {
     const int king = position.BlackKingSquare();
@@ -59,6 +58,8 @@ bool CanSomeBlackPawnAdvance(const TChessboard& position)
     return false;
 }
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank)
 {
     for (int r = 0; r < rank && r < 8; ++r)
@@ -71,6 +72,8 @@ bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank
 // seen as held, so the rules that ask it give nothing.
 bool DoesWhiteControlBoxSquare(TChessboard&, int, int, int) { return false; }
 
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
 bool HasBishopFreeInnerStep(const TChessboard& position, int square)
 {
     if (square < 0 || square > 63)
@@ -102,6 +105,60 @@ bool HasBishopFreeInnerStep(const TChessboard& position, int square)
 // false, so the pawn-block rule gives nothing.
 bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
 
-// STAND-IN: the evaluators' forcing-check test is not built; answers false,
-// so no check towards the edge is preferred for it.
-bool IsForcingCheckTowardsEdge(TChessboard&) { return false; }
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
+bool IsForcingCheckTowardsEdge(TChessboard& position)
+{
+    const int checker = position.m_chBlackKingChecker;
+    const int king = position.BlackKingSquare();
+    if (checker == NO_CHECKER || king < 0 || position.m_pSearchContext == nullptr)
+        return false;
+    // A double check cannot be answered by taking a checker.
+    if (checker >= 0 && checker < 64 && CanBlackTakeOnSquare(position, checker))
+        return false;
+    const int edge = KingEdgeDistance(SquareFile(king), SquareRank(king));
+    TMove replies[kMaxMoves + 1];
+    const int count = position.GenerateBlackMovesOutOfCheck(replies);
+    return AreRepliesAnswered(position, replies, count, [&](TChessboard& reply) {
+        const int to = reply.BlackKingSquare();
+        if (reply.m_LastMove.from != king)
+            return false;
+        return KingEdgeDistance(SquareFile(to), SquareRank(to)) < edge || IsMateInFourHeuristic(reply);
+    });
+}
+
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
+bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, int lastRank, int emptiedSquare)
+{
+    TSquareLift lifted(position, emptiedSquare);
+    for (int file = std::max(firstFile, 0); file <= lastFile && file < 8; ++file)
+        for (int rank = 0; rank <= lastRank && rank < 8; ++rank)
+            if (position.IsSquareAttackedByWhiteScanningLines(file, rank))
+                return true;
+    return false;
+}
+
+// STAND-IN: built from the scoring rules' statement of the service until the
+// per-move evaluators that own it are built.
+bool DoesWhiteControlBoxSquareWithout(TChessboard& position, int firstFile, int lastFile, int lastRank, int square)
+{
+    if (square < 0 || square > 63)
+        return DoesWhiteControlBoxSquare(position, firstFile, lastFile, lastRank);
+    TPositionRestore restore(position);
+    const BYTE man = position.m_aBoard[square];
+    position.m_aBoard[square] = PIECE_EMPTY;
+    LowerCountOfLiftedMan(position, square, man);
+    return DoesWhiteControlBoxSquare(position, firstFile, lastFile, lastRank);
+}
+
+// STAND-IN: the black king's route rating is not built; every listed pawn is
+// taken to be within the black king's reach (0), and 1 without listed pawns.
+BYTE RateBlackKingRoutesToPawnsWithRoute(TChessboard&, const TSquareList24& pawns, TBlackKingRouteRecord& route)
+{
+    route = TBlackKingRouteRecord{};
+    return pawns.Count() == 0 ? 1 : 0;
+}
+
+// STAND-IN: the escort test of the evaluators is not built; no escort is found.
+bool CanWhiteKingEscortCapture(TChessboard&, const TSquareList24&, const TBlackKingRouteRecord&) { return false; }

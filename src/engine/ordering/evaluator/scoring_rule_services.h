@@ -28,3 +28,24 @@ bool TestBlackCapturesOnSquare(TChessboard& position, int square);
 // reply is a king move, and each reply that does not bring the king nearer
 // the edge still allows the short heuristic mate.
 bool IsForcingCheckTowardsEdge(TChessboard& position);
+// With the square emptied, White attacks a square of files firstFile..lastFile
+// on ranks 0..lastRank (the line-scanning attack test).
+bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, int lastRank, int emptiedSquare);
+// DoesWhiteControlBoxSquare with the man on the square lifted (and put back).
+bool DoesWhiteControlBoxSquareWithout(TChessboard& position, int firstFile, int lastFile, int lastRank, int square);
+
+// The black king's route found by the route rating, for the escort test.
+struct TBlackKingRouteRecord {
+    BYTE target = 255;
+    BYTE blackKing = 255;
+    BYTE whiteKing = 255;
+};
+// With Black without figures and White with at most one (lifted for the
+// test): 255 when the listed black pawns stand far from the black king on
+// average, 1 without listed pawns, else 0.
+BYTE RateBlackKingRoutesToPawnsWithRoute(TChessboard& position, const struct TSquareList24& pawns,
+                                         TBlackKingRouteRecord& route);
+// With the white king two steps from the record's square: a common neighbour
+// not attacked by Black from which the evaluators' pawn test holds.
+bool CanWhiteKingEscortCapture(TChessboard& position, const struct TSquareList24& pawns,
+                               const TBlackKingRouteRecord& route);

@@ -165,7 +165,7 @@ void ApplyLonePawnDefenceRule(TScoringPass& pass, TScoringMove& mv)
         AddCoarse(mv, mv.movedMan == WHITE_PAWN ? -4 : -1);
 }
 
-// Rule 7a: the queen against Black's runaway pawn R on t + 8.
+// The lone queen against Black's runaway pawn R on t + 8.
 void ApplyRunawayPawnRules(TScoringPass& pass, TScoringMove& mv)
 {
     const TScoringPassFindings& f = pass.found;
@@ -203,7 +203,7 @@ void ApplyRunawayPawnRules(TScoringPass& pass, TScoringMove& mv)
     }
 }
 
-// Rule 7b: the black minor piece the queen hunts. False when the lone-queen rules end here.
+// The black minor piece the lone queen hunts. False when the lone-queen rules end here.
 bool ApplyMinorPieceTargetRules(TScoringPass& pass, TScoringMove& mv)
 {
     const TScoringPassFindings& f = pass.found;
@@ -240,7 +240,7 @@ bool ApplyMinorPieceTargetRules(TScoringPass& pass, TScoringMove& mv)
     return true;
 }
 
-// Rule 7c: the span of the black king's region.
+// The span of the black king's region under a lone queen.
 void ApplyBlackKingSpanRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TScoringPassFindings& f = pass.found;

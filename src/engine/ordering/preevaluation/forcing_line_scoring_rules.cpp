@@ -64,10 +64,10 @@ bool HasListedPawnBelowRank(const TSquareList24& list, int rank)
     return false;
 }
 
-// The census terms of a pawn race (rule 3a).
+// The census terms of a pawn race.
 void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
 {
-    const TChessboard& node = pass.call.node;
+    TChessboard& node = pass.call.node;
     TChessboard& after = *mv.pAfter;
     const TScoringPassFindings& f = pass.found;
     const TBlackPawnCensus& was = f.pawnCensus;
@@ -111,7 +111,7 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
          to < 16)) {
         t = 4 * k;
         if (after.m_chBlackKingChecker == NO_CHECKER && IsFileBelowSquareEmpty(node, to) &&
-            !IsFileBelowSquareAttackedByWhite(const_cast<TChessboard&>(node), to))
+            !IsFileBelowSquareAttackedByWhite(node, to))
             t -= HasListedPawnBelowRank(f.runningPawns, tr) ? 1 : 2;
     } else if (node.WhiteKingSquare() == to - 8 && (HasListedPawnBelowRank(f.runningBlackPawns, tr) ||
                                                     HasListedPawnBelowRank(f.flaggedBlackPawns, tr))) {
@@ -142,7 +142,7 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
     AddFine(mv, u);
 }
 
-// The white king's and rooks' moves around a rook pawn file (rule 3b).
+// The white king's and rooks' moves around a rook pawn file in a pawn race.
 struct TRookFileView {
     int f;                  // the file
     int wkr, wkf, bkr, bkf; // the kings of the node
@@ -264,7 +264,7 @@ void ApplyRookFileRule(TScoringPass& pass, TScoringMove& mv)
     }
 }
 
-// The white king takes a black pawn that stands between two others (rule 3d).
+// The white king takes a black pawn that stands between two others.
 void ApplySweepingRookKingCapture(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -280,7 +280,7 @@ void ApplySweepingRookKingCapture(TScoringPass& pass, TScoringMove& mv)
         AddCoarse(mv, 3);
 }
 
-// A king step to a new file beside two black pawns (rule 3e).
+// A king step to a new file beside two black pawns.
 void ApplyKingStepBesidePawns(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -295,14 +295,6 @@ void ApplyKingStepBesidePawns(TScoringPass& pass, TScoringMove& mv)
     if (after.m_aBoard[MakeSquare(g, tr - 1)] == BLACK_PAWN && after.m_aBoard[MakeSquare(ff, tr)] == BLACK_PAWN &&
         !node.IsSquareAttackedByBlack(ff, tr) && DoesWhiteControlBoxSquare(after, g, g, tr - 2))
         AddCoarse(mv, 1);
-}
-
-// The bonus of the no-move probe's answer: (2240 - 80m) / 28 + 20 for a mate
-// in m moves, the first term held at 0 for mates longer than 28 moves.
-int NoMoveProbeBonus(WORD v)
-{
-    const int m = v >> 1;
-    return std::max(0, 2240 - 80 * m) / 28 + 20;
 }
 
 void ApplyNoMoveProbeRule(TScoringPass& pass, TScoringMove& mv)
@@ -324,14 +316,7 @@ void ApplyNoMoveProbeRule(TScoringPass& pass, TScoringMove& mv)
     const WORD v = ProbeNoMovePrecalc(*mv.pAfter);
     if (v == 0)
         return;
-    const int b = NoMoveProbeBonus(v);
-    if (b > 128) {
-        AddCoarse(mv, -32);
-        AddFine(mv, -(b - 128));
-    } else {
-        AddCoarse(mv, -(b - b % 16) / 4);
-        AddFine(mv, -(b % 16));
-    }
+    LowerKeyBy(mv, NoMoveProbeBonus(v));
     if (bKing && HasPassedWhitePawnBelowOnFile(*mv.pAfter, to))
         AddCoarse(mv, bkr <= 6 ? 2 : 1);
 }

@@ -1,5 +1,6 @@
 #include "engine/ordering/preevaluation/no_move_probe.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -253,4 +254,10 @@ WORD ProbeNoMovePrecalc(TChessboard& position, TNoMoveRegister& source)
 WORD ProbeNoMovePrecalc(TChessboard& position)
 {
     return ProbeNoMovePrecalc(position, ProcessNoMoveRegister());
+}
+
+int NoMoveProbeBonus(WORD v)
+{
+    const int m = v >> 1;
+    return std::max(0, 2240 - 80 * m) / 28 + 20;
 }

@@ -59,3 +59,7 @@ TNoMoveRegister& ProcessNoMoveRegister();
 // the call.
 WORD ProbeNoMovePrecalc(TChessboard& position);
 WORD ProbeNoMovePrecalc(TChessboard& position, TNoMoveRegister& source);
+
+// The scoring pass's bonus for a probe answer v (v >> 1 moves): (2240 - 80m) /
+// 28 + 20, the first term held at 0 for mates longer than 28 moves; 20..100.
+int NoMoveProbeBonus(WORD v);

@@ -40,24 +40,18 @@ bool CanBlackPawnTakeOn(const TChessboard& node, int to)
     const int tf = SquareFile(to), tr = SquareRank(to);
     if (node.m_nBlackPawns == 0 || tr >= 6)
         return false;
-    const int king = node.BlackKingSquare();
     for (const int df : {-1, 1}) {
         const int f = tf + df;
         if (f < 0 || f > 7)
             continue;
         const int s = MakeSquare(f, tr + 1);
-        if (node.m_aBoard[s] != BLACK_PAWN)
-            continue;
-        if (king < 0 || !CanManBePinnedToKing(s, king) || !node.IsPinnedToBlackKing(f, tr + 1))
-            return true;
-        // Pinned: the capture keeps to the pin line when the king, the pawn and to are aligned.
-        if (LineStep(king, s) != 0 && LineStep(king, s) == LineStep(king, to))
+        if (node.m_aBoard[s] == BLACK_PAWN && !IsBlackManHeldFrom(node, s, to))
             return true;
     }
     return false;
 }
 
-// Rule 1a: the knight the set-up chose as the target. True when the rule set ends.
+// The knight the set-up chose as the target. True when the bishop and queen rules end.
 bool ApplyKnightTargetRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -84,7 +78,7 @@ bool ApplyKnightTargetRule(TScoringPass& pass, TScoringMove& mv)
     return true;
 }
 
-// Rule 1b: a line piece on a diagonal through an edge king. True when it applied.
+// A line piece on a diagonal through an edge king. True when it applied.
 bool ApplyEdgeKingDiagonalRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -110,7 +104,7 @@ BYTE CachedBishopMobility(TScoringPass& pass, int from)
     return cached;
 }
 
-// Rules 1c and 1d: towards the centre and open diagonals; the bishop's reach of the king's zone.
+// Towards the centre and open diagonals; the bishop's reach of the king's zone.
 void ApplyCentreAndMobilityRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -168,7 +162,7 @@ void ApplyKnightRules(TScoringPass& pass, TScoringMove& mv)
         AddCoarse(mv, KingDistance(racing, to) - KingDistance(racing, from));
 }
 
-// Rule 3 for a pawn that is not on the 7th rank: its race to promotion.
+// A pawn that is not on the 7th rank: its race to promotion.
 void ApplyPawnRaceRules(TScoringPass& pass, TScoringMove& mv)
 {
     TChessboard& node = pass.call.node;
@@ -233,7 +227,7 @@ void ApplyPawnRules(TScoringPass& pass, TScoringMove& mv)
     ApplyPawnRaceRules(pass, mv);
 }
 
-// Rule 4a: the king marches with a lone rook against black pawns.
+// The king marches with a lone rook against black pawns.
 void ApplyRookMarchRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -254,8 +248,8 @@ void ApplyRookMarchRule(TScoringPass& pass, TScoringMove& mv)
         AddCoarse(mv, -2);
 }
 
-// Whether a re-check square counts for rule 4b: the rook could check from it
-// and White does not hold it strongly enough.
+// Whether a re-check square counts for the escape from a rook's check: the
+// rook could check from it and White does not hold it strongly enough.
 bool DoesRecheckSquareCount(TScoringPass& pass, TChessboard& after, int rook, int a, int kingTo)
 {
     const int rf = SquareFile(rook), rr = SquareRank(rook), af = SquareFile(a), ar = SquareRank(a);
@@ -296,7 +290,7 @@ bool DoesRecheckSquareCount(TScoringPass& pass, TChessboard& after, int rook, in
     return false;
 }
 
-// Rule 4b: the king steps out of a black rook's check.
+// The king steps out of a black rook's check.
 void ApplyRookCheckEscapeRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -324,7 +318,7 @@ void ApplyRookCheckEscapeRule(TScoringPass& pass, TScoringMove& mv)
         AddFine(mv, 1);
 }
 
-// Whether a king capture counts as an approach in rule 4c.
+// Whether a king capture counts as an approach to the black king.
 bool IsApproachingCapture(TScoringPass& pass, const TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
@@ -338,17 +332,14 @@ bool IsApproachingCapture(TScoringPass& pass, const TScoringMove& mv)
         node.FindUnpinnedWhiteAttackerExceptKing(SquareFile(to), SquareRank(to), &attacker))
         return false;
     if (mv.captureValue < 3 && f.runningPawns.Count() != 0) {
-        int lowest = -1;
-        for (const BYTE s : f.runningPawns)
-            if (after.m_aBoard[s] == BLACK_PAWN && (lowest < 0 || SquareRank(s) < SquareRank(lowest)))
-                lowest = s;
+        const int lowest = FindLowestBlackPawnOfList(after, f.runningPawns);
         if (lowest < 0 || SquareRank(lowest) < SquareRank(to))
             return false;
     }
     return true;
 }
 
-// Rule 4c: the white king's approach to the black king.
+// The white king's approach to the black king.
 void ApplyKingApproachRule(TScoringPass& pass, TScoringMove& mv)
 {
     TChessboard& node = pass.call.node;
@@ -394,12 +385,14 @@ void ApplyKingApproachRule(TScoringPass& pass, TScoringMove& mv)
     } else {
         c = M + 2 * (D - D0) - M0;
     }
-    const int v = static_cast<signed char>(fine + 4 * c);
+    int v = static_cast<signed char>(fine + 4 * c);
     bool bDropped = false;
     if (node.m_shPliesLeft >= 17 && v != 0 && x != 0 && Sign(v) != Sign(x)) {
         c = x;
         fine = 0;
-    } else if (node.m_shPliesLeft >= 23 && v < -8 && CountBlackPawnsNearSquare(after, after.WhiteKingSquare()) >= 3) {
+        v = 4 * x;
+    }
+    if (node.m_shPliesLeft >= 23 && v < -8 && CountBlackPawnsNearSquare(after, after.WhiteKingSquare()) >= 3) {
         const int r = GetWhiteKingRouteLength(after);
         const int d = KingDistance(after.WhiteKingSquare(), after.BlackKingSquare());
         bDropped = d < r && r != d + 1;
@@ -412,7 +405,7 @@ void ApplyKingApproachRule(TScoringPass& pass, TScoringMove& mv)
     AddFine(mv, -Sign(CountBlackMenAroundSquare(node, SquareFile(wk2), SquareRank(wk2)) - f.nBlackMenAroundWhiteKing));
 }
 
-// Rule 4d: in a pawn ending, the king's distance to the loose pawns.
+// In a pawn ending, the king's distance to the loose pawns.
 void ApplyLoosePawnDistanceRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TScoringPassFindings& f = pass.found;
