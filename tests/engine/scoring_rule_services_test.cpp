@@ -76,6 +76,11 @@ TEST(ScoringRuleServices, EveryBlackReplyLosesAtOnce)
         EXPECT_EQ(bruteforce::BlackLosesWithin(root.board, 2), c.bExpected) << c.fen << ": the truth";
         EXPECT_EQ(DoesEveryBlackReplyLoseWithin(root.board, 1), c.bExpected) << c.fen << ": " << c.why;
     }
+    // With no ply left for Black's reply (a white node's last ply scored) there is nothing to look at.
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/6KQ/8/8/8/8/8 b - - 0 1", 6));
+    root.board.m_shPliesLeft = 0;
+    EXPECT_FALSE(DoesEveryBlackReplyLoseWithin(root.board, 1));
 }
 
 TEST(ScoringRuleServices, ForcingCheckTowardsEdge)

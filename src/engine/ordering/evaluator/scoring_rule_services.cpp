@@ -10,6 +10,7 @@
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
@@ -35,7 +36,8 @@ bool IsMateWithinPlies(TChessboard& position, int plies)
 // per-move evaluators that own it are built.
 bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies)
 {
-    if (position.m_pSearchContext == nullptr)
+    // Without a ply left for Black's reply there is no line to look at.
+    if (!HasChildSlot(position))
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = ordering::GenerateBlackTrialMoves(position, replies);
@@ -111,7 +113,7 @@ bool IsForcingCheckTowardsEdge(TChessboard& position)
 {
     const int checker = position.m_chBlackKingChecker;
     const int king = position.BlackKingSquare();
-    if (checker == NO_CHECKER || king < 0 || position.m_pSearchContext == nullptr)
+    if (checker == NO_CHECKER || king < 0 || !HasChildSlot(position))
         return false;
     // A double check cannot be answered by taking a checker.
     if (checker >= 0 && checker < 64 && CanBlackTakeOnSquare(position, checker))
