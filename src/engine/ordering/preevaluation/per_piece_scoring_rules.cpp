@@ -209,10 +209,9 @@ void ApplyPawnRaceRules(TScoringPass& pass, TScoringMove& mv)
 
 void ApplyPawnRules(TScoringPass& pass, TScoringMove& mv)
 {
-    // The pawn rules also stand aside for the leading pawn when the endgame
-    // rules' leading-pawn rule has just given it coarse + 2; that rule keeps
-    // no mark of it yet, so only the last-move class decides here.
-    if (mv.lastMoveClass != 0)
+    // The pawn rules stand aside when Black wins at once, and for the leading
+    // pawn when the endgame rules' leading-pawn rule has just given it coarse + 2.
+    if (mv.lastMoveClass != 0 || mv.bLeadingPawnGuarded)
         return;
     TChessboard& node = pass.call.node;
     if (SquareRank(mv.move.from) == 6) {

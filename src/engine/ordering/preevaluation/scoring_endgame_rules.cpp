@@ -187,8 +187,10 @@ void ApplyLeadingPawnGuardRule(const TScoringPass& pass, TScoringMove& mv)
     const int q = mv.move.from == lead ? mv.move.to : lead;
     if (CanWhitePawnCaptureOnSquare(after, SquareFile(q), SquareRank(q)))
         return;
-    if (CanBlackWinManWithin(after, q, after.m_shPliesLeft >= 3 ? 3 : 1))
-        AddCoarse(mv, f.bOtherPawnCanMove ? 1 : 2);
+    if (!CanBlackWinManWithin(after, q, after.m_shPliesLeft >= 3 ? 3 : 1))
+        return;
+    AddCoarse(mv, f.bOtherPawnCanMove ? 1 : 2);
+    mv.bLeadingPawnGuarded = !f.bOtherPawnCanMove && mv.move.from == lead;
 }
 
 // The king-near pair: the white king's route to the black king shortened.

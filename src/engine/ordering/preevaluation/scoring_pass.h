@@ -26,6 +26,7 @@ struct TScoringMove {
     bool bPawnCaptureBonus = false;     // the class term goes to the fine score
     BYTE approachSteps = 255;           // the white king's approach steps after the move
     BYTE bishopShelterSteps = 255;      // the black bishop's steps to its king's zone after the move
+    bool bLeadingPawnGuarded = false;   // the leading-pawn rule gave the moved leading pawn coarse + 2
     // A rule gave the move a fixed key; no later rule runs, no key is formed.
     bool bKeyWritten = false;
 };
