@@ -47,6 +47,20 @@ public:
         return false;
     }
 
+    // Every white man but the king and the one on the target, frozen men
+    // passed over, by its own moves only (nothing uncovered behind it).
+    bool ScanMenExceptKingDirectly()
+    {
+        for (int s = 0; s < 64; ++s) {
+            const BYTE man = m_b[s];
+            if (!IsWhitePiece(man) || man == WHITE_KING || s == m_t || IsFrozen(s, man))
+                continue;
+            if (DirectMoves(s, man))
+                return true;
+        }
+        return false;
+    }
+
     // One man, no frozen-man filter (the pin tests of each move still apply).
     bool ScanMan(int s)
     {
@@ -73,23 +87,9 @@ private:
     {
         if (man == WHITE_KING || m_k < 0)
             return false;
-        if (man == WHITE_PAWN && CanPawnMoveAlongPin(s))
+        if (man == WHITE_PAWN && CanWhitePawnMoveAlongKingLine(m_pos, s))
             return false;
         return m_pos.IsWhitePieceFrozenByPin(SquareFile(s), SquareRank(s)) != 0;
-    }
-
-    // A pinned pawn may still push along its king's file or take the pinner
-    // diagonally in front of its king.
-    bool CanPawnMoveAlongPin(int s) const
-    {
-        const int kf = SquareFile(m_k);
-        if (SquareFile(s) == kf && m_b[s + 8] == PIECE_EMPTY)
-            return true;
-        if (kf > 0 && s == m_k + 7)
-            return kf == 1 || IsBlackPiece(m_b[s + 7]);
-        if (kf < 7 && s == m_k + 9)
-            return kf == 6 || IsBlackPiece(m_b[s + 9]);
-        return false;
     }
 
     bool DirectMoves(int s, BYTE man)
@@ -329,6 +329,21 @@ private:
 
 } // namespace
 
+bool CanWhitePawnMoveAlongKingLine(const TChessboard& board, int square)
+{
+    const int king = board.WhiteKingSquare();
+    if (king < 0 || square < 0 || square > 55)
+        return false;
+    const int kf = SquareFile(king);
+    if (SquareFile(square) == kf && board.m_aBoard[square + 8] == PIECE_EMPTY)
+        return true;
+    if (kf > 0 && square == king + 7)
+        return kf == 1 || IsBlackPiece(board.m_aBoard[square + 7]);
+    if (kf < 7 && square == king + 9)
+        return kf == 6 || IsBlackPiece(board.m_aBoard[square + 9]);
+    return false;
+}
+
 BYTE GenerateWhiteMovesAttackingSquare(const TChessboard& board, int file, int rank, TMove* out)
 {
     if (!OnBoard(file, rank))
@@ -351,4 +366,11 @@ bool HasWhitePieceMoveAttackingBlackKingZone(const TChessboard& board, int squar
 bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank)
 {
     return OnBoard(file, rank) && TAttackMoveScan(board, MakeSquare(file, rank), nullptr).ScanAllMen();
+}
+
+// STAND-IN: the board queries' own form of this test is not built yet; this one
+// answers from the shared scan above, without moves that uncover a slider.
+bool HasWhiteMoveAttackingSquare(const TChessboard& board, int file, int rank)
+{
+    return OnBoard(file, rank) && TAttackMoveScan(board, MakeSquare(file, rank), nullptr).ScanMenExceptKingDirectly();
 }

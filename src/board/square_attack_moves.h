@@ -10,6 +10,12 @@
 // records; at most kMaxMoves - 1 are written. Frozen men are passed over.
 BYTE GenerateWhiteMovesAttackingSquare(const TChessboard& board, int file, int rank, TMove* out);
 
+// A white pawn on the square, pinned to its king, may still move along the
+// pin line: a push on the king's file with the square in front empty, or a
+// capture diagonally in front of the king (a capture towards the edge always
+// counts when the king stands on the b- or g-file).
+bool CanWhitePawnMoveAlongKingLine(const TChessboard& board, int square);
+
 // The man on the square has such a move against a square next to the black king
 // (no frozen-man filter).
 bool HasWhitePieceMoveAttackingBlackKingZone(const TChessboard& board, int square);
@@ -17,3 +23,9 @@ bool HasWhitePieceMoveAttackingBlackKingZone(const TChessboard& board, int squar
 // White can bring a man onto the square with its second move: the list above is
 // not empty (a rook already seeing the square does not count by itself).
 bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank);
+
+// Some white man other than the king and the man on the square, not frozen by
+// a pin, has a move after which it attacks the square itself: pawn pushes and
+// captures, knight jumps, bishop, rook and queen moves over clear lines.
+// STAND-IN (board/square_attack_moves.cpp) until the board queries declare it.
+bool HasWhiteMoveAttackingSquare(const TChessboard& board, int file, int rank);

@@ -333,6 +333,10 @@ public:
     DWORD m_dwRequiredHeuristics = 0;
     std::array<BYTE, 10> m_census{};
     std::atomic<BYTE> m_bFullSearch{0}; // searches read it while the heuristics may change it
+    // While set, the first deeper tries of Black's reply ordering search at
+    // most four plies. STAND-IN: 0 (no cap) until the settings copied at each
+    // solve set it.
+    BYTE m_bRestrictedMode = 0;
     // The white-move pre-evaluation found a safe route for the white king;
     // cleared at each solve's start.
     // STAND-IN: no white node reads it until the black-reply ordering's

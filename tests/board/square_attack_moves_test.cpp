@@ -190,3 +190,61 @@ TEST(WhiteMovesAttackingSquare, TwoMoveReachAndKingZone)
     EXPECT_FALSE(HasWhitePieceMoveAttackingBlackKingZone(root.board, Sq("b1")));
     EXPECT_FALSE(HasWhitePieceMoveAttackingBlackKingZone(root.board, Sq("h8")));
 }
+
+namespace {
+
+// Some legal move of a white man other than the king after which that man
+// itself bears on the target (a bishop or queen standing on it counts, as in
+// the list above).
+bool MovingManBearsAfterSomeMove(const TChessboard& pos, int target)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = perft::LegalMoves(pos, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        const BYTE man = pos.m_aBoard[moves[i].from];
+        if (man == WHITE_KING)
+            continue;
+        TChessboard* child = perft::ChildSlot(pos);
+        TMove move = moves[i];
+        if (MakePlainWhiteMove(*child, move) == 0)
+            continue;
+        const bool bears = move.to == target ? (man == WHITE_BISHOP || man == WHITE_QUEEN)
+                                             : DoesPieceAttackSquare(*child, target, move.to);
+        if (bears)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The whole-side question without the king and without uncovered sliders, on
+// every square White does not attack yet, against the moves played out.
+TEST(WhiteMovesAttackingSquare, SomeManOtherThanTheKingCanComeToBear)
+{
+    const char* fens[] = {
+        "4k3/8/8/3p4/8/8/8/R3K2R w KQ - 0 1",
+        "r3k3/1P6/8/2p5/8/3N4/1B6/4K1Q1 w - - 0 1",
+        "6k1/2P5/1p6/4n3/2R5/5B2/3P4/4K3 w - - 0 1",
+        "k7/8/8/4p3/8/2N5/PP3PPP/R3K2R w KQ - 0 1",
+        "4k3/8/3n4/8/8/8/5P2/3RKB2 w - - 0 1",
+        "7k/8/8/8/8/8/8/4K3 w - - 0 1",
+    };
+    int compared = 0, yes = 0;
+    for (const char* fen : fens) {
+        perft::TBoardRoot root;
+        ASSERT_TRUE(perft::SetUp(root, fen, 1)) << fen;
+        const TChessboard& pos = root.board;
+        for (int t = 0; t < 64; ++t) {
+            if (IsWhitePiece(pos.m_aBoard[t]) || pos.m_aBoard[t] == BLACK_KING ||
+                pos.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
+                continue;
+            const bool expected = MovingManBearsAfterSomeMove(pos, t);
+            EXPECT_EQ(HasWhiteMoveAttackingSquare(pos, SquareFile(t), SquareRank(t)), expected) << fen << " target " << t;
+            ++compared;
+            yes += expected;
+        }
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(yes, 50);
+}

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 
 #include "board/legality.h"
+#include "board/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
+#include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
@@ -43,48 +46,68 @@ bool IsAmong(const TMove& move, const TMove* list, int count)
     return std::any_of(list, list + count, [&](const TMove& m) { return IsSameMove(m, move); });
 }
 
-void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally)
+// Whether the make-move of the search plays the reply (legal and not barred
+// by the context's restrictions), and its answer; on the next-ply slot, as
+// the ordering itself plays every reply.
+BYTE PlayOnNextPly(TChessboard& position, const TMove& move)
 {
-    TMove replies[kMaxMoves] = {};
-    const int count = GenerateReplies(position, replies);
-    TMove legal[kMaxMoves] = {};
-    const int legalCount = GenerateLegalBlackMoves(position, legal);
-    const TChessboard before = position;
-    TSearchContext* X = position.m_pSearchContext;
-    const BYTE activeBefore = X->m_bOrderingActive;
+    TChessboard* reply = PrepareChildSlot(position);
+    TMove played = move;
+    return MakeBlackMove(*reply, played, false);
+}
 
-    const int result = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(position, count, replies);
+// One call judged from outside: the position unchanged, and unless the call
+// decided the node, the kept replies exactly the legal ones the make-move
+// plays (a pass handed over counts as legal), none twice, the others behind
+// them with key 127, and the count right.
+void JudgeCall(TChessboard& position, const TChessboard& before, int count, const TMove* handed, int result,
+               const TMove* left, const std::string& where, TTally& tally)
+{
     ++tally.calls;
-
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << where << ": the position changed";
-    EXPECT_EQ(X->m_bOrderingActive, activeBefore) << where;
     ASSERT_GE(result, -3) << where;
     ASSERT_LE(result, count) << where;
     if (result < 0) {
         ++tally.decided;
         return;
     }
+    TMove legal[kMaxMoves] = {};
+    const int legalCount = GenerateLegalBlackMoves(position, legal);
+    auto isLegal = [&](const TMove& m) { return m.IsNull() || IsAmong(m, legal, legalCount); };
     // A single reply that leaves White no mate decides the node from the first entry.
-    if (result == 1) {
-        TChessboard* reply = PrepareChildSlot(position);
-        TMove first = replies[0];
-        EXPECT_TRUE(IsAmong(first, legal, legalCount)) << where;
-        if (MakeBlackMove(*reply, first, false) == 255) {
-            ++tally.decided;
-            return;
-        }
+    if (result == 1 && isLegal(left[0]) && PlayOnNextPly(position, left[0]) == 255) {
+        ++tally.decided;
+        return;
     }
-    EXPECT_EQ(result, legalCount) << where << ": kept count";
+    int played = 0;
+    for (int i = 0; i < count; ++i)
+        played += isLegal(handed[i]) && PlayOnNextPly(position, handed[i]) != 0;
+    EXPECT_EQ(result, played) << where << ": kept count";
     for (int i = 0; i < result; ++i) {
-        EXPECT_TRUE(IsAmong(replies[i], legal, legalCount)) << where << ": kept reply " << i << " is illegal";
-        EXPECT_NE(replies[i].key, ordering::kDroppedKey) << where;
-        EXPECT_FALSE(IsAmong(replies[i], replies, i)) << where << ": reply kept twice";
+        EXPECT_TRUE(isLegal(left[i])) << where << ": kept reply " << i << " is illegal";
+        EXPECT_NE(left[i].key, ordering::kDroppedKey) << where;
+        EXPECT_FALSE(IsAmong(left[i], left, i)) << where << ": reply kept twice";
     }
     for (int i = result; i < count; ++i) {
-        EXPECT_FALSE(IsAmong(replies[i], legal, legalCount)) << where << ": legal reply " << i << " cut off";
-        EXPECT_EQ(replies[i].key, ordering::kDroppedKey) << where << ": illegal reply without 127";
+        EXPECT_TRUE(!isLegal(left[i]) || PlayOnNextPly(position, left[i]) == 0)
+            << where << ": legal reply " << i << " cut off";
+        EXPECT_EQ(left[i].key, ordering::kDroppedKey) << where << ": illegal reply without 127";
     }
     tally.kept += result;
+}
+
+void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally)
+{
+    TMove replies[kMaxMoves] = {};
+    const int count = GenerateReplies(position, replies);
+    TMove handed[kMaxMoves] = {};
+    std::copy(replies, replies + count, handed);
+    const TChessboard before = position;
+    TSearchContext* X = position.m_pSearchContext;
+    const BYTE activeBefore = X->m_bOrderingActive;
+    const int result = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(position, count, replies);
+    EXPECT_EQ(X->m_bOrderingActive, activeBefore) << where;
+    JudgeCall(position, before, count, handed, result, replies, where, tally);
 }
 
 // Every Black-to-move position of the solve's tree with more than three
@@ -116,7 +139,7 @@ void VisitBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& li
 // The rows of the fixture's mates in n (every `every`-th), each set inside a
 // problem `extraMoves` longer, so that the steps kept for nodes far from the
 // horizon run too; the tree is walked two Black moves deep at most.
-TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0)
+TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0, DWORD mask = 0)
 {
     TTally tally;
     int index = 0;
@@ -126,6 +149,8 @@ TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0)
         matesearch::TSearchSetup setup;
         EXPECT_TRUE(setup.SetUp(row.fen, row.n + extraMoves, 1)) << row.fen;
         setup.problem->m_bFullSearch = thorough;
+        setup.root.m_dwSpecialHeuristics = mask;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         VisitBlackNodes(setup.root, static_cast<WORD>(std::max(4, 2 * (row.n + extraMoves) - 5)), row.fen, tally);
     }
     return tally;
@@ -160,6 +185,49 @@ TEST(BlackReplyOrderingProperty, TheFixtureKeysStayExactInThoroughModeWithOneThr
     }
 }
 
+// Every call the solves of the fixture make, in both modes, whatever member
+// and caller: the heuristic passes, the FindForcedMate passes, the short mate
+// tests and the closing pass all hand their lists to the ordering.
+struct TSolveWatch {
+    std::mutex lock;
+    TTally tally;
+    std::string row;
+};
+TSolveWatch* g_watch = nullptr;
+
+void WatchCall(TChessboard& position, const TChessboard& before, int count, const TMove* handed, int result,
+               const TMove* left)
+{
+    std::lock_guard<std::mutex> hold(g_watch->lock);
+    JudgeCall(position, before, count, handed, result, left, g_watch->row, g_watch->tally);
+}
+
+TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesInEveryCallOfTheFixtureSolves)
+{
+    const bool bQuick = engine_settings::QuickMode.load();
+    for (const bool bQuickMode : {true, false}) {
+        engine_settings::QuickMode = bQuickMode;
+        TSolveWatch watch;
+        g_watch = &watch;
+        ordering::SetOrderingCallObserver(WatchCall);
+        for (const auto& row : matesearch::LoadDirectMates()) {
+            watch.row = row.fen + (bQuickMode ? " (quick)" : " (thorough)");
+            TChessProblem problem;
+            ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 1)) << row.fen;
+            std::set<std::string> keys;
+            for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+                keys.insert(matesearch::MoveCoordinates(key));
+            if (!bQuickMode)
+                EXPECT_EQ(keys, row.keys) << row.fen;
+        }
+        ordering::SetOrderingCallObserver(nullptr);
+        g_watch = nullptr;
+        EXPECT_GT(watch.tally.calls, 1000) << bQuickMode;
+        EXPECT_GT(watch.tally.kept, watch.tally.calls) << bQuickMode;
+    }
+    engine_settings::QuickMode = bQuick;
+}
+
 TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesFarFromTheHorizon)
 {
     // 29 and 31 plies: the check block with its look-ahead tests, the escape
@@ -168,6 +236,14 @@ TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesFarFromTheHorizon)
         const TTally tally = CheckRows(2, 4, thorough, 14);
         EXPECT_GT(tally.calls, 1000) << int(thorough);
     }
+}
+
+TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesUnderTheForcedMateHeuristicFarFromTheHorizon)
+{
+    // 17 plies under SH_FINDFORCEDMATE: the forcing-line steps and the tail
+    // pass with its deeper searches run in every call.
+    const TTally tally = CheckRows(2, 16, 1, 7, SH_FINDFORCEDMATE);
+    EXPECT_GT(tally.calls, 200);
 }
 
 } // namespace

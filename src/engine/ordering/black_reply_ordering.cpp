@@ -3,8 +3,12 @@
 // decide the whole node at once.
 #include "engine/ordering/black_reply_ordering.h"
 
+#include <atomic>
+#include <vector>
+
 #include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/reply_classification.h"
+#include "engine/ordering/tail_pass.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -54,13 +58,11 @@ bool JudgeReplies(TChessboard& position, ordering::TOrderingCall& call, int coun
     return false;
 }
 
-} // namespace
+std::atomic<ordering::TOrderingCallObserver> g_callObserver{nullptr};
 
 template <bool Verify, bool Log, int Extent>
-int SortBlackMoves(TChessboard& board, int count, TMove* moves)
+int OrderReplies(TChessboard& board, int count, TMove* moves)
 {
-    if (count <= 0)
-        return 0;
     TOrderingActiveGuard activeGuard(board);
     ordering::TOrderingCall call({Verify, Log, Extent == ordering::Reduced});
     ordering::SurveyCall(board, call);
@@ -74,8 +76,31 @@ int SortBlackMoves(TChessboard& board, int count, TMove* moves)
         case ordering::TCycleEnd::SecondCycle: continue;
         case ordering::TCycleEnd::Trim: break;
         }
-        return TrimDroppedReplies(count, moves);
+        const int kept = TrimDroppedReplies(count, moves);
+        // The full verifying members look deeper at the kept replies.
+        if constexpr (Verify && Extent != ordering::Reduced)
+            return ordering::RunTailPass<Log>(board, call, kept, moves);
+        return kept;
     }
+}
+
+} // namespace
+
+void ordering::SetOrderingCallObserver(TOrderingCallObserver observer) { g_callObserver.store(observer); }
+
+template <bool Verify, bool Log, int Extent>
+int SortBlackMoves(TChessboard& board, int count, TMove* moves)
+{
+    if (count <= 0)
+        return 0;
+    const ordering::TOrderingCallObserver observer = g_callObserver.load(std::memory_order_relaxed);
+    if (observer == nullptr)
+        return OrderReplies<Verify, Log, Extent>(board, count, moves);
+    const TChessboard before = board;
+    const std::vector<TMove> handedOver(moves, moves + count);
+    const int result = OrderReplies<Verify, Log, Extent>(board, count, moves);
+    observer(board, before, count, handedOver.data(), result, moves);
+    return result;
 }
 
 // Explicit template instantiations

@@ -29,6 +29,15 @@ constexpr signed char ClampOrderKey(int coarse, int fine)
     return static_cast<signed char>(key > 126 ? 126 : key < -128 ? -128 : key);
 }
 
+// A function shown every call of the ordering while it is installed (the
+// property tests check the calls of whole solves with it): the position as
+// the call left it and as it found it, the replies as handed over, the
+// result, and the list as the call left it. It runs on the calling thread
+// right after the call; nullptr removes it.
+using TOrderingCallObserver = void (*)(TChessboard& position, const TChessboard& before, int count,
+                                       const TMove* handedOver, int result, const TMove* left);
+void SetOrderingCallObserver(TOrderingCallObserver observer);
+
 } // namespace ordering
 
 // Black-reply ordering (engine/ordering/black_reply_ordering.h names the parameters):

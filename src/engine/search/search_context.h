@@ -147,6 +147,9 @@ struct TSearchContextBlock {
     // none. No search lowers it, so the test runs uncapped there.
     BYTE m_byQuickerMateDepthCap = 255;
     BYTE m_nDeepeningNesting = 0;
+    // The last depth bound of the ordering's first deeper tries (its later
+    // searches start two plies beyond it); reset by each tail pass.
+    WORD m_wLastDeepeningBound = 0;
     // The depth the per-move evaluator tries Black's replies at (9 for its deep root form).
     WORD m_wEvaluationDepth = 0;
     // Calls of the white-move pre-evaluation under way on this thread; the white
