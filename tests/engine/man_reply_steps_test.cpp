@@ -11,6 +11,7 @@
 #include "board/special_heuristics.h"
 #include "engine/ordering/reply_man_steps.h"
 #include "problems/chess_problem.h"
+#include "support/position_walk.h"
 #include "support/reply_section_probe.h"
 
 namespace {
@@ -346,6 +347,50 @@ TEST(ManReplyQueen, TheLooseQueenAndTheMobility)
     });
     ExpectCases<TReducedVerifying>(
         {{"k7/pp6/qp6/p7/2p5/8/8/7K b - - 0 1", "a6b5", kFar, 0, 0, -3, 0, "reduced: the mobility step"}});
+}
+
+// ---- the capture mark against White's legal moves ----
+
+// White's legal captures of the black pawn on p (en passant included) by the
+// king or by a man not pinned to the king, as the mark counts them.
+bool HasLegalCaptureOfPawn(const TChessboard& b, int p)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = perft::LegalMoves(b, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        const TMove& m = moves[i];
+        const BYTE man = b.m_aBoard[m.from];
+        const bool bEnPassant = man == WHITE_PAWN && m.to == p + 8 && b.m_aBoard[m.to] == PIECE_EMPTY &&
+                                SquareFile(m.from) != SquareFile(m.to);
+        if (m.to != p && !bEnPassant)
+            continue;
+        if (man == WHITE_KING || !b.IsPinnedToWhiteKing(SquareFile(m.from), SquareRank(m.from)))
+            return true;
+    }
+    return false;
+}
+
+TEST(ManReplyRaceMarks, TheMarkSeesExactlyWhitesLegalCapturesOfThePawn)
+{
+    int pawns = 0, attackable = 0;
+    positionwalk::Walk(6000, 47, [&](TChessboard& b) {
+        if (!b.IsWhiteToMove())
+            return;
+        for (int p = 8; p < 56; ++p) {
+            if ((b.m_aBoard[p] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+                continue;
+            const TChessboard before = b;
+            const BYTE mark = ordering::RacingPawnCaptureMark(b, p, false);
+            ASSERT_TRUE(positionwalk::SameRecord(before, b)) << b.GetFENString(false);
+            const bool bExpected = HasLegalCaptureOfPawn(b, p);
+            EXPECT_EQ(mark != 0, bExpected) << b.GetFENString(false) << " pawn " << p;
+            EXPECT_EQ(ordering::RacingPawnCaptureMark(b, p, true), 0);
+            ++pawns;
+            attackable += bExpected ? 1 : 0;
+        }
+    });
+    EXPECT_GT(pawns, 1000);
+    EXPECT_GT(attackable, 50);
 }
 
 } // namespace
