@@ -271,6 +271,17 @@ TEST(ManReplyBishop, OppositeBishopsAndCorneredKnights)
     });
 }
 
+TEST(ManReplyKnight, AKnightThatWasEnPriseGetsNoCentreTerm)
+{
+    const auto enPrise = [](TOrderingCall& call) {
+        NoRacingPawns(call);
+        call.bOriginEnPrise = true;
+    };
+    ExpectCases({{"8/8/8/8/8/3k4/8/n6K b - - 0 1", "a1c2", kFar, 0, 0, 0, 0, "en prise at its origin"}}, enPrise);
+    ExpectCases<TReducedVerifying>({{"8/8/8/8/8/3k4/8/n6K b - - 0 1", "a1c2", kFar, 0, 0, 0, -1, "reduced: no test"}},
+                                   enPrise);
+}
+
 TEST(ManReplyKnight, CentreKingDistanceAndForks)
 {
     ExpectCases({
@@ -280,6 +291,7 @@ TEST(ManReplyKnight, CentreKingDistanceAndForks)
         // e5 (0) to d3 (1), forking the queen b4 and the rook e1 with White on two figures.
         {"7k/7b/8/4n3/1Q6/8/8/4R2K b - - 0 1", "e5d3", kFar, 0, 0, 0, -1, "fork"},
         {"7k/7b/8/4n3/1Q6/N7/8/4R2K b - - 0 1", "e5d3", kFar, 0, 0, 0, 1, "three white figures: no fork term"},
+        {"8/8/8/8/8/3k4/8/n6K b - - 0 1", "a1c2", kShort, 0, 0, 0, -1, "the horizon does not matter"},
         // A knight check: no centre term; its twin without check e2 (2) to c3 (1).
         {"8/8/8/8/8/3k4/4n3/7K b - - 0 1", "e2g3", kFar, 0, 0, 0, 0, "check"},
         {"8/8/8/8/8/3k4/4n3/7K b - - 0 1", "e2c3", kFar, 0, 0, 0, -1, "no check"},
@@ -324,6 +336,13 @@ TEST(ManReplyRook, TheLineSteps)
         // Mobility 13 -> 14 (0), no king line, no loose minor: nothing.
         {"k7/8/8/8/8/8/r7/7K b - - 0 1", "a2d2", kFar, 0, SH_KEYLINE, 0, 0, "no key line given"},
     });
+    // With a black queen the king-zone counts follow: the rook a3 reaches no square around the
+    // white king h1, and the count from a2 comes from the cycle's memo (seeded here with 5).
+    ExpectCases({{"kq6/8/8/8/8/8/r7/7K b - - 0 1", "a2a3", kFar, 0, 0, 0, 5, "king zone from the memo"}},
+                [](TOrderingCall& call) {
+                    NoRacingPawns(call);
+                    call.squareMemoA[8] = 5;
+                });
     const auto keyLineD = [](matesearch::TSearchSetup& setup) { setup.problem->m_byKeyLineFile = 3; };
     ExpectCases({{"k7/8/8/8/8/8/r7/7K b - - 0 1", "a2d2", kFar, 0, SH_KEYLINE, -3, 0, "onto the key line"},
                  {"k7/8/8/8/8/8/r7/7K b - - 0 1", "a2d2", kFar, kStatusChosenByMaterial, SH_KEYLINE, 0, 0,
