@@ -21,11 +21,6 @@ namespace {
 constexpr WORD kLongExchangePlies = 12;
 constexpr int kLongPiecesForBlackKingZone = 3;
 
-void AddFine(TOrderingCall& call, int delta) { call.fineScore = static_cast<std::int16_t>(call.fineScore + delta); }
-void AddCoarse(TOrderingCall& call, int delta) { call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta); }
-
-bool Has(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
-
 bool IsWhiteKingInCheck(const TChessboard& b) { return b.m_chWhiteKingChecker != NO_CHECKER; }
 
 // A memo entry of the cycle, filled on first use.
@@ -60,7 +55,7 @@ int KingZoneCountAfter(const TOrderingCall& call)
 
 void RateKingZones(const TChessboard& position, TOrderingCall& call)
 {
-    AddFine(call, KingZoneCountBefore(position, call) - KingZoneCountAfter(call));
+    AddFineScore(call, KingZoneCountBefore(position, call) - KingZoneCountAfter(call));
 }
 
 bool IsOnWhiteKingLine(const TChessboard& position, int s)
@@ -84,11 +79,11 @@ bool RateRookExchange(const TChessboard& position, TOrderingCall& call)
     BYTE defenders[kMaxAttackListEntries];
     const BYTE m = reply.ListBlackAttackersMarkPinnedWithXRays(call.toFile, call.toRank, defenders);
     if (m < n) {
-        AddCoarse(call, 3);
+        AddCoarseScore(call, 3);
         if (IsWhiteKingInCheck(reply)) {
-            AddCoarse(call, 2);
+            AddCoarseScore(call, 2);
             if (position.m_shPliesLeft >= kLongExchangePlies)
-                AddCoarse(call, 1);
+                AddCoarseScore(call, 1);
         }
         return true;
     }
@@ -97,19 +92,19 @@ bool RateRookExchange(const TChessboard& position, TOrderingCall& call)
         return false;
     const BYTE cheapest = position.m_aBoard[p];
     if (cheapest == WHITE_PAWN) {
-        AddCoarse(call, 3);
+        AddCoarseScore(call, 3);
         return true;
     }
     if (cheapest != WHITE_BISHOP && cheapest != WHITE_KNIGHT)
         return false;
     if (call.capturedType == 0)
-        AddFine(call, 2);
+        AddFineScore(call, 2);
     else if (KingDistance(call.reply.to, position.BlackKingSquare()) <= 1)
-        AddFine(call, -1);
-    if (Has(position, SH_DONTLETFIGUREUNBLOCK))
+        AddFineScore(call, -1);
+    if (HasHeuristic(position, SH_DONTLETFIGUREUNBLOCK))
         for (const BYTE s : position.m_aBlockingFigureSquares)
             if (s == call.reply.from) {
-                AddCoarse(call, 1);
+                AddCoarseScore(call, 1);
                 break;
             }
     return true;
@@ -120,16 +115,16 @@ void RateRookLines(const TChessboard& position, TOrderingCall& call)
     const int from = call.reply.from, to = call.reply.to;
     if (HasStatus(position, kStatusChosenByMaterial)) {
         const int king = position.BlackKingSquare();
-        AddCoarse(call, Sign(std::min(KingDistance(to, king), 3) - std::min(KingDistance(from, king), 3)));
+        AddCoarseScore(call, Sign(std::min(KingDistance(to, king), 3) - std::min(KingDistance(from, king), 3)));
         return;
     }
-    if (Has(position, SH_KEYLINE) && position.m_pProblem != nullptr && call.toFile == position.m_pProblem->m_byKeyLineFile) {
-        AddCoarse(call, -3);
+    if (HasHeuristic(position, SH_KEYLINE) && position.m_pProblem != nullptr && call.toFile == position.m_pProblem->m_byKeyLineFile) {
+        AddCoarseScore(call, -3);
         return;
     }
     const TChessboard& reply = *call.replyPosition;
     const int mobilityGain = CountBlackRookMobility(reply, to) - CountBlackRookMobility(position, from);
-    AddFine(call, -mobilityGain / 4 + (IsOnWhiteKingLine(position, from) ? 1 : 0) -
+    AddFineScore(call, -mobilityGain / 4 + (IsOnWhiteKingLine(position, from) ? 1 : 0) -
                       (IsOnWhiteKingLine(position, to) ? 1 : 0) -
                       (DoesLineFromSquareHitUndefendedWhiteMinor(reply, to) ? 1 : 0));
     if (position.m_nBlackQueens != 0)
@@ -155,14 +150,14 @@ bool RateLooseQueen(const TChessboard& position, TOrderingCall& call)
     if (!bOutnumbered && !HasPieceCheaperThan(reply, a, attackers, 8))
         return false;
     if (call.capturedType == TYPE_QUEEN)
-        AddCoarse(call, Has(position, SH_FINDFORCEDMATE) ? 1 : 4);
+        AddCoarseScore(call, HasHeuristic(position, SH_FINDFORCEDMATE) ? 1 : 4);
     else
-        AddCoarse(call, 5);
+        AddCoarseScore(call, 5);
     if (bOutnumbered && IsWhiteKingInCheck(reply)) {
         if (HasStatus(position, kStatusChosenByMaterial))
-            AddCoarse(call, 4);
+            AddCoarseScore(call, 4);
         else
-            AddFine(call, 6);
+            AddFineScore(call, 6);
     }
     return true;
 }
@@ -177,9 +172,9 @@ void RateQueenMobility(const TChessboard& position, TOrderingCall& call)
     const int after = CountBlackBishopMobility(reply, to) + CountBlackRookMobility(reply, to);
     const int q = (after - before) / (before <= 3 ? 4 : 6);
     if (q != 0)
-        AddCoarse(call, -q);
+        AddCoarseScore(call, -q);
     else if (after > 2 * before && before < 5)
-        AddCoarse(call, -1);
+        AddCoarseScore(call, -1);
     RateKingZones(position, call);
 }
 

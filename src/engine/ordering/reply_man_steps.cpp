@@ -13,8 +13,6 @@
 namespace ordering {
 namespace {
 
-void AddFine(TOrderingCall& call, int delta) { call.fineScore = static_cast<std::int16_t>(call.fineScore + delta); }
-
 // The black pawn on p (rank 5) has just made a double step and a white pawn
 // beside it may take it en passant without exposing its king.
 bool CanWhiteTakeDoubleStepEnPassant(TChessboard& reply, int p)
@@ -66,13 +64,13 @@ void RateRaceCaptureMarks(TChessboard& position, TOrderingCall& call)
         if (p < 0)
             continue;
         const int mark = RacingPawnCaptureMark(reply, p, call.bFewWhiteFigures);
-        AddFine(call, 2 * (mark - call.raceCaptureMarks[i]));
+        AddFineScore(call, 2 * (mark - call.raceCaptureMarks[i]));
         if (bPawnMoved || p < 8)
             continue;
         if (position.m_aBoard[p - 8] == PIECE_EMPTY)
-            AddFine(call, 2);
+            AddFineScore(call, 2);
         if (reply.m_aBoard[p - 8] == PIECE_EMPTY)
-            AddFine(call, -2);
+            AddFineScore(call, -2);
     }
 }
 
@@ -80,7 +78,7 @@ void RateManInFrontOfRacingPawn(TOrderingCall& call)
 {
     const int above = call.reply.to + 8;
     if (above < 64 && call.raceWinningPawns.Contains(static_cast<BYTE>(above)))
-        AddFine(call, 1);
+        AddFineScore(call, 1);
 }
 
 template <class Member>

@@ -12,6 +12,17 @@
 
 namespace ordering {
 
+// Small terms the steps of the group share.
+inline void AddFineScore(TOrderingCall& call, int delta)
+{
+    call.fineScore = static_cast<std::int16_t>(call.fineScore + delta);
+}
+inline void AddCoarseScore(TOrderingCall& call, int delta)
+{
+    call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta);
+}
+inline bool HasHeuristic(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
+
 // The race-winning pawns judged again in the reply position: a reply that
 // makes one safe from capture is tried early, one that exposes it late, and a
 // man that blocks or clears the square in front of it moves the fine score.

@@ -30,11 +30,6 @@ constexpr TCorneredKnight kCorneredKnights[] = {
     {63, {60, 39}},  // h8: e8, h5
 };
 
-void AddFine(TOrderingCall& call, int delta) { call.fineScore = static_cast<std::int16_t>(call.fineScore + delta); }
-void AddCoarse(TOrderingCall& call, int delta) { call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta); }
-
-bool Has(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
-
 int CentreScore(int file, int rank) { return std::max(kCentre[file], kCentre[rank]); }
 
 // The bishop stops where White attacks it and Black does not guard it.
@@ -46,9 +41,9 @@ bool RateLooseBishop(const TChessboard& position, TOrderingCall& call)
     if (!reply.IsSquareAttackedByWhite(call.toFile, call.toRank) || reply.IsSquareAttackedByBlack(call.toFile, call.toRank))
         return false;
     if (call.unblockAdjustment < 0)
-        AddFine(call, 1);
+        AddFineScore(call, 1);
     else
-        AddCoarse(call, 2);
+        AddCoarseScore(call, 2);
     return true;
 }
 
@@ -56,11 +51,11 @@ bool RateLooseBishop(const TChessboard& position, TOrderingCall& call)
 // without a key diagonal has none to go onto.
 void RateKeyDiagonal(const TChessboard& position, TOrderingCall& call)
 {
-    if (!Has(position, SH_KEYDIAGONAL) || position.m_pProblem == nullptr || position.m_pProblem->m_shKeyDiagonal == -1)
+    if (!HasHeuristic(position, SH_KEYDIAGONAL) || position.m_pProblem == nullptr || position.m_pProblem->m_shKeyDiagonal == -1)
         return;
     const auto diagonal = static_cast<WORD>(position.m_pProblem->m_shKeyDiagonal);
     if (IsSquareOnDiagonalOfMove(position, 0, call.reply.to, diagonal))
-        AddCoarse(call, -3);
+        AddCoarseScore(call, -3);
 }
 
 // Opposite-coloured bishops: a capture, or a diagonal that newly meets a
@@ -70,15 +65,15 @@ void RateOppositeBishops(const TChessboard& position, TOrderingCall& call)
     if (!HasStatus(position, kStatusOppositeBishops))
         return;
     if (call.capturedType != 0) {
-        AddCoarse(call, -2);
+        AddCoarseScore(call, -2);
         return;
     }
     const BYTE a = FindWhitePieceOnDiagonalsPassingBlack(*call.replyPosition, call.reply.to);
     if (a == NO_SQUARE || FindWhitePieceOnDiagonalsPassingBlack(position, call.reply.from) != NO_SQUARE)
         return;
-    AddCoarse(call, -1);
+    AddCoarseScore(call, -1);
     if (position.m_aBoard[a] == WHITE_PAWN && a + 8 < 64 && position.m_aBoard[a + 8] != PIECE_EMPTY)
-        AddCoarse(call, -2);
+        AddCoarseScore(call, -2);
 }
 
 // The squares of White's knights in the position, from the piece lists while
@@ -111,9 +106,9 @@ void RateCorneredKnights(const TChessboard& position, TOrderingCall& call)
                 continue;
             for (const BYTE end : row.ends) {
                 if (call.reply.to == end)
-                    AddCoarse(call, -2);
+                    AddCoarseScore(call, -2);
                 if (call.reply.from == end)
-                    AddCoarse(call, 2);
+                    AddCoarseScore(call, 2);
             }
         }
 }
@@ -140,10 +135,10 @@ void RateKnightReply(const TChessboard& position, TOrderingCall& call)
     if constexpr (!bReduced)
         bCentre = bCentre && !call.bOriginEnPrise;
     if (bCentre) {
-        AddFine(call, CentreScore(call.toFile, call.toRank) - CentreScore(call.fromFile, call.fromRank));
+        AddFineScore(call, CentreScore(call.toFile, call.toRank) - CentreScore(call.fromFile, call.fromRank));
         if (HasStatus(position, kStatusChosenByMaterial)) {
             const int king = position.BlackKingSquare();
-            AddFine(call, -(KingDistance(call.reply.from, king) - KingDistance(call.reply.to, king)) / 2);
+            AddFineScore(call, -(KingDistance(call.reply.from, king) - KingDistance(call.reply.to, king)) / 2);
         }
     }
     if (call.whiteFigures > 2 || call.blackFigures < 2)
@@ -154,7 +149,7 @@ void RateKnightReply(const TChessboard& position, TOrderingCall& call)
             continue;
         const BYTE man = reply.m_aBoard[MakeSquare(f, r)];
         if (man == WHITE_BISHOP || man == WHITE_ROOK || man == WHITE_QUEEN)
-            AddFine(call, -1);
+            AddFineScore(call, -1);
     }
 }
 

@@ -16,11 +16,6 @@
 namespace ordering {
 namespace {
 
-void AddFine(TOrderingCall& call, int delta) { call.fineScore = static_cast<std::int16_t>(call.fineScore + delta); }
-void AddCoarse(TOrderingCall& call, int delta) { call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta); }
-
-bool Has(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
-
 bool IsDoubleStep(const TOrderingCall& call) { return call.reply.from - call.reply.to == 16; }
 
 bool AttackedByWhite(const TChessboard& b, int s) { return b.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s)); }
@@ -42,7 +37,7 @@ bool RateBlockedFile(TOrderingCall& call)
         const BYTE man = reply.m_aBoard[s];
         if (IsWhitePiece(man) || IsBlackPawnOn(reply, s)) {
             if (call.whiteFigures + call.blackFigures < 3)
-                AddFine(call, 4);
+                AddFineScore(call, 4);
             return true;
         }
     }
@@ -66,20 +61,20 @@ template <bool bReduced>
 void RateAdvanceChosenByMaterial(const TChessboard& position, TOrderingCall& call)
 {
     if (!bReduced && !call.bMidHorizon && call.bRacingPawns && HasRacingPawnBelow(call))
-        AddFine(call, -3);
+        AddFineScore(call, -3);
     else
-        AddCoarse(call, -1);
+        AddCoarseScore(call, -1);
     if (IsDoubleStep(call))
-        AddFine(call, -1);
+        AddFineScore(call, -1);
     if (call.toRank != 1)
         return;
-    AddFine(call, -2);
+    AddFineScore(call, -2);
     if constexpr (!bReduced) {
         const int promotion = call.reply.to - 8;
         const TChessboard& reply = *call.replyPosition;
         if (!call.bMidHorizon && position.m_aBoard[promotion] == PIECE_EMPTY && AttackedByBlack(reply, call.reply.to) &&
             AttackedByBlack(reply, promotion))
-            AddCoarse(call, -4);
+            AddCoarseScore(call, -4);
     }
 }
 
@@ -91,7 +86,7 @@ void RatePromotionDefence(TChessboard& reply, TOrderingCall& call, bool bBlackGu
     const int to = call.reply.to, promotion = to - 8;
     BYTE attackers[kMaxAttackListEntries];
     BYTE n = reply.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(to), SquareRank(to), attackers);
-    if (Has(reply, SH_SWEEPINGWHITEROOK))
+    if (HasHeuristic(reply, SH_SWEEPINGWHITEROOK))
         KeepOnlyWhiteRookSquares(reply, attackers, n);
     if (n == 0 || PickCheapestPieceSquare(reply, n, attackers) == NO_SQUARE)
         return;
@@ -105,7 +100,7 @@ void RatePromotionDefence(TChessboard& reply, TOrderingCall& call, bool bBlackGu
     const BYTE m = reply.ListBlackAttackersExceptKingMarkPinned(SquareFile(promotion), SquareRank(promotion), guards);
     for (BYTE i = 0; i < m; ++i)
         if (AttackedByBlack(reply, guards[i] & 63)) {
-            AddCoarse(call, -7);
+            AddCoarseScore(call, -7);
             return;
         }
 }
@@ -122,13 +117,13 @@ void RateSecondRankPawn(const TChessboard& position, TOrderingCall& call)
     if (!bWhiteAttacksPawn || bBlackGuardsPawn) {
         const bool bWhiteAttacksPromotion = AttackedByWhite(reply, promotion);
         if (!bWhiteAttacksPromotion || AttackedByBlack(reply, promotion)) {
-            AddFine(call, position.m_nBlackQueens == 0 ? -6 : -3);
+            AddFineScore(call, position.m_nBlackQueens == 0 ? -6 : -3);
             if (bWhiteAttacksPawn || bWhiteAttacksPromotion)
-                AddFine(call, 1);
+                AddFineScore(call, 1);
         }
     }
     if constexpr (!bReduced) {
-        if (!call.bMidHorizon && Has(position, SH_SAVEQUEENROOK))
+        if (!call.bMidHorizon && HasHeuristic(position, SH_SAVEQUEENROOK))
             RatePromotionDefence(reply, call, bBlackGuardsPawn);
     }
 }
@@ -137,14 +132,14 @@ void RateSecondRankPawn(const TChessboard& position, TOrderingCall& call)
 template <bool bReduced>
 void RateAdvance(const TChessboard& position, TOrderingCall& call)
 {
-    AddFine(call, call.toRank == 1 || call.toRank == 2 ? -2 : -1);
+    AddFineScore(call, call.toRank == 1 || call.toRank == 2 ? -2 : -1);
     if (call.toRank == 1 && position.m_aBoard[call.reply.to - 8] == PIECE_EMPTY) {
         RateSecondRankPawn<bReduced>(position, call);
         return;
     }
     if constexpr (!bReduced) {
         if (!call.bMidHorizon && SearchBlackPawnRace(*call.replyPosition, call.toFile, call.toRank) != kPawnRaceLost)
-            AddFine(call, -1);
+            AddFineScore(call, -1);
     }
 }
 
@@ -155,20 +150,20 @@ void RatePawnStepEverywhere(TChessboard& position, TOrderingCall& call)
     const int king = position.BlackKingSquare();
     const int from = call.reply.from, to = call.reply.to;
     if (KingDistance(from, king) == 1 && KingDistance(to, king) > 1 && !AttackedByWhite(*call.replyPosition, from)) {
-        AddCoarse(call, -1);
+        AddCoarseScore(call, -1);
         if (!position.CanBlackKingMove(SquareFile(king), SquareRank(king)))
-            AddCoarse(call, -1);
+            AddCoarseScore(call, -1);
     }
     const bool bNoQuickMode = position.m_pProblem != nullptr && position.m_pProblem->m_bFullSearch != 0;
     if (IsDoubleStep(call) && !call.bRacingPawns && !bNoQuickMode)
-        AddFine(call, 2);
+        AddFineScore(call, 2);
     if (HasStatus(position, kStatusClosingPassForced) && call.toFile == call.toRank)
-        AddCoarse(call, -1);
+        AddCoarseScore(call, -1);
     const TMove& last = position.m_LastMove;
     if (!last.IsNull() && position.m_aBoard[last.to] == WHITE_KING &&
         position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nWhiteBishops + position.m_nWhiteKnights >= 3 &&
         position.m_nBlackQueens + position.m_nBlackRooks + position.m_nBlackBishops + position.m_nBlackKnights >= 3)
-        AddFine(call, 1);
+        AddFineScore(call, 1);
 }
 
 } // namespace
