@@ -48,7 +48,8 @@ void NoRacingPawns(TOrderingCall& call)
 
 // The section on one reply of the position (Black to move, no verdict).
 template <class Member = TFullVerifying>
-void ExpectCases(std::initializer_list<TCase> cases, const TAdjust& adjust = NoRacingPawns, const TPrepare& prepare = {})
+void ExpectCases(std::initializer_list<TCase> cases, const TAdjust& adjust = NoRacingPawns,
+                 const TPrepare& prepare = {})
 {
     for (const TCase& c : cases) {
         matesearch::TSearchSetup setup;

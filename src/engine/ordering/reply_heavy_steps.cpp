@@ -118,7 +118,8 @@ void RateRookLines(const TChessboard& position, TOrderingCall& call)
         AddCoarseScore(call, Sign(std::min(KingDistance(to, king), 3) - std::min(KingDistance(from, king), 3)));
         return;
     }
-    if (HasHeuristic(position, SH_KEYLINE) && position.m_pProblem != nullptr && call.toFile == position.m_pProblem->m_byKeyLineFile) {
+    const TChessProblem* problem = position.m_pProblem;
+    if (HasHeuristic(position, SH_KEYLINE) && problem != nullptr && call.toFile == problem->m_byKeyLineFile) {
         AddCoarseScore(call, -3);
         return;
     }

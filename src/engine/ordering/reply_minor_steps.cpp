@@ -38,7 +38,8 @@ bool RateLooseBishop(const TChessboard& position, TOrderingCall& call)
     if (HasStatus(position, kStatusChosenByMaterial) || call.bShortHorizon || call.bDiscoveredCheck)
         return false;
     const TChessboard& reply = *call.replyPosition;
-    if (!reply.IsSquareAttackedByWhite(call.toFile, call.toRank) || reply.IsSquareAttackedByBlack(call.toFile, call.toRank))
+    if (!reply.IsSquareAttackedByWhite(call.toFile, call.toRank) ||
+        reply.IsSquareAttackedByBlack(call.toFile, call.toRank))
         return false;
     if (call.unblockAdjustment < 0)
         AddFineScore(call, 1);
@@ -51,9 +52,10 @@ bool RateLooseBishop(const TChessboard& position, TOrderingCall& call)
 // without a key diagonal has none to go onto.
 void RateKeyDiagonal(const TChessboard& position, TOrderingCall& call)
 {
-    if (!HasHeuristic(position, SH_KEYDIAGONAL) || position.m_pProblem == nullptr || position.m_pProblem->m_shKeyDiagonal == -1)
+    const TChessProblem* problem = position.m_pProblem;
+    if (!HasHeuristic(position, SH_KEYDIAGONAL) || problem == nullptr || problem->m_shKeyDiagonal == -1)
         return;
-    const auto diagonal = static_cast<WORD>(position.m_pProblem->m_shKeyDiagonal);
+    const auto diagonal = static_cast<WORD>(problem->m_shKeyDiagonal);
     if (IsSquareOnDiagonalOfMove(position, 0, call.reply.to, diagonal))
         AddCoarseScore(call, -3);
 }
