@@ -179,13 +179,16 @@ TEST(ForcingLineSteps, TheKeyIsFourTimesCoarsePlusFineClamped)
     EXPECT_EQ(ordering::ClampOrderKey(-40, -5), -128);
     EXPECT_EQ(ordering::ClampOrderKey(31, 2), 126);
     EXPECT_EQ(ordering::ClampOrderKey(-4, -14), -30);
-    // The whole ordering writes it: the pinned-rook reply at 20 plies gets 4 x -4 - 14.
+    // The whole ordering writes it: the pinned-rook reply at 20 plies gets
+    // 4 x -4 - 14 from the forcing-line steps, and the pawn steps add coarse -1
+    // (the pawn leaves its king's side) and fine -2 (rank 6, a race it wins):
+    // 4 x -5 - 16.
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(ordering_probe::SetUpBlackToMove(setup, kPinnedRook, 20, SH_FINDFORCEDMATE));
     TMove list[2] = {matesearch::ParseCoordinates("h7h6"), matesearch::ParseCoordinates("e5d6")};
     ASSERT_EQ((SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(setup.root, 2, list)), 2);
     EXPECT_EQ(matesearch::MoveCoordinates(list[0]), "h7h6");
-    EXPECT_EQ(list[0].key, -30);
+    EXPECT_EQ(list[0].key, -36);
 }
 
 } // namespace
