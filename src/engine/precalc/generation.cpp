@@ -270,6 +270,19 @@ BYTE RunLevel(TLevelShared& shared, int threads)
 
 } // namespace
 
+bool NextCombination(int n, int k, int* chosen)
+{
+    int i = k - 1;
+    while (i >= 0 && chosen[i] == n - k + i)
+        --i;
+    if (i < 0)
+        return false;
+    ++chosen[i];
+    for (int j = i + 1; j < k; ++j)
+        chosen[j] = chosen[j - 1] + 1;
+    return true;
+}
+
 std::uint64_t KeyOfTypeName(const std::string& typeName)
 {
     const std::string letters = kLetters;

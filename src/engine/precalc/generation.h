@@ -46,6 +46,9 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
 // pawn promoted, than the named type; 0 when none has data.
 WORD EstimateLongestSubtypeMate(const std::string& typeName);
 
+// The next k-subset of 0 .. n - 1 (k increasing numbers) in lexicographic order; false after the last.
+bool NextCombination(int n, int k, int* chosen);
+
 // The key of a standard type name.
 std::uint64_t KeyOfTypeName(const std::string& typeName);
 
