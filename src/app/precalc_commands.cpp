@@ -21,11 +21,13 @@
 #include "app/settings.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
+#include "engine/precalc/composite_generation.h"
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
 #include "engine/search/global_register_entries.h"
 #include "platform/system_info.h"
 #include "platform/thread.h"
+#include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/register_lookup.h"
@@ -63,8 +65,10 @@ void InformOnUiThread(const std::wstring& text) { AskOnUiThread(text, TCaption::
 
 int WorkerThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 64); }
 
+bool IsCompositeTypeName(const std::string& name) { return name.find('+') != std::string::npos; }
+
 // The type of the displayed position; empty (and the status text says why) when it has none that can be worked on.
-std::string TypeOfDisplayed()
+std::string TypeOfDisplayed(bool bCompositeAllowed = false)
 {
     const TChessboard* displayed = DisplayedPosition.load();
     if (!displayed) {
@@ -72,6 +76,8 @@ std::string TypeOfDisplayed()
         return {};
     }
     const std::string name = GetRegisterTypeNameOfPosition(*displayed);
+    if (bCompositeAllowed && IsCompositeTypeName(name))
+        return name;
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
         SetStatusText(L"Only standard position types of at most five men besides the kings can be generated");
         return {};
@@ -229,6 +235,20 @@ void ReportFailedGeneration(const TGenerationOutcome& outcome)
     std::filesystem::remove(levelFile, ec);
 }
 
+// The end of the question about a data file found at the start of a generation.
+std::wstring SavedLevelQuestionTail()
+{
+    return SelectTextByLanguage(
+        L".\nAby kontynuować wypełnianie danych od następnego poziomu, wybierz 'Tak' lub, aby wypełniać "
+        L"zawartość od bieżącego #n wybierz 'Nie'.",
+        L".\nTo continue filling in the data from the next level, select 'Yes' or to fill in the "
+        L"contents from the current #n select 'No'.",
+        L".\nЩоб продовжити заповнення даних з наступного рівня, виберіть «Так» або для заповнення "
+        L"вмісту з поточного #n виберіть «Ні».");
+}
+
+void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
+
 void Generate(const std::string& name)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
@@ -243,19 +263,82 @@ void Generate(const std::string& name)
         const int answer = AskOnUiThread(
             SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", L"File already exists and contains up to #",
                                  L"Файл уже існує і містить до #") +
-                std::to_wstring(moves) +
-                SelectTextByLanguage(
-                    L".\nAby kontynuować wypełnianie danych od następnego poziomu, wybierz 'Tak' lub, aby wypełniać "
-                    L"zawartość od bieżącego #n wybierz 'Nie'.",
-                    L".\nTo continue filling in the data from the next level, select 'Yes' or to fill in the "
-                    L"contents from the current #n select 'No'.",
-                    L".\nЩоб продовжити заповнення даних з наступного рівня, виберіть «Так» або для заповнення "
-                    L"вмісту з поточного #n виберіть «Ні»."),
+                std::to_wstring(moves) + SavedLevelQuestionTail(),
             TCaption::Question, wxYES_NO | wxICON_QUESTION);
         return answer == wxYES;
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    ReportGenerationOutcome(outcome, true);
+}
+
+// What a composite generation works on: its own problem holding a copy of the
+// displayed position (the generation moves its men), and the type's register.
+struct TCompositeJob {
+    std::shared_ptr<TChessProblem> problem;
+    std::shared_ptr<TGlobalRegister> reg;
+    TFixedSquareSet capturable;
+};
+
+void GenerateComposite(const TCompositeJob& job)
+{
+    const std::string name = job.reg->GetTypeName();
+    TGlobalRegisterManager::Instance().AddFileUser(name, true);
+    TCompositeGenerationOptions options;
+    options.bToolMode = true;
+    options.isStopped = [] { return g_stopRequested.load(); };
+    options.progress = [](int moves, double percent, bool bBlack, int bound) {
+        PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(),
+                                       GetGlobalRegisterMemoryInUse()));
+    };
+    options.askAboutStoredData = [](int largest) {
+        const int answer = AskOnUiThread(
+            SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", L"The file already exists and contains up to #",
+                                 L"Файл уже існує і містить до #") +
+                std::to_wstring(largest) + SavedLevelQuestionTail(),
+            TCaption::Question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
+               : answer == wxNO ? TStoredDataAnswer::Repeat
+                                : TStoredDataAnswer::Cancel;
+    };
+    const TGenerationOutcome outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
+    TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    // The generation removed the file of a failed run itself.
+    ReportGenerationOutcome(outcome, false);
+}
+
+// Prepares a composite generation on the UI thread; false (the status text says why) when it cannot run.
+bool PrepareCompositeJob(TCompositeJob& job)
+{
+    const TChessboard* displayed = DisplayedPosition.load();
+    const TChessProblem* current = CurrentProblem.load();
+    if (!displayed)
+        return false;
+    job.problem = std::make_shared<TChessProblem>();
+    TChessboard& start = *job.problem->m_pStartPosition;
+    TSearchContext* const context = start.m_pSearchContext;
+    start = *displayed;
+    start.m_pProblem = job.problem.get();
+    start.m_pSearchContext = context;
+    start.m_pParent = nullptr;
+    job.problem->m_bHasMoveHistory = current ? current->m_bHasMoveHistory : 0;
+    std::unique_ptr<TGlobalRegister> reg = MakeCompositeRegisterOfPosition(start, job.capturable);
+    if (!reg) {
+        SetStatusText(L"Failure");
+        return false;
+    }
+    if (HasUnfixedBlackPawn(start, *reg))
+        reg->m_bNoShortAnalysis =
+            AskQuestion(SelectTextByLanguage(L"Czy przeprowadzić skróconą analizę dla niezablokowanych cz.pionków?",
+                                             L"Should short analysis for unblocked black pawns be used?",
+                                             L"Should short analysis for unblocked black pawns be used?"),
+                        wxYES_NO | wxICON_QUESTION) != wxYES;
+    job.reg = std::move(reg);
+    return true;
+}
+
+void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval)
+{
     switch (outcome.result) {
     case TGenerationResult::Done:
         PostStatus(L"Success");
@@ -270,7 +353,11 @@ void Generate(const std::string& name)
         break;
     case TGenerationResult::Failed:
         PostStatus(L"Failure");
-        ReportFailedGeneration(outcome);
+        if (bOfferRemoval)
+            ReportFailedGeneration(outcome);
+        else if (!outcome.message.empty())
+            AskOnUiThread(Wide(outcome.message),
+                          TCaption::Information, wxOK | wxICON_INFORMATION);
         break;
     case TGenerationResult::Cancelled:
         PostStatus(L"Cancelled");
@@ -398,10 +485,16 @@ void GeneratePrecalcCommand()
 {
     if (RefuseWhileSolving())
         return;
-    const std::string name = TypeOfDisplayed();
+    const std::string name = TypeOfDisplayed(true);
     TRunSettings settings;
     if (name.empty() || !AskAboutSlowSettings(true, settings))
         return;
+    if (IsCompositeTypeName(name)) {
+        TCompositeJob job;
+        if (PrepareCompositeJob(job) && StartWork([job] { GenerateComposite(job); }, settings))
+            SetStatusText(L"Generating " + Wide(name));
+        return;
+    }
     if (StartWork([name] { Generate(name); }, settings))
         SetStatusText(L"Generating " + Wide(name));
 }
