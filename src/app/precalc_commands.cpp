@@ -31,6 +31,8 @@
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/register_lookup.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/register_environment.h"
 
 namespace {
 
@@ -88,10 +90,26 @@ std::string TypeOfDisplayed(bool bCompositeAllowed = false)
 // The settings of a run: the precalculated-data quota raised to 90 % of the
 // physical memory, and the settings that slow a run down switched off with
 // the user's consent; the previous values come back at its end.
+// The temporary register's share of the physical memory during a run, at most.
+constexpr std::uint8_t kRunTempRegisterRatio = 3;
+
+// The displayed problem's temporary register takes the limits of the current ratio (UI thread).
+void ApplyTempRegisterLimits()
+{
+    if (TChessProblem* problem = CurrentProblem.load())
+        if (TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister())
+            reg->SetMemoryLimits();
+}
+
 struct TRunSettings {
     bool bPackedOff = false;
     bool bDiskOff = false;
+    // A verification leaves the displayed problem's temporary register at the
+    // reduced limits until they are next set; a generation puts them back.
+    bool bKeepReducedTempLimits = false;
     TGlobalRegisterSettings saved;
+    std::uint8_t savedRatio = 0;
+    std::uint32_t savedTempLimitMB = 0;
 
     // UI thread, before the run.
     void Apply()
@@ -104,7 +122,15 @@ struct TRunSettings {
         if (bDiskOff)
             settings.bForceDiskAccess = false;
         SetGlobalRegisterSettings(settings);
+        savedRatio = MaxMemRatioForTempReg;
+        savedTempLimitMB = TempRegisterMemoryLimitMB;
+        MaxMemRatioForTempReg = std::min(MaxMemRatioForTempReg, kRunTempRegisterRatio);
+        TempRegisterMemoryLimitMB =
+            static_cast<std::uint32_t>((platform::TotalPhysicalMemory() >> 20) * MaxMemRatioForTempReg / 100);
+        SetTempRegisterRatio(MaxMemRatioForTempReg);
+        ApplyTempRegisterLimits();
     }
+    // Any thread: the register settings come back at once, the window's and the register's limits on the UI thread.
     void Restore() const
     {
         TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
@@ -112,6 +138,20 @@ struct TRunSettings {
         settings.byUseDataPackedForRandomAccess = saved.byUseDataPackedForRandomAccess;
         settings.bForceDiskAccess = saved.bForceDiskAccess;
         SetGlobalRegisterSettings(settings);
+        SetTempRegisterRatio(savedRatio);
+        // The window's settings belong to the UI thread.
+        PostToUiThread([ratio = savedRatio, limit = savedTempLimitMB, bKeep = bKeepReducedTempLimits] {
+            MaxMemRatioForTempReg = ratio;
+            TempRegisterMemoryLimitMB = limit;
+            if (!bKeep)
+                ApplyTempRegisterLimits();
+        });
+    }
+    static void SetTempRegisterRatio(std::uint8_t ratio)
+    {
+        TRegisterSettings settings = GetRegisterSettings();
+        settings.nMaxMemRatioForTempReg = ratio;
+        SetRegisterSettings(settings);
     }
 };
 
@@ -429,6 +469,30 @@ bool IsTypePresent(const std::string& name)
     return true;
 }
 
+// The displayed position becomes the type's sample position (UI thread), so
+// that after a scan it shows the last type verified.
+void DisplaySampleOfType(const std::string& name)
+{
+    TChessboard sample;
+    if (!MaterialSamplePosition(name, sample))
+        return;
+    try {
+        RunOnUiThread([&] {
+            TChessboard* displayed = DisplayedPosition.load();
+            if (!displayed)
+                return 0;
+            TChessboard placed = *displayed;
+            std::copy(std::begin(sample.m_aBoard), std::end(sample.m_aBoard), std::begin(placed.m_aBoard));
+            if (placed.TryValidatePosition(true))
+                *displayed = placed;
+            RepaintMainWindow(true);
+            return 0;
+        });
+    } catch (...) {
+        // The window is gone: nothing to show.
+    }
+}
+
 void ScanFiles(bool bVerify, const std::string& resumeName)
 {
     TPrecalcScanHooks hooks;
@@ -441,6 +505,7 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
     hooks.verify = [](const std::string& name, bool& bStopped) {
         TVerifyChoice choice;
         choice.bScan = true;
+        DisplaySampleOfType(name);
         PostStatus(L"Verifying " + Wide(name));
         const TVerificationOutcome outcome = Verify(name, choice);
         bStopped = outcome.bCancelled || !outcome.message.empty() || g_stopRequested.load();
@@ -505,6 +570,7 @@ void VerifyPrecalcCommand(bool bPartial)
         return;
     const std::string name = TypeOfDisplayed();
     TRunSettings settings;
+    settings.bKeepReducedTempLimits = true;
     if (name.empty() || !AskAboutSlowSettings(false, settings))
         return;
     TVerifyChoice choice;
