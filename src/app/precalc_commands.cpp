@@ -270,21 +270,36 @@ void ReportFailedGeneration(const TGenerationOutcome& outcome)
         return;
     std::error_code ec;
     std::filesystem::remove(outcome.dataFile, ec);
-    std::filesystem::path levelFile = outcome.dataFile;
-    levelFile += kLevelFileSuffix;
-    std::filesystem::remove(levelFile, ec);
+    for (const char* suffix : {kLevelFileSuffix, kValueFileSuffix}) {
+        std::filesystem::path file = outcome.dataFile;
+        file += suffix;
+        std::filesystem::remove(file, ec);
+    }
 }
 
-// The end of the question about a data file found at the start of a generation.
-std::wstring SavedLevelQuestionTail()
+bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
+
+// A generation's progress report in the status text.
+void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
 {
-    return SelectTextByLanguage(
-        L".\nAby kontynuować wypełnianie danych od następnego poziomu, wybierz 'Tak' lub, aby wypełniać "
-        L"zawartość od bieżącego #n wybierz 'Nie'.",
-        L".\nTo continue filling in the data from the next level, select 'Yes' or to fill in the "
-        L"contents from the current #n select 'No'.",
-        L".\nЩоб продовжити заповнення даних з наступного рівня, виберіть «Так» або для заповнення "
-        L"вмісту з поточного #n виберіть «Ні».");
+    PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()));
+}
+
+// The question about a data file found at the start of a generation (the
+// English text differs between the plain and the composite generation).
+int AskAboutSavedData(const wchar_t* english, int moves, long buttons)
+{
+    return AskOnUiThread(
+        SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", english, L"Файл уже існує і містить до #") +
+            std::to_wstring(moves) +
+            SelectTextByLanguage(
+                L".\nAby kontynuować wypełnianie danych od następnego poziomu, wybierz 'Tak' lub, aby wypełniać "
+                L"zawartość od bieżącego #n wybierz 'Nie'.",
+                L".\nTo continue filling in the data from the next level, select 'Yes' or to fill in the "
+                L"contents from the current #n select 'No'.",
+                L".\nЩоб продовжити заповнення даних з наступного рівня, виберіть «Так» або для заповнення "
+                L"вмісту з поточного #n виберіть «Ні»."),
+        TCaption::Question, buttons | wxICON_QUESTION);
 }
 
 void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
@@ -294,18 +309,10 @@ void Generate(const std::string& name)
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
     options.threads = WorkerThreads();
-    options.isStopped = [] { return g_stopRequested.load(); };
-    options.progress = [](int moves, double percent, bool bBlack, int bound) {
-        PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(),
-                                       GetGlobalRegisterMemoryInUse()));
-    };
+    options.isStopped = IsPrecalcStopRequested;
+    options.progress = PostGenerationProgress;
     options.continueAfterSavedLevel = [](int moves) {
-        const int answer = AskOnUiThread(
-            SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", L"File already exists and contains up to #",
-                                 L"Файл уже існує і містить до #") +
-                std::to_wstring(moves) + SavedLevelQuestionTail(),
-            TCaption::Question, wxYES_NO | wxICON_QUESTION);
-        return answer == wxYES;
+        return AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO) == wxYES;
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
@@ -326,17 +333,11 @@ void GenerateComposite(const TCompositeJob& job)
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TCompositeGenerationOptions options;
     options.bToolMode = true;
-    options.isStopped = [] { return g_stopRequested.load(); };
-    options.progress = [](int moves, double percent, bool bBlack, int bound) {
-        PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(),
-                                       GetGlobalRegisterMemoryInUse()));
-    };
+    options.isStopped = IsPrecalcStopRequested;
+    options.progress = PostGenerationProgress;
     options.askAboutStoredData = [](int largest) {
-        const int answer = AskOnUiThread(
-            SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", L"The file already exists and contains up to #",
-                                 L"Файл уже існує і містить до #") +
-                std::to_wstring(largest) + SavedLevelQuestionTail(),
-            TCaption::Question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        const int answer =
+            AskAboutSavedData(L"The file already exists and contains up to #", largest, wxYES_NO | wxCANCEL);
         return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
                : answer == wxNO ? TStoredDataAnswer::Repeat
                                 : TStoredDataAnswer::Cancel;

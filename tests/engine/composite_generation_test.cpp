@@ -15,6 +15,7 @@
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
 #include "support/perft_driver.h"
+#include "support/placement_board.h"
 #include "support/precalc_files.h"
 
 namespace {
@@ -66,26 +67,7 @@ std::string FenOf(int q, int k)
         board[n] = 'n';
     board[q] = 'Q';
     board[k] = 'k';
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board[MakeSquare(file, rank)];
-            if (c == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty)
-                fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty)
-            fen += static_cast<char>('0' + empty);
-        if (rank)
-            fen += '/';
-    }
-    return fen + " w - - 0 1";
+    return placement::PlacementOfLetters(board) + " w - - 0 1";
 }
 
 // The analysis the generation must reproduce: at move 1 real chess (any

@@ -13,6 +13,7 @@
 
 #include "board/legality.h"
 #include "board/square_geometry.h"
+#include "support/placement_board.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_black.h"
@@ -315,26 +316,7 @@ std::string RandomPlacement(std::mt19937& rng)
             place('P', MakeSquare(file + (coin(rng) < 2 ? 1 : -1), 4));
     }
 
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board[MakeSquare(file, rank)];
-            if (c == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty != 0)
-                fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty != 0)
-            fen += static_cast<char>('0' + empty);
-        if (rank != 0)
-            fen += '/';
-    }
-    return fen + " b - - 0 1";
+    return placement::PlacementOfLetters(board) + " b - - 0 1";
 }
 
 } // namespace
