@@ -389,14 +389,22 @@ WORD LongestStoredMate(const TGlobalRegister& reg, const std::filesystem::path& 
             longest = std::max<WORD>(longest, reg.m_data[i]);
         return longest;
     }
+    // The file is read in pieces: a large type's values do not fit in memory beside its table.
     std::ifstream in(dataFile, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     const std::size_t size = reg.m_byValueEntrySize;
-    for (std::size_t at = size; at + size <= bytes.size(); at += size) {
-        WORD value = static_cast<BYTE>(bytes[at]);
-        if (size == 2)
-            value = static_cast<WORD>(value | (static_cast<BYTE>(bytes[at + 1]) << 8));
-        longest = std::max(longest, value);
+    std::vector<char> piece(std::size_t{1} << 20);
+    bool bFirst = true;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        // The first entry holds the flags; pieces hold whole entries (the piece size is even).
+        for (std::size_t at = bFirst ? size : 0; at + size <= got; at += size) {
+            WORD value = static_cast<BYTE>(piece[at]);
+            if (size == 2)
+                value = static_cast<WORD>(value | (static_cast<BYTE>(piece[at + 1]) << 8));
+            longest = std::max(longest, value);
+        }
+        bFirst = false;
     }
     return longest;
 }
