@@ -21,14 +21,18 @@
 #include "app/settings.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
+#include "engine/precalc/composite_generation.h"
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
 #include "engine/search/global_register_entries.h"
 #include "platform/system_info.h"
 #include "platform/thread.h"
+#include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/register_lookup.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/register_environment.h"
 
 namespace {
 
@@ -63,8 +67,10 @@ void InformOnUiThread(const std::wstring& text) { AskOnUiThread(text, TCaption::
 
 int WorkerThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 64); }
 
+bool IsCompositeTypeName(const std::string& name) { return name.find('+') != std::string::npos; }
+
 // The type of the displayed position; empty (and the status text says why) when it has none that can be worked on.
-std::string TypeOfDisplayed()
+std::string TypeOfDisplayed(bool bCompositeAllowed = false)
 {
     const TChessboard* displayed = DisplayedPosition.load();
     if (!displayed) {
@@ -72,6 +78,8 @@ std::string TypeOfDisplayed()
         return {};
     }
     const std::string name = GetRegisterTypeNameOfPosition(*displayed);
+    if (bCompositeAllowed && IsCompositeTypeName(name))
+        return name;
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
         SetStatusText(L"Only standard position types of at most five men besides the kings can be generated");
         return {};
@@ -82,10 +90,26 @@ std::string TypeOfDisplayed()
 // The settings of a run: the precalculated-data quota raised to 90 % of the
 // physical memory, and the settings that slow a run down switched off with
 // the user's consent; the previous values come back at its end.
+// The temporary register's share of the physical memory during a run, at most.
+constexpr std::uint8_t kRunTempRegisterRatio = 3;
+
+// The displayed problem's temporary register takes the limits of the current ratio (UI thread).
+void ApplyTempRegisterLimits()
+{
+    if (TChessProblem* problem = CurrentProblem.load())
+        if (TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister())
+            reg->SetMemoryLimits();
+}
+
 struct TRunSettings {
     bool bPackedOff = false;
     bool bDiskOff = false;
+    // A verification leaves the displayed problem's temporary register at the
+    // reduced limits until they are next set; a generation puts them back.
+    bool bKeepReducedTempLimits = false;
     TGlobalRegisterSettings saved;
+    std::uint8_t savedRatio = 0;
+    std::uint32_t savedTempLimitMB = 0;
 
     // UI thread, before the run.
     void Apply()
@@ -98,7 +122,15 @@ struct TRunSettings {
         if (bDiskOff)
             settings.bForceDiskAccess = false;
         SetGlobalRegisterSettings(settings);
+        savedRatio = MaxMemRatioForTempReg;
+        savedTempLimitMB = TempRegisterMemoryLimitMB;
+        MaxMemRatioForTempReg = std::min(MaxMemRatioForTempReg, kRunTempRegisterRatio);
+        TempRegisterMemoryLimitMB =
+            static_cast<std::uint32_t>((platform::TotalPhysicalMemory() >> 20) * MaxMemRatioForTempReg / 100);
+        SetTempRegisterRatio(MaxMemRatioForTempReg);
+        ApplyTempRegisterLimits();
     }
+    // Any thread: the register settings come back at once, the window's and the register's limits on the UI thread.
     void Restore() const
     {
         TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
@@ -106,6 +138,20 @@ struct TRunSettings {
         settings.byUseDataPackedForRandomAccess = saved.byUseDataPackedForRandomAccess;
         settings.bForceDiskAccess = saved.bForceDiskAccess;
         SetGlobalRegisterSettings(settings);
+        SetTempRegisterRatio(savedRatio);
+        // The window's settings belong to the UI thread.
+        PostToUiThread([ratio = savedRatio, limit = savedTempLimitMB, bKeep = bKeepReducedTempLimits] {
+            MaxMemRatioForTempReg = ratio;
+            TempRegisterMemoryLimitMB = limit;
+            if (!bKeep)
+                ApplyTempRegisterLimits();
+        });
+    }
+    static void SetTempRegisterRatio(std::uint8_t ratio)
+    {
+        TRegisterSettings settings = GetRegisterSettings();
+        settings.nMaxMemRatioForTempReg = ratio;
+        SetRegisterSettings(settings);
     }
 };
 
@@ -224,38 +270,116 @@ void ReportFailedGeneration(const TGenerationOutcome& outcome)
         return;
     std::error_code ec;
     std::filesystem::remove(outcome.dataFile, ec);
-    std::filesystem::path levelFile = outcome.dataFile;
-    levelFile += kLevelFileSuffix;
-    std::filesystem::remove(levelFile, ec);
+    for (const char* suffix : {kLevelFileSuffix, kValueFileSuffix}) {
+        std::filesystem::path file = outcome.dataFile;
+        file += suffix;
+        std::filesystem::remove(file, ec);
+    }
 }
+
+bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
+
+// A generation's progress report in the status text.
+void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
+{
+    PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()));
+}
+
+// The question about a data file found at the start of a generation (the
+// English text differs between the plain and the composite generation).
+int AskAboutSavedData(const wchar_t* english, int moves, long buttons)
+{
+    return AskOnUiThread(
+        SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", english, L"Файл уже існує і містить до #") +
+            std::to_wstring(moves) +
+            SelectTextByLanguage(
+                L".\nAby kontynuować wypełnianie danych od następnego poziomu, wybierz 'Tak' lub, aby wypełniać "
+                L"zawartość od bieżącego #n wybierz 'Nie'.",
+                L".\nTo continue filling in the data from the next level, select 'Yes' or to fill in the "
+                L"contents from the current #n select 'No'.",
+                L".\nЩоб продовжити заповнення даних з наступного рівня, виберіть «Так» або для заповнення "
+                L"вмісту з поточного #n виберіть «Ні»."),
+        TCaption::Question, buttons | wxICON_QUESTION);
+}
+
+void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
 
 void Generate(const std::string& name)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
     options.threads = WorkerThreads();
-    options.isStopped = [] { return g_stopRequested.load(); };
-    options.progress = [](int moves, double percent, bool bBlack, int bound) {
-        PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(),
-                                       GetGlobalRegisterMemoryInUse()));
-    };
+    options.isStopped = IsPrecalcStopRequested;
+    options.progress = PostGenerationProgress;
     options.continueAfterSavedLevel = [](int moves) {
-        const int answer = AskOnUiThread(
-            SelectTextByLanguage(L"Plik już istnieje i zawiera maksymalnie #", L"File already exists and contains up to #",
-                                 L"Файл уже існує і містить до #") +
-                std::to_wstring(moves) +
-                SelectTextByLanguage(
-                    L".\nAby kontynuować wypełnianie danych od następnego poziomu, wybierz 'Tak' lub, aby wypełniać "
-                    L"zawartość od bieżącego #n wybierz 'Nie'.",
-                    L".\nTo continue filling in the data from the next level, select 'Yes' or to fill in the "
-                    L"contents from the current #n select 'No'.",
-                    L".\nЩоб продовжити заповнення даних з наступного рівня, виберіть «Так» або для заповнення "
-                    L"вмісту з поточного #n виберіть «Ні»."),
-            TCaption::Question, wxYES_NO | wxICON_QUESTION);
-        return answer == wxYES;
+        return AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO) == wxYES;
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    ReportGenerationOutcome(outcome, true);
+}
+
+// What a composite generation works on: its own problem holding a copy of the
+// displayed position (the generation moves its men), and the type's register.
+struct TCompositeJob {
+    std::shared_ptr<TChessProblem> problem;
+    std::shared_ptr<TGlobalRegister> reg;
+    TFixedSquareSet capturable;
+};
+
+void GenerateComposite(const TCompositeJob& job)
+{
+    const std::string name = job.reg->GetTypeName();
+    TGlobalRegisterManager::Instance().AddFileUser(name, true);
+    TCompositeGenerationOptions options;
+    options.bToolMode = true;
+    options.isStopped = IsPrecalcStopRequested;
+    options.progress = PostGenerationProgress;
+    options.askAboutStoredData = [](int largest) {
+        const int answer =
+            AskAboutSavedData(L"The file already exists and contains up to #", largest, wxYES_NO | wxCANCEL);
+        return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
+               : answer == wxNO ? TStoredDataAnswer::Repeat
+                                : TStoredDataAnswer::Cancel;
+    };
+    const TGenerationOutcome outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
+    TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    // The generation removed the file of a failed run itself.
+    ReportGenerationOutcome(outcome, false);
+}
+
+// Prepares a composite generation on the UI thread; false (the status text says why) when it cannot run.
+bool PrepareCompositeJob(TCompositeJob& job)
+{
+    const TChessboard* displayed = DisplayedPosition.load();
+    const TChessProblem* current = CurrentProblem.load();
+    if (!displayed)
+        return false;
+    job.problem = std::make_shared<TChessProblem>();
+    TChessboard& start = *job.problem->m_pStartPosition;
+    TSearchContext* const context = start.m_pSearchContext;
+    start = *displayed;
+    start.m_pProblem = job.problem.get();
+    start.m_pSearchContext = context;
+    start.m_pParent = nullptr;
+    job.problem->m_bHasMoveHistory = current ? current->m_bHasMoveHistory : 0;
+    std::unique_ptr<TGlobalRegister> reg = MakeCompositeRegisterOfPosition(start, job.capturable);
+    if (!reg) {
+        SetStatusText(L"Failure");
+        return false;
+    }
+    if (HasUnfixedBlackPawn(start, *reg))
+        reg->m_bNoShortAnalysis =
+            AskQuestion(SelectTextByLanguage(L"Czy przeprowadzić skróconą analizę dla niezablokowanych cz.pionków?",
+                                             L"Should short analysis for unblocked black pawns be used?",
+                                             L"Should short analysis for unblocked black pawns be used?"),
+                        wxYES_NO | wxICON_QUESTION) != wxYES;
+    job.reg = std::move(reg);
+    return true;
+}
+
+void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval)
+{
     switch (outcome.result) {
     case TGenerationResult::Done:
         PostStatus(L"Success");
@@ -270,7 +394,11 @@ void Generate(const std::string& name)
         break;
     case TGenerationResult::Failed:
         PostStatus(L"Failure");
-        ReportFailedGeneration(outcome);
+        if (bOfferRemoval)
+            ReportFailedGeneration(outcome);
+        else if (!outcome.message.empty())
+            AskOnUiThread(Wide(outcome.message),
+                          TCaption::Information, wxOK | wxICON_INFORMATION);
         break;
     case TGenerationResult::Cancelled:
         PostStatus(L"Cancelled");
@@ -342,6 +470,30 @@ bool IsTypePresent(const std::string& name)
     return true;
 }
 
+// The displayed position becomes the type's sample position (UI thread), so
+// that after a scan it shows the last type verified.
+void DisplaySampleOfType(const std::string& name)
+{
+    TChessboard sample;
+    if (!MaterialSamplePosition(name, sample))
+        return;
+    try {
+        RunOnUiThread([&] {
+            TChessboard* displayed = DisplayedPosition.load();
+            if (!displayed)
+                return 0;
+            TChessboard placed = *displayed;
+            std::copy(std::begin(sample.m_aBoard), std::end(sample.m_aBoard), std::begin(placed.m_aBoard));
+            if (placed.TryValidatePosition(true))
+                *displayed = placed;
+            RepaintMainWindow(true);
+            return 0;
+        });
+    } catch (...) {
+        // The window is gone: nothing to show.
+    }
+}
+
 void ScanFiles(bool bVerify, const std::string& resumeName)
 {
     TPrecalcScanHooks hooks;
@@ -354,6 +506,7 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
     hooks.verify = [](const std::string& name, bool& bStopped) {
         TVerifyChoice choice;
         choice.bScan = true;
+        DisplaySampleOfType(name);
         PostStatus(L"Verifying " + Wide(name));
         const TVerificationOutcome outcome = Verify(name, choice);
         bStopped = outcome.bCancelled || !outcome.message.empty() || g_stopRequested.load();
@@ -398,10 +551,16 @@ void GeneratePrecalcCommand()
 {
     if (RefuseWhileSolving())
         return;
-    const std::string name = TypeOfDisplayed();
+    const std::string name = TypeOfDisplayed(true);
     TRunSettings settings;
     if (name.empty() || !AskAboutSlowSettings(true, settings))
         return;
+    if (IsCompositeTypeName(name)) {
+        TCompositeJob job;
+        if (PrepareCompositeJob(job) && StartWork([job] { GenerateComposite(job); }, settings))
+            SetStatusText(L"Generating " + Wide(name));
+        return;
+    }
     if (StartWork([name] { Generate(name); }, settings))
         SetStatusText(L"Generating " + Wide(name));
 }
@@ -412,6 +571,7 @@ void VerifyPrecalcCommand(bool bPartial)
         return;
     const std::string name = TypeOfDisplayed();
     TRunSettings settings;
+    settings.bKeepReducedTempLimits = true;
     if (name.empty() || !AskAboutSlowSettings(false, settings))
         return;
     TVerifyChoice choice;

@@ -15,6 +15,9 @@
 #include "problems/chess_problem.h"
 #include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
+#include "app/settings.h"
+#include "platform/system_info.h"
+#include "registers/temporary/aggregated_register.h"
 #include "app/status_text.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
@@ -111,11 +114,22 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
     }
     ASSERT_TRUE(WaitForStatus(L"Success")) << Status();
     EXPECT_EQ(std::filesystem::file_size(m_dir / "Precalc" / "Q.precalc"), 40960u);
+    // The displayed problem's temporary register: its limits of the ratio of the
+    // settings, or of at most 3 % of the memory, which a verification leaves.
+    const auto cap = [](std::uint64_t ratio) {
+        const std::uint64_t physical = platform::TotalPhysicalMemory();
+        return std::min(physical, (physical / 1048576) * ratio / 100 * 1048576);
+    };
+    const std::uint64_t ratio = MaxMemRatioForTempReg;
+    const auto tempCap = [] { return CurrentProblem.load()->GetTemporaryRegister()->m_qwMemoryCap; };
+    EXPECT_TRUE(Pump([&] { return tempCap() == cap(ratio); }, std::chrono::seconds(5))) << tempCap();
 
     AnswerBoxes({{kFixQuestion, wxNO}});
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    EXPECT_TRUE(Pump([&] { return MaxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
+    EXPECT_EQ(tempCap(), cap(std::min<std::uint64_t>(ratio, 3)));
 }
 
 TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
@@ -315,6 +329,13 @@ TEST_P(PrecalcFilesScan, VerifiesThePresentTypesFromItsStart)
     }
     for (const std::string& name : c.skipped)
         EXPECT_EQ(log.find("position type " + name), std::string::npos) << log;
+    // The displayed position is the last verified type's sample: kings on f8 and h8, its man on a2.
+    const TChessboard* displayed = DisplayedPosition.load();
+    ASSERT_NE(displayed, nullptr);
+    EXPECT_EQ(displayed->m_aBoard[61], WHITE_KING);
+    EXPECT_EQ(displayed->m_aBoard[63], BLACK_KING);
+    EXPECT_EQ(displayed->m_aBoard[8], WHITE_ROOK);
+    EXPECT_EQ(std::count(std::begin(displayed->m_aBoard), std::end(displayed->m_aBoard), PIECE_EMPTY), 61);
 }
 
 INSTANTIATE_TEST_SUITE_P(

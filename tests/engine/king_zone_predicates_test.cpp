@@ -10,7 +10,7 @@
 #include "board/capture_safety.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/king_zone_predicates.h"
-#include "support/placement_text.h"
+#include "support/placement_board.h"
 #include "support/fen_position.h"
 #include "support/squares.h"
 
@@ -122,7 +122,7 @@ std::string RandomFen(std::mt19937& rng, const std::string& men)
             s = square(rng);
         board[s] = man;
     }
-    return PlacementText(board) + " w - - 0 1";
+    return placement::PlacementOfLetters(board) + " w - - 0 1";
 }
 
 // Calls visit on `count` random legal positions with White to move.

@@ -13,7 +13,7 @@
 
 #include "board/legality.h"
 #include "board/square_geometry.h"
-#include "support/placement_text.h"
+#include "support/placement_board.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_black.h"
@@ -316,7 +316,7 @@ std::string RandomPlacement(std::mt19937& rng)
             place('P', MakeSquare(file + (coin(rng) < 2 ? 1 : -1), 4));
     }
 
-    return PlacementText(board) + " b - - 0 1";
+    return placement::PlacementOfLetters(board) + " b - - 0 1";
 }
 
 } // namespace

@@ -35,6 +35,7 @@ struct TKxkCase {
     retrograde::TPiece piece;
     BYTE man;
     int longest; // the published longest mate
+    bool bTwoBit = false; // generated in the 2-bit working form
 };
 
 class GeneratedKxk : public ::testing::TestWithParam<TKxkCase> {};
@@ -43,9 +44,14 @@ TEST_P(GeneratedKxk, EveryValueIsTheIndependentDistanceToMate)
 {
     const TKxkCase& c = GetParam();
     precalc::TDataFolder folder("tq_generate_kxk");
-    const TGenerationOutcome outcome = GeneratePrecalcData(c.name, TwoThreads());
+    TGenerationOptions options = TwoThreads();
+    options.bTwoBitForm = c.bTwoBit;
+    const TGenerationOutcome outcome = GeneratePrecalcData(c.name, options);
     ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
     EXPECT_EQ(outcome.longestMate, c.longest);
+    // The 2-bit form keeps its table beside the data; the one-byte form has its LZ4 copy.
+    EXPECT_EQ(std::filesystem::exists(folder.Precalc(std::string(c.name) + ".precalc.BIT_DATA")), c.bTwoBit);
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc(std::string(c.name) + ".precalc.details")));
 
     const retrograde::TKxk truth(c.piece);
     ASSERT_EQ(truth.Longest(), c.longest);
@@ -70,8 +76,12 @@ TEST_P(GeneratedKxk, EveryValueIsTheIndependentDistanceToMate)
 
 INSTANTIATE_TEST_SUITE_P(Types, GeneratedKxk,
                          ::testing::Values(TKxkCase{"Q", retrograde::TPiece::Queen, WHITE_QUEEN, 10},
-                                           TKxkCase{"R", retrograde::TPiece::Rook, WHITE_ROOK, 16}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           TKxkCase{"R", retrograde::TPiece::Rook, WHITE_ROOK, 16},
+                                           TKxkCase{"Q", retrograde::TPiece::Queen, WHITE_QUEEN, 10, true},
+                                           TKxkCase{"R", retrograde::TPiece::Rook, WHITE_ROOK, 16, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + (info.param.bTwoBit ? "TwoBit" : "");
+                         });
 
 TEST(Generation, APendingSaveMarkerRefusesToGoOn)
 {
@@ -182,6 +192,24 @@ TEST(Generation, PawnTypeAgreesWithThePlainMateSearchOnRandomPositions)
     }
     EXPECT_GE(checked, 100);
     EXPECT_GE(mates, 10);
+}
+
+TEST(Generation, TheTwoBitFormStoresTheSameDataAsTheOneByteForm)
+{
+    precalc::TDataFolder folder("tq_generate_two_bit_pawn");
+    for (const char* name : {"Q", "R", "P"}) {
+        const TGenerationOutcome outcome = GeneratePrecalcData(name, TwoThreads());
+        ASSERT_EQ(outcome.result, TGenerationResult::Done) << name << ": " << outcome.message;
+    }
+    const std::vector<std::uint8_t> oneByte = precalc::ReadBytes(folder.Precalc("P.precalc"));
+    TGenerationOptions options = TwoThreads();
+    options.bTwoBitForm = true;
+    const TGenerationOutcome outcome = GeneratePrecalcData("P", options);
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+    const std::vector<std::uint8_t> twoBit = precalc::ReadBytes(folder.Precalc("P.precalc"));
+    ASSERT_EQ(twoBit.size(), oneByte.size());
+    EXPECT_TRUE(twoBit == oneByte);
+    EXPECT_EQ(std::filesystem::file_size(folder.Precalc("P.precalc.BIT_DATA")), oneByte.size() / 4);
 }
 
 } // namespace

@@ -2,11 +2,37 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "board/chessboard.h"
 
 namespace placement {
+
+// The FEN placement of 64 letters ('.' for an empty square, index 0 = a1).
+inline std::string PlacementOfLetters(const char* board)
+{
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char c = board[MakeSquare(file, rank)];
+            if (c == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty != 0)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += c;
+        }
+        if (empty != 0)
+            fen += static_cast<char>('0' + empty);
+        if (rank != 0)
+            fen += '/';
+    }
+    return fen;
+}
 
 // The squares of a placement, nothing else: the record is new otherwise, so
 // its derived fields still have to be validated.

@@ -74,7 +74,9 @@ TMaterialRule MaterialRule(const TChessboard& s)
     const TMenLeft m = CountMen(s);
     const int total = m.white + m.black;
     const bool heavyOrPawn = m.whiteQueens + m.whiteRooks + m.whitePawns != 0;
-    if (total == 0)
+    // The bare white king never mates, also where the make-move's material
+    // rules do not look (the last plies): no data is asked for it.
+    if (total == 0 || m.white == 0)
         return TMaterialRule::Escape;
     if (total == 1)
         return heavyOrPawn ? TMaterialRule::Data : TMaterialRule::Escape;

@@ -18,11 +18,16 @@
 #include "platform/ticks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/packed_copies.h"
+#include "registers/global/value_file.h"
 #include "registers/global/global_register.h"
 
 namespace {
 
 constexpr WORD kLastLevel = 255;
+// The 2-bit form's values have no such bound: its levels go on until nothing new is found.
+constexpr WORD kLastTwoBitLevel = 32767;
+// The value file's entries become two bytes before a mate in 255 is stored.
+constexpr WORD kFirstWideLevels[] = {509, 510};
 // Types of this many men, kings included, get the random-access LZW file too.
 constexpr std::size_t kFirstPackedMen = 5;
 constexpr int kMaxThreads = 64;
@@ -121,6 +126,54 @@ void DecideBlackToMove(TLevelShared& s, std::uint64_t i, TChessboard& position)
     }
 }
 
+// The 2-bit form, odd level: a decided mate sets its bit and queues its value.
+void DecideWhiteToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& position)
+{
+    TGlobalRegister& reg = *s.reg;
+    if ((LoadTwoBitCode(reg, i) & kTwoBitWhiteMated) != 0 || !SetUpIndex(reg, i, s.level, position) ||
+        IsKingAttacked(position, false))
+        return;
+    if (!FindMateByGlobalRegisterWhite(position, reg, s.level)) {
+        s.allDecided = false;
+        return;
+    }
+    reg.SetMateByIndex(i, kTwoBitWhiteMated);
+    if (!reg.QueueValueWrite(i, static_cast<WORD>(s.level / 2 + 1)))
+        throw "Error in Generate_MainLoop2 in call to SetBitData()";
+    ++s.newCount;
+}
+
+// The 2-bit form, even level: Black lost within the level sets its bit.
+void DecideBlackToMoveTwoBit(TLevelShared& s, std::uint64_t i, TChessboard& position)
+{
+    TGlobalRegister& reg = *s.reg;
+    if ((LoadTwoBitCode(reg, i) & kTwoBitBlackLost) != 0 || !SetUpIndex(reg, i, s.level, position) ||
+        IsKingAttacked(position, true))
+        return;
+    if (FindMateByGlobalRegisterBlack(position, reg, s.level)) {
+        reg.SetMateByIndex(i, kTwoBitBlackLost);
+        ++s.newCount;
+    } else {
+        s.allDecided = false;
+    }
+}
+
+template <bool bTwoBit>
+void DecideIndex(TLevelShared& s, std::uint64_t i, TChessboard& position)
+{
+    if constexpr (bTwoBit) {
+        if (s.level % 2 == 1)
+            DecideWhiteToMoveTwoBit(s, i, position);
+        else
+            DecideBlackToMoveTwoBit(s, i, position);
+    } else {
+        if (s.level % 2 == 1)
+            DecideWhiteToMove(s, i, position);
+        else
+            DecideBlackToMove(s, i, position);
+    }
+}
+
 void ReportProgress(TLevelShared& s, std::uint64_t i)
 {
     if (!s.options->progress || i % 1024 != 0)
@@ -134,6 +187,7 @@ void ReportProgress(TLevelShared& s, std::uint64_t i)
 }
 
 // The share of thread t of T: 1 done, 0 failed (or another thread failed), 255 stopped.
+template <bool bTwoBit>
 BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
 {
     TChessboard position;
@@ -150,10 +204,7 @@ BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
                 return 255;
             if (s.stop)
                 return 0;
-            if (s.level % 2 == 1)
-                DecideWhiteToMove(s, i, position);
-            else
-                DecideBlackToMove(s, i, position);
+            DecideIndex<bTwoBit>(s, i, position);
             ReportProgress(s, i);
         }
     } catch (const char* text) {
@@ -189,22 +240,90 @@ bool WriteFile(const std::filesystem::path& name, const void* bytes, std::size_t
     return true;
 }
 
+// The 2-bit table as the data file, in pieces of at most 128 MiB, its first byte replaced.
+bool WriteTwoBitTable(const TGlobalRegister& reg, const std::filesystem::path& dataFile,
+                      const std::vector<BYTE>& first, std::string& error)
+{
+    constexpr std::size_t kPiece = 0x8000000;
+    std::FILE* file = std::fopen(dataFile.c_str(), "wb");
+    if (!file) {
+        error = "Cannot open file to write: " + dataFile.string();
+        return false;
+    }
+    bool bWritten = std::fwrite(first.data(), 1, first.size(), file) == first.size();
+    for (std::size_t at = first.size(); bWritten && at < reg.m_data.size(); at += kPiece) {
+        const std::size_t piece = std::min(kPiece, reg.m_data.size() - at);
+        bWritten = std::fwrite(reg.m_data.data() + at, 1, piece, file) == piece;
+    }
+    const bool bClosed = std::fclose(file) == 0;
+    if (!bWritten || !bClosed) {
+        error = "Error writing to file: " + dataFile.string();
+        return false;
+    }
+    return true;
+}
+
+BYTE HeaderFlags(const TGlobalRegister& reg)
+{
+    return static_cast<BYTE>((reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0) |
+                             (reg.m_bCombinationIndexing ? kDataFlagCombinations : 0) |
+                             (reg.m_byValueEntrySize == 2 ? kDataFlagTwoByteElements : 0));
+}
+
+// Writes the queued values and empties the queue.
+bool WriteValueQueue(TGlobalRegister& reg)
+{
+    TCriticalSectionLock pending(reg.m_pendingValuesLock);
+    const bool bWritten = reg.FlushValueQueue(0) && (!reg.m_pValueFile || std::fflush(reg.m_pValueFile) == 0);
+    reg.m_pendingValueIndexes.clear();
+    reg.m_pendingValues.clear();
+    return bWritten;
+}
+
+// Before the first level whose mates can be 255 moves or longer, the value
+// file's entries become two bytes (the one-byte file stays as its backup).
+bool WidenValueFileAtItsLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD level,
+                              std::string& error)
+{
+    if (reg.m_byValueEntrySize != 1 ||
+        std::find(std::begin(kFirstWideLevels), std::end(kFirstWideLevels), level) == std::end(kFirstWideLevels))
+        return true;
+    const std::filesystem::path values = WithSuffix(dataFile, kValueFileSuffix);
+    reg.CloseValueFile();
+    if (!WidenValueFile(values, WithSuffix(values, ".BAK")) || !reg.OpenValueFile(values, 0)) {
+        error = "Cannot widen the value file " + values.string();
+        return false;
+    }
+    reg.m_byValueEntrySize = 2;
+    return reg.QueueValueWrite(0, HeaderFlags(reg)) && WriteValueQueue(reg);
+}
+
 // Saves a level: the previous data file becomes the backup, the marker stands while the files are written.
-bool SaveLevel(const TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD level, std::string& error)
+bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD level, std::string& error)
 {
     std::error_code ec;
     const std::filesystem::path marker = WithSuffix(dataFile, kSavePendingSuffix);
+    // The marker stands before anything of the level is moved or written.
+    std::ofstream(marker).close();
     if (std::filesystem::exists(dataFile, ec)) {
         const std::filesystem::path backup = WithSuffix(dataFile, ".BAK");
         std::filesystem::remove(backup, ec);
         std::filesystem::rename(dataFile, backup, ec);
     }
-    std::ofstream(marker).close();
     const std::uint32_t stored = level;
     const BYTE levelBytes[4] = {static_cast<BYTE>(stored), static_cast<BYTE>(stored >> 8),
                                 static_cast<BYTE>(stored >> 16), static_cast<BYTE>(stored >> 24)};
-    const bool bSaved = WriteFile(dataFile, reg.m_data.data(), reg.m_data.size(), error) &&
-                        WriteFile(WithSuffix(dataFile, kLevelFileSuffix), levelBytes, 4, error);
+    bool bSaved = WriteFile(WithSuffix(dataFile, kLevelFileSuffix), levelBytes, 4, error);
+    if (bSaved && reg.m_bTwoBitTable) {
+        // The table's first byte carries the header flags (index 0 is never a position).
+        std::vector<BYTE> first(reg.m_data.begin(), reg.m_data.begin() + std::min<std::size_t>(reg.m_data.size(), 1));
+        if (!first.empty())
+            first[0] = static_cast<BYTE>((first[0] & ~3) | (reg.m_bHasPawns ? kDataFlagPawnSquares : 0) |
+                                         (reg.m_bCombinationIndexing ? kDataFlagCombinations : 0));
+        bSaved = WriteTwoBitTable(reg, dataFile, first, error) && WidenValueFileAtItsLevel(reg, dataFile, level, error);
+    } else if (bSaved) {
+        bSaved = WriteFile(dataFile, reg.m_data.data(), reg.m_data.size(), error);
+    }
     std::filesystem::remove(marker, ec);
     return bSaved;
 }
@@ -215,19 +334,79 @@ bool SaveLevel(const TGlobalRegister& reg, const std::filesystem::path& dataFile
 // the loader its quicker form).
 bool WritePackedCopies(const TGlobalRegister& reg, const std::filesystem::path& dataFile)
 {
-    WriteLz4DataCopy(dataFile, reg.m_data);
+    if (!reg.m_bTwoBitTable)
+        WriteLz4DataCopy(dataFile, reg.m_data);
     return reg.GetTypeName().size() + 2 < kFirstPackedMen || WritePackedLzwDataCopy(dataFile);
 }
 
 // The stored level, 0 when there is none.
-WORD ReadSavedLevel(const std::filesystem::path& dataFile)
+WORD ReadSavedLevel(const std::filesystem::path& dataFile, WORD lastLevel)
 {
     std::ifstream in(WithSuffix(dataFile, kLevelFileSuffix), std::ios::binary);
     unsigned char bytes[4] = {};
     if (!in.read(reinterpret_cast<char*>(bytes), 4))
         return 0;
     const std::uint32_t level = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-    return level <= kLastLevel ? static_cast<WORD>(level) : 0;
+    return level <= lastLevel ? static_cast<WORD>(level) : 0;
+}
+
+bool RenameWithRetries(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    for (const int wait : {0, 0, 100, 200}) {
+        if (wait != 0)
+            platform::SleepMs(static_cast<std::uint32_t>(wait));
+        std::filesystem::rename(from, to, ec);
+        if (!ec)
+            return true;
+    }
+    return false;
+}
+
+// The end of a 2-bit generation: the table is kept under its own name and the
+// value file, which holds every value, becomes the data file.
+bool FinishTwoBitData(TGlobalRegister& reg, const std::filesystem::path& dataFile, std::string& error)
+{
+    const bool bWritten = WriteValueQueue(reg);
+    reg.CloseValueFile();
+    std::error_code ec;
+    const std::filesystem::path table = WithSuffix(dataFile, kTwoBitTableSuffix);
+    std::filesystem::remove(table, ec);
+    std::filesystem::rename(dataFile, table, ec);
+    if (!bWritten || ec || !RenameWithRetries(WithSuffix(dataFile, kValueFileSuffix), dataFile)) {
+        error = "Error writing to file: " + dataFile.string();
+        return false;
+    }
+    return true;
+}
+
+// n of the longest mate the finished data holds.
+WORD LongestStoredMate(const TGlobalRegister& reg, const std::filesystem::path& dataFile)
+{
+    WORD longest = 0;
+    if (!reg.m_bTwoBitTable) {
+        for (std::uint64_t i = 1; i < reg.m_data.size(); ++i)
+            longest = std::max<WORD>(longest, reg.m_data[i]);
+        return longest;
+    }
+    // The file is read in pieces: a large type's values do not fit in memory beside its table.
+    std::ifstream in(dataFile, std::ios::binary);
+    const std::size_t size = reg.m_byValueEntrySize;
+    std::vector<char> piece(std::size_t{1} << 20);
+    bool bFirst = true;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        // The first entry holds the flags; pieces hold whole entries (the piece size is even).
+        for (std::size_t at = bFirst ? size : 0; at + size <= got; at += size) {
+            WORD value = static_cast<BYTE>(piece[at]);
+            if (size == 2)
+                value = static_cast<WORD>(value | (static_cast<BYTE>(piece[at + 1]) << 8));
+            longest = std::max(longest, value);
+        }
+        bFirst = false;
+    }
+    return longest;
 }
 
 std::string CanonicalTypeName(std::string name)
@@ -245,7 +424,10 @@ BYTE RunLevel(TLevelShared& shared, int threads)
     for (int t = 0; t < threads; ++t) {
         handles.push_back(platform::StartThread(
             [&shared, &results, t, threads] {
-                results[t] = GenerateLevel(shared, static_cast<std::uint64_t>(t), static_cast<std::uint64_t>(threads));
+                const auto start = static_cast<std::uint64_t>(t);
+                const auto step = static_cast<std::uint64_t>(threads);
+                results[t] = shared.reg->m_bTwoBitTable ? GenerateLevel<true>(shared, start, step)
+                                                        : GenerateLevel<false>(shared, start, step);
                 if (results[t] == 0)
                     shared.stop = true;
             },
@@ -269,6 +451,19 @@ BYTE RunLevel(TLevelShared& shared, int threads)
 }
 
 } // namespace
+
+bool NextCombination(int n, int k, int* chosen)
+{
+    int i = k - 1;
+    while (i >= 0 && chosen[i] == n - k + i)
+        --i;
+    if (i < 0)
+        return false;
+    ++chosen[i];
+    for (int j = i + 1; j < k; ++j)
+        chosen[j] = chosen[j - 1] + 1;
+    return true;
+}
 
 std::uint64_t KeyOfTypeName(const std::string& typeName)
 {
@@ -335,35 +530,57 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     }
     std::filesystem::create_directories(dataFile.parent_path(), ec);
     const std::uint64_t count = reg.GetIndexCount();
+    const bool bTwoBit = options.bTwoBitForm || typeName.size() + 2 >= 6 || typeName == "PPp";
+    const std::uint64_t bufferSize = bTwoBit ? (count + 3) / 4 : count;
     // The working buffer may take three quarters of the physical memory at most.
-    if (count > platform::TotalPhysicalMemory() / 4 * 3) {
+    if (bufferSize > platform::TotalPhysicalMemory() / 4 * 3) {
         outcome.message = "Not enough memory to allocate buffer for data generation.";
         return outcome;
     }
     try {
-        reg.m_data.assign(count, kUndecidedValue);
+        reg.m_data.assign(bufferSize, bTwoBit ? 0 : kUndecidedValue);
     } catch (const std::bad_alloc&) {
         outcome.message = "Not enough memory to allocate buffer for data generation.";
         return outcome;
     }
-    reg.m_data[0] = reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0;
+    reg.m_bTwoBitTable = bTwoBit;
     reg.m_bGenerating = true;
     reg.m_byElementSize = 1;
+    reg.m_byValueEntrySize = 1;
+    const std::filesystem::path valueFile = WithSuffix(dataFile, kValueFileSuffix);
+    if (bTwoBit) {
+        if (!reg.OpenValueFile(valueFile, count)) {
+            outcome.message = "Cannot create file (not enough disk space?)";
+            return outcome;
+        }
+        const int flags = std::fgetc(reg.m_pValueFile);
+        std::fseek(reg.m_pValueFile, 0, SEEK_SET);
+        reg.m_byValueEntrySize = flags != EOF && (flags & kDataFlagTwoByteElements) ? 2 : 1;
+    } else {
+        reg.m_data[0] = reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0;
+    }
+    const WORD lastLevel = bTwoBit ? kLastTwoBitLevel : kLastLevel;
     WORD level = 1;
-    const WORD saved = DataFileSize(dataFile) == static_cast<std::int64_t>(count) ? ReadSavedLevel(dataFile) : 0;
+    const WORD saved = DataFileSize(dataFile) == static_cast<std::int64_t>(bufferSize) ? ReadSavedLevel(dataFile, lastLevel) : 0;
     if (saved != 0) {
         std::ifstream in(dataFile, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(reg.m_data.data()), static_cast<std::streamsize>(count))) {
+        if (!in.read(reinterpret_cast<char*>(reg.m_data.data()), static_cast<std::streamsize>(bufferSize))) {
             outcome.message = "Error reading register data from disk";
             return outcome;
         }
+        if (!bTwoBit)
+            reg.m_data[0] = reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0;
         const bool bContinue = !options.continueAfterSavedLevel || options.continueAfterSavedLevel(saved / 2 + 1);
         level = bContinue ? static_cast<WORD>(saved + 1) : saved;
+    }
+    if (bTwoBit && level == 1 && HeaderFlags(reg) != 0 && !reg.QueueValueWrite(0, HeaderFlags(reg))) {
+        outcome.message = "Cannot create file (not enough disk space?)";
+        return outcome;
     }
     const int threads = std::clamp(options.threads, 1, kMaxThreads);
     const int expected = 2 * EstimateLongestSubtypeMate(typeName) - 1;
     std::atomic<std::uint64_t> lastReport{platform::GetTickCount64() - 10000};
-    while (level <= kLastLevel) {
+    while (level <= lastLevel) {
         TLevelShared shared;
         shared.reg = &reg;
         shared.level = level;
@@ -383,17 +600,25 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
                 outcome.message += shared.errors.front() + "\n";
             return outcome;
         }
+        if (bTwoBit && !WriteValueQueue(reg)) {
+            outcome.message = "Error writing to file: " + valueFile.string();
+            return outcome;
+        }
         if (!SaveLevel(reg, dataFile, level, outcome.message))
             return outcome;
-        if (shared.allDecided && level == kLastLevel)
+        if (!bTwoBit && shared.allDecided && level == kLastLevel)
             break;
-        if (shared.newCount == 0 && level > expected + 2 && level > 1)
+        const bool bNothingNew = shared.newCount == 0 && level > expected + 2 && level > 1;
+        if (bNothingNew && bTwoBit)
+            break;
+        if (bNothingNew)
             level = kLastLevel;
         else
             ++level;
     }
-    for (std::uint64_t i = 1; i < count; ++i)
-        outcome.longestMate = std::max<WORD>(outcome.longestMate, reg.m_data[i]);
+    if (bTwoBit && !FinishTwoBitData(reg, dataFile, outcome.message))
+        return outcome;
+    outcome.longestMate = LongestStoredMate(reg, dataFile);
     if (!WritePackedCopies(reg, dataFile))
         outcome.message = "An error occurred during data compression";
     outcome.result = TGenerationResult::Done;

@@ -23,6 +23,9 @@ struct TGenerationOptions {
     std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
     // Called about once a second on the thread that runs the generation while it waits for a level.
     std::function<void()> idle;
+    // The 2-bit working form (two bits per index, the values in the value
+    // file) also for a type that the one-byte form would take.
+    bool bTwoBitForm = false;
     // A saved level found at the start: true continues after it, false runs it again.
     std::function<bool(int storedMoves)> continueAfterSavedLevel;
 };
@@ -46,9 +49,14 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
 // pawn promoted, than the named type; 0 when none has data.
 WORD EstimateLongestSubtypeMate(const std::string& typeName);
 
+// The next k-subset of 0 .. n - 1 (k increasing numbers) in lexicographic order; false after the last.
+bool NextCombination(int n, int k, int* chosen);
+
 // The key of a standard type name.
 std::uint64_t KeyOfTypeName(const std::string& typeName);
 
 // Texts of the generation.
 inline constexpr const char* kSavePendingSuffix = ".SAVE_PENDING";
 inline constexpr const char* kLevelFileSuffix = ".iter";
+inline constexpr const char* kValueFileSuffix = ".details";
+inline constexpr const char* kTwoBitTableSuffix = ".BIT_DATA";

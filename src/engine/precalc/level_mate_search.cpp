@@ -76,6 +76,14 @@ bool IsBlackInCheck(const TChessboard& p)
 
 namespace {
 
+// Black to move in a same-type position of the table being generated: known to be lost?
+bool IsBlackLostInTable(const TGlobalRegister& reg, std::uint64_t index)
+{
+    if (reg.m_bTwoBitTable)
+        return (LoadTwoBitCode(reg, index) & kTwoBitBlackLost) != 0;
+    return (LoadWorkingByte(reg, index) & kBlackLostMark) != 0;
+}
+
 // White to move after Black's move: mated within the given plies?
 bool IsWhiteToMoveMatedWithin(const TChessboard& p, const TGlobalRegister& reg, int plies)
 {
@@ -86,6 +94,8 @@ bool IsWhiteToMoveMatedWithin(const TChessboard& p, const TGlobalRegister& reg, 
         const std::uint64_t index = IndexIn(reg, p);
         if (index == kNoPositionIndex)
             return false;
+        if (reg.m_bTwoBitTable)
+            return (LoadTwoBitCode(reg, index) & kTwoBitWhiteMated) != 0 && plies >= 1;
         const BYTE e = LoadWorkingByte(reg, index) & static_cast<BYTE>(~kBlackLostMark);
         if (e == 0 || e == kUndecidedValue)
             return false;
@@ -152,6 +162,12 @@ bool AllowsEnPassant(const TChessboard& after, const TMove& m)
 
 } // namespace
 
+BYTE LoadTwoBitCode(const TGlobalRegister& reg, std::uint64_t index)
+{
+    auto& byte = const_cast<BYTE&>(reg.m_data[index / 4]);
+    return static_cast<BYTE>((std::atomic_ref<BYTE>(byte).load(std::memory_order_relaxed) >> (2 * (index % 4))) & 3);
+}
+
 BYTE LoadWorkingByte(const TGlobalRegister& reg, std::uint64_t index)
 {
     auto& byte = const_cast<BYTE&>(reg.m_data[index]);
@@ -186,7 +202,7 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
         }
         if (IsSameType(*child, reg) && !AllowsEnPassant(*child, moves[i])) {
             const std::uint64_t index = IndexIn(reg, *child);
-            if (index != kNoPositionIndex && (LoadWorkingByte(reg, index) & kBlackLostMark) != 0)
+            if (index != kNoPositionIndex && IsBlackLostInTable(reg, index))
                 return true;
             continue;
         }

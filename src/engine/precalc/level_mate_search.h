@@ -21,6 +21,12 @@ inline constexpr BYTE kBlackLostMark = 0x80;
 BYTE LoadWorkingByte(const TGlobalRegister& reg, std::uint64_t index);
 void StoreWorkingByte(TGlobalRegister& reg, std::uint64_t index, BYTE value);
 
+// The 2-bit working form (the register's m_bTwoBitTable): two bits per
+// index, four indexes a byte; the exact values go to the value file.
+inline constexpr BYTE kTwoBitWhiteMated = 0x01; // White to move here is a decided mate
+inline constexpr BYTE kTwoBitBlackLost = 0x02;  // Black to move here is lost within the level
+BYTE LoadTwoBitCode(const TGlobalRegister& reg, std::uint64_t index);
+
 // White to move (odd level a = plies): true when White has a move after which
 // Black to move is lost within a - 1 plies. Throws a plain string when a
 // successor's type has no data.

@@ -1,0 +1,57 @@
+// Generation of the data of a composite position type: one level per move n,
+// every open placement of the mobile men decided by the composite mate search
+// for mate in n, the data file saved after every level (one byte per index:
+// n for a mate in n, 0 no mate or no position, 0xFF open), its LZ4 copy once
+// every placement is decided.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "board/chessboard.h"
+#include "engine/precalc/composite_mate_search.h"
+#include "engine/precalc/generation.h"
+#include "registers/global/global_register.h"
+
+class TChessProblem;
+
+// The answer to "The file already exists and contains up to #m": continue
+// after m (Yes), run level m again over the stored data (No), or stop.
+enum class TStoredDataAnswer { ContinueAfter, Repeat, Cancel };
+
+inline constexpr BYTE kCompositeOpenValue = 0xFF;
+
+struct TCompositeGenerationOptions {
+    // Polled before every placement; true stops the generation (the last saved level stays).
+    std::function<bool()> isStopped;
+    // About once a second: the level's n, the percent of the placements, false, the estimate.
+    std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
+    // A data file found at the first level; without a callback the generation continues after it.
+    std::function<TStoredDataAnswer(int largestStored)> askAboutStoredData;
+    // The register manager is in tool mode for the whole generation.
+    bool bToolMode = false;
+};
+
+// The largest mate (in moves) of the data of the types reached by taking the
+// mobile black pawns or the men on the capturable squares off the board, any
+// number of them at once; 0 when there is no such man. Throws the plain string
+// "Not implemented yet!!!" for a mobile black pawn of the name without bound.
+WORD EstimateLongestCompositeSubtypeMate(const TGlobalRegister& reg, const TChessboard& start,
+                                         const TFixedSquareSet& capturableSquares);
+
+// Generates the data of the composite register (its m_fixedSquares filled)
+// over the problem's start position, which holds the last placement tested
+// afterwards; the problem's plies are overwritten. Runs on the calling thread.
+// A failure of the estimate or of the mate search removes the data file.
+TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProblem& problem,
+                                                const TFixedSquareSet& capturableSquares,
+                                                const TCompositeGenerationOptions& options);
+
+// The composite register of the position, constructed (not loaded), with its
+// capturable squares; null when the position's key is not composite.
+std::unique_ptr<TGlobalRegister> MakeCompositeRegisterOfPosition(const TChessboard& position,
+                                                                 TFixedSquareSet& capturableSquares);
+// Whether the position has a mobile black pawn (one on no fixed square).
+bool HasUnfixedBlackPawn(const TChessboard& position, const TGlobalRegister& reg);

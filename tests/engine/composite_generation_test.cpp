@@ -1,0 +1,271 @@
+// Generation of a composite type's data: a white queen and the black king
+// move among fixed men (the white king and black knights); every stored value
+// is checked against an independent level-by-level analysis of the same rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/special_heuristics.h"
+#include "engine/precalc/composite_generation.h"
+#include "engine/precalc/generation.h"
+#include "problems/chess_problem.h"
+#include "support/brute_force_mate.h"
+#include "support/perft_driver.h"
+#include "support/placement_board.h"
+#include "support/precalc_files.h"
+
+namespace {
+
+constexpr int kWhiteKing = 0; // a1
+// Black knights, none attacking a1: d1, h3, h4, g7, h7.
+constexpr std::array<int, 5> kKnights = {3, 23, 31, 54, 55};
+constexpr BYTE kOpen = 0xFF;
+
+bool IsKnightSquare(int s) { return std::find(kKnights.begin(), kKnights.end(), s) != kKnights.end(); }
+bool IsFixedSquare(int s) { return s == kWhiteKing || IsKnightSquare(s); }
+bool Adjacent(int a, int b)
+{
+    return a != b && std::abs(SquareFile(a) - SquareFile(b)) <= 1 && std::abs(SquareRank(a) - SquareRank(b)) <= 1;
+}
+
+// Whether a queen on q attacks the square, the lines blocked by the fixed men and the blocker square.
+bool QueenAttacks(int q, int target, int blocker)
+{
+    const int df = SquareFile(target) - SquareFile(q);
+    const int dr = SquareRank(target) - SquareRank(q);
+    if (q == target || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
+        return false;
+    const int sf = (df > 0) - (df < 0);
+    const int sr = (dr > 0) - (dr < 0);
+    for (int f = SquareFile(q) + sf, r = SquareRank(q) + sr; MakeSquare(f, r) != target; f += sf, r += sr)
+        if (IsFixedSquare(MakeSquare(f, r)) || MakeSquare(f, r) == blocker)
+            return false;
+    return true;
+}
+
+bool KnightAttacks(int square)
+{
+    for (const int n : kKnights) {
+        const int df = std::abs(SquareFile(n) - SquareFile(square));
+        const int dr = std::abs(SquareRank(n) - SquareRank(square));
+        if ((df == 1 && dr == 2) || (df == 2 && dr == 1))
+            return true;
+    }
+    return false;
+}
+
+std::string FenOf(int q, int k)
+{
+    char board[64];
+    std::fill(std::begin(board), std::end(board), '.');
+    board[kWhiteKing] = 'K';
+    for (const int n : kKnights)
+        board[n] = 'n';
+    board[q] = 'Q';
+    board[k] = 'k';
+    return placement::PlacementOfLetters(board) + " w - - 0 1";
+}
+
+// The analysis the generation must reproduce: at move 1 real chess (any
+// White move, every Black defence); later only the queen moves, never onto a
+// square a knight attacks, and Black answers with king moves, the knights
+// staying where they are. Values by queen and king square: n, 0 or open.
+class TReference {
+public:
+    TReference() : m_values(64 * 64, kOpen)
+    {
+        for (int q = 0; q < 64; ++q)
+            for (int k = 0; k < 64; ++k)
+                if (q == k || IsFixedSquare(q) || IsFixedSquare(k) || Adjacent(k, kWhiteKing) || QueenAttacks(q, k, -1))
+                    At(q, k) = 0;
+        for (int q = 0; q < 64; ++q)
+            for (int k = 0; k < 64; ++k)
+                if (At(q, k) == kOpen && MatesInOne(q, k))
+                    At(q, k) = 1;
+        for (int n = 2; n < 60; ++n) {
+            std::vector<std::pair<int, int>> found;
+            for (int q = 0; q < 64; ++q)
+                for (int k = 0; k < 64; ++k)
+                    if (At(q, k) == kOpen && MatesIn(q, k, n))
+                        found.emplace_back(q, k);
+            for (const auto& [q, k] : found)
+                At(q, k) = static_cast<BYTE>(n);
+            if (found.empty())
+                break;
+        }
+        for (BYTE& v : m_values)
+            if (v == kOpen)
+                v = 0;
+    }
+    BYTE Value(int q, int k) const { return m_values[static_cast<std::size_t>(q * 64 + k)]; }
+    BYTE Longest() const { return *std::max_element(m_values.begin(), m_values.end()); }
+
+private:
+    BYTE& At(int q, int k) { return m_values[static_cast<std::size_t>(q * 64 + k)]; }
+
+    static bool MatesInOne(int q, int k)
+    {
+        perft::TRoot root;
+        return perft::SetUp(root, FenOf(q, k), 0) && bruteforce::WhiteMatesIn(root.board, 1);
+    }
+    bool MatesIn(int q, int k, int n) const
+    {
+        for (int to = 0; to < 64; ++to)
+            if (to != k && !IsFixedSquare(to) && QueenAttacks(q, to, k) && !KnightAttacks(to) && BlackLost(to, k, n - 1))
+                return true;
+        return false;
+    }
+    // Black to move with the queen on q: every king move leads to a mate within m moves.
+    bool BlackLost(int q, int k, int m) const
+    {
+        int replies = 0;
+        for (int to = 0; to < 64; ++to) {
+            if (!Adjacent(k, to) || IsFixedSquare(to) || Adjacent(to, kWhiteKing) || QueenAttacks(q, to, k))
+                continue;
+            if (to == q)
+                return false; // the queen is taken
+            ++replies;
+            const BYTE v = Value(q, to);
+            if (v == 0 || v == kOpen || v > m)
+                return false;
+        }
+        return replies != 0 || QueenAttacks(q, k, -1);
+    }
+
+    std::vector<BYTE> m_values;
+};
+
+// The problem whose start position names the composite type "Qk+Ka1+n...".
+struct TCompositeProblem {
+    TChessProblem problem;
+    TFixedSquareSet capturable;
+    std::unique_ptr<TGlobalRegister> reg;
+
+    explicit TCompositeProblem(int q = 20, int k = 52)
+    {
+        TChessboard& start = *problem.m_pStartPosition;
+        bool bCastlingDenied = false;
+        bool bEnPassantGiven = false;
+        EXPECT_TRUE(start.SetFromFEN(FenOf(q, k), bCastlingDenied, bEnPassantGiven));
+        start.m_pProblem = &problem;
+        start.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+        problem.m_bHasMoveHistory = 1;
+        reg = MakeCompositeRegisterOfPosition(start, capturable);
+    }
+};
+
+TEST(CompositeGeneration, EveryValueIsTheIndependentAnalysis)
+{
+    precalc::TDataFolder folder("tq_composite_generate");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    EXPECT_EQ(p.reg->GetTypeName().substr(0, 6), "Qk+Ka1");
+    EXPECT_TRUE(p.capturable.empty());
+    TCompositeGenerationOptions options;
+    const TGenerationOutcome outcome = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, options);
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+
+    const TReference truth;
+    EXPECT_EQ(outcome.longestMate, truth.Longest());
+    EXPECT_GE(truth.Longest(), 3);
+    const std::vector<std::uint8_t> stored = precalc::ReadBytes(outcome.dataFile);
+    ASSERT_EQ(stored.size(), p.reg->GetIndexCount());
+    std::uint64_t mates = 0;
+    // The layout of the type: the queen's square, then the king's, each numbered among the free squares.
+    const auto renumbered = [](int square) {
+        int below = 0;
+        for (int s = 0; s < square; ++s)
+            below += IsFixedSquare(s);
+        return static_cast<std::uint64_t>(square - below);
+    };
+    for (int q = 0; q < 64; ++q)
+        for (int k = 0; k < 64; ++k) {
+            if (q == k || IsFixedSquare(q) || IsFixedSquare(k))
+                continue;
+            const std::uint64_t index = renumbered(q) * (64 - 1 - kKnights.size()) + renumbered(k);
+            ASSERT_LT(index, stored.size());
+            ASSERT_EQ(stored[index], truth.Value(q, k)) << FenOf(q, k);
+            mates += truth.Value(q, k) != 0;
+        }
+    EXPECT_GT(mates, 100u);
+    // Every placement decided: the LZ4 copy is there.
+    EXPECT_TRUE(std::filesystem::exists(outcome.dataFile.string() + ".lz4"));
+}
+
+TEST(CompositeGeneration, AMobileBlackPawnWithoutBoundFailsTheEstimateAndRemovesTheFile)
+{
+    precalc::TDataFolder folder("tq_composite_estimate");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    // A name whose mobile black pawn carries no bound group.
+    p.reg->m_typeName = "Qkp" + p.reg->m_typeName.substr(2);
+    const std::filesystem::path dataFile = p.reg->GetDataFileName(kDataFileRaw, false, false);
+    std::filesystem::create_directories(dataFile.parent_path());
+    precalc::WriteBytes(dataFile, {1, 2, 3});
+    const TGenerationOutcome outcome = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, {});
+    EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+    EXPECT_EQ(outcome.message, "Not implemented yet!!!");
+    EXPECT_FALSE(std::filesystem::exists(dataFile));
+}
+
+TEST(CompositeGeneration, StoredDataAsksWhereToGoOnAndCancelLeavesItAlone)
+{
+    precalc::TDataFolder folder("tq_composite_resume");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    const std::filesystem::path dataFile = p.reg->GetDataFileName(kDataFileRaw, false, false);
+    std::filesystem::create_directories(dataFile.parent_path());
+    std::vector<std::uint8_t> table(p.reg->GetIndexCount(), kOpen);
+    table[10] = 5;
+    table[11] = 2;
+    precalc::WriteBytes(dataFile, table);
+    int asked = -1;
+    TCompositeGenerationOptions options;
+    options.askAboutStoredData = [&](int largest) {
+        asked = largest;
+        return TStoredDataAnswer::Cancel;
+    };
+    const TGenerationOutcome outcome = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, options);
+    EXPECT_EQ(outcome.result, TGenerationResult::Cancelled);
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(precalc::ReadBytes(dataFile), table);
+}
+
+TEST(CompositeGeneration, AStopEndsTheGenerationAsCancelled)
+{
+    precalc::TDataFolder folder("tq_composite_stop");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    TCompositeGenerationOptions options;
+    options.isStopped = [] { return true; };
+    EXPECT_EQ(GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, options).result,
+              TGenerationResult::Cancelled);
+}
+
+TEST(NextCombinationOrder, SubsetsComeInLexicographicOrder)
+{
+    struct Case {
+        int n, k;
+        std::vector<std::vector<int>> expected;
+    };
+    const Case cases[] = {
+        {3, 2, {{0, 1}, {0, 2}, {1, 2}}},
+        {4, 1, {{0}, {1}, {2}, {3}}},
+        {2, 2, {{0, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> chosen(static_cast<std::size_t>(c.k));
+        for (int i = 0; i < c.k; ++i)
+            chosen[static_cast<std::size_t>(i)] = i;
+        std::vector<std::vector<int>> seen{chosen};
+        while (NextCombination(c.n, c.k, chosen.data()))
+            seen.push_back(chosen);
+        EXPECT_EQ(seen, c.expected) << c.n << " " << c.k;
+    }
+}
+
+} // namespace
