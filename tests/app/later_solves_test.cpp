@@ -318,14 +318,14 @@ TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)
 TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEndsALongLaterSolve)
 {
     OpenWindowWith(m_sample);
-    // Problem 181 (#4) asked in seven moves: long searches after any first move.
+    // Problem 181 (#4) asked in ten moves: long searches after any first move.
     GoTo(181);
     // The stipulation changes in the position-setting mode, left again before moves are made.
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 6; ++i)
         m_frame->RunCommand(res::CMD_STIPULATION_UP);
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
-    ASSERT_EQ(CurrentProblem.load()->m_shPlies, 13);
+    ASSERT_EQ(CurrentProblem.load()->m_shPlies, 19);
     ASSERT_FALSE(PositionSettingMode);
     TMove moves[kMaxMoves] = {};
     AttachBoardContext(*CurrentProblem.load());
@@ -341,7 +341,7 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
     EXPECT_FALSE(IsCurrentProblemPending());
 
-    // White to move after a black reply: a later-position solve of 11 plies.
+    // White to move after a black reply: a later-position solve of 17 plies.
     TMove replies[kMaxMoves] = {};
     const TChessboard* shown = DisplayedPosition.load();
     if (!shown->IsWhiteToMove()) {
