@@ -76,6 +76,92 @@ TEST_F(AggregatedRegister, ShortestMatePliesStepsDownWhileTheMateHolds)
     EXPECT_EQ(reg.FindShortestMatePlies(5, Position(4, 60, 2), kMask, kParams), -1);
 }
 
+// The stepping probe reads each entry once; its answers must still be those
+// of the definition: Find at plies, then, while it answers a mate, at two
+// plies fewer, down to 1.
+std::int16_t ShortestMateByDefinition(TAggregatedTemporaryChessboardRegister& reg, WORD plies, const TChessboard& q,
+                                      DWORD mask, DWORD params)
+{
+    const auto r = static_cast<signed char>(reg.Find(plies, q, mask, params));
+    if (r <= 0 || plies == 1)
+        return r;
+    const std::int16_t d = plies >= 2 ? ShortestMateByDefinition(reg, static_cast<WORD>(plies - 2), q, mask, params) : 0;
+    return d > 0 ? d : static_cast<std::int16_t>(plies);
+}
+
+TEST_F(AggregatedRegister, ShortestMatePliesAgreesWithSteppingFindOverEveryStoredState)
+{
+    int position = 0;
+    for (WORD mate : {0, 1, 3, 5, 7, 9}) {
+        for (WORD noMate : {0, 2, 4, 6}) {
+            for (WORD doubt : {0, 3, 5, 7}) {
+                const TChessboard q = NthPosition(position++);
+                if (mate)
+                    reg.Insert(mate, q, true);
+                if (noMate)
+                    reg.Insert(noMate, q, false);
+                if (doubt)
+                    reg.InsertDoubtful(doubt, q, kMask, kParams);
+                for (WORD plies = 1; plies <= 11; ++plies)
+                    for (DWORD params : {kParams, kParams + 1})
+                        EXPECT_EQ(reg.FindShortestMatePlies(plies, q, kMask, params),
+                                  ShortestMateByDefinition(reg, plies, q, kMask, params))
+                            << "mate " << mate << " noMate " << noMate << " doubt " << doubt << " plies " << plies;
+            }
+        }
+    }
+}
+
+// A probe skips the sub-register map while no sub-register exists; it must
+// see every sub-register from the moment one is made, and none once dropped.
+TEST_F(AggregatedRegister, ProbesSeeSubregistersFromCreationUntilTheyAreDropped)
+{
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 254);
+    reg.InsertDoubtful(5, p, kMask, kParams);
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 255);
+    TAggregatedTemporaryChessboardRegister scratch;
+    scratch.ResizeBuckets(kSmallRegisterBuckets, true);
+    reg.SwapTables(scratch);
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 254);
+    EXPECT_EQ(scratch.Find(5, p, kMask, kParams), 255);
+    reg.SwapTables(scratch);
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 255);
+    reg.Clear(-1, true);
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 254);
+    reg.InsertDoubtful(7, p, kMask, kParams);
+    EXPECT_EQ(reg.FindWithAdditionalMoves(5, 3, p, kMask, kParams), 255);
+    reg.Clear(0, true);
+    reg.ResizeBuckets(kSmallRegisterBuckets, true);
+    EXPECT_EQ(reg.FindWithAdditionalMoves(5, 3, p, kMask, kParams), 254);
+}
+
+// One thread makes a sub-register per heuristic set and announces each one
+// after it is stored; probers must find every announced record.
+TEST_F(AggregatedRegister, SubregistersMadeWhileOthersProbeAreFoundOnceStored)
+{
+    constexpr int kSets = 200;
+    std::atomic<int> stored{0};
+    std::atomic<bool> missed{false};
+    std::vector<std::thread> probers;
+    for (int t = 0; t < 3; ++t) {
+        probers.emplace_back([&] {
+            while (stored.load() < kSets) {
+                const int known = stored.load();
+                for (int k = 0; k < known; ++k)
+                    if (reg.Find(5, NthPosition(k), kMask, static_cast<DWORD>(k)) != 255)
+                        missed = true;
+            }
+        });
+    }
+    for (int k = 0; k < kSets; ++k) {
+        reg.InsertDoubtful(5, NthPosition(k), kMask, static_cast<DWORD>(k));
+        stored.store(k + 1);
+    }
+    for (auto& th : probers)
+        th.join();
+    EXPECT_FALSE(missed);
+}
+
 TEST_F(AggregatedRegister, UseCountsGuardTheSubregisterOfAHeuristicSet)
 {
     for (int i = 0; i < 5; ++i)

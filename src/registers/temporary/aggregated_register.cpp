@@ -46,35 +46,40 @@ TAggregatedTemporaryChessboardRegister::TSubregister* TAggregatedTemporaryChessb
     return it == m_Subregisters.end() ? nullptr : it->second.get();
 }
 
-BYTE TAggregatedTemporaryChessboardRegister::FindSubregisterDoubt(WORD plies, const BYTE* key, DWORD hash, DWORD mask,
-                                                                   DWORD params) const
+TStoredPlies TAggregatedTemporaryChessboardRegister::LookUpSubregisterPlies(const BYTE* key, DWORD hash, DWORD mask,
+                                                                           DWORD params)
 {
+    // Most solves never judge a position doubtful: with no sub-register at
+    // all there is no map to read and no lock to take. A sub-register added
+    // meanwhile was added after this probe began.
+    if (m_nSubregisterObjects.load(std::memory_order_acquire) == 0)
+        return {};
+    TReadSpinLockGuard guard(m_RegisterLock);
     TSubregister* sub = FindSubregister(MakeSubregisterKey(mask, params));
-    if (!sub)
-        return REGISTER_UNDECIDED;
-    return sub->FindInSubregisterBuckets(plies, key, hash) == REGISTER_NO_MATE ? REGISTER_DOUBTFUL : REGISTER_UNDECIDED;
+    return sub ? sub->LookUpStoredPlies(key, hash) : TStoredPlies{};
 }
 
 BYTE TAggregatedTemporaryChessboardRegister::Find(WORD plies, const BYTE* key, DWORD mask, DWORD params)
 {
-    TReadSpinLockGuard guard(m_RegisterLock);
+    // The main table has a lock of its own; the register-level lock, which
+    // guards only the sub-register map, is taken when the main table leaves
+    // the answer open and a sub-register exists.
     const DWORD hash = ComputeRegisterHash(key);
-    const BYTE main = FindInBuckets(plies, key, hash);
+    const BYTE main = VerdictInBuckets(LookUpStoredPlies(key, hash), plies);
     if (main == REGISTER_NO_MATE || main == REGISTER_MATE)
         return main;
-    return FindSubregisterDoubt(plies, key, hash, mask, params);
+    return SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
 }
 
 BYTE TAggregatedTemporaryChessboardRegister::FindWithAdditionalMoves(WORD plies, WORD minPlies, const TChessboard& position,
                                                                      DWORD mask, DWORD params)
 {
-    TReadSpinLockGuard guard(m_RegisterLock);
     const BYTE* key = position.m_aBoard;
     const DWORD hash = ComputeRegisterHash(key);
-    const BYTE main = FindInBucketsWithAdditionalMoves(plies, minPlies, key, hash);
+    const BYTE main = VerdictInBucketsWithAdditionalMoves(LookUpStoredPlies(key, hash), plies, minPlies);
     if (main != REGISTER_UNDECIDED)
         return main;
-    return FindSubregisterDoubt(plies, key, hash, mask, params);
+    return SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
 }
 
 BYTE TAggregatedTemporaryChessboardRegister::FindInSubregisterRange(WORD plies, WORD plies2, const TChessboard& position,
@@ -91,11 +96,28 @@ BYTE TAggregatedTemporaryChessboardRegister::FindInSubregisterRange(WORD plies, 
 std::int16_t TAggregatedTemporaryChessboardRegister::FindShortestMatePlies(WORD plies, const TChessboard& position, DWORD mask,
                                                                            DWORD params)
 {
+    // One look at the main table's entry (and at most one at the
+    // sub-register's); every depth is then answered from those copies.
+    const BYTE* key = position.m_aBoard;
+    const DWORD hash = ComputeRegisterHash(key);
+    const TStoredPlies main = LookUpStoredPlies(key, hash);
+    TStoredPlies sub;
+    bool bSubRead = false;
+    auto verdictAt = [&](WORD p) {
+        const BYTE r = VerdictInBuckets(main, p);
+        if (r == REGISTER_NO_MATE || r == REGISTER_MATE)
+            return r;
+        if (!bSubRead) {
+            sub = LookUpSubregisterPlies(key, hash, mask, params);
+            bSubRead = true;
+        }
+        return SubregisterDoubtVerdict(sub, p);
+    };
     // Step down by two plies while the register still answers a mate.
     WORD p = plies;
     WORD shortest = 0;
     for (;;) {
-        const auto r = static_cast<signed char>(Find(p, position.m_aBoard, mask, params));
+        const auto r = static_cast<signed char>(verdictAt(p));
         if (r <= 0)
             return shortest ? static_cast<std::int16_t>(shortest) : static_cast<std::int16_t>(r);
         shortest = p;
@@ -146,6 +168,7 @@ void TAggregatedTemporaryChessboardRegister::InsertDoubtfulEx(WORD plies, const 
             TWriteSpinLockGuard guard(m_RegisterLock);
             m_Subregisters.emplace(subKey, std::move(sub));
             m_nSubregisterTotal += added;
+            NoteSubregisterObjects();
         } catch (const std::bad_alloc&) {
             bOutOfMemory = true;
         }
@@ -313,6 +336,7 @@ void TAggregatedTemporaryChessboardRegister::Clear(int mode, bool noRepaint)
             sub->ClearWithCounters(false, &m_nSubregisterTotal, noRepaint);
         m_Subregisters.clear();
         m_nSubregisterTotal.store(0);
+        NoteSubregisterObjects();
     }
 }
 
@@ -328,6 +352,8 @@ void TAggregatedTemporaryChessboardRegister::SwapTablesLocked(TAggregatedTempora
         sub->m_pOwner = this;
     for (auto& [key, sub] : other.m_Subregisters)
         sub->m_pOwner = &other;
+    NoteSubregisterObjects();
+    other.NoteSubregisterObjects();
 }
 
 void TAggregatedTemporaryChessboardRegister::Swap(TAggregatedTemporaryChessboardRegister& other)

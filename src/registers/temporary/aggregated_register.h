@@ -107,12 +107,17 @@ public:
     std::uint64_t m_qwLastPurgeEnd = 0;
     TChessProblem* m_pProblem = nullptr;
     DWORD m_nSubregisterBuckets = 0;
+    // How many sub-registers the map holds, readable without the lock: a
+    // probe reads the map only when there is one.
+    std::atomic<DWORD> m_nSubregisterObjects{0};
 
 private:
     TSubregister* FindSubregister(std::int64_t key) const;
-    // When the main table left the answer open: doubtful when the sub-register
-    // of (mask, params) holds a no-mate for the key, else undecided.
-    BYTE FindSubregisterDoubt(WORD plies, const BYTE* key, DWORD hash, DWORD mask, DWORD params) const;
+    // The entry of the key in the sub-register of (mask, params), none when
+    // either is absent; reads the map under the register-level read lock.
+    TStoredPlies LookUpSubregisterPlies(const BYTE* key, DWORD hash, DWORD mask, DWORD params);
+    // Called under the register-level write lock after the map changed.
+    void NoteSubregisterObjects() { m_nSubregisterObjects.store(static_cast<DWORD>(m_Subregisters.size()), std::memory_order_release); }
     void SwapTablesLocked(TAggregatedTemporaryChessboardRegister& other);
     void ClearShortPositionFlags();
     bool LoadImpl(std::FILE* file, DWORD bucketCount, std::uint64_t fileLength, bool bLog);

@@ -26,33 +26,17 @@ TTemporaryChessboardRegister<N>::~TTemporaryChessboardRegister()
     DeliverPendingRegisterEvents();
 }
 
-namespace {
-
-// The pair of plies stored for a key; 0 in a field means none stored there.
-struct TStoredPlies {
-    bool bFound = false;
-    WORD mate = 0;
-    WORD noMate = 0;
-
-    // A stored no-mate covers a search of this many plies.
-    bool CoversNoMate(WORD plies) const { return noMate != 0 && plies <= noMate; }
-};
-
-// The table is read under the read lock; the answers are worked out on the copy.
-TStoredPlies LookUpPlies(const TRegisterCombinedMap& table, TRegisterSpinLock& lock, const BYTE* key, DWORD hash)
+template <int N>
+TStoredPlies TTemporaryChessboardRegister<N>::LookUpStoredPlies(const BYTE* key, DWORD hash)
 {
-    TReadSpinLockGuard guard(lock);
+    TReadSpinLockGuard guard(m_TableLock);
     TStoredPlies stored;
-    stored.bFound = table.Lookup(key, hash, stored.mate, stored.noMate);
+    stored.bFound = m_Table.Lookup(key, hash, stored.mate, stored.noMate);
     return stored;
 }
 
-} // namespace
-
-template <int N>
-BYTE TTemporaryChessboardRegister<N>::FindInBuckets(WORD plies, const BYTE* key, DWORD hash)
+BYTE VerdictInBuckets(const TStoredPlies& stored, WORD plies)
 {
-    const TStoredPlies stored = LookUpPlies(m_Table, m_TableLock, key, hash);
     if (!stored.bFound)
         return REGISTER_UNDECIDED;
     if (stored.CoversNoMate(plies))
@@ -62,10 +46,8 @@ BYTE TTemporaryChessboardRegister<N>::FindInBuckets(WORD plies, const BYTE* key,
     return REGISTER_UNDECIDED;
 }
 
-template <int N>
-BYTE TTemporaryChessboardRegister<N>::FindInBucketsWithAdditionalMoves(WORD plies, WORD minPlies, const BYTE* key, DWORD hash)
+BYTE VerdictInBucketsWithAdditionalMoves(const TStoredPlies& stored, WORD plies, WORD minPlies)
 {
-    const TStoredPlies stored = LookUpPlies(m_Table, m_TableLock, key, hash);
     if (!stored.bFound)
         return REGISTER_UNDECIDED;
     if (stored.CoversNoMate(plies))
@@ -79,17 +61,34 @@ BYTE TTemporaryChessboardRegister<N>::FindInBucketsWithAdditionalMoves(WORD plie
     return REGISTER_UNDECIDED;
 }
 
+BYTE SubregisterDoubtVerdict(const TStoredPlies& stored, WORD plies)
+{
+    return stored.bFound && stored.CoversNoMate(plies) ? REGISTER_DOUBTFUL : REGISTER_UNDECIDED;
+}
+
+template <int N>
+BYTE TTemporaryChessboardRegister<N>::FindInBuckets(WORD plies, const BYTE* key, DWORD hash)
+{
+    return VerdictInBuckets(LookUpStoredPlies(key, hash), plies);
+}
+
+template <int N>
+BYTE TTemporaryChessboardRegister<N>::FindInBucketsWithAdditionalMoves(WORD plies, WORD minPlies, const BYTE* key, DWORD hash)
+{
+    return VerdictInBucketsWithAdditionalMoves(LookUpStoredPlies(key, hash), plies, minPlies);
+}
+
 template <int N>
 BYTE TTemporaryChessboardRegister<N>::FindInSubregisterBuckets(WORD plies, const BYTE* key, DWORD hash)
 {
-    const TStoredPlies stored = LookUpPlies(m_Table, m_TableLock, key, hash);
+    const TStoredPlies stored = LookUpStoredPlies(key, hash);
     return stored.bFound && stored.CoversNoMate(plies) ? REGISTER_NO_MATE : REGISTER_UNDECIDED;
 }
 
 template <int N>
 BYTE TTemporaryChessboardRegister<N>::FindInSubregisterBucketsRange(WORD plies, WORD plies2, const BYTE* key, DWORD hash)
 {
-    const TStoredPlies stored = LookUpPlies(m_Table, m_TableLock, key, hash);
+    const TStoredPlies stored = LookUpStoredPlies(key, hash);
     if (!stored.bFound)
         return REGISTER_UNDECIDED;
     if (stored.CoversNoMate(plies))

@@ -16,6 +16,24 @@
 using TFullSearchQuery = bool (*)(const TChessProblem* problem);
 void SetFullSearchQuery(TFullSearchQuery query);
 
+// The pair of plies stored for a key, copied out of the table under its read
+// lock; 0 in a field means none stored there.
+struct TStoredPlies {
+    bool bFound = false;
+    WORD mate = 0;
+    WORD noMate = 0;
+
+    // A stored no-mate covers a search of this many plies.
+    bool CoversNoMate(WORD plies) const { return noMate != 0 && plies <= noMate; }
+};
+
+// The main-table answers worked out from a copied entry: FindInBuckets and
+// FindInBucketsWithAdditionalMoves give these for the entry they find.
+BYTE VerdictInBuckets(const TStoredPlies& stored, WORD plies);
+BYTE VerdictInBucketsWithAdditionalMoves(const TStoredPlies& stored, WORD plies, WORD minPlies);
+// A sub-register's entry: 255 when it records a doubt covering plies, else 254.
+BYTE SubregisterDoubtVerdict(const TStoredPlies& stored, WORD plies);
+
 // <0> is the main table of a problem's register, <1> the class of its
 // sub-registers of doubtful positions; the argument only makes the types
 // distinct. Of its base it uses the short-positions flag, the owner and the
@@ -28,6 +46,8 @@ public:
 
     DWORD GetCount() const override { return m_nEntryCount.load(); }
 
+    // The entry of a key, read under the table's read lock.
+    TStoredPlies LookUpStoredPlies(const BYTE* key, DWORD hash);
     // Probes, under the table's read lock. key is the 64 squares and hash
     // their ComputeRegisterHash. A table without buckets knows nothing.
     // 0 no mate within plies, 1 mate within plies, 254 undecided.
