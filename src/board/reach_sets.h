@@ -89,9 +89,25 @@ constexpr int NearestOnRay(int direction, int square, std::uint64_t set)
     return direction < 4 ? std::countr_zero(met) : 63 - std::countl_zero(met);
 }
 
-// The squares strictly between a and b, two different squares on one line.
-constexpr std::uint64_t SquaresBetween(int a, int b)
+// For two different squares on one line, the squares strictly between them;
+// empty for any other pair.
+struct TSquaresBetween {
+    std::uint64_t between[64][64]{};
+};
+
+constexpr TSquaresBetween BuildSquaresBetween()
 {
-    const int d = LineRayDirection(a, b);
-    return kLineRays.ray[d][a] & ~kLineRays.ray[d][b] & ~(std::uint64_t{1} << b);
+    TSquaresBetween sets{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            if (IsOnLineOf(a, b)) {
+                const int d = LineRayDirection(a, b);
+                sets.between[a][b] = kLineRays.ray[d][a] & ~kLineRays.ray[d][b] & ~(std::uint64_t{1} << b);
+            }
+    return sets;
 }
+
+inline constexpr TSquaresBetween kSquaresBetween = BuildSquaresBetween();
+
+// The squares strictly between a and b, two different squares on one line.
+constexpr std::uint64_t SquaresBetween(int a, int b) { return kSquaresBetween.between[a][b]; }

@@ -48,8 +48,11 @@ TEST(LineRays, GiveTheSquaresBetweenAndTheNearestManOfEveryLine)
 {
     for (int a = 0; a < 64; ++a)
         for (int b = 0; b < 64; ++b)
-            if (IsOnLineOf(a, b))
+            if (IsOnLineOf(a, b)) {
                 EXPECT_EQ(SquaresBetween(a, b), BetweenBySteps(a, b)) << a << " " << b;
+            } else {
+                EXPECT_EQ(SquaresBetween(a, b), 0u) << a << " " << b;
+            }
     // From d4: east, north-west, north, north-east, west, south-east, south, south-west.
     constexpr int kSquaresFromD4[kLineRayCount] = {4, 3, 4, 4, 3, 3, 3, 3};
     for (int d = 0; d < kLineRayCount; ++d)

@@ -468,7 +468,7 @@ private:
             return false;
         for (std::uint64_t flights = FreeFlights(); flights != 0; flights &= flights - 1) {
             const int n = std::countr_zero(flights);
-            if (!DoesManAttack(type, t, n, s) && (FlightOpeners(n) >> s & 1) == 0)
+            if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
                 return true;
         }
         return false;
@@ -497,33 +497,14 @@ private:
         return m_flights;
     }
 
-    // The men whose leaving opens a white line onto the flight n, worked out
-    // at the first candidate that asks.
-    std::uint64_t FlightOpeners(int n)
+    // With s empty, a white line piece sees n through s (the black king
+    // lifted): s is the first man from n on its line, and a white line piece
+    // of the line's kind stands next behind it.
+    bool DoesLeavingOpenLineOnto(int s, int n) const
     {
-        const std::uint64_t bit = std::uint64_t{1} << n;
-        if ((m_flightOpenersKnown & bit) == 0) {
-            m_flightOpenersKnown |= bit;
-            m_flightOpeners[n] = OpenersOfLinesOnto(n);
-        }
-        return m_flightOpeners[n];
-    }
-
-    // The men whose leaving lets a white line piece see n (the black king
-    // lifted): the first man of a ray from n with a white line piece of the
-    // ray's kind next behind it.
-    std::uint64_t OpenersOfLinesOnto(int n) const
-    {
-        std::uint64_t openers = 0;
-        const std::uint64_t kingLifted = m_occupied & ~m_kingBit;
-        for (int d = 0; d < kLineRayCount; ++d) {
-            if ((kLineRays.ray[d][n] & WhiteLineMenAlong(d)) == 0)
-                continue;
-            const int near = NearestOnRay(d, n, kingLifted);
-            if (near >= 0 && IsWhiteLineManBehind(d, near))
-                openers |= std::uint64_t{1} << near;
-        }
-        return openers;
+        if (!IsOnLineOf(n, s) || (SquaresBetween(n, s) & m_occupied & ~m_kingBit) != 0)
+            return false;
+        return IsWhiteLineManBehind(LineRayDirection(n, s), s);
     }
 
     // The squares a man of the type on the square reaches on an empty board.
@@ -562,8 +543,6 @@ private:
     std::uint64_t m_whiteStraightMen = 0; // white rooks and queens
     std::uint64_t m_whiteDiagonalMen = 0; // white bishops and queens
     std::uint64_t m_flights = 0;
-    std::uint64_t m_flightOpeners[64]; // filled for the squares of m_flightOpenersKnown
-    std::uint64_t m_flightOpenersKnown = 0;
     bool m_bFlightsKnown = false;
 };
 
