@@ -28,3 +28,38 @@ TEST(ReachSets, HoldTheSquaresEachManReachesOnAnEmptyBoard)
     EXPECT_FALSE(IsOnLineOf(Sq("a1"), Sq("b3")));
     EXPECT_FALSE(IsOnLineOf(Sq("e4"), Sq("e4")));
 }
+
+namespace {
+
+// The squares strictly between a and b, stepped out one by one.
+std::uint64_t BetweenBySteps(int a, int b)
+{
+    const int df = (SquareFile(b) > SquareFile(a)) - (SquareFile(b) < SquareFile(a));
+    const int dr = (SquareRank(b) > SquareRank(a)) - (SquareRank(b) < SquareRank(a));
+    std::uint64_t between = 0;
+    for (int f = SquareFile(a) + df, r = SquareRank(a) + dr; MakeSquare(f, r) != b; f += df, r += dr)
+        between |= 1ULL << MakeSquare(f, r);
+    return between;
+}
+
+} // namespace
+
+TEST(LineRays, GiveTheSquaresBetweenAndTheNearestManOfEveryLine)
+{
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            if (IsOnLineOf(a, b)) {
+                EXPECT_EQ(SquaresBetween(a, b), BetweenBySteps(a, b)) << a << " " << b;
+            } else {
+                EXPECT_EQ(SquaresBetween(a, b), 0u) << a << " " << b;
+            }
+    // From d4: east, north-west, north, north-east, west, south-east, south, south-west.
+    constexpr int kSquaresFromD4[kLineRayCount] = {4, 3, 4, 4, 3, 3, 3, 3};
+    for (int d = 0; d < kLineRayCount; ++d)
+        EXPECT_EQ(std::popcount(kLineRays.ray[d][Sq("d4")]), kSquaresFromD4[d]) << d;
+    const std::uint64_t men = (1ULL << Sq("d6")) | (1ULL << Sq("d8")) | (1ULL << Sq("b2")) | (1ULL << Sq("a1"));
+    EXPECT_EQ(NearestOnRay(LineRayDirection(Sq("d4"), Sq("d5")), Sq("d4"), men), Sq("d6"));
+    EXPECT_EQ(NearestOnRay(LineRayDirection(Sq("d4"), Sq("c3")), Sq("d4"), men), Sq("b2"));
+    EXPECT_EQ(NearestOnRay(LineRayDirection(Sq("d4"), Sq("e4")), Sq("d4"), men), -1);
+    EXPECT_EQ(NearestOnRay(LineRayDirection(Sq("a1"), Sq("a2")), Sq("a1"), men), -1);
+}

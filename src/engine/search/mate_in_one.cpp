@@ -33,14 +33,6 @@ constexpr int kEnPassantRank = 4;
 
 constexpr bool IsKnightJump(int a, int b) { return (kReachSets.knightJumps[a] >> b & 1) != 0; }
 
-// A line step from square s stays on the board (a wrap across the a- or
-// h-file would change the file by more than one).
-constexpr bool IsStepOnBoard(int s, int step)
-{
-    const int t = s + step;
-    return t >= 0 && t < 64 && std::abs(SquareFile(t) - SquareFile(s)) <= 1;
-}
-
 // A white pawn on square p attacks the square k.
 constexpr bool DoesPawnAttack(int p, int k)
 {
@@ -152,9 +144,17 @@ struct TMateInTwoByCheckRecordingTest {
 template <class TTest>
 class TCheckingMoveTries {
 public:
-    TCheckingMoveTries(TChessboard& position, std::uint64_t whiteMen)
-        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()), m_whiteMen(whiteMen)
+    TCheckingMoveTries(TChessboard& position, std::uint64_t whiteMen, std::uint64_t occupied)
+        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()), m_kingBit(std::uint64_t{1} << m_k),
+          m_whiteMen(whiteMen), m_occupied(occupied)
     {
+        for (std::uint64_t men = whiteMen; men != 0; men &= men - 1) {
+            const BYTE man = m_b[std::countr_zero(men)];
+            if ((man & TYPE_ROOK) != 0 && man != WHITE_KING)
+                m_whiteStraightMen |= men & -men;
+            if ((man & TYPE_BISHOP) != 0 && man != WHITE_KING)
+                m_whiteDiagonalMen |= men & -men;
+        }
     }
 
     // The direct checks of the man on s, then its discovered ones.
@@ -286,7 +286,7 @@ private:
         const int count = bDiagonal ? DiagonalCrossings(s, crossings) : StraightCrossings(s, crossings);
         for (int i = 0; i < count; ++i) {
             const int t = crossings[i];
-            if (!IsWhitePiece(m_b[t]) && IsPathClear(m_b, s, t) && IsPathClear(m_b, t, m_k) && TryLineMove(s, t, bDiagonal))
+            if (!IsWhitePiece(m_b[t]) && IsOnOpenLineToKing(t) && IsPathClear(m_b, s, t) && TryLineMove(s, t, bDiagonal))
                 return true;
         }
         return false;
@@ -372,7 +372,7 @@ private:
             }
             bBlocked = m_b[t] != PIECE_EMPTY;
             next = t + step;
-            if (IsPathClear(m_b, t, m_k) && !LeavesFlight(q, t, TYPE_QUEEN) && TTest::Move(m_pos, q, t, 0))
+            if (IsOnOpenLineToKing(t) && !LeavesFlight(q, t, TYPE_QUEEN) && TTest::Move(m_pos, q, t, 0))
                 return true;
         }
         return false;
@@ -431,29 +431,29 @@ private:
     // of that line's kind (a man of the kind itself would be giving check).
     bool IsShieldingKingFromWhiteLine(int s) const
     {
-        if (!IsOnLineOf(m_k, s))
+        if (!IsOnLineOf(m_k, s) || (SquaresBetween(m_k, s) & m_occupied) != 0)
             return false;
-        const int step = LineStep(m_k, s);
-        if (step == 0 || !IsPathClear(m_b, m_k, s))
-            return false;
-        const BYTE kind = AreOnFileOrRank(m_k, s) ? TYPE_ROOK : TYPE_BISHOP;
-        if ((PieceType(m_b[s]) & kind) == kind)
-            return false;
-        return IsWhiteLinePieceBeyond(s, step, kind);
+        const int d = LineRayDirection(m_k, s);
+        const BYTE kind = IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK;
+        return (PieceType(m_b[s]) & kind) != kind && IsWhiteLineManBehind(d, s);
     }
 
-    // The first man met walking from s (excluded) by the step is a white man
-    // moving along lines of the kind.
-    bool IsWhiteLinePieceBeyond(int s, int step, BYTE kind) const
+    // A white line piece of the direction's kind.
+    std::uint64_t WhiteLineMenAlong(int direction) const
     {
-        for (int t = s; IsStepOnBoard(t, step);) {
-            t += step;
-            const BYTE man = m_b[t];
-            if (man != PIECE_EMPTY)
-                return IsWhitePiece(man) && (man & kind) != 0;
-        }
-        return false;
+        return IsDiagonalRay(direction) ? m_whiteDiagonalMen : m_whiteStraightMen;
     }
+
+    // The man on `near` is followed along the direction by a white line piece
+    // of the direction's kind.
+    bool IsWhiteLineManBehind(int direction, int near) const
+    {
+        const int far = NearestOnRay(direction, near, m_occupied);
+        return far >= 0 && (WhiteLineMenAlong(direction) >> far & 1) != 0;
+    }
+
+    // t, on a line of the black king, sees it along an empty path.
+    bool IsOnOpenLineToKing(int t) const { return (SquaresBetween(t, m_k) & m_occupied) == 0; }
 
     // Whether the move from s to t, which puts a man of the type on t, leaves
     // the black king a square to flee to: one of the squares next to it that
@@ -481,10 +481,8 @@ private:
         if (m_bFlightsKnown)
             return m_flights;
         m_bFlightsKnown = true;
-        std::uint64_t open = 0;
-        for (std::uint64_t near = kReachSets.kingSteps[m_k]; near != 0; near &= near - 1)
-            if (!IsBlackPiece(m_b[std::countr_zero(near)]))
-                open |= near & -near;
+        const std::uint64_t blackMen = m_occupied & ~m_whiteMen;
+        std::uint64_t open = kReachSets.kingSteps[m_k] & ~blackMen;
         for (std::uint64_t men = m_whiteMen; men != 0 && open != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
@@ -497,6 +495,16 @@ private:
         }
         m_flights = open;
         return m_flights;
+    }
+
+    // With s empty, a white line piece sees n through s (the black king
+    // lifted): s is the first man from n on its line, and a white line piece
+    // of the line's kind stands next behind it.
+    bool DoesLeavingOpenLineOnto(int s, int n) const
+    {
+        if (!IsOnLineOf(n, s) || (SquaresBetween(n, s) & m_occupied & ~m_kingBit) != 0)
+            return false;
+        return IsWhiteLineManBehind(LineRayDirection(n, s), s);
     }
 
     // The squares a man of the type on the square reaches on an empty board.
@@ -523,52 +531,50 @@ private:
             return false;
         if (type == TYPE_PAWN || type == TYPE_KNIGHT)
             return true;
-        const int step = LineStep(t, n);
-        int sq = t + step;
-        while (sq != n && (sq == s || sq == m_k || m_b[sq] == PIECE_EMPTY))
-            sq += step;
-        return sq == n;
-    }
-
-    // With s empty, a white line piece sees n through s (the black king lifted).
-    bool DoesLeavingOpenLineOnto(int s, int n) const
-    {
-        if (!IsOnLineOf(n, s))
-            return false;
-        const int step = LineStep(n, s);
-        if (step == 0)
-            return false;
-        for (int sq = n + step; sq != s; sq += step)
-            if (sq != m_k && m_b[sq] != PIECE_EMPTY)
-                return false;
-        return IsWhiteLinePieceBeyond(s, step, AreOnFileOrRank(n, s) ? TYPE_ROOK : TYPE_BISHOP);
+        return (SquaresBetween(t, n) & m_occupied & ~m_kingBit & ~(std::uint64_t{1} << s)) == 0;
     }
 
     TChessboard& m_pos;
     const BYTE* m_b;
     const int m_k;
+    const std::uint64_t m_kingBit;
     const std::uint64_t m_whiteMen;
+    const std::uint64_t m_occupied;
+    std::uint64_t m_whiteStraightMen = 0; // white rooks and queens
+    std::uint64_t m_whiteDiagonalMen = 0; // white bishops and queens
     std::uint64_t m_flights = 0;
     bool m_bFlightsKnown = false;
 };
 
 enum class TExamined { None, Pawns, All };
 
-// The squares of the white men, eight squares read at a time (square a of a
-// rank in the word's low byte).
+// The squares of the white men and of all men, eight squares read at a time
+// (square a of a rank in the word's low byte).
 static_assert(std::endian::native == std::endian::little);
 constexpr int kWhiteBit = std::countr_zero(static_cast<unsigned>(COLOR_WHITE));
 
-std::uint64_t WhiteMen(const BYTE* board)
+struct TMenSquares {
+    std::uint64_t white = 0;
+    std::uint64_t all = 0;
+};
+
+// Bit 0 of each byte of the word, gathered into the top byte in file order
+// (the products of the multiplication never overlap).
+constexpr std::uint64_t GatherLowBits(std::uint64_t word) { return ((word & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56; }
+
+TMenSquares MenSquares(const BYTE* board)
 {
-    std::uint64_t men = 0;
+    TMenSquares men;
     for (int rankStart = 0; rankStart < 64; rankStart += 8) {
         std::uint64_t squares;
         std::memcpy(&squares, board + rankStart, sizeof squares);
-        // The colour bit of each byte, gathered into the top byte in file
-        // order (the products of the multiplication never overlap).
-        const std::uint64_t white = (squares >> kWhiteBit) & 0x0101010101010101ULL;
-        men |= ((white * 0x0102040810204080ULL) >> 56) << rankStart;
+        men.white |= GatherLowBits(squares >> kWhiteBit) << rankStart;
+        // Or-ing each byte's bits into its bit 0 (the shifts add up to seven,
+        // so no byte reads its neighbour's bits into bit 0).
+        std::uint64_t any = squares | squares >> 4;
+        any |= any >> 2;
+        any |= any >> 1;
+        men.all |= GatherLowBits(any) << rankStart;
     }
     return men;
 }
@@ -636,12 +642,12 @@ bool ScanCheckingMoves(TChessboard& position)
     const TExamined examined = ChooseMenToExamine(position);
     if (examined == TExamined::None)
         return false;
-    const std::uint64_t whiteMen = WhiteMen(position.m_aBoard);
-    TCheckingMoveTries<TTest> tries(position, whiteMen);
+    const TMenSquares men = MenSquares(position.m_aBoard);
+    TCheckingMoveTries<TTest> tries(position, men.white, men.all);
     // In square order; the tries leave the board as they found it. With the
     // pawns alone in question every other man may still uncover a line.
-    for (std::uint64_t men = whiteMen; men != 0; men &= men - 1) {
-        const int square = std::countr_zero(men);
+    for (std::uint64_t menLeft = men.white; menLeft != 0; menLeft &= menLeft - 1) {
+        const int square = std::countr_zero(menLeft);
         const bool bWhole = examined == TExamined::All || position.m_aBoard[square] == WHITE_PAWN;
         if (bWhole ? tries.TryMan(square) : tries.TryDiscoveredOnly(square))
             return true;
