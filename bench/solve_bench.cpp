@@ -1,6 +1,7 @@
 // Times the engine entry over a file of direct mates.
 //
-//   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] FILE
+//   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes]
+//               [--precalc DIR [--generate T1,T2,...]] FILE
 //
 // Thorough mode is the default: after the passes under heuristics the closing
 // pass without them runs. --quick solves in quick mode (the setting QuickMode),
@@ -20,11 +21,14 @@
 // taken, all separated by tabs; the last line is "total <ms>". --nodes adds
 // the problem's node counter after the milliseconds (and its sum to the total
 // line): a measure of the work done that does not depend on the machine's load.
+// --precalc makes DIR the folder of the precalculated data (DIR/Precalc);
+// --generate first generates the named types there (for example Q,R,P).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -35,16 +39,49 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "engine/engine_settings.h"
+#include "engine/precalc/generation.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
 #include "solve_bench_problem.h"
 #include "problems/chess_problem.h"
+#include "registers/global/global_register_environment.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {
 
 // Longest problem the bench accepts (the search's ply arrays bound it anyway).
 constexpr int kMaxProblemMoves = 60;
+
+// Makes the folder the home of the precalculated data, read into memory.
+void UsePrecalcFolder(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder / "Precalc");
+    std::filesystem::create_directories(folder / "MaxMateIndexesCache");
+    TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+    settings.baseFolder = folder;
+    settings.bForceDiskAccess = false;
+    settings.nMemoryQuota = std::uint64_t{1} << 30;
+    SetGlobalRegisterSettings(settings);
+}
+
+// Generates the types of a comma-separated list; false (with a message) on a failure.
+bool GenerateTypes(const std::string& list, int threads)
+{
+    std::istringstream names(list);
+    for (std::string name; std::getline(names, name, ',');) {
+        if (name.empty())
+            continue;
+        TGenerationOptions options;
+        options.threads = std::clamp(threads, 1, 64);
+        const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
+        if (outcome.result != TGenerationResult::Done) {
+            std::cerr << "generating " << name << " failed: " << outcome.message << "\n";
+            return false;
+        }
+        std::cerr << "generated " << name << "\n";
+    }
+    return true;
+}
 
 } // namespace
 
@@ -56,6 +93,8 @@ int main(int argc, char** argv)
     matesearch::TBenchLevels L;
     bool bBadLevels = false;
     const char* file = nullptr;
+    const char* precalc = nullptr;
+    const char* generate = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--threads" && i + 1 < argc) {
@@ -72,6 +111,10 @@ int main(int argc, char** argv)
         } else if (arg == "--scheduler" && i + 1 < argc) {
             L.scheduler = std::atoi(argv[++i]);
             bBadLevels = bBadLevels || L.scheduler < 0 || L.scheduler > kMaxSchedulerLevels;
+        } else if (arg == "--precalc" && i + 1 < argc) {
+            precalc = argv[++i];
+        } else if (arg == "--generate" && i + 1 < argc) {
+            generate = argv[++i];
         } else if (file == nullptr) {
             file = argv[i];
         } else {
@@ -79,14 +122,19 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (file == nullptr || threads < 0 || threads > 255 || bBadLevels) {
-        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] FILE   "
-                     "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9)\n";
+    if (file == nullptr || threads < 0 || threads > 255 || bBadLevels || (generate != nullptr && precalc == nullptr)) {
+        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] "
+                     "[--precalc DIR [--generate T1,T2,...]] FILE   (1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9)\n";
         return 2;
     }
     if (threads == 0)
         threads = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
     engine_settings::QuickMode = bQuick;
+    if (precalc != nullptr) {
+        UsePrecalcFolder(precalc);
+        if (generate != nullptr && !GenerateTypes(generate, threads))
+            return 1;
+    }
     std::cerr << "threads " << threads;
     if (L.levels >= 1)
         std::cerr << " levels " << L.levels;
