@@ -178,9 +178,11 @@ bool PickCheapestWhiteAttacker(const TChessboard& board, int file, int rank, int
     const int n = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
     if (n == 0)
         return true;
-    const BYTE cheapest = PickCheapestUsableAttacker(board, n, attackers, figure);
-    if (cheapest == NO_SQUARE)
+    const BYTE entry = PickCheapestUsableAttacker(board, n, attackers, figure);
+    if (entry == NO_SQUARE)
         return true;
+    // The entry may carry the pin mark (a pinned man that moves along its pin line).
+    const BYTE cheapest = static_cast<BYTE>(entry & 63);
     if (board.m_aBoard[cheapest] == WHITE_PAWN) {
         guards.AddUnique(cheapest);
         bSingleAttacker = 0;
