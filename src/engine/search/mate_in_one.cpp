@@ -333,8 +333,10 @@ private:
     int FirstManTowardsKing(int s) const
     {
         const int step = LineStep(s, m_k);
+        // The walk ends on the king's square at the latest, even where the king
+        // is lifted from it for a test.
         int t = s + step;
-        while (m_b[t] == PIECE_EMPTY)
+        while (t != m_k && m_b[t] == PIECE_EMPTY)
             t += step;
         return t;
     }
