@@ -50,7 +50,7 @@ TScores RateKingReply(const char* fen, const char* reply, DWORD heuristics = 0, 
     int result = 0;
     EXPECT_EQ(ordering::PrepareReply<Member>(b, call, list, result), ordering::TReplyStep::Judge) << fen << " " << reply;
     const BYTE taken = b.m_aBoard[list[0].to];
-    call.capturedClass = static_cast<BYTE>(taken != PIECE_EMPTY ? ordering::ReplyManClass(b, taken) : 0);
+    call.capturedClass = static_cast<BYTE>(taken != PIECE_EMPTY ? ordering::ManClass(b, taken) : 0);
     if (tweak)
         tweak(b, call);
     const int coarse = call.coarseScore, fine = call.fineScore;

@@ -139,7 +139,7 @@ void ScoreLoneFigure(const TChessboard& position, TOrderingCall& call)
     const BYTE y = PickCheapestPieceSquare(reply, n, attackers);
     if (y == NO_SQUARE || reply.m_aBoard[y] == WHITE_PAWN || reply.ListUnpinnedBlackAttackers(xf, xr, cover) == 0)
         return;
-    const int c2 = ReplyManClass(reply, reply.m_aBoard[y]);
+    const int c2 = ManClass(reply, reply.m_aBoard[y]);
     call.coarseScore = static_cast<std::int16_t>(call.coarseScore - std::min(c1, c2));
 }
 

@@ -53,7 +53,7 @@ void ScoreDiagonalKeyPiece(const TChessboard& position, TOrderingCall& call)
     if (call.diagonalKeyPiece == NO_SQUARE || call.diagonalKeyPiece != call.reply.from)
         return;
     if (call.capturedType != 0)
-        call.coarseScore -= ReplyManClass(position, call.capturedType);
+        call.coarseScore -= ManClass(position, call.capturedType);
     if (!AreOnDiagonal(call.reply.to, position.BlackKingSquare()))
         call.coarseScore -= kDiagonalLeftPenalty;
 }
@@ -65,7 +65,7 @@ bool NoteCapturedClass(const TChessboard& position, TOrderingCall& call)
     call.capturedClass = 0;
     if (call.capturedType == 0)
         return false;
-    call.capturedClass = static_cast<BYTE>(ReplyManClass(position, call.capturedType));
+    call.capturedClass = static_cast<BYTE>(ManClass(position, call.capturedType));
     call.coarseScore -= call.capturedClass;
     return true;
 }

@@ -15,28 +15,12 @@ void ClearSectionMarks(TOrderingCall& call)
 
 } // namespace
 
-int ReplyManClass(const TChessboard& position, BYTE man)
-{
-    switch (PieceType(man)) {
-    case TYPE_PAWN: return 1;
-    case TYPE_ROOK: return 3;
-    case TYPE_QUEEN: return 4;
-    case TYPE_KING: return 5;
-    case TYPE_BISHOP:
-    case TYPE_KNIGHT:
-        return position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nBlackQueens + position.m_nBlackRooks == 0
-                   ? 3
-                   : 2;
-    default: return 0;
-    }
-}
-
 int ReplyManClassWithPromotingFlag(const TChessboard& position, BYTE man, bool bPromotingPawn)
 {
     const int type = PieceType(man);
     if (bPromotingPawn && (type == TYPE_BISHOP || type == TYPE_KNIGHT))
         return 2;
-    return ReplyManClass(position, man);
+    return ManClass(position, man);
 }
 
 template <class Member>

@@ -5,6 +5,7 @@
 
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/black_reply_ordering_state.h"
+#include "engine/ordering/man_class.h"
 
 namespace ordering {
 
@@ -16,11 +17,8 @@ enum class TSectionFlow {
     End,      // the call ends with the result given
 };
 
-// The class of a man by type: pawn 1, bishop and knight 2, rook 3, queen 4,
-// king 5, others 0. With the correction a bishop or knight counts 3 when
-// neither side has a queen or a rook (in the form with the promoting-pawn
-// flag only when that flag is also clear).
-int ReplyManClass(const TChessboard& position, BYTE man);
+// The class of a man (ManClass) in the form with the promoting-pawn flag: a
+// bishop or knight counts 3 only when that flag is also clear.
 int ReplyManClassWithPromotingFlag(const TChessboard& position, BYTE man, bool bPromotingPawn);
 
 // The sections, each a template over the member kind, instantiated for every

@@ -165,7 +165,7 @@ void ScoreCheckingMove(const TChessboard& position, TOrderingCall& call)
         if (call.movingMan == BLACK_QUEEN)
             call.fineScore -= 1;
     } else if (position.m_shPliesLeft >= kCapturablePliesLeft && IsLastMovedPieceCapturable(*call.replyPosition)) {
-        const int cls = Member::bReduced ? ReplyManClass(position, call.movingMan)
+        const int cls = Member::bReduced ? ManClass(position, call.movingMan)
                                          : ReplyManClassWithPromotingFlag(position, call.movingMan, call.bPromotingPawn);
         call.fineScore += cls - 5;
     } else {
@@ -189,10 +189,10 @@ void ScoreDiscoveredCheck(const TChessboard& position, TOrderingCall& call)
     if (call.whiteFigures > 2)
         return;
     if (call.capturedType != 0)
-        call.fineScore -= ReplyManClass(position, call.capturedType);
+        call.fineScore -= ManClass(position, call.capturedType);
     const BYTE q = FindWhiteQueenOrRook(r);
     if (q != NO_SQUARE && DoesPieceAttackSquare(r, q, t))
-        call.coarseScore -= ReplyManClass(position, position.m_aBoard[q]);
+        call.coarseScore -= ManClass(position, position.m_aBoard[q]);
 }
 
 // A checking reply; true when the skewer step follows.

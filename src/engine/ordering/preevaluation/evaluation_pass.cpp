@@ -475,7 +475,7 @@ void TakeEvaluationMoveValues(const TWhiteMoveSortCall& call, TEvaluationPass& p
     pass.movedPiece = node.m_aBoard[move.from];
     pass.nMovedValue = PieceValue(pass.movedPiece);
     pass.capturedPiece = move.from != move.to ? node.m_aBoard[move.to] : BYTE{PIECE_EMPTY};
-    pass.nCapturedClass = EvaluationManClass(node, pass.capturedPiece);
+    pass.nCapturedClass = ordering::ManClass(node, pass.capturedPiece);
     pass.v = 0;
     pass.pRecord = nullptr;
     pass.s = 0;

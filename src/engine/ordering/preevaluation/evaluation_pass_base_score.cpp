@@ -300,7 +300,7 @@ void ApplyKingThreatAndPressureRules(TWhiteMoveSortCall& call, TEvaluationPass& 
         static constexpr int kRiskClass[10] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4};
         const int w = std::clamp<int>(GetWhiteMaterialAtRisk(*record.m_pAfter), 0, 9);
         const bool bPromotes = pass.move.Promotion() != 0;
-        const int c = bPromotes ? 4 : EvaluationManClass(node, pass.movedPiece);
+        const int c = bPromotes ? 4 : ordering::ManClass(node, pass.movedPiece);
         if (pass.nCapturedClass < std::max(c, kRiskClass[w]) &&
             !(pass.bLoneDefence && IsEdgeSquareCoveredOnlyByKnight(*record.m_pAfter, pass.move.to)))
             pass.s += 4 * std::max(bPromotes ? 9 : pass.nMovedValue, w);
@@ -380,20 +380,6 @@ void ApplyFigureRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 }
 
 } // namespace
-
-int EvaluationManClass(const TChessboard& node, BYTE man)
-{
-    switch (PieceType(man)) {
-    case TYPE_PAWN: return 1;
-    case TYPE_ROOK: return 3;
-    case TYPE_QUEEN: return 4;
-    case TYPE_KING: return 5;
-    case TYPE_BISHOP:
-    case TYPE_KNIGHT:
-        return node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nBlackQueens + node.m_nBlackRooks == 0 ? 3 : 2;
-    default: return 0;
-    }
-}
 
 void ComposeEvaluationBaseScore(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {

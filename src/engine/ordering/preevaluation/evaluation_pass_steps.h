@@ -5,6 +5,7 @@
 // (evaluation_pass_keys.cpp).
 #pragma once
 
+#include "engine/ordering/man_class.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
 
 // Flag bit of White's previous move that the recapture value asks for.
@@ -41,9 +42,6 @@ void RestartEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass);
 // call.nKept, false when the scoring pass takes over.
 bool FinishEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass);
 
-// Class of a man for the capture and threat rules: pawn 1, bishop and knight
-// 2 (3 when neither side has a rook or queen), rook 3, queen 4, king 5; 0 none.
-int EvaluationManClass(const TChessboard& node, BYTE man);
 // The per-move evaluator's record of the move with the pass's initial fields.
 TWhiteMoveEvaluation MakeEvaluationRecord(const TEvaluationPass& pass, const TMove& move);
 // The evaluator's answer-check argument: in check with no capture that answers it.
