@@ -310,4 +310,22 @@ TEST(ReplyHeuristicSteps, TheNonVerifyingMembersScoreUnblockingAlike)
     });
 }
 
+// Under a mask narrowed to SH_FINDFORCEDMATE the make-move keeps no list up
+// to date: the non-verifying members re-list a listed figure the reply moved
+// when the call's full mask holds SH_DONTLETFIGUREUNBLOCK, and only then.
+TEST(ReplyHeuristicSteps, TheNonVerifyingMembersRelistAMovedFigureUnderTheNarrowedMask)
+{
+    for (const DWORD full : {DWORD{SH_FINDFORCEDMATE | SH_DONTLETFIGUREUNBLOCK}, DWORD{SH_FINDFORCEDMATE}}) {
+        TReplySectionProbe<replyprobe::TNonVerifyingFull> probe;
+        ASSERT_TRUE(probe.SetUp("7k/8/8/6n1/8/8/8/4K3 b - - 0 1", 16, SH_FINDFORCEDMATE));
+        Apply(probe, TExtras{{"g5"}});
+        ASSERT_TRUE(probe.Prepare("g5e4"));
+        probe.call->fullMask = full;
+        probe.Reply().m_aBlockingFigureSquares[0] = S("g5");
+        probe.Run(ordering::RunHeuristicSteps<replyprobe::TNonVerifyingFull>);
+        const bool bRelisted = (full & SH_DONTLETFIGUREUNBLOCK) != 0;
+        EXPECT_EQ(probe.Reply().m_aBlockingFigureSquares[0], bRelisted ? S("e4") : S("g5")) << std::hex << full;
+    }
+}
+
 } // namespace
