@@ -14,6 +14,7 @@
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/search_context.h"
+#include "board/side_moves.h"
 #include "support/black_node_walk.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
@@ -74,7 +75,7 @@ struct TMemberVisit {
     void operator()(TChessboard& position, const std::string& where)
     {
         TList given;
-        given.count = support::GenerateBlackNodeReplies(position, given.moves);
+        given.count = GenerateAllBlackMovesInOrder(position, given.moves);
         TList first;
         for (const TNamedMember& member : kMembers) {
             TList sorted = given;

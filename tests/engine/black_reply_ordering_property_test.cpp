@@ -16,6 +16,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
+#include "board/side_moves.h"
 #include "support/black_node_walk.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
@@ -87,7 +88,7 @@ void JudgeCall(TChessboard& position, const TChessboard& before, int count, cons
 void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally)
 {
     TMove replies[kMaxMoves] = {};
-    const int count = support::GenerateBlackNodeReplies(position, replies);
+    const int count = GenerateAllBlackMovesInOrder(position, replies);
     TMove handed[kMaxMoves] = {};
     std::copy(replies, replies + count, handed);
     const TChessboard before = position;

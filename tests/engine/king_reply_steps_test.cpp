@@ -10,6 +10,7 @@
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/reply_sections.h"
 #include "support/mate_search_setup.h"
+#include "support/reply_section_probe.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ TScores RateKingReply(const char* fen, const char* reply, DWORD heuristics = 0, 
     b.m_dwSpecialHeuristics = heuristics;
     b.m_wStatus = status;
     TOrderingCall call;
-    ordering::SurveyCall<Member>(b, call);
-    ordering::SurveyCycle<Member>(b, call);
+    replyprobe::SurveyAsTheOrderingDoes<Member>(b, call);
     TMove list[1] = {matesearch::ParseCoordinates(reply)};
     call.replyIndex = 0;
     int result = 0;

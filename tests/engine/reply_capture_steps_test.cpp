@@ -21,6 +21,7 @@
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/reply_section_probe.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
 
@@ -70,8 +71,7 @@ struct TCaptureProbe {
         TSearchContext& X = Context();
         X.m_bOrderingActive = 1;
         X.m_pOrderingRootBoard = &b;
-        ordering::SurveyCall<Member>(b, call);
-        ordering::SurveyCycle<Member>(b, call);
+        replyprobe::SurveyAsTheOrderingDoes<Member>(b, call);
         call.replyIndex = 0;
         if (ordering::PrepareReply<Member>(b, call, list, run.result) != ordering::TReplyStep::Judge) {
             X.m_bOrderingActive = 0;

@@ -15,19 +15,6 @@
 
 namespace support {
 
-// Black's generated replies as the black node hands them over: every man's
-// pseudo-legal moves, or the moves out of check.
-inline BYTE GenerateBlackNodeReplies(const TChessboard& b, TMove* out)
-{
-    if (b.m_chBlackKingChecker != NO_CHECKER)
-        return b.GenerateBlackMovesOutOfCheck(out);
-    int count = 0;
-    for (int s = 0; s < 64; ++s)
-        if (IsBlackPiece(b.m_aBoard[s]))
-            count += b.GenerateBlackPieceMoves(s, out + count);
-    return static_cast<BYTE>(count);
-}
-
 template <class Visit>
 void WalkBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& line, Visit& visit)
 {

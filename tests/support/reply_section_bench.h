@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "support/reply_section_probe.h"
 #include "mate_search_setup.h"
 #include "board/chessboard.h"
 #include "engine/ordering/reply_sections.h"
@@ -68,10 +69,7 @@ struct TReplyBench {
         if (position == nullptr)
             return change;
         ordering::TOrderingCall call;
-        call.fullMask = position->m_dwSpecialHeuristics;
-        call.fullParams = position->m_dwHeurParams;
-        ordering::SurveyCall<Member>(*position, call);
-        ordering::SurveyCycle<Member>(*position, call);
+        replyprobe::SurveyAsTheOrderingDoes<Member>(*position, call);
         if (tweak)
             tweak(call);
         TMove moves[1] = {matesearch::ParseCoordinates(reply)};

@@ -40,6 +40,17 @@ inline std::string ToText(const TScoreChange& c)
     return "coarse " + std::to_string(c.coarse) + ", fine " + std::to_string(c.fine);
 }
 
+// The surveys of a call and of its first cycle, as the ordering makes them
+// before it judges a reply (the position's mask is the call's full mask).
+template <class Member>
+void SurveyAsTheOrderingDoes(TChessboard& position, ordering::TOrderingCall& call)
+{
+    call.fullMask = position.m_dwSpecialHeuristics;
+    call.fullParams = position.m_dwHeurParams;
+    ordering::SurveyCall<Member>(position, call);
+    ordering::SurveyCycle<Member>(position, call);
+}
+
 // The position with `plies` plies left (even: Black to move), pass mode 2 (no
 // verdict) and the given SH_ mask.
 struct TReplyProbe {
@@ -62,10 +73,7 @@ struct TReplyProbe {
                      const char* reply, const std::function<void(ordering::TOrderingCall&)>& adjust = {})
     {
         call = ordering::TOrderingCall();
-        call.fullMask = setup.root.m_dwSpecialHeuristics;
-        call.fullParams = setup.root.m_dwHeurParams;
-        ordering::SurveyCall<Member>(setup.root, call);
-        ordering::SurveyCycle<Member>(setup.root, call);
+        SurveyAsTheOrderingDoes<Member>(setup.root, call);
         return RunInCycle<Member>(section, reply, adjust);
     }
 
@@ -135,10 +143,7 @@ struct TReplySectionProbe {
         if (index < 0)
             return false;
         call = std::make_unique<ordering::TOrderingCall>();
-        call->fullMask = root.m_dwSpecialHeuristics;
-        call->fullParams = root.m_dwHeurParams;
-        ordering::SurveyCall<Member>(root, *call);
-        ordering::SurveyCycle<Member>(root, *call);
+        SurveyAsTheOrderingDoes<Member>(root, *call);
         call->replyIndex = index;
         int result = 0;
         if (ordering::PrepareReply<Member>(root, *call, list, result) != ordering::TReplyStep::Judge)
@@ -178,10 +183,7 @@ template <class Member, class Section, class Adjust>
 TScoreChange ProbeSection(TChessboard& position, const std::string& reply, Section section, Adjust adjust)
 {
     ordering::TOrderingCall call;
-    call.fullMask = position.m_dwSpecialHeuristics;
-    call.fullParams = position.m_dwHeurParams;
-    ordering::SurveyCall<Member>(position, call);
-    ordering::SurveyCycle<Member>(position, call);
+    replyprobe::SurveyAsTheOrderingDoes<Member>(position, call);
     TMove moves[1] = {matesearch::ParseCoordinates(reply)};
     call.replyIndex = 0;
     int result = 0;
