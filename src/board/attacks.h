@@ -116,3 +116,50 @@ constexpr bool AreWithinOneStep(int fileA, int rankA, int fileB, int rankB)
     const int dr = rankA - rankB;
     return df >= -1 && df <= 1 && dr >= -1 && dr <= 1;
 }
+
+// The direction of the line from a towards b (a TRayDirection), or
+// kNoRayDirection when the two squares share no rank, file or diagonal (equal
+// squares included): one table read instead of the coordinate arithmetic.
+inline constexpr BYTE kNoRayDirection = 0xFF;
+struct TRayDirections {
+    std::array<std::array<BYTE, 64>, 64> direction{};
+};
+constexpr TRayDirections MakeRayDirections()
+{
+    TRayDirections t{};
+    for (auto& row : t.direction)
+        row.fill(kNoRayDirection);
+    for (int a = 0; a < 64; ++a)
+        for (int d = 0; d < RAY_COUNT; ++d)
+            for (int n = 1, sq = a + kRayDelta[d]; n <= g_RayLengths.length[a][d]; ++n, sq += kRayDelta[d])
+                t.direction[a][sq] = static_cast<BYTE>(d);
+    return t;
+}
+inline constexpr TRayDirections g_RayDirections = MakeRayDirections();
+
+constexpr int RayDirection(int a, int b) { return g_RayDirections.direction[a][b]; }
+constexpr bool IsDiagonalRayDirection(int d) { return d < RAY_DOWN; }
+
+// The first occupied square from `from` outwards along the ray, or -1 at the edge.
+inline int FirstManOnRay(const BYTE* board, int from, int direction)
+{
+    const int delta = kRayDelta[direction];
+    int sq = from;
+    for (int n = g_RayLengths.length[from][direction]; n > 0; --n) {
+        sq += delta;
+        if (board[sq] != PIECE_EMPTY)
+            return sq;
+    }
+    return -1;
+}
+
+// Every square strictly between a and b is empty, for b on the ray from a in
+// the given direction.
+inline bool IsRayClearUpTo(const BYTE* board, int a, int b, int direction)
+{
+    const int delta = kRayDelta[direction];
+    for (int sq = a + delta; sq != b; sq += delta)
+        if (board[sq] != PIECE_EMPTY)
+            return false;
+    return true;
+}

@@ -2,78 +2,69 @@
 
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/make_move_core.h"
+#include "board/reach_sets.h"
 #include "board/square_geometry.h"
 
 namespace makemove {
 namespace {
 
-
-// Walks from sq by step; returns the first occupied square or -1 at the edge.
-int FirstOccupied(const BYTE* board, int sq, int step)
+// The side has a man that moves along the kind of line (queens both).
+bool HasSliderFor(const TChessboard& pos, bool bWhite, bool bDiagonal)
 {
-    const int df = ((step % 8) + 8 + 1) % 8 - 1; // -1, 0, +1
-    int f = SquareFile(sq);
-    int r = SquareRank(sq);
-    const int dr = (step - df) / 8;
-    for (;;) {
-        f += df;
-        r += dr;
-        if (f < 0 || f > 7 || r < 0 || r > 7)
-            return -1;
-        const int s = MakeSquare(f, r);
-        if (board[s] != PIECE_EMPTY)
-            return s;
-    }
+    if (bWhite)
+        return (bDiagonal ? pos.m_nWhiteBishops : pos.m_nWhiteRooks) + pos.m_nWhiteQueens != 0;
+    return (bDiagonal ? pos.m_nBlackBishops : pos.m_nBlackRooks) + pos.m_nBlackQueens != 0;
 }
 
 // The man on square (of the mover's colour) attacks target directly.
 bool AttacksDirectly(const BYTE* board, int square, int target, bool bWhite)
 {
     const BYTE piece = board[square];
-    const int df = SquareFile(target) - SquareFile(square);
-    const int dr = SquareRank(target) - SquareRank(square);
     switch (PieceType(piece)) {
-    case TYPE_PAWN: return std::abs(df) == 1 && dr == (bWhite ? 1 : -1);
-    case TYPE_KNIGHT: return std::abs(df * dr) == 2;
+    case TYPE_PAWN:
+        // A black pawn attacks the squares from which a white pawn would attack it.
+        return ((bWhite ? kReachSets.whitePawnAttacks[square] >> target : kReachSets.whitePawnAttacks[target] >> square) & 1) != 0;
+    case TYPE_KNIGHT: return (kReachSets.knightJumps[square] >> target & 1) != 0;
     case TYPE_BISHOP:
     case TYPE_ROOK:
     case TYPE_QUEEN: {
-        const int step = LineStep(square, target);
-        if (step == 0)
+        const int direction = RayDirection(square, target);
+        if (direction == kNoRayDirection)
             return false;
-        const bool bDiagonal = df != 0 && dr != 0;
-        if (bDiagonal ? (piece & TYPE_BISHOP) == 0 : (piece & TYPE_ROOK) == 0)
+        if ((piece & (IsDiagonalRayDirection(direction) ? TYPE_BISHOP : TYPE_ROOK)) == 0)
             return false;
-        return FirstOccupied(board, square, step) == target;
+        return board[target] != PIECE_EMPTY && IsRayClearUpTo(board, square, target, direction);
     }
     default: return false;
     }
 }
 
-// A slider of the given colour behind s, seen from the king: its square, or -1.
-int DiscoveredChecker(const BYTE* board, int king, int s, bool bWhiteSlider)
+// A slider of the given colour behind s, seen from the king: the first man
+// on the king's line through s, when it moves along that kind of line; its
+// square, or -1.
+int DiscoveredChecker(const TChessboard& pos, int king, int s, bool bWhiteSlider)
 {
-    const int step = LineStep(king, s);
-    if (step == 0)
+    const int direction = RayDirection(king, s);
+    if (direction == kNoRayDirection)
         return -1;
-    const int first = FirstOccupied(board, king, step);
+    const bool bDiagonal = IsDiagonalRayDirection(direction);
+    if (!HasSliderFor(pos, bWhiteSlider, bDiagonal))
+        return -1;
+    const int first = FirstManOnRay(pos.m_aBoard, king, direction);
     if (first < 0)
         return -1;
-    const BYTE piece = board[first];
+    const BYTE piece = pos.m_aBoard[first];
     const BYTE colour = bWhiteSlider ? COLOR_WHITE : COLOR_BLACK;
-    if ((piece & colour) == 0 || PieceType(piece) == TYPE_KNIGHT)
-        return -1;
-    const bool bDiagonal = SquareFile(s) != SquareFile(king) && SquareRank(s) != SquareRank(king);
-    const BYTE kind = bDiagonal ? TYPE_BISHOP : TYPE_ROOK;
-    return (piece & kind) != 0 ? first : -1;
+    return (piece & colour) != 0 && (piece & (bDiagonal ? TYPE_BISHOP : TYPE_ROOK)) != 0 ? first : -1;
 }
 
 } // namespace
 
 bool IsLineOpenedToKing(const TChessboard& pos, int kingSquare, int s, bool bWhiteKing)
 {
-    return DiscoveredChecker(pos.m_aBoard, kingSquare, s, !bWhiteKing) >= 0;
+    return DiscoveredChecker(pos, kingSquare, s, !bWhiteKing) >= 0;
 }
 
 signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int epSquare,
@@ -92,14 +83,14 @@ signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, b
     }
     bool bSkipFrom = false;
     if (epSquare >= 0) {
-        const int d = DiscoveredChecker(board, king, epSquare, bWhiteMoved);
+        const int d = DiscoveredChecker(pos, king, epSquare, bWhiteMoved);
         if (d >= 0 && d != move.to) {
             checker = checker >= 0 && checker != d ? DOUBLE_CHECK : d;
-            bSkipFrom = SquareFile(epSquare) == SquareFile(king) || SquareRank(epSquare) == SquareRank(king);
+            bSkipFrom = !IsDiagonalRayDirection(RayDirection(king, epSquare));
         }
     }
     if (!bSkipFrom) {
-        const int d = DiscoveredChecker(board, king, move.from, bWhiteMoved);
+        const int d = DiscoveredChecker(pos, king, move.from, bWhiteMoved);
         if (d >= 0 && d != move.to)
             checker = checker >= 0 && checker != d ? DOUBLE_CHECK : d;
     }

@@ -1,11 +1,14 @@
 // The plain black node, its helpers and the king-on-the-edge-first entry.
 #include "board/material_counts.h"
 #include "board/position_flags.h"
+#include "board/square_sets.h"
 #include "board/square_geometry.h"
 #include "engine/search/black_node_body.h"
 #include "engine/search/scheduler_requests.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -176,16 +179,22 @@ void DropOtherPromotions(TMove* list, int& count, int j)
 
 void CollectAllReplies(const TChessboard& position, TReplyBatch& replies)
 {
-    for (int square = 0; square < 64; ++square)
-        if (IsBlackPiece(position.m_aBoard[square]))
-            AppendBlackManMoves(position, square, replies.list, replies.count);
+    for (std::uint64_t men = BlackMenSquares(position.m_aBoard); men != 0; men &= men - 1)
+        AppendBlackManMoves(position, std::countr_zero(men), replies.list, replies.count);
 }
 
 void CollectNextManReplies(const TChessboard& position, TReplyBatch& replies)
 {
-    for (; replies.scan < 64 && replies.count == 0; ++replies.scan)
-        if (IsBlackPiece(position.m_aBoard[replies.scan]))
-            AppendBlackManMoves(position, replies.scan, replies.list, replies.count);
+    // The black men from the scan's square on, in square order; the scan
+    // ends past the man that had replies, or at the end of the board.
+    std::uint64_t men = replies.scan < 64 ? BlackMenSquares(position.m_aBoard) & (~std::uint64_t{0} << replies.scan) : 0;
+    for (; men != 0 && replies.count == 0; men &= men - 1) {
+        const int square = std::countr_zero(men);
+        AppendBlackManMoves(position, square, replies.list, replies.count);
+        replies.scan = square + 1;
+    }
+    if (replies.count == 0)
+        replies.scan = 64;
     replies.bFurtherBatch = replies.count != 0;
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -53,8 +55,27 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
 void DropOtherPromotions(TMove* list, int& count, int j);
 
 // Black's replies of one batch, and where the node stands in generating them.
+//
+// The list starts out unwritten (a node that answers from its first replies
+// would otherwise clear a kilobyte for nothing): the generators write the
+// squares and flags of the entries they fill, and MarkFilled gives every
+// entry that is filled for the first time the zero order key it would have
+// had in a cleared list. Entries from `fresh` on were never filled.
 struct TReplyBatch {
-    TMove list[kReplyListSize];
+    TReplyBatch() = default;
+    TReplyBatch(const TReplyBatch&) = delete;
+    TReplyBatch& operator=(const TReplyBatch&) = delete;
+
+    // Entries [0, count) are filled: those filled for the first time get key 0.
+    void MarkFilled()
+    {
+        for (; fresh < count; ++fresh)
+            list[fresh].key = 0;
+    }
+
+    alignas(TMove) std::byte storage[sizeof(TMove) * kReplyListSize];
+    TMove* const list = std::launder(reinterpret_cast<TMove*>(storage));
+    int fresh = 0;
     int count = 0;
     int scan = 0;               // the next square of the man-by-man generation
     bool bFurtherBatch = false; // man by man: the next black man's replies follow
@@ -213,6 +234,7 @@ inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& re
         CollectAllReplies(position, replies);
     else
         CollectNextManReplies(position, replies);
+    replies.MarkFilled();
     if (replies.bDeep) {
         const int kept = OrderReplies<Kind, Log>(position, replies);
         if (kept < 0) {
@@ -225,6 +247,7 @@ inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& re
             ObservePinnedRook(position);
     }
     AppendPassIfOneColourPlay(position, replies.list, replies.count);
+    replies.MarkFilled();
     PublishReplies(position, replies);
     return std::nullopt;
 }

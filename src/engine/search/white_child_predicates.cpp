@@ -1,5 +1,7 @@
 #include "engine/search/white_child_predicates.h"
 
+#include <cstring>
+
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
@@ -90,9 +92,8 @@ bool HasBlackRightsToCompare(const TChessboard& position, const TChessboard* roo
 
 bool IsSamePosition(const TChessboard& a, const TChessboard& b)
 {
-    for (int sq = 0; sq < 64; ++sq)
-        if (a.m_aBoard[sq] != b.m_aBoard[sq])
-            return false;
+    if (std::memcmp(a.m_aBoard, b.m_aBoard, sizeof a.m_aBoard) != 0)
+        return false;
     const TChessboard* root = RootOf(a);
     if (HasBlackRightsToCompare(a, root) && HasBlackRightsToCompare(b, root))
         return BlackCastlingRightsCode(a) == BlackCastlingRightsCode(b);
