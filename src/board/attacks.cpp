@@ -1,45 +1,76 @@
 // Square-attacked tests and the pin tests against either king.
 #include "board/attacks.h"
+#include "board/reach_sets.h"
 #include "board/square_geometry.h"
+#include "board/square_sets.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
 // Board readers: the plain board, or the board with one square read as empty
 // (for the tests that ask about a square with a man treated as gone, without
-// writing to the position).
+// writing to the position). Hidden() is that square as a set.
 struct TPlainBoard {
     const BYTE* b;
     BYTE operator[](int sq) const { return b[sq]; }
+    std::uint64_t Hidden() const { return 0; }
 };
 struct TBoardWithEmptySquare {
     const BYTE* b;
     int empty;
     BYTE operator[](int sq) const { return sq == empty ? BYTE{0} : b[sq]; }
+    std::uint64_t Hidden() const { return empty >= 0 && empty < 64 ? std::uint64_t{1} << empty : 0; }
 };
 
-
-// True when the first man on the ray from t has every bit of mask set.
-template <class Board>
-bool IsSliderFirstOnRay(const Board& board, int t, int dir, BYTE mask)
+// The first man met on one of the four rays of a kind (diagonal or straight)
+// from t is one of the men; men holds only squares of occupied.
+template <bool bDiagonal>
+bool IsFirstOnSomeRay(int t, std::uint64_t occupied, std::uint64_t men)
 {
-    int sq = t;
-    for (int n = g_RayLengths.length[t][dir]; n > 0; --n) {
-        sq += kRayDelta[dir];
-        const BYTE p = board[sq];
-        if (p != 0)
-            return (p & mask) == mask;
+    // Rays 1 and 3 (diagonal) or 0 and 2 (straight) raise the square number:
+    // the nearest man on them is the lowest bit, on the other two the highest.
+    constexpr int kFirst = bDiagonal ? 1 : 0;
+    for (int d = kFirst; d < 4; d += 2) {
+        const std::uint64_t ray = kLineRays.ray[d][t];
+        if ((ray & men) != 0 && (men >> std::countr_zero(ray & occupied) & 1) != 0)
+            return true;
+    }
+    for (int d = kFirst + 4; d < 8; d += 2) {
+        const std::uint64_t ray = kLineRays.ray[d][t];
+        if ((ray & men) != 0 && (men >> (63 - std::countl_zero(ray & occupied)) & 1) != 0)
+            return true;
     }
     return false;
 }
 
-bool SharesLine(int a, int b) { return SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b); }
-bool SharesDiagonal(int a, int b)
+// The line part of the scanning tests: along a diagonal from t (when
+// bDiagonals) the first man met has every bit of diagonalMask, or along a
+// rank or file (when bStraights) every bit of straightMask. The men of each
+// kind are read off the squares at once, and only the rays holding one are
+// looked along.
+template <class Board>
+bool IsLineAttackedByScanning(const Board& board, int t, BYTE diagonalMask, BYTE straightMask, bool bDiagonals,
+                              bool bStraights)
 {
-    const int df = SquareFile(a) - SquareFile(b);
-    const int dr = SquareRank(a) - SquareRank(b);
-    return df == dr || df == -dr;
+    if (!bDiagonals && !bStraights)
+        return false;
+    const TLineMenSquares men = LineMenSquares(board.b, diagonalMask, straightMask);
+    const std::uint64_t shown = ~board.Hidden();
+    const std::uint64_t occupied = men.occupied & shown;
+    if (bDiagonals) {
+        const std::uint64_t diagonal = men.diagonal & shown & kReachSets.diagonals[t];
+        if (diagonal != 0 && IsFirstOnSomeRay<true>(t, occupied, diagonal))
+            return true;
+    }
+    if (bStraights) {
+        const std::uint64_t straight = men.straight & shown & kReachSets.straights[t];
+        if (straight != 0 && IsFirstOnSomeRay<false>(t, occupied, straight))
+            return true;
+    }
+    return false;
 }
 
 template <class Board>
@@ -62,15 +93,8 @@ bool WhiteAttacksByScanning(const TChessboard& pos, const Board& board, int file
         if (hits != 0)
             return true;
     }
-    if (pos.m_nWhiteBishops + pos.m_nWhiteQueens != 0)
-        for (int d = RAY_UP_RIGHT; d <= RAY_DOWN_LEFT; ++d)
-            if (IsSliderFirstOnRay(board, t, d, WHITE_BISHOP))
-                return true;
-    if (pos.m_nWhiteRooks + pos.m_nWhiteQueens != 0)
-        for (int d = RAY_DOWN; d <= RAY_RIGHT; ++d)
-            if (IsSliderFirstOnRay(board, t, d, WHITE_ROOK))
-                return true;
-    return false;
+    return IsLineAttackedByScanning(board, t, WHITE_BISHOP, WHITE_ROOK, pos.m_nWhiteBishops + pos.m_nWhiteQueens != 0,
+                                    pos.m_nWhiteRooks + pos.m_nWhiteQueens != 0);
 }
 
 template <class Board>
@@ -93,15 +117,8 @@ bool BlackAttacksByScanning(const TChessboard& pos, const Board& board, int file
         if (hits != 0)
             return true;
     }
-    if (pos.m_nBlackBishops + pos.m_nBlackQueens != 0)
-        for (int d = RAY_UP_RIGHT; d <= RAY_DOWN_LEFT; ++d)
-            if (IsSliderFirstOnRay(board, t, d, BLACK_BISHOP))
-                return true;
-    if (pos.m_nBlackRooks + pos.m_nBlackQueens != 0)
-        for (int d = RAY_DOWN; d <= RAY_RIGHT; ++d)
-            if (IsSliderFirstOnRay(board, t, d, BLACK_ROOK))
-                return true;
-    return false;
+    return IsLineAttackedByScanning(board, t, BLACK_BISHOP, BLACK_ROOK, pos.m_nBlackBishops + pos.m_nBlackQueens != 0,
+                                    pos.m_nBlackRooks + pos.m_nBlackQueens != 0);
 }
 
 // Pin walk shared by the pin tests: s and the king k are aligned. The squares
@@ -153,19 +170,20 @@ bool TChessboard::IsSquareAttackedByWhite(int file, int rank) const
         if (hits != 0)
             return true;
     }
+    // Each listed slider on a line of its kind through t, with nothing between.
     if (m_nWhiteQueens != 0) {
-        const int q = m_byWhiteQueenSquare;
-        if (q != t && (SharesLine(q, t) || SharesDiagonal(q, t)) && IsPathClear(m_aBoard, q, t))
+        const int d = RayDirection(t, m_byWhiteQueenSquare);
+        if (d != kNoRayDirection && IsRayClearUpTo(m_aBoard, t, m_byWhiteQueenSquare, d))
             return true;
     }
     for (int i = 0; i < m_nWhiteRooks && i < 2; ++i) {
-        const int r = m_aWhiteRookSquares[i];
-        if (r != t && SharesLine(r, t) && IsPathClear(m_aBoard, r, t))
+        const int d = RayDirection(t, m_aWhiteRookSquares[i]);
+        if (d != kNoRayDirection && !IsDiagonalRayDirection(d) && IsRayClearUpTo(m_aBoard, t, m_aWhiteRookSquares[i], d))
             return true;
     }
     for (int i = 0; i < m_nWhiteBishops && i < 2; ++i) {
-        const int b = m_aWhiteBishopSquares[i];
-        if (b != t && SharesDiagonal(b, t) && IsPathClear(m_aBoard, b, t))
+        const int d = RayDirection(t, m_aWhiteBishopSquares[i]);
+        if (d != kNoRayDirection && IsDiagonalRayDirection(d) && IsRayClearUpTo(m_aBoard, t, m_aWhiteBishopSquares[i], d))
             return true;
     }
     return false;

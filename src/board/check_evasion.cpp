@@ -106,14 +106,14 @@ bool TChessboard::CanBlackEscapeCheck() const
     auto& mut = const_cast<TChessboard&>(*this);
     const bool bLift = checker == DOUBLE_CHECK || (m_aBoard[checker] & (TYPE_BISHOP | TYPE_ROOK)) != 0;
 
-    for (const auto& s : movegen::kKingSteps) {
-        const int f = kf + s[0];
-        const int r = kr + s[1];
-        if (f < 0 || f > 7 || r < 0 || r > 7 || (m_aBoard[MakeSquare(f, r)] & COLOR_BLACK))
+    const BYTE* flights = movegen::kKingTargets.to[king];
+    for (int i = 0, n = movegen::kKingTargets.count[king]; i < n; ++i) {
+        const int to = flights[i];
+        if (m_aBoard[to] & COLOR_BLACK)
             continue;
         if (bLift)
             mut.m_aBoard[king] = PIECE_EMPTY;
-        const bool bAttacked = IsSquareAttackedByWhite(f, r);
+        const bool bAttacked = IsSquareAttackedByWhite(SquareFile(to), SquareRank(to));
         if (bLift)
             mut.m_aBoard[king] = BLACK_KING;
         if (!bAttacked)

@@ -36,7 +36,7 @@ BYTE TChessboard::GenerateBlackBishopMoves(int square, TMove* out) const
 BYTE TChessboard::GenerateBlackKnightMoves(int file, int rank, TMove* out) const
 {
     BYTE n = 0;
-    movegen::Leap<false, false>(m_aBoard, file, rank, movegen::kKnightJumps, out, n);
+    movegen::Leap<false, false>(m_aBoard, MakeSquare(file, rank), movegen::kKnightTargets, out, n);
     return n;
 }
 
@@ -44,7 +44,7 @@ BYTE TChessboard::GenerateBlackKingMoves(int file, int rank, TMove* out) const
 {
     const int from = MakeSquare(file, rank);
     BYTE n = 0;
-    movegen::Leap<false, false>(m_aBoard, file, rank, movegen::kKingSteps, out, n);
+    movegen::Leap<false, false>(m_aBoard, MakeSquare(file, rank), movegen::kKingTargets, out, n);
 
     if (from != kBlackKingHome)
         return n;

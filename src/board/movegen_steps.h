@@ -78,21 +78,40 @@ inline BYTE SlideBishopLines(const BYTE* board, int square, TMove* out)
     return n;
 }
 
-// The single steps of a knight or king (offsets from one of the tables above)
-// that stay on the board and land on a square the man may go to.
-template <bool bWhite, bool bCapturesOnly>
-inline void Leap(const BYTE* board, int file, int rank, const int (&offsets)[8][2], TMove* out, BYTE& n)
+// For every square, the squares that the steps of one of the tables above
+// reach on the board, in the table's order: the leaps need no bound test.
+struct TLeapTargets {
+    BYTE count[64]{};
+    BYTE to[64][8]{};
+};
+
+constexpr TLeapTargets MakeLeapTargets(const int (&offsets)[8][2])
 {
-    const int from = MakeSquare(file, rank);
-    for (const auto& o : offsets) {
-        const int f = file + o[0];
-        const int r = rank + o[1];
-        if (f < 0 || f > 7 || r < 0 || r > 7)
-            continue;
-        const int to = MakeSquare(f, r);
-        const bool bAllowed = bCapturesOnly ? IsCapturable<bWhite>(board[to]) : IsLandable<bWhite>(board[to]);
+    TLeapTargets t{};
+    for (int from = 0; from < 64; ++from)
+        for (const auto& o : offsets) {
+            const int f = SquareFile(from) + o[0];
+            const int r = SquareRank(from) + o[1];
+            if (f >= 0 && f < 8 && r >= 0 && r < 8)
+                t.to[from][t.count[from]++] = static_cast<BYTE>(MakeSquare(f, r));
+        }
+    return t;
+}
+
+inline constexpr TLeapTargets kKnightTargets = MakeLeapTargets(kKnightJumps);
+inline constexpr TLeapTargets kKingTargets = MakeLeapTargets(kKingSteps);
+
+// The single steps of a knight or king (the targets of one of the tables
+// above) that land on a square the man may go to.
+template <bool bWhite, bool bCapturesOnly>
+inline void Leap(const BYTE* board, int from, const TLeapTargets& targets, TMove* out, BYTE& n)
+{
+    const BYTE* to = targets.to[from];
+    for (int i = 0, count = targets.count[from]; i < count; ++i) {
+        const BYTE piece = board[to[i]];
+        const bool bAllowed = bCapturesOnly ? IsCapturable<bWhite>(piece) : IsLandable<bWhite>(piece);
         if (bAllowed)
-            EmitMove(out, n, from, to);
+            EmitMove(out, n, from, to[i]);
     }
 }
 

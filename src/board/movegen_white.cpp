@@ -107,21 +107,21 @@ BYTE TChessboard::GenerateWhiteBishopCaptures(int square, TMove* out) const
 BYTE TChessboard::GenerateWhiteKnightMoves(int file, int rank, TMove* out) const
 {
     BYTE n = 0;
-    movegen::Leap<true, false>(m_aBoard, file, rank, movegen::kKnightJumps, out, n);
+    movegen::Leap<true, false>(m_aBoard, MakeSquare(file, rank), movegen::kKnightTargets, out, n);
     return n;
 }
 
 BYTE TChessboard::GenerateWhiteKnightCaptures(int file, int rank, TMove* out) const
 {
     BYTE n = 0;
-    movegen::Leap<true, true>(m_aBoard, file, rank, movegen::kKnightJumps, out, n);
+    movegen::Leap<true, true>(m_aBoard, MakeSquare(file, rank), movegen::kKnightTargets, out, n);
     return n;
 }
 
 BYTE TChessboard::GenerateWhiteKingCaptures(int file, int rank, TMove* out) const
 {
     BYTE n = 0;
-    movegen::Leap<true, true>(m_aBoard, file, rank, movegen::kKingSteps, out, n);
+    movegen::Leap<true, true>(m_aBoard, MakeSquare(file, rank), movegen::kKingTargets, out, n);
     return n;
 }
 
@@ -129,7 +129,7 @@ BYTE TChessboard::GenerateWhiteKingMoves(int file, int rank, TMove* out) const
 {
     const int from = MakeSquare(file, rank);
     BYTE n = 0;
-    movegen::Leap<true, false>(m_aBoard, file, rank, movegen::kKingSteps, out, n);
+    movegen::Leap<true, false>(m_aBoard, MakeSquare(file, rank), movegen::kKingTargets, out, n);
 
     if (from != kWhiteKingHome)
         return n;

@@ -89,3 +89,34 @@ inline std::uint64_t SquaresHolding(const BYTE* board, BYTE piece)
 
 // The squares holding any man.
 inline std::uint64_t OccupiedSquares(const BYTE* board) { return ~SquaresHolding(board, PIECE_EMPTY); }
+
+// The occupied squares and the squares of one side's line men: those whose
+// byte carries every bit of the diagonal mask (bishops and queens) and of the
+// straight mask (rooks and queens), read in one pass.
+struct TLineMenSquares {
+    std::uint64_t occupied = 0;
+    std::uint64_t diagonal = 0;
+    std::uint64_t straight = 0;
+};
+
+inline TLineMenSquares LineMenSquares(const BYTE* board, BYTE diagonalMask, BYTE straightMask)
+{
+    TLineMenSquares men;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_set1_epi8(static_cast<char>(diagonalMask));
+    const __m128i s = _mm_set1_epi8(static_cast<char>(straightMask));
+    for (int first = 0; first < 64; first += 16) {
+        const __m128i bytes = squaresets::LoadSixteen(board, first);
+        men.occupied |= squaresets::TopBitsOfSixteen(_mm_cmpeq_epi8(bytes, zero), first);
+        men.diagonal |= squaresets::TopBitsOfSixteen(_mm_cmpeq_epi8(_mm_and_si128(bytes, d), d), first);
+        men.straight |= squaresets::TopBitsOfSixteen(_mm_cmpeq_epi8(_mm_and_si128(bytes, s), s), first);
+    }
+    men.occupied = ~men.occupied;
+#else
+    men.occupied = OccupiedSquares(board);
+    men.diagonal = SquaresWithAllBits(board, diagonalMask);
+    men.straight = SquaresWithAllBits(board, straightMask);
+#endif
+    return men;
+}
