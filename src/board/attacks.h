@@ -119,25 +119,27 @@ constexpr bool AreWithinOneStep(int fileA, int rankA, int fileB, int rankB)
 
 // The direction of the line from a towards b (a TRayDirection), or
 // kNoRayDirection when the two squares share no rank, file or diagonal (equal
-// squares included): one table read instead of the coordinate arithmetic.
+// squares included). On a board of 16 files (rank * 16 + file) the difference
+// of two squares tells their direction apart from every other, so one table
+// of 239 entries, read at that difference, answers for every pair.
 inline constexpr BYTE kNoRayDirection = 0xFF;
+constexpr int SquareOnWideBoard(int sq) { return sq + (sq & 0x38); }
 struct TRayDirections {
-    std::array<std::array<BYTE, 64>, 64> direction{};
+    std::array<BYTE, 239> byDifference{};
 };
 constexpr TRayDirections MakeRayDirections()
 {
     TRayDirections t{};
-    for (auto& row : t.direction)
-        row.fill(kNoRayDirection);
+    t.byDifference.fill(kNoRayDirection);
     for (int a = 0; a < 64; ++a)
         for (int d = 0; d < RAY_COUNT; ++d)
             for (int n = 1, sq = a + kRayDelta[d]; n <= g_RayLengths.length[a][d]; ++n, sq += kRayDelta[d])
-                t.direction[a][sq] = static_cast<BYTE>(d);
+                t.byDifference[SquareOnWideBoard(sq) - SquareOnWideBoard(a) + 119] = static_cast<BYTE>(d);
     return t;
 }
 inline constexpr TRayDirections g_RayDirections = MakeRayDirections();
 
-constexpr int RayDirection(int a, int b) { return g_RayDirections.direction[a][b]; }
+constexpr int RayDirection(int a, int b) { return g_RayDirections.byDifference[SquareOnWideBoard(b) - SquareOnWideBoard(a) + 119]; }
 constexpr bool IsDiagonalRayDirection(int d) { return d < RAY_DOWN; }
 
 // The first occupied square from `from` outwards along the ray, or -1 at the edge.

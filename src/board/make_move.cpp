@@ -1,5 +1,6 @@
 #include "board/make_move.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -18,27 +19,30 @@ bool HasSliderFor(const TChessboard& pos, bool bWhite, bool bDiagonal)
     return (bDiagonal ? pos.m_nBlackBishops : pos.m_nBlackRooks) + pos.m_nBlackQueens != 0;
 }
 
-// The man on square (of the mover's colour) attacks target directly.
+// The squares a black pawn on the square attacks.
+constexpr std::uint64_t BlackPawnAttacks(int square)
+{
+    const std::uint64_t bit = std::uint64_t{1} << square;
+    return ((bit >> 7) & ~0x0101010101010101ULL) | ((bit >> 9) & ~0x8080808080808080ULL);
+}
+
+// The man on square (of the mover's colour) attacks target directly. The
+// squares a man of its type could reach on an empty board are put together
+// without branching on the type; only a slider then looks along its line.
 bool AttacksDirectly(const BYTE* board, int square, int target, bool bWhite)
 {
-    const BYTE piece = board[square];
-    switch (PieceType(piece)) {
-    case TYPE_PAWN:
-        // A black pawn attacks the squares from which a white pawn would attack it.
-        return ((bWhite ? kReachSets.whitePawnAttacks[square] >> target : kReachSets.whitePawnAttacks[target] >> square) & 1) != 0;
-    case TYPE_KNIGHT: return (kReachSets.knightJumps[square] >> target & 1) != 0;
-    case TYPE_BISHOP:
-    case TYPE_ROOK:
-    case TYPE_QUEEN: {
-        const int direction = RayDirection(square, target);
-        if (direction == kNoRayDirection)
-            return false;
-        if ((piece & (IsDiagonalRayDirection(direction) ? TYPE_BISHOP : TYPE_ROOK)) == 0)
-            return false;
-        return board[target] != PIECE_EMPTY && IsRayClearUpTo(board, square, target, direction);
-    }
-    default: return false;
-    }
+    const BYTE type = PieceType(board[square]);
+    const std::uint64_t pawn = bWhite ? kReachSets.whitePawnAttacks[square] : BlackPawnAttacks(square);
+    std::uint64_t reach = type == TYPE_PAWN ? pawn : 0;
+    reach |= type == TYPE_KNIGHT ? kReachSets.knightJumps[square] : 0;
+    const bool bSlider = type != 0 && (type & ~TYPE_QUEEN) == 0; // a bishop, rook or queen
+    reach |= bSlider && (type & TYPE_BISHOP) != 0 ? kReachSets.diagonals[square] : 0;
+    reach |= bSlider && (type & TYPE_ROOK) != 0 ? kReachSets.straights[square] : 0;
+    if ((reach >> target & 1) == 0)
+        return false;
+    if (type == TYPE_PAWN || type == TYPE_KNIGHT)
+        return true;
+    return board[target] != PIECE_EMPTY && IsRayClearUpTo(board, square, target, RayDirection(square, target));
 }
 
 // A slider of the given colour behind s, seen from the king: the first man

@@ -69,8 +69,13 @@ struct TReplyBatch {
     // Entries [0, count) are filled: those filled for the first time get key 0.
     void MarkFilled()
     {
-        for (; fresh < count; ++fresh)
-            list[fresh].key = 0;
+        // Locals: the byte stores could otherwise alias the counts.
+        TMove* const entries = list;
+        const int filled = count;
+        for (int i = fresh; i < filled; ++i)
+            entries[i].key = 0;
+        if (fresh < filled)
+            fresh = filled;
     }
 
     alignas(TMove) std::byte storage[sizeof(TMove) * kReplyListSize];
