@@ -25,6 +25,15 @@ struct TBoardWithEmptySquare {
     std::uint64_t Hidden() const { return empty >= 0 && empty < 64 ? std::uint64_t{1} << empty : 0; }
 };
 
+// A man of the given byte stands a knight's jump from t (the square that
+// the board reads as empty left out): the side's knights read off the
+// squares at once instead of eight probes.
+template <class Board>
+bool IsKnightOnJumpSquare(const Board& board, int t, BYTE knight)
+{
+    return (SquaresHolding(board.b, knight) & ~board.Hidden() & kReachSets.knightJumps[t]) != 0;
+}
+
 // The first man met on one of the four rays of a kind (diagonal or straight)
 // from t is one of the men; men holds only squares of occupied.
 template <bool bDiagonal>
@@ -85,14 +94,8 @@ bool WhiteAttacksByScanning(const TChessboard& pos, const Board& board, int file
         if (file < 7 && board[t - 7] == WHITE_PAWN)
             return true;
     }
-    if (pos.m_nWhiteKnights != 0) {
-        const auto& row = KnightJumpRow(t);
-        int hits = 0;
-        for (int j = 0; j < 8; ++j)
-            hits += board[t + row[j]] == WHITE_KNIGHT;
-        if (hits != 0)
-            return true;
-    }
+    if (pos.m_nWhiteKnights != 0 && IsKnightOnJumpSquare(board, t, WHITE_KNIGHT))
+        return true;
     return IsLineAttackedByScanning(board, t, WHITE_BISHOP, WHITE_ROOK, pos.m_nWhiteBishops + pos.m_nWhiteQueens != 0,
                                     pos.m_nWhiteRooks + pos.m_nWhiteQueens != 0);
 }
@@ -109,14 +112,8 @@ bool BlackAttacksByScanning(const TChessboard& pos, const Board& board, int file
         if (file < 7 && IsBlackPawnByte(board[t + 9]))
             return true;
     }
-    if (pos.m_nBlackKnights != 0) {
-        const auto& row = KnightJumpRow(t);
-        int hits = 0;
-        for (int j = 0; j < 8; ++j)
-            hits += board[t + row[j]] == BLACK_KNIGHT;
-        if (hits != 0)
-            return true;
-    }
+    if (pos.m_nBlackKnights != 0 && IsKnightOnJumpSquare(board, t, BLACK_KNIGHT))
+        return true;
     return IsLineAttackedByScanning(board, t, BLACK_BISHOP, BLACK_ROOK, pos.m_nBlackBishops + pos.m_nBlackQueens != 0,
                                     pos.m_nBlackRooks + pos.m_nBlackQueens != 0);
 }
@@ -162,14 +159,8 @@ bool TChessboard::IsSquareAttackedByWhite(int file, int rank) const
         if (file < 7 && m_aBoard[t - 7] == WHITE_PAWN)
             return true;
     }
-    if (m_nWhiteKnights != 0) {
-        const auto& row = KnightJumpRow(t);
-        int hits = 0;
-        for (int j = 0; j < 8; ++j)
-            hits += m_aBoard[t + row[j]] == WHITE_KNIGHT;
-        if (hits != 0)
-            return true;
-    }
+    if (m_nWhiteKnights != 0 && IsKnightOnJumpSquare(TPlainBoard{m_aBoard}, t, WHITE_KNIGHT))
+        return true;
     // Each listed slider on a line of its kind through t, with nothing between.
     if (m_nWhiteQueens != 0) {
         const int d = RayDirection(t, m_byWhiteQueenSquare);

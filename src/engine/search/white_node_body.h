@@ -145,17 +145,20 @@ enum class TMoveOutcome : BYTE {
     SearchHere, // no worker took the move: the node searches it itself
 };
 
+// Eight bytes without padding between the small fields, so that a verdict
+// travels back in one register.
 struct TMoveVerdict {
-    TMoveOutcome outcome = TMoveOutcome::Next;
     int mateIndex = 0; // Mate: the move that mates
-    BYTE result = 0;   // Answer: the node's answer. Mate: the answer behind it (a plain mate is logged)
+    TMoveOutcome outcome = TMoveOutcome::Next;
+    BYTE result = 0; // Answer: the node's answer. Mate: the answer behind it (a plain mate is logged)
 
     static TMoveVerdict Next() { return {}; }
-    static TMoveVerdict Again() { return {TMoveOutcome::Again, 0, 0}; }
-    static TMoveVerdict SearchHere() { return {TMoveOutcome::SearchHere, 0, 0}; }
-    static TMoveVerdict Answer(BYTE result) { return {TMoveOutcome::Answer, 0, result}; }
-    static TMoveVerdict Mate(int index, BYTE result) { return {TMoveOutcome::Mate, index, result}; }
+    static TMoveVerdict Again() { return {0, TMoveOutcome::Again, 0}; }
+    static TMoveVerdict SearchHere() { return {0, TMoveOutcome::SearchHere, 0}; }
+    static TMoveVerdict Answer(BYTE result) { return {0, TMoveOutcome::Answer, result}; }
+    static TMoveVerdict Mate(int index, BYTE result) { return {index, TMoveOutcome::Mate, result}; }
 };
+static_assert(sizeof(TMoveVerdict) == 8);
 
 // --- the steps before the moves ---
 
