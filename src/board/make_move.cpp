@@ -19,56 +19,94 @@ bool HasSliderFor(const TChessboard& pos, bool bWhite, bool bDiagonal)
     return (bDiagonal ? pos.m_nBlackBishops : pos.m_nBlackRooks) + pos.m_nBlackQueens != 0;
 }
 
-// The squares a black pawn on the square attacks.
-constexpr std::uint64_t BlackPawnAttacks(int square)
+// What a man reaches on an empty board, by the kind of man: the kind of a
+// piece byte's type (kinds 1 and 2 are the white and the black pawn, the
+// black one chosen by adding one), and the squares of each kind.
+enum TReachKind : BYTE { REACH_NONE, REACH_WHITE_PAWN, REACH_BLACK_PAWN, REACH_KNIGHT, REACH_BISHOP, REACH_ROOK, REACH_QUEEN, REACH_KINDS };
+
+struct TDirectReach {
+    BYTE kindOfType[32]{};
+    std::uint64_t squares[REACH_KINDS][64]{};
+};
+
+constexpr TDirectReach MakeDirectReach()
 {
-    const std::uint64_t bit = std::uint64_t{1} << square;
-    return ((bit >> 7) & ~0x0101010101010101ULL) | ((bit >> 9) & ~0x8080808080808080ULL);
+    TDirectReach t{};
+    t.kindOfType[TYPE_PAWN] = REACH_WHITE_PAWN;
+    t.kindOfType[TYPE_KNIGHT] = REACH_KNIGHT;
+    t.kindOfType[TYPE_BISHOP] = REACH_BISHOP;
+    t.kindOfType[TYPE_ROOK] = REACH_ROOK;
+    t.kindOfType[TYPE_QUEEN] = REACH_QUEEN;
+    for (int sq = 0; sq < 64; ++sq) {
+        const std::uint64_t bit = std::uint64_t{1} << sq;
+        t.squares[REACH_WHITE_PAWN][sq] = kReachSets.whitePawnAttacks[sq];
+        t.squares[REACH_BLACK_PAWN][sq] = ((bit >> 7) & ~0x0101010101010101ULL) | ((bit >> 9) & ~0x8080808080808080ULL);
+        t.squares[REACH_KNIGHT][sq] = kReachSets.knightJumps[sq];
+        t.squares[REACH_BISHOP][sq] = kReachSets.diagonals[sq];
+        t.squares[REACH_ROOK][sq] = kReachSets.straights[sq];
+        t.squares[REACH_QUEEN][sq] = kReachSets.diagonals[sq] | kReachSets.straights[sq];
+    }
+    return t;
 }
 
-// The man on square (of the mover's colour) attacks target directly. The
-// squares a man of its type could reach on an empty board are put together
-// without branching on the type; only a slider then looks along its line.
-bool AttacksDirectly(const BYTE* board, int square, int target, bool bWhite)
+inline constexpr TDirectReach kDirectReach = MakeDirectReach();
+
+// The man on square (of the mover's colour) attacks target directly: the
+// target lies in its empty-board reach, and a slider's line to it is clear.
+inline bool AttacksDirectly(const BYTE* board, int square, int target, bool bWhite)
 {
-    const BYTE type = PieceType(board[square]);
-    const std::uint64_t pawn = bWhite ? kReachSets.whitePawnAttacks[square] : BlackPawnAttacks(square);
-    std::uint64_t reach = type == TYPE_PAWN ? pawn : 0;
-    reach |= type == TYPE_KNIGHT ? kReachSets.knightJumps[square] : 0;
-    const bool bSlider = type != 0 && (type & ~TYPE_QUEEN) == 0; // a bishop, rook or queen
-    reach |= bSlider && (type & TYPE_BISHOP) != 0 ? kReachSets.diagonals[square] : 0;
-    reach |= bSlider && (type & TYPE_ROOK) != 0 ? kReachSets.straights[square] : 0;
-    if ((reach >> target & 1) == 0)
+    int kind = kDirectReach.kindOfType[PieceType(board[square])];
+    if (!bWhite && kind == REACH_WHITE_PAWN)
+        kind = REACH_BLACK_PAWN;
+    if ((kDirectReach.squares[kind][square] >> target & 1) == 0)
         return false;
-    if (type == TYPE_PAWN || type == TYPE_KNIGHT)
+    if (kind < REACH_BISHOP)
         return true;
     return board[target] != PIECE_EMPTY && IsRayClearUpTo(board, square, target, RayDirection(square, target));
 }
 
-// A slider of the given colour behind s, seen from the king: the first man
-// on the king's line through s, when it moves along that kind of line; its
-// square, or -1.
-int DiscoveredChecker(const TChessboard& pos, int king, int s, bool bWhiteSlider)
+// The first man met from the king in the direction is a man of the colour
+// that moves along that kind of line: its square, or -1.
+int SliderFirstOnRay(const BYTE* board, int king, int direction, BYTE colour)
 {
-    const int direction = RayDirection(king, s);
-    if (direction == kNoRayDirection)
-        return -1;
-    const bool bDiagonal = IsDiagonalRayDirection(direction);
-    if (!HasSliderFor(pos, bWhiteSlider, bDiagonal))
-        return -1;
-    const int first = FirstManOnRay(pos.m_aBoard, king, direction);
+    const int first = FirstManOnRay(board, king, direction);
     if (first < 0)
         return -1;
-    const BYTE piece = pos.m_aBoard[first];
-    const BYTE colour = bWhiteSlider ? COLOR_WHITE : COLOR_BLACK;
-    return (piece & colour) != 0 && (piece & (bDiagonal ? TYPE_BISHOP : TYPE_ROOK)) != 0 ? first : -1;
+    const BYTE piece = board[first];
+    return (piece & colour) != 0 && (piece & (IsDiagonalRayDirection(direction) ? TYPE_BISHOP : TYPE_ROOK)) != 0 ? first
+                                                                                                                 : -1;
 }
+
+// The sliders of one colour that a vacated square may uncover against a king.
+struct TDiscoveries {
+    const BYTE* board;
+    int king;
+    BYTE colour;
+    bool bDiagonal; // the colour has a bishop or queen
+    bool bStraight; // the colour has a rook or queen
+
+    TDiscoveries(const TChessboard& pos, int kingSquare, bool bWhiteSliders)
+        : board(pos.m_aBoard), king(kingSquare), colour(bWhiteSliders ? COLOR_WHITE : COLOR_BLACK),
+          bDiagonal(HasSliderFor(pos, bWhiteSliders, true)), bStraight(HasSliderFor(pos, bWhiteSliders, false))
+    {
+    }
+
+    // A slider behind s, seen from the king: the first man on the king's
+    // line through s, when it moves along that kind of line; its square, or -1.
+    int Behind(int s) const
+    {
+        const int direction = RayDirection(king, s);
+        if (direction == kNoRayDirection || !(IsDiagonalRayDirection(direction) ? bDiagonal : bStraight))
+            return -1;
+        return SliderFirstOnRay(board, king, direction, colour);
+    }
+};
 
 } // namespace
 
 bool IsLineOpenedToKing(const TChessboard& pos, int kingSquare, int s, bool bWhiteKing)
 {
-    return DiscoveredChecker(pos, kingSquare, s, !bWhiteKing) >= 0;
+    return TDiscoveries(pos, kingSquare, !bWhiteKing).Behind(s) >= 0;
 }
 
 signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int epSquare,
@@ -78,23 +116,21 @@ signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, b
     if (king < 0)
         return NO_CHECKER;
     const BYTE* board = pos.m_aBoard;
-    int checker = -1;
-    if (rookSquare >= 0) {
-        if (AttacksDirectly(board, rookSquare, king, bWhiteMoved))
-            checker = rookSquare;
-    } else if (AttacksDirectly(board, move.to, king, bWhiteMoved)) {
-        checker = move.to;
-    }
+    const int direct = rookSquare >= 0 ? rookSquare : move.to;
+    int checker = AttacksDirectly(board, direct, king, bWhiteMoved) ? direct : -1;
+    const TDiscoveries discoveries(pos, king, bWhiteMoved);
+    if (!discoveries.bDiagonal && !discoveries.bStraight)
+        return static_cast<signed char>(checker);
     bool bSkipFrom = false;
     if (epSquare >= 0) {
-        const int d = DiscoveredChecker(pos, king, epSquare, bWhiteMoved);
+        const int d = discoveries.Behind(epSquare);
         if (d >= 0 && d != move.to) {
             checker = checker >= 0 && checker != d ? DOUBLE_CHECK : d;
             bSkipFrom = !IsDiagonalRayDirection(RayDirection(king, epSquare));
         }
     }
     if (!bSkipFrom) {
-        const int d = DiscoveredChecker(pos, king, move.from, bWhiteMoved);
+        const int d = discoveries.Behind(move.from);
         if (d >= 0 && d != move.to)
             checker = checker >= 0 && checker != d ? DOUBLE_CHECK : d;
     }
