@@ -146,35 +146,84 @@ bool IsShieldingKingFromSlider(const BYTE* board, int s, int k, BYTE lineMask, B
 
 } // namespace
 
+namespace {
+
+// The white king next to the square, or a white pawn attacking it.
+bool IsAttackedByWhiteKingOrPawn(const TChessboard& pos, int file, int rank)
+{
+    if (AreWithinOneStep(pos.m_byWhiteKingFile, pos.m_byWhiteKingRank, file, rank))
+        return true;
+    const int t = MakeSquare(file, rank);
+    return rank >= 2 && ((file > 0 && pos.m_aBoard[t - 9] == WHITE_PAWN) || (file < 7 && pos.m_aBoard[t - 7] == WHITE_PAWN));
+}
+
+// Each listed white slider on a line of its kind through t, with nothing between.
+bool IsAttackedByListedWhiteSlider(const TChessboard& pos, int t)
+{
+    const BYTE* board = pos.m_aBoard;
+    if (pos.m_nWhiteQueens != 0) {
+        const int d = RayDirection(t, pos.m_byWhiteQueenSquare);
+        if (d != kNoRayDirection && IsRayClearUpTo(board, t, pos.m_byWhiteQueenSquare, d))
+            return true;
+    }
+    for (int i = 0; i < pos.m_nWhiteRooks && i < 2; ++i) {
+        const int d = RayDirection(t, pos.m_aWhiteRookSquares[i]);
+        if (d != kNoRayDirection && !IsDiagonalRayDirection(d) && IsRayClearUpTo(board, t, pos.m_aWhiteRookSquares[i], d))
+            return true;
+    }
+    for (int i = 0; i < pos.m_nWhiteBishops && i < 2; ++i) {
+        const int d = RayDirection(t, pos.m_aWhiteBishopSquares[i]);
+        if (d != kNoRayDirection && IsDiagonalRayDirection(d) && IsRayClearUpTo(board, t, pos.m_aWhiteBishopSquares[i], d))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TChessboard::IsSquareAttackedByWhite(int file, int rank) const
 {
     if (!m_bPieceSquaresValid)
         return WhiteAttacksByScanning(*this, TPlainBoard{m_aBoard}, file, rank, true);
-    const int t = MakeSquare(file, rank);
-    if (AreWithinOneStep(m_byWhiteKingFile, m_byWhiteKingRank, file, rank))
+    if (IsAttackedByWhiteKingOrPawn(*this, file, rank))
         return true;
-    if (rank >= 2) {
-        if (file > 0 && m_aBoard[t - 9] == WHITE_PAWN)
-            return true;
-        if (file < 7 && m_aBoard[t - 7] == WHITE_PAWN)
-            return true;
-    }
+    const int t = MakeSquare(file, rank);
     if (m_nWhiteKnights != 0 && IsKnightOnJumpSquare(TPlainBoard{m_aBoard}, t, WHITE_KNIGHT))
         return true;
-    // Each listed slider on a line of its kind through t, with nothing between.
-    if (m_nWhiteQueens != 0) {
-        const int d = RayDirection(t, m_byWhiteQueenSquare);
-        if (d != kNoRayDirection && IsRayClearUpTo(m_aBoard, t, m_byWhiteQueenSquare, d))
+    return IsAttackedByListedWhiteSlider(*this, t);
+}
+
+TWhiteAttackView::TWhiteAttackView(const TChessboard& pos) : m_pos(pos)
+{
+    if (pos.m_nWhiteKnights != 0)
+        m_knights = SquaresHolding(pos.m_aBoard, WHITE_KNIGHT);
+    m_bDiagonals = pos.m_nWhiteBishops + pos.m_nWhiteQueens != 0;
+    m_bStraights = pos.m_nWhiteRooks + pos.m_nWhiteQueens != 0;
+    if (!pos.m_bPieceSquaresValid && (m_bDiagonals || m_bStraights)) {
+        const TLineMenSquares men = LineMenSquares(pos.m_aBoard, WHITE_BISHOP, WHITE_ROOK);
+        m_occupied = men.occupied;
+        m_diagonal = men.diagonal;
+        m_straight = men.straight;
+    }
+}
+
+bool TWhiteAttackView::IsAttacked(int file, int rank) const
+{
+    if (IsAttackedByWhiteKingOrPawn(m_pos, file, rank))
+        return true;
+    const int t = MakeSquare(file, rank);
+    if ((m_knights & kReachSets.knightJumps[t]) != 0)
+        return true;
+    if (m_pos.m_bPieceSquaresValid)
+        return IsAttackedByListedWhiteSlider(m_pos, t);
+    if (m_bDiagonals) {
+        const std::uint64_t diagonal = m_diagonal & kReachSets.diagonals[t];
+        if (diagonal != 0 && IsFirstOnSomeRay<true>(t, m_occupied, diagonal))
             return true;
     }
-    for (int i = 0; i < m_nWhiteRooks && i < 2; ++i) {
-        const int d = RayDirection(t, m_aWhiteRookSquares[i]);
-        if (d != kNoRayDirection && !IsDiagonalRayDirection(d) && IsRayClearUpTo(m_aBoard, t, m_aWhiteRookSquares[i], d))
-            return true;
-    }
-    for (int i = 0; i < m_nWhiteBishops && i < 2; ++i) {
-        const int d = RayDirection(t, m_aWhiteBishopSquares[i]);
-        if (d != kNoRayDirection && IsDiagonalRayDirection(d) && IsRayClearUpTo(m_aBoard, t, m_aWhiteBishopSquares[i], d))
+    if (m_bStraights) {
+        const std::uint64_t straight = m_straight & kReachSets.straights[t];
+        if (straight != 0 && IsFirstOnSomeRay<false>(t, m_occupied, straight))
             return true;
     }
     return false;

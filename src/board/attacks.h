@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "board/chessboard.h"
 
@@ -165,3 +166,22 @@ inline bool IsRayClearUpTo(const BYTE* board, int a, int b, int direction)
             return false;
     return true;
 }
+
+// White's square-attacked test asked about several squares of one position
+// that does not change meanwhile: what does not depend on the square (the
+// knights, and the line men while the piece-square lists are not valid) is
+// read off the squares once. IsAttacked answers as IsSquareAttackedByWhite.
+class TWhiteAttackView {
+public:
+    explicit TWhiteAttackView(const TChessboard& pos);
+    bool IsAttacked(int file, int rank) const;
+
+private:
+    const TChessboard& m_pos;
+    std::uint64_t m_knights = 0;
+    std::uint64_t m_occupied = 0;
+    std::uint64_t m_diagonal = 0;
+    std::uint64_t m_straight = 0;
+    bool m_bDiagonals = false;
+    bool m_bStraights = false;
+};

@@ -106,19 +106,24 @@ bool TChessboard::CanBlackEscapeCheck() const
     auto& mut = const_cast<TChessboard&>(*this);
     const bool bLift = checker == DOUBLE_CHECK || (m_aBoard[checker] & (TYPE_BISHOP | TYPE_ROOK)) != 0;
 
-    const BYTE* flights = movegen::kKingTargets.to[king];
-    for (int i = 0, n = movegen::kKingTargets.count[king]; i < n; ++i) {
-        const int to = flights[i];
-        if (m_aBoard[to] & COLOR_BLACK)
-            continue;
-        if (bLift)
-            mut.m_aBoard[king] = PIECE_EMPTY;
-        const bool bAttacked = IsSquareAttackedByWhite(SquareFile(to), SquareRank(to));
-        if (bLift)
-            mut.m_aBoard[king] = BLACK_KING;
-        if (!bAttacked)
-            return true;
+    // The flights, each tested with the king lifted when a slider checks it:
+    // the board the tests see is the same for every flight, so White's men
+    // are read off it once.
+    bool bFlight = false;
+    if (bLift)
+        mut.m_aBoard[king] = PIECE_EMPTY;
+    {
+        const TWhiteAttackView white(*this);
+        const BYTE* flights = movegen::kKingTargets.to[king];
+        for (int i = 0, n = movegen::kKingTargets.count[king]; i < n && !bFlight; ++i) {
+            const int to = flights[i];
+            bFlight = (m_aBoard[to] & COLOR_BLACK) == 0 && !white.IsAttacked(SquareFile(to), SquareRank(to));
+        }
     }
+    if (bLift)
+        mut.m_aBoard[king] = BLACK_KING;
+    if (bFlight)
+        return true;
     if (checker == DOUBLE_CHECK)
         return false;
 

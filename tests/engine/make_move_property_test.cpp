@@ -116,6 +116,14 @@ TEST(MakeMoveProperty, SquareAttackedFormsAgreeWithAttackersManByMan)
             ASSERT_EQ(node.IsSquareAttackedByWhiteScanningLines(f, r), white[t]) << node.GetFENString(false) << " " << t;
             ASSERT_EQ(node.IsSquareAttackedByBlack(f, r), black[t]) << node.GetFENString(false) << " " << t;
         }
+        // The view of several squares, with the lists and by scanning.
+        TChessboard scanned = node;
+        scanned.m_bPieceSquaresValid = 0;
+        const TWhiteAttackView listed(node), scanning(scanned);
+        for (int t = 0; t < 64; ++t) {
+            ASSERT_EQ(listed.IsAttacked(SquareFile(t), SquareRank(t)), white[t]) << node.GetFENString(false) << " " << t;
+            ASSERT_EQ(scanning.IsAttacked(SquareFile(t), SquareRank(t)), white[t]) << node.GetFENString(false) << " " << t;
+        }
         // Each king read as gone.
         for (const bool whiteKing : {true, false}) {
             const int k = whiteKing ? node.WhiteKingSquare() : node.BlackKingSquare();
