@@ -151,6 +151,10 @@ TEST(MakeMoveProperty, CheckEscapeAgreesWithTheLegalMoves)
         TMove moves[kMaxMoves] = {};
         const bool legal = GenerateLegalBlackMoves(node, moves) != 0;
         ASSERT_EQ(node.CanBlackEscapeCheck(), legal) << node.GetFENString(false);
+        TChessboard scanned = node; // the same position, its White men found by scanning
+        scanned.m_bPieceSquaresValid = 0;
+        ASSERT_EQ(scanned.CanBlackEscapeCheck(), legal) << node.GetFENString(false);
+        ASSERT_TRUE(positionwalk::SameRecord(scanned, [&] { TChessboard s = node; s.m_bPieceSquaresValid = 0; return s; }()));
         ++inCheck;
         mated += legal ? 0 : 1;
     }, 6);
