@@ -1,11 +1,10 @@
 // Square sets read off the 64 squares of a position at once (bit n for
 // square n): sixteen squares per step where the processor has the vector
-// instructions for it, eight at a time otherwise.
+// instructions for it, one at a time otherwise.
 #pragma once
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "board/chessboard.h"
 
@@ -23,15 +22,25 @@ inline std::uint64_t TopBitsOfSixteen(__m128i bytes, int first)
 {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes))) << first;
 }
-#else
-// Bit 7 of each byte of the word, gathered into the low byte in file order
-// (the products of the multiplication never overlap).
-constexpr std::uint64_t GatherTopBits(std::uint64_t word) { return (((word >> 7) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56; }
-inline std::uint64_t LoadEight(const BYTE* board, int first)
+// The squares whose byte the marking sets to its top bit, sixteen at a time.
+template <class Mark>
+std::uint64_t SquaresMarked(const BYTE* board, Mark mark)
 {
-    std::uint64_t word;
-    std::memcpy(&word, board + first, sizeof word);
-    return word;
+    std::uint64_t set = 0;
+    for (int first = 0; first < 64; first += 16)
+        set |= TopBitsOfSixteen(mark(LoadSixteen(board, first)), first);
+    return set;
+}
+#else
+// The squares whose byte passes the test, one at a time.
+template <class Test>
+std::uint64_t SquaresPassing(const BYTE* board, Test test)
+{
+    std::uint64_t set = 0;
+    for (int sq = 0; sq < 64; ++sq)
+        if (test(board[sq]))
+            set |= std::uint64_t{1} << sq;
+    return set;
 }
 #endif
 
@@ -40,51 +49,35 @@ inline std::uint64_t LoadEight(const BYTE* board, int first)
 // The squares holding a black man (the colour bit 0x80 set).
 inline std::uint64_t BlackMenSquares(const BYTE* board)
 {
-    std::uint64_t set = 0;
 #if defined(__SSE2__)
-    for (int first = 0; first < 64; first += 16)
-        set |= squaresets::TopBitsOfSixteen(squaresets::LoadSixteen(board, first), first);
+    static_assert(COLOR_BLACK == 0x80, "the colour bit is the byte's top bit");
+    return squaresets::SquaresMarked(board, [](__m128i bytes) { return bytes; });
 #else
-    static_assert(COLOR_BLACK == 0x80);
-    for (int first = 0; first < 64; first += 8)
-        set |= squaresets::GatherTopBits(squaresets::LoadEight(board, first)) << first;
+    return squaresets::SquaresPassing(board, [](BYTE p) { return (p & COLOR_BLACK) != 0; });
 #endif
-    return set;
 }
 
 // The squares whose byte has every bit of the mask set (for example
 // WHITE_BISHOP: the white bishops and queens).
 inline std::uint64_t SquaresWithAllBits(const BYTE* board, BYTE mask)
 {
-    std::uint64_t set = 0;
 #if defined(__SSE2__)
     const __m128i m = _mm_set1_epi8(static_cast<char>(mask));
-    for (int first = 0; first < 64; first += 16) {
-        const __m128i bytes = squaresets::LoadSixteen(board, first);
-        set |= squaresets::TopBitsOfSixteen(_mm_cmpeq_epi8(_mm_and_si128(bytes, m), m), first);
-    }
+    return squaresets::SquaresMarked(board, [m](__m128i bytes) { return _mm_cmpeq_epi8(_mm_and_si128(bytes, m), m); });
 #else
-    for (int sq = 0; sq < 64; ++sq)
-        if ((board[sq] & mask) == mask)
-            set |= std::uint64_t{1} << sq;
+    return squaresets::SquaresPassing(board, [mask](BYTE p) { return (p & mask) == mask; });
 #endif
-    return set;
 }
 
 // The squares holding exactly the byte.
 inline std::uint64_t SquaresHolding(const BYTE* board, BYTE piece)
 {
-    std::uint64_t set = 0;
 #if defined(__SSE2__)
     const __m128i p = _mm_set1_epi8(static_cast<char>(piece));
-    for (int first = 0; first < 64; first += 16)
-        set |= squaresets::TopBitsOfSixteen(_mm_cmpeq_epi8(squaresets::LoadSixteen(board, first), p), first);
+    return squaresets::SquaresMarked(board, [p](__m128i bytes) { return _mm_cmpeq_epi8(bytes, p); });
 #else
-    for (int sq = 0; sq < 64; ++sq)
-        if (board[sq] == piece)
-            set |= std::uint64_t{1} << sq;
+    return squaresets::SquaresPassing(board, [piece](BYTE p) { return p == piece; });
 #endif
-    return set;
 }
 
 // The squares holding any man.
