@@ -105,6 +105,9 @@ bool IsSamePosition(const TChessboard& a, const TChessboard& b)
 WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
 {
     const TChessboard* q = &y;
+    // The square the last move reached tells most candidates apart at once
+    // (any square would do: boards that differ there differ).
+    const int arrival = y.m_LastMove.to & 63;
     // Step over two moves per round; the first candidate needs four.
     for (int round = 0;; ++round) {
         const int steps = round == 0 ? 4 : 2;
@@ -113,7 +116,7 @@ WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
                 return 0;
             q = q->m_pParent;
         }
-        if (IsSamePosition(y, *q)) {
+        if (q->m_aBoard[arrival] == y.m_aBoard[arrival] && IsSamePosition(y, *q)) {
             const WORD k = q->m_shPliesLeft;
             if (k != 0 && ((k ^ y.m_shPliesLeft) & 1) == 0 && k <= startPlies)
                 return k;
