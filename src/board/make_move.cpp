@@ -77,36 +77,44 @@ int SliderFirstOnRay(const BYTE* board, int king, int direction, BYTE colour)
                                                                                                                  : -1;
 }
 
-// The sliders of one colour that a vacated square may uncover against a king.
-struct TDiscoveries {
-    const BYTE* board;
-    int king;
-    BYTE colour;
-    bool bDiagonal; // the colour has a bishop or queen
-    bool bStraight; // the colour has a rook or queen
+// A slider of the colour behind a vacated square, seen from the king along
+// the direction: the first man on that ray, when it moves along that kind of
+// line (and the colour has such men at all); its square, or -1.
+int SliderBehind(const TChessboard& pos, int king, int direction, bool bWhiteSliders)
+{
+    if (!HasSliderFor(pos, bWhiteSliders, IsDiagonalRayDirection(direction)))
+        return -1;
+    return SliderFirstOnRay(pos.m_aBoard, king, direction, bWhiteSliders ? COLOR_WHITE : COLOR_BLACK);
+}
 
-    TDiscoveries(const TChessboard& pos, int kingSquare, bool bWhiteSliders)
-        : board(pos.m_aBoard), king(kingSquare), colour(bWhiteSliders ? COLOR_WHITE : COLOR_BLACK),
-          bDiagonal(HasSliderFor(pos, bWhiteSliders, true)), bStraight(HasSliderFor(pos, bWhiteSliders, false))
-    {
+// The direct checker (or -1) with the checks the move uncovers: through the
+// square of a pawn taken en passant, then through the from-square. Kept out
+// of line: the few moves that need it do not burden the others' calls.
+[[gnu::noinline]] int AddDiscoveredCheckers(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int king, int epSquare, int checker)
+{
+    bool bSkipFrom = false;
+    if (epSquare >= 0) {
+        const int direction = RayDirection(king, epSquare);
+        const int d = direction == kNoRayDirection ? -1 : SliderBehind(pos, king, direction, bWhiteMoved);
+        if (d >= 0 && d != move.to) {
+            checker = checker >= 0 && checker != d ? DOUBLE_CHECK : d;
+            bSkipFrom = !IsDiagonalRayDirection(direction);
+        }
     }
-
-    // A slider behind s, seen from the king: the first man on the king's
-    // line through s, when it moves along that kind of line; its square, or -1.
-    int Behind(int s) const
-    {
-        const int direction = RayDirection(king, s);
-        if (direction == kNoRayDirection || !(IsDiagonalRayDirection(direction) ? bDiagonal : bStraight))
-            return -1;
-        return SliderFirstOnRay(board, king, direction, colour);
+    if (!bSkipFrom) {
+        const int direction = RayDirection(king, move.from);
+        const int d = direction == kNoRayDirection ? -1 : SliderBehind(pos, king, direction, bWhiteMoved);
+        if (d >= 0 && d != move.to)
+            checker = checker >= 0 && checker != d ? DOUBLE_CHECK : d;
     }
-};
+    return checker;
+}
 
 } // namespace
 
-bool IsLineOpenedToKing(const TChessboard& pos, int kingSquare, int s, bool bWhiteKing)
+bool IsLineOpenedToKingAlong(const TChessboard& pos, int kingSquare, int direction, bool bWhiteKing)
 {
-    return TDiscoveries(pos, kingSquare, !bWhiteKing).Behind(s) >= 0;
+    return SliderBehind(pos, kingSquare, direction, !bWhiteKing) >= 0;
 }
 
 signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int epSquare,
@@ -115,26 +123,12 @@ signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, b
     const int king = bWhiteMoved ? pos.BlackKingSquare() : pos.WhiteKingSquare();
     if (king < 0)
         return NO_CHECKER;
-    const BYTE* board = pos.m_aBoard;
     const int direct = rookSquare >= 0 ? rookSquare : move.to;
-    int checker = AttacksDirectly(board, direct, king, bWhiteMoved) ? direct : -1;
-    const TDiscoveries discoveries(pos, king, bWhiteMoved);
-    if (!discoveries.bDiagonal && !discoveries.bStraight)
+    const int checker = AttacksDirectly(pos.m_aBoard, direct, king, bWhiteMoved) ? direct : -1;
+    // Most moves leave no line of the king: nothing to uncover.
+    if (epSquare < 0 && RayDirection(king, move.from) == kNoRayDirection)
         return static_cast<signed char>(checker);
-    bool bSkipFrom = false;
-    if (epSquare >= 0) {
-        const int d = discoveries.Behind(epSquare);
-        if (d >= 0 && d != move.to) {
-            checker = checker >= 0 && checker != d ? DOUBLE_CHECK : d;
-            bSkipFrom = !IsDiagonalRayDirection(RayDirection(king, epSquare));
-        }
-    }
-    if (!bSkipFrom) {
-        const int d = discoveries.Behind(move.from);
-        if (d >= 0 && d != move.to)
-            checker = checker >= 0 && checker != d ? DOUBLE_CHECK : d;
-    }
-    return static_cast<signed char>(checker);
+    return static_cast<signed char>(AddDiscoveredCheckers(pos, move, bWhiteMoved, king, epSquare, checker));
 }
 
 // Not CanCastle: the generator has already applied the whole castling rule to

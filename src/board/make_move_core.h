@@ -37,7 +37,14 @@ signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, b
 
 // First man met walking from the king through square s (s on one of its
 // lines) is a slider of the other colour that attacks along that line.
-bool IsLineOpenedToKing(const TChessboard& pos, int kingSquare, int s, bool bWhiteKing);
+// The walk along the direction from the king is made only for a square on
+// one of the king's lines.
+bool IsLineOpenedToKingAlong(const TChessboard& pos, int kingSquare, int direction, bool bWhiteKing);
+inline bool IsLineOpenedToKing(const TChessboard& pos, int kingSquare, int s, bool bWhiteKing)
+{
+    const int direction = RayDirection(kingSquare, s);
+    return direction != kNoRayDirection && IsLineOpenedToKingAlong(pos, kingSquare, direction, bWhiteKing);
+}
 
 // Castling rook check: the rook square holds in the parent what it held in the
 // root of the search (when there is one), and no move of the parent chain
