@@ -5,8 +5,11 @@
 // on the template parameters are ordinary functions.
 #pragma once
 
+#include <bit>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <thread>
@@ -69,11 +72,19 @@ struct TReplyBatch {
     // Entries [0, count) are filled: those filled for the first time get key 0.
     void MarkFilled()
     {
-        // Locals: the byte stores could otherwise alias the counts.
-        TMove* const entries = list;
+        static_assert(std::endian::native == std::endian::little && offsetof(TMove, key) == 3 && sizeof(TMove) == 4,
+                      "the key is the top byte of an entry's word");
+        // Two entries per step; locals, as the stores could otherwise alias the counts.
         const int filled = count;
-        for (int i = fresh; i < filled; ++i)
-            entries[i].key = 0;
+        int i = fresh;
+        for (; i + 2 <= filled; i += 2) {
+            std::uint64_t pair;
+            std::memcpy(&pair, storage + sizeof(TMove) * i, sizeof pair);
+            pair &= 0x00FFFFFF00FFFFFFULL;
+            std::memcpy(storage + sizeof(TMove) * i, &pair, sizeof pair);
+        }
+        if (i < filled)
+            list[i].key = 0;
         if (fresh < filled)
             fresh = filled;
     }
