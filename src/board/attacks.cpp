@@ -148,8 +148,9 @@ bool IsShieldingKingFromSlider(const BYTE* board, int s, int k, BYTE lineMask, B
 
 namespace {
 
-// The white king next to the square, or a white pawn attacking it.
-bool IsAttackedByWhiteKingOrPawn(const TChessboard& pos, int file, int rank)
+// The white king next to the square, or a white pawn attacking it. Both are
+// written into each of their two callers, the hottest tests of the program.
+[[gnu::always_inline]] inline bool IsAttackedByWhiteKingOrPawn(const TChessboard& pos, int file, int rank)
 {
     if (AreWithinOneStep(pos.m_byWhiteKingFile, pos.m_byWhiteKingRank, file, rank))
         return true;
@@ -158,7 +159,7 @@ bool IsAttackedByWhiteKingOrPawn(const TChessboard& pos, int file, int rank)
 }
 
 // Each listed white slider on a line of its kind through t, with nothing between.
-bool IsAttackedByListedWhiteSlider(const TChessboard& pos, int t)
+[[gnu::always_inline]] inline bool IsAttackedByListedWhiteSlider(const TChessboard& pos, int t)
 {
     const BYTE* board = pos.m_aBoard;
     if (pos.m_nWhiteQueens != 0) {
