@@ -106,6 +106,41 @@ TEST(MakeMove, CheckerAfterTheMove)
     }
 }
 
+// Corners of the table-driven check and line tests: the board's edges (no
+// wrap-around of pawn attacks or lines), a man moving along the line it
+// shielded, discovered plus direct checks, en passant opening a diagonal.
+TEST(MakeMove, CheckerCornersOfEdgesLinesAndEnPassant)
+{
+    struct Case {
+        const char* fen;
+        const char* moves; // one or two moves, separated by a space
+        int checker;       // of the king of the side that did not make the last move
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/8/8/8/p7/8/1K6 b - - 0 1", "a3a2", Sq("a2"), "black pawn a2 checks b1"},
+        {"7k/8/8/8/7p/K7/8/8 b - - 0 1", "h4h3", NO_CHECKER, "pawn h3 does not reach a3 round the edge"},
+        {"k7/8/8/8/p7/8/8/7K b - - 0 1", "a4a3", NO_CHECKER, "pawn a3 does not reach h1 round the edge"},
+        {"k7/8/8/8/B7/8/8/R3K3 w - - 0 1", "a4b5", Sq("a1"), "rook uncovered along the a-file"},
+        {"k7/8/8/8/B7/8/8/R3K3 w - - 0 1", "a4c6", DOUBLE_CHECK, "bishop c6 and the rook"},
+        {"k7/8/8/8/R7/8/8/Q3K3 w - - 0 1", "a4a6", Sq("a6"), "rook stays on the queen's line"},
+        {"7k/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", Sq("a8"), "rook along the last rank to the corner"},
+        {"8/2p1k3/8/1P6/8/B7/8/4K3 b - - 0 1", "c7c5 b5c6", Sq("a3"), "en passant opens the bishop's diagonal"},
+        {"b3k3/8/8/8/4n3/8/8/7K b - - 0 1", "e4f2", DOUBLE_CHECK, "knight f2 and the bishop a8"},
+        {"b3k3/8/8/8/4n3/8/8/7K b - - 0 1", "e4c3", Sq("a8"), "the bishop alone"},
+    };
+    for (const auto& c : cases) {
+        TLine line(c.fen);
+        const std::string moves = c.moves;
+        bool bWhiteLast = false;
+        for (std::size_t at = 0; at < moves.size(); at += 5) {
+            bWhiteLast = line.Last().IsWhiteToMove();
+            ASSERT_TRUE(line.Play(moves.c_str() + at)) << c.why;
+        }
+        EXPECT_EQ(bWhiteLast ? line.Last().m_chBlackKingChecker : line.Last().m_chWhiteKingChecker, c.checker) << c.why;
+    }
+}
+
 TEST(MakeMove, BlackChecksIncludingEnPassantDiscovery)
 {
     // After e2-e4, d4xe3 e.p. empties d4 and e4: the rook on a4 checks the king on h4.
