@@ -5,11 +5,8 @@
 // on the template parameters are ordinary functions.
 #pragma once
 
-#include <bit>
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <thread>
@@ -72,19 +69,13 @@ struct TReplyBatch {
     // Entries [0, count) are filled: those filled for the first time get key 0.
     void MarkFilled()
     {
-        static_assert(std::endian::native == std::endian::little && offsetof(TMove, key) == 3 && sizeof(TMove) == 4,
-                      "the key is the top byte of an entry's word");
-        // Two entries per step; locals, as the stores could otherwise alias the counts.
+        // Byte stores only (a wider read of entries just written byte by byte
+        // would wait for those stores); locals, as the stores could otherwise
+        // alias the counts.
+        TMove* const entries = list;
         const int filled = count;
-        int i = fresh;
-        for (; i + 2 <= filled; i += 2) {
-            std::uint64_t pair;
-            std::memcpy(&pair, storage + sizeof(TMove) * i, sizeof pair);
-            pair &= 0x00FFFFFF00FFFFFFULL;
-            std::memcpy(storage + sizeof(TMove) * i, &pair, sizeof pair);
-        }
-        if (i < filled)
-            list[i].key = 0;
+        for (int i = fresh; i < filled; ++i)
+            entries[i].key = 0;
         if (fresh < filled)
             fresh = filled;
     }
