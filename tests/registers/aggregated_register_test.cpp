@@ -353,6 +353,66 @@ TEST_F(AggregatedRegister, ConcurrentSearchersSeeConsistentAnswers)
     EXPECT_EQ(reg.GetCount(), regtest::Contents(reg).size());
 }
 
+// Writers store a mate in 5 plies, a no-mate in 3 plies and a doubt at 7
+// plies for every position while readers probe them: each answer must be
+// one that some mix of those stores gives, an answer once seen must stay,
+// and at the end every store must be found.
+TEST_F(AggregatedRegister, ReadersOnlySeeAnswersThatWereStored)
+{
+    constexpr int kPositions = 3000;
+    std::atomic<int> writersLeft{3};
+    std::atomic<bool> wrong{false};
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        for (int i = 0; i < kPositions; ++i)
+            reg.Insert(5, NthPosition(i), true);
+        --writersLeft;
+    });
+    threads.emplace_back([&] {
+        for (int i = kPositions - 1; i >= 0; --i)
+            reg.Insert(3, NthPosition(i), false);
+        --writersLeft;
+    });
+    threads.emplace_back([&] {
+        for (int i = 0; i < kPositions; i += 2)
+            reg.InsertDoubtful(7, NthPosition(i), kMask, kParams);
+        --writersLeft;
+    });
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<char> sawMate(kPositions, 0);
+            std::vector<char> sawNoMate(kPositions, 0);
+            do {
+                for (int i = t; i < kPositions; i += 3) {
+                    const TChessboard q = NthPosition(i);
+                    const BYTE at5 = reg.Find(5, q, 0, 0);
+                    const BYTE at3 = reg.Find(3, q, 0, 0);
+                    const BYTE at7 = reg.Find(7, q, kMask, kParams);
+                    const std::int16_t shortest = reg.FindShortestMatePlies(9, q, 0, 0);
+                    if ((at5 != 1 && at5 != 254) || (at3 != 0 && at3 != 254) || (at7 != 1 && at7 != 255 && at7 != 254) ||
+                        (shortest != 5 && shortest != -2) || reg.Find(4, q, 0, 0) != 254)
+                        wrong = true;
+                    if ((sawMate[i] && (at5 != 1 || at7 != 1)) || (sawNoMate[i] && at3 != 0))
+                        wrong = true;
+                    sawMate[i] = sawMate[i] || at5 == 1;
+                    sawNoMate[i] = sawNoMate[i] || at3 == 0;
+                }
+            } while (writersLeft.load() > 0 && !wrong);
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_FALSE(wrong);
+    for (int i = 0; i < kPositions; ++i) {
+        const TChessboard q = NthPosition(i);
+        ASSERT_EQ(reg.Find(5, q, 0, 0), 1) << i;
+        ASSERT_EQ(reg.Find(3, q, 0, 0), 0) << i;
+        ASSERT_EQ(reg.Find(9, q, kMask, kParams), 1) << i;
+        ASSERT_EQ(reg.FindInSubregisterRange(7, 9, q, kMask, kParams), (i % 2 == 0) ? 0 : 255) << i;
+    }
+    EXPECT_EQ(reg.GetCount(), static_cast<DWORD>(kPositions + (kPositions + 1) / 2));
+}
+
 // Searchers probe and store while another thread runs the maintenance the
 // solve entry and the purge do; the counts must still match the contents.
 TEST_F(AggregatedRegister, MaintenanceWhileSearchingKeepsCountsExact)

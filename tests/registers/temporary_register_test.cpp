@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "register_test_util.h"
@@ -18,6 +20,46 @@ protected:
     TTemporaryChessboardRegister<0> reg;
     TChessboard p = Position(4, 60, 0);
 };
+
+// The hash against the sum written out square by square, on corner cases
+// and on random bytes of every value (not only the ones a key may hold).
+TEST(RegisterHash, IsTheWeightedSumOfTheSquareBytes)
+{
+    auto bySquares = [](const BYTE* b) {
+        DWORD sum = 0;
+        for (DWORD k = 0; k < 64; ++k)
+            sum += (k + 1) * (k + 1) * b[k];
+        return sum;
+    };
+    struct Case {
+        int square;
+        BYTE value;
+        DWORD expected;
+    };
+    for (const Case& c : {Case{-1, 0, 0}, Case{0, 1, 1}, Case{1, 1, 4}, Case{63, 1, 4096}, Case{63, 255, 4096u * 255},
+                          Case{7, WHITE_KING, 64u * WHITE_KING}, Case{56, BLACK_KING, 57u * 57 * BLACK_KING}}) {
+        BYTE b[64] = {};
+        if (c.square >= 0)
+            b[c.square] = c.value;
+        EXPECT_EQ(ComputeRegisterHash(b), c.expected) << c.square;
+    }
+    BYTE full[64];
+    std::memset(full, 255, 64);
+    EXPECT_EQ(ComputeRegisterHash(full), 255u * 89440);
+    std::mt19937 rng(48);
+    for (int i = 0; i < 20000; ++i) {
+        alignas(16) BYTE buffer[80];
+        for (BYTE& v : buffer)
+            v = static_cast<BYTE>(rng());
+        // Unaligned starts too.
+        const BYTE* b = buffer + i % 16;
+        ASSERT_EQ(ComputeRegisterHash(b), bySquares(b)) << i;
+    }
+    for (int n = 0; n < 3000; n += 7) {
+        const TChessboard q = regtest::NthPosition(n);
+        ASSERT_EQ(ComputeRegisterHash(q), bySquares(q.m_aBoard)) << n;
+    }
+}
 
 TEST_F(TemporaryRegister, MateKeepsTheShortestAndNoMateTheLongest)
 {

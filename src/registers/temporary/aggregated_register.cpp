@@ -5,6 +5,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/ticks.h"
+#include "registers/temporary/probe_stats.h"
 #include "registers/temporary/register_environment.h"
 
 namespace {
@@ -14,6 +15,19 @@ platform::CriticalSection& PurgeLock()
 {
     static platform::CriticalSection cs(1000);
     return cs;
+}
+
+// Counts one probe's answer for the counting build.
+void NoteProbe(WORD plies, const TStoredPlies& main, BYTE answer)
+{
+    using regstats::TProbeOutcome;
+    switch (answer) {
+    case REGISTER_MATE: regstats::NoteProbe(plies, TProbeOutcome::Mate); break;
+    case REGISTER_NO_MATE: regstats::NoteProbe(plies, TProbeOutcome::NoMate); break;
+    case REGISTER_LONGER_MATE: regstats::NoteProbe(plies, TProbeOutcome::LongerMate); break;
+    case REGISTER_DOUBTFUL: regstats::NoteProbe(plies, TProbeOutcome::Doubtful); break;
+    default: regstats::NoteProbe(plies, main.bFound ? TProbeOutcome::Undecided : TProbeOutcome::Absent); break;
+    }
 }
 
 // Free room under the limit; a count above the limit leaves none.
@@ -65,10 +79,12 @@ BYTE TAggregatedTemporaryChessboardRegister::Find(WORD plies, const BYTE* key, D
     // guards only the sub-register map, is taken when the main table leaves
     // the answer open and a sub-register exists.
     const DWORD hash = ComputeRegisterHash(key);
-    const BYTE main = VerdictInBuckets(LookUpStoredPlies(key, hash), plies);
-    if (main == REGISTER_NO_MATE || main == REGISTER_MATE)
-        return main;
-    return SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
+    const TStoredPlies stored = LookUpStoredPlies(key, hash);
+    BYTE answer = VerdictInBuckets(stored, plies);
+    if (answer != REGISTER_NO_MATE && answer != REGISTER_MATE)
+        answer = SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
+    NoteProbe(plies, stored, answer);
+    return answer;
 }
 
 BYTE TAggregatedTemporaryChessboardRegister::FindWithAdditionalMoves(WORD plies, WORD minPlies, const TChessboard& position,
@@ -76,10 +92,12 @@ BYTE TAggregatedTemporaryChessboardRegister::FindWithAdditionalMoves(WORD plies,
 {
     const BYTE* key = position.m_aBoard;
     const DWORD hash = ComputeRegisterHash(key);
-    const BYTE main = VerdictInBucketsWithAdditionalMoves(LookUpStoredPlies(key, hash), plies, minPlies);
-    if (main != REGISTER_UNDECIDED)
-        return main;
-    return SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
+    const TStoredPlies stored = LookUpStoredPlies(key, hash);
+    BYTE answer = VerdictInBucketsWithAdditionalMoves(stored, plies, minPlies);
+    if (answer == REGISTER_UNDECIDED)
+        answer = SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
+    NoteProbe(plies, stored, answer);
+    return answer;
 }
 
 BYTE TAggregatedTemporaryChessboardRegister::FindInSubregisterRange(WORD plies, WORD plies2, const TChessboard& position,
@@ -117,7 +135,10 @@ std::int16_t TAggregatedTemporaryChessboardRegister::FindShortestMatePlies(WORD 
     WORD p = plies;
     WORD shortest = 0;
     for (;;) {
-        const auto r = static_cast<signed char>(verdictAt(p));
+        const BYTE v = verdictAt(p);
+        if (p == plies)
+            NoteProbe(plies, main, v);
+        const auto r = static_cast<signed char>(v);
         if (r <= 0)
             return shortest ? static_cast<std::int16_t>(shortest) : static_cast<std::int16_t>(r);
         shortest = p;

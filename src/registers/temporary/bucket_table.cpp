@@ -89,9 +89,8 @@ DWORD TRegisterCombinedMap::RemoveNMovers(WORD nMate, WORD nNoMate)
                 }
             }
         } else if (TVector* vec = BucketVector(word)) {
-            const auto before = vec->size();
-            std::erase_if(*vec, [&](const TTemporaryRegisterEntry& e) { return removable(e.nMovesMate, e.nMovesNoMate); });
-            removed += static_cast<DWORD>(before - vec->size());
+            removed += static_cast<DWORD>(
+                vec->EraseIf([&](const TTemporaryRegisterEntry& e) { return removable(e.nMovesMate, e.nMovesNoMate); }));
         }
     }
     return removed;

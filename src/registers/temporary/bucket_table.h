@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <vector>
 
 #include "registers/temporary/position_key.h"
 
@@ -18,6 +17,42 @@ struct TTemporaryRegisterEntry {
     WORD nMovesNoMate;
 };
 static_assert(sizeof(TTemporaryRegisterEntry) == 68, "vector entries are packed at 68 bytes");
+
+// A vector bucket: at most eight entries in the order they were added, kept
+// in one block with their count, so that a probe reaches the first entry in
+// the block's first cache line without a further pointer to follow.
+class TBucketEntries {
+public:
+    static constexpr std::size_t kCapacity = 8;
+
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    bool full() const { return m_nSize == kCapacity; }
+    TTemporaryRegisterEntry* begin() { return m_aEntries; }
+    TTemporaryRegisterEntry* end() { return m_aEntries + m_nSize; }
+    const TTemporaryRegisterEntry* begin() const { return m_aEntries; }
+    const TTemporaryRegisterEntry* end() const { return m_aEntries + m_nSize; }
+
+    // The caller checks that the bucket is not full.
+    void push_back(const TTemporaryRegisterEntry& entry) { m_aEntries[m_nSize++] = entry; }
+    // Removes the entries pred selects, closing the gaps in order; returns
+    // how many it removed.
+    template <typename Pred>
+    std::size_t EraseIf(Pred pred)
+    {
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < m_nSize; ++i)
+            if (!pred(m_aEntries[i]))
+                m_aEntries[kept++] = m_aEntries[i];
+        const std::size_t removed = m_nSize - kept;
+        m_nSize = kept;
+        return removed;
+    }
+
+private:
+    std::uint32_t m_nSize = 0;
+    TTemporaryRegisterEntry m_aEntries[kCapacity];
+};
 
 // Map values: low 16 bits nMovesMate, high 16 bits nMovesNoMate.
 inline WORD MapValueMate(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
@@ -36,12 +71,12 @@ struct TClearCounters {
 
 class TRegisterCombinedMap {
 public:
-    using TVector = std::vector<TTemporaryRegisterEntry>;
+    using TVector = TBucketEntries;
     using TMap = std::map<TChessboardRegisterItem, DWORD, TPositionKeyLess>;
 
     static constexpr std::uint64_t kMapBit = 1ull << 63;
     static constexpr std::uint64_t kAddressMask = (1ull << 48) - 1;
-    static constexpr std::size_t kVectorCapacity = 8;
+    static constexpr std::size_t kVectorCapacity = TBucketEntries::kCapacity;
 
     TRegisterCombinedMap() = default;
     ~TRegisterCombinedMap() { Release(); }
@@ -137,17 +172,11 @@ bool TRegisterCombinedMap::Merge(const BYTE* key, DWORD hash, Update update)
     update(mate, noMate, true);
     if (!vec) {
         auto* fresh = new TVector();
-        try {
-            fresh->reserve(kVectorCapacity);
-            fresh->push_back(TTemporaryRegisterEntry{TChessboardRegisterItem(key), mate, noMate});
-        } catch (...) {
-            delete fresh;
-            throw;
-        }
+        fresh->push_back(TTemporaryRegisterEntry{TChessboardRegisterItem(key), mate, noMate});
         SetBucket(word, fresh, false);
         return true;
     }
-    if (vec->size() < kVectorCapacity) {
+    if (!vec->full()) {
         vec->push_back(TTemporaryRegisterEntry{TChessboardRegisterItem(key), mate, noMate});
         return true;
     }

@@ -6,6 +6,10 @@
 
 #include "board/chessboard.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The 64 square bytes of a position (index rank * 8 + file, a1 = 0); side to
 // move, castling and en passant rights are not part of it.
 struct TChessboardRegisterItem {
@@ -56,13 +60,42 @@ struct TPositionKeyLess {
     }
 };
 
-// Sum over the squares k of (k + 1)^2 times the square's byte.
+// The weight (k + 1)^2 of square k in the register hash; 4096 at most, so
+// each fits a signed 16-bit lane.
+struct alignas(16) TRegisterHashWeights {
+    std::int16_t w[64];
+};
+inline constexpr TRegisterHashWeights kRegisterHashWeights = [] {
+    TRegisterHashWeights t{};
+    for (int k = 0; k < 64; ++k)
+        t.w[k] = static_cast<std::int16_t>((k + 1) * (k + 1));
+    return t;
+}();
+
+// Sum over the squares k of (k + 1)^2 times the square's byte. The SSE2 form
+// multiplies 16-bit lanes pairwise and adds neighbours into 32-bit lanes:
+// every product and pair sum is below 2^21, the total below 2^25, so it is
+// the same sum.
 inline DWORD ComputeRegisterHash(const BYTE* squares)
 {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto* weights = reinterpret_cast<const __m128i*>(kRegisterHashWeights.w);
+    __m128i sum = zero;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + 16 * i));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), _mm_load_si128(weights + 2 * i)));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), _mm_load_si128(weights + 2 * i + 1)));
+    }
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+    return static_cast<DWORD>(_mm_cvtsi128_si32(sum));
+#else
     DWORD hash = 0;
-    for (DWORD k = 0; k < 64; ++k)
-        hash += (k + 1) * (k + 1) * squares[k];
+    for (int k = 0; k < 64; ++k)
+        hash += static_cast<DWORD>(kRegisterHashWeights.w[k]) * squares[k];
     return hash;
+#endif
 }
 inline DWORD ComputeRegisterHash(const TChessboard& position) { return ComputeRegisterHash(position.m_aBoard); }
 

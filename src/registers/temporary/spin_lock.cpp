@@ -79,12 +79,31 @@ void TRegisterSpinLock::UnlockWrite()
 
 void TRegisterSpinLock::LockRead()
 {
+    // No writer holding or draining: whoever we are, there is nothing to wait
+    // for, and the thread id matters only if a writer comes in meanwhile.
+    if (m_nDrainingWriters.load() == 0 && m_nWriter.load() == 0) {
+        m_nReaders.fetch_add(1);
+        if (m_nWriter.load() == 0) {
+            ++HeldRegisterLockDepth();
+            return;
+        }
+        m_nReaders.fetch_sub(1);
+        while (m_nWriter.load() != 0)
+            Yield();
+        AdmitReader(CurrentThreadId());
+        return;
+    }
     const std::int32_t threadId = CurrentThreadId();
     auto ownedByMe = [&] { return m_nWriter.load() != 0 && m_nOwnerThreadId.load(std::memory_order_relaxed) == threadId; };
     if (!ownedByMe()) {
         WaitWhile([this] { return m_nDrainingWriters.load() > 0; });
         WaitWhile([this] { return m_nWriter.load() > 0; });
     }
+    AdmitReader(threadId);
+}
+
+void TRegisterSpinLock::AdmitReader(std::int32_t threadId)
+{
     for (;;) {
         m_nReaders.fetch_add(1);
         if (m_nWriter.load() == 0 || m_nOwnerThreadId.load(std::memory_order_relaxed) == threadId)

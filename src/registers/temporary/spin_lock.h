@@ -33,6 +33,8 @@ public:
 private:
     bool TryTakeWriter(std::int32_t threadId);
     void DrainReaders();
+    // Counts the caller in once no other writer holds the flag.
+    void AdmitReader(std::int32_t threadId);
 
     std::atomic<std::int32_t> m_nWriter{0};
     std::int32_t m_nRecursion = 0; // touched by the owner only

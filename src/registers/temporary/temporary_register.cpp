@@ -5,6 +5,7 @@
 #include <string>
 
 #include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/probe_stats.h"
 #include "registers/temporary/register_environment.h"
 
 namespace {
@@ -150,6 +151,8 @@ void TTemporaryChessboardRegister<N>::MergeMainEntry(WORD plies, const BYTE* key
             });
             if (added)
                 ++m_nEntryCount;
+            if (rule == TMergeRule::Search)
+                regstats::NoteStore(plies, bThereIsMate, added);
         } catch (const std::bad_alloc&) {
             guard.Release();
             OnInsertFailure();
