@@ -37,6 +37,11 @@ struct TFirstMoveThreadData {
     // 0 running, 1 found at least one key move, 2 ended without one.
     std::int32_t m_nResult = 0;
     TMoveVector m_vKeyMoves;
+    // Under the table lock: the index of the first move the worker is on
+    // (0xFF none), and whether another worker decided that move meanwhile and
+    // told this worker's search to give it up (its context's abort byte).
+    BYTE m_byCurrentMove = 0xFF;
+    bool m_bMoveAbandoned = false;
 };
 
 // The driver (start: the problem's multithreaded start position, White to

@@ -82,17 +82,48 @@ struct TWorker {
             return kNoMove;
         tries = M.m_vFirstMoveTries[chosen]++;
         workers = ++M.m_vFirstMoveWorkers[chosen];
+        data.m_byCurrentMove = chosen;
         return chosen;
+    }
+
+    // Caller holds the table lock and has just decided move k. The answers of
+    // the other workers still searching it would be dropped: their searches
+    // are told to give it up through their contexts' abort byte (which also
+    // keeps them from storing anything on the way out), and they go on with
+    // the next move at once.
+    void AbandonOtherSearchesLocked(BYTE k)
+    {
+        for (TFirstMoveThreadData* other : M.m_vThreadData) {
+            if (other == nullptr || other == &data || other->m_byCurrentMove != k || other->m_bMoveAbandoned)
+                continue;
+            BYTE running = 0;
+            if (other->m_pBoard->m_pSearchContext->m_nPause.compare_exchange_strong(running, 2))
+                other->m_bMoveAbandoned = true;
+        }
+    }
+
+    // Caller holds the table lock: the worker is done with its move, and an
+    // abort meant for that move is lifted.
+    void LeaveMoveLocked()
+    {
+        data.m_byCurrentMove = kNoMove;
+        if (data.m_bMoveAbandoned) {
+            data.m_bMoveAbandoned = false;
+            X.m_nPause.store(0);
+        }
     }
 
     // Result of a move unless another worker decided it first.
     void Record(BYTE k, BYTE result)
     {
         TCriticalSectionLock lock(M.m_csFirstMoveTable);
-        if (!IsUndecided(M.m_vFirstMoveResults[k]))
-            return;
-        M.m_vFirstMoveResults[k] = result;
-        --M.m_vFirstMoveWorkers[k];
+        if (IsUndecided(M.m_vFirstMoveResults[k])) {
+            M.m_vFirstMoveResults[k] = result;
+            --M.m_vFirstMoveWorkers[k];
+            if (!IsUndecided(result))
+                AbandonOtherSearchesLocked(k);
+        }
+        LeaveMoveLocked();
     }
     void RecordUndecided(BYTE k) { Record(k, R.m_byPassMode == 2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL); }
 
@@ -101,10 +132,15 @@ struct TWorker {
     {
         {
             TCriticalSectionLock lock(M.m_csFirstMoveTable);
-            if (!IsUndecided(M.m_vFirstMoveResults[k]))
+            const bool bFirst = IsUndecided(M.m_vFirstMoveResults[k]);
+            if (bFirst) {
+                M.m_vFirstMoveResults[k] = SEARCH_MATE;
+                --M.m_vFirstMoveWorkers[k];
+                AbandonOtherSearchesLocked(k);
+            }
+            LeaveMoveLocked();
+            if (!bFirst)
                 return true;
-            M.m_vFirstMoveResults[k] = SEARCH_MATE;
-            --M.m_vFirstMoveWorkers[k];
         }
         bFound = true;
         TMove key = move;
@@ -259,6 +295,7 @@ struct TWorker {
         TCriticalSectionLock lock(M.m_csFirstMoveTable);
         --M.m_vFirstMoveTries[k];
         --M.m_vFirstMoveWorkers[k];
+        LeaveMoveLocked();
     }
 
     void DealingLoop()
