@@ -55,6 +55,14 @@ signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start
 signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
                                                         bool mayForceThreads);
 
+// Both with the start position's table lock held. A worker that has just
+// decided first move k tells every other worker still searching k to give it
+// up: their answers would be dropped, and a search whose context carries the
+// abort byte stores nothing on its way out. A worker done with its move (or
+// giving it back) lifts such a request again before it takes the next one.
+void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirstMoveThreadData& decider, BYTE k);
+void LeaveFirstMove(TFirstMoveThreadData& worker);
+
 // The body of a worker thread: takes first moves until none is left for it.
 bool FirstMoveWorker(TFirstMoveThreadData* data);
 // The thread procedure around it: clears the worker's per-ply state, counts

@@ -86,32 +86,8 @@ struct TWorker {
         return chosen;
     }
 
-    // Caller holds the table lock and has just decided move k. The answers of
-    // the other workers still searching it would be dropped: their searches
-    // are told to give it up through their contexts' abort byte (which also
-    // keeps them from storing anything on the way out), and they go on with
-    // the next move at once.
-    void AbandonOtherSearchesLocked(BYTE k)
-    {
-        for (TFirstMoveThreadData* other : M.m_vThreadData) {
-            if (other == nullptr || other == &data || other->m_byCurrentMove != k || other->m_bMoveAbandoned)
-                continue;
-            BYTE running = 0;
-            if (other->m_pBoard->m_pSearchContext->m_nPause.compare_exchange_strong(running, 2))
-                other->m_bMoveAbandoned = true;
-        }
-    }
-
-    // Caller holds the table lock: the worker is done with its move, and an
-    // abort meant for that move is lifted.
-    void LeaveMoveLocked()
-    {
-        data.m_byCurrentMove = kNoMove;
-        if (data.m_bMoveAbandoned) {
-            data.m_bMoveAbandoned = false;
-            X.m_nPause.store(0);
-        }
-    }
+    void AbandonOtherSearchesLocked(BYTE k) { AbandonOtherSearchesOfFirstMove(M, data, k); }
+    void LeaveMoveLocked() { LeaveFirstMove(data); }
 
     // Result of a move unless another worker decided it first.
     void Record(BYTE k, BYTE result)
@@ -371,6 +347,30 @@ bool RunWorker(TFirstMoveThreadData* data)
 }
 
 } // namespace
+
+void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirstMoveThreadData& decider, BYTE k)
+{
+    if (k == kNoMove)
+        return;
+    for (TFirstMoveThreadData* other : main.m_vThreadData) {
+        if (other == nullptr || other == &decider || other->m_byCurrentMove != k || other->m_bMoveAbandoned)
+            continue;
+        // Only a search that runs freely is told to give up: the byte then
+        // means nothing but this request until the worker lifts it.
+        BYTE running = 0;
+        if (other->m_pBoard->m_pSearchContext->m_nPause.compare_exchange_strong(running, 2))
+            other->m_bMoveAbandoned = true;
+    }
+}
+
+void LeaveFirstMove(TFirstMoveThreadData& worker)
+{
+    worker.m_byCurrentMove = kNoMove;
+    if (worker.m_bMoveAbandoned) {
+        worker.m_bMoveAbandoned = false;
+        worker.m_pBoard->m_pSearchContext->m_nPause.store(0);
+    }
+}
 
 bool FirstMoveWorker(TFirstMoveThreadData* data)
 {
