@@ -86,10 +86,8 @@ struct TWorker {
         return chosen;
     }
 
-    void AbandonOtherSearchesLocked(BYTE k) { AbandonOtherSearchesOfFirstMove(M, data, k); }
-    void LeaveMoveLocked() { LeaveFirstMove(data); }
-
-    // Result of a move unless another worker decided it first.
+    // Result of a move unless another worker decided it first. A decision
+    // sends the other workers on the move to their next one.
     void Record(BYTE k, BYTE result)
     {
         TCriticalSectionLock lock(M.m_csFirstMoveTable);
@@ -97,9 +95,9 @@ struct TWorker {
             M.m_vFirstMoveResults[k] = result;
             --M.m_vFirstMoveWorkers[k];
             if (!IsUndecided(result))
-                AbandonOtherSearchesLocked(k);
+                AbandonOtherSearchesOfFirstMove(M, data, k);
         }
-        LeaveMoveLocked();
+        LeaveFirstMove(data);
     }
     void RecordUndecided(BYTE k) { Record(k, R.m_byPassMode == 2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL); }
 
@@ -112,9 +110,9 @@ struct TWorker {
             if (bFirst) {
                 M.m_vFirstMoveResults[k] = SEARCH_MATE;
                 --M.m_vFirstMoveWorkers[k];
-                AbandonOtherSearchesLocked(k);
+                AbandonOtherSearchesOfFirstMove(M, data, k);
             }
-            LeaveMoveLocked();
+            LeaveFirstMove(data);
             if (!bFirst)
                 return true;
         }
@@ -271,7 +269,7 @@ struct TWorker {
         TCriticalSectionLock lock(M.m_csFirstMoveTable);
         --M.m_vFirstMoveTries[k];
         --M.m_vFirstMoveWorkers[k];
-        LeaveMoveLocked();
+        LeaveFirstMove(data);
     }
 
     void DealingLoop()
