@@ -95,7 +95,9 @@ bool ReportProgressAndCheckStopList(TNodeEnv& env)
         env.ctx->m_tLastProgress = platform::GetTickCount64();
     }
     const BYTE* stopList = env.problem != nullptr ? GetStopMoveList(env.problem) : nullptr;
-    if (stopList == nullptr || stopList[1] == 0 || !IsMoveInCountedMoveList(stopList, env.ctx->m_moveCurrentFirst))
+    // The list's count is read with the other threads' appends in mind (an
+    // empty list holds no move).
+    if (stopList == nullptr || !IsMoveInCountedMoveList(stopList, env.ctx->m_moveCurrentFirst))
         return true;
     while (!TrySetSchedulerState(env.problem, 3, env.ctx->m_shBranchId))
         if (env.StopOrPauseAbort())
