@@ -101,6 +101,38 @@ bool CanRunShortMate(const TChessboard& position)
            position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
 }
 
+// Black's legal evasions, when there are at most two, left in generation
+// order at the front of `evasions` (a buffer of kMaxMoves); three when there
+// are more, and then the buffer's contents are unspecified. The legality of
+// each evasion is its own, so the count stops at the third legal one; the
+// men's evasions are tested first, since their test is a pin test while a
+// king step needs the attacks on its square.
+BYTE CollectFewLegalEvasions(const TChessboard& afterCheck, TMove* evasions)
+{
+    constexpr BYTE kEnough = 3;
+    const BYTE generated = afterCheck.GenerateBlackMovesOutOfCheck(evasions);
+    const int king = afterCheck.BlackKingSquare();
+    BYTE found[kEnough];
+    BYTE legal = 0;
+    for (const bool bKingSteps : {false, true})
+        for (BYTE i = 0; i < generated; ++i) {
+            if ((evasions[i].from == king) != bKingSteps)
+                continue;
+            TMove trial = evasions[i];
+            if (afterCheck.FilterLegalBlackMoves(&trial, 1) == 0)
+                continue;
+            found[legal++] = i;
+            if (legal == kEnough)
+                return kEnough;
+        }
+    // Back into generation order (the men's evasions were counted first).
+    if (legal == 2 && found[0] > found[1])
+        std::swap(found[0], found[1]);
+    for (BYTE j = 0; j < legal; ++j)
+        evasions[j] = evasions[found[j]];
+    return legal;
+}
+
 } // namespace
 
 // White to move: a check after which Black has no legal move, or at most two
@@ -116,8 +148,7 @@ bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position)
         if (!MakeWhiteMove(*afterCheck, checks[i]))
             continue;
         TMove evasions[kMaxMoves];
-        BYTE legal = afterCheck->GenerateBlackMovesOutOfCheck(evasions);
-        legal = afterCheck->FilterLegalBlackMoves(evasions, legal);
+        const BYTE legal = CollectFewLegalEvasions(*afterCheck, evasions);
         if (legal == 0) {
             if (afterCheck->m_chBlackKingChecker != NO_CHECKER)
                 return true;

@@ -3,6 +3,7 @@
 // (answer 2), or it is too unlikely to search (answer 1). Each firing rule
 // records its negative number as the reason.
 #include <algorithm>
+#include <cstring>
 
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
@@ -57,8 +58,7 @@ TTerms WorkOutTerms(const TChessboard& p)
     t.h = p.m_shPliesLeft / 2;
     t.edge = KingEdgeDistance(p.m_byBlackKingFile, p.m_byBlackKingRank);
     t.kingDistance = KingDistance(p.WhiteKingSquare(), p.BlackKingSquare());
-    for (int s = std::max(56 - 8 * t.m, 0); s <= 55 && !t.bFarPromotion; ++s)
-        t.bFarPromotion = p.m_aBoard[s] == WHITE_PAWN;
+    t.bFarPromotion = HasWhitePawnWithinRanksOfPromotion(p, t.m);
     return t;
 }
 
@@ -182,6 +182,12 @@ TStepOutcome ApplyEveryMaskRules(TChessboard& position)
     if (p.m_nWhitePawns == 0 && p.m_nWhiteRooks == 0 && ApplyPawnlessRules(p, terms, out))
         return out;
     return TStepOutcome::Pass();
+}
+
+bool HasWhitePawnWithinRanksOfPromotion(const TChessboard& p, int moves)
+{
+    const int from = std::max(56 - 8 * moves, 0);
+    return from <= 55 && std::memchr(p.m_aBoard + from, WHITE_PAWN, static_cast<std::size_t>(56 - from)) != nullptr;
 }
 
 bool HasBlackManAroundBlackKing(const TChessboard& p, int r)
