@@ -40,21 +40,57 @@ constexpr WORD kPliesForMateInTwo = 3;
 // How a test ended: a mate, none, or given up on a stop (nothing stored).
 enum class TShortMate : BYTE { Mate, NoMate, CalledOff };
 
+// The black reply that refuted the last first move of a narrow search. It is
+// tried first against the next first move: whether every reply is answered
+// does not depend on the order in which the replies are tried (each reply is
+// played on the same slot from the same position), so the answer stays the
+// same; a failing first move is only found out sooner.
+struct TNarrowRefutation {
+    TMove move{};
+    bool bKnown = false;
+};
+
+// The refutation, when it is among the replies, moved to the front; the other
+// replies keep their order.
+void PutRefutationFirst(const TNarrowRefutation& refutation, TMove* replies, int count)
+{
+    if (!refutation.bKnown)
+        return;
+    for (int i = 1; i < count; ++i)
+        if (IsSameMove(replies[i], refutation.move)) {
+            std::rotate(replies, replies + i, replies + i + 1);
+            return;
+        }
+}
+
 // The narrow test of one first move of White, played on `afterWhite`:
 // each reply meets a mate in one, or (with three plies left after it) a
 // check of CanCheckLeaveOnlyMatedEvasions; bNeedsThree says some reply
-// needed the longer line.
-bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree)
+// needed the longer line. A refuting reply is left in `refutation`.
+bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree, TNarrowRefutation& refutation)
 {
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(afterWhite, replies);
+    PutRefutationFirst(refutation, replies, count);
+    bool bLegal = false;
     bool bLonger = false;
-    const bool bMate = AreAllRepliesAnswered(afterWhite, [&](TChessboard& reply) {
-        if (IsMateInOne(reply))
-            return true;
-        if (reply.m_shPliesLeft < kPliesForMateInTwo)
-            return false;
-        bLonger = true;
-        return CanCheckLeaveOnlyMatedEvasions(reply);
-    });
+    for (int i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(afterWhite);
+        const BYTE made = MakeBlackMove(*reply, replies[i]);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        bLegal = true;
+        if (made == BLACK_MOVE_MADE && IsMateInOne(*reply))
+            continue;
+        if (made == BLACK_MOVE_MADE && reply->m_shPliesLeft >= kPliesForMateInTwo) {
+            bLonger = true;
+            if (CanCheckLeaveOnlyMatedEvasions(*reply))
+                continue;
+        }
+        refutation = {replies[i], true};
+        return false;
+    }
+    const bool bMate = bLegal || afterWhite.m_chBlackKingChecker != NO_CHECKER;
     if (bMate && bLonger)
         bNeedsThree = true;
     return bMate;
@@ -63,6 +99,7 @@ bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree)
 // The narrow mate over the given first moves.
 TShortMate SearchNarrowMate(TChessboard& position, TMove* moves, int count, bool& bNeedsThree)
 {
+    TNarrowRefutation refutation;
     for (int i = 0; i < count; ++i) {
         if (IsSubSearchCalledOff(position))
             return TShortMate::CalledOff;
@@ -70,7 +107,7 @@ TShortMate SearchNarrowMate(TChessboard& position, TMove* moves, int count, bool
         if (!MakeWhiteMove(*afterWhite, moves[i]))
             continue;
         bool bLonger = false;
-        if (IsFirstMoveNarrowMate(*afterWhite, bLonger)) {
+        if (IsFirstMoveNarrowMate(*afterWhite, bLonger, refutation)) {
             bNeedsThree = bLonger;
             return TShortMate::Mate;
         }
