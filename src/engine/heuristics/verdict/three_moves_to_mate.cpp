@@ -100,7 +100,7 @@ bool IsOutOfReachWithLightMaterial(const TChessboard& p, const TTerms& t)
     }
     // The plain distance test first: the counts around the king cost far more.
     if (t.m > t.kingDistance + t.edge - 2 || CountBlackMenNextToBlackKing(p) > 1 || CountWhitePawnsNearBlackKing(p) > 1 ||
-        CountBlackKingFlightSquaresLifted(p) < 5 || CountFreeSquaresInBlackKingOuterRing(p) < 12)
+        CountBlackKingFlightSquaresLifted(p) < 5 || !HasFreeSquaresInBlackKingOuterRing(p, 12))
         return false;
     return p.m_nWhitePawns == 0 || t.m < CountWhiteMovesToPromotion(p) + 3;
 }
