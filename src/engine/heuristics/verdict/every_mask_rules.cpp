@@ -29,14 +29,29 @@ TBox BoxAroundBlackKing(const TChessboard& p, int half)
     return {std::max(f - half, 0), std::min(f + half, 7), std::max(r - half, 0), std::min(r + half, 7)};
 }
 
+// Rank by rank, so that each row of the box is read in one run.
 template <class TTest>
 int CountInBox(const TChessboard& p, const TBox& box, TTest test)
 {
     int count = 0;
-    for (int file = box.fileFrom; file <= box.fileTo; ++file)
-        for (int rank = box.rankFrom; rank <= box.rankTo; ++rank)
-            count += test(p.m_aBoard[MakeSquare(file, rank)]) ? 1 : 0;
+    for (int rank = box.rankFrom; rank <= box.rankTo; ++rank) {
+        const BYTE* row = p.m_aBoard + MakeSquare(0, rank);
+        for (int file = box.fileFrom; file <= box.fileTo; ++file)
+            count += test(row[file]) ? 1 : 0;
+    }
     return count;
+}
+
+template <class TTest>
+bool AnyInBox(const TChessboard& p, const TBox& box, TTest test)
+{
+    for (int rank = box.rankFrom; rank <= box.rankTo; ++rank) {
+        const BYTE* row = p.m_aBoard + MakeSquare(0, rank);
+        for (int file = box.fileFrom; file <= box.fileTo; ++file)
+            if (test(row[file]))
+                return true;
+    }
+    return false;
 }
 
 bool IsBlackManNotKing(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
@@ -192,7 +207,7 @@ bool HasWhitePawnWithinRanksOfPromotion(const TChessboard& p, int moves)
 
 bool HasBlackManAroundBlackKing(const TChessboard& p, int r)
 {
-    return CountInBox(p, BoxAroundBlackKing(p, r + 1), IsBlackManNotKing) != 0;
+    return AnyInBox(p, BoxAroundBlackKing(p, r + 1), IsBlackManNotKing);
 }
 
 int CountBlackPawnsAroundBlackKing(const TChessboard& p, int r)
