@@ -66,31 +66,25 @@ void PutRefutationFirst(const TNarrowRefutation& refutation, TMove* replies, int
 // The narrow test of one first move of White, played on `afterWhite`:
 // each reply meets a mate in one, or (with three plies left after it) a
 // check of CanCheckLeaveOnlyMatedEvasions; bNeedsThree says some reply
-// needed the longer line. A refuting reply is left in `refutation`.
+// needed the longer line. A reply that no answer meets is left in
+// `refutation` (one that make-move cuts off is not).
 bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree, TNarrowRefutation& refutation)
 {
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(afterWhite, replies);
     PutRefutationFirst(refutation, replies, count);
-    bool bLegal = false;
     bool bLonger = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterWhite);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bLegal = true;
-        if (made == BLACK_MOVE_MADE && IsMateInOne(*reply))
-            continue;
-        if (made == BLACK_MOVE_MADE && reply->m_shPliesLeft >= kPliesForMateInTwo) {
+    const bool bMate = AreRepliesAnswered(afterWhite, replies, count, [&](TChessboard& reply) {
+        if (IsMateInOne(reply))
+            return true;
+        if (reply.m_shPliesLeft >= kPliesForMateInTwo) {
             bLonger = true;
-            if (CanCheckLeaveOnlyMatedEvasions(*reply))
-                continue;
+            if (CanCheckLeaveOnlyMatedEvasions(reply))
+                return true;
         }
-        refutation = {replies[i], true};
+        refutation = {reply.m_LastMove, true};
         return false;
-    }
-    const bool bMate = bLegal || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+    });
     if (bMate && bLonger)
         bNeedsThree = true;
     return bMate;
