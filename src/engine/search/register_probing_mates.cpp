@@ -135,32 +135,45 @@ bool CanRunShortMate(const TChessboard& position)
 // Black's legal evasions, when there are at most two, left in generation
 // order at the front of `evasions` (a buffer of kMaxMoves); three when there
 // are more, and then the buffer's contents are unspecified. The legality of
-// each evasion is its own, so the count stops at the third legal one; the
-// men's evasions are tested first, since their test is a pin test while a
-// king step needs the attacks on its square.
+// each evasion is its own: the men's evasions (a pin test each) are filtered
+// together first, then the king's steps (the attacks on each square) one by
+// one until the third legal evasion.
 BYTE CollectFewLegalEvasions(const TChessboard& afterCheck, TMove* evasions)
 {
     constexpr BYTE kEnough = 3;
     const BYTE generated = afterCheck.GenerateBlackMovesOutOfCheck(evasions);
     const int king = afterCheck.BlackKingSquare();
-    BYTE found[kEnough];
+    TMove men[kMaxMoves];
+    BYTE menCount = 0;
+    for (BYTE i = 0; i < generated; ++i)
+        if (evasions[i].from != king)
+            men[menCount++] = evasions[i];
+    const BYTE legalMen = afterCheck.FilterLegalBlackMoves(men, menCount);
+    if (legalMen >= kEnough)
+        return kEnough;
+    TMove steps[kEnough];
+    BYTE legalSteps = 0;
+    for (BYTE i = 0; i < generated; ++i) {
+        TMove trial = evasions[i];
+        if (trial.from != king || afterCheck.FilterLegalBlackMoves(&trial, 1) == 0)
+            continue;
+        steps[legalSteps++] = trial;
+        if (legalMen + legalSteps >= kEnough)
+            return kEnough;
+    }
+    // The filter keeps the order of its list: merge both back into generation order.
+    BYTE m = 0;
+    BYTE k = 0;
     BYTE legal = 0;
-    for (const bool bKingSteps : {false, true})
-        for (BYTE i = 0; i < generated; ++i) {
-            if ((evasions[i].from == king) != bKingSteps)
-                continue;
-            TMove trial = evasions[i];
-            if (afterCheck.FilterLegalBlackMoves(&trial, 1) == 0)
-                continue;
-            found[legal++] = i;
-            if (legal == kEnough)
-                return kEnough;
+    for (BYTE i = 0; i < generated; ++i) {
+        const TMove move = evasions[i];
+        if (move.from == king) {
+            if (k < legalSteps && steps[k] == move)
+                evasions[legal++] = steps[k++];
+        } else if (m < legalMen && men[m] == move) {
+            evasions[legal++] = men[m++];
         }
-    // Back into generation order (the men's evasions were counted first).
-    if (legal == 2 && found[0] > found[1])
-        std::swap(found[0], found[1]);
-    for (BYTE j = 0; j < legal; ++j)
-        evasions[j] = evasions[found[j]];
+    }
     return legal;
 }
 
