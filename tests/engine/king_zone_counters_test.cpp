@@ -135,6 +135,32 @@ TEST(KingZoneCounters, RoomForTheKings)
     EXPECT_TRUE(CanWhiteKingMove(*free));
 }
 
+// The threshold test of the outer ring stops early; it answers as the count
+// does for every threshold, with the king in the middle, next to the edge
+// (too few ring squares on the board for twelve) and in the corner.
+TEST(KingZoneCounters, OuterRingThresholdAgreesWithTheCount)
+{
+    const char* fens[] = {
+        "8/8/8/4k3/8/8/8/K7 b - - 0 1",        // 16 ring squares, all free
+        "8/8/8/4k3/8/8/8/K4R2 b - - 0 1",      // the rook takes the f-file squares and rank 1 is off the ring
+        "8/8/2R5/4k3/8/2Q5/8/K7 b - - 0 1",    // queen and rook cut through the ring
+        "8/8/8/8/8/8/1k6/7K b - - 0 1",        // next to the edge: seven ring squares
+        "7k/8/8/8/8/8/8/K4R2 b - - 0 1",       // the corner, 2 free of 5
+        "R3k3/8/8/8/8/8/8/7K b - - 0 1",       // on the edge, checked: 7 of 9
+        "8/2ppp3/2pkp3/2ppp3/8/8/8/K7 b - - 0 1", // black men inside, the ring free
+        "8/1rnbqb2/1n3p2/1r1k1p2/1p6/1ppppp2/8/K7 b - - 0 1", // black men on fifteen ring squares
+    };
+    for (const char* fen : fens) {
+        TPosition position(fen);
+        const int count = CountFreeSquaresInBlackKingOuterRing(*position);
+        for (int needed = 0; needed <= 17; ++needed)
+            EXPECT_EQ(HasFreeSquaresInBlackKingOuterRing(*position, needed), count >= needed) << fen << " " << needed;
+    }
+    // Hand counts of two of them.
+    EXPECT_EQ(CountFreeSquaresInBlackKingOuterRing(*TPosition(fens[0])), 16);
+    EXPECT_EQ(CountFreeSquaresInBlackKingOuterRing(*TPosition(fens[7])), 1);
+}
+
 TEST(KingZoneCounters, ImmobileAndListedFigures)
 {
     TPosition p("r7/8/2b5/8/8/8/8/K6k b - - 0 1");

@@ -18,6 +18,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/register_probing_mates.h"
+#include "engine/search/black_reply_walk.h"
+#include "board/side_moves.h"
 
 namespace {
 
@@ -263,4 +265,170 @@ TEST(RegisterProbingMates, TheQuickerMateDeepeningAsksTheRegisterWithOnePlyLeft)
     EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(quiet.board));
     EXPECT_FALSE(HasMateInThreeNarrowWithRegisterProbe(quiet.board));
     EXPECT_FALSE(HasMateInThreeNarrowFromCandidates(quiet.board));
+}
+
+namespace {
+
+// The plain forms the tests run: every evasion filtered at once, and the
+// replies of each first move tried in the order the search generates them.
+bool PlainCheckLeavesOnlyMatedEvasions(TChessboard& position)
+{
+    TMove checks[kMaxMoves];
+    const BYTE count = position.GenerateWhiteCheckingMoves(checks);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* afterCheck = PrepareChildSlot(position);
+        if (!MakeWhiteMove(*afterCheck, checks[i]))
+            continue;
+        TMove evasions[kMaxMoves];
+        const BYTE legal = afterCheck->FilterLegalBlackMoves(evasions, afterCheck->GenerateBlackMovesOutOfCheck(evasions));
+        if (legal == 0) {
+            if (afterCheck->m_chBlackKingChecker != NO_CHECKER)
+                return true;
+            continue;
+        }
+        if (legal > 2)
+            continue;
+        bool bAllMated = true;
+        for (BYTE j = 0; j < legal && bAllMated; ++j) {
+            TChessboard* evaded = PrepareChildSlot(*afterCheck);
+            bAllMated = MakeBlackMove(*evaded, evasions[j], true) == BLACK_MOVE_MADE && IsMateInOne(*evaded);
+        }
+        if (bAllMated)
+            return true;
+    }
+    return false;
+}
+
+// The narrow mate over every first move; bNeedsThree as the first mating
+// move leaves it.
+bool PlainNarrowMate(TChessboard& position, bool& bNeedsThree)
+{
+    if (position.m_shPliesLeft < 3)
+        return IsMateInOne(position);
+    TMove moves[kMaxMoves];
+    const int count = GenerateAllWhiteMovesInOrder(position, moves);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* afterWhite = PrepareChildSlot(position);
+        if (!MakeWhiteMove(*afterWhite, moves[i]))
+            continue;
+        bool bLonger = false;
+        const bool bMate = AreAllRepliesAnswered(*afterWhite, [&](TChessboard& reply) {
+            if (IsMateInOne(reply))
+                return true;
+            if (reply.m_shPliesLeft < 3)
+                return false;
+            bLonger = true;
+            return PlainCheckLeavesOnlyMatedEvasions(reply);
+        });
+        if (bMate) {
+            bNeedsThree = bLonger;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct TFormTally {
+    int positions = 0;
+    int checkAnswers = 0;
+    int narrowMates = 0;
+    int longerMates = 0;
+};
+
+// Both tests against their plain forms on one position (White to move).
+void CompareWithPlainForms(TChessboard& position, const std::string& where, TFormTally& tally)
+{
+    const TChessboard before = position;
+    const bool bCheck = CanCheckLeaveOnlyMatedEvasions(position);
+    ASSERT_TRUE(positionwalk::SameRecord(before, position)) << where;
+    EXPECT_EQ(bCheck, PlainCheckLeavesOnlyMatedEvasions(position)) << where;
+    bool bNeedsThree = false;
+    const bool bPlain = PlainNarrowMate(position, bNeedsThree);
+    EXPECT_EQ(HasMateInThreeNarrowWithRegisterProbe(position), bPlain) << where;
+    ++tally.positions;
+    tally.checkAnswers += bCheck;
+    tally.narrowMates += bPlain;
+    tally.longerMates += bPlain && bNeedsThree;
+}
+
+// Deep in a long search the proved length is stored: five plies exactly
+// when the first mating move in generation order needed a checking second
+// move, three when it did not.
+void CompareStoredLength(const std::string& fen, TChessProblem& problem)
+{
+    perft::TRoot plain;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(plain, fen, 5, 11)) << fen;
+    bool bNeedsThree = false;
+    const bool bMate = PlainNarrowMate(plain.board, bNeedsThree);
+    perft::TRoot deep;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(deep, fen, 5, 11)) << fen;
+    deep.board.m_pProblem = &problem;
+    ASSERT_EQ(HasMateInThreeNarrowWithRegisterProbe(deep.board), bMate) << fen;
+    WORD mate = 0;
+    WORD noMate = 0;
+    shortmates::ReadMainTableLengths(deep.board, mate, noMate);
+    EXPECT_EQ(mate, bMate ? (bNeedsThree ? 5 : 3) : 0) << fen;
+}
+
+} // namespace
+
+// The narrow mate tries first the reply that refuted the previous first move,
+// and the check test counts evasions only up to three: the answers and the
+// stored lengths stay those of the plain forms.
+TEST(RegisterProbingMates, NarrowTestsAnswerAsTheirPlainForms)
+{
+    TFormTally tally;
+    for (int n = 1; n <= 4; ++n)
+        for (const auto& row : matesearch::LoadDirectMates(n)) {
+            perft::TRoot root;
+            ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
+            CompareWithPlainForms(root.board, row.fen, tally);
+            TChessProblem problem;
+            SmallRegisterWithRoom(problem);
+            CompareStoredLength(row.fen, problem);
+        }
+    for (unsigned seed : {3u, 11u, 23u, 47u})
+        positionwalk::Walk(
+            400, seed,
+            [&](TChessboard& node) {
+                if (!node.IsWhiteToMove() || node.m_shPliesLeft < 3 || node.BlackKingSquare() < 0)
+                    return;
+                CompareWithPlainForms(node, std::string("walk seed ") + std::to_string(seed), tally);
+            },
+            5);
+    EXPECT_GT(tally.positions, 500);
+    EXPECT_GT(tally.checkAnswers, 20) << "of " << tally.positions;
+    EXPECT_GT(tally.narrowMates, 20) << "of " << tally.positions;
+    EXPECT_GT(tally.longerMates, 5) << "of " << tally.positions;
+}
+
+// Checks whose evasions are none, one, or many; a double check, discovered
+// checks and an en passant evasion among them (each verified by hand).
+TEST(RegisterProbingMates, CheckWithFewEvasionsOnItsCorners)
+{
+    struct Case {
+        const char* fen;
+        bool expected;
+    };
+    const Case cases[] = {
+        // Rh8 mates at once: no legal evasion.
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", true},
+        // Bare kings: no check at all.
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1", false},
+        // Qa8+ leaves Kh7 alone, and Qh1 mates (Qg8 even mates at once).
+        {"7k/5K2/8/8/8/8/Q7/8 w - - 0 1", true},
+        // Rook checks to a king in the open: six evasions each.
+        {"8/8/8/3k4/8/8/8/K6R w - - 0 1", false},
+        // Ne6 is a double check, every other knight move a discovered check:
+        // the king keeps three squares after each.
+        {"3k4/8/8/3N4/8/8/8/K2R4 w - - 0 1", false},
+        // e2-e4+ is met by fxe3 en passant and by five king steps.
+        {"8/8/8/3k4/5p2/8/4P3/K7 w - - 0 1", false},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
+        EXPECT_EQ(CanCheckLeaveOnlyMatedEvasions(root.board), c.expected) << c.fen;
+        EXPECT_EQ(PlainCheckLeavesOnlyMatedEvasions(root.board), c.expected) << c.fen;
+    }
 }

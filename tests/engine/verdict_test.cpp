@@ -4,6 +4,7 @@
 // three-movers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <climits>
@@ -223,4 +224,63 @@ TEST(Verdict, TheTwinWithReasonsAnswersAsThePlainVerdictOnTheThreeMovers)
     ASSERT_TRUE(matesearch::ForEachThreeMoverReplyPosition([&](TChessboard& position) { CompareTwins(position, tally); }));
     std::printf("%ld verdicts, %ld positive\n", tally.judged, tally.positive);
     EXPECT_GT(tally.positive, 100);
+}
+
+namespace {
+
+// The counts of the every-mask rules taken square by square over the box of
+// the given half-width clipped to the board; for White's pawns a lower rank
+// bound of index 2 is lowered to 1, as the rules state.
+int CountByHand(const TChessboard& p, int half, bool (*test)(BYTE), bool bLowerRankTwo)
+{
+    const int kf = p.m_byBlackKingFile, kr = p.m_byBlackKingRank;
+    int rankFrom = std::max(kr - half, 0);
+    if (bLowerRankTwo && rankFrom == 2)
+        rankFrom = 1;
+    int count = 0;
+    for (int s = 0; s < 64; ++s) {
+        const int f = s % 8, r = s / 8;
+        if (f >= kf - half && f <= kf + half && r >= rankFrom && r <= kr + half && test(p.m_aBoard[s]))
+            ++count;
+    }
+    return count;
+}
+
+bool IsBlackManButKing(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
+bool IsWhitePawnMan(BYTE man) { return man == WHITE_PAWN; }
+bool IsBlackPawnMan(BYTE man) { return man == BLACK_PAWN; }
+
+} // namespace
+
+// The box counts and the far-promotion scan of the every-mask rules against
+// counts taken square by square, with the king in the corner, on the edge
+// and in the middle, for every box size.
+TEST(Verdict, BoxCountsOfTheEveryMaskRulesAgreeWithASquareBySquareCount)
+{
+    const char* fens[] = {
+        "k7/pp6/2P5/8/8/3p4/1P6/K7 w - - 0 1",
+        "8/5p2/1p2P3/3k4/2P5/p7/4P2P/K7 w - - 0 1",
+        "8/8/8/8/8/2p5/1P1P4/4k2K w - - 0 1",
+        "7k/6pp/8/5P2/8/1P6/8/K7 w - - 0 1",
+        "4k3/3ppp2/8/8/8/8/PPPPPPPP/4K3 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, fen, 5)) << fen;
+        const TChessboard& p = root.board;
+        for (int r = 0; r <= 8; ++r) {
+            EXPECT_EQ(verdict::HasBlackManAroundBlackKing(p, r), CountByHand(p, r + 1, IsBlackManButKing, false) != 0)
+                << fen << " r " << r;
+            EXPECT_EQ(verdict::CountBlackPawnsAroundBlackKing(p, r), CountByHand(p, r + 1, IsBlackPawnMan, false))
+                << fen << " r " << r;
+            EXPECT_EQ(verdict::CountWhitePawnsAroundBlackKing(p, r), CountByHand(p, r + 1, IsWhitePawnMan, true))
+                << fen << " r " << r;
+        }
+        for (int moves = 0; moves <= 9; ++moves) {
+            bool bFar = false;
+            for (int s = std::max(56 - 8 * moves, 0); s <= 55; ++s)
+                bFar = bFar || p.m_aBoard[s] == WHITE_PAWN;
+            EXPECT_EQ(verdict::HasWhitePawnWithinRanksOfPromotion(p, moves), bFar) << fen << " moves " << moves;
+        }
+    }
 }

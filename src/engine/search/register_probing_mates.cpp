@@ -40,20 +40,50 @@ constexpr WORD kPliesForMateInTwo = 3;
 // How a test ended: a mate, none, or given up on a stop (nothing stored).
 enum class TShortMate : BYTE { Mate, NoMate, CalledOff };
 
+// The black reply that refuted the last first move of a narrow search. It is
+// tried first against the next first move: whether every reply is answered
+// does not depend on the order in which the replies are tried (each reply is
+// played on the same slot from the same position), so the answer stays the
+// same; a failing first move is only found out sooner.
+struct TNarrowRefutation {
+    TMove move{};
+    bool bKnown = false;
+};
+
+// The refutation, when it is among the replies, moved to the front; the other
+// replies keep their order.
+void PutRefutationFirst(const TNarrowRefutation& refutation, TMove* replies, int count)
+{
+    if (!refutation.bKnown)
+        return;
+    for (int i = 1; i < count; ++i)
+        if (IsSameMove(replies[i], refutation.move)) {
+            std::rotate(replies, replies + i, replies + i + 1);
+            return;
+        }
+}
+
 // The narrow test of one first move of White, played on `afterWhite`:
 // each reply meets a mate in one, or (with three plies left after it) a
 // check of CanCheckLeaveOnlyMatedEvasions; bNeedsThree says some reply
-// needed the longer line.
-bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree)
+// needed the longer line. A reply that no answer meets is left in
+// `refutation` (one that make-move cuts off is not).
+bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree, TNarrowRefutation& refutation)
 {
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(afterWhite, replies);
+    PutRefutationFirst(refutation, replies, count);
     bool bLonger = false;
-    const bool bMate = AreAllRepliesAnswered(afterWhite, [&](TChessboard& reply) {
+    const bool bMate = AreRepliesAnswered(afterWhite, replies, count, [&](TChessboard& reply) {
         if (IsMateInOne(reply))
             return true;
-        if (reply.m_shPliesLeft < kPliesForMateInTwo)
-            return false;
-        bLonger = true;
-        return CanCheckLeaveOnlyMatedEvasions(reply);
+        if (reply.m_shPliesLeft >= kPliesForMateInTwo) {
+            bLonger = true;
+            if (CanCheckLeaveOnlyMatedEvasions(reply))
+                return true;
+        }
+        refutation = {reply.m_LastMove, true};
+        return false;
     });
     if (bMate && bLonger)
         bNeedsThree = true;
@@ -63,6 +93,7 @@ bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree)
 // The narrow mate over the given first moves.
 TShortMate SearchNarrowMate(TChessboard& position, TMove* moves, int count, bool& bNeedsThree)
 {
+    TNarrowRefutation refutation;
     for (int i = 0; i < count; ++i) {
         if (IsSubSearchCalledOff(position))
             return TShortMate::CalledOff;
@@ -70,7 +101,7 @@ TShortMate SearchNarrowMate(TChessboard& position, TMove* moves, int count, bool
         if (!MakeWhiteMove(*afterWhite, moves[i]))
             continue;
         bool bLonger = false;
-        if (IsFirstMoveNarrowMate(*afterWhite, bLonger)) {
+        if (IsFirstMoveNarrowMate(*afterWhite, bLonger, refutation)) {
             bNeedsThree = bLonger;
             return TShortMate::Mate;
         }
@@ -101,6 +132,51 @@ bool CanRunShortMate(const TChessboard& position)
            position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
 }
 
+// Black's legal evasions, when there are at most two, left in generation
+// order at the front of `evasions` (a buffer of kMaxMoves); three when there
+// are more, and then the buffer's contents are unspecified. The legality of
+// each evasion is its own: the men's evasions (a pin test each) are filtered
+// together first, then the king's steps (the attacks on each square) one by
+// one until the third legal evasion.
+BYTE CollectFewLegalEvasions(const TChessboard& afterCheck, TMove* evasions)
+{
+    constexpr BYTE kEnough = 3;
+    const BYTE generated = afterCheck.GenerateBlackMovesOutOfCheck(evasions);
+    const int king = afterCheck.BlackKingSquare();
+    TMove men[kMaxMoves];
+    BYTE menCount = 0;
+    for (BYTE i = 0; i < generated; ++i)
+        if (evasions[i].from != king)
+            men[menCount++] = evasions[i];
+    const BYTE legalMen = afterCheck.FilterLegalBlackMoves(men, menCount);
+    if (legalMen >= kEnough)
+        return kEnough;
+    TMove steps[kEnough];
+    BYTE legalSteps = 0;
+    for (BYTE i = 0; i < generated; ++i) {
+        TMove trial = evasions[i];
+        if (trial.from != king || afterCheck.FilterLegalBlackMoves(&trial, 1) == 0)
+            continue;
+        steps[legalSteps++] = trial;
+        if (legalMen + legalSteps >= kEnough)
+            return kEnough;
+    }
+    // The filter keeps the order of its list: merge both back into generation order.
+    BYTE m = 0;
+    BYTE k = 0;
+    BYTE legal = 0;
+    for (BYTE i = 0; i < generated; ++i) {
+        const TMove move = evasions[i];
+        if (move.from == king) {
+            if (k < legalSteps && steps[k] == move)
+                evasions[legal++] = steps[k++];
+        } else if (m < legalMen && men[m] == move) {
+            evasions[legal++] = men[m++];
+        }
+    }
+    return legal;
+}
+
 } // namespace
 
 // White to move: a check after which Black has no legal move, or at most two
@@ -116,8 +192,7 @@ bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position)
         if (!MakeWhiteMove(*afterCheck, checks[i]))
             continue;
         TMove evasions[kMaxMoves];
-        BYTE legal = afterCheck->GenerateBlackMovesOutOfCheck(evasions);
-        legal = afterCheck->FilterLegalBlackMoves(evasions, legal);
+        const BYTE legal = CollectFewLegalEvasions(*afterCheck, evasions);
         if (legal == 0) {
             if (afterCheck->m_chBlackKingChecker != NO_CHECKER)
                 return true;

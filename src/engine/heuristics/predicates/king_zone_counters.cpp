@@ -182,6 +182,38 @@ BYTE CountFreeSquaresInBlackKingOuterRing(const TChessboard& board)
     return count;
 }
 
+bool HasFreeSquaresInBlackKingOuterRing(const TChessboard& board, int needed)
+{
+    const int king = board.BlackKingSquare();
+    if (king < 0)
+        return needed <= 0;
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
+    // The ring's squares on the board: a king near the edge may have too few at all.
+    const int files = std::min(kf + 2, 7) - std::max(kf - 2, 0) + 1;
+    const int ranks = std::min(kr + 2, 7) - std::max(kr - 2, 0) + 1;
+    const int inner = (std::min(kf + 1, 7) - std::max(kf - 1, 0) + 1) * (std::min(kr + 1, 7) - std::max(kr - 1, 0) + 1);
+    int open = files * ranks - inner;
+    if (open < needed)
+        return false;
+    if (needed <= 0)
+        return true;
+    const TSquareLift lift(board, king);
+    int count = 0;
+    for (int r = kr - 2; r <= kr + 2; ++r)
+        for (int f = kf - 2; f <= kf + 2; ++f) {
+            const bool bOuter = std::max(std::abs(f - kf), std::abs(r - kr)) == 2;
+            if (!bOuter || !OnBoard(f, r))
+                continue;
+            if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r)) {
+                if (++count >= needed)
+                    return true;
+            } else if (--open < needed) {
+                return false;
+            }
+        }
+    return false;
+}
+
 BYTE CountBlackPiecesNotListedImmobile(const TChessboard& board)
 {
     const BYTE figures = static_cast<BYTE>(board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights);

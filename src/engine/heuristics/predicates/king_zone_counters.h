@@ -25,5 +25,7 @@ BYTE CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(const TChessboard& boa
 BYTE CollectBlackDefendersOfBlackKingZoneInclPawns(const TChessboard& board, struct TSquareList24& list);
 BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(const TChessboard& board, struct TSquareList24& list);
 BYTE CountFreeSquaresInBlackKingOuterRing(const TChessboard& board);
+// The same count is at least `needed`; it stops once the answer is known.
+bool HasFreeSquaresInBlackKingOuterRing(const TChessboard& board, int needed);
 BYTE CountBlackPiecesNotListedImmobile(const TChessboard& board);
 BYTE SumValueOfListedFiguresNextToSquare(const TChessboard& board, int square);

@@ -3,6 +3,7 @@
 // (answer 2), or it is too unlikely to search (answer 1). Each firing rule
 // records its negative number as the reason.
 #include <algorithm>
+#include <cstring>
 
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
@@ -28,14 +29,29 @@ TBox BoxAroundBlackKing(const TChessboard& p, int half)
     return {std::max(f - half, 0), std::min(f + half, 7), std::max(r - half, 0), std::min(r + half, 7)};
 }
 
+// Rank by rank, so that each row of the box is read in one run.
 template <class TTest>
 int CountInBox(const TChessboard& p, const TBox& box, TTest test)
 {
     int count = 0;
-    for (int file = box.fileFrom; file <= box.fileTo; ++file)
-        for (int rank = box.rankFrom; rank <= box.rankTo; ++rank)
-            count += test(p.m_aBoard[MakeSquare(file, rank)]) ? 1 : 0;
+    for (int rank = box.rankFrom; rank <= box.rankTo; ++rank) {
+        const BYTE* row = p.m_aBoard + MakeSquare(0, rank);
+        for (int file = box.fileFrom; file <= box.fileTo; ++file)
+            count += test(row[file]) ? 1 : 0;
+    }
     return count;
+}
+
+template <class TTest>
+bool AnyInBox(const TChessboard& p, const TBox& box, TTest test)
+{
+    for (int rank = box.rankFrom; rank <= box.rankTo; ++rank) {
+        const BYTE* row = p.m_aBoard + MakeSquare(0, rank);
+        for (int file = box.fileFrom; file <= box.fileTo; ++file)
+            if (test(row[file]))
+                return true;
+    }
+    return false;
 }
 
 bool IsBlackManNotKing(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
@@ -57,8 +73,7 @@ TTerms WorkOutTerms(const TChessboard& p)
     t.h = p.m_shPliesLeft / 2;
     t.edge = KingEdgeDistance(p.m_byBlackKingFile, p.m_byBlackKingRank);
     t.kingDistance = KingDistance(p.WhiteKingSquare(), p.BlackKingSquare());
-    for (int s = std::max(56 - 8 * t.m, 0); s <= 55 && !t.bFarPromotion; ++s)
-        t.bFarPromotion = p.m_aBoard[s] == WHITE_PAWN;
+    t.bFarPromotion = HasWhitePawnWithinRanksOfPromotion(p, t.m);
     return t;
 }
 
@@ -184,9 +199,15 @@ TStepOutcome ApplyEveryMaskRules(TChessboard& position)
     return TStepOutcome::Pass();
 }
 
+bool HasWhitePawnWithinRanksOfPromotion(const TChessboard& p, int moves)
+{
+    const int from = std::max(56 - 8 * moves, 0);
+    return from <= 55 && std::memchr(p.m_aBoard + from, WHITE_PAWN, static_cast<std::size_t>(56 - from)) != nullptr;
+}
+
 bool HasBlackManAroundBlackKing(const TChessboard& p, int r)
 {
-    return CountInBox(p, BoxAroundBlackKing(p, r + 1), IsBlackManNotKing) != 0;
+    return AnyInBox(p, BoxAroundBlackKing(p, r + 1), IsBlackManNotKing);
 }
 
 int CountBlackPawnsAroundBlackKing(const TChessboard& p, int r)

@@ -24,10 +24,7 @@ struct TTerms {
 
 bool HasFarPromotion(const TChessboard& p, int m)
 {
-    for (int s = std::max(56 - 8 * m, 0); s <= 55; ++s)
-        if (p.m_aBoard[s] == WHITE_PAWN)
-            return true;
-    return false;
+    return HasWhitePawnWithinRanksOfPromotion(p, m);
 }
 
 // Rule A, five plies left: too many flights here and in the parent.
@@ -101,8 +98,9 @@ bool IsOutOfReachWithLightMaterial(const TChessboard& p, const TTerms& t)
             return false;
         return p.m_nWhitePawns == 0 || CountWhiteMovesToPromotion(p) > t.m + 1;
     }
-    if (CountBlackMenNextToBlackKing(p) > 1 || CountWhitePawnsNearBlackKing(p) > 1 || CountBlackKingFlightSquaresLifted(p) < 5 ||
-        CountFreeSquaresInBlackKingOuterRing(p) < 12 || t.m > t.kingDistance + t.edge - 2)
+    // The plain distance test first: the counts around the king cost far more.
+    if (t.m > t.kingDistance + t.edge - 2 || CountBlackMenNextToBlackKing(p) > 1 || CountWhitePawnsNearBlackKing(p) > 1 ||
+        CountBlackKingFlightSquaresLifted(p) < 5 || !HasFreeSquaresInBlackKingOuterRing(p, 12))
         return false;
     return p.m_nWhitePawns == 0 || t.m < CountWhiteMovesToPromotion(p) + 3;
 }

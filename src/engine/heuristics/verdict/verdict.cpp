@@ -4,6 +4,8 @@
 // template; only the twin writes the reason.
 #include "engine/heuristics/verdict/verdict.h"
 
+#include <bit>
+#include <cstdint>
 #include <iterator>
 
 #include "board/legality.h"
@@ -88,6 +90,48 @@ constexpr TSection kSections[] = {
 };
 static_assert(std::size(kSections) == 20);
 
+// Each heuristic bit enables at most one section: the sections a mask
+// enables, as a set of section indices, are the union over its bits.
+constexpr bool AreSectionBitsDisjoint()
+{
+    DWORD seen = 0;
+    for (const TSection& section : kSections) {
+        if ((seen & section.bits) != 0)
+            return false;
+        seen |= section.bits;
+    }
+    return true;
+}
+static_assert(AreSectionBitsDisjoint());
+
+struct TSectionOfBit {
+    BYTE index[32] = {};
+    DWORD bits = 0;
+};
+
+constexpr TSectionOfBit MakeSectionOfBit()
+{
+    TSectionOfBit table;
+    for (BYTE i = 0; i < std::size(kSections); ++i)
+        for (int bit = 0; bit < 32; ++bit)
+            if ((kSections[i].bits >> bit) & 1u) {
+                table.index[bit] = i;
+                table.bits |= DWORD{1} << bit;
+            }
+    return table;
+}
+constexpr TSectionOfBit kSectionOfBit = MakeSectionOfBit();
+
+// The indices of the sections the mask enables, one bit each, so that
+// walking the set from its lowest bit keeps the sections' fixed order.
+std::uint32_t SectionsEnabledBy(DWORD mask)
+{
+    std::uint32_t sections = 0;
+    for (DWORD bits = mask & kSectionOfBit.bits; bits != 0; bits &= bits - 1)
+        sections |= std::uint32_t{1} << kSectionOfBit.index[std::countr_zero(bits)];
+    return sections;
+}
+
 // The reason a firing section records: its bit (the reduction section, which
 // either bit enables, records the reduction's).
 std::int32_t SectionReason(const TSection& section, const TStepOutcome& outcome)
@@ -125,8 +169,9 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
 
     bool bUndecided = false;
     if (mask != 0 && position.m_shPliesLeft != 0)
-        for (const TSection& section : kSections) {
-            if ((mask & section.bits) == 0 || !section.applies(position))
+        for (std::uint32_t sections = SectionsEnabledBy(mask); sections != 0; sections &= sections - 1) {
+            const TSection& section = kSections[std::countr_zero(sections)];
+            if (!section.applies(position))
                 continue;
             const TStepOutcome outcome = section.judge(position, reply);
             if (outcome.kind == TKind::Good)

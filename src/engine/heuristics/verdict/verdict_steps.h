@@ -128,6 +128,10 @@ TStepOutcome JudgeKingNearCorner(TChessboard& position);
 // White's pawns decide although the kings are far apart.
 bool IsDoubtfulAreKingsNear(TChessboard& position);
 
+// A white pawn stands on the squares 55 down to 56 - 8 * moves (rank 2
+// at the lowest): it may promote within that many moves.
+bool HasWhitePawnWithinRanksOfPromotion(const TChessboard& position, int moves);
+
 // Counts around the black king in the box of half-width r + 1 (clipped to
 // the board), as the rules for every mask use them.
 bool HasBlackManAroundBlackKing(const TChessboard& position, int r);
