@@ -1,7 +1,6 @@
 #include "board/legality.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
@@ -75,7 +74,6 @@ BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
     if (count == 0)
         return 0;
     auto& mut = const_cast<TChessboard&>(*this);
-    TMove kept[255];
     BYTE k = 0;
     const int king = BlackKingSquare();
     const int checker = m_chBlackKingChecker;
@@ -109,9 +107,8 @@ BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
                     m_LastMove.to == checker && !mut.DoesBlackEnPassantExposeKing(m);
         }
         if (bKeep)
-            kept[k++] = m;
+            moves[k++] = m; // k <= i: the kept moves close up in place
     }
-    std::memcpy(static_cast<void*>(moves), kept, sizeof(TMove) * k);
     return k;
 }
 
@@ -120,7 +117,6 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
     if (count == 0)
         return 0;
     auto& mut = const_cast<TChessboard&>(*this);
-    TMove kept[255];
     BYTE k = 0;
     const int king = WhiteKingSquare();
     const int checker = m_chWhiteKingChecker;
@@ -157,9 +153,8 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
                     m_LastMove.to == checker && !mut.DoesWhiteEnPassantExposeKing(m);
         }
         if (bKeep)
-            kept[k++] = m;
+            moves[k++] = m; // k <= i: the kept moves close up in place
     }
-    std::memcpy(static_cast<void*>(moves), kept, sizeof(TMove) * k);
     return k;
 }
 
