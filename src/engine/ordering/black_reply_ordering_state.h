@@ -10,6 +10,7 @@
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/ordering/black_reply_ordering.h"
+#include "engine/ordering/board_square_sets.h"
 
 namespace ordering {
 
@@ -147,6 +148,9 @@ struct TOrderingCall {
     signed char addedEdgeStep = 0;
 
     // --- values of the pawn and figure replies ---
+    // The position's square sets, read at the first line-piece reply of a cycle.
+    TBoardSquareSets positionSets{};
+    bool bPositionSets = false;
 
     // --- values of the queen-attack and after-reply steps ---
 
