@@ -4,11 +4,13 @@
 // from the fixtures and on random boards, for every square.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 
 #include "board/square_geometry.h"
+#include "engine/search/make_move_black.h"
 #include "engine/ordering/board_square_sets.h"
 #include "engine/ordering/line_piece_predicates.h"
 #include "support/board_builder.h"
@@ -157,6 +159,50 @@ TEST(LinePieceSets, TheSetFormsAnswerAsTheWalksOnRandomBoards)
         if (HasFailure())
             return;
     }
+}
+
+// The sets after a black move that only leaves one square for another are
+// those read from the board the make-move leaves, for every legal move of a
+// black figure or king that is not castling.
+TEST(LinePieceSets, TheSetsAfterAPlainBlackMoveAreTheReplyPositionsOwn)
+{
+    int compared = 0;
+    positionwalk::Walk(3000, 17, [&](TChessboard& board) {
+        if (board.IsWhiteToMove())
+            return;
+        const ordering::TBoardSquareSets before = ordering::BoardSquareSetsOf(board);
+        TMove moves[kMaxMoves];
+        const BYTE n = perft::LegalMoves(board, moves);
+        for (BYTE i = 0; i < n; ++i) {
+            const TMove m = moves[i];
+            const BYTE mover = board.m_aBoard[m.from];
+            if (PieceType(mover) == TYPE_PAWN ||
+                (mover == BLACK_KING && std::abs(SquareFile(m.from) - SquareFile(m.to)) > 1))
+                continue;
+            TChessboard* reply = PrepareChildSlot(board);
+            TMove played = m;
+            if (MakeBlackMove(*reply, played, false) == 0)
+                continue;
+            const ordering::TBoardSquareSets after = ordering::SetsAfterPlainBlackMove(before, m.from, m.to);
+            const ordering::TBoardSquareSets read = ordering::BoardSquareSetsOf(*reply);
+            EXPECT_EQ(after.occupied, read.occupied) << m.from << "-" << m.to;
+            EXPECT_EQ(after.white, read.white) << m.from << "-" << m.to;
+            EXPECT_EQ(after.whiteMinors, read.whiteMinors) << m.from << "-" << m.to;
+            ++compared;
+        }
+    });
+    EXPECT_GT(compared, 10000);
+}
+
+TEST(LinePieceSets, TheSquareCountIsThePopulationCount)
+{
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 10000; ++i) {
+        const std::uint64_t set = rng() & rng();
+        EXPECT_EQ(ordering::CountSquares(set), std::popcount(set));
+    }
+    EXPECT_EQ(ordering::CountSquares(0), 0);
+    EXPECT_EQ(ordering::CountSquares(~std::uint64_t{0}), 64);
 }
 
 TEST(LinePieceSets, EdgesAndCornersOfTheLines)

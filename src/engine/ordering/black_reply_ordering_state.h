@@ -151,6 +151,11 @@ struct TOrderingCall {
     // The position's square sets, read at the first line-piece reply of a cycle.
     TBoardSquareSets positionSets{};
     bool bPositionSets = false;
+    // The mobility of the line piece on one square of the position (the
+    // square of the last line-piece reply rated), NO_SQUARE for none yet.
+    BYTE mobilitySquare = NO_SQUARE;
+    BYTE rookMobility = 0;
+    BYTE bishopMobility = 0;
 
     // --- values of the queen-attack and after-reply steps ---
 

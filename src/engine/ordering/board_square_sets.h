@@ -57,6 +57,26 @@ inline TBoardSquareSets BoardSquareSetsOf(const BYTE (&squares)[64])
 
 inline TBoardSquareSets BoardSquareSetsOf(const TChessboard& board) { return BoardSquareSetsOf(board.m_aBoard); }
 
+// The sets after a black man left `from` for `to` and nothing else moved (no
+// castling, en passant or promotion): a man it took on `to` is gone.
+inline TBoardSquareSets SetsAfterPlainBlackMove(TBoardSquareSets sets, int from, int to)
+{
+    const std::uint64_t fromBit = std::uint64_t{1} << from, toBit = std::uint64_t{1} << to;
+    sets.occupied = (sets.occupied & ~fromBit) | toBit;
+    sets.white &= ~toBit;
+    sets.whiteMinors &= ~toBit;
+    return sets;
+}
+
+// The number of squares in the set.
+inline int CountSquares(std::uint64_t set)
+{
+    set -= (set >> 1) & 0x5555555555555555ull;
+    set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
+    set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((set * 0x0101010101010101ull) >> 56);
+}
+
 // The squares from `square` along the direction (kLineRays numbering) up to
 // and including the first occupied one, or to the board's edge.
 inline std::uint64_t RayReach(int direction, int square, std::uint64_t occupied)

@@ -172,6 +172,7 @@ void SurveyCycle(TChessboard& position, TOrderingCall& call)
     std::memset(call.squareMemoA, NO_SQUARE, sizeof call.squareMemoA);
     std::memset(call.squareMemoB, NO_SQUARE, sizeof call.squareMemoB);
     call.bPositionSets = false;
+    call.mobilitySquare = NO_SQUARE;
     call.bWhitePromotion = HasSafeWhitePromotion(b);
     call.bMaterialBalance = HasMaterialBalance(b);
     call.diagonalKeyPiece = FindDiagonalKeyPiece(b);

@@ -2,7 +2,6 @@
 // reply ordering (declared in line_piece_predicates.h).
 #include "engine/ordering/line_piece_predicates.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,7 +31,7 @@ std::uint64_t WalkReach(int slider, int df, int dr, std::uint64_t occupied)
 // A black line piece's squares: empty ones and a first man that is white.
 BYTE CountReachable(std::uint64_t reach, const ordering::TBoardSquareSets& sets)
 {
-    return static_cast<BYTE>(std::popcount(reach & ~(sets.occupied & ~sets.white)));
+    return static_cast<BYTE>(ordering::CountSquares(reach & ~(sets.occupied & ~sets.white)));
 }
 
 int OrFallback(int step, int fallback) { return step != 0 ? step : fallback; }
@@ -108,7 +107,7 @@ BYTE CountSliderSquaresAroundSquare(const TChessboard& board, const ordering::TB
                                occupied);
     }
     const std::uint64_t box = kReachSets.kingSteps[target] | std::uint64_t{1} << target;
-    return static_cast<BYTE>(std::popcount(reach & box));
+    return static_cast<BYTE>(ordering::CountSquares(reach & box));
 }
 
 BYTE CountSliderSquaresAroundSquare(const TChessboard& board, int target, int slider)
@@ -123,6 +122,8 @@ bool DoesLineFromSquareHitUndefendedWhiteMinor(const TChessboard& board, const o
         return false;
     // Along the rank to the right and to the left, then up and down the file.
     for (const int direction : {0, 4, 2, 6}) {
+        if ((kLineRays.ray[direction][square] & sets.whiteMinors) == 0)
+            continue;
         const int first = NearestOnRay(direction, square, sets.occupied);
         if (first >= 0 && (sets.whiteMinors >> first & 1) != 0 &&
             !board.IsSquareAttackedByWhite(SquareFile(first), SquareRank(first)))

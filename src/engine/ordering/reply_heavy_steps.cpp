@@ -33,6 +33,26 @@ const TBoardSquareSets& PositionSets(const TChessboard& position, TOrderingCall&
     return call.positionSets;
 }
 
+// The reply position's sets: a rook or queen reply only leaves its square
+// and lands on another.
+TBoardSquareSets ReplySets(const TChessboard& position, TOrderingCall& call)
+{
+    return SetsAfterPlainBlackMove(PositionSets(position, call), call.reply.from, call.reply.to);
+}
+
+// The rook-line and diagonal mobility of the man on the reply's from-square
+// in the position, kept while the replies of one man follow each other.
+void NoteMobilityBefore(const TChessboard& position, TOrderingCall& call)
+{
+    const int from = call.reply.from;
+    if (call.mobilitySquare == from)
+        return;
+    const TBoardSquareSets& sets = PositionSets(position, call);
+    call.mobilitySquare = static_cast<BYTE>(from);
+    call.rookMobility = CountBlackRookMobility(sets, from);
+    call.bishopMobility = CountBlackBishopMobility(sets, from);
+}
+
 // A memo entry of the cycle, filled on first use.
 BYTE Memoised(BYTE& entry, const TChessboard& b, const TBoardSquareSets& sets, int target, int slider)
 {
@@ -135,9 +155,9 @@ void RateRookLines(const TChessboard& position, TOrderingCall& call)
         return;
     }
     const TChessboard& reply = *call.replyPosition;
-    const TBoardSquareSets replySets = BoardSquareSetsOf(reply);
-    const int mobilityGain =
-        CountBlackRookMobility(replySets, to) - CountBlackRookMobility(PositionSets(position, call), from);
+    const TBoardSquareSets replySets = ReplySets(position, call);
+    NoteMobilityBefore(position, call);
+    const int mobilityGain = CountBlackRookMobility(replySets, to) - call.rookMobility;
     AddFineScore(call, -mobilityGain / 4 + (IsOnWhiteKingLine(position, from) ? 1 : 0) -
                       (IsOnWhiteKingLine(position, to) ? 1 : 0) -
                       (DoesLineFromSquareHitUndefendedWhiteMinor(reply, replySets, to) ? 1 : 0));
@@ -180,10 +200,10 @@ void RateQueenMobility(const TChessboard& position, TOrderingCall& call)
 {
     if (call.capturedType != 0)
         return;
-    const int from = call.reply.from, to = call.reply.to;
-    const TBoardSquareSets& sets = PositionSets(position, call);
-    const TBoardSquareSets replySets = BoardSquareSetsOf(*call.replyPosition);
-    const int before = CountBlackBishopMobility(sets, from) + CountBlackRookMobility(sets, from);
+    const int to = call.reply.to;
+    const TBoardSquareSets replySets = ReplySets(position, call);
+    NoteMobilityBefore(position, call);
+    const int before = call.bishopMobility + call.rookMobility;
     const int after = CountBlackBishopMobility(replySets, to) + CountBlackRookMobility(replySets, to);
     const int q = (after - before) / (before <= 3 ? 4 : 6);
     if (q != 0)
