@@ -77,6 +77,16 @@ struct TOrderingCall {
     bool bFewWhiteFigures = false;
     bool bRacingPawns = false;
     BYTE tailPassLastDepth = 8;
+    // The boards of the earlier positions that a reply could repeat, in the
+    // order the repetition walk meets them: every second position up the line
+    // from the third one above the position, while the moves between can be
+    // taken back; read at the first reply tested. bManyRepetitionBoards: the
+    // line holds more than the list keeps.
+    static constexpr int kRepetitionBoards = 24;
+    const BYTE* repetitionBoards[kRepetitionBoards] = {};
+    BYTE repetitionBoardCount = 0;
+    bool bRepetitionBoards = false;
+    bool bManyRepetitionBoards = false;
     // The position's SH_ mask and parameters at entry (the members without
     // verification narrow the mask for the call).
     DWORD fullMask = 0;
