@@ -166,6 +166,11 @@ struct TOrderingCall {
     BYTE mobilitySquare = NO_SQUARE;
     BYTE rookMobility = 0;
     BYTE bishopMobility = 0;
+    // White's knights on the four corners (a1, h1, a8, h8) and the corners
+    // that hold one, read at the first bishop reply of a cycle.
+    BYTE corneredKnights[4] = {};
+    BYTE corneredKnightsMask = 0;
+    bool bCorneredKnights = false;
 
     // --- values of the queen-attack and after-reply steps ---
 

@@ -173,6 +173,7 @@ void SurveyCycle(TChessboard& position, TOrderingCall& call)
     std::memset(call.squareMemoB, NO_SQUARE, sizeof call.squareMemoB);
     call.bPositionSets = false;
     call.mobilitySquare = NO_SQUARE;
+    call.bCorneredKnights = false;
     call.bWhitePromotion = HasSafeWhitePromotion(b);
     call.bMaterialBalance = HasMaterialBalance(b);
     call.diagonalKeyPiece = FindDiagonalKeyPiece(b);

@@ -3,6 +3,7 @@
 // men coming next to the black king and promotions.
 #include "board/black_checking_moves.h"
 #include "board/position_flags.h"
+#include "board/reach_sets.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/white_king_room.h"
@@ -229,7 +230,14 @@ void ScoreApproachToKing(const TChessboard& position, TOrderingCall& call)
     if (PieceType(call.movingMan) == TYPE_KING)
         return;
     const int king = position.BlackKingSquare();
-    if (KingDistance(call.reply.to, king) <= 1 && KingDistance(call.reply.from, king) >= 2)
+    if (king < 0) {
+        if (KingDistance(call.reply.to, king) <= 1 && KingDistance(call.reply.from, king) >= 2)
+            call.fineScore += 1;
+        return;
+    }
+    // The squares at king distance at most 1 from the king.
+    const std::uint64_t box = kReachSets.kingSteps[king] | std::uint64_t{1} << king;
+    if ((box >> call.reply.to & 1) != 0 && (box >> call.reply.from & 1) == 0)
         call.fineScore += 1;
 }
 
