@@ -58,12 +58,13 @@ bool AttacksQueenSoundly(const TChessboard& reply, const TOrderingCall& call, in
     case TYPE_ROOK:
     case TYPE_BISHOP:
         return IsPathClear(reply.m_aBoard, t, q) && (!bCoverTest || reply.IsSquareAttackedByBlack(tf, tr));
+    // The geometry first: the attack tests only read the board.
     case TYPE_KNIGHT:
-        return (!bCoverTest || !reply.IsSquareAttackedByWhite(tf, tr)) &&
-               std::abs(tf - SquareFile(q)) * std::abs(tr - SquareRank(q)) == 2;
+        return std::abs(tf - SquareFile(q)) * std::abs(tr - SquareRank(q)) == 2 &&
+               (!bCoverTest || !reply.IsSquareAttackedByWhite(tf, tr));
     case TYPE_PAWN:
-        return (!bCoverTest || reply.IsSquareAttackedByBlack(tf, tr)) && tr == SquareRank(q) + 1 &&
-               std::abs(tf - SquareFile(q)) == 1;
+        return tr == SquareRank(q) + 1 && std::abs(tf - SquareFile(q)) == 1 &&
+               (!bCoverTest || reply.IsSquareAttackedByBlack(tf, tr));
     default: return false;
     }
 }
