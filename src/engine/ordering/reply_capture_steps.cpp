@@ -49,7 +49,7 @@ bool HasWhiteAtMostOneMinor(const TChessboard& b)
 
 // The piece watched on the main diagonal moves: a capture by it counts, a
 // step off the black king's diagonals counts much more.
-void ScoreDiagonalKeyPiece(const TChessboard& position, TOrderingCall& call)
+inline void ScoreDiagonalKeyPiece(const TChessboard& position, TOrderingCall& call)
 {
     if (call.diagonalKeyPiece == NO_SQUARE || call.diagonalKeyPiece != call.reply.from)
         return;
@@ -61,7 +61,7 @@ void ScoreDiagonalKeyPiece(const TChessboard& position, TOrderingCall& call)
 
 // Sets the captured class and rewards the capture by it; false when the
 // reply takes nothing.
-bool NoteCapturedClass(const TChessboard& position, TOrderingCall& call)
+inline bool NoteCapturedClass(const TChessboard& position, TOrderingCall& call)
 {
     call.capturedClass = 0;
     if (call.capturedType == 0)
@@ -225,7 +225,7 @@ void ScoreKingRoomAfterCapture(const TChessboard& position, TOrderingCall& call)
 }
 
 // A man other than the king arriving next to its king from farther away.
-void ScoreApproachToKing(const TChessboard& position, TOrderingCall& call)
+inline void ScoreApproachToKing(const TChessboard& position, TOrderingCall& call)
 {
     if (PieceType(call.movingMan) == TYPE_KING)
         return;
