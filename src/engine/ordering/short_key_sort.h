@@ -4,8 +4,6 @@
 // not found by comparing and shifting, so the work does not depend on the keys.
 #pragma once
 
-#include <cstdint>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -27,18 +25,24 @@ inline void SortShortListByKey(int count, TMove* moves)
     for (int i = 0; i < count; ++i)
         keys[i] = moves[i].key;
     const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i*>(keys));
-    const unsigned listed = (1u << count) - 1;
-    for (int i = 0; i < count; ++i) {
-        const __m128i key = _mm_set1_epi8(keys[i]);
-        // The entries with a smaller key, and the earlier ones with the same key.
-        const unsigned smaller = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(key, all)));
-        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(key, all))) & ((1u << i) - 1);
-        unsigned before = (smaller & listed) | same;
-        before -= (before >> 1) & 0x5555u;
-        before = (before & 0x3333u) + ((before >> 2) & 0x3333u);
-        before = (before + (before >> 4)) & 0x0F0Fu;
-        sorted[(before + (before >> 8)) & 0x1Fu] = moves[i];
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i one = _mm_set1_epi8(1);
+    // Lane i counts the entries j that go before entry i: a smaller key, or
+    // the same key and an earlier place (a true compare lane is -1, so
+    // subtracting the mask counts it).
+    __m128i places = _mm_setzero_si128();
+    __m128i index = _mm_setzero_si128(); // j in every lane
+    for (int j = 0; j < count; ++j) {
+        const __m128i key = _mm_set1_epi8(keys[j]);
+        const __m128i later = _mm_cmpgt_epi8(lanes, index);
+        const __m128i before = _mm_or_si128(_mm_cmpgt_epi8(all, key), _mm_and_si128(_mm_cmpeq_epi8(all, key), later));
+        places = _mm_sub_epi8(places, before);
+        index = _mm_add_epi8(index, one);
     }
+    alignas(16) BYTE place[kShortKeySortLimit];
+    _mm_store_si128(reinterpret_cast<__m128i*>(place), places);
+    for (int i = 0; i < count; ++i)
+        sorted[place[i]] = moves[i];
 #else
     for (int i = 0; i < count; ++i) {
         int place = 0;
