@@ -43,9 +43,8 @@ bool CanMoveIntoBeTakenBack(const TChessboard& position)
     return m.IsNull() || (PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY);
 }
 
-// The boards the repetition walk from a reply compares the reply's board with,
-// whatever the reply (the reply's own move is taken as one that can be taken
-// back, so the list holds them all).
+// The boards the repetition walk from a reply that can be taken back compares
+// the reply's board with.
 void ListRepetitionBoards(const TChessboard& position, TOrderingCall& call)
 {
     call.bRepetitionBoards = true;
@@ -84,6 +83,9 @@ bool AreSameSquares(const BYTE* a, const BYTE* b)
 // repetition walk finds nothing otherwise.
 bool CanReplyRepeat(const TChessboard& position, const TChessboard& reply, TOrderingCall& call)
 {
+    // A capture or a pawn move repeats nothing (the walk's first test).
+    if (!CanMoveIntoBeTakenBack(reply))
+        return false;
     if (!call.bRepetitionBoards)
         ListRepetitionBoards(position, call);
     if (call.bManyRepetitionBoards)
