@@ -4,12 +4,14 @@
 // tried first.
 #include "engine/ordering/reply_repetition.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "engine/ordering/board_square_sets.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
@@ -62,6 +64,7 @@ void ListRepetitionBoards(const TChessboard& position, TOrderingCall& call)
             call.bManyRepetitionBoards = true;
             return;
         }
+        call.repetitionOccupied[call.repetitionBoardCount] = OccupiedSquaresOf(q->m_aBoard);
         call.repetitionBoards[call.repetitionBoardCount++] = q->m_aBoard;
     }
 }
@@ -90,8 +93,12 @@ bool CanReplyRepeat(const TChessboard& position, const TChessboard& reply, TOrde
         ListRepetitionBoards(position, call);
     if (call.bManyRepetitionBoards)
         return true;
+    if (call.repetitionBoardCount == 0)
+        return false;
+    // The occupied squares first: most earlier boards differ in them already.
+    const std::uint64_t occupied = OccupiedSquaresOf(reply.m_aBoard);
     for (int i = 0; i < call.repetitionBoardCount; ++i)
-        if (AreSameSquares(reply.m_aBoard, call.repetitionBoards[i]))
+        if (occupied == call.repetitionOccupied[i] && AreSameSquares(reply.m_aBoard, call.repetitionBoards[i]))
             return true;
     return false;
 }
