@@ -101,7 +101,6 @@ bool WalkHitsLooseMinor(const TChessboard& board, int square)
 int CompareOnBoard(const TChessboard& board, const char* where)
 {
     const ordering::TBoardSquareSets sets = ordering::BoardSquareSetsOf(board);
-    EXPECT_EQ(ordering::OccupiedSquaresOf(board.m_aBoard), sets.occupied) << where;
     int asked = 0;
     for (int s = 0; s < 64; ++s) {
         const BYTE man = board.m_aBoard[s];

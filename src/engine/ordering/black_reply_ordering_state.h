@@ -84,7 +84,6 @@ struct TOrderingCall {
     // line holds more than the list keeps.
     static constexpr int kRepetitionBoards = 24;
     const BYTE* repetitionBoards[kRepetitionBoards] = {};
-    std::uint64_t repetitionOccupied[kRepetitionBoards] = {}; // the occupied squares of each
     BYTE repetitionBoardCount = 0;
     bool bRepetitionBoards = false;
     bool bManyRepetitionBoards = false;

@@ -57,27 +57,6 @@ inline TBoardSquareSets BoardSquareSetsOf(const BYTE (&squares)[64])
 
 inline TBoardSquareSets BoardSquareSetsOf(const TChessboard& board) { return BoardSquareSetsOf(board.m_aBoard); }
 
-// The occupied squares alone.
-inline std::uint64_t OccupiedSquaresOf(const BYTE (&squares)[64])
-{
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    std::uint64_t empty = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + 16 * i));
-        empty |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))))
-                 << (16 * i);
-    }
-    return ~empty;
-#else
-    std::uint64_t occupied = 0;
-    for (int s = 0; s < 64; ++s)
-        if (squares[s] != PIECE_EMPTY)
-            occupied |= std::uint64_t{1} << s;
-    return occupied;
-#endif
-}
-
 // The sets after a black man left `from` for `to` and nothing else moved (no
 // castling, en passant or promotion): a man it took on `to` is gone.
 inline TBoardSquareSets SetsAfterPlainBlackMove(TBoardSquareSets sets, int from, int to)

@@ -4,14 +4,12 @@
 // tried first.
 #include "engine/ordering/reply_repetition.h"
 
-#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "engine/ordering/board_square_sets.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
@@ -45,8 +43,9 @@ bool CanMoveIntoBeTakenBack(const TChessboard& position)
     return m.IsNull() || (PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY);
 }
 
-// The boards the repetition walk from a reply that can be taken back compares
-// the reply's board with.
+// The boards the repetition walk from a reply compares the reply's board with,
+// whatever the reply (the reply's own move is taken as one that can be taken
+// back, so the list holds them all).
 void ListRepetitionBoards(const TChessboard& position, TOrderingCall& call)
 {
     call.bRepetitionBoards = true;
@@ -64,7 +63,6 @@ void ListRepetitionBoards(const TChessboard& position, TOrderingCall& call)
             call.bManyRepetitionBoards = true;
             return;
         }
-        call.repetitionOccupied[call.repetitionBoardCount] = OccupiedSquaresOf(q->m_aBoard);
         call.repetitionBoards[call.repetitionBoardCount++] = q->m_aBoard;
     }
 }
@@ -86,19 +84,12 @@ bool AreSameSquares(const BYTE* a, const BYTE* b)
 // repetition walk finds nothing otherwise.
 bool CanReplyRepeat(const TChessboard& position, const TChessboard& reply, TOrderingCall& call)
 {
-    // A capture or a pawn move repeats nothing (the walk's first test).
-    if (!CanMoveIntoBeTakenBack(reply))
-        return false;
     if (!call.bRepetitionBoards)
         ListRepetitionBoards(position, call);
     if (call.bManyRepetitionBoards)
         return true;
-    if (call.repetitionBoardCount == 0)
-        return false;
-    // The occupied squares first: most earlier boards differ in them already.
-    const std::uint64_t occupied = OccupiedSquaresOf(reply.m_aBoard);
     for (int i = 0; i < call.repetitionBoardCount; ++i)
-        if (occupied == call.repetitionOccupied[i] && AreSameSquares(reply.m_aBoard, call.repetitionBoards[i]))
+        if (AreSameSquares(reply.m_aBoard, call.repetitionBoards[i]))
             return true;
     return false;
 }
