@@ -13,6 +13,7 @@
 #include "engine/search/search_results.h"
 #include "engine/ordering/after_reply_loop.h"
 #include "engine/ordering/checking_mate_escape.h"
+#include "engine/ordering/short_key_sort.h"
 #include "engine/search/make_move_black.h"
 
 namespace ordering {
@@ -69,6 +70,8 @@ void SortRepliesByKey(const TChessboard& position, int count, TMove* moves)
                              position.m_nWhiteBishops == 0;
     if (bLoneKnight && (position.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) != 0)
         std::qsort(moves, static_cast<std::size_t>(count), sizeof(TMove), CompareMoveOrderKeySigned);
+    else if (count <= kShortKeySortLimit)
+        SortShortListByKey(count, moves);
     else
         std::sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.key < b.key; });
 }

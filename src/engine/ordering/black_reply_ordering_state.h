@@ -10,6 +10,7 @@
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/ordering/black_reply_ordering.h"
+#include "engine/ordering/board_square_sets.h"
 
 namespace ordering {
 
@@ -76,6 +77,16 @@ struct TOrderingCall {
     bool bFewWhiteFigures = false;
     bool bRacingPawns = false;
     BYTE tailPassLastDepth = 8;
+    // The boards of the earlier positions that a reply could repeat, in the
+    // order the repetition walk meets them: every second position up the line
+    // from the third one above the position, while the moves between can be
+    // taken back; read at the first reply tested. bManyRepetitionBoards: the
+    // line holds more than the list keeps.
+    static constexpr int kRepetitionBoards = 24;
+    const BYTE* repetitionBoards[kRepetitionBoards] = {};
+    BYTE repetitionBoardCount = 0;
+    bool bRepetitionBoards = false;
+    bool bManyRepetitionBoards = false;
     // The position's SH_ mask and parameters at entry (the members without
     // verification narrow the mask for the call).
     DWORD fullMask = 0;
@@ -147,6 +158,19 @@ struct TOrderingCall {
     signed char addedEdgeStep = 0;
 
     // --- values of the pawn and figure replies ---
+    // The position's square sets, read at the first line-piece reply of a cycle.
+    TBoardSquareSets positionSets{};
+    bool bPositionSets = false;
+    // The mobility of the line piece on one square of the position (the
+    // square of the last line-piece reply rated), NO_SQUARE for none yet.
+    BYTE mobilitySquare = NO_SQUARE;
+    BYTE rookMobility = 0;
+    BYTE bishopMobility = 0;
+    // White's knights on the four corners (a1, h1, a8, h8) and the corners
+    // that hold one, read at the first bishop reply of a cycle.
+    BYTE corneredKnights[4] = {};
+    BYTE corneredKnightsMask = 0;
+    bool bCorneredKnights = false;
 
     // --- values of the queen-attack and after-reply steps ---
 

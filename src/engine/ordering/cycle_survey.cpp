@@ -171,6 +171,9 @@ void SurveyCycle(TChessboard& position, TOrderingCall& call)
     call.whiteLongPieces = b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops;
     std::memset(call.squareMemoA, NO_SQUARE, sizeof call.squareMemoA);
     std::memset(call.squareMemoB, NO_SQUARE, sizeof call.squareMemoB);
+    call.bPositionSets = false;
+    call.mobilitySquare = NO_SQUARE;
+    call.bCorneredKnights = false;
     call.bWhitePromotion = HasSafeWhitePromotion(b);
     call.bMaterialBalance = HasMaterialBalance(b);
     call.diagonalKeyPiece = FindDiagonalKeyPiece(b);

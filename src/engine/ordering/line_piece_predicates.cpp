@@ -1,10 +1,11 @@
-// Line walks of the black line pieces and the king-zone questions of Black's
+// Line reach of the black line pieces and the king-zone questions of Black's
 // reply ordering (declared in line_piece_predicates.h).
 #include "engine/ordering/line_piece_predicates.h"
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "board/reach_sets.h"
 #include "board/square_geometry.h"
 
 namespace {
@@ -12,42 +13,25 @@ namespace {
 struct TStep {
     int df, dr;
 };
-constexpr TStep kBishopMobilitySteps[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr TStep kRookSteps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr TStep kDiagonalSearchSteps[4] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
-BYTE CountLineMobility(const TChessboard& board, int square, const TStep (&steps)[4])
+// The line directions of kLineRays by their file and rank steps, indexed by
+// (rank step + 1) x 3 + file step + 1; -1 for the zero step.
+constexpr int kDirectionOfSteps[9] = {7, 6, 5, 4, -1, 0, 1, 2, 3};
+
+// The squares a line piece's walk from the slider with the given step notes:
+// those up to and including the first man, or the slider's own square alone
+// for the zero step.
+std::uint64_t WalkReach(int slider, int df, int dr, std::uint64_t occupied)
 {
-    if (square < 0 || square > 63)
-        return 0;
-    int count = 0;
-    for (const TStep& step : steps)
-        for (int f = SquareFile(square) + step.df, r = SquareRank(square) + step.dr; OnBoard(f, r);
-             f += step.df, r += step.dr) {
-            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
-            if (man == PIECE_EMPTY) {
-                ++count;
-                continue;
-            }
-            if (IsWhitePiece(man))
-                ++count;
-            break;
-        }
-    return static_cast<BYTE>(count);
+    const int direction = kDirectionOfSteps[(dr + 1) * 3 + df + 1];
+    return direction < 0 ? std::uint64_t{1} << slider : ordering::RayReach(direction, slider, occupied);
 }
 
-// One walk from the slider's square with the given step (a zero step stays
-// on the slider's own square): the squares next to the target (or the target)
-// it passes are noted, up to and including the first man.
-void NoteWalkNearTarget(const TChessboard& board, int slider, int target, int df, int dr, std::uint64_t& noted)
+// A black line piece's squares: empty ones and a first man that is white.
+BYTE CountReachable(std::uint64_t reach, const ordering::TBoardSquareSets& sets)
 {
-    for (int f = SquareFile(slider) + df, r = SquareRank(slider) + dr; OnBoard(f, r); f += df, r += dr) {
-        const int s = MakeSquare(f, r);
-        if (KingDistance(s, target) <= 1)
-            noted |= std::uint64_t{1} << s;
-        if (board.m_aBoard[s] != PIECE_EMPTY || (df == 0 && dr == 0))
-            return;
-    }
+    return static_cast<BYTE>(ordering::CountSquares(reach & ~(sets.occupied & ~sets.white)));
 }
 
 int OrFallback(int step, int fallback) { return step != 0 ? step : fallback; }
@@ -65,7 +49,7 @@ int PromotionSquareBy(const TChessboard& board, int square)
     return -1;
 }
 
-bool IsOnLineOf(int a, int b) { return a == b || AreAligned(a, b); }
+bool IsSameOrOnLineOf(int a, int b) { return a == b || AreAligned(a, b); }
 
 bool IsAttackedByBlack(const TChessboard& board, int square)
 {
@@ -74,56 +58,83 @@ bool IsAttackedByBlack(const TChessboard& board, int square)
 
 } // namespace
 
-BYTE CountBlackBishopMobility(const TChessboard& board, int square)
+BYTE CountBlackBishopMobility(const ordering::TBoardSquareSets& sets, int square)
 {
-    return CountLineMobility(board, square, kBishopMobilitySteps);
+    if (square < 0 || square > 63)
+        return 0;
+    return CountReachable(ordering::DiagonalReach(square, sets.occupied), sets);
 }
 
-BYTE CountBlackRookMobility(const TChessboard& board, int square) { return CountLineMobility(board, square, kRookSteps); }
+BYTE CountBlackRookMobility(const ordering::TBoardSquareSets& sets, int square)
+{
+    if (square < 0 || square > 63)
+        return 0;
+    return CountReachable(ordering::StraightReach(square, sets.occupied), sets);
+}
 
-BYTE CountSliderSquaresAroundSquare(const TChessboard& board, int target, int slider)
+BYTE CountBlackBishopMobility(const TChessboard& board, int square)
+{
+    return CountBlackBishopMobility(ordering::BoardSquareSetsOf(board), square);
+}
+
+BYTE CountBlackRookMobility(const TChessboard& board, int square)
+{
+    return CountBlackRookMobility(ordering::BoardSquareSetsOf(board), square);
+}
+
+BYTE CountSliderSquaresAroundSquare(const TChessboard& board, const ordering::TBoardSquareSets& sets, int target,
+                                    int slider)
 {
     if (target < 0 || target > 63 || slider < 0 || slider > 63)
         return 0;
     const BYTE man = board.m_aBoard[slider];
     const int pf = SquareFile(slider), pr = SquareRank(slider);
     const int af = SquareFile(target), ar = SquareRank(target);
-    std::uint64_t noted = 0;
+    const std::uint64_t occupied = sets.occupied;
+    std::uint64_t reach = 0;
     if (PieceType(man) & TYPE_ROOK) {
         if (std::abs(pf - af) <= 1)
-            NoteWalkNearTarget(board, slider, target, 0, Sign(ar - pr), noted);
+            reach |= WalkReach(slider, 0, Sign(ar - pr), occupied);
         if (std::abs(pr - ar) <= 1)
-            NoteWalkNearTarget(board, slider, target, Sign(af - pf), 0, noted);
+            reach |= WalkReach(slider, Sign(af - pf), 0, occupied);
     }
     if (PieceType(man) & TYPE_BISHOP) {
         if (std::abs((pf - pr) - (af - ar)) <= 2)
-            NoteWalkNearTarget(board, slider, target, OrFallback(Sign(af - pf), Sign(ar - pr)),
-                               OrFallback(Sign(ar - pr), Sign(af - pf)), noted);
+            reach |= WalkReach(slider, OrFallback(Sign(af - pf), Sign(ar - pr)), OrFallback(Sign(ar - pr), Sign(af - pf)),
+                               occupied);
         if (std::abs((pf + pr) - (af + ar)) <= 2)
-            NoteWalkNearTarget(board, slider, target, OrFallback(Sign(af - pf), Sign(pr - ar)),
-                               OrFallback(Sign(ar - pr), Sign(pf - af)), noted);
+            reach |= WalkReach(slider, OrFallback(Sign(af - pf), Sign(pr - ar)), OrFallback(Sign(ar - pr), Sign(pf - af)),
+                               occupied);
     }
-    int count = 0;
-    for (; noted != 0; noted &= noted - 1)
-        ++count;
-    return static_cast<BYTE>(count);
+    const std::uint64_t box = kReachSets.kingSteps[target] | std::uint64_t{1} << target;
+    return static_cast<BYTE>(ordering::CountSquares(reach & box));
+}
+
+BYTE CountSliderSquaresAroundSquare(const TChessboard& board, int target, int slider)
+{
+    return CountSliderSquaresAroundSquare(board, ordering::BoardSquareSetsOf(board), target, slider);
+}
+
+bool DoesLineFromSquareHitUndefendedWhiteMinor(const TChessboard& board, const ordering::TBoardSquareSets& sets,
+                                               int square)
+{
+    if (square < 0 || square > 63 || (kReachSets.straights[square] & sets.whiteMinors) == 0)
+        return false;
+    // Along the rank to the right and to the left, then up and down the file.
+    for (const int direction : {0, 4, 2, 6}) {
+        if ((kLineRays.ray[direction][square] & sets.whiteMinors) == 0)
+            continue;
+        const int first = NearestOnRay(direction, square, sets.occupied);
+        if (first >= 0 && (sets.whiteMinors >> first & 1) != 0 &&
+            !board.IsSquareAttackedByWhite(SquareFile(first), SquareRank(first)))
+            return true;
+    }
+    return false;
 }
 
 bool DoesLineFromSquareHitUndefendedWhiteMinor(const TChessboard& board, int square)
 {
-    if (square < 0 || square > 63)
-        return false;
-    for (const TStep& step : kRookSteps)
-        for (int f = SquareFile(square) + step.df, r = SquareRank(square) + step.dr; OnBoard(f, r);
-             f += step.df, r += step.dr) {
-            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
-            if (man == PIECE_EMPTY)
-                continue;
-            if ((man == WHITE_BISHOP || man == WHITE_KNIGHT) && !board.IsSquareAttackedByWhite(f, r))
-                return true;
-            break;
-        }
-    return false;
+    return DoesLineFromSquareHitUndefendedWhiteMinor(board, ordering::BoardSquareSetsOf(board), square);
 }
 
 BYTE FindWhitePieceOnDiagonalsPassingBlack(const TChessboard& board, int square)
@@ -144,12 +155,12 @@ bool AreWhiteKingStepsToSquareAttacked(const TChessboard& board, int square)
     if (board.m_chWhiteKingChecker == NO_CHECKER || king < 0 || square < 0 || square >= 16)
         return false;
     const int promotion = PromotionSquareBy(board, square);
-    if (promotion < 0 || IsOnLineOf(promotion, king))
+    if (promotion < 0 || IsSameOrOnLineOf(promotion, king))
         return false;
     if (KingDistance(king, square) == 1 && !IsAttackedByBlack(board, square))
         return false;
     const int landed = board.m_LastMove.to;
-    if (landed > 63 || !IsOnLineOf(landed, promotion))
+    if (landed > 63 || !IsSameOrOnLineOf(landed, promotion))
         return false;
     if (KingDistance(landed, promotion) <= 1 &&
         !board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(promotion), SquareRank(promotion), square))

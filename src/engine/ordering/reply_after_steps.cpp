@@ -75,10 +75,14 @@ void ScoreLeadingPawnHold(const TChessboard& position, TOrderingCall& call)
         call.fineScore = static_cast<std::int16_t>(call.fineScore + delta);
 }
 
+// With little material and a leading white pawn.
+bool IsLeadingPawnStepDue(const TChessboard& position, const TOrderingCall& call)
+{
+    return HasStatus(position, kStatusLowMaterial) && call.leadingPawn != NO_SQUARE;
+}
+
 void ScoreLeadingWhitePawn(const TChessboard& position, TOrderingCall& call)
 {
-    if (!HasStatus(position, kStatusLowMaterial) || call.leadingPawn == NO_SQUARE)
-        return;
     if (call.replyPosition->m_aBoard[call.leadingPawn] != WHITE_PAWN)
         ScoreLeadingPawnTaken(position, call);
     else
@@ -88,7 +92,7 @@ void ScoreLeadingWhitePawn(const TChessboard& position, TOrderingCall& call)
 // White had a promotion ready: a reply after which none is left is relief.
 void ScoreWhitePromotionStopped(const TChessboard& position, TOrderingCall& call)
 {
-    if (!call.bWhitePromotion || HasWhitePromotionAfterReply(*call.replyPosition))
+    if (HasWhitePromotionAfterReply(*call.replyPosition))
         return;
     std::int16_t coarse = 4;
     if (HasStatus(position, kStatusNoPromotablePawn) || call.whiteFigures <= 1)
@@ -106,10 +110,13 @@ void ScoreWhitePromotionStopped(const TChessboard& position, TOrderingCall& call
 }
 
 // A reply that empties a square next to the king one ring further in.
+bool IsKingEdgeStepDue(const TChessboard& position)
+{
+    return Has(position, SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
+}
+
 void ScoreKingEdgeStep(const TChessboard& position, TOrderingCall& call)
 {
-    if (!Has(position, SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE))
-        return;
     const int from = call.reply.from;
     if (KingDistance(from, call.replyPosition->BlackKingSquare()) != 1)
         return;
@@ -190,12 +197,9 @@ void ScoreMenEnPrise(const TChessboard& position, TOrderingCall& call)
     call.coarseScore = static_cast<std::int16_t>(call.coarseScore + change);
 }
 
-void ScoreMaterialAfterReply(const TChessboard& position, TOrderingCall& call)
+bool IsMenEnPriseStepDue(const TChessboard& position, const TOrderingCall& call)
 {
-    if (call.loneFigureDanger == 2)
-        ScoreLoneFigure(position, call);
-    else if (position.m_shPliesLeft >= kEnPriseRatingPlies && !call.bShortHorizon)
-        ScoreMenEnPrise(position, call);
+    return position.m_shPliesLeft >= kEnPriseRatingPlies && !call.bShortHorizon;
 }
 
 } // namespace
@@ -203,11 +207,20 @@ void ScoreMaterialAfterReply(const TChessboard& position, TOrderingCall& call)
 template <class Member>
 TSectionFlow RunAfterReplySteps(TChessboard& position, TOrderingCall& call, TMove*, int&)
 {
-    ScoreLeadingWhitePawn(position, call);
-    ScoreWhitePromotionStopped(position, call);
-    ScoreKingEdgeStep(position, call);
-    if constexpr (!Member::bReduced)
-        ScoreMaterialAfterReply(position, call);
+    // Each step's test on the position and the call comes first: most replies
+    // run none of them.
+    if (IsLeadingPawnStepDue(position, call))
+        ScoreLeadingWhitePawn(position, call);
+    if (call.bWhitePromotion)
+        ScoreWhitePromotionStopped(position, call);
+    if (IsKingEdgeStepDue(position))
+        ScoreKingEdgeStep(position, call);
+    if constexpr (!Member::bReduced) {
+        if (call.loneFigureDanger == 2)
+            ScoreLoneFigure(position, call);
+        else if (IsMenEnPriseStepDue(position, call))
+            ScoreMenEnPrise(position, call);
+    }
     return TSectionFlow::Next;
 }
 

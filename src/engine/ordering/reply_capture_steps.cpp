@@ -3,6 +3,7 @@
 // men coming next to the black king and promotions.
 #include "board/black_checking_moves.h"
 #include "board/position_flags.h"
+#include "board/reach_sets.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/white_king_room.h"
@@ -48,7 +49,7 @@ bool HasWhiteAtMostOneMinor(const TChessboard& b)
 
 // The piece watched on the main diagonal moves: a capture by it counts, a
 // step off the black king's diagonals counts much more.
-void ScoreDiagonalKeyPiece(const TChessboard& position, TOrderingCall& call)
+inline void ScoreDiagonalKeyPiece(const TChessboard& position, TOrderingCall& call)
 {
     if (call.diagonalKeyPiece == NO_SQUARE || call.diagonalKeyPiece != call.reply.from)
         return;
@@ -60,7 +61,7 @@ void ScoreDiagonalKeyPiece(const TChessboard& position, TOrderingCall& call)
 
 // Sets the captured class and rewards the capture by it; false when the
 // reply takes nothing.
-bool NoteCapturedClass(const TChessboard& position, TOrderingCall& call)
+inline bool NoteCapturedClass(const TChessboard& position, TOrderingCall& call)
 {
     call.capturedClass = 0;
     if (call.capturedType == 0)
@@ -224,12 +225,19 @@ void ScoreKingRoomAfterCapture(const TChessboard& position, TOrderingCall& call)
 }
 
 // A man other than the king arriving next to its king from farther away.
-void ScoreApproachToKing(const TChessboard& position, TOrderingCall& call)
+inline void ScoreApproachToKing(const TChessboard& position, TOrderingCall& call)
 {
     if (PieceType(call.movingMan) == TYPE_KING)
         return;
     const int king = position.BlackKingSquare();
-    if (KingDistance(call.reply.to, king) <= 1 && KingDistance(call.reply.from, king) >= 2)
+    if (king < 0) {
+        if (KingDistance(call.reply.to, king) <= 1 && KingDistance(call.reply.from, king) >= 2)
+            call.fineScore += 1;
+        return;
+    }
+    // The squares at king distance at most 1 from the king.
+    const std::uint64_t box = kReachSets.kingSteps[king] | std::uint64_t{1} << king;
+    if ((box >> call.reply.to & 1) != 0 && (box >> call.reply.from & 1) == 0)
         call.fineScore += 1;
 }
 

@@ -23,24 +23,29 @@ int ReplyManClassWithPromotingFlag(const TChessboard& position, BYTE man, bool b
     return ManClass(position, man);
 }
 
+// Runs the sections in their order while each says go on; the flow of the
+// last one run.
+template <class Member, TSectionFlow (*... Sections)(TChessboard&, TOrderingCall&, TMove*, int&)>
+TSectionFlow RunSectionsInOrder(TChessboard& position, TOrderingCall& call, TMove* moves, int& result)
+{
+    TSectionFlow flow = TSectionFlow::Next;
+    (void)((flow = Sections(position, call, moves, result), flow == TSectionFlow::Next) && ...);
+    return flow;
+}
+
 template <class Member>
 TReplyStep ClassifyReply(TChessboard& position, TOrderingCall& call, TMove* moves, int& result)
 {
-    using Section = TSectionFlow (*)(TChessboard&, TOrderingCall&, TMove*, int&);
-    static constexpr Section kSections[] = {
-        RunThreatSteps<Member>,     RunHeuristicSteps<Member>,   RunCaptureSteps<Member>,
-        RunKingReplySteps<Member>,  RunManReplySteps<Member>,    RunQueenAttackSteps<Member>,
-        RunAfterReplySteps<Member>, RunForcingLineSteps<Member>,
-    };
     ClearSectionMarks(call);
-    for (const Section section : kSections) {
-        switch (section(position, call, moves, result)) {
-        case TSectionFlow::Next: continue;
-        case TSectionFlow::WriteKey: break;
-        case TSectionFlow::Done: return TReplyStep::Done;
-        case TSectionFlow::End: return TReplyStep::End;
-        }
-        break;
+    const TSectionFlow flow =
+        RunSectionsInOrder<Member, RunThreatSteps<Member>, RunHeuristicSteps<Member>, RunCaptureSteps<Member>,
+                           RunKingReplySteps<Member>, RunManReplySteps<Member>, RunQueenAttackSteps<Member>,
+                           RunAfterReplySteps<Member>, RunForcingLineSteps<Member>>(position, call, moves, result);
+    switch (flow) {
+    case TSectionFlow::Next:
+    case TSectionFlow::WriteKey: break;
+    case TSectionFlow::Done: return TReplyStep::Done;
+    case TSectionFlow::End: return TReplyStep::End;
     }
     moves[call.replyIndex].key = ClampOrderKey(call.coarseScore, call.fineScore);
     return TReplyStep::Done;

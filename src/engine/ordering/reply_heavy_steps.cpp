@@ -23,11 +23,41 @@ constexpr int kLongPiecesForBlackKingZone = 3;
 
 bool IsWhiteKingInCheck(const TChessboard& b) { return b.m_chWhiteKingChecker != NO_CHECKER; }
 
+// The position's square sets, read once per cycle.
+const TBoardSquareSets& PositionSets(const TChessboard& position, TOrderingCall& call)
+{
+    if (!call.bPositionSets) {
+        call.positionSets = BoardSquareSetsOf(position);
+        call.bPositionSets = true;
+    }
+    return call.positionSets;
+}
+
+// The reply position's sets: a rook or queen reply only leaves its square
+// and lands on another.
+TBoardSquareSets ReplySets(const TChessboard& position, TOrderingCall& call)
+{
+    return SetsAfterPlainBlackMove(PositionSets(position, call), call.reply.from, call.reply.to);
+}
+
+// The rook-line and diagonal mobility of the man on the reply's from-square
+// in the position, kept while the replies of one man follow each other.
+void NoteMobilityBefore(const TChessboard& position, TOrderingCall& call)
+{
+    const int from = call.reply.from;
+    if (call.mobilitySquare == from)
+        return;
+    const TBoardSquareSets& sets = PositionSets(position, call);
+    call.mobilitySquare = static_cast<BYTE>(from);
+    call.rookMobility = CountBlackRookMobility(sets, from);
+    call.bishopMobility = CountBlackBishopMobility(sets, from);
+}
+
 // A memo entry of the cycle, filled on first use.
-BYTE Memoised(BYTE& entry, const TChessboard& b, int target, int slider)
+BYTE Memoised(BYTE& entry, const TChessboard& b, const TBoardSquareSets& sets, int target, int slider)
 {
     if (entry == NO_SQUARE)
-        entry = CountSliderSquaresAroundSquare(b, target, slider);
+        entry = CountSliderSquaresAroundSquare(b, sets, target, slider);
     return entry;
 }
 
@@ -37,25 +67,26 @@ BYTE Memoised(BYTE& entry, const TChessboard& b, int target, int slider)
 int KingZoneCountBefore(const TChessboard& position, TOrderingCall& call)
 {
     const int s = call.reply.from;
-    int n = Memoised(call.squareMemoA[s], position, position.WhiteKingSquare(), s);
+    const TBoardSquareSets& sets = PositionSets(position, call);
+    int n = Memoised(call.squareMemoA[s], position, sets, position.WhiteKingSquare(), s);
     if (call.whiteLongPieces >= kLongPiecesForBlackKingZone)
-        n += Memoised(call.squareMemoB[s], position, position.BlackKingSquare(), s);
+        n += Memoised(call.squareMemoB[s], position, sets, position.BlackKingSquare(), s);
     return n;
 }
 
-int KingZoneCountAfter(const TOrderingCall& call)
+int KingZoneCountAfter(const TOrderingCall& call, const TBoardSquareSets& replySets)
 {
     const TChessboard& reply = *call.replyPosition;
     const int s = call.reply.to;
-    int n = CountSliderSquaresAroundSquare(reply, reply.WhiteKingSquare(), s);
+    int n = CountSliderSquaresAroundSquare(reply, replySets, reply.WhiteKingSquare(), s);
     if (call.whiteLongPieces >= kLongPiecesForBlackKingZone)
-        n += CountSliderSquaresAroundSquare(reply, reply.BlackKingSquare(), s);
+        n += CountSliderSquaresAroundSquare(reply, replySets, reply.BlackKingSquare(), s);
     return n;
 }
 
-void RateKingZones(const TChessboard& position, TOrderingCall& call)
+void RateKingZones(const TChessboard& position, TOrderingCall& call, const TBoardSquareSets& replySets)
 {
-    AddFineScore(call, KingZoneCountBefore(position, call) - KingZoneCountAfter(call));
+    AddFineScore(call, KingZoneCountBefore(position, call) - KingZoneCountAfter(call, replySets));
 }
 
 bool IsOnWhiteKingLine(const TChessboard& position, int s)
@@ -124,12 +155,14 @@ void RateRookLines(const TChessboard& position, TOrderingCall& call)
         return;
     }
     const TChessboard& reply = *call.replyPosition;
-    const int mobilityGain = CountBlackRookMobility(reply, to) - CountBlackRookMobility(position, from);
+    const TBoardSquareSets replySets = ReplySets(position, call);
+    NoteMobilityBefore(position, call);
+    const int mobilityGain = CountBlackRookMobility(replySets, to) - call.rookMobility;
     AddFineScore(call, -mobilityGain / 4 + (IsOnWhiteKingLine(position, from) ? 1 : 0) -
                       (IsOnWhiteKingLine(position, to) ? 1 : 0) -
-                      (DoesLineFromSquareHitUndefendedWhiteMinor(reply, to) ? 1 : 0));
+                      (DoesLineFromSquareHitUndefendedWhiteMinor(reply, replySets, to) ? 1 : 0));
     if (position.m_nBlackQueens != 0)
-        RateKingZones(position, call);
+        RateKingZones(position, call, replySets);
 }
 
 // The queen stops where White wins it. True when it rated the reply (no
@@ -167,16 +200,17 @@ void RateQueenMobility(const TChessboard& position, TOrderingCall& call)
 {
     if (call.capturedType != 0)
         return;
-    const TChessboard& reply = *call.replyPosition;
-    const int from = call.reply.from, to = call.reply.to;
-    const int before = CountBlackBishopMobility(position, from) + CountBlackRookMobility(position, from);
-    const int after = CountBlackBishopMobility(reply, to) + CountBlackRookMobility(reply, to);
+    const int to = call.reply.to;
+    const TBoardSquareSets replySets = ReplySets(position, call);
+    NoteMobilityBefore(position, call);
+    const int before = call.bishopMobility + call.rookMobility;
+    const int after = CountBlackBishopMobility(replySets, to) + CountBlackRookMobility(replySets, to);
     const int q = (after - before) / (before <= 3 ? 4 : 6);
     if (q != 0)
         AddCoarseScore(call, -q);
     else if (after > 2 * before && before < 5)
         AddCoarseScore(call, -1);
-    RateKingZones(position, call);
+    RateKingZones(position, call, replySets);
 }
 
 } // namespace

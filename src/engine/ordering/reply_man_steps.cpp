@@ -84,13 +84,18 @@ void RateManInFrontOfRacingPawn(TOrderingCall& call)
 template <class Member>
 TSectionFlow RunManReplySteps(TChessboard& position, TOrderingCall& call, TMove*, int&)
 {
-    if constexpr (!Member::bReduced)
-        RateRaceCaptureMarks(position, call);
+    // Without racing pawns neither racing step changes a score.
+    const bool bRacingPawns = call.raceWinningPawns.Count() != 0;
+    if constexpr (!Member::bReduced) {
+        if (bRacingPawns)
+            RateRaceCaptureMarks(position, call);
+    }
     if (IsBlackPawnByte(call.movingMan)) {
         RatePawnReply<Member::bReduced>(position, call);
         return TSectionFlow::Next;
     }
-    RateManInFrontOfRacingPawn(call);
+    if (bRacingPawns)
+        RateManInFrontOfRacingPawn(call);
     switch (PieceType(call.movingMan)) {
     case TYPE_BISHOP: RateBishopReply<Member::bReduced>(position, call); break;
     case TYPE_KNIGHT: RateKnightReply<Member::bReduced>(position, call); break;

@@ -94,25 +94,43 @@ int WhiteKnightSquares(const TChessboard& position, BYTE (&squares)[10])
     return n;
 }
 
+// How many of White's knights stand on each corner of kCorneredKnights, read
+// at the first bishop reply of the cycle.
+void NoteCorneredKnights(const TChessboard& position, TOrderingCall& call)
+{
+    call.bCorneredKnights = true;
+    call.corneredKnightsMask = 0;
+    BYTE knights[10];
+    const int n = WhiteKnightSquares(position, knights);
+    for (int r = 0; r < 4; ++r) {
+        call.corneredKnights[r] = 0;
+        for (int i = 0; i < n; ++i)
+            if (knights[i] == kCorneredKnights[r].corner)
+                ++call.corneredKnights[r];
+        if (call.corneredKnights[r] != 0)
+            call.corneredKnightsMask = static_cast<BYTE>(call.corneredKnightsMask | 1 << r);
+    }
+}
+
 // A bishop that comes to (or leaves) a diagonal covering both flight squares
 // of a cornered white knight.
 void RateCorneredKnights(const TChessboard& position, TOrderingCall& call)
 {
     if (position.m_nWhiteKnights == 0)
         return;
-    BYTE knights[10];
-    const int n = WhiteKnightSquares(position, knights);
-    for (int i = 0; i < n; ++i)
-        for (const TCorneredKnight& row : kCorneredKnights) {
-            if (knights[i] != row.corner)
-                continue;
-            for (const BYTE end : row.ends) {
-                if (call.reply.to == end)
-                    AddCoarseScore(call, -2);
-                if (call.reply.from == end)
-                    AddCoarseScore(call, 2);
-            }
+    if (!call.bCorneredKnights)
+        NoteCorneredKnights(position, call);
+    if (call.corneredKnightsMask == 0)
+        return;
+    for (int r = 0; r < 4; ++r) {
+        const int knightsThere = call.corneredKnights[r];
+        for (const BYTE end : kCorneredKnights[r].ends) {
+            if (call.reply.to == end)
+                AddCoarseScore(call, -2 * knightsThere);
+            if (call.reply.from == end)
+                AddCoarseScore(call, 2 * knightsThere);
         }
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Replies that attack the white queen, directly or by uncovering a line: an
 // attack by a man White cannot simply take brings the reply forward, much
 // more so when the queen is short of help and of room.
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/position_flags.h"
+#include "board/reach_sets.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/material_activity_tests.h"
 #include "engine/ordering/reply_sections.h"
@@ -58,14 +60,37 @@ bool AttacksQueenSoundly(const TChessboard& reply, const TOrderingCall& call, in
     case TYPE_ROOK:
     case TYPE_BISHOP:
         return IsPathClear(reply.m_aBoard, t, q) && (!bCoverTest || reply.IsSquareAttackedByBlack(tf, tr));
+    // The geometry first: the attack tests only read the board.
     case TYPE_KNIGHT:
-        return (!bCoverTest || !reply.IsSquareAttackedByWhite(tf, tr)) &&
-               std::abs(tf - SquareFile(q)) * std::abs(tr - SquareRank(q)) == 2;
+        return std::abs(tf - SquareFile(q)) * std::abs(tr - SquareRank(q)) == 2 &&
+               (!bCoverTest || !reply.IsSquareAttackedByWhite(tf, tr));
     case TYPE_PAWN:
-        return (!bCoverTest || reply.IsSquareAttackedByBlack(tf, tr)) && tr == SquareRank(q) + 1 &&
-               std::abs(tf - SquareFile(q)) == 1;
+        return tr == SquareRank(q) + 1 && std::abs(tf - SquareFile(q)) == 1 &&
+               (!bCoverTest || reply.IsSquareAttackedByBlack(tf, tr));
     default: return false;
     }
+}
+
+// The moved man could bear on the queen from its new square by its kind of
+// move on an empty board; no other reply changes a score in the direct step.
+bool CanMovedManReachQueen(const TOrderingCall& call, int q)
+{
+    const int t = call.reply.to;
+    const std::uint64_t queen = std::uint64_t{1} << q;
+    switch (PieceType(call.movingMan)) {
+    case TYPE_ROOK: return (kReachSets.straights[t] & queen) != 0;
+    case TYPE_BISHOP: return (kReachSets.diagonals[t] & queen) != 0;
+    case TYPE_KNIGHT: return (kReachSets.knightJumps[t] & queen) != 0;
+    // A black pawn on t attacks the squares a white pawn on them would attack t from.
+    case TYPE_PAWN: return (kReachSets.whitePawnAttacks[q] >> t & 1) != 0;
+    default: return false;
+    }
+}
+
+// The reply left a square on one of the queen's lines.
+bool DidReplyLeaveQueenLine(const TOrderingCall& call, int q)
+{
+    return !call.reply.IsNull() && IsOnLineOf(q, call.reply.from);
 }
 
 // The direct attack of the moved man on the queen, by its kind.
@@ -110,8 +135,16 @@ TSectionFlow RunQueenAttackSteps(TChessboard& position, TOrderingCall& call, TMo
         return TSectionFlow::Next;
     const int q = reply.m_byWhiteQueenSquare;
     const bool bCoverTest = !Member::bReduced && !call.bShortHorizon;
-    ScoreDirectAttack(position, call, q, bCoverTest);
-    ScoreDiscoveredAttack(call, q);
+    if (q > 63) {
+        ScoreDirectAttack(position, call, q, bCoverTest);
+        ScoreDiscoveredAttack(call, q);
+        return TSectionFlow::Next;
+    }
+    // The geometry of each step first: most replies go near neither.
+    if (CanMovedManReachQueen(call, q))
+        ScoreDirectAttack(position, call, q, bCoverTest);
+    if (DidReplyLeaveQueenLine(call, q))
+        ScoreDiscoveredAttack(call, q);
     return TSectionFlow::Next;
 }
 

@@ -4,6 +4,12 @@
 // tried first.
 #include "engine/ordering/reply_repetition.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
@@ -26,10 +32,74 @@ WORD RepetitionDistance(const TChessboard& reply, WORD repeatedPlies)
     return steps;
 }
 
+// The move into the position can be taken back: it has a parent, and the move
+// is a pass or moved no pawn and took nothing.
+bool CanMoveIntoBeTakenBack(const TChessboard& position)
+{
+    const TChessboard* parent = position.m_pParent;
+    if (parent == nullptr)
+        return false;
+    const TMove& m = position.m_LastMove;
+    return m.IsNull() || (PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY);
+}
+
+// The boards the repetition walk from a reply compares the reply's board with,
+// whatever the reply (the reply's own move is taken as one that can be taken
+// back, so the list holds them all).
+void ListRepetitionBoards(const TChessboard& position, TOrderingCall& call)
+{
+    call.bRepetitionBoards = true;
+    call.repetitionBoardCount = 0;
+    call.bManyRepetitionBoards = false;
+    const TChessboard* q = &position;
+    // Three moves up to the first board, then two for each further one.
+    for (int steps = 3;; steps = 2) {
+        for (int i = 0; i < steps; ++i) {
+            if (!CanMoveIntoBeTakenBack(*q))
+                return;
+            q = q->m_pParent;
+        }
+        if (call.repetitionBoardCount == TOrderingCall::kRepetitionBoards) {
+            call.bManyRepetitionBoards = true;
+            return;
+        }
+        call.repetitionBoards[call.repetitionBoardCount++] = q->m_aBoard;
+    }
+}
+
+bool AreSameSquares(const BYTE* a, const BYTE* b)
+{
+#if defined(__SSE2__)
+    __m128i same = _mm_set1_epi8(-1);
+    for (int i = 0; i < 64; i += 16)
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return std::memcmp(a, b, 64) == 0;
+#endif
+}
+
+// Whether an earlier position of the line has the reply's board at all; the
+// repetition walk finds nothing otherwise.
+bool CanReplyRepeat(const TChessboard& position, const TChessboard& reply, TOrderingCall& call)
+{
+    if (!call.bRepetitionBoards)
+        ListRepetitionBoards(position, call);
+    if (call.bManyRepetitionBoards)
+        return true;
+    for (int i = 0; i < call.repetitionBoardCount; ++i)
+        if (AreSameSquares(reply.m_aBoard, call.repetitionBoards[i]))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TRepetition TestReplyRepetition(TChessboard& position, const TChessboard& reply, TOrderingCall& call)
 {
+    if (!CanReplyRepeat(position, reply, call))
+        return TRepetition::None;
     const WORD k = FindEarlierRepetition(reply, position.m_shPliesLeft);
     if (k == 0)
         return TRepetition::None;
