@@ -181,8 +181,9 @@ TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesInEveryCallOfTheFixt
             std::set<std::string> keys;
             for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
                 keys.insert(matesearch::MoveCoordinates(key));
-            if (!bQuickMode)
+            if (!bQuickMode) {
                 EXPECT_EQ(keys, row.keys) << row.fen;
+            }
         }
         ordering::SetOrderingCallObserver(nullptr);
         g_watch = nullptr;

@@ -90,8 +90,9 @@ void ExpectTiersAgree(TChessboard& position)
     const BYTE nAll = AddFFMLevelMoves<Level, bVerify, ffm::All>(position, 0, all);
     const BYTE nFirst = AddFFMLevelMoves<Level, bVerify, ffm::First>(position, 0, first);
     ASSERT_EQ(nFirst, nAll > 0 ? 1 : 0) << position.GetFENString(false);
-    if (nAll > 0)
+    if (nAll > 0) {
         EXPECT_TRUE(IsSameMove(first[0], all[0])) << position.GetFENString(false);
+    }
     EXPECT_TRUE(CheckList(position, all, nAll, {Level, false}).empty()) << position.GetFENString(false);
 }
 

@@ -40,10 +40,12 @@ void ExpectAgreesWithMinimax(TChessboard& position, bool (*test)(TChessboard&), 
     const bool bMateInOne = bruteforce::WhiteMatesIn(pass, 1);
     const bool bMate = bMateInOne || (moves > 1 && bruteforce::WhiteMatesIn(pass, moves));
     if (bSound) {
-        if (answer)
+        if (answer) {
             EXPECT_TRUE(bMate) << name << " " << position.GetFENString(false);
-        if (bMateInOne)
+        }
+        if (bMateInOne) {
             EXPECT_TRUE(answer) << name << " " << position.GetFENString(false);
+        }
     } else {
         EXPECT_EQ(answer, bMate) << name << " " << position.GetFENString(false) << " plies " << position.m_shPliesLeft;
     }

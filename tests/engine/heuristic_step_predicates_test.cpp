@@ -29,6 +29,8 @@ int ShortestWalkToCentre(const TChessboard& b)
 {
     TChessboard lifted = b;
     const int k = b.BlackKingSquare();
+    if (k < 0)
+        return 64;
     lifted.m_aBoard[k] = PIECE_EMPTY;
     if (IsCentre(k))
         return 0;
@@ -89,8 +91,9 @@ TEST(CentrePathOverEmptySquares, BoundedByTheShortestWalkOnWalkedPositions)
         EXPECT_TRUE(before.Matches(b));
         EXPECT_GE(steps, truth) << b.GetFENString(false);
         EXPECT_LE(steps, 6);
-        if (truth <= 1 || truth == 6)
+        if (truth <= 1 || truth == 6) {
             EXPECT_EQ(steps, truth) << b.GetFENString(false);
+        }
         exact += steps == truth;
         ++asked;
     });

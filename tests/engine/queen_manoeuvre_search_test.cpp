@@ -62,8 +62,9 @@ TEST(QueenManoeuvreSearch, EdgeCases)
         TMoveTreeLevel tree;
         const bool bAnswer = SearchQueenManoeuvreToPosition(s.root, c.plies, tree, target, true, true);
         EXPECT_EQ(bAnswer, c.bExpected) << c.fen << ": " << c.why;
-        if (!bAnswer)
+        if (!bAnswer) {
             EXPECT_TRUE(tree.entries.empty()) << c.fen << ": a failed search leaves the tree as it was";
+        }
         EXPECT_TRUE(before.Matches(s.root)) << c.fen;
     }
     // The claims checked against the legal moves: no legal black move in the

@@ -83,8 +83,9 @@ TEST(RefutationReports, TheReportingMemberReportsWithoutPruningAndGoesOn)
         ASSERT_EQ(Q.GetMarkedMoves().size(), 1u) << c.why;
         EXPECT_TRUE(IsSameMove(Q.GetMarkedMoves()[0], MoveOf("a8a1"))) << c.why;
         EXPECT_FALSE(Q.m_markBits[0]) << c.why << ": a refutation has a clear mark";
-        if (c.bCallback)
+        if (c.bCallback) {
             EXPECT_GE(g_reports, 1) << c.why;
+        }
     }
 }
 

@@ -482,8 +482,9 @@ TEST(CaptureSection, CheckingPromotionEndsTheCallThroughTheShortSearch)
         ASSERT_TRUE(run.bJudged) << bStored;
         EXPECT_EQ(run.flow, bStored ? ordering::TSectionFlow::End : ordering::TSectionFlow::Next) << bStored;
         EXPECT_EQ(run.result, bStored ? -1 : 0) << bStored;
-        if (!bStored)
+        if (!bStored) {
             EXPECT_EQ(run.fine, -4);
+        }
     }
 }
 

@@ -160,8 +160,9 @@ TEST(ReplyHeuristicSteps, KingRouteAndKeyField)
         Apply(probe, c.extras);
         ASSERT_TRUE(probe.Prepare(c.reply)) << c.fen << " " << c.reply;
         const bool bNoRoute = static_cast<signed char>(GetWhiteKingStepTowardsBlackKing(probe.Reply())) < 0;
-        if (rc.route >= 0)
+        if (rc.route >= 0) {
             ASSERT_EQ(bNoRoute, rc.route == 1) << c.fen << " " << c.reply;
+        }
         const TScoreChange expected{c.expected.coarse - (bNoRoute ? 4 : 0), c.expected.fine};
         const TScoreChange change = probe.Run(ordering::RunHeuristicSteps<replyprobe::TVerifyingFull>).second;
         EXPECT_EQ(change, expected) << c.fen << " " << c.reply << ": " << c.why << "; got " << replyprobe::ToText(change);
@@ -254,8 +255,9 @@ TEST(ReplyHeuristicSteps, KingCentre)
         {"7k/6r1/8/8/8/8/8/K7 b - - 0 1", 12, kCentre, "g7a7", {}, {0, 0}, "near the horizon nothing"},
         {"7k/6r1/8/8/8/8/8/KR6 b - - 0 1", 16, kCentre, "g7a7", {}, {0, 0}, "White has a rook"},
     }, [](TReplySectionProbe<replyprobe::TVerifyingFull>& probe, const Case& c) {
-        if (c.plies >= 14 && probe.Reply().m_nWhiteRooks == 0)
+        if (c.plies >= 14 && probe.Reply().m_nWhiteRooks == 0) {
             EXPECT_TRUE(probe.call->bKingCentreMark) << c.fen << " " << c.reply;
+        }
     });
 }
 
@@ -305,8 +307,9 @@ TEST(ReplyHeuristicSteps, TheNonVerifyingMembersScoreUnblockingAlike)
         {"7k/8/8/6n1/8/8/8/4K3 b - - 0 1", 16, SH_DONTLETFIGUREUNBLOCK, "g5e4", {{"g5"}}, {0, 0},
          "the moved figure is already re-listed by the make-move"},
     }, [](TReplySectionProbe<replyprobe::TNonVerifyingFull>& probe, const Case& c) {
-        if (c.fen[9] == '6')
+        if (c.fen[9] == '6') {
             EXPECT_EQ(probe.Reply().m_aBlockingFigureSquares[0], Sq("e4"));
+        }
     });
 }
 

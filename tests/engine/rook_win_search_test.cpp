@@ -101,8 +101,9 @@ TEST(RookWinSearch, WinsTheRookByChecksAndThreatsWithinTheBudget)
         const bool answer = CanWhiteWinBlackRook(root.board, c.n);
         EXPECT_EQ(answer, c.expected) << c.why << ": " << c.fen;
         EXPECT_TRUE(before.Matches(root.board)) << c.fen;
-        if (answer)
+        if (answer) {
             EXPECT_TRUE(WhiteWinsRookWithin(root.board, c.n)) << "no forced win over every defence: " << c.fen;
+        }
     }
 }
 
@@ -122,8 +123,9 @@ TEST(RookWinSearch, TheBlackNodeNeedsEveryReplyToLoseAndRejectsStalemate)
         const bool answer = DoAllBlackRepliesLoseRook(root.board, c.n);
         EXPECT_EQ(answer, c.expected) << c.why << ": " << c.fen;
         EXPECT_TRUE(before.Matches(root.board)) << c.fen;
-        if (answer)
+        if (answer) {
             EXPECT_TRUE(BlackLosesRookWithin(root.board, c.n - 1)) << "a defence keeps the rook: " << c.fen;
+        }
     }
 }
 

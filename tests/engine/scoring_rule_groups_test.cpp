@@ -40,8 +40,9 @@ void RunGroup(TGroup group, const Case& c)
         ASSERT_TRUE(bench.Reopen());
     }
     group(*bench.pass, bench.mv);
-    if (!c.bFineOnly)
+    if (!c.bFineOnly) {
         EXPECT_EQ(bench.mv.coarse, c.coarse) << c.fen << " " << c.move << ": " << c.why;
+    }
     EXPECT_EQ(bench.mv.fine, c.fine) << c.fen << " " << c.move << ": " << c.why;
 }
 

@@ -122,8 +122,9 @@ TEST(SmallPositionPredicates, WhiteMovesBreakingPins)
             const BYTE nLegal = position->FilterLegalWhiteMoves(legal, n);
             const BYTE kept = DropWhiteMovesBreakingPins(*position, moves, n);
             ASSERT_EQ(kept, nLegal) << man;
-            if (man == c.pinned)
+            if (man == c.pinned) {
                 EXPECT_EQ(kept, c.kept) << man;
+            }
             for (BYTE i = 0; i < kept; ++i)
                 EXPECT_EQ(moves[i], legal[i]) << man;
         }
@@ -210,7 +211,8 @@ TEST(SmallPositionPredicates, WhitePieceBearingOnASquare)
             BYTE out[2] = {0xEE, 0xEE};
             const bool bFound = FindWhitePieceAttackingSquare(*p, SquareFile(Sq(c.square)), SquareRank(Sq(c.square)), out);
             ASSERT_EQ(bFound, c.found != nullptr) << c.fen << (bLists ? " lists" : " scan");
-            if (bFound)
+            if (bFound) {
                 EXPECT_EQ(MakeSquare(out[0], out[1]), Sq(c.found)) << c.fen << (bLists ? " lists" : " scan");
+            }
         }
 }

@@ -55,7 +55,7 @@ bool IsPromotion(const TMove& move) { return move.Promotion() != 0; }
 // The man the move into `after` took, judged in `before` (empty for a null move).
 BYTE CapturedMan(const TChessboard& after, const TChessboard& before)
 {
-    return after.m_LastMove.IsNull() ? PIECE_EMPTY : before.m_aBoard[after.m_LastMove.to];
+    return after.m_LastMove.IsNull() ? BYTE{PIECE_EMPTY} : before.m_aBoard[after.m_LastMove.to];
 }
 
 bool IsFigure(BYTE man) { return PieceType(man) >= TYPE_BISHOP; }

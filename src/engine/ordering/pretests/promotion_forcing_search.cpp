@@ -209,7 +209,7 @@ BYTE SearchBlackLevel(TChessboard& p, WORD plies, int balance)
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(p, replies);
     for (int i = 0; i < count; ++i) {
-        const BYTE taken = replies[i].IsNull() ? PIECE_EMPTY : p.m_aBoard[replies[i].to];
+        const BYTE taken = replies[i].IsNull() ? BYTE{PIECE_EMPTY} : p.m_aBoard[replies[i].to];
         const int e = balance - MoveGain(p, replies[i]);
         TChessboard* after = PrepareChildSlot(p);
         TMove move = replies[i];
