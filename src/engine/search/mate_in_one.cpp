@@ -39,6 +39,30 @@ constexpr bool DoesPawnAttack(int p, int k)
     return SquareRank(k) == SquareRank(p) + 1 && std::abs(SquareFile(k) - SquareFile(p)) == 1;
 }
 
+// The squares a white man of the type (not the king) on the square reaches on
+// an empty board.
+constexpr std::uint64_t ManReach(BYTE type, int square)
+{
+    switch (type) {
+    case TYPE_PAWN: return kReachSets.whitePawnAttacks[square];
+    case TYPE_KNIGHT: return kReachSets.knightJumps[square];
+    default: break;
+    }
+    std::uint64_t lines = 0;
+    if ((type & TYPE_BISHOP) != 0)
+        lines |= kReachSets.diagonals[square];
+    if ((type & TYPE_ROOK) != 0)
+        lines |= kReachSets.straights[square];
+    return lines;
+}
+
+// A white queen, or a white bishop on a diagonal or rook on a rank or file.
+constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)
+{
+    const BYTE kind = bDiagonal ? TYPE_BISHOP : TYPE_ROOK;
+    return IsWhitePiece(man) && (PieceType(man) & kind) == kind;
+}
+
 // A white man of the type, set down on t with `emptied` vacated, attacks k.
 bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
 {
@@ -148,25 +172,18 @@ public:
         : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()), m_kingBit(std::uint64_t{1} << m_k),
           m_whiteMen(whiteMen), m_occupied(occupied)
     {
-        for (std::uint64_t men = whiteMen; men != 0; men &= men - 1) {
-            const BYTE man = m_b[std::countr_zero(men)];
-            if ((man & TYPE_ROOK) != 0 && man != WHITE_KING)
-                m_whiteStraightMen |= men & -men;
-            if ((man & TYPE_BISHOP) != 0 && man != WHITE_KING)
-                m_whiteDiagonalMen |= men & -men;
-        }
     }
 
     // The direct checks of the man on s, then its discovered ones.
     bool TryMan(int s)
     {
-        return TryDirectChecks(s) || TryDiscoveredChecks(s);
+        return TryDirectChecks(s) || (IsShieldingKingFromWhiteLine(s) && TryDiscoveredChecks(s));
     }
 
     // Only the moves that uncover a line onto the king.
     bool TryDiscoveredOnly(int s)
     {
-        return TryDiscoveredChecks(s);
+        return IsShieldingKingFromWhiteLine(s) && TryDiscoveredChecks(s);
     }
 
 private:
@@ -395,12 +412,10 @@ private:
         return !LeavesFlight(q, t, TYPE_QUEEN) && TTest::Move(m_pos, q, t, 0);
     }
 
-    // The man on s is the only one between the black king and a white line
+    // The man on s, the only one between the black king and a white line
     // piece of that line's kind: each of its moves off the line is tried.
-    bool TryDiscoveredChecks(int s)
+    [[gnu::noinline]] bool TryDiscoveredChecks(int s)
     {
-        if (!IsShieldingKingFromWhiteLine(s))
-            return false;
         TMove moves[kMaxMovesPerMan];
         const int file = SquareFile(s), rank = SquareRank(s);
         BYTE count = 0;
@@ -440,35 +455,34 @@ private:
         return (PieceType(m_b[s]) & kind) != kind && IsWhiteLineManBehind(d, s);
     }
 
-    // A white line piece of the direction's kind.
-    std::uint64_t WhiteLineMenAlong(int direction) const
-    {
-        return IsDiagonalRay(direction) ? m_whiteDiagonalMen : m_whiteStraightMen;
-    }
-
     // The man on `near` is followed along the direction by a white line piece
-    // of the direction's kind.
+    // of the direction's kind (a queen, or a bishop on a diagonal, a rook on a
+    // rank or file).
     bool IsWhiteLineManBehind(int direction, int near) const
     {
         const int far = NearestOnRay(direction, near, m_occupied);
-        return far >= 0 && (WhiteLineMenAlong(direction) >> far & 1) != 0;
+        return far >= 0 && IsWhiteLineMan(m_b[far], IsDiagonalRay(direction));
     }
 
     // t, on a line of the black king, sees it along an empty path.
     bool IsOnOpenLineToKing(int t) const { return (SquaresBetween(t, m_k) & m_occupied) == 0; }
 
     // Whether the move from s to t, which puts a man of the type on t, leaves
-    // the black king a square to flee to: one of the squares next to it that
-    // Black does not hold and White does not attack even with the king
-    // lifted, which the man on t does not attack and onto which leaving s
-    // opens no white line. Only such a square can turn attacked by the move,
-    // so the mate test is spared (never used for a king move, castling or en
-    // passant, which change more than s and t).
+    // the black king a square to flee to: a square next to it that no other
+    // white man attacks with the king lifted, not held by Black or holding
+    // the man that moves there, which the man on t does not attack and onto
+    // which leaving s opens no white line. The move takes no other man's
+    // attack off the board and adds none but these, so the king escapes
+    // whatever else the move does and the mate test is spared (never used for
+    // a king move, castling or en passant, which change more than s and t).
     bool LeavesFlight(int s, int t, BYTE type)
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        for (std::uint64_t flights = FreeFlights(); flights != 0; flights &= flights - 1) {
+        const TBoxAttacks& box = BoxAttacks();
+        const std::uint64_t others = box.twice | (box.once & ~box.byMan[s]);
+        const std::uint64_t blackMen = m_occupied & ~m_whiteMen & ~(std::uint64_t{1} << t);
+        for (std::uint64_t flights = kReachSets.kingSteps[m_k] & ~others & ~blackMen; flights != 0; flights &= flights - 1) {
             const int n = std::countr_zero(flights);
             if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
                 return true;
@@ -476,27 +490,34 @@ private:
         return false;
     }
 
-    // The squares next to the black king that Black does not hold and White
-    // does not attack with the king lifted; worked out once per position.
-    std::uint64_t FreeFlights()
+    // White's attacks on the squares next to the black king, the king lifted:
+    // the squares one white man attacks, those two or more attack, and each
+    // man's own (by its square); worked out once per position.
+    struct TBoxAttacks {
+        std::uint64_t once = 0;
+        std::uint64_t twice = 0;
+        std::uint64_t byMan[64];
+    };
+
+    const TBoxAttacks& BoxAttacks()
     {
-        if (m_bFlightsKnown)
-            return m_flights;
-        m_bFlightsKnown = true;
-        const std::uint64_t blackMen = m_occupied & ~m_whiteMen;
-        std::uint64_t open = kReachSets.kingSteps[m_k] & ~blackMen;
-        for (std::uint64_t men = m_whiteMen; men != 0 && open != 0; men &= men - 1) {
+        if (m_bBoxKnown)
+            return m_box;
+        m_bBoxKnown = true;
+        const std::uint64_t box = kReachSets.kingSteps[m_k];
+        for (std::uint64_t men = m_whiteMen; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
-            if (type == TYPE_KING)
-                open &= ~kReachSets.kingSteps[square];
-            else
-                for (std::uint64_t seen = open & ManReach(type, square); seen != 0; seen &= seen - 1)
-                    if (DoesManAttack(type, square, std::countr_zero(seen), square))
-                        open &= ~(seen & -seen);
+            std::uint64_t seen = box & (type == TYPE_KING ? kReachSets.kingSteps[square] : ManReach(type, square));
+            if (type != TYPE_PAWN && type != TYPE_KNIGHT && type != TYPE_KING)
+                for (std::uint64_t line = seen; line != 0; line &= line - 1)
+                    if ((SquaresBetween(square, std::countr_zero(line)) & m_occupied & ~m_kingBit) != 0)
+                        seen &= ~(line & -line);
+            m_box.byMan[square] = seen;
+            m_box.twice |= m_box.once & seen;
+            m_box.once |= seen;
         }
-        m_flights = open;
-        return m_flights;
+        return m_box;
     }
 
     // With s empty, a white line piece sees n through s (the black king
@@ -507,22 +528,6 @@ private:
         if (!IsOnLineOf(n, s) || (SquaresBetween(n, s) & m_occupied & ~m_kingBit) != 0)
             return false;
         return IsWhiteLineManBehind(LineRayDirection(n, s), s);
-    }
-
-    // The squares a man of the type on the square reaches on an empty board.
-    static std::uint64_t ManReach(BYTE type, int square)
-    {
-        switch (type) {
-        case TYPE_PAWN: return kReachSets.whitePawnAttacks[square];
-        case TYPE_KNIGHT: return kReachSets.knightJumps[square];
-        default: break;
-        }
-        std::uint64_t lines = 0;
-        if ((type & TYPE_BISHOP) != 0)
-            lines |= kReachSets.diagonals[square];
-        if ((type & TYPE_ROOK) != 0)
-            lines |= kReachSets.straights[square];
-        return lines;
     }
 
     // A man of the type on t attacks n once it has left s, the black king
@@ -542,10 +547,8 @@ private:
     const std::uint64_t m_kingBit;
     const std::uint64_t m_whiteMen;
     const std::uint64_t m_occupied;
-    std::uint64_t m_whiteStraightMen = 0; // white rooks and queens
-    std::uint64_t m_whiteDiagonalMen = 0; // white bishops and queens
-    std::uint64_t m_flights = 0;
-    bool m_bFlightsKnown = false;
+    TBoxAttacks m_box;
+    bool m_bBoxKnown = false;
 };
 
 enum class TExamined { None, Pawns, All };
@@ -579,6 +582,45 @@ TMenSquares MenSquares(const BYTE* board)
         men.all |= GatherLowBits(any) << rankStart;
     }
     return men;
+}
+
+// Whether White's move may give check: the man it puts on its destination (the
+// new piece of a promotion) attacks the black king once the move's square is
+// left, or it leaves a square between the king and a white line piece of
+// that line's kind, or it takes a pawn en passant off a line of the king, or
+// it castles. False only where the move surely gives no check.
+bool MayGiveCheck(const TChessboard& position, const TMove& move, std::uint64_t occupied)
+{
+    const BYTE* board = position.m_aBoard;
+    const int k = position.BlackKingSquare();
+    const int from = move.from, to = move.to;
+    const BYTE type = move.Promotion() != 0 ? move.Promotion() : PieceType(board[from]);
+    const std::uint64_t after = occupied & ~(std::uint64_t{1} << from);
+    switch (type) {
+    case TYPE_KING:
+        if (std::abs(SquareFile(to) - SquareFile(from)) == 2)
+            return true;
+        break;
+    case TYPE_PAWN:
+        if (DoesPawnAttack(to, k))
+            return true;
+        if (SquareFile(to) != SquareFile(from) && board[to] == PIECE_EMPTY && IsOnLineOf(k, MakeSquare(SquareFile(to), SquareRank(from))))
+            return true;
+        break;
+    case TYPE_KNIGHT:
+        if (IsKnightJump(to, k))
+            return true;
+        break;
+    default:
+        if ((ManReach(type, to) >> k & 1) != 0 && (SquaresBetween(to, k) & after) == 0)
+            return true;
+        break;
+    }
+    if (!IsOnLineOf(k, from) || (SquaresBetween(k, from) & occupied) != 0)
+        return false;
+    const int direction = LineRayDirection(k, from);
+    const int far = NearestOnRay(direction, from, occupied);
+    return far >= 0 && IsWhiteLineMan(board[far], IsDiagonalRay(direction));
 }
 
 bool HasWhitePawnOnSeventh(const BYTE* board)
@@ -631,8 +673,11 @@ bool ScanCheckingMoves(TChessboard& position)
     if (position.m_chWhiteKingChecker != NO_CHECKER) {
         TMove moves[kMaxMoves];
         const BYTE count = position.GenerateWhiteMovesOutOfCheck(moves);
+        const std::uint64_t occupied = MenSquares(position.m_aBoard).all;
         for (BYTE i = 0; i < count; ++i) {
-            if (!TTest::Move(position, moves[i].from, moves[i].to, moves[i].Promotion()))
+            // Every test passes only a move that gives check.
+            if (!MayGiveCheck(position, moves[i], occupied) ||
+                !TTest::Move(position, moves[i].from, moves[i].to, moves[i].Promotion()))
                 continue;
             if constexpr (requires { TTest::RecordGenerated(position, moves[i]); })
                 TTest::RecordGenerated(position, moves[i]);
