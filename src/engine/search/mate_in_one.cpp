@@ -56,6 +56,37 @@ constexpr std::uint64_t ManReach(BYTE type, int square)
     return lines;
 }
 
+// The most squares next to a king on the square that a white man of the kind
+// can attack while it checks the king (on an empty board, which is the most
+// any board allows): pawn, knight, bishop, rook, queen, and any new piece of
+// a promotion.
+enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverKinds };
+
+struct TCoverLimits {
+    BYTE most[kCoverKinds][64]{};
+};
+
+constexpr TCoverLimits BuildCoverLimits()
+{
+    TCoverLimits limits{};
+    constexpr BYTE kTypes[kCoverPromotion] = {TYPE_PAWN, TYPE_KNIGHT, TYPE_BISHOP, TYPE_ROOK, TYPE_QUEEN};
+    for (int kind = 0; kind < kCoverPromotion; ++kind)
+        for (int k = 0; k < 64; ++k)
+            for (int t = 0; t < 64; ++t) {
+                const std::uint64_t reach = ManReach(kTypes[kind], t);
+                if ((reach >> k & 1) == 0)
+                    continue;
+                const BYTE covered = static_cast<BYTE>(std::popcount(reach & kReachSets.kingSteps[k]));
+                if (covered > limits.most[kind][k])
+                    limits.most[kind][k] = covered;
+                if (kind != kCoverPawn && covered > limits.most[kCoverPromotion][k])
+                    limits.most[kCoverPromotion][k] = covered;
+            }
+    return limits;
+}
+
+inline constexpr TCoverLimits kCoverLimits = BuildCoverLimits();
+
 // A white queen, or a white bishop on a diagonal or rook on a rank or file.
 constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)
 {
@@ -192,12 +223,25 @@ private:
         switch (m_b[s]) {
         case WHITE_KING: return s == kWhiteKingHome && TryCastlings();
         case WHITE_PAWN: return TryPawnChecks(s);
-        case WHITE_KNIGHT: return TryKnightChecks(s);
-        case WHITE_BISHOP: return TryLineChecks(s, true);
-        case WHITE_ROOK: return TryLineChecks(s, false);
-        case WHITE_QUEEN: return TryQueenChecks(s);
+        case WHITE_KNIGHT: return MayTakeAllFlights(s, kCoverKnight) && TryKnightChecks(s);
+        case WHITE_BISHOP: return MayTakeAllFlights(s, kCoverBishop) && TryLineChecks(s, true);
+        case WHITE_ROOK: return MayTakeAllFlights(s, kCoverRook) && TryLineChecks(s, false);
+        case WHITE_QUEEN: return MayTakeAllFlights(s, kCoverQueen) && TryQueenChecks(s);
         default: return false;
         }
+    }
+
+    // Whether a checking move of the man on s might leave the black king no
+    // flight: false when more squares next to the king are free of every
+    // other white man, off the lines through s (so that leaving s opens no
+    // line onto them) and not held by Black than a checking man of the kind
+    // can attack. Then every direct check of the man leaves a flight.
+    bool MayTakeAllFlights(int s, TCoverKind kind)
+    {
+        if constexpr (!TTest::kSparesFlightChecks)
+            return true;
+        const std::uint64_t sure = FlightsBeyondMan(s, -1) & ~(kReachSets.diagonals[s] | kReachSets.straights[s]);
+        return std::popcount(sure) <= kCoverLimits.most[kind][m_k];
     }
 
     // Castling checks with the rook alone: up the file it lands on, or along
@@ -223,7 +267,9 @@ private:
         if (rank == kEnPassantRank && TryEnPassantChecks(s))
             return true;
         if (rank == kPromotionRank)
-            return TryPromotionChecks(s);
+            return MayTakeAllFlights(s, kCoverPromotion) && TryPromotionChecks(s);
+        if (!MayTakeAllFlights(s, kCoverPawn))
+            return false;
         const int push = s + 8;
         if (m_b[push] == PIECE_EMPTY) {
             if (DoesPawnAttack(push, m_k) && !LeavesFlight(s, push, TYPE_PAWN) && TTest::Move(m_pos, s, push, 0))
@@ -479,15 +525,29 @@ private:
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        const TBoxAttacks& box = BoxAttacks();
-        const std::uint64_t others = box.twice | (box.once & ~box.byMan[s]);
-        const std::uint64_t blackMen = m_occupied & ~m_whiteMen & ~(std::uint64_t{1} << t);
-        for (std::uint64_t flights = kReachSets.kingSteps[m_k] & ~others & ~blackMen; flights != 0; flights &= flights - 1) {
+        const std::uint64_t candidates = FlightsBeyondMan(s, t);
+        // A square off the reach of the man on t and off the lines through s.
+        if ((candidates & ~ManReach(type, t) & ~(kReachSets.diagonals[s] | kReachSets.straights[s])) != 0)
+            return true;
+        for (std::uint64_t flights = candidates; flights != 0; flights &= flights - 1) {
             const int n = std::countr_zero(flights);
             if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
                 return true;
         }
         return false;
+    }
+
+    // The squares next to the black king that no white man but the one on s
+    // attacks, the king lifted, and that Black does not hold (t, where the
+    // man goes, counts as White's; -1 for none).
+    std::uint64_t FlightsBeyondMan(int s, int t)
+    {
+        const TBoxAttacks& box = BoxAttacks();
+        const std::uint64_t others = box.twice | (box.once & ~box.byMan[s]);
+        std::uint64_t blackMen = m_occupied & ~m_whiteMen;
+        if (t >= 0)
+            blackMen &= ~(std::uint64_t{1} << t);
+        return kReachSets.kingSteps[m_k] & ~others & ~blackMen;
     }
 
     // White's attacks on the squares next to the black king, the king lifted:
