@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/castling_en_passant.h"
 #include "board/chessboard.h"
@@ -86,6 +89,15 @@ constexpr TCoverLimits BuildCoverLimits()
 }
 
 inline constexpr TCoverLimits kCoverLimits = BuildCoverLimits();
+
+// The set has more than `count` squares (count small: the bits are cleared
+// one by one).
+constexpr bool HasMoreSquaresThan(std::uint64_t set, int count)
+{
+    for (; count > 0 && set != 0; --count)
+        set &= set - 1;
+    return set != 0;
+}
 
 // A white queen, or a white bishop on a diagonal or rook on a rank or file.
 constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)
@@ -241,7 +253,7 @@ private:
         if constexpr (!TTest::kSparesFlightChecks)
             return true;
         const std::uint64_t sure = FlightsBeyondMan(s, -1) & ~(kReachSets.diagonals[s] | kReachSets.straights[s]);
-        return std::popcount(sure) <= kCoverLimits.most[kind][m_k];
+        return !HasMoreSquaresThan(sure, kCoverLimits.most[kind][m_k]);
     }
 
     // Castling checks with the rook alone: up the file it lands on, or along
@@ -613,8 +625,8 @@ private:
 
 enum class TExamined { None, Pawns, All };
 
-// The squares of the white men and of all men, eight squares read at a time
-// (square a of a rank in the word's low byte).
+// The squares of the white men and of all men, read many squares at a time
+// (square a of a rank in the lowest byte).
 static_assert(std::endian::native == std::endian::little);
 constexpr int kWhiteBit = std::countr_zero(static_cast<unsigned>(COLOR_WHITE));
 
@@ -623,13 +635,30 @@ struct TMenSquares {
     std::uint64_t all = 0;
 };
 
+#if !defined(__SSE2__)
 // Bit 0 of each byte of the word, gathered into the top byte in file order
 // (the products of the multiplication never overlap).
 constexpr std::uint64_t GatherLowBits(std::uint64_t word) { return ((word & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56; }
+#endif
 
 TMenSquares MenSquares(const BYTE* board)
 {
     TMenSquares men;
+#if defined(__SSE2__)
+    // Sixteen squares at a time: the colour bit moved to each byte's top bit,
+    // whose mask the processor gathers, and the bytes that are not zero.
+    static_assert(kWhiteBit < 7);
+    const __m128i zero = _mm_setzero_si128();
+    for (int start = 0; start < 64; start += 16) {
+        const __m128i squares = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board + start));
+        const auto white = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(squares, 7 - kWhiteBit)));
+        const auto empty = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(squares, zero)));
+        men.white |= std::uint64_t{white} << start;
+        men.all |= std::uint64_t{~empty & 0xFFFFu} << start;
+    }
+    return men;
+#else
+    // Eight squares at a time.
     for (int rankStart = 0; rankStart < 64; rankStart += 8) {
         std::uint64_t squares;
         std::memcpy(&squares, board + rankStart, sizeof squares);
@@ -642,6 +671,7 @@ TMenSquares MenSquares(const BYTE* board)
         men.all |= GatherLowBits(any) << rankStart;
     }
     return men;
+#endif
 }
 
 // Whether White's move may give check: the man it puts on its destination (the
