@@ -245,14 +245,14 @@ private:
 
     // Whether a checking move of the man on s might leave the black king no
     // flight: false when more squares next to the king are free of every
-    // other white man, off the lines through s (so that leaving s opens no
-    // line onto them) and not held by Black than a checking man of the kind
-    // can attack. Then every direct check of the man leaves a flight.
+    // other white man, not opened to a white line by leaving s and not held
+    // by Black than a checking man of the kind can attack. Then every direct
+    // check of the man leaves a flight.
     bool MayTakeAllFlights(int s, TCoverKind kind)
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return true;
-        const std::uint64_t sure = FlightsBeyondMan(s, -1) & ~(kReachSets.diagonals[s] | kReachSets.straights[s]);
+        const std::uint64_t sure = FlightsBeyondMan(s, -1) & ~OpenedByLeaving(s);
         return !HasMoreSquaresThan(sure, kCoverLimits.most[kind][m_k]);
     }
 
@@ -537,16 +537,32 @@ private:
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        const std::uint64_t candidates = FlightsBeyondMan(s, t);
-        // A square off the reach of the man on t and off the lines through s.
-        if ((candidates & ~ManReach(type, t) & ~(kReachSets.diagonals[s] | kReachSets.straights[s])) != 0)
+        const std::uint64_t candidates = FlightsBeyondMan(s, t) & ~OpenedByLeaving(s);
+        const std::uint64_t reach = ManReach(type, t);
+        if ((candidates & ~reach) != 0)
             return true;
-        for (std::uint64_t flights = candidates; flights != 0; flights &= flights - 1) {
-            const int n = std::countr_zero(flights);
-            if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
+        if (type == TYPE_PAWN || type == TYPE_KNIGHT)
+            return false;
+        // A line piece on t: a square it reaches past a man.
+        for (std::uint64_t flights = candidates; flights != 0; flights &= flights - 1)
+            if ((SquaresBetween(t, std::countr_zero(flights)) & m_occupied & ~m_kingBit & ~(std::uint64_t{1} << s)) != 0)
                 return true;
-        }
         return false;
+    }
+
+    // The squares next to the black king onto which leaving s opens a white
+    // line; worked out once per man.
+    std::uint64_t OpenedByLeaving(int s)
+    {
+        if (m_openedFor == s)
+            return m_opened;
+        m_openedFor = s;
+        m_opened = 0;
+        for (std::uint64_t lines = kReachSets.kingSteps[m_k] & (kReachSets.diagonals[s] | kReachSets.straights[s]);
+             lines != 0; lines &= lines - 1)
+            if (DoesLeavingOpenLineOnto(s, std::countr_zero(lines)))
+                m_opened |= lines & -lines;
+        return m_opened;
     }
 
     // The squares next to the black king that no white man but the one on s
@@ -602,17 +618,6 @@ private:
         return IsWhiteLineManBehind(LineRayDirection(n, s), s);
     }
 
-    // A man of the type on t attacks n once it has left s, the black king
-    // lifted (a man never guards its own square).
-    bool DoesManAttack(BYTE type, int t, int n, int s) const
-    {
-        if ((ManReach(type, t) >> n & 1) == 0)
-            return false;
-        if (type == TYPE_PAWN || type == TYPE_KNIGHT)
-            return true;
-        return (SquaresBetween(t, n) & m_occupied & ~m_kingBit & ~(std::uint64_t{1} << s)) == 0;
-    }
-
     TChessboard& m_pos;
     const BYTE* m_b;
     const int m_k;
@@ -621,6 +626,8 @@ private:
     const std::uint64_t m_occupied;
     TBoxAttacks m_box;
     bool m_bBoxKnown = false;
+    int m_openedFor = -1;
+    std::uint64_t m_opened = 0;
 };
 
 enum class TExamined { None, Pawns, All };
