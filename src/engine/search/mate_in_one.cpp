@@ -252,8 +252,13 @@ private:
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return true;
-        const std::uint64_t sure = FlightsBeyondMan(s, -1) & ~OpenedByLeaving(s);
-        return !HasMoreSquaresThan(sure, kCoverLimits.most[kind][m_k]);
+        const int limit = kCoverLimits.most[kind][m_k];
+        const std::uint64_t free = FlightsBeyondMan(s, -1);
+        if (!HasMoreSquaresThan(free, limit))
+            return true;
+        if (HasMoreSquaresThan(free & ~LinesThrough(s), limit))
+            return false;
+        return !HasMoreSquaresThan(free & ~OpenedByLeaving(s), limit);
     }
 
     // Castling checks with the rook alone: up the file it lands on, or along
@@ -537,8 +542,11 @@ private:
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        const std::uint64_t candidates = FlightsBeyondMan(s, t) & ~OpenedByLeaving(s);
         const std::uint64_t reach = ManReach(type, t);
+        std::uint64_t candidates = FlightsBeyondMan(s, t);
+        if ((candidates & ~reach & ~LinesThrough(s)) != 0)
+            return true;
+        candidates &= ~OpenedByLeaving(s);
         if ((candidates & ~reach) != 0)
             return true;
         if (type == TYPE_PAWN || type == TYPE_KNIGHT)
@@ -550,18 +558,26 @@ private:
         return false;
     }
 
+    static std::uint64_t LinesThrough(int s) { return kReachSets.diagonals[s] | kReachSets.straights[s]; }
+
     // The squares next to the black king onto which leaving s opens a white
-    // line; worked out once per man.
+    // line, the king lifted: along each direction from s that meets them, up
+    // to the first man, when a white line piece of the direction's kind stands
+    // next to s the other way; worked out once per man.
     std::uint64_t OpenedByLeaving(int s)
     {
         if (m_openedFor == s)
             return m_opened;
         m_openedFor = s;
         m_opened = 0;
-        for (std::uint64_t lines = kReachSets.kingSteps[m_k] & (kReachSets.diagonals[s] | kReachSets.straights[s]);
-             lines != 0; lines &= lines - 1)
-            if (DoesLeavingOpenLineOnto(s, std::countr_zero(lines)))
-                m_opened |= lines & -lines;
+        const std::uint64_t box = kReachSets.kingSteps[m_k];
+        for (int d = 0; d < kLineRayCount; ++d) {
+            const std::uint64_t ray = kLineRays.ray[d][s];
+            if ((ray & box) == 0 || !IsWhiteLineManBehind(d ^ 4, s))
+                continue;
+            const int stop = NearestOnRay(d, s, m_occupied & ~m_kingBit);
+            m_opened |= ray & box & (stop < 0 ? ~std::uint64_t{0} : ~kLineRays.ray[d][stop]);
+        }
         return m_opened;
     }
 
@@ -606,16 +622,6 @@ private:
             m_box.once |= seen;
         }
         return m_box;
-    }
-
-    // With s empty, a white line piece sees n through s (the black king
-    // lifted): s is the first man from n on its line, and a white line piece
-    // of the line's kind stands next behind it.
-    bool DoesLeavingOpenLineOnto(int s, int n) const
-    {
-        if (!IsOnLineOf(n, s) || (SquaresBetween(n, s) & m_occupied & ~m_kingBit) != 0)
-            return false;
-        return IsWhiteLineManBehind(LineRayDirection(n, s), s);
     }
 
     TChessboard& m_pos;
