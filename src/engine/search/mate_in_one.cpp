@@ -90,14 +90,17 @@ constexpr TCoverLimits BuildCoverLimits()
 
 inline constexpr TCoverLimits kCoverLimits = BuildCoverLimits();
 
-// The set has more than `count` squares (count small: the bits are cleared
-// one by one).
-constexpr bool HasMoreSquaresThan(std::uint64_t set, int count)
+// The number of squares in the set, by adding neighbouring bit fields (no
+// branch, no library call).
+constexpr int CountSquares(std::uint64_t set)
 {
-    for (; count > 0 && set != 0; --count)
-        set &= set - 1;
-    return set != 0;
+    set -= (set >> 1) & 0x5555555555555555ULL;
+    set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
+    set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((set * 0x0101010101010101ULL) >> 56);
 }
+
+constexpr bool HasMoreSquaresThan(std::uint64_t set, int count) { return CountSquares(set) > count; }
 
 // A white queen, or a white bishop on a diagonal or rook on a rank or file.
 constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)
