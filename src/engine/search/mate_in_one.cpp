@@ -603,6 +603,8 @@ private:
     struct TBoxAttacks {
         std::uint64_t once = 0;
         std::uint64_t twice = 0;
+        std::uint64_t openable = 0; // squares some white man's leaving may open to a white line
+        int mostCover = 0; // the most squares a checking man of White's kinds can attack
         std::uint64_t byMan[64];
     };
 
@@ -623,9 +625,82 @@ private:
             m_box.byMan[square] = seen;
             m_box.twice |= m_box.once & seen;
             m_box.once |= seen;
+            if (type == TYPE_KING)
+                continue;
+            const TCoverKind kind = CoverKind(type, square);
+            if (kCoverLimits.most[kind][m_k] > m_box.mostCover)
+                m_box.mostCover = kCoverLimits.most[kind][m_k];
+            if (type != TYPE_PAWN && type != TYPE_KNIGHT)
+                m_box.openable |= OpenableFrom(square, type, box);
         }
         return m_box;
     }
+
+    static TCoverKind CoverKind(BYTE type, int square)
+    {
+        switch (type) {
+        case TYPE_PAWN: return SquareRank(square) == kPromotionRank ? kCoverPromotion : kCoverPawn;
+        case TYPE_KNIGHT: return kCoverKnight;
+        case TYPE_BISHOP: return kCoverBishop;
+        case TYPE_ROOK: return kCoverRook;
+        default: return kCoverQueen;
+        }
+    }
+
+    // The squares next to the black king that the line piece on q would see
+    // if the first man on one of its lines, a white one, left it (the king
+    // lifted): every square some white man's leaving may open.
+    std::uint64_t OpenableFrom(int q, BYTE type, std::uint64_t box) const
+    {
+        std::uint64_t openable = 0;
+        for (int d = 0; d < kLineRayCount; ++d) {
+            if ((kLineRays.ray[d][q] & box) == 0 || (PieceType(type) & (IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK)) == 0)
+                continue;
+            const std::uint64_t blockers = m_occupied & ~m_kingBit;
+            const int first = NearestOnRay(d, q, blockers);
+            if (first < 0 || (m_whiteMen >> first & 1) == 0)
+                continue;
+            const int next = NearestOnRay(d, first, blockers);
+            openable |= kLineRays.ray[d][first] & box & (next < 0 ? ~std::uint64_t{0} : ~kLineRays.ray[d][next]);
+        }
+        return openable;
+    }
+
+public:
+    // Every direct check of every man leaves a flight: more squares next to
+    // the king are attacked by no white man, opened by no man's leaving and
+    // not held by Black than a checking man of any kind White has can attack
+    // (the per-man limit of MayTakeAllFlights, for all men at once).
+    bool SparesEveryDirectCheck()
+    {
+        if constexpr (!TTest::kSparesFlightChecks)
+            return false;
+        const TBoxAttacks& box = BoxAttacks();
+        const std::uint64_t sure = kReachSets.kingSteps[m_k] & ~box.once & ~box.openable & ~(m_occupied & ~m_whiteMen);
+        return HasMoreSquaresThan(sure, box.mostCover);
+    }
+
+    // The men that may still check when every direct check is spared: the
+    // king on its home square (castling), pawns that may take en passant and
+    // the men on the black king's lines (discovered checks).
+    std::uint64_t MenLeftWhenDirectChecksSpared() const
+    {
+        constexpr std::uint64_t kEnPassantRankSquares = std::uint64_t{0xFF} << (8 * kEnPassantRank);
+        return m_whiteMen & ((std::uint64_t{1} << kWhiteKingHome) | kEnPassantRankSquares | LinesThrough(m_k));
+    }
+
+    // The man's tries with its direct checks spared, in the order of TryMan:
+    // castling, en passant, then the discovered checks.
+    bool TryManWithDirectChecksSpared(int s, bool bWhole)
+    {
+        if (bWhole && m_b[s] == WHITE_KING && s == kWhiteKingHome && TryCastlings())
+            return true;
+        if (bWhole && m_b[s] == WHITE_PAWN && SquareRank(s) == kEnPassantRank && TryEnPassantChecks(s))
+            return true;
+        return IsShieldingKingFromWhiteLine(s) && TryDiscoveredChecks(s);
+    }
+
+private:
 
     TChessboard& m_pos;
     const BYTE* m_b;
@@ -797,6 +872,15 @@ bool ScanCheckingMoves(TChessboard& position)
         return false;
     const TMenSquares men = MenSquares(position.m_aBoard);
     TCheckingMoveTries<TTest> tries(position, men.white, men.all);
+    if (tries.SparesEveryDirectCheck()) {
+        for (std::uint64_t menLeft = men.white & tries.MenLeftWhenDirectChecksSpared(); menLeft != 0; menLeft &= menLeft - 1) {
+            const int square = std::countr_zero(menLeft);
+            const bool bWhole = examined == TExamined::All || position.m_aBoard[square] == WHITE_PAWN;
+            if (tries.TryManWithDirectChecksSpared(square, bWhole))
+                return true;
+        }
+        return false;
+    }
     // In square order; the tries leave the board as they found it. With the
     // pawns alone in question every other man may still uncover a line.
     for (std::uint64_t menLeft = men.white; menLeft != 0; menLeft &= menLeft - 1) {
