@@ -62,8 +62,8 @@ constexpr std::uint64_t ManReach(BYTE type, int square)
 // The most squares next to a king on the square that a white man of the kind
 // can attack while it checks the king (on an empty board, which is the most
 // any board allows): pawn, knight, bishop, rook, queen, and any new piece of
-// a promotion.
-enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverKinds };
+// a promotion; none for the king, whose castling is never spared.
+enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverNone, kCoverKinds };
 
 struct TCoverLimits {
     BYTE most[kCoverKinds][64]{};
@@ -603,7 +603,8 @@ private:
     struct TBoxAttacks {
         std::uint64_t once = 0;
         std::uint64_t twice = 0;
-        std::uint64_t openable = 0; // squares some white man's leaving may open to a white line
+        std::uint64_t lineMen = 0; // White's queens, rooks and bishops
+        std::uint64_t lineReach = 0; // the squares on their lines, on an empty board
         int mostCover = 0; // the most squares a checking man of White's kinds can attack
         std::uint64_t byMan[64];
     };
@@ -618,24 +619,25 @@ private:
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
             std::uint64_t seen = box & (type == TYPE_KING ? kReachSets.kingSteps[square] : ManReach(type, square));
-            if (type != TYPE_PAWN && type != TYPE_KNIGHT && type != TYPE_KING)
+            if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0) {
+                m_box.lineMen |= men & -men;
+                m_box.lineReach |= seen;
                 for (std::uint64_t line = seen; line != 0; line &= line - 1)
                     if ((SquaresBetween(square, std::countr_zero(line)) & m_occupied & ~m_kingBit) != 0)
                         seen &= ~(line & -line);
+            }
             m_box.byMan[square] = seen;
             m_box.twice |= m_box.once & seen;
             m_box.once |= seen;
-            if (type == TYPE_KING)
-                continue;
-            const TCoverKind kind = CoverKind(type, square);
-            if (kCoverLimits.most[kind][m_k] > m_box.mostCover)
-                m_box.mostCover = kCoverLimits.most[kind][m_k];
-            if (type != TYPE_PAWN && type != TYPE_KNIGHT)
-                m_box.openable |= OpenableFrom(square, type, box);
+            const int most = kCoverLimits.most[CoverKind(type, square)][m_k];
+            if (most > m_box.mostCover)
+                m_box.mostCover = most;
         }
         return m_box;
     }
 
+    // The limit that applies to the man of the type on the square (the king's
+    // castling is never spared: no limit of its own).
     static TCoverKind CoverKind(BYTE type, int square)
     {
         switch (type) {
@@ -643,25 +645,31 @@ private:
         case TYPE_KNIGHT: return kCoverKnight;
         case TYPE_BISHOP: return kCoverBishop;
         case TYPE_ROOK: return kCoverRook;
-        default: return kCoverQueen;
+        case TYPE_QUEEN: return kCoverQueen;
+        default: return kCoverNone;
         }
     }
 
-    // The squares next to the black king that the line piece on q would see
-    // if the first man on one of its lines, a white one, left it (the king
-    // lifted): every square some white man's leaving may open.
-    std::uint64_t OpenableFrom(int q, BYTE type, std::uint64_t box) const
+    // The squares next to the black king that some white man's leaving may
+    // open to a white line, the king lifted: beyond the first man on a line
+    // of a white line piece, a white one, up to the next man.
+    std::uint64_t Openable() const
     {
+        const std::uint64_t box = kReachSets.kingSteps[m_k];
+        const std::uint64_t blockers = m_occupied & ~m_kingBit;
         std::uint64_t openable = 0;
-        for (int d = 0; d < kLineRayCount; ++d) {
-            if ((kLineRays.ray[d][q] & box) == 0 || (PieceType(type) & (IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK)) == 0)
-                continue;
-            const std::uint64_t blockers = m_occupied & ~m_kingBit;
-            const int first = NearestOnRay(d, q, blockers);
-            if (first < 0 || (m_whiteMen >> first & 1) == 0)
-                continue;
-            const int next = NearestOnRay(d, first, blockers);
-            openable |= kLineRays.ray[d][first] & box & (next < 0 ? ~std::uint64_t{0} : ~kLineRays.ray[d][next]);
+        for (std::uint64_t men = m_box.lineMen; men != 0; men &= men - 1) {
+            const int q = std::countr_zero(men);
+            const BYTE type = PieceType(m_b[q]);
+            for (int d = 0; d < kLineRayCount; ++d) {
+                if ((kLineRays.ray[d][q] & box) == 0 || (type & (IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK)) == 0)
+                    continue;
+                const int first = NearestOnRay(d, q, blockers);
+                if (first < 0 || (m_whiteMen >> first & 1) == 0)
+                    continue;
+                const int next = NearestOnRay(d, first, blockers);
+                openable |= kLineRays.ray[d][first] & box & (next < 0 ? ~std::uint64_t{0} : ~kLineRays.ray[d][next]);
+            }
         }
         return openable;
     }
@@ -676,8 +684,13 @@ public:
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
         const TBoxAttacks& box = BoxAttacks();
-        const std::uint64_t sure = kReachSets.kingSteps[m_k] & ~box.once & ~box.openable & ~(m_occupied & ~m_whiteMen);
-        return HasMoreSquaresThan(sure, box.mostCover);
+        const std::uint64_t free = kReachSets.kingSteps[m_k] & ~box.once & ~(m_occupied & ~m_whiteMen);
+        if (!HasMoreSquaresThan(free, box.mostCover))
+            return false;
+        // Squares off every white line piece's lines cannot be opened.
+        if (HasMoreSquaresThan(free & ~box.lineReach, box.mostCover))
+            return true;
+        return HasMoreSquaresThan(free & ~Openable(), box.mostCover);
     }
 
     // The men that may still check when every direct check is spared: the
