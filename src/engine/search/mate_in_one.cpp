@@ -8,6 +8,7 @@
 // square (a man's moves are generated only when moving it uncovers a line onto
 // the king), and each is handed to the candidate test of the user. The mate in
 // one spares the test when the king is sure to keep a square to flee to.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +65,17 @@ constexpr std::uint64_t ManReach(BYTE type, int square)
 // any board allows): pawn, knight, bishop, rook, queen, and any new piece of
 // a promotion; none for the king, whose castling is never spared.
 enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverNone, kCoverKinds };
+
+// The limit of a piece of the type (a pawn's depends on its rank).
+constexpr auto kCoverKindOfType = [] {
+    std::array<TCoverKind, 32> kinds{};
+    kinds.fill(kCoverNone);
+    kinds[TYPE_KNIGHT] = kCoverKnight;
+    kinds[TYPE_BISHOP] = kCoverBishop;
+    kinds[TYPE_ROOK] = kCoverRook;
+    kinds[TYPE_QUEEN] = kCoverQueen;
+    return kinds;
+}();
 
 struct TCoverLimits {
     BYTE most[kCoverKinds][64]{};
@@ -214,9 +226,9 @@ struct TMateInTwoByCheckRecordingTest {
 template <class TTest>
 class TCheckingMoveTries {
 public:
-    TCheckingMoveTries(TChessboard& position, std::uint64_t whiteMen, std::uint64_t occupied)
+    TCheckingMoveTries(TChessboard& position, std::uint64_t whiteMen, std::uint64_t whitePawns, std::uint64_t occupied)
         : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()), m_kingBit(std::uint64_t{1} << m_k),
-          m_whiteMen(whiteMen), m_occupied(occupied)
+          m_whiteMen(whiteMen), m_whitePawns(whitePawns), m_occupied(occupied)
     {
     }
 
@@ -512,10 +524,14 @@ private:
 
     // The man on s alone stands between the black king and a white line piece
     // of that line's kind (a man of the kind itself would be giving check).
-    bool IsShieldingKingFromWhiteLine(int s) const
+    [[gnu::always_inline]] bool IsShieldingKingFromWhiteLine(int s) const
     {
-        if (!IsOnLineOf(m_k, s) || (SquaresBetween(m_k, s) & m_occupied) != 0)
-            return false;
+        return IsOnLineOf(m_k, s) && (SquaresBetween(m_k, s) & m_occupied) == 0 && IsFirstManShieldingKing(s);
+    }
+
+    // The same for the first man on a line of the king.
+    bool IsFirstManShieldingKing(int s) const
+    {
         const int d = LineRayDirection(m_k, s);
         const BYTE kind = IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK;
         return (PieceType(m_b[s]) & kind) != kind && IsWhiteLineManBehind(d, s);
@@ -590,7 +606,8 @@ private:
     std::uint64_t FlightsBeyondMan(int s, int t)
     {
         const TBoxAttacks& box = BoxAttacks();
-        const std::uint64_t others = box.twice | (box.once & ~box.byMan[s]);
+        const std::uint64_t own = (m_whitePawns >> s & 1) != 0 ? kReachSets.kingSteps[m_k] & kReachSets.whitePawnAttacks[s] : box.byMan[s];
+        const std::uint64_t others = box.twice | (box.once & ~own);
         std::uint64_t blackMen = m_occupied & ~m_whiteMen;
         if (t >= 0)
             blackMen &= ~(std::uint64_t{1} << t);
@@ -615,7 +632,16 @@ private:
             return m_box;
         m_bBoxKnown = true;
         const std::uint64_t box = kReachSets.kingSteps[m_k];
-        for (std::uint64_t men = m_whiteMen; men != 0; men &= men - 1) {
+        // The pawns together; their own squares are read from the reach sets.
+        constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
+        constexpr std::uint64_t kSeventhRank = std::uint64_t{0xFF} << (8 * kPromotionRank);
+        const std::uint64_t left = (m_whitePawns & ~kFileA) << 7 & box;
+        const std::uint64_t right = (m_whitePawns & ~(kFileA << 7)) << 9 & box;
+        m_box.once = left | right;
+        m_box.twice = left & right;
+        if (m_whitePawns != 0)
+            m_box.mostCover = kCoverLimits.most[(m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn][m_k];
+        for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
             std::uint64_t seen = box & (type == TYPE_KING ? kReachSets.kingSteps[square] : ManReach(type, square));
@@ -629,25 +655,11 @@ private:
             m_box.byMan[square] = seen;
             m_box.twice |= m_box.once & seen;
             m_box.once |= seen;
-            const int most = kCoverLimits.most[CoverKind(type, square)][m_k];
+            const int most = kCoverLimits.most[kCoverKindOfType[type]][m_k];
             if (most > m_box.mostCover)
                 m_box.mostCover = most;
         }
         return m_box;
-    }
-
-    // The limit that applies to the man of the type on the square (the king's
-    // castling is never spared: no limit of its own).
-    static TCoverKind CoverKind(BYTE type, int square)
-    {
-        switch (type) {
-        case TYPE_PAWN: return SquareRank(square) == kPromotionRank ? kCoverPromotion : kCoverPawn;
-        case TYPE_KNIGHT: return kCoverKnight;
-        case TYPE_BISHOP: return kCoverBishop;
-        case TYPE_ROOK: return kCoverRook;
-        case TYPE_QUEEN: return kCoverQueen;
-        default: return kCoverNone;
-        }
     }
 
     // The squares next to the black king that some white man's leaving may
@@ -720,6 +732,7 @@ private:
     const int m_k;
     const std::uint64_t m_kingBit;
     const std::uint64_t m_whiteMen;
+    const std::uint64_t m_whitePawns;
     const std::uint64_t m_occupied;
     TBoxAttacks m_box;
     bool m_bBoxKnown = false;
@@ -736,6 +749,7 @@ constexpr int kWhiteBit = std::countr_zero(static_cast<unsigned>(COLOR_WHITE));
 
 struct TMenSquares {
     std::uint64_t white = 0;
+    std::uint64_t whitePawns = 0;
     std::uint64_t all = 0;
 };
 
@@ -753,11 +767,14 @@ TMenSquares MenSquares(const BYTE* board)
     // whose mask the processor gathers, and the bytes that are not zero.
     static_assert(kWhiteBit < 7);
     const __m128i zero = _mm_setzero_si128();
+    const __m128i pawn = _mm_set1_epi8(static_cast<char>(WHITE_PAWN));
     for (int start = 0; start < 64; start += 16) {
         const __m128i squares = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board + start));
         const auto white = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(squares, 7 - kWhiteBit)));
+        const auto pawns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(squares, pawn)));
         const auto empty = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(squares, zero)));
         men.white |= std::uint64_t{white} << start;
+        men.whitePawns |= std::uint64_t{pawns} << start;
         men.all |= std::uint64_t{~empty & 0xFFFFu} << start;
     }
     return men;
@@ -774,6 +791,9 @@ TMenSquares MenSquares(const BYTE* board)
         any |= any >> 1;
         men.all |= GatherLowBits(any) << rankStart;
     }
+    for (std::uint64_t white = men.white; white != 0; white &= white - 1)
+        if (board[std::countr_zero(white)] == WHITE_PAWN)
+            men.whitePawns |= white & -white;
     return men;
 #endif
 }
@@ -884,7 +904,7 @@ bool ScanCheckingMoves(TChessboard& position)
     if (examined == TExamined::None)
         return false;
     const TMenSquares men = MenSquares(position.m_aBoard);
-    TCheckingMoveTries<TTest> tries(position, men.white, men.all);
+    TCheckingMoveTries<TTest> tries(position, men.white, men.whitePawns, men.all);
     if (tries.SparesEveryDirectCheck()) {
         for (std::uint64_t menLeft = men.white & tries.MenLeftWhenDirectChecksSpared(); menLeft != 0; menLeft &= menLeft - 1) {
             const int square = std::countr_zero(menLeft);
