@@ -268,12 +268,16 @@ private:
         if constexpr (!TTest::kSparesFlightChecks)
             return true;
         const int limit = kCoverLimits.most[kind][m_k];
-        const std::uint64_t free = FlightsBeyondMan(s, -1);
-        if (!HasMoreSquaresThan(free, limit))
-            return true;
-        if (HasMoreSquaresThan(free & ~LinesThrough(s), limit))
+        // The squares sure for every man (SparesEveryDirectCheck) are sure for this one.
+        if (m_sureForAll > limit)
             return false;
-        return !HasMoreSquaresThan(free & ~OpenedByLeaving(s), limit);
+        const std::uint64_t free = FlightsBeyondMan(s, -1);
+        if (CountSquares(free) <= limit)
+            return true;
+        const std::uint64_t onLines = free & LinesThrough(s);
+        if (onLines == 0 || CountSquares(free & ~onLines) > limit)
+            return false;
+        return CountSquares(free & ~OpenedByLeaving(s)) <= limit;
     }
 
     // Castling checks with the rook alone: up the file it lands on, or along
@@ -639,8 +643,9 @@ private:
         const std::uint64_t right = (m_whitePawns & ~(kFileA << 7)) << 9 & box;
         m_box.once = left | right;
         m_box.twice = left & right;
+        unsigned kinds = 0;
         if (m_whitePawns != 0)
-            m_box.mostCover = kCoverLimits.most[(m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn][m_k];
+            kinds |= 1u << ((m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn);
         for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
@@ -655,7 +660,10 @@ private:
             m_box.byMan[square] = seen;
             m_box.twice |= m_box.once & seen;
             m_box.once |= seen;
-            const int most = kCoverLimits.most[kCoverKindOfType[type]][m_k];
+            kinds |= 1u << kCoverKindOfType[type];
+        }
+        for (; kinds != 0; kinds &= kinds - 1) {
+            const int most = kCoverLimits.most[std::countr_zero(kinds)][m_k];
             if (most > m_box.mostCover)
                 m_box.mostCover = most;
         }
@@ -697,12 +705,16 @@ public:
             return false;
         const TBoxAttacks& box = BoxAttacks();
         const std::uint64_t free = kReachSets.kingSteps[m_k] & ~box.once & ~(m_occupied & ~m_whiteMen);
-        if (!HasMoreSquaresThan(free, box.mostCover))
-            return false;
+        const int count = CountSquares(free);
         // Squares off every white line piece's lines cannot be opened.
-        if (HasMoreSquaresThan(free & ~box.lineReach, box.mostCover))
+        const std::uint64_t offLines = free & ~box.lineReach;
+        m_sureForAll = offLines == free ? count : CountSquares(offLines);
+        if (m_sureForAll > box.mostCover)
             return true;
-        return HasMoreSquaresThan(free & ~Openable(), box.mostCover);
+        if (count <= box.mostCover)
+            return false;
+        m_sureForAll = CountSquares(free & ~Openable());
+        return m_sureForAll > box.mostCover;
     }
 
     // The men that may still check when every direct check is spared: the
@@ -737,6 +749,9 @@ private:
     TBoxAttacks m_box;
     bool m_bBoxKnown = false;
     int m_openedFor = -1;
+    // The number of squares next to the king that no white man attacks, no
+    // man's leaving opens and Black does not hold (as far as worked out).
+    int m_sureForAll = 0;
     std::uint64_t m_opened = 0;
 };
 
