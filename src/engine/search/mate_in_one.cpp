@@ -852,6 +852,43 @@ bool MayGiveCheck(const TChessboard& position, const TMove& move, std::uint64_t 
     return far >= 0 && IsWhiteLineMan(board[far], IsDiagonalRay(direction));
 }
 
+// Whether some move out of check may give check (MayGiveCheck of every move
+// out of check at once): the moves out of check are king moves, castling
+// among them only from the king's home square, captures of the checker,
+// moves between it and the white king, and the en passant capture of a
+// checking pawn. So one may check only where a capture or a move between
+// lands where some man could attack the black king from, where the king
+// stands at home, where a pawn may be taken en passant, or where a white man
+// alone stands between the black king and a white line piece of that line's
+// kind.
+bool MayAnEvasionGiveCheck(const TChessboard& position, std::uint64_t occupied)
+{
+    const BYTE* board = position.m_aBoard;
+    const int k = position.BlackKingSquare();
+    const int whiteKing = position.WhiteKingSquare();
+    const int checker = position.m_chWhiteKingChecker;
+    if (whiteKing == kWhiteKingHome || whiteKing < 0)
+        return true;
+    if (checker >= 0 && checker < 64) {
+        const std::uint64_t landings = (std::uint64_t{1} << checker) | SquaresBetween(whiteKing, checker);
+        const std::uint64_t checkingSquares =
+            kReachSets.kingSteps[k] | kReachSets.knightJumps[k] | kReachSets.diagonals[k] | kReachSets.straights[k];
+        if ((landings & checkingSquares) != 0)
+            return true;
+        if (IsBlackPiece(board[checker]) && PieceType(board[checker]) == TYPE_PAWN && SquareRank(checker) == kEnPassantRank)
+            return true;
+    }
+    for (int d = 0; d < kLineRayCount; ++d) {
+        const int first = NearestOnRay(d, k, occupied);
+        if (first < 0 || !IsWhitePiece(board[first]))
+            continue;
+        const int far = NearestOnRay(d, first, occupied);
+        if (far >= 0 && IsWhiteLineMan(board[far], IsDiagonalRay(d)))
+            return true;
+    }
+    return false;
+}
+
 bool HasWhitePawnOnSeventh(const BYTE* board)
 {
     for (int square = MakeSquare(0, kPromotionRank); square <= MakeSquare(7, kPromotionRank); ++square)
@@ -900,9 +937,11 @@ template <class TTest>
 bool ScanCheckingMoves(TChessboard& position)
 {
     if (position.m_chWhiteKingChecker != NO_CHECKER) {
+        const std::uint64_t occupied = MenSquares(position.m_aBoard).all;
+        if (!MayAnEvasionGiveCheck(position, occupied))
+            return false;
         TMove moves[kMaxMoves];
         const BYTE count = position.GenerateWhiteMovesOutOfCheck(moves);
-        const std::uint64_t occupied = MenSquares(position.m_aBoard).all;
         for (BYTE i = 0; i < count; ++i) {
             // Every test passes only a move that gives check.
             if (!MayGiveCheck(position, moves[i], occupied) ||
