@@ -8,6 +8,7 @@
 // square (a man's moves are generated only when moving it uncovers a line onto
 // the king), and each is handed to the candidate test of the user. The mate in
 // one spares the test when the king is sure to keep a square to flee to.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -63,13 +64,14 @@ constexpr std::uint64_t ManReach(BYTE type, int square)
 // The most squares next to a king on the square that a white man of the kind
 // can attack while it checks the king (on an empty board, which is the most
 // any board allows): pawn, knight, bishop, rook, queen, and any new piece of
-// a promotion; none for the king, whose castling is never spared.
-enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverNone, kCoverKinds };
+// a promotion (the king's castling is never spared).
+enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverKinds };
 
-// The limit of a piece of the type (a pawn's depends on its rank).
+// The limit of a piece of the type (a pawn's depends on its rank; none, -1,
+// for the king).
 constexpr auto kCoverKindOfType = [] {
-    std::array<TCoverKind, 32> kinds{};
-    kinds.fill(kCoverNone);
+    std::array<int, 32> kinds{};
+    kinds.fill(-1);
     kinds[TYPE_KNIGHT] = kCoverKnight;
     kinds[TYPE_BISHOP] = kCoverBishop;
     kinds[TYPE_ROOK] = kCoverRook;
@@ -101,6 +103,19 @@ constexpr TCoverLimits BuildCoverLimits()
 }
 
 inline constexpr TCoverLimits kCoverLimits = BuildCoverLimits();
+
+// The limits grow with the kind's order (each kind attacks at most what the
+// next one can), so the largest limit of the kinds present is the limit of
+// the last kind present.
+constexpr bool AreCoverLimitsOrdered()
+{
+    for (int k = 0; k < 64; ++k)
+        for (int kind = kCoverPawn; kind < kCoverPromotion; ++kind)
+            if (kCoverLimits.most[kind][k] > kCoverLimits.most[kind + 1][k])
+                return false;
+    return true;
+}
+static_assert(AreCoverLimitsOrdered());
 
 // The number of squares in the set, by adding neighbouring bit fields (no
 // branch, no library call).
@@ -643,9 +658,9 @@ private:
         const std::uint64_t right = (m_whitePawns & ~(kFileA << 7)) << 9 & box;
         m_box.once = left | right;
         m_box.twice = left & right;
-        unsigned kinds = 0;
+        int lastKind = -1;
         if (m_whitePawns != 0)
-            kinds |= 1u << ((m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn);
+            lastKind = (m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn;
         for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
@@ -660,13 +675,9 @@ private:
             m_box.byMan[square] = seen;
             m_box.twice |= m_box.once & seen;
             m_box.once |= seen;
-            kinds |= 1u << kCoverKindOfType[type];
+            lastKind = std::max(lastKind, kCoverKindOfType[type]);
         }
-        for (; kinds != 0; kinds &= kinds - 1) {
-            const int most = kCoverLimits.most[std::countr_zero(kinds)][m_k];
-            if (most > m_box.mostCover)
-                m_box.mostCover = most;
-        }
+        m_box.mostCover = lastKind < 0 ? 0 : kCoverLimits.most[lastKind][m_k];
         return m_box;
     }
 
