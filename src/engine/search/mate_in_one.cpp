@@ -61,6 +61,25 @@ constexpr std::uint64_t ManReach(BYTE type, int square)
     return lines;
 }
 
+// The same for every type, the king's steps among them, by type and square
+// (a pawn's and an empty square's reach left empty).
+struct TReachByType {
+    std::uint64_t reach[TYPE_KNIGHT + 1][64]{};
+};
+
+constexpr TReachByType BuildReachByType()
+{
+    TReachByType table{};
+    for (int square = 0; square < 64; ++square) {
+        table.reach[TYPE_KING][square] = kReachSets.kingSteps[square];
+        for (const BYTE type : {TYPE_BISHOP, TYPE_ROOK, TYPE_QUEEN, TYPE_KNIGHT})
+            table.reach[type][square] = ManReach(type, square);
+    }
+    return table;
+}
+
+inline constexpr TReachByType kReachByType = BuildReachByType();
+
 // The most squares next to a king on the square that a white man of the kind
 // can attack while it checks the king (on an empty board, which is the most
 // any board allows): pawn, knight, bishop, rook, queen, and any new piece of
@@ -661,15 +680,16 @@ private:
         int lastKind = -1;
         if (m_whitePawns != 0)
             lastKind = (m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn;
+        const std::uint64_t blockers = m_occupied & ~m_kingBit;
         for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
-            std::uint64_t seen = box & (type == TYPE_KING ? kReachSets.kingSteps[square] : ManReach(type, square));
-            if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0) {
+            std::uint64_t seen = box & kReachByType.reach[type][square];
+            if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0 && seen != 0) {
                 m_box.lineMen |= men & -men;
                 m_box.lineReach |= seen;
                 for (std::uint64_t line = seen; line != 0; line &= line - 1)
-                    if ((SquaresBetween(square, std::countr_zero(line)) & m_occupied & ~m_kingBit) != 0)
+                    if ((SquaresBetween(square, std::countr_zero(line)) & blockers) != 0)
                         seen &= ~(line & -line);
             }
             m_box.byMan[square] = seen;
