@@ -136,17 +136,39 @@ constexpr bool AreCoverLimitsOrdered()
 }
 static_assert(AreCoverLimitsOrdered());
 
-// The number of squares in the set, by adding neighbouring bit fields (no
-// branch, no library call).
-constexpr int CountSquares(std::uint64_t set)
+// The number of squares in a set of squares next to the king on k: the set
+// shifted so that the square below left of k is bit 0, its three ranks
+// packed into nine bits, and the count read from a table.
+constexpr auto kNineBitCounts = [] {
+    std::array<BYTE, 512> counts{};
+    for (int bits = 0; bits < 512; ++bits)
+        counts[bits] = static_cast<BYTE>(std::popcount(static_cast<unsigned>(bits)));
+    return counts;
+}();
+
+constexpr int CountSquaresNextTo(int k, std::uint64_t set)
 {
-    set -= (set >> 1) & 0x5555555555555555ULL;
-    set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
-    set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((set * 0x0101010101010101ULL) >> 56);
+    const std::uint64_t x = k >= 9 ? set >> (k - 9) : set << (9 - k);
+    return kNineBitCounts[(x & 0x7) | (x >> 5 & 0x38) | (x >> 10 & 0x1C0)];
 }
 
-constexpr bool HasMoreSquaresThan(std::uint64_t set, int count) { return CountSquares(set) > count; }
+// Every neighbour of every square lands on its own bit of the nine.
+constexpr bool DoesNinePackingKeepEveryNeighbour()
+{
+    for (int k = 0; k < 64; ++k) {
+        std::uint64_t packed = 0;
+        for (std::uint64_t near = kReachSets.kingSteps[k]; near != 0; near &= near - 1) {
+            const std::uint64_t x = k >= 9 ? (near & -near) >> (k - 9) : (near & -near) << (9 - k);
+            const std::uint64_t bit = (x & 0x7) | (x >> 5 & 0x38) | (x >> 10 & 0x1C0);
+            if (std::popcount(bit) != 1 || (packed & bit) != 0)
+                return false;
+            packed |= bit;
+        }
+    }
+    return true;
+}
+static_assert(DoesNinePackingKeepEveryNeighbour());
+
 
 // A white queen, or a white bishop on a diagonal or rook on a rank or file.
 constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)
@@ -306,12 +328,12 @@ private:
         if (m_sureForAll > limit)
             return false;
         const std::uint64_t free = FlightsBeyondMan(s, -1);
-        if (CountSquares(free) <= limit)
+        if (CountSquaresNextTo(m_k, free) <= limit)
             return true;
         const std::uint64_t onLines = free & LinesThrough(s);
-        if (onLines == 0 || CountSquares(free & ~onLines) > limit)
+        if (onLines == 0 || CountSquaresNextTo(m_k, free & ~onLines) > limit)
             return false;
-        return CountSquares(free & ~OpenedByLeaving(s)) <= limit;
+        return CountSquaresNextTo(m_k, free & ~OpenedByLeaving(s)) <= limit;
     }
 
     // Castling checks with the rook alone: up the file it lands on, or along
@@ -701,12 +723,11 @@ private:
         return m_box;
     }
 
-    // The squares next to the black king that some white man's leaving may
-    // open to a white line, the king lifted: beyond the first man on a line
-    // of a white line piece, a white one, up to the next man.
-    std::uint64_t Openable() const
+    // The squares of `box` (next to the black king) that some white man's
+    // leaving may open to a white line, the king lifted: beyond the first man
+    // on a line of a white line piece, a white one, up to the next man.
+    std::uint64_t Openable(std::uint64_t box) const
     {
-        const std::uint64_t box = kReachSets.kingSteps[m_k];
         const std::uint64_t blockers = m_occupied & ~m_kingBit;
         std::uint64_t openable = 0;
         for (std::uint64_t men = m_box.lineMen; men != 0; men &= men - 1) {
@@ -736,15 +757,15 @@ public:
             return false;
         const TBoxAttacks& box = BoxAttacks();
         const std::uint64_t free = kReachSets.kingSteps[m_k] & ~box.once & ~(m_occupied & ~m_whiteMen);
-        const int count = CountSquares(free);
+        const int count = CountSquaresNextTo(m_k, free);
         // Squares off every white line piece's lines cannot be opened.
         const std::uint64_t offLines = free & ~box.lineReach;
-        m_sureForAll = offLines == free ? count : CountSquares(offLines);
+        m_sureForAll = offLines == free ? count : CountSquaresNextTo(m_k, offLines);
         if (m_sureForAll > box.mostCover)
             return true;
         if (count <= box.mostCover)
             return false;
-        m_sureForAll = CountSquares(free & ~Openable());
+        m_sureForAll = CountSquaresNextTo(m_k, free & ~Openable(free));
         return m_sureForAll > box.mostCover;
     }
 
