@@ -755,23 +755,6 @@ public:
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        // First the squares off every white man's reach on an empty board:
-        // the same count as the squares attacked by none and off the line
-        // pieces' lines below, without walking the lines.
-        const std::uint64_t near = kReachSets.kingSteps[m_k];
-        const std::uint64_t blackMen = m_occupied & ~m_whiteMen;
-        constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
-        constexpr std::uint64_t kSeventhRank = std::uint64_t{0xFF} << (8 * kPromotionRank);
-        std::uint64_t reached = ((m_whitePawns & ~kFileA) << 7 | (m_whitePawns & ~(kFileA << 7)) << 9) & near;
-        int lastKind = m_whitePawns == 0 ? -1 : (m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn;
-        for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
-            const BYTE type = PieceType(m_b[std::countr_zero(men)]);
-            reached |= near & kReachByType.reach[type][std::countr_zero(men)];
-            lastKind = std::max(lastKind, kCoverKindOfType[type]);
-        }
-        m_sureForAll = CountSquaresNextTo(m_k, near & ~reached & ~blackMen);
-        if (m_sureForAll > (lastKind < 0 ? 0 : kCoverLimits.most[lastKind][m_k]))
-            return true;
         const TBoxAttacks& box = BoxAttacks();
         const std::uint64_t free = kReachSets.kingSteps[m_k] & ~box.once & ~(m_occupied & ~m_whiteMen);
         const int count = CountSquaresNextTo(m_k, free);
