@@ -7,7 +7,12 @@
 // check are tried, man by man in square order, found from the black king's
 // square (a man's moves are generated only when moving it uncovers a line onto
 // the king), and each is handed to the candidate test of the user. The mate in
-// one spares the test when the king is sure to keep a square to flee to.
+// one spares the test when the king is sure to keep a square to flee to:
+// White's attacks on the squares next to the king are worked out once per
+// position and shared by every candidate, a man none of whose checks can take
+// enough of those squares is passed over, and where no man's can, only
+// castling, en passant and the discovered checks are tried. In check, only
+// the moves out of check that may give check are played.
 #include <algorithm>
 #include <array>
 #include <bit>
