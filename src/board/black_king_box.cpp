@@ -1,5 +1,7 @@
 // How free the black king is: flight squares, the static box of the
 // mate-in-one shortcut, and White's pressure around the king (declared in board/black_king_box.h).
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/attack_lists.h"
@@ -9,49 +11,30 @@
 #include "board/square_lists.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
+#include "board/reach_sets.h"
 
 namespace {
 
-// The neighbour of the black king at box index i, -1 when off the board.
-// Box index (file offset + 1) * 3 + (rank offset + 1); 4 is the king's square.
-int BoxSquare(int kingFile, int kingRank, int index)
+// The squares of `within` that a line piece on `from` reaches along its
+// diagonals (or its rank and file), each line up to and including the first
+// occupied square.
+std::uint64_t SliderReachIntoBox(const BYTE* squares, int from, bool bDiagonal, std::uint64_t within)
 {
-    const int f = kingFile + index / 3 - 1;
-    const int r = kingRank + index % 3 - 1;
-    return OnBoard(f, r) ? MakeSquare(f, r) : -1;
-}
-
-// Box index of a square next to the king (or the king's own), -1 otherwise.
-int BoxIndex(int kingFile, int kingRank, int square)
-{
-    const int df = SquareFile(square) - kingFile;
-    const int dr = SquareRank(square) - kingRank;
-    if (df < -1 || df > 1 || dr < -1 || dr > 1)
-        return -1;
-    return (df + 1) * 3 + (dr + 1);
-}
-
-// Closes every box square a slider on `from` reaches along its rays, up to
-// and including the first occupied square.
-void CloseSliderBox(const TChessboard& board, int from, const int (&steps)[4][2], int kingFile, int kingRank,
-                    BYTE (&box)[9])
-{
-    for (const auto& step : steps) {
-        int f = SquareFile(from) + step[0];
-        int r = SquareRank(from) + step[1];
-        for (; OnBoard(f, r); f += step[0], r += step[1]) {
-            const int square = MakeSquare(f, r);
-            const int index = BoxIndex(kingFile, kingRank, square);
-            if (index >= 0)
-                box[index] = 0;
-            if (board.m_aBoard[square] != PIECE_EMPTY)
+    std::uint64_t reached = 0;
+    for (int d = 0; d < kLineRayCount; ++d) {
+        std::uint64_t ray = kLineRays.ray[d][from];
+        if (IsDiagonalRay(d) != bDiagonal || (ray & within) == 0)
+            continue;
+        while (ray != 0) {
+            const int square = d < 4 ? std::countr_zero(ray) : 63 - std::countl_zero(ray);
+            reached |= std::uint64_t{1} << square;
+            if (squares[square] != PIECE_EMPTY)
                 break;
+            ray &= ~(std::uint64_t{1} << square);
         }
     }
+    return reached & within;
 }
-
-constexpr int kRookSteps[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
-constexpr int kBishopSteps[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 
 } // namespace
 
@@ -81,67 +64,43 @@ BYTE AnalyseBlackKingBox(const TChessboard& board, BYTE& pairShape, BYTE& rowSha
     const int kr = board.m_byBlackKingRank;
     if (kf == NO_SQUARE)
         return 0;
-    BYTE box[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-    for (int i = 0; i < 9; ++i) {
-        const int square = BoxSquare(kf, kr, i);
-        if (i == 4 || square < 0)
-            continue;
-        if (IsBlackPiece(board.m_aBoard[square]))
-            box[i] = 0;
-        // White pawns below the square, diagonally.
+    const BYTE* squares = board.m_aBoard;
+    const int king = MakeSquare(kf, kr);
+    // The neighbours on the board not held by Black nor taken by a white pawn.
+    std::uint64_t open = 0;
+    for (std::uint64_t near = kReachSets.kingSteps[king]; near != 0; near &= near - 1) {
+        const int square = std::countr_zero(near);
         const int f = SquareFile(square);
-        const int r = SquareRank(square);
-        if (r > 0 && ((f > 0 && board.m_aBoard[square - 9] == WHITE_PAWN) || (f < 7 && board.m_aBoard[square - 7] == WHITE_PAWN)))
-            box[i] = 0;
+        const bool bPawn = SquareRank(square) > 0 && ((f > 0 && squares[square - 9] == WHITE_PAWN) ||
+                                                      (f < 7 && squares[square - 7] == WHITE_PAWN));
+        if (!IsBlackPiece(squares[square]) && !bPawn)
+            open |= near & -near;
     }
-    const int whiteKing = board.WhiteKingSquare();
-    if (whiteKing >= 0)
-        for (int i = 0; i < 9; ++i) {
-            const int square = BoxSquare(kf, kr, i);
-            if (i != 4 && square >= 0 && KingDistance(square, whiteKing) == 1)
-                box[i] = 0;
-        }
+    if (const int whiteKing = board.WhiteKingSquare(); whiteKing >= 0)
+        open &= ~kReachSets.kingSteps[whiteKing];
     if (board.m_nWhiteKnights == 1 && board.m_aWhiteKnightSquares[0] < 64)
-        for (int i = 0; i < 9; ++i) {
-            const int square = BoxSquare(kf, kr, i);
-            if (i == 4 || square < 0)
-                continue;
-            const int df = std::abs(SquareFile(square) - SquareFile(board.m_aWhiteKnightSquares[0]));
-            const int dr = std::abs(SquareRank(square) - SquareRank(board.m_aWhiteKnightSquares[0]));
-            if (df * dr == 2)
-                box[i] = 0;
-        }
+        open &= ~kReachSets.knightJumps[board.m_aWhiteKnightSquares[0]];
     if (board.m_nWhiteBishops == 1 && board.m_aWhiteBishopSquares[0] < 64)
-        CloseSliderBox(board, board.m_aWhiteBishopSquares[0], kBishopSteps, kf, kr, box);
+        open &= ~SliderReachIntoBox(squares, board.m_aWhiteBishopSquares[0], true, open);
     if (board.m_nWhiteRooks == 1 && board.m_aWhiteRookSquares[0] < 64)
-        CloseSliderBox(board, board.m_aWhiteRookSquares[0], kRookSteps, kf, kr, box);
-    box[4] = 1;
-    for (int i = 0; i < 9; ++i)
-        if (i != 4 && BoxSquare(kf, kr, i) < 0)
-            box[i] = 0;
+        open &= ~SliderReachIntoBox(squares, board.m_aWhiteRookSquares[0], false, open);
 
-    int open = -1;
-    for (BYTE b : box)
-        open += b;
-    if (open == 2) {
-        int first = -1;
-        int second = -1;
-        for (int i = 0; i < 9; ++i)
-            if (i != 4 && box[i] != 0)
-                (first < 0 ? first : second) = i;
-        const int d = second - first;
-        pairShape = (d == 4 || d == 8 || (d == 2 && first / 3 != second / 3)) ? 1 : 0;
-    } else if (open == 3) {
-        int residue = -1;
-        bool bOneRank = true;
-        for (int i = 0; i < 9; ++i)
-            if (i != 4 && box[i] != 0) {
-                bOneRank &= residue < 0 || residue == i % 3;
-                residue = i % 3;
-            }
-        rowShape = bOneRank ? 1 : 0;
+    // Box indices (file offset + 1) x 3 + rank offset + 1 of the open squares, in index order.
+    int indices[8];
+    int count = 0;
+    for (int index = 0; index < 9; ++index) {
+        const int f = kf + index / 3 - 1;
+        const int r = kr + index % 3 - 1;
+        if (index != 4 && OnBoard(f, r) && (open >> MakeSquare(f, r) & 1) != 0)
+            indices[count++] = index;
     }
-    return static_cast<BYTE>(open);
+    if (count == 2) {
+        const int d = indices[1] - indices[0];
+        pairShape = (d == 4 || d == 8 || (d == 2 && indices[0] / 3 != indices[1] / 3)) ? 1 : 0;
+    } else if (count == 3) {
+        rowShape = (indices[0] % 3 == indices[1] % 3 && indices[1] % 3 == indices[2] % 3) ? 1 : 0;
+    }
+    return static_cast<BYTE>(count);
 }
 
 WORD ScoreWhitePressureAroundBlackKing(TChessboard& board)

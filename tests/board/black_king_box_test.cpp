@@ -151,6 +151,108 @@ TEST(BlackKingBox, AgreesWithTheFlightCountOnRandomSparsePositions)
     EXPECT_GE(compared, 300);
 }
 
+namespace {
+
+// The static box worked out square by square: each of the nine squares
+// around the black king, closed by a black man, a white pawn's or the white
+// king's attack, the listed knight, or the listed bishop's or rook's walk up
+// to the first man.
+struct TBoxByWalks {
+    int open = 0;
+    int pairShape = -1;
+    int rowShape = -1;
+};
+
+TBoxByWalks BoxByWalks(const TChessboard& b)
+{
+    const int kf = b.m_byBlackKingFile, kr = b.m_byBlackKingRank;
+    bool closed[9] = {};
+    auto boxIndex = [&](int f, int r) {
+        return std::abs(f - kf) <= 1 && std::abs(r - kr) <= 1 ? (f - kf + 1) * 3 + (r - kr + 1) : -1;
+    };
+    auto walk = [&](int from, const int (&steps)[4][2]) {
+        for (const auto& st : steps)
+            for (int f = SquareFile(from) + st[0], r = SquareRank(from) + st[1]; OnBoard(f, r); f += st[0], r += st[1]) {
+                if (boxIndex(f, r) >= 0)
+                    closed[boxIndex(f, r)] = true;
+                if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+                    break;
+            }
+    };
+    for (int i = 0; i < 9; ++i) {
+        const int f = kf + i / 3 - 1, r = kr + i % 3 - 1;
+        if (!OnBoard(f, r)) {
+            closed[i] = true;
+            continue;
+        }
+        const int s = MakeSquare(f, r);
+        closed[i] = IsBlackPiece(b.m_aBoard[s]) ||
+                    (r > 0 && ((f > 0 && b.m_aBoard[s - 9] == WHITE_PAWN) || (f < 7 && b.m_aBoard[s - 7] == WHITE_PAWN))) ||
+                    (b.WhiteKingSquare() >= 0 && KingDistance(s, b.WhiteKingSquare()) == 1);
+        const int n = b.m_aWhiteKnightSquares[0];
+        if (b.m_nWhiteKnights == 1 && n < 64 && std::abs(f - SquareFile(n)) * std::abs(r - SquareRank(n)) == 2)
+            closed[i] = true;
+    }
+    static constexpr int kDiagonal[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    static constexpr int kStraight[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    if (b.m_nWhiteBishops == 1 && b.m_aWhiteBishopSquares[0] < 64)
+        walk(b.m_aWhiteBishopSquares[0], kDiagonal);
+    if (b.m_nWhiteRooks == 1 && b.m_aWhiteRookSquares[0] < 64)
+        walk(b.m_aWhiteRookSquares[0], kStraight);
+    TBoxByWalks box;
+    int open[8];
+    for (int i = 0; i < 9; ++i)
+        if (i != 4 && !closed[i])
+            open[box.open++] = i;
+    if (box.open == 2) {
+        const int d = open[1] - open[0];
+        box.pairShape = d == 4 || d == 8 || (d == 2 && open[0] / 3 != open[1] / 3);
+    } else if (box.open == 3) {
+        box.rowShape = open[0] % 3 == open[1] % 3 && open[1] % 3 == open[2] % 3;
+    }
+    return box;
+}
+
+} // namespace
+
+// The box by square sets equals the box by walks on any placement, inside
+// the callers' preconditions or not (kings on the edge, several pieces).
+TEST(BlackKingBox, AgreesWithTheBoxWorkedOutByWalks)
+{
+    static constexpr BYTE kMen[] = {WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN, WHITE_QUEEN,
+                                    BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+    std::mt19937 rng(48);
+    std::uniform_int_distribution<int> square(0, 63), men(0, 9), count(0, 10);
+    int pairs = 0, rows = 0;
+    for (int round = 0; round < 20000; ++round) {
+        TChessboard b;
+        b.PutPiece(square(rng), BLACK_KING);
+        const int blackKing = b.BlackKingSquare();
+        for (int s = square(rng);; s = square(rng))
+            if (KingDistance(s, blackKing) > 1) {
+                b.PutPiece(s, WHITE_KING);
+                break;
+            }
+        for (int n = count(rng); n > 0; --n) {
+            const int s = square(rng);
+            const BYTE man = kMen[men(rng)];
+            if (b.m_aBoard[s] == PIECE_EMPTY && !(PieceType(man) == TYPE_PAWN && (s < 8 || s >= 56)))
+                b.PutPiece(s, man);
+        }
+        b.m_bPieceSquaresValid = 1;
+        BYTE pairShape = 0x77, rowShape = 0x77;
+        const int open = AnalyseBlackKingBox(b, pairShape, rowShape);
+        const TBoxByWalks walked = BoxByWalks(b);
+        ASSERT_EQ(open, walked.open) << b.GetFENString(true);
+        EXPECT_EQ(pairShape, walked.pairShape < 0 ? 0x77 : walked.pairShape) << b.GetFENString(true);
+        EXPECT_EQ(rowShape, walked.rowShape < 0 ? 0x77 : walked.rowShape) << b.GetFENString(true);
+        pairs += open == 2;
+        rows += open == 3;
+    }
+    EXPECT_GT(pairs, 500);
+    EXPECT_GT(rows, 500);
+}
+
 TEST(BlackKingPressure, SafeChecksAndANegativeScore)
 {
     perft::TBoardRoot open;

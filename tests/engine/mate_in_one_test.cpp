@@ -250,6 +250,32 @@ TEST(MateInOne, FindsTheChecksThatTheKingsLinesAloneDoNotShow)
     }
 }
 
+TEST(MateInOne, SparesOnlyTheChecksThatLeaveTheKingASquare)
+{
+    // Checked by hand; each is also held against the plain definition.
+    const TLineCase cases[] = {
+        {"k7/pp6/8/4Q3/8/8/8/K7 w - - 0 1", {}, true,
+         "Qb8+ is answered by Kxb8 (only the queen guarded b8), Qe8 mates along the back rank"},
+        {"k7/pp6/2n5/4Q3/8/8/8/K7 w - - 0 1", {}, false,
+         "the knight takes on b8 or steps between on the back rank; Qxc6 gives no check"},
+        {"7k/6pp/8/8/8/8/6B1/K3R3 w - - 0 1", {}, true,
+         "Re8 mates; the bishop's leaving g2 would open nothing"},
+        {"6rk/6pp/8/8/8/8/6B1/K3R3 w - - 0 1", {}, false,
+         "Re8 is met by Rxe8; Bd5 gives no check"},
+        {"7k/8/8/8/8/8/r7/K5Q1 w - - 0 1", {}, false,
+         "White in check: Kxa2 and Kb1 give no check, nothing shields the black king"},
+        {"6k1/8/8/8/8/8/r5B1/KR4Q1 w - - 0 1", {}, false,
+         "White in check: Kxa2, the only way out, gives no check, though the bishop shields the king from the queen"},
+    };
+    for (const TLineCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
+        TTally tally;
+        EXPECT_EQ(IsMateInOneByEveryMove(root.board), c.bMate) << c.fen << ": " << c.why;
+        EXPECT_TRUE(CrossCheck(root.board, tally)) << c.fen << ": " << c.why;
+    }
+}
+
 TEST(MateInOne, AgreesWithTryingEveryMoveOnTheTreesOfTheTwoAndThreeMovers)
 {
     // The positions where the solve of these rows can ask for a mate in one:

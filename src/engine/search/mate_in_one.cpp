@@ -7,12 +7,22 @@
 // check are tried, man by man in square order, found from the black king's
 // square (a man's moves are generated only when moving it uncovers a line onto
 // the king), and each is handed to the candidate test of the user. The mate in
-// one spares the test when the king is sure to keep a square to flee to.
+// one spares the test when the king is sure to keep a square to flee to:
+// White's attacks on the squares next to the king are worked out once per
+// position and shared by every candidate, a man none of whose checks can take
+// enough of those squares is passed over, and where no man's can, only
+// castling, en passant and the discovered checks are tried. In check, only
+// the moves out of check that may give check are played.
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/castling_en_passant.h"
 #include "board/chessboard.h"
@@ -37,6 +47,139 @@ constexpr bool IsKnightJump(int a, int b) { return (kReachSets.knightJumps[a] >>
 constexpr bool DoesPawnAttack(int p, int k)
 {
     return SquareRank(k) == SquareRank(p) + 1 && std::abs(SquareFile(k) - SquareFile(p)) == 1;
+}
+
+// The squares a white man of the type (not the king) on the square reaches on
+// an empty board.
+constexpr std::uint64_t ManReach(BYTE type, int square)
+{
+    switch (type) {
+    case TYPE_PAWN: return kReachSets.whitePawnAttacks[square];
+    case TYPE_KNIGHT: return kReachSets.knightJumps[square];
+    default: break;
+    }
+    std::uint64_t lines = 0;
+    if ((type & TYPE_BISHOP) != 0)
+        lines |= kReachSets.diagonals[square];
+    if ((type & TYPE_ROOK) != 0)
+        lines |= kReachSets.straights[square];
+    return lines;
+}
+
+// The same for every type, the king's steps among them, by type and square
+// (a pawn's and an empty square's reach left empty).
+struct TReachByType {
+    std::uint64_t reach[TYPE_KNIGHT + 1][64]{};
+};
+
+constexpr TReachByType BuildReachByType()
+{
+    TReachByType table{};
+    for (int square = 0; square < 64; ++square) {
+        table.reach[TYPE_KING][square] = kReachSets.kingSteps[square];
+        for (const BYTE type : {TYPE_BISHOP, TYPE_ROOK, TYPE_QUEEN, TYPE_KNIGHT})
+            table.reach[type][square] = ManReach(type, square);
+    }
+    return table;
+}
+
+inline constexpr TReachByType kReachByType = BuildReachByType();
+
+// The most squares next to a king on the square that a white man of the kind
+// can attack while it checks the king (on an empty board, which is the most
+// any board allows): pawn, knight, bishop, rook, queen, and any new piece of
+// a promotion (the king's castling is never spared).
+enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverKinds };
+
+// The limit of a piece of the type (a pawn's depends on its rank; none, -1,
+// for the king).
+constexpr auto kCoverKindOfType = [] {
+    std::array<int, 32> kinds{};
+    kinds.fill(-1);
+    kinds[TYPE_KNIGHT] = kCoverKnight;
+    kinds[TYPE_BISHOP] = kCoverBishop;
+    kinds[TYPE_ROOK] = kCoverRook;
+    kinds[TYPE_QUEEN] = kCoverQueen;
+    return kinds;
+}();
+
+struct TCoverLimits {
+    BYTE most[kCoverKinds][64]{};
+};
+
+constexpr TCoverLimits BuildCoverLimits()
+{
+    TCoverLimits limits{};
+    constexpr BYTE kTypes[kCoverPromotion] = {TYPE_PAWN, TYPE_KNIGHT, TYPE_BISHOP, TYPE_ROOK, TYPE_QUEEN};
+    for (int kind = 0; kind < kCoverPromotion; ++kind)
+        for (int k = 0; k < 64; ++k)
+            for (int t = 0; t < 64; ++t) {
+                const std::uint64_t reach = ManReach(kTypes[kind], t);
+                if ((reach >> k & 1) == 0)
+                    continue;
+                const BYTE covered = static_cast<BYTE>(std::popcount(reach & kReachSets.kingSteps[k]));
+                if (covered > limits.most[kind][k])
+                    limits.most[kind][k] = covered;
+                if (kind != kCoverPawn && covered > limits.most[kCoverPromotion][k])
+                    limits.most[kCoverPromotion][k] = covered;
+            }
+    return limits;
+}
+
+inline constexpr TCoverLimits kCoverLimits = BuildCoverLimits();
+
+// The limits grow with the kind's order (each kind attacks at most what the
+// next one can), so the largest limit of the kinds present is the limit of
+// the last kind present.
+constexpr bool AreCoverLimitsOrdered()
+{
+    for (int k = 0; k < 64; ++k)
+        for (int kind = kCoverPawn; kind < kCoverPromotion; ++kind)
+            if (kCoverLimits.most[kind][k] > kCoverLimits.most[kind + 1][k])
+                return false;
+    return true;
+}
+static_assert(AreCoverLimitsOrdered());
+
+// The number of squares in a set of squares next to the king on k: the set
+// shifted so that the square below left of k is bit 0, its three ranks
+// packed into nine bits, and the count read from a table.
+constexpr auto kNineBitCounts = [] {
+    std::array<BYTE, 512> counts{};
+    for (int bits = 0; bits < 512; ++bits)
+        counts[bits] = static_cast<BYTE>(std::popcount(static_cast<unsigned>(bits)));
+    return counts;
+}();
+
+constexpr int CountSquaresNextTo(int k, std::uint64_t set)
+{
+    const std::uint64_t x = k >= 9 ? set >> (k - 9) : set << (9 - k);
+    return kNineBitCounts[(x & 0x7) | (x >> 5 & 0x38) | (x >> 10 & 0x1C0)];
+}
+
+// Every neighbour of every square lands on its own bit of the nine.
+constexpr bool DoesNinePackingKeepEveryNeighbour()
+{
+    for (int k = 0; k < 64; ++k) {
+        std::uint64_t packed = 0;
+        for (std::uint64_t near = kReachSets.kingSteps[k]; near != 0; near &= near - 1) {
+            const std::uint64_t x = k >= 9 ? (near & -near) >> (k - 9) : (near & -near) << (9 - k);
+            const std::uint64_t bit = (x & 0x7) | (x >> 5 & 0x38) | (x >> 10 & 0x1C0);
+            if (std::popcount(bit) != 1 || (packed & bit) != 0)
+                return false;
+            packed |= bit;
+        }
+    }
+    return true;
+}
+static_assert(DoesNinePackingKeepEveryNeighbour());
+
+
+// A white queen, or a white bishop on a diagonal or rook on a rank or file.
+constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)
+{
+    const BYTE kind = bDiagonal ? TYPE_BISHOP : TYPE_ROOK;
+    return IsWhitePiece(man) && (PieceType(man) & kind) == kind;
 }
 
 // A white man of the type, set down on t with `emptied` vacated, attacks k.
@@ -144,29 +287,22 @@ struct TMateInTwoByCheckRecordingTest {
 template <class TTest>
 class TCheckingMoveTries {
 public:
-    TCheckingMoveTries(TChessboard& position, std::uint64_t whiteMen, std::uint64_t occupied)
+    TCheckingMoveTries(TChessboard& position, std::uint64_t whiteMen, std::uint64_t whitePawns, std::uint64_t occupied)
         : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()), m_kingBit(std::uint64_t{1} << m_k),
-          m_whiteMen(whiteMen), m_occupied(occupied)
+          m_whiteMen(whiteMen), m_whitePawns(whitePawns), m_occupied(occupied)
     {
-        for (std::uint64_t men = whiteMen; men != 0; men &= men - 1) {
-            const BYTE man = m_b[std::countr_zero(men)];
-            if ((man & TYPE_ROOK) != 0 && man != WHITE_KING)
-                m_whiteStraightMen |= men & -men;
-            if ((man & TYPE_BISHOP) != 0 && man != WHITE_KING)
-                m_whiteDiagonalMen |= men & -men;
-        }
     }
 
     // The direct checks of the man on s, then its discovered ones.
     bool TryMan(int s)
     {
-        return TryDirectChecks(s) || TryDiscoveredChecks(s);
+        return TryDirectChecks(s) || (IsShieldingKingFromWhiteLine(s) && TryDiscoveredChecks(s));
     }
 
     // Only the moves that uncover a line onto the king.
     bool TryDiscoveredOnly(int s)
     {
-        return TryDiscoveredChecks(s);
+        return IsShieldingKingFromWhiteLine(s) && TryDiscoveredChecks(s);
     }
 
 private:
@@ -175,12 +311,34 @@ private:
         switch (m_b[s]) {
         case WHITE_KING: return s == kWhiteKingHome && TryCastlings();
         case WHITE_PAWN: return TryPawnChecks(s);
-        case WHITE_KNIGHT: return TryKnightChecks(s);
-        case WHITE_BISHOP: return TryLineChecks(s, true);
-        case WHITE_ROOK: return TryLineChecks(s, false);
-        case WHITE_QUEEN: return TryQueenChecks(s);
+        case WHITE_KNIGHT: return MayTakeAllFlights(s, kCoverKnight) && TryKnightChecks(s);
+        case WHITE_BISHOP: return MayTakeAllFlights(s, kCoverBishop) && TryLineChecks(s, true);
+        case WHITE_ROOK: return MayTakeAllFlights(s, kCoverRook) && TryLineChecks(s, false);
+        case WHITE_QUEEN: return MayTakeAllFlights(s, kCoverQueen) && TryQueenChecks(s);
         default: return false;
         }
+    }
+
+    // Whether a checking move of the man on s might leave the black king no
+    // flight: false when more squares next to the king are free of every
+    // other white man, not opened to a white line by leaving s and not held
+    // by Black than a checking man of the kind can attack. Then every direct
+    // check of the man leaves a flight.
+    bool MayTakeAllFlights(int s, TCoverKind kind)
+    {
+        if constexpr (!TTest::kSparesFlightChecks)
+            return true;
+        const int limit = kCoverLimits.most[kind][m_k];
+        // The squares sure for every man (SparesEveryDirectCheck) are sure for this one.
+        if (m_sureForAll > limit)
+            return false;
+        const std::uint64_t free = FlightsBeyondMan(s, -1);
+        if (CountSquaresNextTo(m_k, free) <= limit)
+            return true;
+        const std::uint64_t onLines = free & LinesThrough(s);
+        if (onLines == 0 || CountSquaresNextTo(m_k, free & ~onLines) > limit)
+            return false;
+        return CountSquaresNextTo(m_k, free & ~OpenedByLeaving(s)) <= limit;
     }
 
     // Castling checks with the rook alone: up the file it lands on, or along
@@ -206,7 +364,9 @@ private:
         if (rank == kEnPassantRank && TryEnPassantChecks(s))
             return true;
         if (rank == kPromotionRank)
-            return TryPromotionChecks(s);
+            return MayTakeAllFlights(s, kCoverPromotion) && TryPromotionChecks(s);
+        if (!MayTakeAllFlights(s, kCoverPawn))
+            return false;
         const int push = s + 8;
         if (m_b[push] == PIECE_EMPTY) {
             if (DoesPawnAttack(push, m_k) && !LeavesFlight(s, push, TYPE_PAWN) && TTest::Move(m_pos, s, push, 0))
@@ -395,12 +555,10 @@ private:
         return !LeavesFlight(q, t, TYPE_QUEEN) && TTest::Move(m_pos, q, t, 0);
     }
 
-    // The man on s is the only one between the black king and a white line
+    // The man on s, the only one between the black king and a white line
     // piece of that line's kind: each of its moves off the line is tried.
-    bool TryDiscoveredChecks(int s)
+    [[gnu::noinline]] bool TryDiscoveredChecks(int s)
     {
-        if (!IsShieldingKingFromWhiteLine(s))
-            return false;
         TMove moves[kMaxMovesPerMan];
         const int file = SquareFile(s), rank = SquareRank(s);
         BYTE count = 0;
@@ -431,142 +589,269 @@ private:
 
     // The man on s alone stands between the black king and a white line piece
     // of that line's kind (a man of the kind itself would be giving check).
-    bool IsShieldingKingFromWhiteLine(int s) const
+    [[gnu::always_inline]] bool IsShieldingKingFromWhiteLine(int s) const
     {
-        if (!IsOnLineOf(m_k, s) || (SquaresBetween(m_k, s) & m_occupied) != 0)
-            return false;
+        return IsOnLineOf(m_k, s) && (SquaresBetween(m_k, s) & m_occupied) == 0 && IsFirstManShieldingKing(s);
+    }
+
+    // The same for the first man on a line of the king.
+    bool IsFirstManShieldingKing(int s) const
+    {
         const int d = LineRayDirection(m_k, s);
         const BYTE kind = IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK;
         return (PieceType(m_b[s]) & kind) != kind && IsWhiteLineManBehind(d, s);
     }
 
-    // A white line piece of the direction's kind.
-    std::uint64_t WhiteLineMenAlong(int direction) const
-    {
-        return IsDiagonalRay(direction) ? m_whiteDiagonalMen : m_whiteStraightMen;
-    }
-
     // The man on `near` is followed along the direction by a white line piece
-    // of the direction's kind.
+    // of the direction's kind (a queen, or a bishop on a diagonal, a rook on a
+    // rank or file).
     bool IsWhiteLineManBehind(int direction, int near) const
     {
         const int far = NearestOnRay(direction, near, m_occupied);
-        return far >= 0 && (WhiteLineMenAlong(direction) >> far & 1) != 0;
+        return far >= 0 && IsWhiteLineMan(m_b[far], IsDiagonalRay(direction));
     }
 
     // t, on a line of the black king, sees it along an empty path.
     bool IsOnOpenLineToKing(int t) const { return (SquaresBetween(t, m_k) & m_occupied) == 0; }
 
     // Whether the move from s to t, which puts a man of the type on t, leaves
-    // the black king a square to flee to: one of the squares next to it that
-    // Black does not hold and White does not attack even with the king
-    // lifted, which the man on t does not attack and onto which leaving s
-    // opens no white line. Only such a square can turn attacked by the move,
-    // so the mate test is spared (never used for a king move, castling or en
-    // passant, which change more than s and t).
+    // the black king a square to flee to: a square next to it that no other
+    // white man attacks with the king lifted, not held by Black or holding
+    // the man that moves there, which the man on t does not attack and onto
+    // which leaving s opens no white line. The move takes no other man's
+    // attack off the board and adds none but these, so the king escapes
+    // whatever else the move does and the mate test is spared (never used for
+    // a king move, castling or en passant, which change more than s and t).
     bool LeavesFlight(int s, int t, BYTE type)
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        for (std::uint64_t flights = FreeFlights(); flights != 0; flights &= flights - 1) {
-            const int n = std::countr_zero(flights);
-            if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
+        const std::uint64_t reach = ManReach(type, t);
+        std::uint64_t candidates = FlightsBeyondMan(s, t);
+        if ((candidates & ~reach & ~LinesThrough(s)) != 0)
+            return true;
+        candidates &= ~OpenedByLeaving(s);
+        if ((candidates & ~reach) != 0)
+            return true;
+        if (type == TYPE_PAWN || type == TYPE_KNIGHT)
+            return false;
+        // A line piece on t: a square it reaches past a man.
+        for (std::uint64_t flights = candidates; flights != 0; flights &= flights - 1)
+            if ((SquaresBetween(t, std::countr_zero(flights)) & m_occupied & ~m_kingBit & ~(std::uint64_t{1} << s)) != 0)
                 return true;
-        }
         return false;
     }
 
-    // The squares next to the black king that Black does not hold and White
-    // does not attack with the king lifted; worked out once per position.
-    std::uint64_t FreeFlights()
+    static std::uint64_t LinesThrough(int s) { return kReachSets.diagonals[s] | kReachSets.straights[s]; }
+
+    // The squares next to the black king onto which leaving s opens a white
+    // line, the king lifted: along each direction from s that meets them, up
+    // to the first man, when a white line piece of the direction's kind stands
+    // next to s the other way; worked out once per man.
+    std::uint64_t OpenedByLeaving(int s)
     {
-        if (m_bFlightsKnown)
-            return m_flights;
-        m_bFlightsKnown = true;
-        const std::uint64_t blackMen = m_occupied & ~m_whiteMen;
-        std::uint64_t open = kReachSets.kingSteps[m_k] & ~blackMen;
-        for (std::uint64_t men = m_whiteMen; men != 0 && open != 0; men &= men - 1) {
+        if (m_openedFor == s)
+            return m_opened;
+        m_openedFor = s;
+        m_opened = 0;
+        const std::uint64_t box = kReachSets.kingSteps[m_k];
+        for (int d = 0; d < kLineRayCount; ++d) {
+            const std::uint64_t ray = kLineRays.ray[d][s];
+            if ((ray & box) == 0 || !IsWhiteLineManBehind(d ^ 4, s))
+                continue;
+            const int stop = NearestOnRay(d, s, m_occupied & ~m_kingBit);
+            m_opened |= ray & box & (stop < 0 ? ~std::uint64_t{0} : ~kLineRays.ray[d][stop]);
+        }
+        return m_opened;
+    }
+
+    // The squares next to the black king that no white man but the one on s
+    // attacks, the king lifted, and that Black does not hold (t, where the
+    // man goes, counts as White's; -1 for none).
+    std::uint64_t FlightsBeyondMan(int s, int t)
+    {
+        const TBoxAttacks& box = BoxAttacks();
+        const std::uint64_t own = (m_whitePawns >> s & 1) != 0 ? kReachSets.kingSteps[m_k] & kReachSets.whitePawnAttacks[s] : box.byMan[s];
+        const std::uint64_t others = box.twice | (box.once & ~own);
+        std::uint64_t blackMen = m_occupied & ~m_whiteMen;
+        if (t >= 0)
+            blackMen &= ~(std::uint64_t{1} << t);
+        return kReachSets.kingSteps[m_k] & ~others & ~blackMen;
+    }
+
+    // White's attacks on the squares next to the black king, the king lifted:
+    // the squares one white man attacks, those two or more attack, and each
+    // man's own (by its square); worked out once per position.
+    struct TBoxAttacks {
+        std::uint64_t once = 0;
+        std::uint64_t twice = 0;
+        std::uint64_t lineMen = 0; // White's queens, rooks and bishops
+        std::uint64_t lineReach = 0; // the squares on their lines, on an empty board
+        int mostCover = 0; // the most squares a checking man of White's kinds can attack
+        std::uint64_t byMan[64];
+    };
+
+    const TBoxAttacks& BoxAttacks()
+    {
+        if (m_bBoxKnown)
+            return m_box;
+        m_bBoxKnown = true;
+        const std::uint64_t box = kReachSets.kingSteps[m_k];
+        // The pawns together; their own squares are read from the reach sets.
+        constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
+        constexpr std::uint64_t kSeventhRank = std::uint64_t{0xFF} << (8 * kPromotionRank);
+        const std::uint64_t left = (m_whitePawns & ~kFileA) << 7 & box;
+        const std::uint64_t right = (m_whitePawns & ~(kFileA << 7)) << 9 & box;
+        m_box.once = left | right;
+        m_box.twice = left & right;
+        int lastKind = -1;
+        if (m_whitePawns != 0)
+            lastKind = (m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn;
+        const std::uint64_t blockers = m_occupied & ~m_kingBit;
+        for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
-            if (type == TYPE_KING)
-                open &= ~kReachSets.kingSteps[square];
-            else
-                for (std::uint64_t seen = open & ManReach(type, square); seen != 0; seen &= seen - 1)
-                    if (DoesManAttack(type, square, std::countr_zero(seen), square))
-                        open &= ~(seen & -seen);
+            std::uint64_t seen = box & kReachByType.reach[type][square];
+            if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0 && seen != 0) {
+                m_box.lineMen |= men & -men;
+                m_box.lineReach |= seen;
+                for (std::uint64_t line = seen; line != 0; line &= line - 1)
+                    if ((SquaresBetween(square, std::countr_zero(line)) & blockers) != 0)
+                        seen &= ~(line & -line);
+            }
+            m_box.byMan[square] = seen;
+            m_box.twice |= m_box.once & seen;
+            m_box.once |= seen;
+            lastKind = std::max(lastKind, kCoverKindOfType[type]);
         }
-        m_flights = open;
-        return m_flights;
+        m_box.mostCover = lastKind < 0 ? 0 : kCoverLimits.most[lastKind][m_k];
+        return m_box;
     }
 
-    // With s empty, a white line piece sees n through s (the black king
-    // lifted): s is the first man from n on its line, and a white line piece
-    // of the line's kind stands next behind it.
-    bool DoesLeavingOpenLineOnto(int s, int n) const
+    // The squares of `box` (next to the black king) that some white man's
+    // leaving may open to a white line, the king lifted: beyond the first man
+    // on a line of a white line piece, a white one, up to the next man.
+    std::uint64_t Openable(std::uint64_t box) const
     {
-        if (!IsOnLineOf(n, s) || (SquaresBetween(n, s) & m_occupied & ~m_kingBit) != 0)
-            return false;
-        return IsWhiteLineManBehind(LineRayDirection(n, s), s);
-    }
-
-    // The squares a man of the type on the square reaches on an empty board.
-    static std::uint64_t ManReach(BYTE type, int square)
-    {
-        switch (type) {
-        case TYPE_PAWN: return kReachSets.whitePawnAttacks[square];
-        case TYPE_KNIGHT: return kReachSets.knightJumps[square];
-        default: break;
+        const std::uint64_t blockers = m_occupied & ~m_kingBit;
+        std::uint64_t openable = 0;
+        for (std::uint64_t men = m_box.lineMen; men != 0; men &= men - 1) {
+            const int q = std::countr_zero(men);
+            const BYTE type = PieceType(m_b[q]);
+            for (int d = 0; d < kLineRayCount; ++d) {
+                if ((kLineRays.ray[d][q] & box) == 0 || (type & (IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK)) == 0)
+                    continue;
+                const int first = NearestOnRay(d, q, blockers);
+                if (first < 0 || (m_whiteMen >> first & 1) == 0)
+                    continue;
+                const int next = NearestOnRay(d, first, blockers);
+                openable |= kLineRays.ray[d][first] & box & (next < 0 ? ~std::uint64_t{0} : ~kLineRays.ray[d][next]);
+            }
         }
-        std::uint64_t lines = 0;
-        if ((type & TYPE_BISHOP) != 0)
-            lines |= kReachSets.diagonals[square];
-        if ((type & TYPE_ROOK) != 0)
-            lines |= kReachSets.straights[square];
-        return lines;
+        return openable;
     }
 
-    // A man of the type on t attacks n once it has left s, the black king
-    // lifted (a man never guards its own square).
-    bool DoesManAttack(BYTE type, int t, int n, int s) const
+public:
+    // Every direct check of every man leaves a flight: more squares next to
+    // the king are attacked by no white man, opened by no man's leaving and
+    // not held by Black than a checking man of any kind White has can attack
+    // (the per-man limit of MayTakeAllFlights, for all men at once).
+    bool SparesEveryDirectCheck()
     {
-        if ((ManReach(type, t) >> n & 1) == 0)
+        if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        if (type == TYPE_PAWN || type == TYPE_KNIGHT)
+        const TBoxAttacks& box = BoxAttacks();
+        const std::uint64_t free = kReachSets.kingSteps[m_k] & ~box.once & ~(m_occupied & ~m_whiteMen);
+        const int count = CountSquaresNextTo(m_k, free);
+        // Squares off every white line piece's lines cannot be opened.
+        const std::uint64_t offLines = free & ~box.lineReach;
+        m_sureForAll = offLines == free ? count : CountSquaresNextTo(m_k, offLines);
+        if (m_sureForAll > box.mostCover)
             return true;
-        return (SquaresBetween(t, n) & m_occupied & ~m_kingBit & ~(std::uint64_t{1} << s)) == 0;
+        if (count <= box.mostCover)
+            return false;
+        m_sureForAll = CountSquaresNextTo(m_k, free & ~Openable(free));
+        return m_sureForAll > box.mostCover;
     }
+
+    // The men that may still check when every direct check is spared: the
+    // king on its home square (castling), pawns that may take en passant and
+    // the men on the black king's lines (discovered checks).
+    std::uint64_t MenLeftWhenDirectChecksSpared() const
+    {
+        constexpr std::uint64_t kEnPassantRankSquares = std::uint64_t{0xFF} << (8 * kEnPassantRank);
+        return m_whiteMen & ((std::uint64_t{1} << kWhiteKingHome) | kEnPassantRankSquares | LinesThrough(m_k));
+    }
+
+    // The man's tries with its direct checks spared, in the order of TryMan:
+    // castling, en passant, then the discovered checks.
+    bool TryManWithDirectChecksSpared(int s, bool bWhole)
+    {
+        if (bWhole && m_b[s] == WHITE_KING && s == kWhiteKingHome && TryCastlings())
+            return true;
+        if (bWhole && m_b[s] == WHITE_PAWN && SquareRank(s) == kEnPassantRank && TryEnPassantChecks(s))
+            return true;
+        return IsShieldingKingFromWhiteLine(s) && TryDiscoveredChecks(s);
+    }
+
+private:
 
     TChessboard& m_pos;
     const BYTE* m_b;
     const int m_k;
     const std::uint64_t m_kingBit;
     const std::uint64_t m_whiteMen;
+    const std::uint64_t m_whitePawns;
     const std::uint64_t m_occupied;
-    std::uint64_t m_whiteStraightMen = 0; // white rooks and queens
-    std::uint64_t m_whiteDiagonalMen = 0; // white bishops and queens
-    std::uint64_t m_flights = 0;
-    bool m_bFlightsKnown = false;
+    TBoxAttacks m_box;
+    bool m_bBoxKnown = false;
+    int m_openedFor = -1;
+    // The number of squares next to the king that no white man attacks, no
+    // man's leaving opens and Black does not hold (as far as worked out).
+    int m_sureForAll = 0;
+    std::uint64_t m_opened = 0;
 };
 
 enum class TExamined { None, Pawns, All };
 
-// The squares of the white men and of all men, eight squares read at a time
-// (square a of a rank in the word's low byte).
+// The squares of the white men and of all men, read many squares at a time
+// (square a of a rank in the lowest byte).
 static_assert(std::endian::native == std::endian::little);
 constexpr int kWhiteBit = std::countr_zero(static_cast<unsigned>(COLOR_WHITE));
 
 struct TMenSquares {
     std::uint64_t white = 0;
+    std::uint64_t whitePawns = 0;
     std::uint64_t all = 0;
 };
 
+#if !defined(__SSE2__)
 // Bit 0 of each byte of the word, gathered into the top byte in file order
 // (the products of the multiplication never overlap).
 constexpr std::uint64_t GatherLowBits(std::uint64_t word) { return ((word & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56; }
+#endif
 
 TMenSquares MenSquares(const BYTE* board)
 {
     TMenSquares men;
+#if defined(__SSE2__)
+    // Sixteen squares at a time: the colour bit moved to each byte's top bit,
+    // whose mask the processor gathers, and the bytes that are not zero.
+    static_assert(kWhiteBit < 7);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pawn = _mm_set1_epi8(static_cast<char>(WHITE_PAWN));
+    for (int start = 0; start < 64; start += 16) {
+        const __m128i squares = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board + start));
+        const auto white = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(squares, 7 - kWhiteBit)));
+        const auto pawns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(squares, pawn)));
+        const auto empty = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(squares, zero)));
+        men.white |= std::uint64_t{white} << start;
+        men.whitePawns |= std::uint64_t{pawns} << start;
+        men.all |= std::uint64_t{~empty & 0xFFFFu} << start;
+    }
+    return men;
+#else
+    // Eight squares at a time.
     for (int rankStart = 0; rankStart < 64; rankStart += 8) {
         std::uint64_t squares;
         std::memcpy(&squares, board + rankStart, sizeof squares);
@@ -578,7 +863,87 @@ TMenSquares MenSquares(const BYTE* board)
         any |= any >> 1;
         men.all |= GatherLowBits(any) << rankStart;
     }
+    for (std::uint64_t white = men.white; white != 0; white &= white - 1)
+        if (board[std::countr_zero(white)] == WHITE_PAWN)
+            men.whitePawns |= white & -white;
     return men;
+#endif
+}
+
+// Whether White's move may give check: the man it puts on its destination (the
+// new piece of a promotion) attacks the black king once the move's square is
+// left, or it leaves a square between the king and a white line piece of
+// that line's kind, or it takes a pawn en passant off a line of the king, or
+// it castles. False only where the move surely gives no check.
+bool MayGiveCheck(const TChessboard& position, const TMove& move, std::uint64_t occupied)
+{
+    const BYTE* board = position.m_aBoard;
+    const int k = position.BlackKingSquare();
+    const int from = move.from, to = move.to;
+    const BYTE type = move.Promotion() != 0 ? move.Promotion() : PieceType(board[from]);
+    const std::uint64_t after = occupied & ~(std::uint64_t{1} << from);
+    switch (type) {
+    case TYPE_KING:
+        if (std::abs(SquareFile(to) - SquareFile(from)) == 2)
+            return true;
+        break;
+    case TYPE_PAWN:
+        if (DoesPawnAttack(to, k))
+            return true;
+        if (SquareFile(to) != SquareFile(from) && board[to] == PIECE_EMPTY && IsOnLineOf(k, MakeSquare(SquareFile(to), SquareRank(from))))
+            return true;
+        break;
+    case TYPE_KNIGHT:
+        if (IsKnightJump(to, k))
+            return true;
+        break;
+    default:
+        if ((ManReach(type, to) >> k & 1) != 0 && (SquaresBetween(to, k) & after) == 0)
+            return true;
+        break;
+    }
+    if (!IsOnLineOf(k, from) || (SquaresBetween(k, from) & occupied) != 0)
+        return false;
+    const int direction = LineRayDirection(k, from);
+    const int far = NearestOnRay(direction, from, occupied);
+    return far >= 0 && IsWhiteLineMan(board[far], IsDiagonalRay(direction));
+}
+
+// Whether some move out of check may give check (MayGiveCheck of every move
+// out of check at once): the moves out of check are king moves, castling
+// among them only from the king's home square, captures of the checker,
+// moves between it and the white king, and the en passant capture of a
+// checking pawn. So one may check only where a capture or a move between
+// lands where some man could attack the black king from, where the king
+// stands at home, where a pawn may be taken en passant, or where a white man
+// alone stands between the black king and a white line piece of that line's
+// kind.
+bool MayAnEvasionGiveCheck(const TChessboard& position, std::uint64_t occupied)
+{
+    const BYTE* board = position.m_aBoard;
+    const int k = position.BlackKingSquare();
+    const int whiteKing = position.WhiteKingSquare();
+    const int checker = position.m_chWhiteKingChecker;
+    if (whiteKing == kWhiteKingHome || whiteKing < 0)
+        return true;
+    if (checker >= 0 && checker < 64) {
+        const std::uint64_t landings = (std::uint64_t{1} << checker) | SquaresBetween(whiteKing, checker);
+        const std::uint64_t checkingSquares =
+            kReachSets.kingSteps[k] | kReachSets.knightJumps[k] | kReachSets.diagonals[k] | kReachSets.straights[k];
+        if ((landings & checkingSquares) != 0)
+            return true;
+        if (IsBlackPiece(board[checker]) && PieceType(board[checker]) == TYPE_PAWN && SquareRank(checker) == kEnPassantRank)
+            return true;
+    }
+    for (int d = 0; d < kLineRayCount; ++d) {
+        const int first = NearestOnRay(d, k, occupied);
+        if (first < 0 || !IsWhitePiece(board[first]))
+            continue;
+        const int far = NearestOnRay(d, first, occupied);
+        if (far >= 0 && IsWhiteLineMan(board[far], IsDiagonalRay(d)))
+            return true;
+    }
+    return false;
 }
 
 bool HasWhitePawnOnSeventh(const BYTE* board)
@@ -629,10 +994,15 @@ template <class TTest>
 bool ScanCheckingMoves(TChessboard& position)
 {
     if (position.m_chWhiteKingChecker != NO_CHECKER) {
+        const std::uint64_t occupied = MenSquares(position.m_aBoard).all;
+        if (!MayAnEvasionGiveCheck(position, occupied))
+            return false;
         TMove moves[kMaxMoves];
         const BYTE count = position.GenerateWhiteMovesOutOfCheck(moves);
         for (BYTE i = 0; i < count; ++i) {
-            if (!TTest::Move(position, moves[i].from, moves[i].to, moves[i].Promotion()))
+            // Every test passes only a move that gives check.
+            if (!MayGiveCheck(position, moves[i], occupied) ||
+                !TTest::Move(position, moves[i].from, moves[i].to, moves[i].Promotion()))
                 continue;
             if constexpr (requires { TTest::RecordGenerated(position, moves[i]); })
                 TTest::RecordGenerated(position, moves[i]);
@@ -645,7 +1015,16 @@ bool ScanCheckingMoves(TChessboard& position)
     if (examined == TExamined::None)
         return false;
     const TMenSquares men = MenSquares(position.m_aBoard);
-    TCheckingMoveTries<TTest> tries(position, men.white, men.all);
+    TCheckingMoveTries<TTest> tries(position, men.white, men.whitePawns, men.all);
+    if (tries.SparesEveryDirectCheck()) {
+        for (std::uint64_t menLeft = men.white & tries.MenLeftWhenDirectChecksSpared(); menLeft != 0; menLeft &= menLeft - 1) {
+            const int square = std::countr_zero(menLeft);
+            const bool bWhole = examined == TExamined::All || position.m_aBoard[square] == WHITE_PAWN;
+            if (tries.TryManWithDirectChecksSpared(square, bWhole))
+                return true;
+        }
+        return false;
+    }
     // In square order; the tries leave the board as they found it. With the
     // pawns alone in question every other man may still uncover a line.
     for (std::uint64_t menLeft = men.white; menLeft != 0; menLeft &= menLeft - 1) {
