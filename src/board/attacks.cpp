@@ -158,6 +158,22 @@ namespace {
     return rank >= 2 && ((file > 0 && pos.m_aBoard[t - 9] == WHITE_PAWN) || (file < 7 && pos.m_aBoard[t - 7] == WHITE_PAWN));
 }
 
+// A white knight a jump away from t, read off the piece-square lists while
+// they hold every knight (two at most), else off the squares.
+[[gnu::always_inline]] inline bool IsAttackedByListedWhiteKnight(const TChessboard& pos, int t)
+{
+    if (pos.m_nWhiteKnights > 2)
+        return IsKnightOnJumpSquare(TPlainBoard{pos.m_aBoard}, t, WHITE_KNIGHT);
+    const std::uint64_t jumps = kReachSets.knightJumps[t];
+    const int first = pos.m_aWhiteKnightSquares[0];
+    if (first < 64 && (jumps >> first & 1) != 0)
+        return true;
+    if (pos.m_nWhiteKnights < 2)
+        return false;
+    const int second = pos.m_aWhiteKnightSquares[1];
+    return second < 64 && (jumps >> second & 1) != 0;
+}
+
 // Each listed white slider on a line of its kind through t, with nothing between.
 [[gnu::always_inline]] inline bool IsAttackedByListedWhiteSlider(const TChessboard& pos, int t)
 {
@@ -189,7 +205,7 @@ bool TChessboard::IsSquareAttackedByWhite(int file, int rank) const
     if (IsAttackedByWhiteKingOrPawn(*this, file, rank))
         return true;
     const int t = MakeSquare(file, rank);
-    if (m_nWhiteKnights != 0 && IsKnightOnJumpSquare(TPlainBoard{m_aBoard}, t, WHITE_KNIGHT))
+    if (m_nWhiteKnights != 0 && IsAttackedByListedWhiteKnight(*this, t))
         return true;
     return IsAttackedByListedWhiteSlider(*this, t);
 }

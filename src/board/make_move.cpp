@@ -5,7 +5,6 @@
 
 #include "board/attacks.h"
 #include "board/make_move_core.h"
-#include "board/reach_sets.h"
 #include "board/square_geometry.h"
 
 namespace makemove {
@@ -17,52 +16,6 @@ bool HasSliderFor(const TChessboard& pos, bool bWhite, bool bDiagonal)
     if (bWhite)
         return (bDiagonal ? pos.m_nWhiteBishops : pos.m_nWhiteRooks) + pos.m_nWhiteQueens != 0;
     return (bDiagonal ? pos.m_nBlackBishops : pos.m_nBlackRooks) + pos.m_nBlackQueens != 0;
-}
-
-// What a man reaches on an empty board, by the kind of man: the kind of a
-// piece byte's type (kinds 1 and 2 are the white and the black pawn, the
-// black one chosen by adding one), and the squares of each kind.
-enum TReachKind : BYTE { REACH_NONE, REACH_WHITE_PAWN, REACH_BLACK_PAWN, REACH_KNIGHT, REACH_BISHOP, REACH_ROOK, REACH_QUEEN, REACH_KINDS };
-
-struct TDirectReach {
-    BYTE kindOfType[32]{};
-    std::uint64_t squares[REACH_KINDS][64]{};
-};
-
-constexpr TDirectReach MakeDirectReach()
-{
-    TDirectReach t{};
-    t.kindOfType[TYPE_PAWN] = REACH_WHITE_PAWN;
-    t.kindOfType[TYPE_KNIGHT] = REACH_KNIGHT;
-    t.kindOfType[TYPE_BISHOP] = REACH_BISHOP;
-    t.kindOfType[TYPE_ROOK] = REACH_ROOK;
-    t.kindOfType[TYPE_QUEEN] = REACH_QUEEN;
-    for (int sq = 0; sq < 64; ++sq) {
-        const std::uint64_t bit = std::uint64_t{1} << sq;
-        t.squares[REACH_WHITE_PAWN][sq] = kReachSets.whitePawnAttacks[sq];
-        t.squares[REACH_BLACK_PAWN][sq] = ((bit >> 7) & ~0x0101010101010101ULL) | ((bit >> 9) & ~0x8080808080808080ULL);
-        t.squares[REACH_KNIGHT][sq] = kReachSets.knightJumps[sq];
-        t.squares[REACH_BISHOP][sq] = kReachSets.diagonals[sq];
-        t.squares[REACH_ROOK][sq] = kReachSets.straights[sq];
-        t.squares[REACH_QUEEN][sq] = kReachSets.diagonals[sq] | kReachSets.straights[sq];
-    }
-    return t;
-}
-
-inline constexpr TDirectReach kDirectReach = MakeDirectReach();
-
-// The man on square (of the mover's colour) attacks target directly: the
-// target lies in its empty-board reach, and a slider's line to it is clear.
-inline bool AttacksDirectly(const BYTE* board, int square, int target, bool bWhite)
-{
-    int kind = kDirectReach.kindOfType[PieceType(board[square])];
-    if (!bWhite && kind == REACH_WHITE_PAWN)
-        kind = REACH_BLACK_PAWN;
-    if ((kDirectReach.squares[kind][square] >> target & 1) == 0)
-        return false;
-    if (kind < REACH_BISHOP)
-        return true;
-    return board[target] != PIECE_EMPTY && IsRayClearUpTo(board, square, target, RayDirection(square, target));
 }
 
 // The first man met from the king in the direction is a man of the colour
@@ -87,10 +40,11 @@ int SliderBehind(const TChessboard& pos, int king, int direction, bool bWhiteSli
     return SliderFirstOnRay(pos.m_aBoard, king, direction, bWhiteSliders ? COLOR_WHITE : COLOR_BLACK);
 }
 
-// The direct checker (or -1) with the checks the move uncovers: through the
-// square of a pawn taken en passant, then through the from-square. Kept out
-// of line: the few moves that need it do not burden the others' calls.
-[[gnu::noinline]] int AddDiscoveredCheckers(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int king, int epSquare, int checker)
+} // namespace
+
+namespace detail {
+
+int AddDiscoveredCheckers(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int king, int epSquare, int checker)
 {
     bool bSkipFrom = false;
     if (epSquare >= 0) {
@@ -110,7 +64,7 @@ int SliderBehind(const TChessboard& pos, int king, int direction, bool bWhiteSli
     return checker;
 }
 
-} // namespace
+} // namespace detail
 
 bool IsLineOpenedToKingAlong(const TChessboard& pos, int kingSquare, int direction, bool bWhiteKing)
 {
@@ -120,15 +74,7 @@ bool IsLineOpenedToKingAlong(const TChessboard& pos, int kingSquare, int directi
 signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int epSquare,
                                     int rookSquare)
 {
-    const int king = bWhiteMoved ? pos.BlackKingSquare() : pos.WhiteKingSquare();
-    if (king < 0)
-        return NO_CHECKER;
-    const int direct = rookSquare >= 0 ? rookSquare : move.to;
-    const int checker = AttacksDirectly(pos.m_aBoard, direct, king, bWhiteMoved) ? direct : -1;
-    // Most moves leave no line of the king: nothing to uncover.
-    if (epSquare < 0 && RayDirection(king, move.from) == kNoRayDirection)
-        return static_cast<signed char>(checker);
-    return static_cast<signed char>(AddDiscoveredCheckers(pos, move, bWhiteMoved, king, epSquare, checker));
+    return detail::CheckerAfterMove(pos, move, bWhiteMoved, epSquare, rookSquare);
 }
 
 // Not CanCastle: the generator has already applied the whole castling rule to

@@ -15,6 +15,7 @@
 // afresh for the next one.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -23,6 +24,7 @@
 #include "board/material_patterns.h"
 #include "board/piece_history.h"
 #include "board/position_flags.h"
+#include "board/reach_sets.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 
@@ -122,6 +124,75 @@ struct TNoMoveHooks {
 };
 
 namespace detail {
+
+// What a man reaches on an empty board, by the kind of man: the kind of a
+// piece byte's type (kinds 1 and 2 are the white and the black pawn, the
+// black one chosen by adding one), and the squares of each kind.
+enum TReachKind : BYTE { REACH_NONE, REACH_WHITE_PAWN, REACH_BLACK_PAWN, REACH_KNIGHT, REACH_BISHOP, REACH_ROOK, REACH_QUEEN, REACH_KINDS };
+
+struct TDirectReach {
+    BYTE kindOfType[32]{};
+    std::uint64_t squares[REACH_KINDS][64]{};
+};
+
+constexpr TDirectReach MakeDirectReach()
+{
+    TDirectReach t{};
+    t.kindOfType[TYPE_PAWN] = REACH_WHITE_PAWN;
+    t.kindOfType[TYPE_KNIGHT] = REACH_KNIGHT;
+    t.kindOfType[TYPE_BISHOP] = REACH_BISHOP;
+    t.kindOfType[TYPE_ROOK] = REACH_ROOK;
+    t.kindOfType[TYPE_QUEEN] = REACH_QUEEN;
+    for (int sq = 0; sq < 64; ++sq) {
+        const std::uint64_t bit = std::uint64_t{1} << sq;
+        t.squares[REACH_WHITE_PAWN][sq] = kReachSets.whitePawnAttacks[sq];
+        t.squares[REACH_BLACK_PAWN][sq] = ((bit >> 7) & ~0x0101010101010101ULL) | ((bit >> 9) & ~0x8080808080808080ULL);
+        t.squares[REACH_KNIGHT][sq] = kReachSets.knightJumps[sq];
+        t.squares[REACH_BISHOP][sq] = kReachSets.diagonals[sq];
+        t.squares[REACH_ROOK][sq] = kReachSets.straights[sq];
+        t.squares[REACH_QUEEN][sq] = kReachSets.diagonals[sq] | kReachSets.straights[sq];
+    }
+    return t;
+}
+
+inline constexpr TDirectReach kDirectReach = MakeDirectReach();
+
+// The man on square (of the mover's colour) attacks target directly: the
+// target lies in its empty-board reach, and a slider's line to it is clear.
+inline bool AttacksDirectly(const BYTE* board, int square, int target, bool bWhite)
+{
+    int kind = kDirectReach.kindOfType[PieceType(board[square])];
+    if (!bWhite && kind == REACH_WHITE_PAWN)
+        kind = REACH_BLACK_PAWN;
+    if ((kDirectReach.squares[kind][square] >> target & 1) == 0)
+        return false;
+    if (kind < REACH_BISHOP)
+        return true;
+    return board[target] != PIECE_EMPTY && IsRayClearUpTo(board, square, target, RayDirection(square, target));
+}
+
+
+// The direct checker (or -1) with the checks the move uncovers: through the
+// square of a pawn taken en passant, then through the from-square. Out of
+// line (board/make_move.cpp): the few moves that need it do not burden the others.
+[[gnu::noinline]] int AddDiscoveredCheckers(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int king, int epSquare,
+                                            int checker);
+
+// ComputeCheckerAfterMove, written into the make-moves: the direct check of
+// the man that arrived (or of the castling rook), and the lines the move may
+// have opened only where it left a line of the king or took en passant.
+inline signed char CheckerAfterMove(const TChessboard& pos, const TMove& move, bool bWhiteMoved, int epSquare, int rookSquare)
+{
+    const int king = bWhiteMoved ? pos.BlackKingSquare() : pos.WhiteKingSquare();
+    if (king < 0)
+        return NO_CHECKER;
+    const int direct = rookSquare >= 0 ? rookSquare : move.to;
+    const int checker = AttacksDirectly(pos.m_aBoard, direct, king, bWhiteMoved) ? direct : -1;
+    // Most moves leave no line of the king: nothing to uncover.
+    if (epSquare < 0 && RayDirection(king, move.from) == kNoRayDirection)
+        return static_cast<signed char>(checker);
+    return static_cast<signed char>(AddDiscoveredCheckers(pos, move, bWhiteMoved, king, epSquare, checker));
+}
 
 // The one-colour and separated-bishop restrictions on a White move.
 template <class Hooks>
@@ -360,7 +431,7 @@ BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
     pos.m_LastMove = m;
     if (pos.m_shPliesLeft != 0)
         pos.m_chBlackKingChecker =
-            ComputeCheckerAfterMove(pos, m, true, placed.bEnPassant ? placed.capturedSquare : -1, placed.rookSquare);
+            detail::CheckerAfterMove(pos, m, true, placed.bEnPassant ? placed.capturedSquare : -1, placed.rookSquare);
     --pos.m_shPliesLeft;
 
     if (!Hooks::AfterWhitePlies(pos, m, placed))
@@ -468,7 +539,7 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
         return BLACK_MOVE_MATE_IMPOSSIBLE;
 
     pos.m_LastMove = m;
-    pos.m_chWhiteKingChecker = ComputeCheckerAfterMove(pos, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
+    pos.m_chWhiteKingChecker = detail::CheckerAfterMove(pos, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
     --pos.m_shPliesLeft;
     if constexpr (bFullBookkeeping)
         Hooks::AfterBlackPlies(pos, m);
