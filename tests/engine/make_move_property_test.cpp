@@ -239,3 +239,45 @@ TEST(MakeMoveProperty, LeapsFollowTheStepTables)
         }
     }
 }
+
+// White's square-attacked test reads the knights off the piece-square lists
+// while they hold them all: after every legal move and every legal reply of
+// positions where knights are taken, promoted to, stand on the edge or number
+// more than the lists hold, it answers as the attackers man by man.
+TEST(MakeMoveProperty, KnightListsAnswerTheSquareAttackedTest)
+{
+    const char* const kFens[] = {
+        "7k/8/8/8/8/8/8/N3K2N w - - 0 1",             // both knights in corners
+        "k2r4/8/8/8/3N4/8/8/4K3 b - - 0 1",           // a lone knight Black may take
+        "k7/8/8/2n5/3N4/1N6/8/4K3 b - - 0 1",         // one of two knights en prise
+        "1n5k/P7/8/8/8/8/8/4K1N1 w - - 0 1",          // promotions next to a listed knight
+        "7k/8/8/8/2N1N3/8/3N4/4K3 w - - 0 1",         // three knights: more than the lists hold
+        "4k3/8/8/8/8/3NN3/2p5/7K b - - 0 1",         // a black promotion among the knights
+    };
+    int checked = 0;
+    for (const char* fen : kFens) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, fen, 2)) << fen;
+        auto checkAll = [&](const TChessboard& b) {
+            bool white[64];
+            MarkAttackedSquares(b, true, true, white);
+            for (int t = 0; t < 64; ++t)
+                ASSERT_EQ(b.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)), white[t]) << b.GetFENString(false) << " " << t;
+            ++checked;
+        };
+        checkAll(root.board);
+        for (TMove move : PseudoLegalMoves(root.board)) {
+            TChessboard* child = PrepareChildSlot(root.board);
+            const bool bWhite = root.board.IsWhiteToMove();
+            if ((bWhite ? MakePlainWhiteMove(*child, move) : MakePlainBlackMove(*child, move)) == 0)
+                continue;
+            checkAll(*child);
+            for (TMove reply : PseudoLegalMoves(*child)) {
+                TChessboard* grandchild = PrepareChildSlot(*child);
+                if ((bWhite ? MakePlainBlackMove(*grandchild, reply) : MakePlainWhiteMove(*grandchild, reply)) != 0)
+                    checkAll(*grandchild);
+            }
+        }
+    }
+    EXPECT_GT(checked, 300);
+}

@@ -74,6 +74,7 @@ struct TReplyBatch {
         // alias the counts.
         TMove* const entries = list;
         const int filled = count;
+#pragma GCC unroll 4
         for (int i = fresh; i < filled; ++i)
             entries[i].key = 0;
         if (fresh < filled)
