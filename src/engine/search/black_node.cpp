@@ -161,13 +161,7 @@ bool MayUseRegister(const TChessboard& child) { return AgreesWithRegisterKey(chi
 
 TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder)
 {
-    // Nearly every poll finds the thread neither paused nor aborted, no
-    // abandoned reorder and no request: the poll's own first reads, in its
-    // order, answer it here.
-    const TChessProblem* Q = position.m_pProblem;
-    const TSearchContext* X = position.m_pSearchContext;
-    if (Q != nullptr && X != nullptr && X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() &&
-        Q->m_schedulerState.State() == SCHEDULER_NORMAL)
+    if (IsSchedulerPollQuiet(position))
         return TPoll::Go;
     const TPollOutcome outcome = PollBeforeEntry(position, {}, bReorder ? list : nullptr, count, j);
     return outcome.verdict == TPollVerdict::Go ? TPoll::Go : TPoll::Abandon;
