@@ -182,17 +182,6 @@ constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)
     return IsWhitePiece(man) && (PieceType(man) & kind) == kind;
 }
 
-// A white man of the type, set down on t with `emptied` vacated, attacks k.
-bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
-{
-    switch (type) {
-    case TYPE_KNIGHT: return IsKnightJump(t, k);
-    case TYPE_BISHOP: return AreOnDiagonal(t, k) && IsPathClear(board, t, k, emptied);
-    case TYPE_ROOK: return AreOnFileOrRank(t, k) && IsPathClear(board, t, k, emptied);
-    default: return AreAligned(t, k) && IsPathClear(board, t, k, emptied);
-    }
-}
-
 // The candidate tests. Each answers whether the white move (a castling is the
 // king's move from e1) does what its user looks for; the piece form takes a
 // quiet or capturing rook, bishop or knight move.
@@ -324,14 +313,17 @@ private:
     // other white man, not opened to a white line by leaving s and not held
     // by Black than a checking man of the kind can attack. Then every direct
     // check of the man leaves a flight.
-    bool MayTakeAllFlights(int s, TCoverKind kind)
+    [[gnu::always_inline]] bool MayTakeAllFlights(int s, TCoverKind kind)
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return true;
         const int limit = kCoverLimits.most[kind][m_k];
         // The squares sure for every man (SparesEveryDirectCheck) are sure for this one.
-        if (m_sureForAll > limit)
-            return false;
+        return m_sureForAll <= limit && MayTakeAllFlightsBeyondSure(s, limit);
+    }
+
+    [[gnu::noinline]] bool MayTakeAllFlightsBeyondSure(int s, int limit)
+    {
         const std::uint64_t free = FlightsBeyondMan(s, -1);
         if (CountSquaresNextTo(m_k, free) <= limit)
             return true;
@@ -415,9 +407,11 @@ private:
             const int to = s + 8 + side;
             if (side == 0 ? m_b[to] != PIECE_EMPTY : !IsBlackPiece(m_b[to]))
                 continue;
+            // The line from `to` to the king, the pawn's square left.
+            const bool bOpen = (SquaresBetween(to, m_k) & m_occupied & ~(std::uint64_t{1} << s)) == 0;
             for (const BYTE type : {TYPE_QUEEN, TYPE_ROOK, TYPE_BISHOP, TYPE_KNIGHT})
-                if (WouldCheckFrom(m_b, type, to, m_k, s) && !LeavesFlight(s, to, type) &&
-                    TTest::Move(m_pos, s, to, type))
+                if ((kReachByType.reach[type][to] >> m_k & 1) != 0 && (bOpen || type == TYPE_KNIGHT) &&
+                    !LeavesFlight(s, to, type) && TTest::Move(m_pos, s, to, type))
                     return true;
         }
         return false;
