@@ -1,5 +1,6 @@
 // How free the black king is: flight squares, the static box of the
 // mate-in-one shortcut, and White's pressure around the king (declared in board/black_king_box.h).
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +36,50 @@ std::uint64_t SliderReachIntoBox(const BYTE* squares, int from, bool bDiagonal, 
     }
     return reached & within;
 }
+
+// The reach of a line piece on `from` along its diagonals (or its rank and
+// file) into `within`, each line up to and including the first occupied square.
+std::uint64_t SliderReachIntoBoxBySets(std::uint64_t occupied, int from, bool bDiagonal, std::uint64_t within)
+{
+    std::uint64_t reached = 0;
+    for (int d = 0; d < kLineRayCount; ++d) {
+        const std::uint64_t ray = kLineRays.ray[d][from];
+        if (IsDiagonalRay(d) != bDiagonal || (ray & within) == 0)
+            continue;
+        const int first = NearestOnRay(d, from, occupied);
+        reached |= first < 0 ? ray : ray & ~kLineRays.ray[d][first];
+    }
+    return reached & within;
+}
+
+// The open squares' count and shapes by their nine-bit pattern: bit
+// 3 * (rank offset + 1) + file offset + 1 for a square next to the king.
+struct TBoxShape {
+    BYTE count = 0;
+    BYTE pairShape = 0;
+    BYTE rowShape = 0;
+};
+
+constexpr auto kBoxShapes = [] {
+    std::array<TBoxShape, 512> shapes{};
+    for (int bits = 0; bits < 512; ++bits) {
+        // Box indices (file offset + 1) x 3 + rank offset + 1, in index order.
+        int indices[9];
+        int count = 0;
+        for (int index = 0; index < 9; ++index)
+            if (index != 4 && (bits >> (index % 3 * 3 + index / 3) & 1) != 0)
+                indices[count++] = index;
+        TBoxShape& shape = shapes[bits];
+        shape.count = static_cast<BYTE>(count);
+        if (count == 2) {
+            const int d = indices[1] - indices[0];
+            shape.pairShape = (d == 4 || d == 8 || (d == 2 && indices[0] / 3 != indices[1] / 3)) ? 1 : 0;
+        } else if (count == 3) {
+            shape.rowShape = (indices[0] % 3 == indices[1] % 3 && indices[1] % 3 == indices[2] % 3) ? 1 : 0;
+        }
+    }
+    return shapes;
+}();
 
 } // namespace
 
@@ -101,6 +146,35 @@ BYTE AnalyseBlackKingBox(const TChessboard& board, BYTE& pairShape, BYTE& rowSha
         rowShape = (indices[0] % 3 == indices[1] % 3 && indices[1] % 3 == indices[2] % 3) ? 1 : 0;
     }
     return static_cast<BYTE>(count);
+}
+
+BYTE AnalyseBlackKingBoxFromSets(const TChessboard& board, std::uint64_t whiteMen, std::uint64_t whitePawns,
+                                 std::uint64_t occupied, BYTE& pairShape, BYTE& rowShape)
+{
+    const int king = board.BlackKingSquare();
+    if (king < 0)
+        return 0;
+    // The neighbours not held by Black nor taken by a white pawn.
+    constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
+    const std::uint64_t pawnAttacks = (whitePawns & ~kFileA) << 7 | (whitePawns & ~(kFileA << 7)) << 9;
+    std::uint64_t open = kReachSets.kingSteps[king] & ~(occupied & ~whiteMen) & ~pawnAttacks;
+    if (const int whiteKing = board.WhiteKingSquare(); whiteKing >= 0)
+        open &= ~kReachSets.kingSteps[whiteKing];
+    if (board.m_nWhiteKnights == 1 && board.m_aWhiteKnightSquares[0] < 64)
+        open &= ~kReachSets.knightJumps[board.m_aWhiteKnightSquares[0]];
+    if (board.m_nWhiteBishops == 1 && board.m_aWhiteBishopSquares[0] < 64)
+        open &= ~SliderReachIntoBoxBySets(occupied, board.m_aWhiteBishopSquares[0], true, open);
+    if (board.m_nWhiteRooks == 1 && board.m_aWhiteRookSquares[0] < 64)
+        open &= ~SliderReachIntoBoxBySets(occupied, board.m_aWhiteRookSquares[0], false, open);
+    // The three ranks of the box packed into nine bits, the square below
+    // left of the king in bit 0.
+    const std::uint64_t x = king >= 9 ? open >> (king - 9) : open << (9 - king);
+    const TBoxShape& shape = kBoxShapes[(x & 0x7) | (x >> 5 & 0x38) | (x >> 10 & 0x1C0)];
+    if (shape.count == 2)
+        pairShape = shape.pairShape;
+    else if (shape.count == 3)
+        rowShape = shape.rowShape;
+    return shape.count;
 }
 
 WORD ScoreWhitePressureAroundBlackKing(TChessboard& board)

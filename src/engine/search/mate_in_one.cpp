@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kPromotionRank = 6;
 constexpr int kEnPassantRank = 4;
+constexpr std::uint64_t kSeventhRankSquares = std::uint64_t{0xFF} << (8 * kPromotionRank);
 
 constexpr bool IsKnightJump(int a, int b) { return (kReachSets.knightJumps[a] >> b & 1) != 0; }
 
@@ -693,14 +694,13 @@ private:
         const std::uint64_t box = kReachSets.kingSteps[m_k];
         // The pawns together; their own squares are read from the reach sets.
         constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
-        constexpr std::uint64_t kSeventhRank = std::uint64_t{0xFF} << (8 * kPromotionRank);
         const std::uint64_t left = (m_whitePawns & ~kFileA) << 7 & box;
         const std::uint64_t right = (m_whitePawns & ~(kFileA << 7)) << 9 & box;
         m_box.once = left | right;
         m_box.twice = left & right;
         int lastKind = -1;
         if (m_whitePawns != 0)
-            lastKind = (m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn;
+            lastKind = (m_whitePawns & kSeventhRankSquares) != 0 ? kCoverPromotion : kCoverPawn;
         const std::uint64_t blockers = m_occupied & ~m_kingBit;
         for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
@@ -940,28 +940,20 @@ bool MayAnEvasionGiveCheck(const TChessboard& position, std::uint64_t occupied)
     return false;
 }
 
-bool HasWhitePawnOnSeventh(const BYTE* board)
-{
-    for (int square = MakeSquare(0, kPromotionRank); square <= MakeSquare(7, kPromotionRank); ++square)
-        if (board[square] == WHITE_PAWN)
-            return true;
-    return false;
-}
-
 // From the material alone: which white men can possibly mate at once.
-TExamined ChooseMenToExamine(const TChessboard& position)
+TExamined ChooseMenToExamine(const TChessboard& position, const TMenSquares& men)
 {
     const int minor = position.m_nWhiteRooks + position.m_nWhiteBishops + position.m_nWhiteKnights;
     const int kingFile = position.m_byBlackKingFile;
     const int kingRank = position.m_byBlackKingRank;
     if (position.m_nWhiteQueens != 0 || HasStatus(position, kStatusEarlyMultithreading) ||
         !position.m_bPieceSquaresValid || minor > 1 || kingFile == 0 || kingFile == 7 || kingRank == 0 || kingRank == 7 ||
-        HasWhitePawnOnSeventh(position.m_aBoard))
+        (men.whitePawns & kSeventhRankSquares) != 0)
         return TExamined::All;
 
     BYTE pairShape = 0;
     BYTE columnShape = 0;
-    const int open = AnalyseBlackKingBox(position, pairShape, columnShape);
+    const int open = AnalyseBlackKingBoxFromSets(position, men.white, men.whitePawns, men.all, pairShape, columnShape);
     if (minor == 0)
         return open >= 1 ? TExamined::None : TExamined::All;
     if (position.m_nWhiteBishops == 1) {
@@ -1005,10 +997,10 @@ bool ScanCheckingMoves(TChessboard& position)
         return false;
     }
 
-    const TExamined examined = ChooseMenToExamine(position);
+    const TMenSquares men = MenSquares(position.m_aBoard);
+    const TExamined examined = ChooseMenToExamine(position, men);
     if (examined == TExamined::None)
         return false;
-    const TMenSquares men = MenSquares(position.m_aBoard);
     TCheckingMoveTries<TTest> tries(position, men.white, men.whitePawns, men.all);
     if (tries.SparesEveryDirectCheck()) {
         for (std::uint64_t menLeft = men.white & tries.MenLeftWhenDirectChecksSpared(); menLeft != 0; menLeft &= menLeft - 1) {
