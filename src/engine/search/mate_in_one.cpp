@@ -676,11 +676,12 @@ private:
 
     // White's attacks on the squares next to the black king, the king lifted:
     // the squares one white man attacks, those two or more attack, and each
-    // man's own (by its square); worked out once per position.
+    // man's own (by its square); worked out once per position, the line
+    // pieces' part only when asked for (ShortRangeBoxAttacks leaves it out).
     struct TBoxAttacks {
         std::uint64_t once = 0;
         std::uint64_t twice = 0;
-        std::uint64_t lineMen = 0; // White's queens, rooks and bishops
+        std::uint64_t lineMen = 0; // White's queens, rooks and bishops that reach the box on an empty board
         std::uint64_t lineReach = 0; // the squares on their lines, on an empty board
         int mostCover = 0; // the most squares a checking man of White's kinds can attack
         std::uint64_t byMan[64];
@@ -688,9 +689,32 @@ private:
 
     const TBoxAttacks& BoxAttacks()
     {
-        if (m_bBoxKnown)
+        if (m_boxStage == kBoxWhole)
             return m_box;
-        m_bBoxKnown = true;
+        ShortRangeBoxAttacks();
+        m_boxStage = kBoxWhole;
+        const std::uint64_t box = kReachSets.kingSteps[m_k];
+        const std::uint64_t blockers = m_occupied & ~m_kingBit;
+        for (std::uint64_t men = m_box.lineMen; men != 0; men &= men - 1) {
+            const int square = std::countr_zero(men);
+            std::uint64_t seen = box & kReachByType.reach[PieceType(m_b[square])][square];
+            for (std::uint64_t line = seen; line != 0; line &= line - 1)
+                if ((SquaresBetween(square, std::countr_zero(line)) & blockers) != 0)
+                    seen &= ~(line & -line);
+            m_box.byMan[square] = seen;
+            m_box.twice |= m_box.once & seen;
+            m_box.once |= seen;
+        }
+        return m_box;
+    }
+
+    // The attacks of the pawns, the king and the knights, with the line
+    // pieces' reach on an empty board, the line men and the largest cover.
+    const TBoxAttacks& ShortRangeBoxAttacks()
+    {
+        if (m_boxStage != kBoxNone)
+            return m_box;
+        m_boxStage = kBoxShortRange;
         const std::uint64_t box = kReachSets.kingSteps[m_k];
         // The pawns together; their own squares are read from the reach sets.
         constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
@@ -701,22 +725,24 @@ private:
         int lastKind = -1;
         if (m_whitePawns != 0)
             lastKind = (m_whitePawns & kSeventhRankSquares) != 0 ? kCoverPromotion : kCoverPawn;
-        const std::uint64_t blockers = m_occupied & ~m_kingBit;
         for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
-            std::uint64_t seen = box & kReachByType.reach[type][square];
-            if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0 && seen != 0) {
-                m_box.lineMen |= men & -men;
-                m_box.lineReach |= seen;
-                for (std::uint64_t line = seen; line != 0; line &= line - 1)
-                    if ((SquaresBetween(square, std::countr_zero(line)) & blockers) != 0)
-                        seen &= ~(line & -line);
+            const std::uint64_t seen = box & kReachByType.reach[type][square];
+            lastKind = std::max(lastKind, kCoverKindOfType[type]);
+            if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0) {
+                // The line pieces' own squares wait for BoxAttacks.
+                if (seen != 0) {
+                    m_box.lineMen |= men & -men;
+                    m_box.lineReach |= seen;
+                } else {
+                    m_box.byMan[square] = 0;
+                }
+                continue;
             }
             m_box.byMan[square] = seen;
             m_box.twice |= m_box.once & seen;
             m_box.once |= seen;
-            lastKind = std::max(lastKind, kCoverKindOfType[type]);
         }
         m_box.mostCover = lastKind < 0 ? 0 : kCoverLimits.most[lastKind][m_k];
         return m_box;
@@ -754,14 +780,16 @@ public:
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        const TBoxAttacks& box = BoxAttacks();
-        const std::uint64_t free = kReachSets.kingSteps[m_k] & ~box.once & ~(m_occupied & ~m_whiteMen);
-        const int count = CountSquaresNextTo(m_k, free);
-        // Squares off every white line piece's lines cannot be opened.
-        const std::uint64_t offLines = free & ~box.lineReach;
-        m_sureForAll = offLines == free ? count : CountSquaresNextTo(m_k, offLines);
-        if (m_sureForAll > box.mostCover)
+        // Squares off every white line piece's lines are attacked by no line
+        // piece and cannot be opened, so the short-range attacks answer them.
+        const std::uint64_t notBlack = kReachSets.kingSteps[m_k] & ~(m_occupied & ~m_whiteMen);
+        const TBoxAttacks& near = ShortRangeBoxAttacks();
+        m_sureForAll = CountSquaresNextTo(m_k, notBlack & ~near.once & ~near.lineReach);
+        if (m_sureForAll > near.mostCover)
             return true;
+        const TBoxAttacks& box = BoxAttacks();
+        const std::uint64_t free = notBlack & ~box.once;
+        const int count = CountSquaresNextTo(m_k, free);
         if (count <= box.mostCover)
             return false;
         m_sureForAll = CountSquaresNextTo(m_k, free & ~Openable(free));
@@ -798,7 +826,7 @@ private:
     const std::uint64_t m_whitePawns;
     const std::uint64_t m_occupied;
     TBoxAttacks m_box;
-    bool m_bBoxKnown = false;
+    enum { kBoxNone, kBoxShortRange, kBoxWhole } m_boxStage = kBoxNone;
     int m_openedFor = -1;
     // The number of squares next to the king that no white man attacks, no
     // man's leaving opens and Black does not hold (as far as worked out).
