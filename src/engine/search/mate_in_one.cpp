@@ -617,14 +617,18 @@ private:
     // attack off the board and adds none but these, so the king escapes
     // whatever else the move does and the mate test is spared (never used for
     // a king move, castling or en passant, which change more than s and t).
-    bool LeavesFlight(int s, int t, BYTE type)
+    [[gnu::always_inline]] bool LeavesFlight(int s, int t, BYTE type)
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        const std::uint64_t reach = ManReach(type, t);
-        std::uint64_t candidates = FlightsBeyondMan(s, t);
-        if ((candidates & ~reach & ~LinesThrough(s)) != 0)
-            return true;
+        const std::uint64_t reach = type == TYPE_PAWN ? kReachSets.whitePawnAttacks[t] : kReachByType.reach[type][t];
+        const std::uint64_t candidates = FlightsBeyondMan(s, t);
+        return (candidates & ~reach & ~LinesThrough(s)) != 0 || LeavesFlightOnLines(s, t, type, reach, candidates);
+    }
+
+    // The same for the candidates on the lines through s.
+    [[gnu::noinline]] bool LeavesFlightOnLines(int s, int t, BYTE type, std::uint64_t reach, std::uint64_t candidates)
+    {
         candidates &= ~OpenedByLeaving(s);
         if ((candidates & ~reach) != 0)
             return true;
@@ -663,15 +667,27 @@ private:
     // The squares next to the black king that no white man but the one on s
     // attacks, the king lifted, and that Black does not hold (t, where the
     // man goes, counts as White's; -1 for none).
-    std::uint64_t FlightsBeyondMan(int s, int t)
+    // Worked out once per man: the squares free of Black, and those Black
+    // holds, that no other white man attacks.
+    [[gnu::always_inline]] std::uint64_t FlightsBeyondMan(int s, int t)
     {
-        const TBoxAttacks& box = BoxAttacks();
-        const std::uint64_t own = (m_whitePawns >> s & 1) != 0 ? kReachSets.kingSteps[m_k] & kReachSets.whitePawnAttacks[s] : box.byMan[s];
-        const std::uint64_t others = box.twice | (box.once & ~own);
-        std::uint64_t blackMen = m_occupied & ~m_whiteMen;
-        if (t >= 0)
-            blackMen &= ~(std::uint64_t{1} << t);
-        return kReachSets.kingSteps[m_k] & ~others & ~blackMen;
+        if (m_beyondFor != s)
+            KnowFlightsBeyondMan(s);
+        return t < 0 ? m_beyond : m_beyond | (m_beyondHeldByBlack & std::uint64_t{1} << t);
+    }
+
+    [[gnu::noinline]] void KnowFlightsBeyondMan(int s)
+    {
+        {
+            m_beyondFor = s;
+            const TBoxAttacks& box = BoxAttacks();
+            const std::uint64_t own =
+                (m_whitePawns >> s & 1) != 0 ? kReachSets.kingSteps[m_k] & kReachSets.whitePawnAttacks[s] : box.byMan[s];
+            const std::uint64_t unattacked = kReachSets.kingSteps[m_k] & ~(box.twice | (box.once & ~own));
+            const std::uint64_t blackMen = m_occupied & ~m_whiteMen;
+            m_beyond = unattacked & ~blackMen;
+            m_beyondHeldByBlack = unattacked & blackMen;
+        }
     }
 
     // White's attacks on the squares next to the black king, the king lifted:
@@ -828,6 +844,9 @@ private:
     TBoxAttacks m_box;
     enum { kBoxNone, kBoxShortRange, kBoxWhole } m_boxStage = kBoxNone;
     int m_openedFor = -1;
+    int m_beyondFor = -1;
+    std::uint64_t m_beyond = 0;
+    std::uint64_t m_beyondHeldByBlack = 0;
     // The number of squares next to the king that no white man attacks, no
     // man's leaving opens and Black does not hold (as far as worked out).
     int m_sureForAll = 0;
