@@ -142,6 +142,25 @@ constexpr bool AreCoverLimitsOrdered()
 }
 static_assert(AreCoverLimitsOrdered());
 
+// By square and black king's square, the directions (one bit each) whose ray
+// from the square meets a square next to the king.
+struct TBoxDirections {
+    BYTE towards[64][64]{};
+};
+
+constexpr TBoxDirections BuildBoxDirections()
+{
+    TBoxDirections table{};
+    for (int square = 0; square < 64; ++square)
+        for (int k = 0; k < 64; ++k)
+            for (int d = 0; d < kLineRayCount; ++d)
+                if ((kLineRays.ray[d][square] & kReachSets.kingSteps[k]) != 0)
+                    table.towards[square][k] |= static_cast<BYTE>(1u << d);
+    return table;
+}
+
+inline constexpr TBoxDirections kBoxDirections = BuildBoxDirections();
+
 // The number of squares in a set of squares next to the king on k: the set
 // shifted so that the square below left of k is bit 0, its three ranks
 // packed into nine bits, and the count read from a table.
@@ -154,7 +173,9 @@ constexpr auto kNineBitCounts = [] {
 
 constexpr int CountSquaresNextTo(int k, std::uint64_t set)
 {
-    const std::uint64_t x = k >= 9 ? set >> (k - 9) : set << (9 - k);
+    // A rotation: the set holds squares next to k only, none of which wraps
+    // round into the nine bits.
+    const std::uint64_t x = std::rotr(set, k - 9);
     return kNineBitCounts[(x & 0x7) | (x >> 5 & 0x38) | (x >> 10 & 0x1C0)];
 }
 
@@ -654,9 +675,10 @@ private:
         m_openedFor = s;
         m_opened = 0;
         const std::uint64_t box = kReachSets.kingSteps[m_k];
-        for (int d = 0; d < kLineRayCount; ++d) {
+        for (unsigned towards = kBoxDirections.towards[s][m_k]; towards != 0; towards &= towards - 1) {
+            const int d = std::countr_zero(towards);
             const std::uint64_t ray = kLineRays.ray[d][s];
-            if ((ray & box) == 0 || !IsWhiteLineManBehind(d ^ 4, s))
+            if (!IsWhiteLineManBehind(d ^ 4, s))
                 continue;
             const int stop = NearestOnRay(d, s, m_occupied & ~m_kingBit);
             m_opened |= ray & box & (stop < 0 ? ~std::uint64_t{0} : ~kLineRays.ray[d][stop]);
@@ -774,7 +796,8 @@ private:
         for (std::uint64_t men = m_box.lineMen; men != 0; men &= men - 1) {
             const int q = std::countr_zero(men);
             const BYTE type = PieceType(m_b[q]);
-            for (int d = 0; d < kLineRayCount; ++d) {
+            for (unsigned towards = kBoxDirections.towards[q][m_k]; towards != 0; towards &= towards - 1) {
+                const int d = std::countr_zero(towards);
                 if ((kLineRays.ray[d][q] & box) == 0 || (type & (IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK)) == 0)
                     continue;
                 const int first = NearestOnRay(d, q, blockers);
