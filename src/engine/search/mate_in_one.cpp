@@ -939,7 +939,7 @@ TMenSquares MenSquares(const BYTE* board)
 // left, or it leaves a square between the king and a white line piece of
 // that line's kind, or it takes a pawn en passant off a line of the king, or
 // it castles. False only where the move surely gives no check.
-bool MayGiveCheck(const TChessboard& position, const TMove& move, std::uint64_t occupied)
+[[gnu::always_inline]] inline bool MayGiveCheck(const TChessboard& position, const TMove& move, std::uint64_t occupied)
 {
     const BYTE* board = position.m_aBoard;
     const int k = position.BlackKingSquare();
