@@ -10,36 +10,16 @@
 #include "board/movegen_partial.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/square_sets.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
 #include "board/reach_sets.h"
 
 namespace {
 
-// The squares of `within` that a line piece on `from` reaches along its
-// diagonals (or its rank and file), each line up to and including the first
-// occupied square.
-std::uint64_t SliderReachIntoBox(const BYTE* squares, int from, bool bDiagonal, std::uint64_t within)
-{
-    std::uint64_t reached = 0;
-    for (int d = 0; d < kLineRayCount; ++d) {
-        std::uint64_t ray = kLineRays.ray[d][from];
-        if (IsDiagonalRay(d) != bDiagonal || (ray & within) == 0)
-            continue;
-        while (ray != 0) {
-            const int square = d < 4 ? std::countr_zero(ray) : 63 - std::countl_zero(ray);
-            reached |= std::uint64_t{1} << square;
-            if (squares[square] != PIECE_EMPTY)
-                break;
-            ray &= ~(std::uint64_t{1} << square);
-        }
-    }
-    return reached & within;
-}
-
 // The reach of a line piece on `from` along its diagonals (or its rank and
 // file) into `within`, each line up to and including the first occupied square.
-std::uint64_t SliderReachIntoBoxBySets(std::uint64_t occupied, int from, bool bDiagonal, std::uint64_t within)
+std::uint64_t SliderReachIntoBox(std::uint64_t occupied, int from, bool bDiagonal, std::uint64_t within)
 {
     std::uint64_t reached = 0;
     for (int d = 0; d < kLineRayCount; ++d) {
@@ -105,47 +85,10 @@ BYTE ListBlackKingFlightSquares(const TChessboard& board, BYTE (&squares)[8])
 
 BYTE AnalyseBlackKingBox(const TChessboard& board, BYTE& pairShape, BYTE& rowShape)
 {
-    const int kf = board.m_byBlackKingFile;
-    const int kr = board.m_byBlackKingRank;
-    if (kf == NO_SQUARE)
-        return 0;
     const BYTE* squares = board.m_aBoard;
-    const int king = MakeSquare(kf, kr);
-    // The neighbours on the board not held by Black nor taken by a white pawn.
-    std::uint64_t open = 0;
-    for (std::uint64_t near = kReachSets.kingSteps[king]; near != 0; near &= near - 1) {
-        const int square = std::countr_zero(near);
-        const int f = SquareFile(square);
-        const bool bPawn = SquareRank(square) > 0 && ((f > 0 && squares[square - 9] == WHITE_PAWN) ||
-                                                      (f < 7 && squares[square - 7] == WHITE_PAWN));
-        if (!IsBlackPiece(squares[square]) && !bPawn)
-            open |= near & -near;
-    }
-    if (const int whiteKing = board.WhiteKingSquare(); whiteKing >= 0)
-        open &= ~kReachSets.kingSteps[whiteKing];
-    if (board.m_nWhiteKnights == 1 && board.m_aWhiteKnightSquares[0] < 64)
-        open &= ~kReachSets.knightJumps[board.m_aWhiteKnightSquares[0]];
-    if (board.m_nWhiteBishops == 1 && board.m_aWhiteBishopSquares[0] < 64)
-        open &= ~SliderReachIntoBox(squares, board.m_aWhiteBishopSquares[0], true, open);
-    if (board.m_nWhiteRooks == 1 && board.m_aWhiteRookSquares[0] < 64)
-        open &= ~SliderReachIntoBox(squares, board.m_aWhiteRookSquares[0], false, open);
-
-    // Box indices (file offset + 1) x 3 + rank offset + 1 of the open squares, in index order.
-    int indices[8];
-    int count = 0;
-    for (int index = 0; index < 9; ++index) {
-        const int f = kf + index / 3 - 1;
-        const int r = kr + index % 3 - 1;
-        if (index != 4 && OnBoard(f, r) && (open >> MakeSquare(f, r) & 1) != 0)
-            indices[count++] = index;
-    }
-    if (count == 2) {
-        const int d = indices[1] - indices[0];
-        pairShape = (d == 4 || d == 8 || (d == 2 && indices[0] / 3 != indices[1] / 3)) ? 1 : 0;
-    } else if (count == 3) {
-        rowShape = (indices[0] % 3 == indices[1] % 3 && indices[1] % 3 == indices[2] % 3) ? 1 : 0;
-    }
-    return static_cast<BYTE>(count);
+    const std::uint64_t occupied = OccupiedSquares(squares);
+    return AnalyseBlackKingBoxFromSets(board, occupied & ~BlackMenSquares(squares), SquaresHolding(squares, WHITE_PAWN),
+                                       occupied, pairShape, rowShape);
 }
 
 BYTE AnalyseBlackKingBoxFromSets(const TChessboard& board, std::uint64_t whiteMen, std::uint64_t whitePawns,
@@ -163,9 +106,9 @@ BYTE AnalyseBlackKingBoxFromSets(const TChessboard& board, std::uint64_t whiteMe
     if (board.m_nWhiteKnights == 1 && board.m_aWhiteKnightSquares[0] < 64)
         open &= ~kReachSets.knightJumps[board.m_aWhiteKnightSquares[0]];
     if (board.m_nWhiteBishops == 1 && board.m_aWhiteBishopSquares[0] < 64)
-        open &= ~SliderReachIntoBoxBySets(occupied, board.m_aWhiteBishopSquares[0], true, open);
+        open &= ~SliderReachIntoBox(occupied, board.m_aWhiteBishopSquares[0], true, open);
     if (board.m_nWhiteRooks == 1 && board.m_aWhiteRookSquares[0] < 64)
-        open &= ~SliderReachIntoBoxBySets(occupied, board.m_aWhiteRookSquares[0], false, open);
+        open &= ~SliderReachIntoBox(occupied, board.m_aWhiteRookSquares[0], false, open);
     // The three ranks of the box packed into nine bits, the square below
     // left of the king in bit 0.
     const std::uint64_t x = king >= 9 ? open >> (king - 9) : open << (9 - king);
