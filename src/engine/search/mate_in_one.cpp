@@ -92,18 +92,6 @@ inline constexpr TReachByType kReachByType = BuildReachByType();
 // a promotion (the king's castling is never spared).
 enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverKinds };
 
-// The limit of a piece of the type (a pawn's depends on its rank; none, -1,
-// for the king).
-constexpr auto kCoverKindOfType = [] {
-    std::array<int, 32> kinds{};
-    kinds.fill(-1);
-    kinds[TYPE_KNIGHT] = kCoverKnight;
-    kinds[TYPE_BISHOP] = kCoverBishop;
-    kinds[TYPE_ROOK] = kCoverRook;
-    kinds[TYPE_QUEEN] = kCoverQueen;
-    return kinds;
-}();
-
 struct TCoverLimits {
     BYTE most[kCoverKinds][64]{};
 };
@@ -760,14 +748,18 @@ private:
         const std::uint64_t right = (m_whitePawns & ~(kFileA << 7)) << 9 & box;
         m_box.once = left | right;
         m_box.twice = left & right;
-        int lastKind = -1;
-        if (m_whitePawns != 0)
-            lastKind = (m_whitePawns & kSeventhRankSquares) != 0 ? kCoverPromotion : kCoverPawn;
+        // The last kind present, from the position's piece counts.
+        const int lastKind = (m_whitePawns & kSeventhRankSquares) != 0 ? kCoverPromotion
+                       : m_pos.m_nWhiteQueens != 0                ? kCoverQueen
+                       : m_pos.m_nWhiteRooks != 0                 ? kCoverRook
+                       : m_pos.m_nWhiteBishops != 0               ? kCoverBishop
+                       : m_pos.m_nWhiteKnights != 0               ? kCoverKnight
+                       : m_whitePawns != 0                        ? kCoverPawn
+                                                                  : -1;
         for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
             const std::uint64_t seen = box & kReachByType.reach[type][square];
-            lastKind = std::max(lastKind, kCoverKindOfType[type]);
             if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0) {
                 // The line pieces' own squares wait for BoxAttacks.
                 if (seen != 0) {
