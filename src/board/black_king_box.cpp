@@ -1,5 +1,6 @@
 // How free the black king is: flight squares, the static box of the
 // mate-in-one shortcut, and White's pressure around the king (declared in board/black_king_box.h).
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -9,32 +10,56 @@
 #include "board/movegen_partial.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/square_sets.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
 #include "board/reach_sets.h"
 
 namespace {
 
-// The squares of `within` that a line piece on `from` reaches along its
-// diagonals (or its rank and file), each line up to and including the first
-// occupied square.
-std::uint64_t SliderReachIntoBox(const BYTE* squares, int from, bool bDiagonal, std::uint64_t within)
+// The reach of a line piece on `from` along its diagonals (or its rank and
+// file) into `within`, each line up to and including the first occupied square.
+std::uint64_t SliderReachIntoBox(std::uint64_t occupied, int from, bool bDiagonal, std::uint64_t within)
 {
     std::uint64_t reached = 0;
     for (int d = 0; d < kLineRayCount; ++d) {
-        std::uint64_t ray = kLineRays.ray[d][from];
+        const std::uint64_t ray = kLineRays.ray[d][from];
         if (IsDiagonalRay(d) != bDiagonal || (ray & within) == 0)
             continue;
-        while (ray != 0) {
-            const int square = d < 4 ? std::countr_zero(ray) : 63 - std::countl_zero(ray);
-            reached |= std::uint64_t{1} << square;
-            if (squares[square] != PIECE_EMPTY)
-                break;
-            ray &= ~(std::uint64_t{1} << square);
-        }
+        const int first = NearestOnRay(d, from, occupied);
+        reached |= first < 0 ? ray : ray & ~kLineRays.ray[d][first];
     }
     return reached & within;
 }
+
+// The open squares' count and shapes by their nine-bit pattern: bit
+// 3 * (rank offset + 1) + file offset + 1 for a square next to the king.
+struct TBoxShape {
+    BYTE count = 0;
+    BYTE pairShape = 0;
+    BYTE rowShape = 0;
+};
+
+constexpr auto kBoxShapes = [] {
+    std::array<TBoxShape, 512> shapes{};
+    for (int bits = 0; bits < 512; ++bits) {
+        // Box indices (file offset + 1) x 3 + rank offset + 1, in index order.
+        int indices[9];
+        int count = 0;
+        for (int index = 0; index < 9; ++index)
+            if (index != 4 && (bits >> (index % 3 * 3 + index / 3) & 1) != 0)
+                indices[count++] = index;
+        TBoxShape& shape = shapes[bits];
+        shape.count = static_cast<BYTE>(count);
+        if (count == 2) {
+            const int d = indices[1] - indices[0];
+            shape.pairShape = (d == 4 || d == 8 || (d == 2 && indices[0] / 3 != indices[1] / 3)) ? 1 : 0;
+        } else if (count == 3) {
+            shape.rowShape = (indices[0] % 3 == indices[1] % 3 && indices[1] % 3 == indices[2] % 3) ? 1 : 0;
+        }
+    }
+    return shapes;
+}();
 
 } // namespace
 
@@ -60,47 +85,39 @@ BYTE ListBlackKingFlightSquares(const TChessboard& board, BYTE (&squares)[8])
 
 BYTE AnalyseBlackKingBox(const TChessboard& board, BYTE& pairShape, BYTE& rowShape)
 {
-    const int kf = board.m_byBlackKingFile;
-    const int kr = board.m_byBlackKingRank;
-    if (kf == NO_SQUARE)
-        return 0;
     const BYTE* squares = board.m_aBoard;
-    const int king = MakeSquare(kf, kr);
-    // The neighbours on the board not held by Black nor taken by a white pawn.
-    std::uint64_t open = 0;
-    for (std::uint64_t near = kReachSets.kingSteps[king]; near != 0; near &= near - 1) {
-        const int square = std::countr_zero(near);
-        const int f = SquareFile(square);
-        const bool bPawn = SquareRank(square) > 0 && ((f > 0 && squares[square - 9] == WHITE_PAWN) ||
-                                                      (f < 7 && squares[square - 7] == WHITE_PAWN));
-        if (!IsBlackPiece(squares[square]) && !bPawn)
-            open |= near & -near;
-    }
+    const std::uint64_t occupied = OccupiedSquares(squares);
+    return AnalyseBlackKingBoxFromSets(board, occupied & ~BlackMenSquares(squares), SquaresHolding(squares, WHITE_PAWN),
+                                       occupied, pairShape, rowShape);
+}
+
+BYTE AnalyseBlackKingBoxFromSets(const TChessboard& board, std::uint64_t whiteMen, std::uint64_t whitePawns,
+                                 std::uint64_t occupied, BYTE& pairShape, BYTE& rowShape)
+{
+    const int king = board.BlackKingSquare();
+    if (king < 0)
+        return 0;
+    // The neighbours not held by Black nor taken by a white pawn.
+    constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
+    const std::uint64_t pawnAttacks = (whitePawns & ~kFileA) << 7 | (whitePawns & ~(kFileA << 7)) << 9;
+    std::uint64_t open = kReachSets.kingSteps[king] & ~(occupied & ~whiteMen) & ~pawnAttacks;
     if (const int whiteKing = board.WhiteKingSquare(); whiteKing >= 0)
         open &= ~kReachSets.kingSteps[whiteKing];
     if (board.m_nWhiteKnights == 1 && board.m_aWhiteKnightSquares[0] < 64)
         open &= ~kReachSets.knightJumps[board.m_aWhiteKnightSquares[0]];
     if (board.m_nWhiteBishops == 1 && board.m_aWhiteBishopSquares[0] < 64)
-        open &= ~SliderReachIntoBox(squares, board.m_aWhiteBishopSquares[0], true, open);
+        open &= ~SliderReachIntoBox(occupied, board.m_aWhiteBishopSquares[0], true, open);
     if (board.m_nWhiteRooks == 1 && board.m_aWhiteRookSquares[0] < 64)
-        open &= ~SliderReachIntoBox(squares, board.m_aWhiteRookSquares[0], false, open);
-
-    // Box indices (file offset + 1) x 3 + rank offset + 1 of the open squares, in index order.
-    int indices[8];
-    int count = 0;
-    for (int index = 0; index < 9; ++index) {
-        const int f = kf + index / 3 - 1;
-        const int r = kr + index % 3 - 1;
-        if (index != 4 && OnBoard(f, r) && (open >> MakeSquare(f, r) & 1) != 0)
-            indices[count++] = index;
-    }
-    if (count == 2) {
-        const int d = indices[1] - indices[0];
-        pairShape = (d == 4 || d == 8 || (d == 2 && indices[0] / 3 != indices[1] / 3)) ? 1 : 0;
-    } else if (count == 3) {
-        rowShape = (indices[0] % 3 == indices[1] % 3 && indices[1] % 3 == indices[2] % 3) ? 1 : 0;
-    }
-    return static_cast<BYTE>(count);
+        open &= ~SliderReachIntoBox(occupied, board.m_aWhiteRookSquares[0], false, open);
+    // The three ranks of the box packed into nine bits, the square below
+    // left of the king in bit 0.
+    const std::uint64_t x = king >= 9 ? open >> (king - 9) : open << (9 - king);
+    const TBoxShape& shape = kBoxShapes[(x & 0x7) | (x >> 5 & 0x38) | (x >> 10 & 0x1C0)];
+    if (shape.count == 2)
+        pairShape = shape.pairShape;
+    else if (shape.count == 3)
+        rowShape = shape.rowShape;
+    return shape.count;
 }
 
 WORD ScoreWhitePressureAroundBlackKing(TChessboard& board)

@@ -1,6 +1,8 @@
 // Black king box: operations on the position defined in black_king_box.cpp.
 #pragma once
 
+#include <cstdint>
+
 #include "board/chessboard.h"
 
 // Flight squares of the black king (board/black_king_box.cpp): neighbours not held
@@ -15,6 +17,10 @@ BYTE ListBlackKingFlightSquares(const TChessboard& board, BYTE (&squares)[8]);
 // edge. With 2 open, pairShape tells whether they share a diagonal or file; with 3,
 // rowShape whether they share a rank.
 BYTE AnalyseBlackKingBox(const TChessboard& board, BYTE& pairShape, BYTE& rowShape);
+// The same answer from the squares of the white men, of the white pawns and of
+// all men, which the caller has at hand.
+BYTE AnalyseBlackKingBoxFromSets(const TChessboard& board, std::uint64_t whiteMen, std::uint64_t whitePawns,
+                                 std::uint64_t occupied, BYTE& pairShape, BYTE& rowShape);
 
 // White's pressure on the 5 x 5 area around the black king; may be negative.
 WORD ScoreWhitePressureAroundBlackKing(TChessboard& board);

@@ -215,7 +215,8 @@ TBoxByWalks BoxByWalks(const TChessboard& b)
 
 } // namespace
 
-// The box by square sets equals the box by walks on any placement, inside
+// The box by square sets (from the board, or from the caller's sets of men)
+// equals the box by walks on any placement, inside
 // the callers' preconditions or not (kings on the edge, several pieces).
 TEST(BlackKingBox, AgreesWithTheBoxWorkedOutByWalks)
 {
@@ -244,6 +245,17 @@ TEST(BlackKingBox, AgreesWithTheBoxWorkedOutByWalks)
         const int open = AnalyseBlackKingBox(b, pairShape, rowShape);
         const TBoxByWalks walked = BoxByWalks(b);
         ASSERT_EQ(open, walked.open) << b.GetFENString(true);
+        std::uint64_t whiteMen = 0, whitePawns = 0, occupied = 0;
+        for (int s = 0; s < 64; ++s) {
+            occupied |= std::uint64_t{b.m_aBoard[s] != PIECE_EMPTY} << s;
+            whiteMen |= std::uint64_t{IsWhitePiece(b.m_aBoard[s])} << s;
+            whitePawns |= std::uint64_t{b.m_aBoard[s] == WHITE_PAWN} << s;
+        }
+        BYTE setPairShape = 0x77, setRowShape = 0x77;
+        EXPECT_EQ(AnalyseBlackKingBoxFromSets(b, whiteMen, whitePawns, occupied, setPairShape, setRowShape), open)
+            << b.GetFENString(true);
+        EXPECT_EQ(setPairShape, pairShape) << b.GetFENString(true);
+        EXPECT_EQ(setRowShape, rowShape) << b.GetFENString(true);
         EXPECT_EQ(pairShape, walked.pairShape < 0 ? 0x77 : walked.pairShape) << b.GetFENString(true);
         EXPECT_EQ(rowShape, walked.rowShape < 0 ? 0x77 : walked.rowShape) << b.GetFENString(true);
         pairs += open == 2;

@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kPromotionRank = 6;
 constexpr int kEnPassantRank = 4;
+constexpr std::uint64_t kSeventhRankSquares = std::uint64_t{0xFF} << (8 * kPromotionRank);
 
 constexpr bool IsKnightJump(int a, int b) { return (kReachSets.knightJumps[a] >> b & 1) != 0; }
 
@@ -91,18 +92,6 @@ inline constexpr TReachByType kReachByType = BuildReachByType();
 // a promotion (the king's castling is never spared).
 enum TCoverKind { kCoverPawn, kCoverKnight, kCoverBishop, kCoverRook, kCoverQueen, kCoverPromotion, kCoverKinds };
 
-// The limit of a piece of the type (a pawn's depends on its rank; none, -1,
-// for the king).
-constexpr auto kCoverKindOfType = [] {
-    std::array<int, 32> kinds{};
-    kinds.fill(-1);
-    kinds[TYPE_KNIGHT] = kCoverKnight;
-    kinds[TYPE_BISHOP] = kCoverBishop;
-    kinds[TYPE_ROOK] = kCoverRook;
-    kinds[TYPE_QUEEN] = kCoverQueen;
-    return kinds;
-}();
-
 struct TCoverLimits {
     BYTE most[kCoverKinds][64]{};
 };
@@ -141,6 +130,25 @@ constexpr bool AreCoverLimitsOrdered()
 }
 static_assert(AreCoverLimitsOrdered());
 
+// By square and black king's square, the directions (one bit each) whose ray
+// from the square meets a square next to the king.
+struct TBoxDirections {
+    BYTE towards[64][64]{};
+};
+
+constexpr TBoxDirections BuildBoxDirections()
+{
+    TBoxDirections table{};
+    for (int square = 0; square < 64; ++square)
+        for (int k = 0; k < 64; ++k)
+            for (int d = 0; d < kLineRayCount; ++d)
+                if ((kLineRays.ray[d][square] & kReachSets.kingSteps[k]) != 0)
+                    table.towards[square][k] |= static_cast<BYTE>(1u << d);
+    return table;
+}
+
+inline constexpr TBoxDirections kBoxDirections = BuildBoxDirections();
+
 // The number of squares in a set of squares next to the king on k: the set
 // shifted so that the square below left of k is bit 0, its three ranks
 // packed into nine bits, and the count read from a table.
@@ -153,7 +161,9 @@ constexpr auto kNineBitCounts = [] {
 
 constexpr int CountSquaresNextTo(int k, std::uint64_t set)
 {
-    const std::uint64_t x = k >= 9 ? set >> (k - 9) : set << (9 - k);
+    // A rotation: the set holds squares next to k only, none of which wraps
+    // round into the nine bits.
+    const std::uint64_t x = std::rotr(set, k - 9);
     return kNineBitCounts[(x & 0x7) | (x >> 5 & 0x38) | (x >> 10 & 0x1C0)];
 }
 
@@ -180,17 +190,6 @@ constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)
 {
     const BYTE kind = bDiagonal ? TYPE_BISHOP : TYPE_ROOK;
     return IsWhitePiece(man) && (PieceType(man) & kind) == kind;
-}
-
-// A white man of the type, set down on t with `emptied` vacated, attacks k.
-bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
-{
-    switch (type) {
-    case TYPE_KNIGHT: return IsKnightJump(t, k);
-    case TYPE_BISHOP: return AreOnDiagonal(t, k) && IsPathClear(board, t, k, emptied);
-    case TYPE_ROOK: return AreOnFileOrRank(t, k) && IsPathClear(board, t, k, emptied);
-    default: return AreAligned(t, k) && IsPathClear(board, t, k, emptied);
-    }
 }
 
 // The candidate tests. Each answers whether the white move (a castling is the
@@ -324,14 +323,17 @@ private:
     // other white man, not opened to a white line by leaving s and not held
     // by Black than a checking man of the kind can attack. Then every direct
     // check of the man leaves a flight.
-    bool MayTakeAllFlights(int s, TCoverKind kind)
+    [[gnu::always_inline]] bool MayTakeAllFlights(int s, TCoverKind kind)
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return true;
         const int limit = kCoverLimits.most[kind][m_k];
         // The squares sure for every man (SparesEveryDirectCheck) are sure for this one.
-        if (m_sureForAll > limit)
-            return false;
+        return m_sureForAll <= limit && MayTakeAllFlightsBeyondSure(s, limit);
+    }
+
+    [[gnu::noinline]] bool MayTakeAllFlightsBeyondSure(int s, int limit)
+    {
         const std::uint64_t free = FlightsBeyondMan(s, -1);
         if (CountSquaresNextTo(m_k, free) <= limit)
             return true;
@@ -415,9 +417,11 @@ private:
             const int to = s + 8 + side;
             if (side == 0 ? m_b[to] != PIECE_EMPTY : !IsBlackPiece(m_b[to]))
                 continue;
+            // The line from `to` to the king, the pawn's square left.
+            const bool bOpen = (SquaresBetween(to, m_k) & m_occupied & ~(std::uint64_t{1} << s)) == 0;
             for (const BYTE type : {TYPE_QUEEN, TYPE_ROOK, TYPE_BISHOP, TYPE_KNIGHT})
-                if (WouldCheckFrom(m_b, type, to, m_k, s) && !LeavesFlight(s, to, type) &&
-                    TTest::Move(m_pos, s, to, type))
+                if ((kReachByType.reach[type][to] >> m_k & 1) != 0 && (bOpen || type == TYPE_KNIGHT) &&
+                    !LeavesFlight(s, to, type) && TTest::Move(m_pos, s, to, type))
                     return true;
         }
         return false;
@@ -622,14 +626,18 @@ private:
     // attack off the board and adds none but these, so the king escapes
     // whatever else the move does and the mate test is spared (never used for
     // a king move, castling or en passant, which change more than s and t).
-    bool LeavesFlight(int s, int t, BYTE type)
+    [[gnu::always_inline]] bool LeavesFlight(int s, int t, BYTE type)
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        const std::uint64_t reach = ManReach(type, t);
-        std::uint64_t candidates = FlightsBeyondMan(s, t);
-        if ((candidates & ~reach & ~LinesThrough(s)) != 0)
-            return true;
+        const std::uint64_t reach = type == TYPE_PAWN ? kReachSets.whitePawnAttacks[t] : kReachByType.reach[type][t];
+        const std::uint64_t candidates = FlightsBeyondMan(s, t);
+        return (candidates & ~reach & ~LinesThrough(s)) != 0 || LeavesFlightOnLines(s, t, type, reach, candidates);
+    }
+
+    // The same for the candidates on the lines through s.
+    [[gnu::noinline]] bool LeavesFlightOnLines(int s, int t, BYTE type, std::uint64_t reach, std::uint64_t candidates)
+    {
         candidates &= ~OpenedByLeaving(s);
         if ((candidates & ~reach) != 0)
             return true;
@@ -655,9 +663,10 @@ private:
         m_openedFor = s;
         m_opened = 0;
         const std::uint64_t box = kReachSets.kingSteps[m_k];
-        for (int d = 0; d < kLineRayCount; ++d) {
+        for (unsigned towards = kBoxDirections.towards[s][m_k]; towards != 0; towards &= towards - 1) {
+            const int d = std::countr_zero(towards);
             const std::uint64_t ray = kLineRays.ray[d][s];
-            if ((ray & box) == 0 || !IsWhiteLineManBehind(d ^ 4, s))
+            if (!IsWhiteLineManBehind(d ^ 4, s))
                 continue;
             const int stop = NearestOnRay(d, s, m_occupied & ~m_kingBit);
             m_opened |= ray & box & (stop < 0 ? ~std::uint64_t{0} : ~kLineRays.ray[d][stop]);
@@ -668,24 +677,37 @@ private:
     // The squares next to the black king that no white man but the one on s
     // attacks, the king lifted, and that Black does not hold (t, where the
     // man goes, counts as White's; -1 for none).
-    std::uint64_t FlightsBeyondMan(int s, int t)
+    // Worked out once per man: the squares free of Black, and those Black
+    // holds, that no other white man attacks.
+    [[gnu::always_inline]] std::uint64_t FlightsBeyondMan(int s, int t)
     {
-        const TBoxAttacks& box = BoxAttacks();
-        const std::uint64_t own = (m_whitePawns >> s & 1) != 0 ? kReachSets.kingSteps[m_k] & kReachSets.whitePawnAttacks[s] : box.byMan[s];
-        const std::uint64_t others = box.twice | (box.once & ~own);
-        std::uint64_t blackMen = m_occupied & ~m_whiteMen;
-        if (t >= 0)
-            blackMen &= ~(std::uint64_t{1} << t);
-        return kReachSets.kingSteps[m_k] & ~others & ~blackMen;
+        if (m_beyondFor != s)
+            KnowFlightsBeyondMan(s);
+        return t < 0 ? m_beyond : m_beyond | (m_beyondHeldByBlack & std::uint64_t{1} << t);
+    }
+
+    [[gnu::noinline]] void KnowFlightsBeyondMan(int s)
+    {
+        {
+            m_beyondFor = s;
+            const TBoxAttacks& box = BoxAttacks();
+            const std::uint64_t own =
+                (m_whitePawns >> s & 1) != 0 ? kReachSets.kingSteps[m_k] & kReachSets.whitePawnAttacks[s] : box.byMan[s];
+            const std::uint64_t unattacked = kReachSets.kingSteps[m_k] & ~(box.twice | (box.once & ~own));
+            const std::uint64_t blackMen = m_occupied & ~m_whiteMen;
+            m_beyond = unattacked & ~blackMen;
+            m_beyondHeldByBlack = unattacked & blackMen;
+        }
     }
 
     // White's attacks on the squares next to the black king, the king lifted:
     // the squares one white man attacks, those two or more attack, and each
-    // man's own (by its square); worked out once per position.
+    // man's own (by its square); worked out once per position, the line
+    // pieces' part only when asked for (ShortRangeBoxAttacks leaves it out).
     struct TBoxAttacks {
         std::uint64_t once = 0;
         std::uint64_t twice = 0;
-        std::uint64_t lineMen = 0; // White's queens, rooks and bishops
+        std::uint64_t lineMen = 0; // White's queens, rooks and bishops that reach the box on an empty board
         std::uint64_t lineReach = 0; // the squares on their lines, on an empty board
         int mostCover = 0; // the most squares a checking man of White's kinds can attack
         std::uint64_t byMan[64];
@@ -693,36 +715,64 @@ private:
 
     const TBoxAttacks& BoxAttacks()
     {
-        if (m_bBoxKnown)
+        if (m_boxStage == kBoxWhole)
             return m_box;
-        m_bBoxKnown = true;
+        ShortRangeBoxAttacks();
+        m_boxStage = kBoxWhole;
+        const std::uint64_t box = kReachSets.kingSteps[m_k];
+        const std::uint64_t blockers = m_occupied & ~m_kingBit;
+        for (std::uint64_t men = m_box.lineMen; men != 0; men &= men - 1) {
+            const int square = std::countr_zero(men);
+            std::uint64_t seen = box & kReachByType.reach[PieceType(m_b[square])][square];
+            for (std::uint64_t line = seen; line != 0; line &= line - 1)
+                if ((SquaresBetween(square, std::countr_zero(line)) & blockers) != 0)
+                    seen &= ~(line & -line);
+            m_box.byMan[square] = seen;
+            m_box.twice |= m_box.once & seen;
+            m_box.once |= seen;
+        }
+        return m_box;
+    }
+
+    // The attacks of the pawns, the king and the knights, with the line
+    // pieces' reach on an empty board, the line men and the largest cover.
+    const TBoxAttacks& ShortRangeBoxAttacks()
+    {
+        if (m_boxStage != kBoxNone)
+            return m_box;
+        m_boxStage = kBoxShortRange;
         const std::uint64_t box = kReachSets.kingSteps[m_k];
         // The pawns together; their own squares are read from the reach sets.
         constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
-        constexpr std::uint64_t kSeventhRank = std::uint64_t{0xFF} << (8 * kPromotionRank);
         const std::uint64_t left = (m_whitePawns & ~kFileA) << 7 & box;
         const std::uint64_t right = (m_whitePawns & ~(kFileA << 7)) << 9 & box;
         m_box.once = left | right;
         m_box.twice = left & right;
-        int lastKind = -1;
-        if (m_whitePawns != 0)
-            lastKind = (m_whitePawns & kSeventhRank) != 0 ? kCoverPromotion : kCoverPawn;
-        const std::uint64_t blockers = m_occupied & ~m_kingBit;
+        // The last kind present, from the position's piece counts.
+        const int lastKind = (m_whitePawns & kSeventhRankSquares) != 0 ? kCoverPromotion
+                       : m_pos.m_nWhiteQueens != 0                ? kCoverQueen
+                       : m_pos.m_nWhiteRooks != 0                 ? kCoverRook
+                       : m_pos.m_nWhiteBishops != 0               ? kCoverBishop
+                       : m_pos.m_nWhiteKnights != 0               ? kCoverKnight
+                       : m_whitePawns != 0                        ? kCoverPawn
+                                                                  : -1;
         for (std::uint64_t men = m_whiteMen & ~m_whitePawns; men != 0; men &= men - 1) {
             const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
-            std::uint64_t seen = box & kReachByType.reach[type][square];
-            if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0 && seen != 0) {
-                m_box.lineMen |= men & -men;
-                m_box.lineReach |= seen;
-                for (std::uint64_t line = seen; line != 0; line &= line - 1)
-                    if ((SquaresBetween(square, std::countr_zero(line)) & blockers) != 0)
-                        seen &= ~(line & -line);
+            const std::uint64_t seen = box & kReachByType.reach[type][square];
+            if ((type & (TYPE_BISHOP | TYPE_ROOK)) != 0) {
+                // The line pieces' own squares wait for BoxAttacks.
+                if (seen != 0) {
+                    m_box.lineMen |= men & -men;
+                    m_box.lineReach |= seen;
+                } else {
+                    m_box.byMan[square] = 0;
+                }
+                continue;
             }
             m_box.byMan[square] = seen;
             m_box.twice |= m_box.once & seen;
             m_box.once |= seen;
-            lastKind = std::max(lastKind, kCoverKindOfType[type]);
         }
         m_box.mostCover = lastKind < 0 ? 0 : kCoverLimits.most[lastKind][m_k];
         return m_box;
@@ -738,7 +788,8 @@ private:
         for (std::uint64_t men = m_box.lineMen; men != 0; men &= men - 1) {
             const int q = std::countr_zero(men);
             const BYTE type = PieceType(m_b[q]);
-            for (int d = 0; d < kLineRayCount; ++d) {
+            for (unsigned towards = kBoxDirections.towards[q][m_k]; towards != 0; towards &= towards - 1) {
+                const int d = std::countr_zero(towards);
                 if ((kLineRays.ray[d][q] & box) == 0 || (type & (IsDiagonalRay(d) ? TYPE_BISHOP : TYPE_ROOK)) == 0)
                     continue;
                 const int first = NearestOnRay(d, q, blockers);
@@ -760,14 +811,16 @@ public:
     {
         if constexpr (!TTest::kSparesFlightChecks)
             return false;
-        const TBoxAttacks& box = BoxAttacks();
-        const std::uint64_t free = kReachSets.kingSteps[m_k] & ~box.once & ~(m_occupied & ~m_whiteMen);
-        const int count = CountSquaresNextTo(m_k, free);
-        // Squares off every white line piece's lines cannot be opened.
-        const std::uint64_t offLines = free & ~box.lineReach;
-        m_sureForAll = offLines == free ? count : CountSquaresNextTo(m_k, offLines);
-        if (m_sureForAll > box.mostCover)
+        // Squares off every white line piece's lines are attacked by no line
+        // piece and cannot be opened, so the short-range attacks answer them.
+        const std::uint64_t notBlack = kReachSets.kingSteps[m_k] & ~(m_occupied & ~m_whiteMen);
+        const TBoxAttacks& near = ShortRangeBoxAttacks();
+        m_sureForAll = CountSquaresNextTo(m_k, notBlack & ~near.once & ~near.lineReach);
+        if (m_sureForAll > near.mostCover)
             return true;
+        const TBoxAttacks& box = BoxAttacks();
+        const std::uint64_t free = notBlack & ~box.once;
+        const int count = CountSquaresNextTo(m_k, free);
         if (count <= box.mostCover)
             return false;
         m_sureForAll = CountSquaresNextTo(m_k, free & ~Openable(free));
@@ -804,8 +857,11 @@ private:
     const std::uint64_t m_whitePawns;
     const std::uint64_t m_occupied;
     TBoxAttacks m_box;
-    bool m_bBoxKnown = false;
+    enum { kBoxNone, kBoxShortRange, kBoxWhole } m_boxStage = kBoxNone;
     int m_openedFor = -1;
+    int m_beyondFor = -1;
+    std::uint64_t m_beyond = 0;
+    std::uint64_t m_beyondHeldByBlack = 0;
     // The number of squares next to the king that no white man attacks, no
     // man's leaving opens and Black does not hold (as far as worked out).
     int m_sureForAll = 0;
@@ -875,7 +931,7 @@ TMenSquares MenSquares(const BYTE* board)
 // left, or it leaves a square between the king and a white line piece of
 // that line's kind, or it takes a pawn en passant off a line of the king, or
 // it castles. False only where the move surely gives no check.
-bool MayGiveCheck(const TChessboard& position, const TMove& move, std::uint64_t occupied)
+[[gnu::always_inline]] inline bool MayGiveCheck(const TChessboard& position, const TMove& move, std::uint64_t occupied)
 {
     const BYTE* board = position.m_aBoard;
     const int k = position.BlackKingSquare();
@@ -946,28 +1002,20 @@ bool MayAnEvasionGiveCheck(const TChessboard& position, std::uint64_t occupied)
     return false;
 }
 
-bool HasWhitePawnOnSeventh(const BYTE* board)
-{
-    for (int square = MakeSquare(0, kPromotionRank); square <= MakeSquare(7, kPromotionRank); ++square)
-        if (board[square] == WHITE_PAWN)
-            return true;
-    return false;
-}
-
 // From the material alone: which white men can possibly mate at once.
-TExamined ChooseMenToExamine(const TChessboard& position)
+TExamined ChooseMenToExamine(const TChessboard& position, const TMenSquares& men)
 {
     const int minor = position.m_nWhiteRooks + position.m_nWhiteBishops + position.m_nWhiteKnights;
     const int kingFile = position.m_byBlackKingFile;
     const int kingRank = position.m_byBlackKingRank;
     if (position.m_nWhiteQueens != 0 || HasStatus(position, kStatusEarlyMultithreading) ||
         !position.m_bPieceSquaresValid || minor > 1 || kingFile == 0 || kingFile == 7 || kingRank == 0 || kingRank == 7 ||
-        HasWhitePawnOnSeventh(position.m_aBoard))
+        (men.whitePawns & kSeventhRankSquares) != 0)
         return TExamined::All;
 
     BYTE pairShape = 0;
     BYTE columnShape = 0;
-    const int open = AnalyseBlackKingBox(position, pairShape, columnShape);
+    const int open = AnalyseBlackKingBoxFromSets(position, men.white, men.whitePawns, men.all, pairShape, columnShape);
     if (minor == 0)
         return open >= 1 ? TExamined::None : TExamined::All;
     if (position.m_nWhiteBishops == 1) {
@@ -1011,10 +1059,10 @@ bool ScanCheckingMoves(TChessboard& position)
         return false;
     }
 
-    const TExamined examined = ChooseMenToExamine(position);
+    const TMenSquares men = MenSquares(position.m_aBoard);
+    const TExamined examined = ChooseMenToExamine(position, men);
     if (examined == TExamined::None)
         return false;
-    const TMenSquares men = MenSquares(position.m_aBoard);
     TCheckingMoveTries<TTest> tries(position, men.white, men.whitePawns, men.all);
     if (tries.SparesEveryDirectCheck()) {
         for (std::uint64_t menLeft = men.white & tries.MenLeftWhenDirectChecksSpared(); menLeft != 0; menLeft &= menLeft - 1) {
