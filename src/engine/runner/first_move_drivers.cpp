@@ -168,10 +168,9 @@ public:
         TChessProblem& Q = *m_main.m_pProblem;
         Q.m_byFinishedWorkers = 0;
         m_main.m_vThreadData.assign(T, nullptr);
-        // Each worker starts as soon as its copy exists: the first ones are
-        // at work while the later copies are made.
         for (int i = 0; i < T; ++i) {
             TFirstMoveThreadData* d = NewThreadData(m_main);
+            m_main.m_vThreadData[i] = d;
             d->m_nThread = static_cast<std::uint64_t>(i);
             d->m_pMainBoard = &m_main;
             TSearchContext& X = *d->m_pBoard->m_pSearchContext;
@@ -180,11 +179,9 @@ public:
             X.m_abMoveCount[m_main.m_shPliesLeft] = static_cast<BYTE>(count);
             X.m_apMoveList[m_main.m_shPliesLeft] = moves;
             d->m_pBoard->m_pProblem = &Q;
-            {
-                // The running workers read the list under the table lock.
-                TCriticalSectionLock lock(m_main.m_csFirstMoveTable);
-                m_main.m_vThreadData[i] = d;
-            }
+        }
+        for (int i = 0; i < T; ++i) {
+            TFirstMoveThreadData* d = m_main.m_vThreadData[i];
             platform::ThreadHandle h = platform::StartThread([d] { FirstMoveThreadProc(d); },
                                                              platform::StackSizeForPlies(m_main.m_shPliesAtStart),
                                                              SolveThreadPriority(Q));
