@@ -64,11 +64,13 @@ const char* NameOf(TRequest r)
 
 bool IsStop(TRequest r) { return r == TRequest::StopForBranch || r == TRequest::StopForAll; }
 
-// A mate in four of the fixture whose first tried move is no key, searched
-// four moves deep: the first move's subtree runs long enough to be caught.
-const std::string& FourMover()
+// A mate in five of the deep fixture, searched five moves deep: the first
+// move's subtree runs long enough to be caught (a mate in four of the faster
+// engine could end before the request came).
+const std::string& FiveMover()
 {
-    static const std::string fen = LoadDirectMates(4).front().fen;
+    static const std::string fen =
+        matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv", 5).front().fen;
     return fen;
 }
 
@@ -76,7 +78,7 @@ TKind WhiteNodeKind(const std::string& name, std::function<BYTE(TSearchSetup&)> 
 {
     return {name, TLanding::BelowRoot,
             [bDefenceAnalysis](TSearchSetup& s) {
-                if (!s.SetUp(FourMover(), 4, 2, bDefenceAnalysis ? 11 : 0))
+                if (!s.SetUp(FiveMover(), 5, 2, bDefenceAnalysis ? 11 : 0))
                     return false;
                 s.problem->m_bDefenceAnalysis = bDefenceAnalysis ? 1 : 0;
                 return true;
