@@ -1,18 +1,16 @@
-// The men of a board as 64-bit square sets (bit n for square n), read from
-// the 64 squares in one pass, and the squares a line piece reaches along one
-// direction over such a set. Black's reply ordering answers its line and
-// mobility questions from them instead of walking square by square.
+// The men of a board as 64-bit square sets (bit n for square n), read off
+// the 64 squares by the board's square-set routines, and the squares a line
+// piece reaches along one direction over such a set. Black's reply ordering
+// answers its line and mobility questions from them instead of walking square
+// by square.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "board/chessboard.h"
 #include "board/reach_sets.h"
+#include "board/square_sets.h"
 
 namespace ordering {
 
@@ -25,33 +23,9 @@ struct TBoardSquareSets {
 inline TBoardSquareSets BoardSquareSetsOf(const BYTE (&squares)[64])
 {
     TBoardSquareSets sets;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bishop = _mm_set1_epi8(static_cast<char>(WHITE_BISHOP));
-    const __m128i knight = _mm_set1_epi8(static_cast<char>(WHITE_KNIGHT));
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + 16 * i));
-        const auto empty = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
-        // Shifted left by one, each byte's colour bit 0x40 becomes its top bit.
-        const auto white = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 1)));
-        const auto minors = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, bishop), _mm_cmpeq_epi8(v, knight))));
-        sets.occupied |= static_cast<std::uint64_t>(~empty & 0xFFFFu) << (16 * i);
-        sets.white |= static_cast<std::uint64_t>(white) << (16 * i);
-        sets.whiteMinors |= static_cast<std::uint64_t>(minors) << (16 * i);
-    }
-#else
-    for (int s = 0; s < 64; ++s) {
-        const BYTE man = squares[s];
-        const std::uint64_t bit = std::uint64_t{1} << s;
-        if (man != PIECE_EMPTY)
-            sets.occupied |= bit;
-        if (IsWhitePiece(man))
-            sets.white |= bit;
-        if (man == WHITE_BISHOP || man == WHITE_KNIGHT)
-            sets.whiteMinors |= bit;
-    }
-#endif
+    sets.occupied = OccupiedSquares(squares);
+    sets.white = SquaresWithAllBits(squares, COLOR_WHITE);
+    sets.whiteMinors = SquaresHolding(squares, WHITE_BISHOP) | SquaresHolding(squares, WHITE_KNIGHT);
     return sets;
 }
 
