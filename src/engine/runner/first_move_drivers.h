@@ -37,6 +37,11 @@ struct TFirstMoveThreadData {
     // 0 running, 1 found at least one key move, 2 ended without one.
     std::int32_t m_nResult = 0;
     TMoveVector m_vKeyMoves;
+    // Under the table lock: the index of the first move the worker is on
+    // (0xFF none), and whether another worker decided that move meanwhile and
+    // told this worker's search to give it up (its context's abort byte).
+    BYTE m_byCurrentMove = 0xFF;
+    bool m_bMoveAbandoned = false;
 };
 
 // The driver (start: the problem's multithreaded start position, White to
@@ -49,6 +54,14 @@ signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start
 // LogMoves); the workers choose their logging themselves either way.
 signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
                                                         bool mayForceThreads);
+
+// Both with the start position's table lock held. A worker that has just
+// decided first move k tells every other worker still searching k to give it
+// up: their answers would be dropped, and a search whose context carries the
+// abort byte stores nothing on its way out. A worker done with its move (or
+// giving it back) lifts such a request again before it takes the next one.
+void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirstMoveThreadData& decider, BYTE k);
+void LeaveFirstMove(TFirstMoveThreadData& worker);
 
 // The body of a worker thread: takes first moves until none is left for it.
 bool FirstMoveWorker(TFirstMoveThreadData* data);

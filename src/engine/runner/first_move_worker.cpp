@@ -82,17 +82,22 @@ struct TWorker {
             return kNoMove;
         tries = M.m_vFirstMoveTries[chosen]++;
         workers = ++M.m_vFirstMoveWorkers[chosen];
+        data.m_byCurrentMove = chosen;
         return chosen;
     }
 
-    // Result of a move unless another worker decided it first.
+    // Result of a move unless another worker decided it first. A decision
+    // sends the other workers on the move to their next one.
     void Record(BYTE k, BYTE result)
     {
         TCriticalSectionLock lock(M.m_csFirstMoveTable);
-        if (!IsUndecided(M.m_vFirstMoveResults[k]))
-            return;
-        M.m_vFirstMoveResults[k] = result;
-        --M.m_vFirstMoveWorkers[k];
+        if (IsUndecided(M.m_vFirstMoveResults[k])) {
+            M.m_vFirstMoveResults[k] = result;
+            --M.m_vFirstMoveWorkers[k];
+            if (!IsUndecided(result))
+                AbandonOtherSearchesOfFirstMove(M, data, k);
+        }
+        LeaveFirstMove(data);
     }
     void RecordUndecided(BYTE k) { Record(k, R.m_byPassMode == 2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL); }
 
@@ -101,10 +106,15 @@ struct TWorker {
     {
         {
             TCriticalSectionLock lock(M.m_csFirstMoveTable);
-            if (!IsUndecided(M.m_vFirstMoveResults[k]))
+            const bool bFirst = IsUndecided(M.m_vFirstMoveResults[k]);
+            if (bFirst) {
+                M.m_vFirstMoveResults[k] = SEARCH_MATE;
+                --M.m_vFirstMoveWorkers[k];
+                AbandonOtherSearchesOfFirstMove(M, data, k);
+            }
+            LeaveFirstMove(data);
+            if (!bFirst)
                 return true;
-            M.m_vFirstMoveResults[k] = SEARCH_MATE;
-            --M.m_vFirstMoveWorkers[k];
         }
         bFound = true;
         TMove key = move;
@@ -259,6 +269,7 @@ struct TWorker {
         TCriticalSectionLock lock(M.m_csFirstMoveTable);
         --M.m_vFirstMoveTries[k];
         --M.m_vFirstMoveWorkers[k];
+        LeaveFirstMove(data);
     }
 
     void DealingLoop()
@@ -334,6 +345,30 @@ bool RunWorker(TFirstMoveThreadData* data)
 }
 
 } // namespace
+
+void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirstMoveThreadData& decider, BYTE k)
+{
+    if (k == kNoMove)
+        return;
+    for (TFirstMoveThreadData* other : main.m_vThreadData) {
+        if (other == nullptr || other == &decider || other->m_byCurrentMove != k || other->m_bMoveAbandoned)
+            continue;
+        // Only a search that runs freely is told to give up: the byte then
+        // means nothing but this request until the worker lifts it.
+        BYTE running = 0;
+        if (other->m_pBoard->m_pSearchContext->m_nPause.compare_exchange_strong(running, 2))
+            other->m_bMoveAbandoned = true;
+    }
+}
+
+void LeaveFirstMove(TFirstMoveThreadData& worker)
+{
+    worker.m_byCurrentMove = kNoMove;
+    if (worker.m_bMoveAbandoned) {
+        worker.m_bMoveAbandoned = false;
+        worker.m_pBoard->m_pSearchContext->m_nPause.store(0);
+    }
+}
 
 bool FirstMoveWorker(TFirstMoveThreadData* data)
 {
