@@ -161,8 +161,6 @@ bool MayUseRegister(const TChessboard& child) { return AgreesWithRegisterKey(chi
 
 TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder)
 {
-    if (IsSchedulerPollQuiet(position))
-        return TPoll::Go;
     const TPollOutcome outcome = PollBeforeEntry(position, {}, bReorder ? list : nullptr, count, j);
     return outcome.verdict == TPollVerdict::Go ? TPoll::Go : TPoll::Abandon;
 }

@@ -91,17 +91,6 @@ struct TReplyBatch {
     bool bInCheck = false;
 };
 
-// Nearly every scheduler poll finds the thread neither paused nor aborted,
-// no abandoned reorder and no request: the poll's own first reads, in its
-// order, answer Go then, and the nodes skip the poll.
-inline bool IsSchedulerPollQuiet(const TChessboard& position)
-{
-    const TChessProblem* Q = position.m_pProblem;
-    const TSearchContext* X = position.m_pSearchContext;
-    return Q != nullptr && X != nullptr && X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() &&
-           Q->m_schedulerState.State() == SCHEDULER_NORMAL;
-}
-
 // Waits while the thread is paused. False: an abort, or a stop for this
 // branch, ends the node.
 inline bool WaitWhilePaused(const TChessboard& position)

@@ -78,12 +78,22 @@ inline bool ReorderBeforeEntry(TMove* list, int count, int& j, std::uint8_t acti
     return true;
 }
 
+// Nearly every poll finds the thread neither paused nor aborted, no
+// abandoned reorder and no request: the poll's own first reads, in its order,
+// answer Go then under every policy.
+inline bool IsSchedulerPollQuiet(const TChessboard& position)
+{
+    const TSearchContext* X = position.m_pSearchContext;
+    return X != nullptr && X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() &&
+           position.m_pProblem->m_schedulerState.State() == SCHEDULER_NORMAL;
+}
+
 // The poll before entry j of the node's list, with the reorder served in the
 // list (republished for the node's ply) when the node serves it.
 inline TPollOutcome PollBeforeEntry(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list, int count,
                                     int& j)
 {
-    if (position.m_pProblem == nullptr)
+    if (position.m_pProblem == nullptr || IsSchedulerPollQuiet(position))
         return {};
     return PollSchedulerState(position.m_pProblem->m_schedulerState, PollSubjectOf(position), policy,
                               [&](const TSchedulerRequest& request) {

@@ -31,7 +31,6 @@
 #include "engine/runner/multithreading_level_driver.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/black_node.h"
-#include "engine/search/black_node_body.h"
 #include "engine/search/black_node_edge.h"
 #include "engine/search/black_node_log.h"
 #include "engine/search/make_move_white.h"
@@ -345,8 +344,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
         if (env.problem != nullptr)
             env.nodesAtMove = env.problem->m_nNodes2.load();
     BYTE polled = SEARCH_NO_MATE;
-    if (!blacknode::IsSchedulerPollQuiet(node) &&
-        PollSchedulerBeforeWhiteMove(node, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
+    if (PollSchedulerBeforeWhiteMove(node, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
         return TMoveVerdict::Answer(polled);
     TMove& move = batch.moves[index];
     if (ApplyKingRecessionFilter(node, move) == TMoveTestOutcome::Prune) {
