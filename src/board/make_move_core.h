@@ -116,11 +116,11 @@ struct TNoMoveHooks {
     // The black king moved and is safe.
     static void AfterBlackKingMove(TChessboard&, const TMove&) {}
     // Black's move is legal, not recorded yet: BLACK_MOVE_MATE_IMPOSSIBLE cuts it off.
-    static BYTE BeforeBlackRecord(TChessboard&, const TMove&) { return BLACK_MOVE_MADE; }
+    static TMakeMoveResult BeforeBlackRecord(TChessboard&, const TMove&) { return BLACK_MOVE_MADE; }
     // After plies left went down.
     static void AfterBlackPlies(TChessboard&, const TMove&) {}
     // The last step: BLACK_MOVE_MADE or BLACK_MOVE_MATE_IMPOSSIBLE.
-    static BYTE FinishBlackMove(TChessboard&, const TMove&, BYTE /*captured*/) { return BLACK_MOVE_MADE; }
+    static TMakeMoveResult FinishBlackMove(TChessboard&, const TMove&, BYTE /*captured*/) { return BLACK_MOVE_MADE; }
 };
 
 namespace detail {
@@ -418,15 +418,15 @@ bool TNoMoveHooks::PlaceWhiteMove(TChessboard& pos, TMove& m, TWhitePlacement& p
     return PlayWhiteMoveOnBoard<Hooks>(pos, m, placed);
 }
 
-// White's move: 1 made, 0 refused.
+// White's move: WHITE_MOVE_MADE or WHITE_MOVE_REFUSED.
 template <class Hooks>
-BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
+TMakeMoveResult PlayWhiteMove(TChessboard& pos, TMove& m)
 {
     TWhitePlacement placed;
     if (!Hooks::template PlaceWhiteMove<Hooks>(pos, m, placed))
-        return 0;
+        return WHITE_MOVE_REFUSED;
     if (!Hooks::BeforeWhiteRecord(pos, m, placed))
-        return 0;
+        return WHITE_MOVE_REFUSED;
 
     pos.m_LastMove = m;
     if (pos.m_shPliesLeft != 0)
@@ -435,17 +435,17 @@ BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
     --pos.m_shPliesLeft;
 
     if (!Hooks::AfterWhitePlies(pos, m, placed))
-        return 0;
+        return WHITE_MOVE_REFUSED;
     Hooks::FinishWhiteMove(pos, m, placed);
     pos.m_chWhiteKingChecker = NO_CHECKER;
-    return 1;
+    return WHITE_MOVE_MADE;
 }
 
 // Black's move: BLACK_MOVE_REFUSED, BLACK_MOVE_MADE or BLACK_MOVE_MATE_IMPOSSIBLE.
 // With bLegalityKnown (believed only by hooks that trust it) the own-king
 // safety tests are skipped.
 template <class Hooks>
-BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
+TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
 {
     constexpr bool bFullBookkeeping = Hooks::kFullBookkeeping;
     if constexpr (!Hooks::kTrustsLegality)

@@ -104,7 +104,7 @@ TEST(BlackReplyTests, PatternMateAfterAPassAndItsCover)
         EXPECT_EQ(bMate, c.bMate) << c.fen << ": " << c.why;
         if (bMate) {
             TChessboard* passed = perft::ChildSlot(s.root);
-            ASSERT_NE(MakeBlackNullMoveInPlace(*passed), 0);
+            ASSERT_NE(MakeBlackNullMoveInPlace(*passed), BLACK_MOVE_REFUSED);
             EXPECT_TRUE(bruteforce::WhiteMatesIn(*passed, 1)) << c.fen << ": the brute force finds the mate";
             const int square = s.root.m_pSearchContext->m_movePatternMate.to;
             EXPECT_EQ(CanBlackReplyCoverMatingSquare(s.root, square, -1), c.bCovered) << c.fen;

@@ -115,7 +115,7 @@ bool DoesEveryBlackReplyAllowFFMThreat(TChessboard& board)
         const BYTE made = MakeBlackMove(*reply, replies[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made >= 128 || !HasThreateningAnswer<Level>(*reply))
+        if (IsMoveCutOff(made) || !HasThreateningAnswer<Level>(*reply))
             return false;
     }
     return true;

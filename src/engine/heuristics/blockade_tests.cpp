@@ -54,9 +54,9 @@ bool AreAllRepliesMated(TChessboard& g)
         TChessboard* h = PrepareChildSlot(g);
         TMove m = replies[i];
         const BYTE made = MakeBlackMove(*h, m);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made > 127 || h->m_shPliesLeft == 0)
+        if (IsMoveCutOff(made) || h->m_shPliesLeft == 0)
             return false;
         ++legal;
         const bool mated = h->m_shPliesLeft == 1 ? IsMateInOne(*h) : SolveSubPosition(*MakeCappedCopy(*h, 9));

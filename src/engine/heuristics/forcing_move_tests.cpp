@@ -119,9 +119,9 @@ bool DoesMoveForceMate(TChessboard& position, const TMove& move)
         TChessboard* afterReply = PrepareChildSlot(*afterMove);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*afterReply, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || !LookForQuickerMateDepth13(*afterReply))
+        if (IsMoveCutOff(made) || !LookForQuickerMateDepth13(*afterReply))
             return false;
         bReplied = true;
     }

@@ -125,9 +125,9 @@ bool DoAllRepliesKeepLine(TChessboard& after, WORD depth, WORD childDepth, const
         TChessboard* reply = PrepareChildSlot(after);
         TMove move = replies[i];
         const BYTE made = MakeBlackMove(*reply, move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         bPlayed = true;
         if (depth <= 2 && rules.refutes(*reply))
@@ -294,9 +294,9 @@ bool DoAllBlackRepliesAllowQuickMate(TChessboard& position)
         TChessboard* after = PrepareChildSlot(position);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*after, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         const int to = replies[i].to;
         BYTE list[kMaxSafeArrivalEntries];

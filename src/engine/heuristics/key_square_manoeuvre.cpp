@@ -47,7 +47,7 @@ bool DoRepliesFail(TChessboard& after, int depth, bool& bAnswered)
         const BYTE made = MakeBlackMove(*r, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return true;
         bAnswered = true;
         if (depth <= 2 && (bWatched ? DoesBlackReplyRefuteWatched(*r) : DoesBlackReplyRefute(*r)))

@@ -69,7 +69,7 @@ bool CanWhiteMateByChecks(TChessboard& board, int excludedSquare)
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove played = reply;
         const BYTE made = MakeBlackMove(*afterReply, played);
-        if (made == 0 || (made & 0x80) != 0 || DoesPositionRepeatInSearch(*afterReply))
+        if (made == BLACK_MOVE_REFUSED || IsMoveCutOff(made) || DoesPositionRepeatInSearch(*afterReply))
             continue;
         if (CanWhiteMateByChecks(*afterReply, excludedSquare))
             return true;

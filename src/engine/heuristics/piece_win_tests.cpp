@@ -164,9 +164,9 @@ bool DoesCheckWinBlackManOnSquare(TChessboard& position, int square, const TMove
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*afterReply, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || DoesReplySaveMan(*afterCheck, *afterReply, replies[i], square))
+        if (IsMoveCutOff(made) || DoesReplySaveMan(*afterCheck, *afterReply, replies[i], square))
             return false;
     }
     return true;
@@ -183,9 +183,9 @@ bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
         const BYTE made = MakeBlackMove(*child, move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return true;
         const bool bLost = (!bPawn && (IsLastMovedPieceCapturable(*child) || IsLastMovedBlackPieceEnPrise(*child))) ||
                            IsCapturableBlackQueenOnLastFromDiagonal(*child) || IsMateInOne(*child);

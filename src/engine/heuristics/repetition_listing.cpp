@@ -42,9 +42,9 @@ bool DoesCheckForceTakeBack(TChessboard& position, const TMove& check)
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*afterReply, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || !IsReplyAcceptable(position, *afterReply, replies[i]))
+        if (IsMoveCutOff(made) || !IsReplyAcceptable(position, *afterReply, replies[i]))
             return false;
     }
     return true;

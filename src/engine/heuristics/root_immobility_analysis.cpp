@@ -247,9 +247,9 @@ bool DoesLonePawnPromote(TChessboard& b)
             TChessboard* child = PrepareChildSlot(b);
             TMove m = replies[i];
             const BYTE made = MakeBlackMove(*child, m);
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if (made > 127 || CanWhiteForcePawnPromotion(*child) == 0)
+            if (IsMoveCutOff(made) || CanWhiteForcePawnPromotion(*child) == 0)
                 return false;
             ++legal;
         }

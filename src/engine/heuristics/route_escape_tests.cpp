@@ -253,7 +253,7 @@ bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, 
         const BYTE made = MakeBlackMove(*reply, played);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return true;
         if (IsMateInOne(*reply))
             continue;

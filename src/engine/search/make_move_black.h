@@ -2,12 +2,13 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/make_move.h"
 
 // Make-move on a fresh copy of the parent (engine/search/make_move_*.cpp).
-BYTE MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TMakeMoveResult MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown = false);
 
 // Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
 // material cut-off. Legality is always tested (the flag is not read).
-BYTE MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& move, bool bLegalityKnown = false);
-BYTE MakeBlackMoveNoCutoff(TChessboard& board, TMove& move, bool bLegalityKnown = false);
-BYTE MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, bool bLegalityKnown = false);

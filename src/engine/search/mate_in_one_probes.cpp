@@ -43,7 +43,7 @@ bool AllRepliesAllowMateInOne(TChessboard& position)
         const BYTE made = MakeBlackMove(*child, replies[i], false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made != 1 || !IsMateInOne(*child))
+        if (made != BLACK_MOVE_MADE || !IsMateInOne(*child))
             return false;
         bReplyMade = true;
     }

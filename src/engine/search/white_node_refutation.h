@@ -2,8 +2,9 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // The defence analysis (engine/search/refutation_search.cpp): with Black to
 // move, which replies refute White's mate, or which one resists longest?
 // The root marks refutations and the most stubborn defence in the problem.
-BYTE FindWhiteMateInRefutationSearch(TChessboard& board, bool bProbeRegister);
+TSearchResult FindWhiteMateInRefutationSearch(TChessboard& board, bool bProbeRegister);

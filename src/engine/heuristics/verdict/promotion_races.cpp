@@ -34,7 +34,7 @@ using predicatesteps::TLiftedMan;
 constexpr BYTE kNoCount = 255;
 
 bool IsCapturableBlackMan(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
-bool IsCutOff(BYTE made) { return made >= 128; }
+bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
 bool IsBlackKingNextTo(const TChessboard& b, int square)
 {
     const int king = b.BlackKingSquare();

@@ -63,9 +63,9 @@ bool DoAllBlackRepliesAllowMateOrCapture(TChessboard& position)
         TChessboard* after = PrepareChildSlot(position);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*after, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         const int to = replies[i].to;
         if (man == BLACK_KING) {

@@ -120,9 +120,9 @@ bool HasBlackReplyAvoidingCaptureOnSquare(TChessboard& board, int file, int rank
         TChessboard* after = PrepareChildSlot(board);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*after, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return true;
         if (reply.from == square && !reply.IsNull()) {
             if (IsWhiteFigure(board.m_aBoard[reply.to]) || !CanWhiteStillCapture(*after, reply.to))

@@ -465,7 +465,7 @@ void ApplyBlackPawnMobilityRule(TScoringPass& pass, TScoringMove& mv)
             AddCoarse(mv, 8);
             return;
         }
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (promotion == TYPE_QUEEN) {
             if (!CanWhiteTakeNewQueen(*reply, move.to)) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr bool IsCutOff(BYTE made) { return (made & 0x80) != 0; }
+constexpr bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
 
 bool IsAttackedByBlack(const TChessboard& p, int square)
 {

@@ -102,7 +102,7 @@ bool DoesEveryBlackMoveOntoSquareAllowPromotion(TChessboard& position, int squar
         TChessboard* after = PrepareChildSlot(position);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*after, reply);
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         if (made == BLACK_MOVE_REFUSED)
             continue;
@@ -126,7 +126,7 @@ bool DoAllBlackRepliesLeaveWhiteAhead(TChessboard& position)
         const BYTE made = MakeBlackMove(*after, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         bAccepted = true;
         if (replies[i].from != replies[i].to && IsWhiteFigure(taken))
