@@ -27,6 +27,7 @@
 #include "board/reach_sets.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "platform/invariant_check.h"
 
 namespace makemove {
 
@@ -418,6 +419,17 @@ bool TNoMoveHooks::PlaceWhiteMove(TChessboard& pos, TMove& m, TWhitePlacement& p
     return PlayWhiteMoveOnBoard<Hooks>(pos, m, placed);
 }
 
+// The record after a move that stands, checked where the invariants are: the
+// squares on the board, the mover's square emptied, a man on its target, and
+// a king on each king square the record names.
+inline void CheckMadeMove(const TChessboard& pos, const TMove& m)
+{
+    TQ_CHECK(m.from < 64 && m.to < 64);
+    TQ_CHECK(pos.m_aBoard[m.from] == PIECE_EMPTY && pos.m_aBoard[m.to] != PIECE_EMPTY);
+    TQ_CHECK(pos.WhiteKingSquare() < 0 || PieceType(pos.m_aBoard[pos.WhiteKingSquare()]) == TYPE_KING);
+    TQ_CHECK(pos.BlackKingSquare() < 0 || PieceType(pos.m_aBoard[pos.BlackKingSquare()]) == TYPE_KING);
+}
+
 // White's move: WHITE_MOVE_MADE or WHITE_MOVE_REFUSED.
 template <class Hooks>
 TMakeMoveResult PlayWhiteMove(TChessboard& pos, TMove& m)
@@ -438,6 +450,7 @@ TMakeMoveResult PlayWhiteMove(TChessboard& pos, TMove& m)
         return WHITE_MOVE_REFUSED;
     Hooks::FinishWhiteMove(pos, m, placed);
     pos.m_chWhiteKingChecker = NO_CHECKER;
+    CheckMadeMove(pos, m);
     return WHITE_MOVE_MADE;
 }
 
@@ -544,7 +557,10 @@ TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     if constexpr (bFullBookkeeping)
         Hooks::AfterBlackPlies(pos, m);
     pos.m_chBlackKingChecker = NO_CHECKER;
-    return Hooks::FinishBlackMove(pos, m, captured);
+    const TMakeMoveResult made = Hooks::FinishBlackMove(pos, m, captured);
+    if (made == BLACK_MOVE_MADE)
+        CheckMadeMove(pos, m);
+    return made;
 }
 
 } // namespace makemove

@@ -25,6 +25,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_black.h"
+#include "engine/search/node_entry.h"
 
 namespace blacknode {
 
@@ -378,6 +379,10 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
 {
     static_assert(Kind == kSearchKindMain || !Log, "the defence analysis writes no analysis log");
     using namespace blacknode;
+    // Without its context, or with more plies than the context's ply stack
+    // holds, the node cannot be searched: a fault, answered doubtful.
+    if (!IsNodeWithinContext(position))
+        return SEARCH_DOUBTFUL;
     const WORD p = position.m_shPliesLeft;
     if (!WaitWhilePaused(position))
         return SEARCH_NO_MATE;
@@ -387,9 +392,6 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
             return SEARCH_NO_MATE;
         return position.CanBlackEscapeCheck() ? SEARCH_NO_MATE : SEARCH_MATE;
     }
-    // The per-ply arrays and the ply stack end here.
-    if (p >= TSearchContextBlock::kPlies)
-        return SEARCH_NO_MATE;
 
     TRootRecord<Kind> root(position);
     TReplyBatch replies;

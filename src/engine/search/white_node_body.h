@@ -35,6 +35,7 @@
 #include "engine/search/black_node_log.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/node_entry.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/register_key_search.h"
 
@@ -496,10 +497,14 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
     using namespace whitenode;
     static_assert(Kind == kSearchKindMain || (Kind == kSearchKindRefutation && !Log),
                   "the defence analysis has no white node at its root and writes no analysis log");
-    TSearchContext* ctx = board.m_pSearchContext;
-    // Plies beyond the context's per-ply arrays cannot be searched.
-    if (ctx == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    // Without its context, or with more plies than the context's ply stack
+    // holds, the node cannot be searched: a fault, answered doubtful.
+    if (!IsNodeWithinContext(board))
+        return SEARCH_DOUBTFUL;
+    // No plies left: White cannot mate.
+    if (board.m_shPliesLeft == 0)
         return SEARCH_NO_MATE;
+    TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
                  (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
