@@ -16,7 +16,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
-#include "board/king_field_tests.h"
+#include "board/king_field_checks.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/pretests/king_near_pair.h"

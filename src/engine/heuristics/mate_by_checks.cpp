@@ -8,7 +8,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/heuristics/mate_by_checks.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 

@@ -9,7 +9,7 @@
 #include "engine/heuristics/search_repetition.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/repetition_listing.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

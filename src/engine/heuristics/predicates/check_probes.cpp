@@ -22,7 +22,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -22,7 +22,7 @@
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/verdict/promotion_races.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -16,7 +16,7 @@
 #include "engine/heuristics/mate_by_checks.h"
 #include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/capture_probes.h"
