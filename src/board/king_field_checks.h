@@ -1,4 +1,5 @@
-// King field tests: operations on the position defined in king_field_checks.cpp.
+// How do the men near the black king stand for the score rules: a mobile pawn beside it, a white
+// rook's cut or check along its lines?
 #pragma once
 
 #include "board/chessboard.h"

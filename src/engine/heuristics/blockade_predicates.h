@@ -1,4 +1,5 @@
-// Blockade tests: operations on the position defined in blockade_predicates.cpp.
+// Does Black's blockade hold: every move of a black piece refuted at once, the squares around a
+// blockade square closed, no way out along the rook lines?
 #pragma once
 
 #include "board/chessboard.h"

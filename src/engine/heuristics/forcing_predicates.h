@@ -1,4 +1,5 @@
-// Forcing tests: operations on the position defined in forcing_predicates.cpp.
+// Does White mate within two moves after a black pass, and where can the white king step out of the
+// way safely?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// White answer tests: operations on the position defined in white_answer_predicates.cpp.
+// After a black move of a king-square verification, does White keep Black under control?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// White answer quick tests: operations on the position defined in white_answer_quick_predicates.cpp.
+// Has White an answer that holds when played out one or two plies, and does Black mate in two?
 #pragma once
 
 #include "board/chessboard.h"

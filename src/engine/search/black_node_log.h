@@ -1,4 +1,5 @@
-// Black node log: operations on the position defined in black_node_log.cpp.
+// Does White mate against every black reply, with the analysis log written (the logging twin of the
+// black node)?
 #pragma once
 
 #include "board/chessboard.h"

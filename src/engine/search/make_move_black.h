@@ -1,4 +1,5 @@
-// Make move black: operations on the position defined in make_move_black.cpp.
+// Does Black's move stand on a fresh copy of the parent, and does White's mate stay possible after it
+// (the search's black make-moves)?
 #pragma once
 
 #include "board/chessboard.h"

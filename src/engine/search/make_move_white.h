@@ -1,4 +1,5 @@
-// Make move white: operations on the position defined in make_move_white.cpp.
+// Does White's move stand on a fresh copy of the parent (the search's white make-moves, and the forms
+// outside the search)?
 #pragma once
 
 #include "board/chessboard.h"
@@ -14,6 +15,6 @@ TMakeMoveResult MakeWhiteMoveUnpruned(TChessboard& board, TMove& move);
 TMakeMoveResult MakeWhiteMoveNoRegister(TChessboard& board, TMove& move);
 TMakeMoveResult MakeWhiteMoveBare(TChessboard& board, TMove& move);
 
-// Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
-// material cut-off. Legality is always tested (the flag is not read).
+// White passes: the white king's square as the last move, one ply less, the
+// ply's repetition word cleared and Black's check taken from the parent.
 bool MakeNullMoveForWhite(TChessboard& board);

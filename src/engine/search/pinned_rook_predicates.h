@@ -1,4 +1,5 @@
-// Pinned rook tests: operations on the position defined in pinned_rook_predicates.cpp.
+// How do the men stand for the pinned-rook mate try: the queen's squares mirrored on the black king,
+// black pawns that capture or free a figure?
 #pragma once
 
 #include "board/chessboard.h"

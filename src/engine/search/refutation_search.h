@@ -1,4 +1,5 @@
-// Refutation search: operations on the position defined in refutation_search.cpp.
+// With Black to move, which replies refute White's mate, or which one resists longest (the defence
+// analysis)?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,7 +1,6 @@
-// The white node of the mate search: FindWhiteMate,
-// FindWhiteMateWithLog and the template
-// FindWhiteMateNode<Kind, Log> they run (declared in
-// board/chessboard.h). One instance per (search kind, analysis log) pair.
+// Does White, to move, mate within the plies left against every defence? The
+// white node of the mate search: FindWhiteMate and the node template it runs,
+// declared here, one instance per search kind, analysis log and root filter.
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// White node log: operations on the position defined in white_node_log.cpp.
+// Does White mate within the plies left, with the analysis log written (the logging twin of the white
+// node)?
 #pragma once
 
 #include "board/chessboard.h"

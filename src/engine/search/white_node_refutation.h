@@ -1,4 +1,4 @@
-// White node refutation: operations on the position defined in white_node_refutation.cpp.
+// Does White mate within the plies left below the root of the defence analysis?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// White node root filter: operations on the position defined in white_node_root_filter.cpp.
+// Does White mate within the plies left, and with which first move (the root filter of a sub-search)?
 #pragma once
 
 #include "board/chessboard.h"

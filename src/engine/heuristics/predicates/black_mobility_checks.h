@@ -1,4 +1,5 @@
-// Black mobility tests: operations on the position defined in black_mobility_checks.cpp.
+// How mobile is Black: the men with a safe move, the mobile pieces and men, a move that avoids a mate
+// in one?
 #pragma once
 
 #include "board/chessboard.h"

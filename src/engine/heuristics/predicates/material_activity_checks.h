@@ -1,4 +1,5 @@
-// Material activity tests: operations on the position defined in material_activity_checks.cpp.
+// What do the material and the men's activity say to the heuristics: the counts by kind, White's
+// material class, the activity scores?
 #pragma once
 
 #include "board/chessboard.h"

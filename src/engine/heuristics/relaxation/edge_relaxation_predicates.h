@@ -1,4 +1,5 @@
-// Edge relaxation tests: operations on the position defined in edge_relaxation_predicates.cpp.
+// Do the edge settings still fit when the relaxation looks at them, or should it switch to another
+// edge setting?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Choice position tests: operations on the position defined in choice_position_checks.cpp.
+// How do Black's men and White's threats stand for the automatic choice: men avoiding a mate in one,
+// quiet mate threats, short forcing mates?
 #pragma once
 
 #include "board/chessboard.h"

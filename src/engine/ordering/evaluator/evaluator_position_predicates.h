@@ -1,4 +1,5 @@
-// Evaluator position tests: operations on the position defined in evaluator_position_predicates.cpp.
+// What does the per-move evaluator ask of a position: a capture Black makes at once, a repetition of
+// an ancestor, a safe promotion?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Evaluation position tests: operations on the position defined in evaluation_position_checks.cpp.
+// What small facts does the evaluation pass read: a diagonal piece's worth, a rook shuffle, a trapped
+// black piece, an attacked pawn path?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Pattern tests: operations on the position defined in pattern_checks.cpp.
+// Which endgame patterns does the set-up of the pre-evaluation find: races, immobile and locked-in
+// men, the blocked figures, the queen's manoeuvre?
 #pragma once
 
 #include "board/chessboard.h"
