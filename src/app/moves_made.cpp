@@ -54,8 +54,8 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result 
     if (result)
         *result = answer;
     if (position.IsWhiteToMove())
-        return answer != 0 ? child : nullptr;
-    return answer == 1 ? child : nullptr;
+        return answer != WHITE_MOVE_REFUSED ? child : nullptr;
+    return answer == BLACK_MOVE_MADE ? child : nullptr;
 }
 
 // What the status line says after a replayed white move of a direct mate.
@@ -260,7 +260,7 @@ TDroppedMove PlayDroppedMove(const TMove& move)
     const bool bWhite = displayed->IsWhiteToMove();
     BYTE answer = 0;
     TChessboard* child = PlayOnChild(*displayed, move, &answer);
-    if (answer == 255) {
+    if (IsMoveCutOff(answer)) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Program odmawia wykonania tego ruchu.\nUniemożliwia on "
                                                       L"zamatowanie czarnego króla...",

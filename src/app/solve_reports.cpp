@@ -46,7 +46,7 @@ TChessboard* PlayWhiteMoveForReport(const TChessboard& position, const TMove& mo
     TMove made = move;
     const BYTE result = position.m_shPliesLeft == 1 ? MakeWhiteMoveNoRegister(*after, made)
                                                      : MakeWhiteMoveUnpruned(*after, made);
-    return result == 0 ? nullptr : after;
+    return result == WHITE_MOVE_REFUSED ? nullptr : after;
 }
 
 // The mark after a white move: "x", "++", "+", "=" or nothing.

@@ -89,7 +89,7 @@ TChessboard* PlayVariantMove(TChessboard& position, const TVariantMove& stored)
     TMove move = stored.m_move;
     const BYTE answer = position.IsWhiteToMove() ? MakeWhiteMoveNoRegister(*child, move)
                                                  : MakeBlackMoveNoCutoff(*child, move);
-    return answer != 0 ? child : nullptr;
+    return IsMoveMade(answer) ? child : nullptr;
 }
 
 bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool bReturnToStart)

@@ -1,4 +1,5 @@
-// Black attack reach: operations on the position defined in black_attack_reach.cpp.
+// Can a black man bring an attack onto a square in one or two moves, by moving or by uncovering a
+// slider behind it?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Black checking moves: operations on the position defined in black_checking_moves.cpp.
+// Has Black a check at hand, and which white slider does a white en passant capture uncover onto the
+// black king?
 #pragma once
 
 #include "board/chessboard.h"

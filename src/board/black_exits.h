@@ -1,4 +1,5 @@
-// Black exits: operations on the position defined in black_exits.cpp.
+// How many ways out has a black rook or queen, and which black or white moves bring a man to bear on a
+// square?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Black king box: operations on the position defined in black_king_box.cpp.
+// Where can the black king flee: its flight squares, counted or listed, and its open neighbours
+// against White's few men?
 #pragma once
 
 #include <cstdint>

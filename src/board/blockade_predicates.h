@@ -1,4 +1,5 @@
-// Blockade predicates: operations on the position defined in blockade_predicates.cpp.
+// Is a black man locked in for good: a pawn blocked in its file, a line piece cut off from a square, a
+// blocker left unsupported?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Blocking figures: operations on the position defined in blocking_figures.cpp.
+// Can a blocking black figure leave its home zone, and is every neighbour of a square held by a black
+// man?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Boxed white pieces: operations on the position defined in boxed_white_pieces.cpp.
+// Are White's men boxed in by black pawns, and which white pawn can take on a square?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Capture safety: operations on the position defined in capture_safety.cpp.
+// Who can take on a square: does a man attack it, can Black take there, can White take the checking
+// man?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Capture values: operations on the position defined in capture_values.cpp.
+// What does an exchange win without a search: the white piece en prise, the cheapest attacker, the
+// best black capture or promotion?
 #pragma once
 
 #include "board/chessboard.h"

@@ -299,8 +299,7 @@ struct TChessboard {
     BYTE DoesWhiteEnPassantExposeKing(const TMove& move);
     bool IsPathClearWithManPlaced(int fromFile, int fromRank, int toFile, int toRank, BYTE piece, int square);
 
-    // Pins, frozen men, rays and null-move probes (board/pins.cpp; the members that
-    // use the search context in engine/search/null_move_probes.cpp).
+    // Pins, frozen men, rays and the black king's moves and stalemate (board/pins.cpp).
     BYTE IsWhitePieceFrozenByPin(int file, int rank) const;
     BYTE IsBlackPieceFrozenByPin(int file, int rank) const;
     BYTE IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare);

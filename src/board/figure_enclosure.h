@@ -1,4 +1,4 @@
-// Figure enclosure: operations on the position defined in figure_enclosure.cpp.
+// Is a black figure enclosed by its own move pattern, every square it could reach held by a black man?
 #pragma once
 
 #include "board/chessboard.h"

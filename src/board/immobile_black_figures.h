@@ -1,4 +1,4 @@
-// Immobile black figures: operations on the position defined in immobile_black_figures.cpp.
+// Is a white man immobile on its square?
 #pragma once
 
 #include "board/chessboard.h"

@@ -97,12 +97,12 @@ bool IsCastlingRookUntouched(const TChessboard& pos, int rookSquare, const TChes
 
 } // namespace makemove
 
-BYTE MakePlainWhiteMove(TChessboard& board, TMove& move)
+TMakeMoveResult MakePlainWhiteMove(TChessboard& board, TMove& move)
 {
     return makemove::PlayWhiteMove<makemove::TNoMoveHooks>(board, move);
 }
 
-BYTE MakePlainBlackMove(TChessboard& board, TMove& move)
+TMakeMoveResult MakePlainBlackMove(TChessboard& board, TMove& move)
 {
     return makemove::PlayBlackMove<makemove::TNoMoveHooks>(board, move, false);
 }

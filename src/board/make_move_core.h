@@ -27,6 +27,7 @@
 #include "board/reach_sets.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "platform/invariant_check.h"
 
 namespace makemove {
 
@@ -116,11 +117,11 @@ struct TNoMoveHooks {
     // The black king moved and is safe.
     static void AfterBlackKingMove(TChessboard&, const TMove&) {}
     // Black's move is legal, not recorded yet: BLACK_MOVE_MATE_IMPOSSIBLE cuts it off.
-    static BYTE BeforeBlackRecord(TChessboard&, const TMove&) { return BLACK_MOVE_MADE; }
+    static TMakeMoveResult BeforeBlackRecord(TChessboard&, const TMove&) { return BLACK_MOVE_MADE; }
     // After plies left went down.
     static void AfterBlackPlies(TChessboard&, const TMove&) {}
     // The last step: BLACK_MOVE_MADE or BLACK_MOVE_MATE_IMPOSSIBLE.
-    static BYTE FinishBlackMove(TChessboard&, const TMove&, BYTE /*captured*/) { return BLACK_MOVE_MADE; }
+    static TMakeMoveResult FinishBlackMove(TChessboard&, const TMove&, BYTE /*captured*/) { return BLACK_MOVE_MADE; }
 };
 
 namespace detail {
@@ -418,15 +419,26 @@ bool TNoMoveHooks::PlaceWhiteMove(TChessboard& pos, TMove& m, TWhitePlacement& p
     return PlayWhiteMoveOnBoard<Hooks>(pos, m, placed);
 }
 
-// White's move: 1 made, 0 refused.
+// The record after a move that stands, checked where the invariants are: the
+// squares on the board, the mover's square emptied, a man on its target, and
+// a king on each king square the record names.
+inline void CheckMadeMove(const TChessboard& pos, const TMove& m)
+{
+    TQ_CHECK(m.from < 64 && m.to < 64);
+    TQ_CHECK(pos.m_aBoard[m.from] == PIECE_EMPTY && pos.m_aBoard[m.to] != PIECE_EMPTY);
+    TQ_CHECK(pos.WhiteKingSquare() < 0 || PieceType(pos.m_aBoard[pos.WhiteKingSquare()]) == TYPE_KING);
+    TQ_CHECK(pos.BlackKingSquare() < 0 || PieceType(pos.m_aBoard[pos.BlackKingSquare()]) == TYPE_KING);
+}
+
+// White's move: WHITE_MOVE_MADE or WHITE_MOVE_REFUSED.
 template <class Hooks>
-BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
+TMakeMoveResult PlayWhiteMove(TChessboard& pos, TMove& m)
 {
     TWhitePlacement placed;
     if (!Hooks::template PlaceWhiteMove<Hooks>(pos, m, placed))
-        return 0;
+        return WHITE_MOVE_REFUSED;
     if (!Hooks::BeforeWhiteRecord(pos, m, placed))
-        return 0;
+        return WHITE_MOVE_REFUSED;
 
     pos.m_LastMove = m;
     if (pos.m_shPliesLeft != 0)
@@ -435,17 +447,18 @@ BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
     --pos.m_shPliesLeft;
 
     if (!Hooks::AfterWhitePlies(pos, m, placed))
-        return 0;
+        return WHITE_MOVE_REFUSED;
     Hooks::FinishWhiteMove(pos, m, placed);
     pos.m_chWhiteKingChecker = NO_CHECKER;
-    return 1;
+    CheckMadeMove(pos, m);
+    return WHITE_MOVE_MADE;
 }
 
 // Black's move: BLACK_MOVE_REFUSED, BLACK_MOVE_MADE or BLACK_MOVE_MATE_IMPOSSIBLE.
 // With bLegalityKnown (believed only by hooks that trust it) the own-king
 // safety tests are skipped.
 template <class Hooks>
-BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
+TMakeMoveResult PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
 {
     constexpr bool bFullBookkeeping = Hooks::kFullBookkeeping;
     if constexpr (!Hooks::kTrustsLegality)
@@ -544,7 +557,10 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     if constexpr (bFullBookkeeping)
         Hooks::AfterBlackPlies(pos, m);
     pos.m_chBlackKingChecker = NO_CHECKER;
-    return Hooks::FinishBlackMove(pos, m, captured);
+    const TMakeMoveResult made = Hooks::FinishBlackMove(pos, m, captured);
+    if (made == BLACK_MOVE_MADE)
+        CheckMadeMove(pos, m);
+    return made;
 }
 
 } // namespace makemove

@@ -1,4 +1,4 @@
-// Mate classification: operations on the position defined in mate_classification.cpp.
+// Is the side to move mated, and is a mate of the black king plain, model or ideal?
 #pragma once
 
 #include "board/chessboard.h"

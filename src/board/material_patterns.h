@@ -1,4 +1,5 @@
-// Material patterns: operations on the position defined in material_patterns.cpp.
+// Which material patterns decide before a search: the pawn endings and wrong-bishop draws the make-
+// moves cut on, the men White can set aside?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Pawn advance rating: operations on the position defined in pawn_advance_rating.cpp.
+// Is a white pawn's step or capture onto a square playable, and what material does White keep there?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Pawn bands: operations on the position defined in pawn_bands.cpp.
+// What do the pawn bands allow: black pawns in a pawn's path, free pawn pairs beside the king, line
+// pieces shielded or flanked?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Pawn mobility: operations on the position defined in pawn_mobility.cpp.
+// Can a black pawn move, or run freely down its file?
 #pragma once
 
 #include "board/chessboard.h"

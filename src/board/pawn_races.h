@@ -1,4 +1,4 @@
-// Pawn races: operations on the position defined in pawn_races.cpp.
+// Does a white pawn promote safely or unstoppably, and who wins its race against the black men?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Piece history: operations on the position defined in piece_history.cpp.
+// What do the men and the line played say: a white man just moved en prise, a knight-check cycle,
+// where a root's man stands now?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Piece mobility: operations on the position defined in piece_mobility.cpp.
+// Can a black man move legally, and does a black en passant capture open a line onto its king?
 #pragma once
 
 #include "board/chessboard.h"

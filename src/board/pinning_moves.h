@@ -1,4 +1,4 @@
-// Pinning moves: operations on the position defined in pinning_moves.cpp.
+// Which white moves pin a black man to its king by putting a line piece behind it?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Small patterns: operations on the position defined in small_patterns.cpp.
+// Do the small board patterns hold: a square on a pin line to the black king, a black queen White can
+// take on a diagonal?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Square attack moves: operations on the position defined in square_attack_moves.cpp.
+// Which white moves bring a white man to attack a square, and may a pinned white pawn still move along
+// its pin?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// White figure locks: operations on the position defined in white_figure_locks.cpp.
+// Does a white pawn promote by force, and which white men are locked in?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// White king room: operations on the position defined in white_king_room.cpp.
+// How much room has the white king: its unattacked neighbours, whether it can move, and the men in the
+// king zones?
 #pragma once
 
 #include "board/chessboard.h"

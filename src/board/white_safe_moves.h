@@ -1,4 +1,5 @@
-// White safe moves: operations on the position defined in white_safe_moves.cpp.
+// Can a white man move without simply being lost, and does a white move leave its man exposed or open
+// a line onto its king?
 #pragma once
 
 #include "board/chessboard.h"

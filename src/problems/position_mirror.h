@@ -1,4 +1,4 @@
-// Position mirror: operations on the position defined in position_mirror.cpp.
+// Can the position be mirrored left to right, and is its check information sound?
 #pragma once
 
 #include "board/chessboard.h"

@@ -24,7 +24,7 @@ bool CaptureStandsByLegalMoves(const TChessboard& pos, int target)
             continue;
         TChessboard* child = perft::ChildSlot(pos);
         TMove move = moves[i];
-        if (MakePlainWhiteMove(*child, move) == 0)
+        if (MakePlainWhiteMove(*child, move) == WHITE_MOVE_REFUSED)
             continue;
         TMove replies[kMaxMoves];
         const BYTE m = perft::LegalMoves(*child, replies);

@@ -147,7 +147,7 @@ TEST(MoveText, LastMoveLongForm)
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/3p4/4P3/8/8/4K1N1 w - - 0 1", 2));
     TChessboard* child = perft::ChildSlot(root.board);
     TMove m = Move("e4", "d5");
-    ASSERT_EQ(MakePlainWhiteMove(*child, m), 1);
+    ASSERT_EQ(MakePlainWhiteMove(*child, m), WHITE_MOVE_MADE);
     const auto [move, text] = child->GetLastMoveWithText();
     EXPECT_EQ(text, "e4:d5");
     EXPECT_EQ(move.to, Sq("d5"));
@@ -197,7 +197,7 @@ TEST(MoveText, DefencesAfterTheLastMove)
     ASSERT_TRUE(perft::SetUp(checked, "7k/5Q2/8/8/8/8/8/4K3 w - - 0 1", 1));
     TChessboard* child = perft::ChildSlot(checked.board);
     TMove m = Move("f7", "g7");
-    ASSERT_EQ(MakePlainWhiteMove(*child, m), 1); // Qg7+: only Kxg7
+    ASSERT_EQ(MakePlainWhiteMove(*child, m), WHITE_MOVE_MADE); // Qg7+: only Kxg7
     child->m_shPliesLeft = 0;
     EXPECT_EQ(child->GetDefencesText(), L"Last move, no mate. Defence: Kh8:g7");
     engine_settings::LanguageId = 0;

@@ -31,7 +31,7 @@ std::set<TMoveKey> BruteForce(const TChessboard& pos, int target)
         TChessboard* child = perft::ChildSlot(pos);
         TMove move = moves[i];
         const BYTE man = pos.m_aBoard[move.from];
-        if (MakePlainWhiteMove(*child, move) == 0)
+        if (MakePlainWhiteMove(*child, move) == WHITE_MOVE_REFUSED)
             continue;
         bool bears;
         if (move.to == target)
@@ -206,7 +206,7 @@ bool MovingManBearsAfterSomeMove(const TChessboard& pos, int target)
             continue;
         TChessboard* child = perft::ChildSlot(pos);
         TMove move = moves[i];
-        if (MakePlainWhiteMove(*child, move) == 0)
+        if (MakePlainWhiteMove(*child, move) == WHITE_MOVE_REFUSED)
             continue;
         const bool bears = move.to == target ? (man == WHITE_BISHOP || man == WHITE_QUEEN)
                                              : DoesPieceAttackSquare(*child, target, move.to);

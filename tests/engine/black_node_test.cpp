@@ -251,7 +251,7 @@ struct TLine {
         TChessboard& parent = Last();
         TChessboard* child = PrepareChildSlot(parent);
         TMove move{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
-        const bool bMade = parent.IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == 1;
+        const bool bMade = parent.IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == BLACK_MOVE_MADE;
         if (bMade)
             positions.push_back(child);
         return bMade;

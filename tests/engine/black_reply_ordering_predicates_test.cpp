@@ -83,7 +83,7 @@ TEST(WhiteCheckingMoveTest, AgreesWithTheLegalMovesOnWalkedPositions)
         for (BYTE i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(position);
             TMove m = moves[i];
-            if (MakeBlackMove(*child, m) != 0 && child->m_chWhiteKingChecker != NO_CHECKER)
+            if (MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED && child->m_chWhiteKingChecker != NO_CHECKER)
                 ask(*child);
         }
     });
@@ -103,7 +103,7 @@ TEST(WhiteCheckAnswers, AgreeWithTheLegalMovesAfterEveryBlackCheck)
         for (BYTE i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(position);
             TMove m = moves[i];
-            if (MakeBlackMove(*child, m) == 0)
+            if (MakeBlackMove(*child, m) == BLACK_MOVE_REFUSED)
                 continue;
             TMove answers[kMaxMoves];
             const BYTE legal = GenerateLegalWhiteMoves(*child, answers);

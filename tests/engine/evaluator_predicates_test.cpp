@@ -30,7 +30,7 @@ TChessboard* AfterBlackMove(perft::TRoot& root, const std::string& fen, const st
         return nullptr;
     TChessboard* child = PrepareChildSlot(root.board);
     TMove m = ParseCoordinates(move);
-    return MakeBlackMove(*child, m) == 0 ? nullptr : child;
+    return MakeBlackMove(*child, m) == BLACK_MOVE_REFUSED ? nullptr : child;
 }
 
 TEST(EvaluatorPredicates, BlackMinorPieceLeavingTheEdge)

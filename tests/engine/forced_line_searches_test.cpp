@@ -67,7 +67,7 @@ TEST(ForcedLineSearches, NeverClaimAMateThatMinimaxRefutes)
             for (BYTE j = 0; j < replyCount; j += 3) {
                 TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                 TMove reply = replies[j];
-                if (MakeBlackMove(*afterBlack, reply) == 1)
+                if (MakeBlackMove(*afterBlack, reply) == BLACK_MOVE_MADE)
                     CheckClaims(*afterBlack, tally);
             }
         }

@@ -9,7 +9,7 @@
 
 #include "board/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
-#include "engine/ordering/mate_threat_tests.h"
+#include "engine/ordering/mate_threat_checks.h"
 #include "engine/ordering/reply_sections.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"

@@ -21,10 +21,10 @@
 #include "board/piece_mobility.h"
 #include "board/white_king_room.h"
 #include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 
 namespace {

@@ -64,7 +64,7 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
     for (const std::string& text : moves) {
         TChessboard* next = PrepareChildSlot(*position);
         TMove move = matesearch::ParseCoordinates(text);
-        const bool bMade = next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != 0;
+        const bool bMade = next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != BLACK_MOVE_REFUSED;
         ASSERT_TRUE(bMade) << c.fen << ": " << text;
         position = next;
     }
@@ -176,7 +176,7 @@ TEST(LostFiguresSection, MarksTheReplyWhenTheBlackKingIsHeld)
     root.board.m_pSearchContext->m_pRootBoard = &root.board;
     TChessboard* after = PrepareChildSlot(root.board);
     TMove reply = matesearch::ParseCoordinates("c8c3");
-    ASSERT_EQ(MakeBlackMove(*after, reply), 1);
+    ASSERT_EQ(MakeBlackMove(*after, reply), BLACK_MOVE_MADE);
     after->m_dwSpecialHeuristics = SH_DONTLOSEANYFIGURES;
     TMove record = reply;
     EXPECT_EQ(IsMateDoubtful(*after, &record), kNo);

@@ -16,7 +16,7 @@
 #include "engine/heuristics/king_square_captures.h"
 #include "engine/heuristics/king_square_tables.h"
 #include "engine/heuristics/king_square_verifiers.h"
-#include "engine/heuristics/white_answer_tests.h"
+#include "engine/heuristics/white_answer_predicates.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 

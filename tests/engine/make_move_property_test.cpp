@@ -80,7 +80,7 @@ TEST(MakeMoveProperty, LegalityAndCheckerAgreeWithAttackersManByMan)
             const int ownKing = kingMove ? move.to : white ? child->WhiteKingSquare() : child->BlackKingSquare();
             const int otherKing = white ? child->BlackKingSquare() : child->WhiteKingSquare();
             const bool castling = kingMove && std::abs(move.to - move.from) == 2;
-            if (answer == 0) {
+            if (!IsMoveMade(answer)) {
                 // The board is updated when the king's safety is tested.
                 ASSERT_TRUE(castling || IsAttackedBy(*child, ownKing, !white)) << node.GetFENString(false) << " " << int(move.from)
                                                                                << "-" << int(move.to);
@@ -269,12 +269,12 @@ TEST(MakeMoveProperty, KnightListsAnswerTheSquareAttackedTest)
         for (TMove move : PseudoLegalMoves(root.board)) {
             TChessboard* child = PrepareChildSlot(root.board);
             const bool bWhite = root.board.IsWhiteToMove();
-            if ((bWhite ? MakePlainWhiteMove(*child, move) : MakePlainBlackMove(*child, move)) == 0)
+            if ((bWhite ? MakePlainWhiteMove(*child, move) : MakePlainBlackMove(*child, move)) == BLACK_MOVE_REFUSED)
                 continue;
             checkAll(*child);
             for (TMove reply : PseudoLegalMoves(*child)) {
                 TChessboard* grandchild = PrepareChildSlot(*child);
-                if ((bWhite ? MakePlainBlackMove(*grandchild, reply) : MakePlainWhiteMove(*grandchild, reply)) != 0)
+                if ((bWhite ? MakePlainBlackMove(*grandchild, reply) : MakePlainWhiteMove(*grandchild, reply)) != WHITE_MOVE_REFUSED)
                     checkAll(*grandchild);
             }
         }

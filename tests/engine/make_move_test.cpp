@@ -184,7 +184,7 @@ TEST(MakeMove, PassesAndTheCheckerBytes)
     // Black's pass leaves the black king's checker as it was.
     TChessboard* pass = PrepareChildSlot(line.Last());
     TMove null{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e8")), 0, 0};
-    EXPECT_EQ(MakeBlackMove(*pass, null), 1);
+    EXPECT_EQ(MakeBlackMove(*pass, null), BLACK_MOVE_MADE);
     EXPECT_EQ(pass->m_chBlackKingChecker, Sq("h8"));
     EXPECT_EQ(pass->m_shPliesLeft, line.Last().m_shPliesLeft - 1);
 
@@ -240,7 +240,7 @@ int CountDifferencesFromTheBoardsMakeMove(const TChessboard& pos, int depth, std
         TMove boardMove = moves[i];
         const bool bWhite = pos.IsWhiteToMove();
         const BYTE searchAnswer =
-            bWhite ? BYTE(MakeWhiteMove(*searchChild, searchMove)) : MakeBlackMove(*searchChild, searchMove);
+            bWhite ? (MakeWhiteMove(*searchChild, searchMove) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED) : MakeBlackMove(*searchChild, searchMove);
         const BYTE boardAnswer =
             bWhite ? MakePlainWhiteMove(boardChild, boardMove) : MakePlainBlackMove(boardChild, boardMove);
         if (searchAnswer != boardAnswer || !placement::SameBytes(*searchChild, boardChild) ||
@@ -278,7 +278,7 @@ TEST(MakeMove, TheBoardsOwnMakeMoveLeavesTheSearchContextAlone)
     context.m_ashRepetitionPlies[line.root.board.m_shPliesLeft - 1] = 77;
     TChessboard* child = PrepareChildSlot(line.root.board);
     TMove m{static_cast<BYTE>(Sq("d1d5")), static_cast<BYTE>(Sq("d5")), 0, 0};
-    ASSERT_EQ(MakePlainWhiteMove(*child, m), 1);
+    ASSERT_EQ(MakePlainWhiteMove(*child, m), WHITE_MOVE_MADE);
     EXPECT_EQ(child->m_nBlackRooks, 0);
     EXPECT_EQ(child->m_aWhiteRookSquares[0], Sq("d5"));
     // No capture record and no repetition entry: those belong to the search.

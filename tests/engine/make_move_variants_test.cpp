@@ -39,7 +39,7 @@ void ExpectSameRecord(const TChessboard& a, const TChessboard& b, const std::str
 }
 
 using TMaker = BYTE (*)(TChessboard&, TMove&);
-BYTE Search(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? BYTE(MakeWhiteMove(c, m)) : MakeBlackMove(c, m); }
+BYTE Search(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? (MakeWhiteMove(c, m) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED) : MakeBlackMove(c, m); }
 BYTE Board(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveUnpruned(c, m) : MakeBlackMoveDrawCutoffOnly(c, m); }
 BYTE Replay(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveNoRegister(c, m) : MakeBlackMoveNoCutoff(c, m); }
 BYTE Bare(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveBare(c, m) : MakeBlackMoveBareWithCutoffs(c, m); }
@@ -54,14 +54,14 @@ void CrossCheck(const TChessboard& pos, int depth, const std::string& fen, int& 
         TChessboard reference = pos;
         reference.m_pParent = &pos;
         TMove played = moves[i];
-        ASSERT_EQ(Search(reference, played), 1) << fen;
+        ASSERT_EQ(Search(reference, played), BLACK_MOVE_MADE) << fen;
         for (const TMaker maker : {Board, Replay, Bare}) {
             TChessboard copy = pos;
             copy.m_pParent = &pos;
             TMove move = moves[i];
             // The bare form may cut a line off (255) but still completes the copy.
             const BYTE made = maker(copy, move);
-            ASSERT_TRUE(made == 1 || (maker == Bare && made == 255)) << fen;
+            ASSERT_TRUE(made == BLACK_MOVE_MADE || (maker == Bare && made == BLACK_MOVE_MATE_IMPOSSIBLE)) << fen;
             EXPECT_EQ(move.key, played.key) << fen;
             ExpectSameRecord(copy, reference, fen);
             ++compared;
@@ -100,7 +100,7 @@ TEST(MakeMoveVariants, IllegalMovesAreRefusedByEveryForm)
     TChessboard along = root.board;
     along.m_pParent = &root.board;
     TMove m{BYTE(Sq("d2")), BYTE(Sq("c3")), 0, 0};
-    EXPECT_EQ(MakeWhiteMoveUnpruned(along, m), 1) << "along the pin line";
+    EXPECT_EQ(MakeWhiteMoveUnpruned(along, m), WHITE_MOVE_MADE) << "along the pin line";
 }
 
 // Rxh2 leaves White king, dark bishop and an a-pawn against the king on a8:
@@ -109,11 +109,11 @@ TEST(MakeMoveVariants, WrongBishopCaptureIsCutOffOnlyByTheDrawCutOffForm)
 {
     struct Case {
         const char* fen;
-        BYTE drawCutOff;
+        TMakeMoveResult drawCutOff;
     } cases[] = {
-        {"k7/7r/8/8/P7/8/7N/2B3K1 w - - 0 1", 255},
+        {"k7/7r/8/8/P7/8/7N/2B3K1 w - - 0 1", BLACK_MOVE_MATE_IMPOSSIBLE},
         // A black pawn next to the king: no draw is claimed.
-        {"k7/p6r/8/8/P7/8/7N/2B3K1 w - - 0 1", 1},
+        {"k7/p6r/8/8/P7/8/7N/2B3K1 w - - 0 1", BLACK_MOVE_MADE},
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
@@ -134,7 +134,7 @@ TEST(MakeMoveVariants, WrongBishopCaptureIsCutOffOnlyByTheDrawCutOffForm)
         TChessboard replay = *afterWhite;
         replay.m_pParent = afterWhite;
         TMove m2 = capture;
-        EXPECT_EQ(MakeBlackMoveNoCutoff(replay, m2), 1) << c.fen;
+        EXPECT_EQ(MakeBlackMoveNoCutoff(replay, m2), BLACK_MOVE_MADE) << c.fen;
         ExpectSameRecord(replay, drawCut, c.fen);
     }
 }
@@ -151,10 +151,10 @@ TEST(MakeMoveVariants, BareBlackFormCutsOffLostMaterial)
     TChessboard bare = *afterWhite;
     bare.m_pParent = afterWhite;
     TMove m1 = capture;
-    EXPECT_EQ(MakeBlackMoveBareWithCutoffs(bare, m1), 255);
+    EXPECT_EQ(MakeBlackMoveBareWithCutoffs(bare, m1), BLACK_MOVE_MATE_IMPOSSIBLE);
     EXPECT_EQ(bare.m_nWhitePawns, 0);
     TChessboard replay = *afterWhite;
     replay.m_pParent = afterWhite;
     TMove m2 = capture;
-    EXPECT_EQ(MakeBlackMoveNoCutoff(replay, m2), 1);
+    EXPECT_EQ(MakeBlackMoveNoCutoff(replay, m2), BLACK_MOVE_MADE);
 }

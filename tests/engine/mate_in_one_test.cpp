@@ -89,7 +89,7 @@ bool DoesCheckingMoveWinInTwo(const TChessboard& position, TMove move)
     for (BYTE j = 0; j < replyCount; ++j) {
         TChessboard* afterBlack = PrepareChildSlot(*child);
         TMove reply = replies[j];
-        if (MakeBlackMove(*afterBlack, reply) == 0 || !IsMateInOneByEveryMove(*afterBlack))
+        if (MakeBlackMove(*afterBlack, reply) == BLACK_MOVE_REFUSED || !IsMateInOneByEveryMove(*afterBlack))
             return false;
     }
     return true;
@@ -117,7 +117,7 @@ bool HasCheckingMateInTwoByEveryMove(const TChessboard& position)
         for (BYTE j = 0; j < replyCount && bAllMated; ++j) {
             TChessboard* afterBlack = PrepareChildSlot(*child);
             TMove reply = replies[j];
-            bAllMated = MakeBlackMove(*afterBlack, reply) != 0 && IsMateInOneByEveryMove(*afterBlack);
+            bAllMated = MakeBlackMove(*afterBlack, reply) != BLACK_MOVE_REFUSED && IsMateInOneByEveryMove(*afterBlack);
         }
         if (bAllMated)
             return true;
@@ -193,7 +193,7 @@ bool CrossCheckTree(TChessboard& position, int moves, TTally& tally)
         for (BYTE j = 0; j < replyCount; ++j) {
             TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
             TMove reply = replies[j];
-            if (MakeBlackMove(*afterBlack, reply) != 0 && !CrossCheckTree(*afterBlack, moves - 1, tally))
+            if (MakeBlackMove(*afterBlack, reply) != BLACK_MOVE_REFUSED && !CrossCheckTree(*afterBlack, moves - 1, tally))
                 return false;
         }
     }
@@ -240,7 +240,7 @@ TEST(MateInOne, FindsTheChecksThatTheKingsLinesAloneDoNotShow)
                 break;
             TChessboard* child = PrepareChildSlot(*position);
             TMove move = matesearch::ParseCoordinates(text);
-            const bool bMade = position->IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == 1;
+            const bool bMade = position->IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == BLACK_MOVE_MADE;
             ASSERT_TRUE(bMade) << c.fen << " " << text;
             position = child;
         }
@@ -376,7 +376,7 @@ TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
                 pick = i;
         TChessboard* position = PrepareChildSlot(root.board);
         TMove reply = replies[pick];
-        if (MakeBlackMove(*position, reply) == 0)
+        if (MakeBlackMove(*position, reply) == BLACK_MOVE_REFUSED)
             continue;
         enPassantChances += position->GetWhiteEnPassantSquare() >= 0;
         ASSERT_TRUE(CrossCheck(*position, tally));

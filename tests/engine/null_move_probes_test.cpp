@@ -285,7 +285,7 @@ TEST(BlackNullMove, PassesOnlyWhenNotInCheck)
     TChessboard child = parent;
     child.m_pParent = &parent;
     child.m_LastMove.key = 1;
-    ASSERT_EQ(MakeBlackNullMoveInPlace(child), 1);
+    ASSERT_EQ(MakeBlackNullMoveInPlace(child), BLACK_MOVE_MADE);
     EXPECT_EQ(child.m_LastMove.from, Sq("e8"));
     EXPECT_EQ(child.m_LastMove.to, Sq("e8"));
     EXPECT_EQ(child.m_LastMove.flags, 0);
@@ -304,7 +304,7 @@ TEST(BlackNullMove, PassesOnlyWhenNotInCheck)
     context.m_ashRepetitionPlies[3] = 77;
     TChessboard slot = root;
     slot.m_pParent = &root;
-    ASSERT_EQ(MakeBlackNullMoveInPlace(slot), 1);
+    ASSERT_EQ(MakeBlackNullMoveInPlace(slot), BLACK_MOVE_MADE);
     EXPECT_EQ(context.m_ashRepetitionPlies[3], 0);
     root.m_pSearchContext = nullptr;
 
@@ -312,7 +312,7 @@ TEST(BlackNullMove, PassesOnlyWhenNotInCheck)
     TChessboard copy = checked;
     copy.m_pParent = &checked;
     const TChessboard before = copy;
-    EXPECT_EQ(MakeBlackNullMoveInPlace(copy), 0);
+    EXPECT_EQ(MakeBlackNullMoveInPlace(copy), BLACK_MOVE_REFUSED);
     EXPECT_TRUE(placement::SameBytes(copy, before));
 }
 

@@ -9,7 +9,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
+#include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"

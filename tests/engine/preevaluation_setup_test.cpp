@@ -21,10 +21,10 @@
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
-#include "engine/ordering/preevaluation/evaluation_position_tests.h"
-#include "engine/ordering/preevaluation/pattern_tests.h"
+#include "engine/ordering/preevaluation/evaluation_position_checks.h"
+#include "engine/ordering/preevaluation/pattern_checks.h"
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
-#include "engine/ordering/pretests/black_reply_tests.h"
+#include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {

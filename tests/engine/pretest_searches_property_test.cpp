@@ -13,7 +13,7 @@
 #include "engine/ordering/black_figure_attacks.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
-#include "engine/ordering/pretests/black_reply_tests.h"
+#include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/forced_material_gain.h"
 #include "engine/ordering/pretests/men_en_prise.h"
 #include "engine/ordering/pretests/promotion_forcing_search.h"

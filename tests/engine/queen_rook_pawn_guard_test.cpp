@@ -3,7 +3,7 @@
 // such a guard in the pattern position.
 #include <gtest/gtest.h>
 
-#include "engine/ordering/evaluator/strong_check_tests.h"
+#include "engine/ordering/evaluator/strong_check_predicates.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 

@@ -69,7 +69,7 @@ struct TDefenceSetup {
     {
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove move = reply;
-        EXPECT_NE(MakeBlackMove(*child, move, false), 0);
+        EXPECT_NE(MakeBlackMove(*child, move, false), BLACK_MOVE_REFUSED);
         return child->GetFENString(false);
     }
 };

@@ -235,7 +235,7 @@ TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
     for (const char* text : {"h1h2", "e8d8", "h2h1", "d8e8"}) {
         TChessboard* next = PrepareChildSlot(*position);
         TMove move = matesearch::ParseCoordinates(text);
-        ASSERT_TRUE(next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != 0) << text;
+        ASSERT_TRUE(next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != BLACK_MOVE_REFUSED) << text;
         position = next;
     }
     ASSERT_EQ(std::memcmp(position->m_aBoard, root.board.m_aBoard, sizeof root.board.m_aBoard), 0);

@@ -15,7 +15,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/black_reply_ordering_state.h"
-#include "engine/ordering/held_promotion_tests.h"
+#include "engine/ordering/held_promotion_predicates.h"
 #include "engine/ordering/reply_sections.h"
 #include "engine/ordering/winning_capture_target.h"
 #include "engine/search/search_context.h"

@@ -84,7 +84,7 @@ void PlayGame(const std::string& fen, BYTE thorough, unsigned seed, TTally& tall
         }
         TChessboard* child = PrepareChildSlot(*node);
         TMove played = move;
-        const bool bMade = node->IsWhiteToMove() ? MakeWhiteMove(*child, played) : MakeBlackMove(*child, played) != 0;
+        const bool bMade = node->IsWhiteToMove() ? MakeWhiteMove(*child, played) : MakeBlackMove(*child, played) != BLACK_MOVE_REFUSED;
         if (!bMade)
             return;
         line.push_back(move);

@@ -16,7 +16,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
-#include "board/king_field_tests.h"
+#include "board/king_field_checks.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/pretests/king_near_pair.h"
@@ -424,7 +424,7 @@ TEST(ScoreRulesB, SaveMaterialBishopTakesTheAdvancedPawnAndTheKingKeepsTheOpposi
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/3p4/8/8/8/B3K3 b - - 0 1", 10));
     TChessboard* node = PrepareChildSlot(root.board);
     TMove push = matesearch::ParseCoordinates("d5d4");
-    ASSERT_EQ(MakeBlackMove(*node, push), 1);
+    ASSERT_EQ(MakeBlackMove(*node, push), BLACK_MOVE_MADE);
     for (BYTE flag : {1, 0}) {
         TRuleBench bench;
         ASSERT_TRUE(bench.Play(*node, "a1d4"));
@@ -499,7 +499,7 @@ TEST(ScoreRulesB, BackAndForthBrokenByAThreat)
     ASSERT_TRUE(MakeWhiteMove(*afterWhite, lift));
     TChessboard* node = PrepareChildSlot(*afterWhite);
     TMove corner = matesearch::ParseCoordinates("g8h8");
-    ASSERT_EQ(MakeBlackMove(*node, corner), 1);
+    ASSERT_EQ(MakeBlackMove(*node, corner), BLACK_MOVE_MADE);
     struct TCase {
         const char* move;
         WORD shuffle;

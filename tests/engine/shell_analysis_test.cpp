@@ -116,7 +116,7 @@ TEST(DefenceChoice, MainVariantDefenceLeavesWhiteTheFewestMatingMoves)
         for (const TMove& reply : replies) {
             TChessboard* after = PrepareChildSlot(defence.root);
             TMove made = reply;
-            ASSERT_NE(MakeBlackMove(*after, made), 0);
+            ASSERT_NE(MakeBlackMove(*after, made), BLACK_MOVE_REFUSED);
             const int mates = CountMatesInOne(*after);
             ASSERT_GT(mates, 0) << row.fen << " " << MoveCoordinates(reply);
             fewest = std::min(fewest, mates);

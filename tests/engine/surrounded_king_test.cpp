@@ -55,7 +55,7 @@ struct TLine {
         EXPECT_TRUE(MakeWhiteMove(*afterWhite, w)) << fen << " " << whiteMove;
         afterBlack = PrepareChildSlot(*afterWhite);
         TMove b = matesearch::ParseCoordinates(blackReply);
-        EXPECT_NE(MakeBlackMove(*afterBlack, b), 0) << fen << " " << blackReply;
+        EXPECT_NE(MakeBlackMove(*afterBlack, b), BLACK_MOVE_REFUSED) << fen << " " << blackReply;
     }
 };
 

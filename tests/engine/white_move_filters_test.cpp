@@ -137,7 +137,7 @@ TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)
         if (i % 2 == 0) {
             ASSERT_TRUE(MakeWhiteMove(line[i], m));
         } else {
-            ASSERT_EQ(MakeBlackMove(line[i], m), 1);
+            ASSERT_EQ(MakeBlackMove(line[i], m), BLACK_MOVE_MADE);
         }
         parent = &line[i];
     }

@@ -45,7 +45,7 @@ TChessboard* Play(TChessboard& from, std::initializer_list<const char*> moves)
     for (const char* text : moves) {
         TChessboard* child = PrepareChildSlot(*pos);
         TMove m = MoveOf(text);
-        const bool ok = child->IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != 0;
+        const bool ok = child->IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED;
         if (!ok)
             return nullptr;
         pos = child;
@@ -182,24 +182,24 @@ struct QuickCase {
     const char* fen;
     const char* move;
     BYTE playBits;
-    BYTE expected;
+    TMakeMoveResult expected;
 };
 
 TEST(QuickWhiteMove, RefusalsAndMovesThatStand)
 {
     const QuickCase cases[] = {
-        {"4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2e5", 0, 1}, // pinned rook along the pin line
-        {"4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2", 0, 0}, // pinned rook leaving it
-        {"7k/8/8/K2pP2r/8/8/8/8 w - d6 0 1", "e5d6", 0, 0},  // en passant opens the rank to the king
-        {"7k/8/8/K2pP3/8/8/8/8 w - d6 0 1", "e5d6", 0, 1},
-        {"4r1k1/8/8/8/8/8/8/4K2R w - - 0 1", "h1h2", 0, 0},  // in check, no parry
-        {"4r1k1/8/8/8/8/8/8/4K2R w - - 0 1", "e1f2", 0, 1},
-        {"7k/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "g1f3", 1, 1}, // white squares only: light target
-        {"7k/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e1d2", 1, 0}, // dark target
-        {"7k/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e1d1", 1, 1},
-        {"7k/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e2e4", 1, 0}, // double step
-        {"7k/8/8/6n1/8/8/3B4/K1B5 w - - 0 1", "d2g5", 0, 0}, // bare king against bishops of one colour
-        {"7k/8/8/1n6/8/8/4B3/K1B5 w - - 0 1", "e2b5", 0, 1}, // bishops of both colours
+        {"4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2e5", 0, WHITE_MOVE_MADE}, // pinned rook along the pin line
+        {"4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2", 0, WHITE_MOVE_REFUSED}, // pinned rook leaving it
+        {"7k/8/8/K2pP2r/8/8/8/8 w - d6 0 1", "e5d6", 0, WHITE_MOVE_REFUSED},  // en passant opens the rank to the king
+        {"7k/8/8/K2pP3/8/8/8/8 w - d6 0 1", "e5d6", 0, WHITE_MOVE_MADE},
+        {"4r1k1/8/8/8/8/8/8/4K2R w - - 0 1", "h1h2", 0, WHITE_MOVE_REFUSED},  // in check, no parry
+        {"4r1k1/8/8/8/8/8/8/4K2R w - - 0 1", "e1f2", 0, WHITE_MOVE_MADE},
+        {"7k/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "g1f3", 1, WHITE_MOVE_MADE}, // white squares only: light target
+        {"7k/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e1d2", 1, WHITE_MOVE_REFUSED}, // dark target
+        {"7k/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e1d1", 1, WHITE_MOVE_MADE},
+        {"7k/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e2e4", 1, WHITE_MOVE_REFUSED}, // double step
+        {"7k/8/8/6n1/8/8/3B4/K1B5 w - - 0 1", "d2g5", 0, WHITE_MOVE_REFUSED}, // bare king against bishops of one colour
+        {"7k/8/8/1n6/8/8/4B3/K1B5 w - - 0 1", "e2b5", 0, WHITE_MOVE_MADE}, // bishops of both colours
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
@@ -220,14 +220,14 @@ TEST(QuickWhiteMove, CheckCodeAndBareKingMark)
     ASSERT_TRUE(setup.SetUp("7k/8/8/1n6/8/8/4B3/K1B4R w - - 0 1", 2, kPassMode1));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("e2b5");
-    ASSERT_EQ(MakeWhiteMoveQuick(*copy, m), 1);
+    ASSERT_EQ(MakeWhiteMoveQuick(*copy, m), WHITE_MOVE_MADE);
     EXPECT_TRUE(HasStatus(*copy, kStatusBareBlackKing));
     EXPECT_EQ(copy->m_chBlackKingChecker, NO_CHECKER);
 
     // Up the open h-file the rook checks the king on h8.
     copy = PrepareChildSlot(setup.root);
     m = MoveOf("h1h5");
-    ASSERT_EQ(MakeWhiteMoveQuick(*copy, m), 1);
+    ASSERT_EQ(MakeWhiteMoveQuick(*copy, m), WHITE_MOVE_MADE);
     EXPECT_EQ(copy->m_chBlackKingChecker, Square("h5"));
 }
 
@@ -237,7 +237,7 @@ TEST(QuickWhiteMove, CastlingRookCheckAndCornerHistory)
     ASSERT_TRUE(setup.SetUp("8/8/8/8/8/8/8/1k2K2R w K - 0 1", 3, kPassMode1));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove castle = MoveOf("e1g1");
-    ASSERT_EQ(MakeWhiteMoveQuick(*copy, castle), 1);
+    ASSERT_EQ(MakeWhiteMoveQuick(*copy, castle), WHITE_MOVE_MADE);
     EXPECT_EQ(copy->m_aBoard[Square("f1")], WHITE_ROOK);
     EXPECT_EQ(copy->m_chBlackKingChecker, Square("f1"));
 
@@ -246,7 +246,7 @@ TEST(QuickWhiteMove, CastlingRookCheckAndCornerHistory)
     ASSERT_NE(back, nullptr);
     copy = PrepareChildSlot(*back);
     castle = MoveOf("e1g1");
-    EXPECT_EQ(MakeWhiteMoveQuick(*copy, castle), 0);
+    EXPECT_EQ(MakeWhiteMoveQuick(*copy, castle), WHITE_MOVE_REFUSED);
 }
 
 TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
@@ -257,7 +257,7 @@ TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
     setup.context->m_aSeparatedBishopWall.AddUnique(static_cast<BYTE>(Square("b2")));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("a1b2"); // refused: onto the wall
-    EXPECT_EQ(MakeWhiteMoveQuick(*copy, m), 0);
+    EXPECT_EQ(MakeWhiteMoveQuick(*copy, m), WHITE_MOVE_REFUSED);
     EXPECT_EQ(copy->m_aBoard[Square("c1")], PIECE_EMPTY); // the lowest black bishop is gone all the same
     EXPECT_EQ(copy->m_aBoard[Square("a3")], BLACK_BISHOP);
     EXPECT_EQ(copy->m_nBlackBishops, setup.root.m_nBlackBishops - 1);
@@ -416,7 +416,7 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
         TChessboard* p = PrepareChildSlot(*afterWhite);
         TMove reply = MoveOf("a2a1");
         reply.flags = 0x80; // the verdict's mark on Black's move
-        ASSERT_NE(MakeBlackMove(*p, reply), 0);
+        ASSERT_NE(MakeBlackMove(*p, reply), BLACK_MOVE_REFUSED);
         TChessboard* y = Play(*p, {c.whiteAfter});
         ASSERT_NE(y, nullptr) << c.whiteAfter;
         EXPECT_FALSE(ApplyPostMoveHeuristics(*y, *p, nullptr));

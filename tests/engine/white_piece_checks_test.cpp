@@ -10,7 +10,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/forcing_tests.h"
+#include "engine/heuristics/forcing_predicates.h"
 #include "engine/heuristics/pawn_races.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/make_move_white.h"

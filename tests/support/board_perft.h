@@ -58,7 +58,7 @@ inline BYTE LegalMoves(const TChessboard& pos, TMove* out)
 
 inline bool MakeOnBoard(TChessboard& child, TMove& move)
 {
-    return (child.IsWhiteToMove() ? MakePlainWhiteMove(child, move) : MakePlainBlackMove(child, move)) != 0;
+    return (child.IsWhiteToMove() ? MakePlainWhiteMove(child, move) : MakePlainBlackMove(child, move)) != BLACK_MOVE_REFUSED;
 }
 
 // Leaf count with the given child slots and make-move; refused counts moves

@@ -102,7 +102,7 @@ inline int CountRepliesEscapingMate(const TChessboard& pos, const TMove& move, i
 {
     TChessboard* after = perft::ChildSlot(pos);
     TMove played = move;
-    if (MakePlainWhiteMove(*after, played) == 0)
+    if (MakePlainWhiteMove(*after, played) == WHITE_MOVE_REFUSED)
         return -1;
     const TChessboard afterMove = *after;
     TMove replies[kMaxMoves];
@@ -111,7 +111,7 @@ inline int CountRepliesEscapingMate(const TChessboard& pos, const TMove& move, i
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* reply = perft::ChildSlot(afterMove);
         TMove r = replies[i];
-        if (MakePlainBlackMove(*reply, r) != 0 && !WhiteMatesIn(*reply, n))
+        if (MakePlainBlackMove(*reply, r) != BLACK_MOVE_REFUSED && !WhiteMatesIn(*reply, n))
             ++escapes;
     }
     return escapes;

@@ -8,7 +8,7 @@
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/forcedmate/forcing_primitives.h"
-#include "engine/forcedmate/threat_tests.h"
+#include "engine/forcedmate/threat_predicates.h"
 #include "engine/heuristics/predicates/king_zone_reach.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/null_move_probes.h"

@@ -3,7 +3,7 @@
 
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
-#include "engine/forcedmate/threat_tests.h"
+#include "engine/forcedmate/threat_predicates.h"
 #include "engine/ordering/evaluator/pin_lines.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/forcedmate/level_sequence.h"
-#include "engine/forcedmate/threat_tests.h"
+#include "engine/forcedmate/threat_predicates.h"
 #include "engine/heuristics/auxiliary_pending_services.h"
 
 namespace {

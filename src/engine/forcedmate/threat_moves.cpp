@@ -7,7 +7,7 @@
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_filters.h"
 #include "engine/forcedmate/forcing_primitives.h"
-#include "engine/forcedmate/threat_tests.h"
+#include "engine/forcedmate/threat_predicates.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "board/capture_safety.h"
 #include "board/pawn_bands.h"
 #include "engine/heuristics/bishop_blockade.h"
-#include "engine/heuristics/forcing_tests.h"
+#include "engine/heuristics/forcing_predicates.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/sea_snake/sea_snake_fields.h"
 #include "engine/search/mate_in_one.h"

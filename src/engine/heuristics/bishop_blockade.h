@@ -1,4 +1,4 @@
-// Bishop blockade: operations on the position defined in bishop_blockade.cpp.
+// Does a white bishop stay blocked by Black, finding at most one escape square?
 #pragma once
 
 #include "board/chessboard.h"

@@ -10,7 +10,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/forcing_tests.h"
+#include "engine/heuristics/forcing_predicates.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/line_probes.h"
 #include "engine/search/mate_in_one.h"

@@ -1,4 +1,4 @@
-// Blocked figure mates: operations on the position defined in blocked_figure_mates.cpp.
+// Does White mate shortly when Black's escapes through the key blocked figure are set aside?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Blocking figure route: operations on the position defined in blocking_figure_route.cpp.
+// Could a blocking figure of the unblock list get away from its home, toward the square White's last
+// move left or toward another figure's home?
 #pragma once
 
 #include "board/chessboard.h"

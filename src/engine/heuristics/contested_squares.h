@@ -1,4 +1,4 @@
-// Contested squares: operations on the position defined in contested_squares.cpp.
+// Which squares does a man alone contest against the men of a list?
 #pragma once
 
 #include "board/chessboard.h"

@@ -33,7 +33,7 @@ bool DoAllRepliesAllowQuickMate(TChessboard& afterWhite)
         const BYTE made = MakeBlackMove(*reply, played);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || !HasChildSlot(*reply))
+        if (IsMoveCutOff(made) || !HasChildSlot(*reply))
             return false;
         bLegal = true;
         if (!IsMateInOne(*reply) && !IsMateInFour(*reply))
@@ -172,7 +172,7 @@ bool DoesWhiteMoveHoldAgainstAllReplies(TChessboard& board, int from, int to, in
         const BYTE made = MakeBlackMove(*reply, played);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || bCaptures)
+        if (IsMoveCutOff(made) || bCaptures)
             return false;
         TMove answer;
         if (FindWhiteMoveForcingQuickMate(*reply, &answer) == 0)

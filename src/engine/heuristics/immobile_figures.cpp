@@ -21,7 +21,7 @@
 #include "board/boxed_white_pieces.h"
 #include "engine/heuristics/immobile_figures.h"
 #include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/reach_probes.h"
 #include "engine/heuristics/root_immobility_analysis.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"

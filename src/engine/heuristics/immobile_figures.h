@@ -1,4 +1,4 @@
-// Immobile figures: operations on the position defined in immobile_figures.cpp.
+// Which black figures are walled in for good, and what excuses a figure from counting as walled in?
 #pragma once
 
 #include "board/chessboard.h"

@@ -7,10 +7,10 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
-#include "engine/ordering/evaluator/strong_check_tests.h"
+#include "engine/ordering/evaluator/strong_check_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -125,9 +125,9 @@ bool DoAllRepliesKeepLine(TChessboard& after, WORD depth, WORD childDepth, const
         TChessboard* reply = PrepareChildSlot(after);
         TMove move = replies[i];
         const BYTE made = MakeBlackMove(*reply, move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         bPlayed = true;
         if (depth <= 2 && rules.refutes(*reply))
@@ -294,9 +294,9 @@ bool DoAllBlackRepliesAllowQuickMate(TChessboard& position)
         TChessboard* after = PrepareChildSlot(position);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*after, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         const int to = replies[i].to;
         BYTE list[kMaxSafeArrivalEntries];

@@ -3,7 +3,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/key_square_lines.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
 #include "engine/ordering/candidate_move_services.h"
@@ -47,7 +47,7 @@ bool DoRepliesFail(TChessboard& after, int depth, bool& bAnswered)
         const BYTE made = MakeBlackMove(*r, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return true;
         bAnswered = true;
         if (depth <= 2 && (bWatched ? DoesBlackReplyRefuteWatched(*r) : DoesBlackReplyRefute(*r)))

@@ -1,4 +1,4 @@
-// King route targets: operations on the position defined in king_route_targets.cpp.
+// Where can the white king's route go against pinned black men?
 #pragma once
 
 #include "board/chessboard.h"

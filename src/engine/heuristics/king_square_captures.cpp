@@ -6,7 +6,7 @@
 #include "board/capture_safety.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/king_square_verifiers.h"
-#include "engine/heuristics/white_answer_tests.h"
+#include "engine/heuristics/white_answer_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"

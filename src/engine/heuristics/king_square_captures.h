@@ -1,4 +1,5 @@
-// King square captures: operations on the position defined in king_square_captures.cpp.
+// Can the white king stand on a square when every black move is met by a mate in one or a winning
+// capture?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// King square tables: operations on the position defined in king_square_tables.cpp.
+// On which squares may the white king stand during a planned king march: the table of its squares and
+// the end of the walk?
 #pragma once
 
 #include <map>

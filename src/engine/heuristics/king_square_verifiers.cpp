@@ -18,7 +18,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/king_square_captures.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
-#include "engine/heuristics/white_answer_tests.h"
+#include "engine/heuristics/white_answer_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"

@@ -1,4 +1,4 @@
-// King square verifiers: operations on the position defined in king_square_verifiers.cpp.
+// Could the white king stand on a square while Black moves, with Black kept under control?
 #pragma once
 
 #include "board/chessboard.h"

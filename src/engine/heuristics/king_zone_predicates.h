@@ -1,4 +1,5 @@
-// King zone predicates: operations on the position defined in king_zone_predicates.cpp.
+// How do the squares around the black king stand: its safe squares after a move, the squares White
+// covers through a battery, the queen's supported squares?
 #pragma once
 
 #include "board/chessboard.h"

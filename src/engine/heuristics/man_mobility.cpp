@@ -97,7 +97,7 @@ bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEn
         const BYTE made = MakeBlackMove(*child, move);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return true;
         if (IsLastMovedPieceCapturable(*child) || IsCapturableBlackQueenOnLastFromDiagonal(*child) ||
             (bEnPriseTest && IsLastMovedBlackPieceEnPrise(*child)) || IsMateInOne(*child))

@@ -1,4 +1,4 @@
-// Marked pieces: operations on the position defined in marked_pieces.cpp.
+// Where do the problem's marked pieces stand now?
 #pragma once
 
 #include "board/chessboard.h"

@@ -8,7 +8,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/heuristics/mate_by_checks.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 
@@ -69,7 +69,7 @@ bool CanWhiteMateByChecks(TChessboard& board, int excludedSquare)
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove played = reply;
         const BYTE made = MakeBlackMove(*afterReply, played);
-        if (made == 0 || (made & 0x80) != 0 || DoesPositionRepeatInSearch(*afterReply))
+        if (made == BLACK_MOVE_REFUSED || IsMoveCutOff(made) || DoesPositionRepeatInSearch(*afterReply))
             continue;
         if (CanWhiteMateByChecks(*afterReply, excludedSquare))
             return true;

@@ -1,4 +1,5 @@
-// Mate by checks: operations on the position defined in mate_by_checks.cpp.
+// Does White force mate by the move evaluators' forcing moves, or by a series of checks, within the
+// budget?
 #pragma once
 
 #include "board/chessboard.h"

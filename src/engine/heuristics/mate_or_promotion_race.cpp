@@ -63,10 +63,10 @@ bool DoAllRepliesAllow(TChessboard& b)
         TChessboard* child = PrepareChildSlot(b);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*child, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegal = true;
-        if (made != 1 || !CanWhiteWin<Depth>(*child))
+        if (made != BLACK_MOVE_MADE || !CanWhiteWin<Depth>(*child))
             return false;
     }
     return bLegal || b.m_chBlackKingChecker != NO_CHECKER;

@@ -101,7 +101,7 @@ bool BlackGainLevel(TChessboard& board, int plies, int required, int balance)
         const BYTE made = MakeBlackMove(*child, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         bLegal = true;
         if (!SearchMaterialGain<Member>(*child, plies - 1, required, balance - loss))
@@ -147,7 +147,7 @@ bool DoAllRepliesKeepChecksGoing(TChessboard& afterCheck, int depth)
         const BYTE made = MakeBlackMove(*child, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || DoesPositionRepeatInSearch(*child) || !CanWhiteKeepCheckingSafely(*child, depth - 1))
+        if (IsMoveCutOff(made) || DoesPositionRepeatInSearch(*child) || !CanWhiteKeepCheckingSafely(*child, depth - 1))
             return false;
         bLegal = true;
     }

@@ -45,9 +45,9 @@ int ForEachBlackReply(TChessboard& b, Visit&& visit)
         TChessboard* child = PrepareChildSlot(b);
         TMove m = replies[i];
         const BYTE made = MakeBlackMove(*child, m);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return -1;
         ++legal;
         if (!visit(*child))
@@ -166,9 +166,9 @@ TFigureTrial TryBlackFigure(TChessboard& b, int s)
         TChessboard* child = PrepareChildSlot(b);
         TMove m = moves[i];
         const BYTE made = MakeBlackMove(*child, m);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return TFigureTrial::Doubtful;
         if (IsMateInOne(*child) || CanWhiteForcePromotion(*child))
             continue;
@@ -295,9 +295,9 @@ BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square)
         TChessboard* child = PrepareChildSlot(position);
         TMove m = moves[i];
         const BYTE made = MakeBlackMove(*child, m);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == 255 || (!IsLastMovedPieceCapturable(*child) && !IsCapturableBlackQueenOnLastFromDiagonal(*child) &&
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || (!IsLastMovedPieceCapturable(*child) && !IsCapturableBlackQueenOnLastFromDiagonal(*child) &&
                             !IsMateInOne(*child)))
             ++count;
     }

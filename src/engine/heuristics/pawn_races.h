@@ -1,4 +1,5 @@
-// Pawn races: operations on the position defined in pawn_races.cpp.
+// Who wins a pawn race: does a black pawn get through to promotion against White's answers, does a
+// white pawn promote in time?
 #pragma once
 
 #include "board/chessboard.h"

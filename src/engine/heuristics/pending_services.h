@@ -1,4 +1,5 @@
-// Pending services: operations on the position defined in pending_services.cpp.
+// What do the auxiliary searches answer until their owners are built (stand-ins, each saying what it
+// answers)?
 #pragma once
 
 #include "board/chessboard.h"

@@ -76,9 +76,9 @@ bool AnswerEveryQueenManoeuvreReply(TChessboard& b, const TMove* replies, int co
         TChessboard* after = PrepareChildSlot(b);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*after, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || IsMateDoubtful(*after) != 0)
+        if (IsMoveCutOff(made) || IsMateDoubtful(*after) != 0)
             return false;
         if (DoesQueenManoeuvreReplyLoseQuickly(*after, plies))
             continue;

@@ -134,9 +134,9 @@ BYTE FindSingleBlackReplyAvoidingForcedMate(TChessboard& board, TMove& out)
         TChessboard* q = PrepareChildSlot(board);
         TMove m = replies[i];
         const BYTE made = MakeBlackMove(*q, m);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made > 127)
+        if (IsMoveCutOff(made))
             return 0;
         seenLegal = true;
         if (IsReplyCaught(*q))

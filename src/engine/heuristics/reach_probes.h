@@ -1,4 +1,5 @@
-// Reach probes: operations on the position defined in reach_probes.cpp.
+// Where can a black man go, and which white move leaves Black only forced single replies without a
+// useful defence?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Register-backed short mates: operations on the position defined in register_backed_mates.cpp.
+// Does White force a short mate of two or three moves, with the temporary register asked and told
+// first?
 #pragma once
 
 #include "board/chessboard.h"

@@ -9,7 +9,7 @@
 #include "engine/heuristics/search_repetition.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/repetition_listing.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -42,9 +42,9 @@ bool DoesCheckForceTakeBack(TChessboard& position, const TMove& check)
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*afterReply, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || !IsReplyAcceptable(position, *afterReply, replies[i]))
+        if (IsMoveCutOff(made) || !IsReplyAcceptable(position, *afterReply, replies[i]))
             return false;
     }
     return true;

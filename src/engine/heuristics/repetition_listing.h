@@ -1,4 +1,4 @@
-// Repetition listing: operations on the position defined in repetition_listing.cpp.
+// Which white moves pass the repetition test?
 #pragma once
 
 #include "board/chessboard.h"

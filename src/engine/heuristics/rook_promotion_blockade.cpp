@@ -35,9 +35,9 @@ bool CanWhiteRookBlockadePromotionSquare(TChessboard& board, int rookSquare, int
         TChessboard* afterReply = PrepareChildSlot(*afterRook);
         TMove played = reply;
         const BYTE made = MakeBlackMove(*afterReply, played);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || (!reply.IsNull() && afterRook->m_aBoard[reply.to] != PIECE_EMPTY))
+        if (IsMoveCutOff(made) || (!reply.IsNull() && afterRook->m_aBoard[reply.to] != PIECE_EMPTY))
             return false;
     }
     return true;

@@ -1,4 +1,4 @@
-// Rook promotion blockade: operations on the position defined in rook_promotion_blockade.cpp.
+// Can a white rook blockade Black's promotion square?
 #pragma once
 
 #include "board/chessboard.h"

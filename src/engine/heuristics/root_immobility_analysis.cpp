@@ -22,7 +22,7 @@
 #include "board/pawn_races.h"
 #include "board/small_patterns.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/root_immobility_analysis.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
@@ -247,9 +247,9 @@ bool DoesLonePawnPromote(TChessboard& b)
             TChessboard* child = PrepareChildSlot(b);
             TMove m = replies[i];
             const BYTE made = MakeBlackMove(*child, m);
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if (made > 127 || CanWhiteForcePawnPromotion(*child) == 0)
+            if (IsMoveCutOff(made) || CanWhiteForcePawnPromotion(*child) == 0)
                 return false;
             ++legal;
         }

@@ -1,4 +1,4 @@
-// Root immobility analysis: operations on the position defined in root_immobility_analysis.cpp.
+// Which black figures does the root watch after the immobility search?
 #pragma once
 
 #include "board/chessboard.h"

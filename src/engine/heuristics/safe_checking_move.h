@@ -1,4 +1,4 @@
-// Safe checking move: operations on the position defined in safe_checking_move.cpp.
+// Has a white figure a move in a given direction?
 #pragma once
 
 #include "board/chessboard.h"

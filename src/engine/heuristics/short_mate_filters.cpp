@@ -44,7 +44,7 @@ BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, B
         TChessboard* child = PrepareChildSlot(position);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*child, reply);
-        if (made == 0 || (made & 0x80) != 0 || (HasChildSlot(*child) && HasWhiteShortMate(*child)))
+        if (made == BLACK_MOVE_REFUSED || IsMoveCutOff(made) || (HasChildSlot(*child) && HasWhiteShortMate(*child)))
             continue;
         replies[kept++] = replies[i];
     }

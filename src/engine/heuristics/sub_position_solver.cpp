@@ -111,9 +111,9 @@ bool AreLegalRepliesMated(TChessboard& s, const TMove* replies, int k, bool bCap
         TChessboard* t = PrepareChildSlot(s);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*t, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made != 1)
+        if (made != BLACK_MOVE_MADE)
             return false;
         const bool bMated = k <= 2 ? IsMateInOne(*t) : IsThirdReplyMated(*t, bCaptureCheck);
         if (!bMated)
@@ -222,10 +222,10 @@ TFirstMoveOutcome TryFirstMove(TChessboard& b, TSolverKind kind)
         TChessboard* r = PrepareChildSlot(b);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*r, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegalReply = true;
-        if (made != 1) {
+        if (made != BLACK_MOVE_MADE) {
             outcome.bCutOff = true;
             return outcome;
         }

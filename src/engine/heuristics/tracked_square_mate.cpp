@@ -107,9 +107,9 @@ int DoAllRepliesLose(TChessboard& after, const TMove& move, WORD budget, WORD ch
         TChessboard* reply = PrepareChildSlot(after);
         TMove r = replies[i];
         const BYTE made = MakeBlackMove(*reply, r);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || (childBudget > 6 && IsMateDoubtful(*reply) != 0))
+        if (IsMoveCutOff(made) || (childBudget > 6 && IsMateDoubtful(*reply) != 0))
             return 0;
         bPlayed = true;
         BYTE next = tracked;

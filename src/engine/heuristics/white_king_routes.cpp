@@ -20,8 +20,8 @@
 #include "board/capture_safety.h"
 #include "board/capture_values.h"
 #include "board/piece_mobility.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/forcedmate/forcing_primitives.h"
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/heuristics/white_piece_checks.h"
@@ -168,9 +168,9 @@ bool FindOnlyCountedReply(TChessboard& b, TMove& out, Accept&& accept)
         TChessboard* child = PrepareChildSlot(b);
         TMove m = replies[i];
         const BYTE made = MakeBlackMove(*child, m);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made > 127)
+        if (IsMoveCutOff(made))
             return false;
         if (!accept(*child, replies[i]))
             continue;
@@ -219,7 +219,7 @@ bool SearchSafeWhiteKingRoute(TChessboard& board, BYTE depth)
             continue;
         TChessboard* grandchild = PrepareChildSlot(*child);
         const BYTE made = MakeBlackMove(*grandchild, reply);
-        if (made == 0 || made > 127)
+        if (made == BLACK_MOVE_REFUSED || IsMoveCutOff(made))
             continue;
         if (HasSafeWhiteKingRouteAgainstHeavyPieces(*grandchild, 1) ||
             (depth != 0 && SearchSafeWhiteKingRoute(*grandchild, static_cast<BYTE>(depth - 1))))
@@ -314,8 +314,8 @@ BYTE CountSafelyMobileBlackOfficers(TChessboard& board)
             TChessboard* child = PrepareChildSlot(board);
             TMove m = moves[i];
             const BYTE made = MakeBlackMove(*child, m);
-            if (made > 127 ||
-                (made != 0 && (child->m_shPliesLeft == 0 || (!IsMateInOne(*child) && !IsLastMovedPieceCapturable(*child))))) {
+            if (IsMoveCutOff(made) ||
+                (made != BLACK_MOVE_REFUSED && (child->m_shPliesLeft == 0 || (!IsMateInOne(*child) && !IsLastMovedPieceCapturable(*child))))) {
                 ++count;
                 break;
             }

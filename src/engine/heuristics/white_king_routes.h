@@ -1,4 +1,5 @@
-// White king routes: operations on the position defined in white_king_routes.cpp.
+// Has the white king a safe way to the black king while Black keeps a rook or queen, at once or after
+// forcing moves?
 #pragma once
 
 #include "board/chessboard.h"

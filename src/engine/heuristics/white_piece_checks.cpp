@@ -14,7 +14,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
-#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
 

@@ -1,4 +1,4 @@
-// After reply loop: operations on the position defined in after_reply_loop.cpp.
+// What does the per-move evaluator conclude after its reply loop?
 #pragma once
 
 #include "board/chessboard.h"

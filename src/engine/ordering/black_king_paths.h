@@ -1,4 +1,4 @@
-// Black king paths: operations on the position defined in black_king_paths.cpp.
+// How far is the black king from the centre over unattacked or empty squares?
 #pragma once
 
 #include "board/chessboard.h"

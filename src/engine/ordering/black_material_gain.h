@@ -1,4 +1,5 @@
-// Black material gain: operations on the position defined in black_material_gain.cpp.
+// Can Black force a material gain within the plies against White's replies, and what does White's best
+// capture win?
 #pragma once
 
 #include "board/chessboard.h"

@@ -14,7 +14,7 @@
 #include "engine/search/search_results.h"
 #include "board/square_attack_moves.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/ordering_survey_services.h"
 #include "engine/ordering/pretests/black_pawn_lists.h"

@@ -1,4 +1,4 @@
-// Candidate move services: operations on the position defined in candidate_move_services.cpp.
+// How many black figures stand within two squares of the black king?
 #pragma once
 
 #include "board/chessboard.h"

@@ -6,7 +6,7 @@
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/white_piece_checks.h"
-#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/ordering/reply_sections.h"
 #include "engine/search/make_move_white.h"

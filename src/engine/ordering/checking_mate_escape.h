@@ -1,4 +1,4 @@
-// Checking mate escape: operations on the position defined in checking_mate_escape.cpp.
+// Does Black survive every line of White's checks within the plies?
 #pragma once
 
 #include "board/chessboard.h"

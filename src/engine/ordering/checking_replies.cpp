@@ -7,7 +7,7 @@
 
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/white_answer_quick_tests.h"
+#include "engine/ordering/white_answer_quick_predicates.h"
 #include "engine/ordering/white_check_answers.h"
 
 namespace ordering {

@@ -19,7 +19,7 @@
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/black_material_gain.h"
 #include "engine/ordering/ordering_survey_services.h"
-#include "engine/ordering/pretests/white_promotion_tests.h"
+#include "engine/ordering/pretests/white_promotion_predicates.h"
 
 namespace ordering {
 namespace {

@@ -1,4 +1,4 @@
-// Ordering survey services: operations on the position defined in ordering_survey_services.cpp.
+// Where does White's first figure stand (for the ordering's surveys)?
 #pragma once
 
 #include "board/chessboard.h"

@@ -11,7 +11,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_attack_moves.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 
 namespace {
 

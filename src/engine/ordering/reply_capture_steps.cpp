@@ -8,7 +8,7 @@
 #include "board/square_geometry.h"
 #include "board/white_king_room.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/ordering/held_promotion_tests.h"
+#include "engine/ordering/held_promotion_predicates.h"
 #include "engine/ordering/ordering_captures.h"
 #include "engine/ordering/refutation_reports.h"
 #include "engine/ordering/reply_sections.h"

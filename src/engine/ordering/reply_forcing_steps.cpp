@@ -7,7 +7,7 @@
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/first_tier_candidates.h"
 #include "engine/heuristics/white_piece_checks.h"
-#include "engine/ordering/mate_threat_tests.h"
+#include "engine/ordering/mate_threat_checks.h"
 #include "engine/ordering/reply_sections.h"
 #include "engine/ordering/white_checking_move_test.h"
 #include "engine/search/mate_in_one.h"

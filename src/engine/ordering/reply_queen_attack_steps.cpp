@@ -7,7 +7,7 @@
 #include "board/position_flags.h"
 #include "board/reach_sets.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/reply_sections.h"
 #include "engine/ordering/vacated_line_attacks.h"
 #include "engine/search/forced_promotion.h"

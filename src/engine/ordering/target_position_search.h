@@ -1,4 +1,5 @@
-// Target position search: operations on the position defined in target_position_search.cpp.
+// How far is the position from the target position of SH_ZUGZWANG, and can White force it within the
+// plies?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Unstoppable black pawn: operations on the position defined in unstoppable_black_pawn.cpp.
+// Has Black a pawn on its second rank that White cannot stop by simple means?
 #pragma once
 
 #include "board/chessboard.h"

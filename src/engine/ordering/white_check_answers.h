@@ -1,4 +1,4 @@
-// White check answers: operations on the position defined in white_check_answers.cpp.
+// Can White answer a check, and where can the white king step safely?
 #pragma once
 
 #include "board/chessboard.h"

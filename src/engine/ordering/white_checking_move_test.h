@@ -1,4 +1,4 @@
-// White checking move test: operations on the position defined in white_checking_move_test.cpp.
+// Has White a legal checking move, found from the geometry, and can a white man leave its line?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// White move ordering: operations on the position defined in white_move_ordering.cpp.
+// In which order, and how many, of White's candidate moves does a white node try?
 #pragma once
 
 #include "board/chessboard.h"

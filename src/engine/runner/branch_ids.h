@@ -1,4 +1,4 @@
-// Branch ids: operations on the position defined in branch_ids.cpp.
+// Which branch ids do the workers of a multithreading level started here get?
 #pragma once
 
 #include "board/chessboard.h"

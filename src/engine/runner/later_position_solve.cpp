@@ -181,10 +181,10 @@ TRegisterPreAnalysis PreAnalyseByGlobalRegister(TChessboard& position)
             TChessboard* reply = PrepareChildSlot(*after);
             TMove answer = replies[j];
             const BYTE made2 = MakeBlackMove(*reply, answer);
-            if (made2 == 0)
+            if (made2 == BLACK_MOVE_REFUSED)
                 continue;
             bAnyReply = true;
-            if (made2 == 255) {
+            if (made2 == BLACK_MOVE_MATE_IMPOSSIBLE) {
                 bRefuted = true;
                 break;
             }

@@ -33,7 +33,7 @@ std::string ToSortIndicationsText(const TProblemVariant& variant, const TChessbo
         TMove move = moves[i].m_move;
         const bool bWhite = i % 2 == 0;
         const BYTE made = bWhite ? MakeWhiteMoveUnpruned(*child, move) : MakeBlackMoveDrawCutoffOnly(*child, move);
-        if (made != 1)
+        if (made != BLACK_MOVE_MADE)
             break;
         if (bWhite) {
             if (!text.empty())

@@ -1,8 +1,6 @@
-// A multithreading level: a white node near the root deals its moves to
-// worker threads, each searching its share on its own copy of the node with a
-// clone of the node's search context, and folds their answers into one.
-// The driver members are StartMultithreadingLevel and its
-// logging twin (board/chessboard.h); these are the pieces they are made of.
+// What do a white node's moves answer when worker threads search them? A
+// multithreading level deals the node's moves to workers, each on its own copy
+// of the node with a clone of its context, and folds their answers into one.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +41,8 @@ int TakePeakRunningLevelWorkers();
 // when the system refuses a thread; -1 (the default) lets every worker start.
 void SetLevelWorkerStartFailureForTesting(int workerIndex);
 
-// A tracked white man on the file or next to it has a free way up to the
-// last rank (engine/search/candidate_moves.cpp).
+// The driver: the node's moves searched by a level of workers, answered as
+// the node answers them, or SEARCH_NO_THREAD_STARTED when no worker started
+// and the node searches them itself; the twin writes the analysis log.
 BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
 BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);

@@ -216,7 +216,7 @@ bool IsReorderAboveDeepening(const TChessboard& position)
            X->m_pDeepeningBoard->m_shPliesLeft < S.ReorderLevel();
 }
 
-BYTE AnswerOrderingRepetition(TChessboard& position)
+TSearchResult AnswerOrderingRepetition(TChessboard& position)
 {
     WORD* R = position.m_pSearchContext->m_ashRepetitionPlies;
     const WORD p = position.m_shPliesLeft;
@@ -229,7 +229,7 @@ BYTE AnswerOrderingRepetition(TChessboard& position)
 
 namespace {
 
-TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& child, BYTE& known)
+TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& child, TRegisterVerdict& known)
 {
     const TSearchContext* X = position.m_pSearchContext;
     TChessProblem* Q = position.m_pProblem;
@@ -237,7 +237,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
     TAggregatedTemporaryChessboardRegister* reg = Q != nullptr ? Q->GetTemporaryRegister() : nullptr;
     if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
         return TReplyLookup::Open;
-    BYTE found = REGISTER_UNDECIDED;
+    TRegisterVerdict found = REGISTER_UNDECIDED;
     {
         TOneColourMarkerGuard marker(child);
         found = reg->Find(child.m_shPliesLeft, child, child.m_dwSpecialHeuristics, child.m_dwHeurParams);
@@ -270,7 +270,7 @@ bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind)
     return bRefutationKind ? LookForQuickerMateInRefutationSearch(child) : LookForQuickerMateComputedDepth(child);
 }
 
-TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, BYTE& known, bool bRefutationKind)
+TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, TRegisterVerdict& known, bool bRefutationKind)
 {
     const TReplyLookup temporary = LookUpTemporaryRegister(position, child, known);
     if (temporary != TReplyLookup::Open || (child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0)
@@ -293,7 +293,7 @@ bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child)
            AreBlockingFiguresStillEnclosed(child);
 }
 
-BYTE AnswerRepetitionBelow(TChessboard& position, BYTE result)
+TSearchResult AnswerRepetitionBelow(TChessboard& position, TSearchResult result)
 {
     WORD* R = position.m_pSearchContext->m_ashRepetitionPlies;
     const WORD p = position.m_shPliesLeft;
@@ -314,9 +314,9 @@ void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, i
 
 } // namespace blacknode
 
-BYTE FindBlackDefence(TChessboard& board) { return FindBlackDefenceNode<kSearchKindMain, false>(board); }
+TSearchResult FindBlackDefence(TChessboard& board) { return FindBlackDefenceNode<kSearchKindMain, false>(board); }
 
-BYTE FindBlackDefenceWithKingOnEdgeFirst(TChessboard& board) { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, false>(board); }
+TSearchResult FindBlackDefenceWithKingOnEdgeFirst(TChessboard& board) { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, false>(board); }
 
 // Explicit template instantiations
-template BYTE FindBlackDefenceNode<kSearchKindMain, false>(TChessboard&);
+template TSearchResult FindBlackDefenceNode<kSearchKindMain, false>(TChessboard&);

@@ -22,22 +22,22 @@ inline constexpr WORD kBlackNodeDeepPlies = 4;
 // Black-node search (engine/search/black_node*.cpp): Black to move, does White mate
 // against every reply within the plies left? 1 mate, 0 no mate, 252 end of forcing
 // depth, 253 repetition on the path, 254 undecided, 255 doubtful.
-BYTE FindBlackDefence(TChessboard& board);
+TSearchResult FindBlackDefence(TChessboard& board);
 
 // Kind 0 is the main search, 1 the root of the defence analysis, 2 below that root.
 template <int Kind, bool Log>
-BYTE FindBlackDefenceNode(TChessboard& position);
+TSearchResult FindBlackDefenceNode(TChessboard& position);
 
 // Runs the node with the black king kept on the edge first, then without.
-BYTE FindBlackDefenceWithKingOnEdgeFirst(TChessboard& board);
+TSearchResult FindBlackDefenceWithKingOnEdgeFirst(TChessboard& board);
 
 // The plain node lives in black_node.cpp; the logging one in
 // black_node_log.cpp, which is linked only where the logging search is used.
-extern template BYTE FindBlackDefenceNode<kSearchKindMain, false>(TChessboard&);
-extern template BYTE FindBlackDefenceNode<kSearchKindMain, true>(TChessboard&);
+extern template TSearchResult FindBlackDefenceNode<kSearchKindMain, false>(TChessboard&);
+extern template TSearchResult FindBlackDefenceNode<kSearchKindMain, true>(TChessboard&);
 // refutation_search.cpp holds the two black nodes of the defence analysis.
-extern template BYTE FindBlackDefenceNode<kSearchKindRefutationRoot, false>(TChessboard&);
-extern template BYTE FindBlackDefenceNode<kSearchKindRefutation, false>(TChessboard&);
+extern template TSearchResult FindBlackDefenceNode<kSearchKindRefutationRoot, false>(TChessboard&);
+extern template TSearchResult FindBlackDefenceNode<kSearchKindRefutation, false>(TChessboard&);
 
 namespace blacknode {
 // Sets the separated black bishop aside for one-colour play when it cannot

@@ -25,6 +25,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_black.h"
+#include "engine/search/node_entry.h"
 
 namespace blacknode {
 
@@ -119,7 +120,7 @@ void PublishReplies(const TChessboard& position, TReplyBatch& replies);
 bool IsReorderAboveDeepening(const TChessboard& position);
 // The ordering found a repetition: the node passes the reach of the ply
 // above on, or answers doubtful when it lies within the node's plies.
-BYTE AnswerOrderingRepetition(TChessboard& position);
+TSearchResult AnswerOrderingRepetition(TChessboard& position);
 
 // What the registers know of the child after a reply.
 enum class TReplyLookup : BYTE {
@@ -133,7 +134,7 @@ enum class TReplyLookup : BYTE {
 bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind);
 // The temporary register, then the global register's gate and the quicker
 // mate of the search kind.
-TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, BYTE& known, bool bRefutationKind);
+TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, TRegisterVerdict& known, bool bRefutationKind);
 
 // The child's heuristics after Black's reply.
 void UpdateChildHeuristics(const TChessboard& position, TChessboard& child);
@@ -141,7 +142,7 @@ void UpdateChildHeuristics(const TChessboard& position, TChessboard& child);
 bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child);
 // White's search ran into a repetition or the forcing-depth end: the node
 // passes the reach of the ply above on, or answers doubtful (pass mode 1) or no mate.
-BYTE AnswerRepetitionBelow(TChessboard& position, BYTE result);
+TSearchResult AnswerRepetitionBelow(TChessboard& position, TSearchResult result);
 // The other promotions of an answered promotion reply j need no search.
 void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int j);
 
@@ -182,21 +183,21 @@ bool IsMarkedReplyToSearch(TChessboard& position, const TMove& reply, TRefutatio
 void NoteKnownEscape(TChessboard& position, const TMove& reply, TRefutationRoot& root, TMoveTimer& timer);
 // The registers, the quicker mate and White's search of the child. The
 // root's answer when a register decides it at once; none when it goes on.
-std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
+std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
                                     TMoveTimer& timer);
 // The root's answer once every reply is examined.
-BYTE ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool bLegalPlayed);
+TSearchResult ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool bLegalPlayed);
 
 // The node's answer when the ordering decided it (kept: -2 no mate, -3 a
 // repetition, else doubtful).
 template <bool Log>
-inline BYTE AnswerFromOrdering(TChessboard& position, int kept)
+inline TSearchResult AnswerFromOrdering(TChessboard& position, int kept)
 {
     if (IsReorderAboveDeepening(position))
         return SEARCH_NO_MATE;
     if (kept == -3)
         return AnswerOrderingRepetition(position);
-    const BYTE result = kept == -2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
+    const TSearchResult result = kept == -2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
     if constexpr (Log)
         LogResultToMovesLogger(position, result);
     return result;
@@ -205,7 +206,7 @@ inline BYTE AnswerFromOrdering(TChessboard& position, int kept)
 // The node gives up at a scheduler request: a stopped analysis marks no
 // defence, a reorder keeps what it measured so far.
 template <int Kind>
-inline BYTE AbandonNode(const TChessboard& position, TRootRecord<Kind>& root)
+inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>& root)
 {
     if constexpr (Kind == kSearchKindRefutationRoot) {
         const TSearchContext* X = position.m_pSearchContext;
@@ -232,7 +233,7 @@ inline int OrderReplies(TChessboard& position, TReplyBatch& replies)
 // one man at a time (all evasions at once when in check). The node's answer
 // when the ordering decides it.
 template <int Kind, bool Log>
-inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& replies, TRootRecord<Kind>& root)
+inline std::optional<TSearchResult> CollectReplies(TChessboard& position, TReplyBatch& replies, TRootRecord<Kind>& root)
 {
     replies.count = 0;
     replies.bFurtherBatch = false;
@@ -264,7 +265,7 @@ inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& re
 // white node's entry; below the root of the defence analysis the black node
 // has asked the register already.
 template <int Kind, bool Log>
-inline BYTE SearchWhiteChild(TChessboard& child)
+inline TSearchResult SearchWhiteChild(TChessboard& child)
 {
     if constexpr (Kind == kSearchKindMain)
         return FindWhiteMateNode<kSearchKindMain, Log>(child, true);
@@ -276,13 +277,13 @@ inline BYTE SearchWhiteChild(TChessboard& child)
 // when that finds no mate, once without; the child's mask and HeurParams are
 // restored after each.
 template <int Kind, bool Log>
-BYTE SearchWithFigureUnblockFirst(TChessboard& child)
+TSearchResult SearchWithFigureUnblockFirst(TChessboard& child)
 {
     const DWORD mask = child.m_dwSpecialHeuristics;
     const DWORD params = child.m_dwHeurParams;
     child.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     child.m_dwHeurParams = ComputeHeurParams(child);
-    BYTE result = SearchWhiteChild<Kind, Log>(child);
+    TSearchResult result = SearchWhiteChild<Kind, Log>(child);
     child.m_dwSpecialHeuristics = mask;
     child.m_dwHeurParams = params;
     if (result != SEARCH_MATE)
@@ -296,11 +297,11 @@ BYTE SearchWithFigureUnblockFirst(TChessboard& child)
 // left), else White's search of the child. The node's answer when the reply
 // holds; none when White mates against it.
 template <int Kind, bool Log>
-inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child)
+inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboard& child)
 {
     TSearchContext* X = position.m_pSearchContext;
     if (position.m_shPliesLeft > 2) {
-        BYTE known = REGISTER_UNDECIDED;
+        TRegisterVerdict known = REGISTER_UNDECIDED;
         const TReplyLookup lookup = LookUpReply(position, child, known, Kind != kSearchKindMain);
         if constexpr (Log) {
             if (lookup == TReplyLookup::Refuted) {
@@ -313,12 +314,12 @@ inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child
             }
         }
         if (lookup == TReplyLookup::Refuted)
-            return known;
+            return SearchResultFromRegister(known);
         if (lookup != TReplyLookup::Open)
             return std::nullopt;
     }
-    const BYTE result = IsUnblockFirstDue(position, child) ? SearchWithFigureUnblockFirst<Kind, Log>(child)
-                                                           : SearchWhiteChild<Kind, Log>(child);
+    const TSearchResult result = IsUnblockFirstDue(position, child) ? SearchWithFigureUnblockFirst<Kind, Log>(child)
+                                                                    : SearchWhiteChild<Kind, Log>(child);
     if (result == SEARCH_FORCING_DEPTH_END || result == SEARCH_REPETITION)
         return AnswerRepetitionBelow(position, result);
     if (result == SEARCH_MATE)
@@ -332,7 +333,7 @@ inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child
 // answer when the reply decides it; none when the node goes on. The poll may
 // step j back after a reorder.
 template <int Kind, bool Log>
-inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& replies, int& j, bool& bLegalPlayed,
+inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReplyBatch& replies, int& j, bool& bLegalPlayed,
                                           TRootRecord<Kind>& root)
 {
     TSearchContext* X = position.m_pSearchContext;
@@ -357,13 +358,13 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             NoteKnownEscape(position, reply, root, timer);
         UpdateChildHeuristics(position, *child);
-        if (const std::optional<BYTE> answer = AnswerRootReply(position, *child, reply, root, timer))
+        if (const std::optional<TSearchResult> answer = AnswerRootReply(position, *child, reply, root, timer))
             return answer;
     } else {
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         UpdateChildHeuristics(position, *child);
-        if (const std::optional<BYTE> answer = AnswerReply<Kind, Log>(position, *child))
+        if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child))
             return answer;
     }
     if (reply.Promotion() != 0 && X->m_bSkipOtherPromotions)
@@ -374,10 +375,14 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
 } // namespace blacknode
 
 template <int Kind, bool Log>
-BYTE FindBlackDefenceNode(TChessboard& position)
+TSearchResult FindBlackDefenceNode(TChessboard& position)
 {
     static_assert(Kind == kSearchKindMain || !Log, "the defence analysis writes no analysis log");
     using namespace blacknode;
+    // Without its context, or with more plies than the context's ply stack
+    // holds, the node cannot be searched: a fault, answered doubtful.
+    if (!IsNodeWithinContext(position))
+        return SEARCH_DOUBTFUL;
     const WORD p = position.m_shPliesLeft;
     if (!WaitWhilePaused(position))
         return SEARCH_NO_MATE;
@@ -387,9 +392,6 @@ BYTE FindBlackDefenceNode(TChessboard& position)
             return SEARCH_NO_MATE;
         return position.CanBlackEscapeCheck() ? SEARCH_NO_MATE : SEARCH_MATE;
     }
-    // The per-ply arrays and the ply stack end here.
-    if (p >= TSearchContextBlock::kPlies)
-        return SEARCH_NO_MATE;
 
     TRootRecord<Kind> root(position);
     TReplyBatch replies;
@@ -397,7 +399,7 @@ BYTE FindBlackDefenceNode(TChessboard& position)
     replies.bInCheck = position.m_chBlackKingChecker != NO_CHECKER;
     bool bLegalPlayed = false;
     do {
-        if (const std::optional<BYTE> decided = CollectReplies<Kind, Log>(position, replies, root))
+        if (const std::optional<TSearchResult> decided = CollectReplies<Kind, Log>(position, replies, root))
             return *decided;
         for (int j = 0;; ++j) {
             if (j == replies.count) {
@@ -407,7 +409,7 @@ BYTE FindBlackDefenceNode(TChessboard& position)
                 if (j == replies.count)
                     break;
             }
-            if (const std::optional<BYTE> answer = SearchOneReply<Kind, Log>(position, replies, j, bLegalPlayed, root))
+            if (const std::optional<TSearchResult> answer = SearchOneReply<Kind, Log>(position, replies, j, bLegalPlayed, root))
                 return *answer;
         }
     } while (replies.bFurtherBatch);
@@ -425,10 +427,10 @@ namespace blacknode {
 // without when that finds no mate; the mask, HeurParams and strictness are
 // restored in every case.
 template <int Kind, bool Log>
-BYTE RunWithKingOnEdgeFirst(TChessboard& position)
+TSearchResult RunWithKingOnEdgeFirst(TChessboard& position)
 {
     TSearchContext* X = position.m_pSearchContext;
-    BYTE result;
+    TSearchResult result;
     {
         TKingOnEdgeGuard edge(position);
         edge.KeepKingOnEdge();

@@ -1,4 +1,4 @@
-// Black node edge: operations on the position defined in black_node_edge.cpp.
+// Is the black king stuck on the edge after its last step?
 #pragma once
 
 #include "board/chessboard.h"

@@ -4,9 +4,9 @@
 #include "engine/search/black_node.h"
 #include "engine/search/black_node_log.h"
 
-BYTE FindBlackDefenceWithLog(TChessboard& board) { return FindBlackDefenceNode<kSearchKindMain, true>(board); }
+TSearchResult FindBlackDefenceWithLog(TChessboard& board) { return FindBlackDefenceNode<kSearchKindMain, true>(board); }
 
-BYTE FindBlackDefenceWithLogWithKingOnEdgeFirst(TChessboard& board) { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, true>(board); }
+TSearchResult FindBlackDefenceWithLogWithKingOnEdgeFirst(TChessboard& board) { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, true>(board); }
 
 // Explicit template instantiations
-template BYTE FindBlackDefenceNode<kSearchKindMain, true>(TChessboard&);
+template TSearchResult FindBlackDefenceNode<kSearchKindMain, true>(TChessboard&);

@@ -1,4 +1,5 @@
-// Capture probes: operations on the position defined in capture_probes.cpp.
+// Can Black capture on a square without allowing a mate in one, and has either side a check or threat
+// beyond capture?
 #pragma once
 
 #include "board/chessboard.h"

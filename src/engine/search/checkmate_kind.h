@@ -1,4 +1,4 @@
-// Checkmate kind: operations on the position defined in checkmate_kind.cpp.
+// Is the side to move mated, and how is the mate classed?
 #pragma once
 
 #include "board/chessboard.h"

@@ -27,11 +27,11 @@ TReply PlayBlackCandidate(TChessboard& position, const TMove& candidate, TChessb
     after = PrepareChildSlot(position);
     TMove move = candidate;
     const BYTE result = MakeBlackMove(*after, move);
-    if (result == 0)
+    if (result == BLACK_MOVE_REFUSED)
         return TReply::Illegal;
-    if (result == 1)
+    if (result == BLACK_MOVE_MADE)
         return TReply::Legal;
-    return result == 255 ? TReply::DrawCutoff : TReply::Other;
+    return result == BLACK_MOVE_MATE_IMPOSSIBLE ? TReply::DrawCutoff : TReply::Other;
 }
 
 bool IsNullMove(const TMove& move) { return move.from == move.to; }
@@ -363,7 +363,7 @@ bool RegisterShowsNoEscape(TChessboard& position, const TMove& move)
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
     const BYTE result = MakeBlackMove(*after, made);
-    return result >= 1 && result <= 127 && ProbeTemporaryRegisterAfterMove(*after) != 0;
+    return result == BLACK_MOVE_MADE && ProbeTemporaryRegisterAfterMove(*after) != 0;
 }
 
 bool IsMateKnownInTemporaryRegister(TChessboard& position)

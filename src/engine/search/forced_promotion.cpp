@@ -161,9 +161,9 @@ BYTE CanWhiteForcePawnPromotionImpl(TChessboard& board, bool bRelaxed)
             TChessboard* child = PrepareChildSlot(board);
             TMove move = moves[i];
             const BYTE made = MakeBlackMove(*child, move, false);
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if ((made & 0x80) || CanWhiteForcePawnPromotionImpl(*child, bRelaxed) == 0)
+            if (IsMoveCutOff(made) || CanWhiteForcePawnPromotionImpl(*child, bRelaxed) == 0)
                 return 0;
             bAnyLegal = true;
         }

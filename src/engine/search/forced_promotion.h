@@ -1,4 +1,4 @@
-// Forced promotion: operations on the position defined in forced_promotion.cpp.
+// Does White force a pawn through to promotion, at once or against every black reply?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Global register entries: operations on the position defined in global_register_entries.cpp.
+// Which global register does a position need, and what do the searches, tools and shell read and store
+// there?
 #pragma once
 
 #include <cstdint>

@@ -350,7 +350,7 @@ BYTE FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
     for (int j = 0; j < count; ++j) {
         TChessboard* child = PrepareChildSlot(board);
         const BYTE made = MakeBlackMove(*child, replies[j], false);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;

@@ -1,4 +1,4 @@
-// Key square search: operations on the position defined in key_square_search.cpp.
+// Does White drive the black king to a key square of the single-queen mate and mate there?
 #pragma once
 
 #include "board/chessboard.h"

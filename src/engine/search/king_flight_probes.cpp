@@ -6,7 +6,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/black_king_box.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_black.h"

@@ -1,4 +1,4 @@
-// King flight probes: operations on the position defined in king_flight_probes.cpp.
+// How many flight squares has the black king, before and after a move, and is its zone overpowered?
 #pragma once
 
 #include "board/chessboard.h"

@@ -26,14 +26,14 @@ struct TBlackHooks : makemove::TSearchContextHooks {
 
     static void AfterBlackKingMove(TChessboard& pos, const TMove& m) { BlackMoveKingMovedHook(pos, m); }
 
-    static BYTE BeforeBlackRecord(TChessboard& pos, const TMove& m)
+    static TMakeMoveResult BeforeBlackRecord(TChessboard& pos, const TMove& m)
     {
         return BlackMoveHooksBeforeRecord(pos, m, Cuts == TBlackMoveCutOffs::All);
     }
 
     static void AfterBlackPlies(TChessboard& pos, const TMove& m) { BlackMoveHooksAfterPlies(pos, m); }
 
-    static BYTE FinishBlackMove(TChessboard& pos, const TMove& m, BYTE captured)
+    static TMakeMoveResult FinishBlackMove(TChessboard& pos, const TMove& m, BYTE captured)
     {
         if (BlackMoveMaterialAndRegisterHooks(pos, m, captured, Cuts) == BLACK_MOVE_MATE_IMPOSSIBLE)
             return BLACK_MOVE_MATE_IMPOSSIBLE;
@@ -47,7 +47,7 @@ struct TBlackHooks : makemove::TSearchContextHooks {
 struct TBareBlackHooks : makemove::TSearchContextHooks {
     static constexpr bool kFullBookkeeping = false;
 
-    static BYTE FinishBlackMove(TChessboard& pos, const TMove&, BYTE captured)
+    static TMakeMoveResult FinishBlackMove(TChessboard& pos, const TMove&, BYTE captured)
     {
         return BlackMoveMinorMaterialCutOff(pos, captured);
     }
@@ -55,22 +55,22 @@ struct TBareBlackHooks : makemove::TSearchContextHooks {
 
 } // namespace
 
-BYTE MakeBlackMove(TChessboard& board, TMove& m, bool bLegalityKnown)
+TMakeMoveResult MakeBlackMove(TChessboard& board, TMove& m, bool bLegalityKnown)
 {
     return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::All>>(board, m, bLegalityKnown);
 }
 
-BYTE MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& m, bool)
+TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& m, bool)
 {
     return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::WrongBishopDrawOnly>>(board, m, false);
 }
 
-BYTE MakeBlackMoveNoCutoff(TChessboard& board, TMove& m, bool)
+TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& m, bool)
 {
     return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::None>>(board, m, false);
 }
 
-BYTE MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool)
+TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool)
 {
     return makemove::PlayBlackMove<TBareBlackHooks>(board, m, false);
 }

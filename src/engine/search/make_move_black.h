@@ -1,13 +1,15 @@
-// Make move black: operations on the position defined in make_move_black.cpp.
+// Does Black's move stand on a fresh copy of the parent, and does White's mate stay possible after it
+// (the search's black make-moves)?
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/make_move.h"
 
 // Make-move on a fresh copy of the parent (engine/search/make_move_*.cpp).
-BYTE MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TMakeMoveResult MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown = false);
 
 // Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
 // material cut-off. Legality is always tested (the flag is not read).
-BYTE MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& move, bool bLegalityKnown = false);
-BYTE MakeBlackMoveNoCutoff(TChessboard& board, TMove& move, bool bLegalityKnown = false);
-BYTE MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, bool bLegalityKnown = false);

@@ -373,7 +373,7 @@ bool IsMateInTwoFromHere(TChessboard& p)
 }
 
 // B6: too little white material to mate: BLACK_MOVE_MATE_IMPOSSIBLE when White can no longer force mate.
-BYTE ApplyMaterialRules(TChessboard& p, BYTE captured)
+TMakeMoveResult ApplyMaterialRules(TChessboard& p, BYTE captured)
 {
     if (p.m_shPliesLeft <= 2 || p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhiteKnights + p.m_nWhiteBishops > 2)
         return BLACK_MOVE_MADE;
@@ -444,7 +444,7 @@ bool IsWrongBishopDraw(TChessboard& p)
 }
 
 // B7: the wrong-bishop flag and its draw.
-BYTE ApplyWrongBishopRule(TChessboard& p)
+TMakeMoveResult ApplyWrongBishopRule(TChessboard& p)
 {
     if (HasMark(p, kMarkWrongBishop)) {
         if (p.m_nWhitePawns == 0 || p.m_nWhiteBishops != 1) {
@@ -690,7 +690,7 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
     ctx->m_bKeyFigureTestGuard = 0;
 }
 
-BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs)
+TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs)
 {
     if (!IsInProblemSearch(pos))
         return BLACK_MOVE_MADE;
@@ -746,7 +746,7 @@ bool TriggersMaterialRules(const TChessboard& pos, BYTE captured)
 
 } // namespace
 
-BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs)
+TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs)
 {
     if (!IsInProblemSearch(pos))
         return BLACK_MOVE_MADE;
@@ -765,7 +765,7 @@ BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE
     return BLACK_MOVE_MADE;
 }
 
-BYTE BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
+TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
 {
     if (pos.m_pSearchContext == nullptr || !TriggersMaterialRules(pos, captured))
         return BLACK_MOVE_MADE;

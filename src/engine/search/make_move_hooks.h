@@ -30,15 +30,15 @@ void UpdateWrongRookPawnMarker(TChessboard& pos, int to, bool bPawnMoved);
 void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE captured);
 void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move);
 // bDrawCutOffs false leaves out the lone-pawn draws (never 255 then).
-BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs = true);
+TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs = true);
 void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move);
 // Which cut-offs Black's make-move applies: the search's all, the board's
 // make-move only the wrong-bishop draw (with the register decision), the replay none.
 enum class TBlackMoveCutOffs { All, WrongBishopDrawOnly, None };
-BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured,
+TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured,
                                        TBlackMoveCutOffs cutOffs = TBlackMoveCutOffs::All);
 // The minor-piece material cut-off alone (255 cut off), for searches outside a problem.
-BYTE BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured);
+TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured);
 
 // True when the black man on the square got there by a black promotion.
 bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square);

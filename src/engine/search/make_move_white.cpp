@@ -91,14 +91,14 @@ struct TBareWhiteHooks : makemove::TSearchContextHooks {
 
 bool MakeWhiteMove(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TSearchWhiteHooks>(board, m) != 0; }
 
-BYTE MakeWhiteMoveUnpruned(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TUnprunedWhiteHooks>(board, m); }
+TMakeMoveResult MakeWhiteMoveUnpruned(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TUnprunedWhiteHooks>(board, m); }
 
-BYTE MakeWhiteMoveNoRegister(TChessboard& board, TMove& m)
+TMakeMoveResult MakeWhiteMoveNoRegister(TChessboard& board, TMove& m)
 {
     return makemove::PlayWhiteMove<TNoRegisterWhiteHooks>(board, m);
 }
 
-BYTE MakeWhiteMoveBare(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TBareWhiteHooks>(board, m); }
+TMakeMoveResult MakeWhiteMoveBare(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TBareWhiteHooks>(board, m); }
 
 bool MakeNullMoveForWhite(TChessboard& board)
 {

@@ -1,7 +1,9 @@
-// Make move white: operations on the position defined in make_move_white.cpp.
+// Does White's move stand on a fresh copy of the parent (the search's white make-moves, and the forms
+// outside the search)?
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/make_move.h"
 
 // Make-move on a fresh copy of the parent (engine/search/make_move_*.cpp).
 bool MakeWhiteMove(TChessboard& board, TMove& move);
@@ -9,10 +11,10 @@ bool MakeWhiteMove(TChessboard& board, TMove& move);
 // The same core outside the search (engine/search/make_move_*.cpp): 1 made,
 // 0 refused, 255 made but cut off. White: every update without cut-offs;
 // without heuristic and register steps; bare with the knights-only cut-off.
-BYTE MakeWhiteMoveUnpruned(TChessboard& board, TMove& move);
-BYTE MakeWhiteMoveNoRegister(TChessboard& board, TMove& move);
-BYTE MakeWhiteMoveBare(TChessboard& board, TMove& move);
+TMakeMoveResult MakeWhiteMoveUnpruned(TChessboard& board, TMove& move);
+TMakeMoveResult MakeWhiteMoveNoRegister(TChessboard& board, TMove& move);
+TMakeMoveResult MakeWhiteMoveBare(TChessboard& board, TMove& move);
 
-// Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
-// material cut-off. Legality is always tested (the flag is not read).
+// White passes: the white king's square as the last move, one ply less, the
+// ply's repetition word cleared and Black's check taken from the parent.
 bool MakeNullMoveForWhite(TChessboard& board);

@@ -1,4 +1,4 @@
-// Mate in one: operations on the position defined in mate_in_one.cpp.
+// Does White mate in one, or in two by a checking move?
 #pragma once
 
 #include "board/chessboard.h"

@@ -9,7 +9,7 @@
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -43,7 +43,7 @@ bool AllRepliesAllowMateInOne(TChessboard& position)
         const BYTE made = MakeBlackMove(*child, replies[i], false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made != 1 || !IsMateInOne(*child))
+        if (made != BLACK_MOVE_MADE || !IsMateInOne(*child))
             return false;
         bReplyMade = true;
     }

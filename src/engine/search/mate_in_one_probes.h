@@ -1,4 +1,4 @@
-// Mate in one probes: operations on the position defined in mate_in_one_probes.cpp.
+// Does every black reply allow a mate in one, and in which order are White's moves tried before it?
 #pragma once
 
 #include "board/chessboard.h"

@@ -39,7 +39,7 @@ bool IsEveryReplyMatedInOne(TChessboard& afterWhite)
         if (made == BLACK_MOVE_REFUSED)
             continue;
         bReplyMade = true;
-        if (made != 1 || !IsMateInOne(*child))
+        if (made != BLACK_MOVE_MADE || !IsMateInOne(*child))
             return false;
     }
     return bReplyMade || afterWhite.m_chBlackKingChecker != NO_CHECKER;

@@ -1,4 +1,4 @@
-// Mate in two: operations on the position defined in mate_in_two.cpp.
+// Does White mate in two, with or without the register asked first?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Mating material: operations on the position defined in mating_material.cpp.
+// Can White's material mate at all, and does a short exact test decide it?
 #pragma once
 
 #include "board/chessboard.h"

@@ -226,17 +226,17 @@ bool IsLastMovedBlackPieceProtectedFromKing(const TChessboard& board)
     return board.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s));
 }
 
-BYTE MakeBlackNullMoveInPlace(TChessboard& board)
+TMakeMoveResult MakeBlackNullMoveInPlace(TChessboard& board)
 {
     const int k = board.BlackKingSquare();
     if (board.m_pParent == nullptr || k < 0 || board.m_shPliesLeft == 0 || board.m_pParent->m_chBlackKingChecker >= 0)
-        return 0;
+        return BLACK_MOVE_REFUSED;
     board.m_LastMove.from = board.m_LastMove.to = static_cast<BYTE>(k);
     board.m_LastMove.flags = 0;
     --board.m_shPliesLeft;
     ClearPlyResultWord(board);
     board.m_chWhiteKingChecker = board.m_pParent->m_chWhiteKingChecker;
-    return 1;
+    return BLACK_MOVE_MADE;
 }
 
 bool IsMateInOneAfterBlackPass(TChessboard& board)

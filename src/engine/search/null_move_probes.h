@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/make_move.h"
 
 // The context's child slot can hold a copy of the position.
 bool HasChildSlot(const TChessboard& position);
@@ -18,7 +19,7 @@ TChessboard* MakeWhitePassOnChildCopy(const TChessboard& position);
 // Pins, frozen men, rays and null-move probes (board/pins.cpp; the members that
 // use the search context in engine/search/null_move_probes.cpp).
 bool IsLastMovedBlackPieceProtectedFromKing(const TChessboard& board);
-BYTE MakeBlackNullMoveInPlace(TChessboard& board);
+TMakeMoveResult MakeBlackNullMoveInPlace(TChessboard& board);
 bool IsMateInOneAfterBlackPass(TChessboard& board);
 
 // Probes that play Black's replies or passes on copies in the context's child

@@ -13,7 +13,7 @@
 #include "problems/chess_problem.h"
 #include "board/black_checking_moves.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/search/pinned_rook_tests.h"
+#include "engine/search/pinned_rook_predicates.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_refutation.h"

@@ -25,7 +25,7 @@ struct TQuickWhiteHooks : makemove::TSearchContextHooks {
 
 } // namespace
 
-BYTE MakeWhiteMoveQuick(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TQuickWhiteHooks>(board, m); }
+TMakeMoveResult MakeWhiteMoveQuick(TChessboard& board, TMove& m) { return makemove::PlayWhiteMove<TQuickWhiteHooks>(board, m); }
 
 bool IsMoveInCountedMoveList(const BYTE* list, const TMove& move)
 {

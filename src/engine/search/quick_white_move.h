@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/make_move.h"
 
 // A counted move list: byte 1 holds the number of published entries, the
 // 4-byte moves start at byte 4.
@@ -16,4 +17,4 @@ bool IsMoveInCountedMoveList(const BYTE* list, const TMove& move);
 inline bool IsMoveInCountedList(const BYTE* list, const TMove& move) { return IsMoveInCountedMoveList(list, move); }
 
 // The checking half of MakeWhiteMove (engine/search/quick_white_move.cpp).
-BYTE MakeWhiteMoveQuick(TChessboard& board, TMove& move);
+TMakeMoveResult MakeWhiteMoveQuick(TChessboard& board, TMove& move);

@@ -8,9 +8,9 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/forcing_move_tests.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/forcing_move_checks.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/ordering/preevaluation/zone_ratings.h"
 #include "engine/search/make_move_black.h"
@@ -100,9 +100,9 @@ bool DoAllRepliesAllowOppositionMate(TChessboard& after)
         TChessboard* reply = PrepareChildSlot(after);
         TMove r = replies[i];
         const BYTE made = MakeBlackMove(*reply, r);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || !HasMatingOppositionKingMove(*reply))
+        if (IsMoveCutOff(made) || !HasMatingOppositionKingMove(*reply))
             return false;
     }
     return true;
@@ -208,7 +208,7 @@ bool DoesSingleReplyLoseDeep(TChessboard& after)
     TChessboard* reply = PrepareChildSlot(after);
     TMove r = replies[0];
     const BYTE made = MakeBlackMove(*reply, r);
-    return made != 0 && (made & 0x80) == 0 && LookForQuickerMateDepth15(*reply);
+    return made != BLACK_MOVE_REFUSED && !IsMoveCutOff(made) && LookForQuickerMateDepth15(*reply);
 }
 
 // Every reply to the candidate (made on `after`) is answered by a quicker mate.
@@ -227,9 +227,9 @@ bool DoAllRepliesLoseQuickly(TChessboard& P, TChessboard& after, const TMove& mo
         TChessboard* reply = PrepareChildSlot(after);
         TMove r = replies[i];
         const BYTE made = MakeBlackMove(*reply, r);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return false;
         bPlayed = true;
         if (!(bComputed ? LookForQuickerMateComputedDepth(*reply) : LookForQuickerMateDepth13(*reply)))

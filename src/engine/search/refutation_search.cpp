@@ -31,7 +31,7 @@ enum class TRootProbe : BYTE {
 // The temporary register for a reply's child at the root. A known mate counts
 // only when the node-count cache knows the child as well, so that the
 // reply's measurement stays comparable with the searched ones.
-TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TMoveTimer& timer, BYTE& answer)
+TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TMoveTimer& timer, TRegisterVerdict& answer)
 {
     const TSearchContext* X = position.m_pSearchContext;
     TChessProblem* Q = position.m_pProblem;
@@ -39,7 +39,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
     const bool bAdditional = X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0;
     if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
         return TRootProbe::Search;
-    BYTE found;
+    TRegisterVerdict found;
     {
         TOneColourMarkerGuard marker(child);
         found = reg->Find(child.m_shPliesLeft, child, child.m_dwSpecialHeuristics, child.m_dwHeurParams);
@@ -106,15 +106,15 @@ void NoteKnownEscape(TChessboard& position, const TMove& reply, TRefutationRoot&
     timer.bDiscard = true;
 }
 
-std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
+std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
                                     TMoveTimer& timer)
 {
     TChessProblem& Q = *position.m_pProblem;
     if (position.m_shPliesLeft > 2) {
-        BYTE known = REGISTER_UNDECIDED;
+        TRegisterVerdict known = REGISTER_UNDECIDED;
         const TRootProbe probe = ProbeRootRegister(position, child, timer, known);
         if (probe == TRootProbe::Answer)
-            return known;
+            return SearchResultFromRegister(known);
         if (probe == TRootProbe::Mated)
             return std::nullopt;
         if (!(child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && IsQuickerMateFound(child, true)) {
@@ -122,7 +122,7 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
             return std::nullopt;
         }
     }
-    const BYTE result = IsUnblockFirstDue(position, child)
+    const TSearchResult result = IsUnblockFirstDue(position, child)
                             ? SearchWithFigureUnblockFirst<kSearchKindRefutationRoot, false>(child)
                             : SearchWhiteChild<kSearchKindRefutationRoot, false>(child);
     if (IsMateResult(result))
@@ -150,7 +150,7 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
     return std::nullopt;
 }
 
-BYTE ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool bLegalPlayed)
+TSearchResult ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool bLegalPlayed)
 {
     if (root.bRefuted)
         return SEARCH_NO_MATE;
@@ -165,14 +165,14 @@ BYTE ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool
 
 } // namespace blacknode
 
-BYTE FindBlackDefenceAtRefutationRoot(TChessboard& board)
+TSearchResult FindBlackDefenceAtRefutationRoot(TChessboard& board)
 {
     if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)
         return SEARCH_NO_MATE;
     // The reply measurements could not be had or kept: the analysis ends
     // with a reported error rather than a guess.
     board.m_pSearchContext->m_bReplyMeasurementsLost = 0;
-    BYTE result;
+    TSearchResult result;
     try {
         result = FindBlackDefenceNode<kSearchKindRefutationRoot, false>(board);
     } catch (const std::bad_alloc&) {
@@ -185,13 +185,13 @@ BYTE FindBlackDefenceAtRefutationRoot(TChessboard& board)
     return result;
 }
 
-BYTE FindBlackDefenceInRefutationSearch(TChessboard& board) { return FindBlackDefenceNode<kSearchKindRefutation, false>(board); }
+TSearchResult FindBlackDefenceInRefutationSearch(TChessboard& board) { return FindBlackDefenceNode<kSearchKindRefutation, false>(board); }
 
-BYTE FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst(TChessboard& board)
+TSearchResult FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst(TChessboard& board)
 {
     return blacknode::RunWithKingOnEdgeFirst<kSearchKindRefutation, false>(board);
 }
 
 // Explicit template instantiations
-template BYTE FindBlackDefenceNode<kSearchKindRefutationRoot, false>(TChessboard&);
-template BYTE FindBlackDefenceNode<kSearchKindRefutation, false>(TChessboard&);
+template TSearchResult FindBlackDefenceNode<kSearchKindRefutationRoot, false>(TChessboard&);
+template TSearchResult FindBlackDefenceNode<kSearchKindRefutation, false>(TChessboard&);

@@ -1,11 +1,13 @@
-// Refutation search: operations on the position defined in refutation_search.cpp.
+// With Black to move, which replies refute White's mate, or which one resists longest (the defence
+// analysis)?
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // The defence analysis (engine/search/refutation_search.cpp): with Black to
 // move, which replies refute White's mate, or which one resists longest?
 // The root marks refutations and the most stubborn defence in the problem.
-BYTE FindBlackDefenceAtRefutationRoot(TChessboard& board);
-BYTE FindBlackDefenceInRefutationSearch(TChessboard& board);
-BYTE FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst(TChessboard& board);
+TSearchResult FindBlackDefenceAtRefutationRoot(TChessboard& board);
+TSearchResult FindBlackDefenceInRefutationSearch(TChessboard& board);
+TSearchResult FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst(TChessboard& board);

@@ -86,9 +86,9 @@ BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& 
             TChessboard* after = PrepareChildSlot(position);
             TMove move = candidates[i];
             const BYTE result = MakeBlackMove(*after, move);
-            if (result == 0)
+            if (result == BLACK_MOVE_REFUSED)
                 continue;
-            if (result == 255 || !AgreesWithRegisterKey(*after))
+            if (result == BLACK_MOVE_MATE_IMPOSSIBLE || !AgreesWithRegisterKey(*after))
                 return kUndecided;
             int n = LengthAfterReply(*after);
             if (n == kUnknownLength)
@@ -173,7 +173,7 @@ WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMove
         TChessboard* after = PrepareChildSlot(position);
         TMove move = candidates[i];
         const BYTE result = MakeBlackMove(*after, move);
-        if (result == 255) {
+        if (result == BLACK_MOVE_MATE_IMPOSSIBLE) {
             takeEscape(i);
             continue;
         }

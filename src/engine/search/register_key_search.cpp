@@ -19,7 +19,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

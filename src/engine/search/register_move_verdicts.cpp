@@ -133,10 +133,10 @@ TVerdict JudgeBlackRepliesByRegister(TChessboard& u)
         TChessboard* k = PrepareChildSlot(u);
         TMove made = reply;
         const BYTE result = MakeBlackMoveDrawCutoffOnly(*k, made);
-        if (result == 0)
+        if (result == BLACK_MOVE_REFUSED)
             continue;
         verdict.bNoReply = false;
-        if (result == 255) {
+        if (result == BLACK_MOVE_MATE_IMPOSSIBLE) {
             verdict.value = 0;
             return verdict;
         }
@@ -216,10 +216,10 @@ int BlackChancesAfter(const TChessboard& q)
         TChessboard* after = PrepareChildSlot(mirrored);
         TMove made = reply;
         const BYTE result = MakeBlackMoveDrawCutoffOnly(*after, made);
-        if (result == 0)
+        if (result == BLACK_MOVE_REFUSED)
             continue;
         bAnyReply = true;
-        if (result == 255)
+        if (result == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
         if (!HasNoCastlingOrEnPassant(*after))
             return -1;
@@ -237,7 +237,7 @@ int BlackChancesAfter(const TChessboard& q)
 
 std::int16_t BlackMoveKey(TChessboard& q, BYTE result, BYTE& settled)
 {
-    bool bDraw = result == 255 || MaterialRules(q) == TMaterialVerdict::Draw;
+    bool bDraw = result == BLACK_MOVE_MATE_IMPOSSIBLE || MaterialRules(q) == TMaterialVerdict::Draw;
     bool bUndecided = false;
     int v = 0;
     if (!bDraw) {
@@ -259,7 +259,7 @@ std::int16_t BlackMoveKey(TChessboard& q, BYTE result, BYTE& settled)
     }
     if (!bDraw)
         return bUndecided ? kVerdictUndecided : static_cast<std::int16_t>(v / 2 + 1);
-    const int chances = result == 255 ? -1 : BlackChancesAfter(q);
+    const int chances = result == BLACK_MOVE_MATE_IMPOSSIBLE ? -1 : BlackChancesAfter(q);
     if (chances < 0) {
         settled = 0;
         return bUndecided ? kVerdictUndecided : kVerdictNoMate;
@@ -300,7 +300,7 @@ BYTE ClassifyMovesByGlobalRegister(TChessboard& position, TGlobalRegister* reg, 
             TChessboard* q = PrepareChildSlot(position);
             TMove made = move;
             const BYTE result = MakeBlackMoveDrawCutoffOnly(*q, made);
-            if (result == 0)
+            if (result == BLACK_MOVE_REFUSED)
                 continue;
             verdicts[BlackMoveKey(*q, result, settled)].push_back({move, VerdictMoveText(position, move)});
         }

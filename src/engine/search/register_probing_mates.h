@@ -1,4 +1,5 @@
-// Register probing mates: operations on the position defined in register_probing_mates.cpp.
+// Does White mate in two or three by the narrow candidates, with the temporary register asked and told
+// deep in a long search?
 #pragma once
 
 #include "board/chessboard.h"

@@ -81,7 +81,7 @@ BYTE ProbeBlackRepliesInRegisters(TChessboard& board)
     for (int i = 0; i < count; ++i) {
         TChessboard* G = PrepareChildSlot(board);
         const BYTE made = MakeBlackMove(*G, replies[i], false);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;

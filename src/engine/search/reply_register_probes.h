@@ -1,4 +1,4 @@
-// Reply register probes: operations on the position defined in reply_register_probes.cpp.
+// Do the registers know every black reply to be mated, and can White recapture into a known result?
 #pragma once
 
 #include "board/chessboard.h"

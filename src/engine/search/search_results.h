@@ -4,11 +4,15 @@
 #include "board/chessboard.h"
 // The answers of MakeBlackMove and of the make-move hooks (BLACK_MOVE_...).
 #include "board/make_move.h"
+// The temporary register's answers (REGISTER_...).
+#include "registers/temporary/register_verdict.h"
 
 // Result codes of the search nodes. Every code from 1 to 127 is a mate (the
 // nodes answer 1, callers accept the range); every code from 128 to 253 is an
 // answer that depends on positions above the node (a repetition in practice).
-enum : BYTE {
+// A type of their own: a register answer or a make-move answer is not a node
+// result (SearchResultFromRegister converts the first).
+enum TSearchResult : BYTE {
     SEARCH_NO_MATE = 0,
     SEARCH_MATE = 1,
     SEARCH_LAST_MATE = 127,
@@ -26,6 +30,19 @@ constexpr bool IsMateResult(int r) { return r >= SEARCH_MATE && r <= SEARCH_LAST
 constexpr bool IsRepetitionResult(int r) { return r > SEARCH_LAST_MATE && r <= SEARCH_REPETITION; }
 // No mate or a mate; every code above the mates leaves the answer open.
 constexpr bool IsDecidedResult(int r) { return r >= SEARCH_NO_MATE && r <= SEARCH_LAST_MATE; }
+
+// A node result given as a plain code (a mate of 1 to 127, or one of the codes above).
+constexpr TSearchResult AsSearchResult(BYTE code) { return static_cast<TSearchResult>(code); }
+
+// The one conversion of a register answer into a node result: no mate, a
+// mate, undecided and doubtful keep their codes; a mate known only with the
+// additional moves (2) is a mate as well.
+static_assert(int{REGISTER_NO_MATE} == int{SEARCH_NO_MATE} && int{REGISTER_MATE} == int{SEARCH_MATE},
+              "a register's no-mate and mate are the node's");
+static_assert(int{REGISTER_UNDECIDED} == int{SEARCH_UNDECIDED} && int{REGISTER_DOUBTFUL} == int{SEARCH_DOUBTFUL},
+              "a register's undecided and doubtful answers are the node's");
+static_assert(IsMateResult(REGISTER_LONGER_MATE), "a longer mate of the register reads as a mate");
+constexpr TSearchResult SearchResultFromRegister(TRegisterVerdict verdict) { return static_cast<TSearchResult>(verdict); }
 
 // Result codes of the depth-limited verification search and of the deepening
 // that calls it. Not those of the nodes: 0 is the verdict White hopes for.

@@ -128,7 +128,7 @@ bool SearchShortMate(TChessboard& position)
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             bReplyMade = true;
-            bRefuted = made != 1 || !IsReplyMated<Plies>(*grandchild);
+            bRefuted = made != BLACK_MOVE_MADE || !IsReplyMated<Plies>(*grandchild);
         }
         bMate = !bRefuted && (bReplyMade || child->m_chBlackKingChecker != NO_CHECKER);
     }

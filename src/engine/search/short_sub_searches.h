@@ -1,4 +1,5 @@
-// Short sub searches: operations on the position defined in short_sub_searches.cpp.
+// What do the short searches on copies answer before a full node: a mate in one or two, replies that
+// all allow a short mate?
 #pragma once
 
 #include "board/chessboard.h"

@@ -191,9 +191,9 @@ int OrderBlackRepliesForSingleQueenMate(TChessboard& board, int count, TMove* re
         TMove& reply = replies[i];
         TChessboard* child = PrepareChildSlot(board);
         const BYTE made = MakeBlackMove(*child, reply, false);
-        if (made & 0x80)
+        if (IsMoveCutOff(made))
             return -1;
-        if (made == 0) {
+        if (made == BLACK_MOVE_REFUSED) {
             reply.key = static_cast<signed char>(0xFF);
             continue;
         }
@@ -237,7 +237,7 @@ BYTE FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
         const BYTE made = MakeBlackMove(*child, replies[j], false);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegal = true;
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);

@@ -1,4 +1,4 @@
-// Single queen mate search: operations on the position defined in single_queen_mate_search.cpp.
+// Does the single-queen mate succeed toward its target square, and in which order are the moves tried?
 #pragma once
 
 #include "board/chessboard.h"

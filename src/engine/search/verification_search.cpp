@@ -379,7 +379,7 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
             return VERIFY_ABOVE;
         TChessboard* Y = PrepareChildSlot(P);
         const BYTE made = MakeBlackMove(*Y, replies[j], false);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return VERIFY_ESCAPE;

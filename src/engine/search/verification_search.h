@@ -1,4 +1,4 @@
-// Verification search: operations on the position defined in verification_search.cpp.
+// Within d plies, can Black reach a reply that escapes or that the heuristic verdict calls doubtful?
 #pragma once
 
 #include "board/chessboard.h"

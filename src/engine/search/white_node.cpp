@@ -1,7 +1,7 @@
 #include "engine/search/white_node_body.h"
 #include "engine/search/white_node.h"
 
-BYTE FindWhiteMate(TChessboard& board, bool bProbeRegister) { return FindWhiteMateNode<kSearchKindMain, false>(board, bProbeRegister); }
+TSearchResult FindWhiteMate(TChessboard& board, bool bProbeRegister) { return FindWhiteMateNode<kSearchKindMain, false>(board, bProbeRegister); }
 
 // Explicit template instantiations
-template BYTE FindWhiteMateNode<kSearchKindMain, false>(TChessboard&, bool);
+template TSearchResult FindWhiteMateNode<kSearchKindMain, false>(TChessboard&, bool);

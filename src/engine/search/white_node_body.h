@@ -35,6 +35,7 @@
 #include "engine/search/black_node_log.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/node_entry.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/register_key_search.h"
 
@@ -150,13 +151,13 @@ enum class TMoveOutcome : BYTE {
 struct TMoveVerdict {
     int mateIndex = 0; // Mate: the move that mates
     TMoveOutcome outcome = TMoveOutcome::Next;
-    BYTE result = 0; // Answer: the node's answer. Mate: the answer behind it (a plain mate is logged)
+    TSearchResult result = SEARCH_NO_MATE; // Answer: the node's answer. Mate: the answer behind it (a plain mate is logged)
 
     static TMoveVerdict Next() { return {}; }
-    static TMoveVerdict Again() { return {0, TMoveOutcome::Again, 0}; }
-    static TMoveVerdict SearchHere() { return {0, TMoveOutcome::SearchHere, 0}; }
-    static TMoveVerdict Answer(BYTE result) { return {0, TMoveOutcome::Answer, result}; }
-    static TMoveVerdict Mate(int index, BYTE result) { return {index, TMoveOutcome::Mate, result}; }
+    static TMoveVerdict Again() { return {0, TMoveOutcome::Again, SEARCH_NO_MATE}; }
+    static TMoveVerdict SearchHere() { return {0, TMoveOutcome::SearchHere, SEARCH_NO_MATE}; }
+    static TMoveVerdict Answer(TSearchResult result) { return {0, TMoveOutcome::Answer, result}; }
+    static TMoveVerdict Mate(int index, TSearchResult result) { return {index, TMoveOutcome::Mate, result}; }
 };
 static_assert(sizeof(TMoveVerdict) == 8);
 
@@ -168,7 +169,7 @@ inline bool MayProbeGlobalRegister(const TNodeEnv& env)
     return HasStatus(env.node, kStatusGlobalRegister) && !env.NodeCounting() && HasNoCastlingOrEnPassant(env.node);
 }
 // The global register's answer. SEARCH_UNDECIDED when it decides nothing.
-BYTE ProbeGlobalRegister(TNodeEnv& env);
+TSearchResult ProbeGlobalRegister(TNodeEnv& env);
 
 // The temporary register may be asked (when the caller asks for the register at all).
 inline bool MayProbeTemporaryRegister(const TNodeEnv& env)
@@ -178,7 +179,7 @@ inline bool MayProbeTemporaryRegister(const TNodeEnv& env)
            (p >= 3 || (env.ctx->m_nQuickerMateNesting != 0 && env.ctx->m_shQuickerMateExtraGain >= 1));
 }
 // The temporary register's answer. SEARCH_UNDECIDED when it decides nothing.
-BYTE ProbeTemporaryRegister(TNodeEnv& env);
+TSearchResult ProbeTemporaryRegister(TNodeEnv& env);
 
 // The king-on-edge search is due: early in a long search, the black king on the edge and stuck there.
 inline bool IsKingOnEdgeSearchDue(const TNodeEnv& env)
@@ -230,7 +231,7 @@ inline bool IsMateWithDummyBishop(TChessboard& node)
 // count, mate in one, king-on-edge search, progress report, dummy bishop); none
 // when the moves must be searched.
 template <int Kind, bool Log, bool RootFilter>
-inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
+inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
 {
     TChessboard& node = env.node;
     const WORD p = env.Plies();
@@ -238,12 +239,12 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
     if constexpr (RootFilter)
         bProbeRegister = false;
     if (!RootFilter && MayProbeGlobalRegister(env)) {
-        const BYTE r = ProbeGlobalRegister(env);
+        const TSearchResult r = ProbeGlobalRegister(env);
         if (r != SEARCH_UNDECIDED)
             return r;
     }
     if (bProbeRegister && MayProbeTemporaryRegister(env)) {
-        const BYTE r = ProbeTemporaryRegister(env);
+        const TSearchResult r = ProbeTemporaryRegister(env);
         if (r != SEARCH_UNDECIDED) {
             if constexpr (Log) {
                 env.ctx->m_nDoubtfulReason = r == SEARCH_NO_MATE ? 0 : -1;
@@ -267,7 +268,7 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
     if (IsKingOnEdgeSearchDue(env)) {
         const BYTE r = SearchWithKingOnEdge<Kind, Log>(node);
         if (IsMateResult(r))
-            return r;
+            return AsSearchResult(r);
     }
     if (IsProgressReportDue(env) && !ReportProgressAndCheckStopList(env))
         return SEARCH_NO_MATE;
@@ -296,7 +297,7 @@ inline void CountRepetitionBelow(TNodeEnv& env, TMoveTally& tally)
 }
 
 // What the child's answer to move index means for the node.
-inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, BYTE answer, int index)
+inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, TSearchResult answer, int index)
 {
     if (answer == SEARCH_NO_MATE || answer == SEARCH_UNDECIDED)
         return TMoveVerdict::Next();
@@ -314,11 +315,11 @@ inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, BYTE answ
 TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMoveTally& tally, bool bMoreFirst, bool bMoreLater,
                                     bool bStopTest);
 // The node's mate with move index, stored when it may be.
-BYTE AnswerMate(TNodeEnv& env, const TMove* moves, int index);
+TSearchResult AnswerMate(TNodeEnv& env, const TMove* moves, int index);
 
 // The node searches the child itself.
 template <int Kind, bool Log>
-inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
+inline TSearchResult SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
 {
     TSearchContext* ctx = env.ctx;
     const WORD p = env.Plies();
@@ -345,7 +346,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
             env.nodesAtMove = env.problem->m_nNodes2.load();
     BYTE polled = SEARCH_NO_MATE;
     if (PollSchedulerBeforeWhiteMove(node, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
-        return TMoveVerdict::Answer(polled);
+        return TMoveVerdict::Answer(AsSearchResult(polled));
     TMove& move = batch.moves[index];
     if (ApplyKingRecessionFilter(node, move) == TMoveTestOutcome::Prune) {
         ++tally.doubtful;
@@ -388,7 +389,7 @@ void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index);
 
 // The node's answer for a verdict that decides it.
 template <int Kind, bool Log, bool RootFilter>
-inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict& verdict)
+inline TSearchResult AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict& verdict)
 {
     if (verdict.outcome != TMoveOutcome::Mate)
         return verdict.result;
@@ -406,7 +407,7 @@ inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict&
 // moves over, else here. The node's answer when the batch decides it; none
 // when it goes on.
 template <int Kind, bool Log, bool RootFilter>
-inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally,
+inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally,
                                 bool bProbeRegister)
 {
     TSearchContext* ctx = env.ctx;
@@ -424,7 +425,7 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
             return SEARCH_REPETITION;
         }
         if (r != SEARCH_NO_THREAD_STARTED)
-            return r;
+            return AsSearchResult(r);
     }
     if (bMayHandOver && !TakeSchedulerLevel(env, batch.hint, level))
         return SEARCH_NO_MATE;
@@ -436,7 +437,7 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
             // One more poll after the last move: a reorder served here searches that move again.
             BYTE polled = SEARCH_NO_MATE;
             if (PollSchedulerBeforeWhiteMove(env.node, i, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
-                return polled;
+                return AsSearchResult(polled);
             if (i == batch.count)
                 break;
         }
@@ -458,9 +459,9 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
 // --- the conclusion ---
 
 // The node's answer without the thorough search: stores what it may and answers.
-BYTE ConcludeQuick(TNodeEnv& env, TMoveTally& tally);
+TSearchResult ConcludeQuick(TNodeEnv& env, TMoveTally& tally);
 // The node's answer in the thorough search.
-BYTE ConcludeThorough(TNodeEnv& env, const TMoveTally& tally);
+TSearchResult ConcludeThorough(TNodeEnv& env, const TMoveTally& tally);
 // Drops SH_DONTLETFIGUREUNBLOCK from the node's mask (HeurParams recomputed)
 // when it is set; false when it is not.
 bool TryRelaxFigureUnblock(TChessboard& node);
@@ -469,7 +470,7 @@ bool TryRelaxFigureUnblock(TChessboard& node);
 // batch is to be searched again without SH_DONTLETFIGUREUNBLOCK (bRelax
 // permits it once and is cleared then).
 template <bool Log>
-inline std::optional<BYTE> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRelax)
+inline std::optional<TSearchResult> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRelax)
 {
     // Given up for a reorder above: as the poll answers it (the reply one ply
     // up must not look refuted).
@@ -478,7 +479,7 @@ inline std::optional<BYTE> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRel
     if (env.ReorderOrStopRequested() || env.ctx->m_nPause.load() >= 2)
         return SEARCH_NO_MATE;
     const bool bThorough = env.Thorough();
-    const BYTE result = bThorough ? ConcludeThorough(env, tally) : ConcludeQuick(env, tally);
+    const TSearchResult result = bThorough ? ConcludeThorough(env, tally) : ConcludeQuick(env, tally);
     if (!bThorough && bRelax && TryRelaxFigureUnblock(env.node)) {
         bRelax = false;
         return std::nullopt;
@@ -491,15 +492,19 @@ inline std::optional<BYTE> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRel
 } // namespace whitenode
 
 template <int Kind, bool Log, bool RootFilter>
-BYTE FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
+TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
 {
     using namespace whitenode;
     static_assert(Kind == kSearchKindMain || (Kind == kSearchKindRefutation && !Log),
                   "the defence analysis has no white node at its root and writes no analysis log");
-    TSearchContext* ctx = board.m_pSearchContext;
-    // Plies beyond the context's per-ply arrays cannot be searched.
-    if (ctx == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    // Without its context, or with more plies than the context's ply stack
+    // holds, the node cannot be searched: a fault, answered doubtful.
+    if (!IsNodeWithinContext(board))
+        return SEARCH_DOUBTFUL;
+    // No plies left: White cannot mate.
+    if (board.m_shPliesLeft == 0)
         return SEARCH_NO_MATE;
+    TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
                  (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
@@ -507,7 +512,7 @@ BYTE FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
         env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->m_nNodes2.load() : 0;
         env.bMeasuring = true;
     }
-    if (const std::optional<BYTE> early = AnswerBeforeMoves<Kind, Log, RootFilter>(env, bProbeRegister))
+    if (const std::optional<TSearchResult> early = AnswerBeforeMoves<Kind, Log, RootFilter>(env, bProbeRegister))
         return *early;
 
     env.handOver = ctx->m_nHandOverMode;
@@ -524,11 +529,11 @@ BYTE FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
         bool bRelax = candidates.bRelax;
         for (;;) {
             TBatchSchedulerLevel level(env);
-            if (const std::optional<BYTE> answer = SearchBatch<Kind, Log, RootFilter>(env, batch, level, tally, bProbeRegister))
+            if (const std::optional<TSearchResult> answer = SearchBatch<Kind, Log, RootFilter>(env, batch, level, tally, bProbeRegister))
                 return *answer;
             if (batch.bMore)
                 break;
-            if (const std::optional<BYTE> answer = Conclude<Log>(env, tally, bRelax))
+            if (const std::optional<TSearchResult> answer = Conclude<Log>(env, tally, bRelax))
                 return *answer;
             // The last batch once more, with the count of the pre-evaluation and without SH_DONTLETFIGUREUNBLOCK.
             batch.count = candidates.savedCount;

@@ -2,7 +2,7 @@
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_log.h"
 
-BYTE FindWhiteMateWithLog(TChessboard& board, bool bProbeRegister) { return FindWhiteMateNode<kSearchKindMain, true>(board, bProbeRegister); }
+TSearchResult FindWhiteMateWithLog(TChessboard& board, bool bProbeRegister) { return FindWhiteMateNode<kSearchKindMain, true>(board, bProbeRegister); }
 
 // Explicit template instantiations
-template BYTE FindWhiteMateNode<kSearchKindMain, true>(TChessboard&, bool);
+template TSearchResult FindWhiteMateNode<kSearchKindMain, true>(TChessboard&, bool);

@@ -5,10 +5,10 @@
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_refutation.h"
 
-BYTE FindWhiteMateInRefutationSearch(TChessboard& board, bool bProbeRegister)
+TSearchResult FindWhiteMateInRefutationSearch(TChessboard& board, bool bProbeRegister)
 {
     return FindWhiteMateNode<kSearchKindRefutation, false>(board, bProbeRegister);
 }
 
 // Explicit template instantiations
-template BYTE FindWhiteMateNode<kSearchKindRefutation, false>(TChessboard&, bool);
+template TSearchResult FindWhiteMateNode<kSearchKindRefutation, false>(TChessboard&, bool);

@@ -1,9 +1,10 @@
-// White node refutation: operations on the position defined in white_node_refutation.cpp.
+// Does White mate within the plies left below the root of the defence analysis?
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // The defence analysis (engine/search/refutation_search.cpp): with Black to
 // move, which replies refute White's mate, or which one resists longest?
 // The root marks refutations and the most stubborn defence in the problem.
-BYTE FindWhiteMateInRefutationSearch(TChessboard& board, bool bProbeRegister);
+TSearchResult FindWhiteMateInRefutationSearch(TChessboard& board, bool bProbeRegister);

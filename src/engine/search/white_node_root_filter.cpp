@@ -5,16 +5,16 @@
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_root_filter.h"
 
-BYTE FindWhiteMateWithRootFilter(TChessboard& board, bool bProbeRegister)
+TSearchResult FindWhiteMateWithRootFilter(TChessboard& board, bool bProbeRegister)
 {
     return FindWhiteMateNode<kSearchKindMain, false, true>(board, bProbeRegister);
 }
 
-BYTE FindWhiteMateInRefutationSearchWithRootFilter(TChessboard& board, bool bProbeRegister)
+TSearchResult FindWhiteMateInRefutationSearchWithRootFilter(TChessboard& board, bool bProbeRegister)
 {
     return FindWhiteMateNode<kSearchKindRefutation, false, true>(board, bProbeRegister);
 }
 
 // Explicit template instantiations
-template BYTE FindWhiteMateNode<kSearchKindMain, false, true>(TChessboard&, bool);
-template BYTE FindWhiteMateNode<kSearchKindRefutation, false, true>(TChessboard&, bool);
+template TSearchResult FindWhiteMateNode<kSearchKindMain, false, true>(TChessboard&, bool);
+template TSearchResult FindWhiteMateNode<kSearchKindRefutation, false, true>(TChessboard&, bool);

@@ -12,7 +12,7 @@
 namespace whitenode {
 
 // The global register's answer. SEARCH_UNDECIDED when it decides nothing.
-BYTE ProbeGlobalRegister(TNodeEnv& env)
+TSearchResult ProbeGlobalRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
     TSearchContext* ctx = env.ctx;
@@ -57,7 +57,7 @@ BYTE ProbeGlobalRegister(TNodeEnv& env)
 }
 
 // The temporary register's answer. SEARCH_UNDECIDED when it decides nothing.
-BYTE ProbeTemporaryRegister(TNodeEnv& env)
+TSearchResult ProbeTemporaryRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
     TSearchContext* ctx = env.ctx;
@@ -65,7 +65,7 @@ BYTE ProbeTemporaryRegister(TNodeEnv& env)
         return SEARCH_UNDECIDED;
     const WORD p = P.m_shPliesLeft;
     const int a = ctx->m_shQuickerMateExtraGain;
-    BYTE r;
+    TRegisterVerdict r;
     {
         TOneColourMarkerGuard marker(P);
         if (ctx->m_nQuickerMateNesting != 0 && a != 0)
@@ -84,7 +84,7 @@ BYTE ProbeTemporaryRegister(TNodeEnv& env)
         ctx->m_bQuickerMateAdditional = 1;
         return SEARCH_MATE;
     }
-    return r;
+    return SearchResultFromRegister(r);
 }
 
 // Progress report and the runner's stop-move list. False: the node answers no mate.
@@ -172,7 +172,7 @@ TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTa
         CountRepetitionBelow(env, tally);
         return TMoveVerdict::Next();
     }
-    return TallyChildAnswer(env, tally, r, index);
+    return TallyChildAnswer(env, tally, AsSearchResult(r), index);
 }
 
 } // namespace
@@ -285,7 +285,7 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
     return TMoveVerdict::Next();
 }
 
-BYTE AnswerMate(TNodeEnv& env, const TMove* moves, int index)
+TSearchResult AnswerMate(TNodeEnv& env, const TMove* moves, int index)
 {
     TSearchContext* ctx = env.ctx;
     if (env.node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
@@ -298,11 +298,11 @@ BYTE AnswerMate(TNodeEnv& env, const TMove* moves, int index)
     return SEARCH_MATE;
 }
 
-BYTE ConcludeQuick(TNodeEnv& env, TMoveTally& tally)
+TSearchResult ConcludeQuick(TNodeEnv& env, TMoveTally& tally)
 {
     const TChessboard& node = env.node;
     const WORD p = env.Plies();
-    BYTE result;
+    TSearchResult result;
     if (tally.repetitions != 0) {
         result = SEARCH_REPETITION;
         WORD* R = env.ctx->m_ashRepetitionPlies;
@@ -324,7 +324,7 @@ BYTE ConcludeQuick(TNodeEnv& env, TMoveTally& tally)
     return result;
 }
 
-BYTE ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
+TSearchResult ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
 {
     const TChessboard& node = env.node;
     WORD* R = env.ctx->m_ashRepetitionPlies;

@@ -18,7 +18,7 @@ platform::CriticalSection& PurgeLock()
 }
 
 // Counts one probe's answer for the counting build.
-void NoteProbe(WORD plies, const TStoredPlies& main, BYTE answer)
+void NoteProbe(WORD plies, const TStoredPlies& main, TRegisterVerdict answer)
 {
     using regstats::TProbeOutcome;
     switch (answer) {
@@ -73,42 +73,42 @@ TStoredPlies TAggregatedTemporaryChessboardRegister::LookUpSubregisterPlies(cons
     return sub ? sub->LookUpStoredPlies(key, hash) : TStoredPlies{};
 }
 
-BYTE TAggregatedTemporaryChessboardRegister::Find(WORD plies, const BYTE* key, DWORD mask, DWORD params)
+TRegisterVerdict TAggregatedTemporaryChessboardRegister::Find(WORD plies, const BYTE* key, DWORD mask, DWORD params)
 {
     // The main table has a lock of its own; the register-level lock, which
     // guards only the sub-register map, is taken when the main table leaves
     // the answer open and a sub-register exists.
     const DWORD hash = ComputeRegisterHash(key);
     const TStoredPlies stored = LookUpStoredPlies(key, hash);
-    BYTE answer = VerdictInBuckets(stored, plies);
+    TRegisterVerdict answer = VerdictInBuckets(stored, plies);
     if (answer != REGISTER_NO_MATE && answer != REGISTER_MATE)
         answer = SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
     NoteProbe(plies, stored, answer);
     return answer;
 }
 
-BYTE TAggregatedTemporaryChessboardRegister::FindWithAdditionalMoves(WORD plies, WORD minPlies, const TChessboard& position,
+TRegisterVerdict TAggregatedTemporaryChessboardRegister::FindWithAdditionalMoves(WORD plies, WORD minPlies, const TChessboard& position,
                                                                      DWORD mask, DWORD params)
 {
     const BYTE* key = position.m_aBoard;
     const DWORD hash = ComputeRegisterHash(key);
     const TStoredPlies stored = LookUpStoredPlies(key, hash);
-    BYTE answer = VerdictInBucketsWithAdditionalMoves(stored, plies, minPlies);
+    TRegisterVerdict answer = VerdictInBucketsWithAdditionalMoves(stored, plies, minPlies);
     if (answer == REGISTER_UNDECIDED)
         answer = SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
     NoteProbe(plies, stored, answer);
     return answer;
 }
 
-BYTE TAggregatedTemporaryChessboardRegister::FindInSubregisterRange(WORD plies, WORD plies2, const TChessboard& position,
+TRegisterVerdict TAggregatedTemporaryChessboardRegister::FindInSubregisterRange(WORD plies, WORD plies2, const TChessboard& position,
                                                                     DWORD mask, DWORD params)
 {
     TReadSpinLockGuard guard(m_RegisterLock);
     TSubregister* sub = FindSubregister(MakeSubregisterKey(mask, params));
     if (!sub)
         return REGISTER_DOUBTFUL;
-    const BYTE r = sub->FindInSubregisterBucketsRange(plies, plies2, position.m_aBoard, ComputeRegisterHash(position));
-    return r == REGISTER_UNDECIDED ? static_cast<BYTE>(REGISTER_DOUBTFUL) : r;
+    const TRegisterVerdict r = sub->FindInSubregisterBucketsRange(plies, plies2, position.m_aBoard, ComputeRegisterHash(position));
+    return r == REGISTER_UNDECIDED ? REGISTER_DOUBTFUL : r;
 }
 
 std::int16_t TAggregatedTemporaryChessboardRegister::FindShortestMatePlies(WORD plies, const TChessboard& position, DWORD mask,
@@ -122,7 +122,7 @@ std::int16_t TAggregatedTemporaryChessboardRegister::FindShortestMatePlies(WORD 
     TStoredPlies sub;
     bool bSubRead = false;
     auto verdictAt = [&](WORD p) {
-        const BYTE r = VerdictInBuckets(main, p);
+        const TRegisterVerdict r = VerdictInBuckets(main, p);
         if (r == REGISTER_NO_MATE || r == REGISTER_MATE)
             return r;
         if (!bSubRead) {
@@ -135,7 +135,7 @@ std::int16_t TAggregatedTemporaryChessboardRegister::FindShortestMatePlies(WORD 
     WORD p = plies;
     WORD shortest = 0;
     for (;;) {
-        const BYTE v = verdictAt(p);
+        const TRegisterVerdict v = verdictAt(p);
         if (p == plies)
             NoteProbe(plies, main, v);
         const auto r = static_cast<signed char>(v);

@@ -49,12 +49,12 @@ public:
 
     // 1 mate within plies, 0 no mate within plies (main table); 255 doubtful
     // under (mask, params) for at least plies; 254 nothing known.
-    BYTE Find(WORD plies, const BYTE* key, DWORD mask, DWORD params);
-    BYTE Find(WORD plies, const TChessboard& position, DWORD mask, DWORD params) { return Find(plies, position.m_aBoard, mask, params); }
+    TRegisterVerdict Find(WORD plies, const BYTE* key, DWORD mask, DWORD params);
+    TRegisterVerdict Find(WORD plies, const TChessboard& position, DWORD mask, DWORD params) { return Find(plies, position.m_aBoard, mask, params); }
     // As Find, and 2 for a known mate longer than plies when plies >= minPlies.
-    BYTE FindWithAdditionalMoves(WORD plies, WORD minPlies, const TChessboard& position, DWORD mask, DWORD params);
+    TRegisterVerdict FindWithAdditionalMoves(WORD plies, WORD minPlies, const TChessboard& position, DWORD mask, DWORD params);
     // Only the sub-register of (mask, params): 0, 1, or 255 when absent.
-    BYTE FindInSubregisterRange(WORD plies, WORD plies2, const TChessboard& position, DWORD mask, DWORD params);
+    TRegisterVerdict FindInSubregisterRange(WORD plies, WORD plies2, const TChessboard& position, DWORD mask, DWORD params);
     // The smallest ply count, stepping down by 2 from plies, at which the
     // register still answers a mate; 0, -1 or -2 when it answers none at plies.
     std::int16_t FindShortestMatePlies(WORD plies, const TChessboard& position, DWORD mask, DWORD params);

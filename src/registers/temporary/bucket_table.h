@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/invariant_check.h"
 #include "registers/temporary/position_key.h"
 
 // One vector entry: the key and the two ply counters, 68 bytes apart.
@@ -34,7 +35,11 @@ public:
     const TTemporaryRegisterEntry* end() const { return m_aEntries + m_nSize; }
 
     // The caller checks that the bucket is not full.
-    void push_back(const TTemporaryRegisterEntry& entry) { m_aEntries[m_nSize++] = entry; }
+    void push_back(const TTemporaryRegisterEntry& entry)
+    {
+        TQ_CHECK(m_nSize < kCapacity);
+        m_aEntries[m_nSize++] = entry;
+    }
     // Removes the entries pred selects, closing the gaps in order; returns
     // how many it removed.
     template <typename Pred>
@@ -88,7 +93,12 @@ public:
     DWORD m_nCount = 0;
 
     bool HasArray() const { return m_pBuckets != nullptr; }
-    DWORD BucketIndex(DWORD hash) const { return hash & (m_nCount - 1); }
+    // The bucket of a hash: the table has buckets, a power of two of them.
+    DWORD BucketIndex(DWORD hash) const
+    {
+        TQ_CHECK(m_pBuckets != nullptr && m_nCount != 0 && (m_nCount & (m_nCount - 1)) == 0);
+        return hash & (m_nCount - 1);
+    }
     static bool IsMapBucket(std::uint64_t word) { return (word & kMapBit) != 0; }
     static void* BucketAddress(std::uint64_t word)
     {

@@ -13,6 +13,7 @@
 #include "board/position_id.h"
 #include "board/square_lists.h"
 #include "registers/temporary/position_key.h"
+#include "registers/temporary/register_verdict.h"
 #include "registers/temporary/spin_lock.h"
 
 class TChessProblem;
@@ -22,14 +23,6 @@ constexpr WORD kSubproblemRecordStamp = 979;
 // SaveFile writes at most this many records.
 constexpr DWORD kMaxSavedSubproblemRecords = 13797;
 
-// Register answers.
-enum : BYTE {
-    REGISTER_NO_MATE = 0,
-    REGISTER_MATE = 1,
-    REGISTER_LONGER_MATE = 2,
-    REGISTER_UNDECIDED = 254,
-    REGISTER_DOUBTFUL = 255,
-};
 
 template <typename TValue>
 struct TSubproblemRegisterInfo;

@@ -36,7 +36,7 @@ TStoredPlies TTemporaryChessboardRegister<N>::LookUpStoredPlies(const BYTE* key,
     return stored;
 }
 
-BYTE VerdictInBuckets(const TStoredPlies& stored, WORD plies)
+TRegisterVerdict VerdictInBuckets(const TStoredPlies& stored, WORD plies)
 {
     if (!stored.bFound)
         return REGISTER_UNDECIDED;
@@ -47,7 +47,7 @@ BYTE VerdictInBuckets(const TStoredPlies& stored, WORD plies)
     return REGISTER_UNDECIDED;
 }
 
-BYTE VerdictInBucketsWithAdditionalMoves(const TStoredPlies& stored, WORD plies, WORD minPlies)
+TRegisterVerdict VerdictInBucketsWithAdditionalMoves(const TStoredPlies& stored, WORD plies, WORD minPlies)
 {
     if (!stored.bFound)
         return REGISTER_UNDECIDED;
@@ -62,32 +62,32 @@ BYTE VerdictInBucketsWithAdditionalMoves(const TStoredPlies& stored, WORD plies,
     return REGISTER_UNDECIDED;
 }
 
-BYTE SubregisterDoubtVerdict(const TStoredPlies& stored, WORD plies)
+TRegisterVerdict SubregisterDoubtVerdict(const TStoredPlies& stored, WORD plies)
 {
     return stored.bFound && stored.CoversNoMate(plies) ? REGISTER_DOUBTFUL : REGISTER_UNDECIDED;
 }
 
 template <int N>
-BYTE TTemporaryChessboardRegister<N>::FindInBuckets(WORD plies, const BYTE* key, DWORD hash)
+TRegisterVerdict TTemporaryChessboardRegister<N>::FindInBuckets(WORD plies, const BYTE* key, DWORD hash)
 {
     return VerdictInBuckets(LookUpStoredPlies(key, hash), plies);
 }
 
 template <int N>
-BYTE TTemporaryChessboardRegister<N>::FindInBucketsWithAdditionalMoves(WORD plies, WORD minPlies, const BYTE* key, DWORD hash)
+TRegisterVerdict TTemporaryChessboardRegister<N>::FindInBucketsWithAdditionalMoves(WORD plies, WORD minPlies, const BYTE* key, DWORD hash)
 {
     return VerdictInBucketsWithAdditionalMoves(LookUpStoredPlies(key, hash), plies, minPlies);
 }
 
 template <int N>
-BYTE TTemporaryChessboardRegister<N>::FindInSubregisterBuckets(WORD plies, const BYTE* key, DWORD hash)
+TRegisterVerdict TTemporaryChessboardRegister<N>::FindInSubregisterBuckets(WORD plies, const BYTE* key, DWORD hash)
 {
     const TStoredPlies stored = LookUpStoredPlies(key, hash);
     return stored.bFound && stored.CoversNoMate(plies) ? REGISTER_NO_MATE : REGISTER_UNDECIDED;
 }
 
 template <int N>
-BYTE TTemporaryChessboardRegister<N>::FindInSubregisterBucketsRange(WORD plies, WORD plies2, const BYTE* key, DWORD hash)
+TRegisterVerdict TTemporaryChessboardRegister<N>::FindInSubregisterBucketsRange(WORD plies, WORD plies2, const BYTE* key, DWORD hash)
 {
     const TStoredPlies stored = LookUpStoredPlies(key, hash);
     if (!stored.bFound)

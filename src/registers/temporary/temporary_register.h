@@ -29,10 +29,10 @@ struct TStoredPlies {
 
 // The main-table answers worked out from a copied entry: FindInBuckets and
 // FindInBucketsWithAdditionalMoves give these for the entry they find.
-BYTE VerdictInBuckets(const TStoredPlies& stored, WORD plies);
-BYTE VerdictInBucketsWithAdditionalMoves(const TStoredPlies& stored, WORD plies, WORD minPlies);
+TRegisterVerdict VerdictInBuckets(const TStoredPlies& stored, WORD plies);
+TRegisterVerdict VerdictInBucketsWithAdditionalMoves(const TStoredPlies& stored, WORD plies, WORD minPlies);
 // A sub-register's entry: 255 when it records a doubt covering plies, else 254.
-BYTE SubregisterDoubtVerdict(const TStoredPlies& stored, WORD plies);
+TRegisterVerdict SubregisterDoubtVerdict(const TStoredPlies& stored, WORD plies);
 
 // <0> is the main table of a problem's register, <1> the class of its
 // sub-registers of doubtful positions; the argument only makes the types
@@ -51,14 +51,14 @@ public:
     // Probes, under the table's read lock. key is the 64 squares and hash
     // their ComputeRegisterHash. A table without buckets knows nothing.
     // 0 no mate within plies, 1 mate within plies, 254 undecided.
-    BYTE FindInBuckets(WORD plies, const BYTE* key, DWORD hash);
+    TRegisterVerdict FindInBuckets(WORD plies, const BYTE* key, DWORD hash);
     // As FindInBuckets, and 2 for a known mate longer than plies while
     // plies >= minPlies.
-    BYTE FindInBucketsWithAdditionalMoves(WORD plies, WORD minPlies, const BYTE* key, DWORD hash);
+    TRegisterVerdict FindInBucketsWithAdditionalMoves(WORD plies, WORD minPlies, const BYTE* key, DWORD hash);
     // Sub-register probes: 0 (doubtful for at least plies) or 254.
-    BYTE FindInSubregisterBuckets(WORD plies, const BYTE* key, DWORD hash);
+    TRegisterVerdict FindInSubregisterBuckets(WORD plies, const BYTE* key, DWORD hash);
     // 0, 1 (a mate-side record of at least plies2) or 254.
-    BYTE FindInSubregisterBucketsRange(WORD plies, WORD plies2, const BYTE* key, DWORD hash);
+    TRegisterVerdict FindInSubregisterBucketsRange(WORD plies, WORD plies2, const BYTE* key, DWORD hash);
 
     // Merges one search result into the table. Never throws: running out of
     // memory logs, purges and drops the store.

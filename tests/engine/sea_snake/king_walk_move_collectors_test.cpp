@@ -98,7 +98,7 @@ TEST(KingWalkMoveCollectors, AManThatLeftTheRecordedSquareIsFollowed)
     ASSERT_TRUE(MakeWhiteMove(*afterWhite, white));
     TChessboard* now = PrepareChildSlot(*afterWhite);
     TMove black = ParseCoordinates("h7h6");
-    ASSERT_EQ(MakeBlackMove(*now, black), 1);
+    ASSERT_EQ(MakeBlackMove(*now, black), BLACK_MOVE_MADE);
     SetStatus(*now, kStatusSeaSnakeArrivalsRecorded);
     setup.context->m_aSeaSnakeRecordedArrivals.Clear();
     setup.context->m_aSeaSnakeRecordedArrivals.AddUnique(S("e1"));

@@ -1,4 +1,4 @@
-// Bishop held pawns: operations on the position defined in bishop_held_pawns.cpp.
+// Are Black's last pawn moves held by a white bishop, and has Black a safe move besides the king?
 #pragma once
 
 #include "board/chessboard.h"

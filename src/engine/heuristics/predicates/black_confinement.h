@@ -1,4 +1,5 @@
-// Black confinement: operations on the position defined in black_confinement.cpp.
+// Does a black figure stay confined: its safe squares, its escapes along the lines, the white men the
+// blockade rests on?
 #pragma once
 
 #include "board/chessboard.h"

@@ -135,7 +135,7 @@ BYTE ScoreAndSortBlackRepliesBy(TChessboard& board, BYTE count, TMove* moves)
             continue;
         }
         ++legal;
-        if ((made & 0x80) != 0 || Refutes(*child))
+        if (IsMoveCutOff(made) || Refutes(*child))
             return 255;
         moves[i].key = ReplyKey(board, *child, moves[i]);
     }

@@ -1,4 +1,5 @@
-// Black reply scoring: operations on the position defined in black_reply_scoring.cpp.
+// Does a black reply refute a short forced line, and in which order of danger are Black's replies
+// tried?
 #pragma once
 
 #include "board/chessboard.h"

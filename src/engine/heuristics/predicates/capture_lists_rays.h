@@ -1,4 +1,4 @@
-// Capture lists rays: operations on the position defined in capture_lists_rays.cpp.
+// Which men capture on a square, and which lines and rays are open to White's line pieces?
 #pragma once
 
 #include "board/chessboard.h"

@@ -22,7 +22,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -106,10 +106,10 @@ bool DoesWhiteMoveForceMate(TChessboard& child, WORD n)
         TChessboard* reply = PrepareChildSlot(child);
         TMove move = replies[i];
         const BYTE made = MakeBlackMove(*reply, move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         ++legal;
-        if (made == 255 || WalkToEarlierEqualPosition(*reply, startPlies) != 0 || !ProbeInner(*reply, n - 1))
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || WalkToEarlierEqualPosition(*reply, startPlies) != 0 || !ProbeInner(*reply, n - 1))
             return false;
     }
     return legal > 0 || child.m_chBlackKingChecker != NO_CHECKER;
@@ -169,9 +169,9 @@ BYTE CountBlackUncapturableChecks(TChessboard& board)
         TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
         const BYTE made = MakeBlackMove(*child, move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             ++count;
         if (IsCheckUncapturable(*child, moves[i]))
             ++count;

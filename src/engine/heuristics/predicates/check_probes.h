@@ -1,4 +1,5 @@
-// Check probes: operations on the position defined in check_probes.cpp.
+// Which checks decide a short line: Black's checks White cannot answer by a capture, White's checks
+// onto unattacked squares, a small forced-mate probe?
 #pragma once
 
 #include "board/chessboard.h"

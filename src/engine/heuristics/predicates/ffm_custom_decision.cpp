@@ -167,9 +167,9 @@ bool DoesEveryBlackReplyAllowPromotion(TChessboard& b)
         TChessboard* child = PrepareChildSlot(b);
         TMove move = replies[i];
         const BYTE made = MakeBlackMove(*child, move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || CanWhiteForcePawnPromotion(*child) == 0)
+        if (IsMoveCutOff(made) || CanWhiteForcePawnPromotion(*child) == 0)
             return false;
         ++legal;
     }

@@ -1,4 +1,4 @@
-// Ffm custom decision: operations on the position defined in ffm_custom_decision.cpp.
+// Does the FindForcedMate passes' custom mode fit the position?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Ffm material rules: operations on the position defined in ffm_material_rules.cpp.
+// Which FindForcedMate settings does the material call for, and the measures only those rules use?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Ffm pattern rules: operations on the position defined in ffm_pattern_rules.cpp.
+// Which FindForcedMate settings do the position's patterns call for, and the measures only those rules
+// use?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Ffm settings choice: operations on the position defined in ffm_settings_choice.cpp.
+// Which FindForcedMate settings does the position get, by its material and its patterns?
 #pragma once
 
 #include "board/chessboard.h"

@@ -7,7 +7,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/ordering/pretests/black_king_field_tests.h"
+#include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/search_context.h"
 #include "board/black_king_box.h"

@@ -1,4 +1,5 @@
-// Free piece exchange: operations on the position defined in free_piece_exchange.cpp.
+// What does the exchange on Black's only free top-class piece leave: the position after the recapture
+// and the black king's flights there?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Key white figure: operations on the position defined in key_white_figure.cpp.
+// Which white man is the key figure of SH_KEYWHITEFIGURE, and does its pin on the black king hold?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// King zone counters: operations on the position defined in king_zone_counters.cpp.
+// How many men stand in the black king's zones, and is the ring round the king held by black men?
 #pragma once
 
 #include "board/chessboard.h"

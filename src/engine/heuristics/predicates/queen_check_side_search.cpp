@@ -243,9 +243,9 @@ bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
     TChessboard* child = PrepareChildSlot(b);
     TMove played = move;
     const BYTE made = MakeBlackMove(*child, played, false);
-    if (made == 255)
+    if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return true;
-    if (made == 0 || verdict::IsSeventhRankQueenPawnNet(*child))
+    if (made == BLACK_MOVE_REFUSED || verdict::IsSeventhRankQueenPawnNet(*child))
         return false;
     const TChessboard* fourUp = b.m_pParent != nullptr && b.m_pParent->m_pParent != nullptr ? b.m_pParent->m_pParent->m_pParent : nullptr;
     const bool bKingsApart = b.m_nWhiteQueens <= 1 && KingsDistance(*child) > 2;
@@ -317,9 +317,9 @@ BYTE SearchBlackNode(TSideNode& n)
         TChessboard* child = PrepareChildSlot(pos);
         TMove move = moves[i];
         const BYTE made = MakeBlackMove(*child, move, bOrdered);
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         const BYTE known = n.Look(*child);
         if (known == 1)

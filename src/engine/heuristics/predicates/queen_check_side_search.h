@@ -1,4 +1,4 @@
-// Queen check side search: operations on the position defined in queen_check_side_search.cpp.
+// Can the black queen check twice (the side search of SH_DONTLETBLACKQUEENCHECKTWICE)?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Queen rook mobility: operations on the position defined in queen_rook_mobility.cpp.
+// Are the queens and rooks free: a movable white queen, a trapped one, the safe directions of a black
+// rook or queen?
 #pragma once
 
 #include "board/chessboard.h"

@@ -11,7 +11,7 @@
 #include "board/capture_values.h"
 #include "engine/heuristics/pawn_races.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
-#include "engine/heuristics/route_escape_tests.h"
+#include "engine/heuristics/route_escape_checks.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -1,4 +1,4 @@
-// Short mate subsearches: operations on the position defined in short_mate_subsearches.cpp.
+// Does a short forcing search of the heuristic verdict find White's mate or material gain?
 #pragma once
 
 #include "board/chessboard.h"

@@ -14,7 +14,7 @@
 #include "engine/search/search_context.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/pawn_races.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/search/short_mates.h"

@@ -1,4 +1,5 @@
-// Sweeping rook patterns: operations on the position defined in sweeping_rook_patterns.cpp.
+// Is the position one of the automatic choice's fixed types: a sweeping white rook, a pin, an edge
+// king with a free corner diagonal?
 #pragma once
 
 #include "board/chessboard.h"

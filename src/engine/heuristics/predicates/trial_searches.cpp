@@ -15,7 +15,7 @@
 #include "problems/chess_problem.h"
 #include "board/piece_mobility.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/mate_in_one_probes.h"

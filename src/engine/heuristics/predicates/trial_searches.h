@@ -1,4 +1,4 @@
-// Trial searches: operations on the position defined in trial_searches.cpp.
+// Does a short mate search under a temporary SH_ mask find nothing?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// White threat lists: operations on the position defined in white_threat_lists.cpp.
+// Which forcing moves has White: checks, single replies, mate threats, a pawn about to promote?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Relax special heuristics: operations on the position defined in relax_special_heuristics.cpp.
+// Which figures may the relaxation drop from the unblock list?
 #pragma once
 
 #include "board/chessboard.h"

@@ -10,7 +10,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
 #include "engine/heuristics/sea_snake_sub_searches.h"
 #include "engine/heuristics/short_mate_filters.h"
-#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/make_move_black.h"

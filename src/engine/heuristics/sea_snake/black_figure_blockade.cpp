@@ -12,7 +12,7 @@
 #include "board/capture_safety.h"
 #include "board/pawn_bands.h"
 #include "engine/heuristics/bishop_blockade.h"
-#include "engine/heuristics/blockade_tests.h"
+#include "engine/heuristics/blockade_predicates.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
 #include "engine/heuristics/rook_promotion_blockade.h"

@@ -1,4 +1,5 @@
-// Black figure blockade: operations on the position defined in black_figure_blockade.cpp.
+// Does Black's figure blockade hold for the Sea snake: the black pawns it holds, the white guards of
+// the black king's zone?
 #pragma once
 
 #include "board/chessboard.h"

@@ -11,7 +11,7 @@
 #include "engine/heuristics/king_square_verifiers.h"
 #include "engine/heuristics/sea_snake/candidate_call.h"
 #include "engine/heuristics/sea_snake/king_walk_move_collectors.h"
-#include "engine/heuristics/sea_snake/pendulum_capture_tests.h"
+#include "engine/heuristics/sea_snake/pendulum_capture_checks.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_scoring.h"
 #include "engine/search/search_context.h"

@@ -11,7 +11,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/heuristics/sea_snake/candidate_call.h"
-#include "engine/heuristics/sea_snake/pendulum_capture_tests.h"
+#include "engine/heuristics/sea_snake/pendulum_capture_checks.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
 #include "engine/ordering/evaluator/sacrifice_analysis.h"
 #include "engine/search/quicker_mate.h"

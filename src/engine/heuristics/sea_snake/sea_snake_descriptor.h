@@ -1,4 +1,5 @@
-// Sea snake descriptor: operations on the position defined in sea_snake_descriptor.cpp.
+// Is the position a Sea snake, and what is its descriptor: the pendulum man, the mobile black figures,
+// the zugzwang triangle?
 #pragma once
 
 #include "board/chessboard.h"

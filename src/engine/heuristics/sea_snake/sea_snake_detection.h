@@ -1,4 +1,4 @@
-// Sea snake detection: operations on the position defined in sea_snake_detection.cpp.
+// Does the Sea snake apply at the root, or after a forced line?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Sea snake fields: operations on the position defined in sea_snake_fields.cpp.
+// Which fields and white-king tables complete a Sea snake descriptor?
 #pragma once
 
 #include "board/chessboard.h"

@@ -507,9 +507,9 @@ bool IsKingStepSafeAfterPendulumSwing(TChessboard& board, int file, int rank)
     TChessboard* swung = PrepareChildSlot(board);
     TMove swing{S, other, 0, 0};
     const BYTE made = MakeBlackMove(*swung, swing);
-    if (made & 0x80)
+    if (IsMoveCutOff(made))
         return false;
-    if (made == 0)
+    if (made == BLACK_MOVE_REFUSED)
         return true;
     const int K = MakeSquare(file, rank);
     if (swung->IsSquareAttackedByBlack(file, rank))
@@ -527,9 +527,9 @@ bool IsKingStepSafeAfterPendulumSwing(TChessboard& board, int file, int rank)
         TChessboard* reply = PrepareChildSlot(*stepped);
         TMove check = checks[i];
         const BYTE r = MakeBlackMove(*reply, check);
-        if (r & 0x80)
+        if (IsMoveCutOff(r))
             return false;
-        if (r != 0 && !FindWhiteMoveForcingShortMate(*reply, static_cast<WORD>(checks[i].from * 256 + checks[i].to),
+        if (r != BLACK_MOVE_REFUSED && !FindWhiteMoveForcingShortMate(*reply, static_cast<WORD>(checks[i].from * 256 + checks[i].to),
                                                      nullptr, nullptr))
             return false;
     }

@@ -1,4 +1,4 @@
-// White target sets: operations on the position defined in white_target_sets.cpp.
+// Which target squares have White's men in a Sea snake?
 #pragma once
 
 #include "board/chessboard.h"

@@ -12,7 +12,7 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/search/forced_promotion.h"

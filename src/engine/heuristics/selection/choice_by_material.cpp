@@ -22,7 +22,7 @@
 #include "engine/heuristics/pawn_races.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"

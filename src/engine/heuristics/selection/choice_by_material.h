@@ -1,4 +1,4 @@
-// Choice by material: operations on the position defined in choice_by_material.cpp.
+// Which heuristics does the material choose, and the tests only that choice asks?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Edge rules: operations on the position defined in edge_rules.cpp.
+// Which white line pieces control the black king's zone for the automatic choice's edge rules?
 #pragma once
 
 #include "board/chessboard.h"

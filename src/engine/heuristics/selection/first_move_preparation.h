@@ -1,4 +1,4 @@
-// First move preparation: operations on the position defined in first_move_preparation.cpp.
+// How many of White's first moves does a solve search, in which order, and with which heuristics?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// First move support: operations on the position defined in first_move_support.cpp.
+// Which first moves does the tablebase keep, and which quiet mate threats are safe?
 // Services of the root preparation: the tablebase cut of the first moves and
 // the count of safe quiet mate threats.
 #pragma once

@@ -1,4 +1,4 @@
-// Material guard rules: operations on the position defined in material_guard_rules.cpp.
+// Does Black's most advanced pawn promote within the plies left?
 #pragma once
 
 #include "board/chessboard.h"

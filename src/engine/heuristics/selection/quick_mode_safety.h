@@ -1,4 +1,4 @@
-// Quick mode safety: operations on the position defined in quick_mode_safety.cpp.
+// Is quick mode safe here, or must the closing pass run against a zugzwang or a lone white man?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Surrounded strictness: operations on the position defined in surrounded_strictness.cpp.
+// How strict is SH_ASSERTBLACKKINGSURROUNDED, and which safe checks has White?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Advanced pawn relaxation: operations on the position defined in advanced_pawn_relaxation.cpp.
+// Has White a pawn far enough on to relax the edge heuristics?
 #pragma once
 
 #include "board/chessboard.h"

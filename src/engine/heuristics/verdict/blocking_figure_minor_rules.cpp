@@ -21,7 +21,7 @@
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"

@@ -89,9 +89,9 @@ bool DoesEveryRecaptureKeepPromotion(TChessboard& afterCapture, int square)
         TChessboard* after = PrepareChildSlot(afterCapture);
         TMove recapture = recaptures[i];
         const BYTE made = MakeBlackMove(*after, recapture);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made != 1 || !HasWhitePromotionMove(*after))
+        if (made != BLACK_MOVE_MADE || !HasWhitePromotionMove(*after))
             return false;
     }
     return true;

@@ -1,4 +1,5 @@
-// Blocking figure predicates: operations on the position defined in blocking_figure_predicates.cpp.
+// How do the heavy figures stand for the SH_DONTLETFIGUREUNBLOCK section: the listed ones left, the
+// white rooks and queens lined up or near the king?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Blocking figure squeeze: operations on the position defined in blocking_figure_squeeze.cpp.
+// Does White squeeze Black with quiet moves until every reply allows mate in one, or was Black's move
+// its only one?
 #pragma once
 
 #include "board/chessboard.h"

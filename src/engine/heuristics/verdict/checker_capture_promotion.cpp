@@ -49,7 +49,7 @@ bool DoesEveryReplyAllowPromotion(TChessboard& afterCapture)
         const BYTE made = MakeBlackMove(*next, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made >= 128 || CanWhiteForcePawnPromotion(*next) == 0)
+        if (IsMoveCutOff(made) || CanWhiteForcePawnPromotion(*next) == 0)
             return false;
         bAnswered = true;
     }

@@ -1,4 +1,4 @@
-// Checker capture promotion: operations on the position defined in checker_capture_promotion.cpp.
+// Can White take the checking man and force a promotion (an exception of the surrounded-king section)?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Forced line searches: operations on the position defined in forced_line_searches.cpp.
+// Does White force mate within seven plies by checks, each answered by a single reply or not refuted
+// by the obvious capture?
 #pragma once
 
 #include "board/chessboard.h"

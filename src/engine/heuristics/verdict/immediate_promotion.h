@@ -1,4 +1,4 @@
-// Immediate promotion: operations on the position defined in immediate_promotion.cpp.
+// Has White a new queen, or one at once that stays, and is a white man's arrival square safe?
 #pragma once
 
 #include "board/chessboard.h"

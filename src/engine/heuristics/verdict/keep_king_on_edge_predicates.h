@@ -1,4 +1,5 @@
-// Keep king on edge predicates: operations on the position defined in keep_king_on_edge_predicates.cpp.
+// Is the keep-king-on-the-edge verdict doubtful: a pawn that queens, a defender removed, a forced
+// check line, a pawn push White copes with?
 #pragma once
 
 #include "board/chessboard.h"

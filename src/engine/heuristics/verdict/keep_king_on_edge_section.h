@@ -1,4 +1,5 @@
-// Keep king on edge section: operations on the position defined in keep_king_on_edge_section.cpp.
+// How does the position stand for the edge sections: a black figure besides a new promotion, a move
+// undone, the king's free neighbours, White's men near the king?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Keep king within ext edge predicates: operations on the position defined in keep_king_within_ext_edge_predicates.cpp.
+// Is the extended-edge verdict doubtful: a queen fork, the squares two king steps away the king
+// reaches?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Promoted figure sections: operations on the position defined in promoted_figure_sections.cpp.
+// Is the promoted-figure verdict doubtful: the black king confined for a queen race, a line White can
+// uncover, a recent white queen?
 #pragma once
 
 #include "board/chessboard.h"

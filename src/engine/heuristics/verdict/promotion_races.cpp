@@ -22,7 +22,7 @@
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/verdict/promotion_races.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -34,7 +34,7 @@ using predicatesteps::TLiftedMan;
 constexpr BYTE kNoCount = 255;
 
 bool IsCapturableBlackMan(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
-bool IsCutOff(BYTE made) { return made >= 128; }
+bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
 bool IsBlackKingNextTo(const TChessboard& b, int square)
 {
     const int king = b.BlackKingSquare();

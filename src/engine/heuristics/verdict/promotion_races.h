@@ -1,4 +1,4 @@
-// Promotion races: operations on the position defined in promotion_races.cpp.
+// How many white moves to a safe new queen, and can Black stop a pawn on the sixth or seventh rank?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Save queen rook section: operations on the position defined in save_queen_rook_section.cpp.
+// Is the save-queen/rook verdict doubtful: a mate the register knows, a retake or evasion that leaves
+// Black short of replies?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-// Surrounded king count: operations on the position defined in surrounded_king_count.cpp.
+// How many free squares has the black king after the surrounded-king corrections?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Surrounded king exceptions: operations on the position defined in surrounded_king_exceptions.cpp.
+// Which exceptions spare a reply from the surrounded-king section: a boxing king step, a replaced man,
+// a safe queen capture on the king's line?
 #pragma once
 
 #include "board/chessboard.h"

@@ -16,7 +16,7 @@
 #include "engine/heuristics/mate_by_checks.h"
 #include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/capture_probes.h"
@@ -121,7 +121,7 @@ BYTE DoesLoneRefutationUnblock(TWhiteMoveEvaluatorCall& call, const TMove& refut
     const BYTE made = PlayReply(*call.A, refutation, child);
     if (made == kMadeCutOff)
         return 1;
-    if (made == 0)
+    if (made == BLACK_MOVE_REFUSED)
         return 0;
     return DoesVacatedSquareLetBlackPawnUnblock(*child) ? 1 : 0;
 }
@@ -221,7 +221,7 @@ bool HasOnlyHopelessPawnDefences(TWhiteMoveEvaluatorCall& call)
                 continue;
             TChessboard* child = nullptr;
             const BYTE made = PlayReply(A, reply, child);
-            if (made == kMadeCutOff || (made != 0 && !IsMateInOne(*child)))
+            if (made == kMadeCutOff || (made != BLACK_MOVE_REFUSED && !IsMateInOne(*child)))
                 return false;
         } else if (!bFreeMan) {
             bFreeMan = man == BLACK_KING || !IsBlackFigureStillBlocked(A, reply.from, 1, 1);

@@ -10,8 +10,8 @@
 #include "engine/search/search_context.h"
 #include "board/boxed_white_pieces.h"
 #include "engine/heuristics/evaluation_counts.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
-#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
+#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 
 namespace {

@@ -167,8 +167,8 @@ bool MakeWhiteNullMoveInPlace(TChessboard& board)
 BYTE FindImmobileBlackPiecesAfterBlackMove(TChessboard& board, TMove move)
 {
     TChessboard* child = PrepareChildSlot(board);
-    const auto result = static_cast<signed char>(MakeBlackMove(*child, move));
-    if (result < 1)
+    const TMakeMoveResult result = MakeBlackMove(*child, move);
+    if (result != BLACK_MOVE_MADE)
         return 0;
     // The immobility search may rebuild the must-not-unblock record for the
     // trial position; the evaluator's own record comes back on every way out.

@@ -1,4 +1,5 @@
-// Evaluator predicates: operations on the position defined in evaluator_predicates.cpp.
+// What small facts does the per-move evaluator read: step squares, a black minor piece leaving the
+// edge, a listed figure's index?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// Heuristic short mates: operations on the position defined in heuristic_short_mates.cpp.
+// Does White mate in three or four against the replies the black-reply ordering keeps under the active
+// heuristics?
 // White's moves are all tried; Black's replies are those the black-reply
 // ordering keeps under the active heuristics. Answers are shared through the
 // problem's temporary register under 5 and 7 plies. None of them changes the

@@ -1,4 +1,4 @@
-// Last move order class: operations on the position defined in last_move_order_class.cpp.
+// What does Black win at once after White's last move, and what white material is at risk?
 #pragma once
 
 #include "board/chessboard.h"

@@ -11,9 +11,9 @@
 #include "board/black_checking_moves.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/piece_win_tests.h"
+#include "engine/heuristics/piece_win_predicates.h"
 #include "engine/heuristics/white_piece_checks.h"
-#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 
 namespace {

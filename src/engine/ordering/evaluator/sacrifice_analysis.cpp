@@ -275,7 +275,7 @@ BYTE PlayBlackMove(const TChessboard& from, TMove move, TChessboard*& child)
     return MakeBlackMove(*child, move);
 }
 
-constexpr bool IsRefusedCode(BYTE code) { return (code & 0x80) != 0; }
+constexpr bool IsRefusedCode(BYTE code) { return IsMoveCutOff(code); }
 
 // The recapturing man on the target cannot simply be taken back.
 bool IsRecapturerSafe(const TChessboard& n2, int target)
@@ -360,7 +360,7 @@ BYTE RateBlackCaptureOnSquare(TChessboard& board, BYTE target, BYTE capturer)
     capture.flags = IsBlackPawnByte(board.m_aBoard[capturer]) && SquareRank(target) == 0 ? TYPE_QUEEN : 0;
     TChessboard* child = nullptr;
     const BYTE made = PlayBlackMove(board, capture, child);
-    if (made == 0)
+    if (made == BLACK_MOVE_REFUSED)
         return 2;
     if (IsRefusedCode(made))
         return 0;
@@ -382,7 +382,7 @@ bool DoAllBlackCapturesAllowSafeCheck(TChessboard& board, BYTE target)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = nullptr;
         const BYTE made = PlayBlackMove(board, captures[i], child);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsRefusedCode(made) || !HasWhiteSafeCheck(*child))
             return false;
@@ -408,7 +408,7 @@ bool CanWhiteAnswerEveryCaptureOnSquare(TChessboard& board, BYTE target)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* n1 = nullptr;
         const BYTE made = PlayBlackMove(board, captures[i], n1);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsRefusedCode(made) || !HasAnsweringRecapture(*n1, target))
             return false;

@@ -1,4 +1,5 @@
-// Uncapturable checks: operations on the position defined in uncapturable_checks.cpp.
+// Has White a check Black cannot take among the current moves, and how short is the forced line to the
+// key square?
 #pragma once
 
 #include "board/chessboard.h"

@@ -25,8 +25,8 @@
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/predicates/black_mobility_tests.h"
-#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/ordering/evaluator/sacrifice_analysis.h"
@@ -378,14 +378,14 @@ TReplyEnd TryReply(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
 {
     TWhiteMoveEvaluation& record = call.record;
     const BYTE made = PlayReply(call);
-    if ((made & 0x80) != 0) {
+    if (IsMoveCutOff(made)) {
         record.m_bRefuted = 1;
         record.m_bPromotionKeep = 0;
         ++record.m_ucLegalReplies;
         early = static_cast<std::int16_t>(call.N + kEvaluationProvenRefutation);
         return TReplyEnd::Return;
     }
-    if (made == 0)
+    if (made == BLACK_MOVE_REFUSED)
         return TReplyEnd::Next;
     ++record.m_ucLegalReplies;
     const TMove& reply = CurrentReply(call);

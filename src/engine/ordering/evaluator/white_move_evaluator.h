@@ -129,7 +129,7 @@ void RecordRefutation(TWhiteMoveEvaluatorCall& call);
 // The white pawn on `pawn` can still promote by taking a black man diagonally
 // in front of it (toward the a-file first), judged as HasSafeWhitePromotion
 // judges captures; with White in check only the capture of a checker standing
-// there counts (evaluator_position_tests.cpp).
+// there counts (evaluator_position_predicates.cpp).
 bool CanWhitePawnPromoteByCapture(TChessboard& position, int pawn);
 
 // The steps after the reply loop (after_reply_analyses.cpp), run in this order

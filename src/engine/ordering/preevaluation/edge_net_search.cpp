@@ -113,7 +113,7 @@ bool CanBlackKingLeaveEdge(TChessboard& p, int checks, bool bNear)
         TChessboard* after = PrepareChildSlot(p);
         TMove move = moves[i];
         const BYTE made = MakeBlackMove(*after, move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !CanWhiteKeepKingOnEdge(*after, checks, bNear))
             return true;

@@ -1,4 +1,4 @@
-// Edge net search: operations on the position defined in edge_net_search.cpp.
+// Can White keep the black king on the edge with a few checks, and does a check keep it there?
 #pragma once
 
 #include "board/chessboard.h"

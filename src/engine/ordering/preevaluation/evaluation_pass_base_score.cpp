@@ -18,7 +18,7 @@
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/ordering/pretests/preevaluation_probes.h"
-#include "engine/ordering/preevaluation/evaluation_position_tests.h"
+#include "engine/ordering/preevaluation/evaluation_position_checks.h"
 #include "engine/search/make_move_white.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
+#include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
 #include "engine/ordering/preevaluation/evaluation_pass_steps.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/candidate_move_services.h"

@@ -217,7 +217,7 @@ WORD ProbeReducedPosition(TChessboard& p, WORD pliesLeft, TNoMoveRegister& sourc
         TChessboard* q = PrepareChildSlot(p);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*q, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (static_cast<signed char>(made) < 0)
             return kNoVerdict;

@@ -28,9 +28,9 @@ bool CatchesAfterEveryBlackReply(TChessboard& b, int m, int p, int plies)
         TChessboard* child = PrepareChildSlot(b);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*child, reply);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0 || reply.to == p || b.m_aBoard[p] == PIECE_EMPTY)
+        if (IsMoveCutOff(made) || reply.to == p || b.m_aBoard[p] == PIECE_EMPTY)
             return false;
         const int pawn = reply.from == m ? reply.to : m;
         if (!CanWhiteManCatchBlackPawn(*child, pawn, p, plies - 1))

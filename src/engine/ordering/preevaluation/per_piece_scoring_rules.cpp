@@ -9,18 +9,18 @@
 #include "board/position_restore.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/scoring_rule_services.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/ordering/preevaluation/board_routines.h"
-#include "engine/ordering/preevaluation/capture_distance_tests.h"
-#include "engine/ordering/preevaluation/passed_pawn_tests.h"
+#include "engine/ordering/preevaluation/capture_distance_checks.h"
+#include "engine/ordering/preevaluation/passed_pawn_predicates.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
-#include "engine/ordering/preevaluation/setup_piece_tests.h"
+#include "engine/ordering/preevaluation/setup_piece_checks.h"
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
+#include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Preevaluation entry: operations on the position defined in preevaluation_entry.cpp.
+// Which of White's moves does the tablebase keep before the pre-evaluation orders them, and where is
+// it read?
 #pragma once
 
 #include "board/chessboard.h"

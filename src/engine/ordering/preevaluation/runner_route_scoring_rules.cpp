@@ -12,18 +12,18 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/pawn_races.h"
-#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/scoring_rule_services.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
-#include "engine/ordering/preevaluation/capture_distance_tests.h"
+#include "engine/ordering/preevaluation/capture_distance_checks.h"
 #include "engine/ordering/preevaluation/king_checkers.h"
-#include "engine/ordering/preevaluation/passed_pawn_tests.h"
-#include "engine/ordering/preevaluation/pattern_tests.h"
+#include "engine/ordering/preevaluation/passed_pawn_predicates.h"
+#include "engine/ordering/preevaluation/pattern_checks.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
 #include "engine/ordering/pretests/black_pawn_stoppers.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/ordering/pretests/promotion_tests.h"
+#include "engine/ordering/pretests/promotion_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
@@ -465,7 +465,7 @@ void ApplyBlackPawnMobilityRule(TScoringPass& pass, TScoringMove& mv)
             AddCoarse(mv, 8);
             return;
         }
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (promotion == TYPE_QUEEN) {
             if (!CanWhiteTakeNewQueen(*reply, move.to)) {

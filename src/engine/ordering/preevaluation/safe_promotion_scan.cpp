@@ -4,7 +4,7 @@
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
+#include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
 #include "board/capture_safety.h"
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
 

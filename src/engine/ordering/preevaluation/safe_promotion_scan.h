@@ -1,4 +1,4 @@
-// Safe promotion scan: operations on the position defined in safe_promotion_scan.cpp.
+// Which white pawn on the seventh rank promotes at once without losing the new piece?
 #pragma once
 
 #include "board/chessboard.h"

@@ -11,7 +11,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/ordering/preevaluation/scoring_pass_tests.h"
+#include "engine/ordering/preevaluation/scoring_pass_predicates.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
 #include "engine/ordering/pretests/king_near_pair.h"
 

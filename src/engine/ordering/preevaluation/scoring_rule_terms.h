@@ -7,7 +7,7 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
-#include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
+#include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
 
 // The scores stay bytes; a sum beyond a byte is held at its end rather than
 // wrapped, so a rule never turns a good move into a bad one.

@@ -248,10 +248,10 @@ bool FindShortMateDefence(TChessboard& board, int depth, bool bStore, TSolutionT
         TChessboard* reply = PrepareChildSlot(board);
         TMove move = replies[i];
         const BYTE made = MakeBlackMove(*reply, move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         // The draw cut-off is a successful defence.
-        if (made != 1) {
+        if (made != BLACK_MOVE_MADE) {
             bMated = false;
             break;
         }

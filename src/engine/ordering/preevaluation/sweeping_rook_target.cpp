@@ -16,7 +16,7 @@
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/pretests/rook_target_pawn.h"
 #include "engine/ordering/preevaluation/sweeping_rook_target.h"
-#include "engine/ordering/pretests/black_reply_tests.h"
+#include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

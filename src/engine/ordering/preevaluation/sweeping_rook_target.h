@@ -1,4 +1,4 @@
-// Sweeping rook target: operations on the position defined in sweeping_rook_target.cpp.
+// Which black pawn can the sweeping white rook go after, and can Black defend it?
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,4 +1,5 @@
-// First move pretests: operations on the position defined in first_move_pretests.cpp.
+// What does the first-move preparation ask of the pre-evaluation: White's attacks and Black's
+// defenders near the black king, quiet mate threats?
 #pragma once
 
 #include "board/chessboard.h"

@@ -77,7 +77,7 @@ bool CanWhiteRegainMaterialAfterEveryBlackMove(TChessboard& board, BYTE plies)
         const BYTE made = MakeBlackMove(*after, move);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return false;
         bLegal = true;
         if (!DoesWhiteRegainAfter(board, *after, replies[i], plies))

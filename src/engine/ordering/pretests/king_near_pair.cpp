@@ -10,7 +10,7 @@
 #include "engine/search/search_context.h"
 #include "board/square_attack_moves.h"
 #include "engine/ordering/candidate_move_services.h"
-#include "engine/ordering/pretests/black_king_field_tests.h"
+#include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/ordering/pretests/king_near_pair.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// King near pair: operations on the position defined in king_near_pair.cpp.
+// Which route brings the white king near for the king-near pair, and does a king square release a
+// black pawn?
 #pragma once
 
 #include "board/chessboard.h"

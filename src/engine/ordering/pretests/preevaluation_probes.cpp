@@ -8,7 +8,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/checking_capture_services.h"
-#include "engine/heuristics/piece_win_tests.h"
+#include "engine/heuristics/piece_win_predicates.h"
 #include "engine/heuristics/safe_checking_move.h"
 #include "engine/ordering/shared/route_filter_checks.h"
 #include "engine/search/make_move_black.h"

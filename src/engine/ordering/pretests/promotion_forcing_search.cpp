@@ -216,7 +216,7 @@ BYTE SearchBlackLevel(TChessboard& p, WORD plies, int balance)
         const BYTE made = MakeBlackMove(*after, move);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if ((made & 0x80) != 0)
+        if (IsMoveCutOff(made))
             return 0;
         if (IsWhiteFigure(taken) && (e < kDecisiveLead || BlackOfficers(*after) > 0)) {
             const bool bCovered = plies > 2 && CanWinRemainingBlackPieces(*after, e);

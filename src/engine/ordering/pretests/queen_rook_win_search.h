@@ -1,4 +1,4 @@
-// Queen rook win search: operations on the position defined in queen_rook_win_search.cpp.
+// Does the white queen win the black rook, or mate, and how soon?
 #pragma once
 
 #include "board/chessboard.h"

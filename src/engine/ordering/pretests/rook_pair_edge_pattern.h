@@ -1,4 +1,4 @@
-// Rook pair edge pattern: operations on the position defined in rook_pair_edge_pattern.cpp.
+// Is the position the rook-pair edge pattern, and how do the two rooks stand on the edge?
 #pragma once
 
 #include "board/chessboard.h"

@@ -210,7 +210,7 @@ bool DoesKingStepEscapeRoute(TChessboard& after, int man, int route)
             const BYTE made = MakeBlackMove(*step, kingStep);
             if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if ((made & 0x80) != 0)
+            if (IsMoveCutOff(made))
                 return true;
             TMove routeMoves[kMaxMoves];
             const BYTE n = FilterWhiteMovesAlongRoute(*step, SquareFile(man), SquareRank(man), SquareFile(route),

@@ -1,0 +1,150 @@
+// Threat tests of the FindForcedMate generators.
+#include "engine/forcedmate/threat_predicates.h"
+
+#include "board/attack_lists.h"
+#include "board/capture_safety.h"
+#include "board/make_move.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "board/square_geometry.h"
+#include "engine/forcedmate/candidate_list.h"
+#include "engine/heuristics/auxiliary_pending_services.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/register_probing_mates.h"
+#include "engine/search/search_context.h"
+#include "engine/search/short_mates.h"
+
+namespace {
+
+// The common shape: no check, Black passes, mate at once or by the deeper test.
+template <bool (*Deeper)(TChessboard& pass, const TChessboard& board)>
+bool IsThreatAfterPass(TChessboard& board)
+{
+    if (board.m_chBlackKingChecker != NO_CHECKER)
+        return false;
+    TChessboard* pass = MakeBlackPassOnChildCopy(board);
+    if (pass == nullptr)
+        return false;
+    return IsMateInOne(*pass) || Deeper(*pass, board);
+}
+
+bool NarrowMateInThree(TChessboard& pass, const TChessboard& board)
+{
+    const WORD plies = pass.m_shPliesLeft;
+    if (plies <= 1)
+        return false;
+    if (plies <= 5)
+        return HasMateInThreeNarrowWithRegisterProbe(pass);
+    // Deeper positions are searched five plies deep on a copy below the probed position.
+    if (!HasChildSlot(pass))
+        return false;
+    TChessboard* cut = pass.m_pSearchContext->ChildSlot(plies);
+    *cut = pass;
+    cut->m_shPliesLeft = 5;
+    cut->m_pParent = &board;
+    return HasMateInThreeNarrowWithRegisterProbe(*cut);
+}
+
+bool MateInTwoByCheck(TChessboard& pass, const TChessboard&) { return HasMateInTwoByCheckingMove(pass); }
+bool MateInThree(TChessboard& pass, const TChessboard&) { return IsMateInThree(pass); }
+bool MateInFour(TChessboard& pass, const TChessboard&) { return IsMateInFour(pass); }
+bool MateAtDepthNine(TChessboard& pass, const TChessboard&) { return LookForMateAtDepth9(pass); }
+
+// White has an answer in the reply position after which the threat holds.
+template <int Level>
+bool HasThreateningAnswer(TChessboard& reply)
+{
+    TMove answers[kMaxMoves];
+    const BYTE n = GenerateAllWhiteMovesInOrder(reply, answers);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* after = TryWhiteMove(reply, answers[i]);
+        if (after != nullptr && TLevelThreatRow<Level>::kThreat(*after))
+            return true;
+    }
+    return false;
+}
+
+// Black's guards of q other than the moving man: unpinned men (x-ray men
+// behind them too) and the king next to an unattacked q.
+bool HasOtherGuard(const TChessboard& board, int q, int from)
+{
+    BYTE guards[kMaxAttackListEntries];
+    const BYTE n = board.ListUnpinnedBlackAttackersExceptKingWithXRays(SquareFile(q), SquareRank(q), guards);
+    for (BYTE i = 0; i < n; ++i)
+        if (guards[i] != from)
+            return true;
+    const int king = board.BlackKingSquare();
+    return king >= 0 && KingDistance(king, q) == 1 &&
+           !board.IsSquareAttackedByWhiteScanningLines(SquareFile(q), SquareRank(q));
+}
+
+// After the man moved to `to`: it still sees q along one of its lines.
+bool StillGuards(const BYTE* squares, BYTE man, int to, int q, int pawn)
+{
+    const bool bFile = SquareFile(to) == SquareFile(pawn) && to != q;
+    const bool bEighth = SquareRank(to) == 7 && to != q;
+    const bool bDiagonal = AreOnDiagonal(to, q);
+    bool bLine = false;
+    switch (man) {
+    case BLACK_BISHOP: bLine = bDiagonal; break;
+    case BLACK_ROOK: bLine = bFile || bEighth; break;
+    case BLACK_QUEEN: bLine = bFile || bEighth || bDiagonal; break;
+    default: return false;
+    }
+    return bLine && IsPathClear(squares, to, q);
+}
+
+} // namespace
+
+bool IsNarrowMateInThreeThreat(TChessboard& board) { return IsThreatAfterPass<&NarrowMateInThree>(board); }
+bool IsMateInTwoByCheckThreat(TChessboard& board) { return IsThreatAfterPass<&MateInTwoByCheck>(board); }
+bool IsMateInThreeThreat(TChessboard& board) { return IsThreatAfterPass<&MateInThree>(board); }
+bool IsMateInFourThreat(TChessboard& board) { return IsThreatAfterPass<&MateInFour>(board); }
+bool IsMateInFiveThreat(TChessboard& board) { return IsThreatAfterPass<&MateAtDepthNine>(board); }
+
+template <int Level>
+bool DoesEveryBlackReplyAllowFFMThreat(TChessboard& board)
+{
+    if (board.m_shPliesLeft <= 2 || !HasChildSlot(board))
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(board, replies);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* reply = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*reply, replies[i]);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (IsMoveCutOff(made) || !HasThreateningAnswer<Level>(*reply))
+            return false;
+    }
+    return true;
+}
+
+template bool DoesEveryBlackReplyAllowFFMThreat<3>(TChessboard&);
+template bool DoesEveryBlackReplyAllowFFMThreat<4>(TChessboard&);
+template bool DoesEveryBlackReplyAllowFFMThreat<5>(TChessboard&);
+template bool DoesEveryBlackReplyAllowFFMThreat<6>(TChessboard&);
+template bool DoesEveryBlackReplyAllowFFMThreat<7>(TChessboard&);
+template bool DoesEveryBlackReplyAllowFFMThreat<8>(TChessboard&);
+template bool DoesEveryBlackReplyAllowFFMThreat<9>(TChessboard&);
+
+bool DoesBlackMoveReleasePromotionSquare(TChessboard& board, const TMove& move, int pawn)
+{
+    const int q = pawn + 8;
+    if (q > 63 || move.to == q || move.from == board.BlackKingSquare() || move.from == q ||
+        board.m_aBoard[q] != PIECE_EMPTY)
+        return false;
+    TChessboard lifted = board;
+    lifted.m_aBoard[pawn] = PIECE_EMPTY;
+    if (!DoesPieceAttackSquare(lifted, q, move.from) || HasOtherGuard(lifted, q, move.from))
+        return false;
+    const BYTE man = board.m_aBoard[move.from];
+    if (man == BLACK_KNIGHT)
+        return true;
+    if (man != BLACK_BISHOP && man != BLACK_ROOK && man != BLACK_QUEEN)
+        return false;
+    TChessboard moved = board;
+    moved.m_aBoard[move.from] = PIECE_EMPTY;
+    return !StillGuards(moved.m_aBoard, man, move.to, q, pawn);
+}
