@@ -91,7 +91,7 @@ std::filesystem::path DefaultCollectionPath()
 
 std::filesystem::path DefaultCollectionTemplate()
 {
-    const auto beside = platform::ExecutableFolder() / "data" / kDefaultCollectionName;
+    const auto beside = platform::ShippedFilePath("data") / kDefaultCollectionName;
     if (std::filesystem::exists(beside))
         return beside;
 #ifdef TQ_SOURCE_DATA_DIR
