@@ -13,7 +13,7 @@
 // --levels the machine's default), S the number of scheduler levels below
 // them (0 switches the scheduler off; without --scheduler the settings').
 // Each line of FILE is a FEN, a tab and n (further columns and lines starting
-// with '#' are ignored). Every position is solved as "#n" with all solutions;
+// with '#' are ignored); n is the whole field, digits only, 1 to 60. Every position is solved as "#n" with all solutions;
 // A FEN whose castling field withholds a castling that the placement allows
 // is skipped: the engine grants castling whenever king and rook stand at home.
 // One line per problem gives the FEN, n, the keys found (from-to squares plus
@@ -32,6 +32,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "engine/precalc/generation.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
+#include "solve_bench_input.h"
 #include "solve_bench_problem.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register_environment.h"
@@ -159,16 +161,12 @@ int main(int argc, char** argv)
         std::string count;
         std::getline(fields, fen, '\t');
         std::getline(fields, count, '\t');
-        int n = 0;
-        try {
-            n = std::stoi(count);
-        } catch (const std::exception&) {
-            n = 0;
-        }
-        if (n < 1 || n > kMaxProblemMoves) {
-            std::cerr << "skipped (bad move count): " << line << "\n";
+        const std::optional<int> moves = solve_bench::ParseMoveCount(count, kMaxProblemMoves);
+        if (!moves) {
+            std::cerr << "skipped (bad move count): " << solve_bench::ShortLine(line) << "\n";
             continue;
         }
+        const int n = *moves;
         std::vector<std::string> keys;
         std::string reason;
         std::uint64_t nodes = 0;
@@ -188,7 +186,7 @@ int main(int argc, char** argv)
         const long long ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (!bSolved) {
-            std::cerr << "skipped (" << reason << "): " << fen << "\n";
+            std::cerr << "skipped (" << reason << "): " << solve_bench::ShortLine(fen) << "\n";
             continue;
         }
         totalMs += ms;

@@ -61,12 +61,11 @@ bool EngineBusy()
 
 void WarnAboutSecondInstance()
 {
-    const platform::IniFile ini = OptionsIni();
-    if (ini.ReadInt(kOptionsSection, "WarnAboutSecondInstanceOfProgram", 2) <= 1)
+    if (ReadIntSetting(settings_range::WarnAboutSecondInstanceOfProgram) <= 1)
         return;
     // The settings are not loaded yet: without a language in the file the
     // note is Polish.
-    LanguageId = ini.ReadInt(kOptionsSection, "LanguageId", 0);
+    LanguageId = ReadIntSetting(settings_range::LanguageId, 0);
     ShowMessageBoxByLanguage(
         nullptr,
         SelectTextByLanguage(
@@ -87,12 +86,12 @@ void WarnAboutSecondInstance()
 
 std::filesystem::path DefaultCollectionPath()
 {
-    return platform::ProgramFolder() / kDefaultCollectionName;
+    return platform::DataFolder() / kDefaultCollectionName;
 }
 
 std::filesystem::path DefaultCollectionTemplate()
 {
-    const auto beside = platform::ExecutableFolder() / "data" / kDefaultCollectionName;
+    const auto beside = platform::ShippedFilePath("data") / kDefaultCollectionName;
     if (std::filesystem::exists(beside))
         return beside;
 #ifdef TQ_SOURCE_DATA_DIR

@@ -73,7 +73,7 @@ bool StartNewInstanceWithPath(const std::filesystem::path& collection)
 {
     const std::vector<std::wstring> argv = {wxStandardPaths::Get().GetExecutablePath().ToStdWstring(),
                                             collection.wstring()};
-    const std::filesystem::path folder = platform::ProgramFolder();
+    const std::filesystem::path folder = platform::DataFolder();
     if (Launcher().run)
         return Launcher().run(argv, folder);
     // An argument array (not a command line) reaches the program unsplit and unquoted.

@@ -145,7 +145,7 @@ bool WriteTextToTmpFile(std::string& name, const std::wstring* text, bool xFlag)
     // The name comes from the program, but never let it leave the folder.
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "..")
         return false;
-    const fs::path folder = platform::ProgramPath("tmp");
+    const fs::path folder = platform::DataPath("tmp");
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         fs::create_directories(folder, ec);

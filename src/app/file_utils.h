@@ -34,6 +34,6 @@ void RenameToBAK(const char* path, bool deleteOld);
 void RenameToBAKW(const wchar_t* path);
 
 // Writes the text into a new file "tmp/<name><n>.cp" (".cpx" with the x flag)
-// below the program folder, n the first free number from 1, prefixed by
+// below the data folder, n the first free number from 1, prefixed by
 // "UTF-8\n\n". On success name becomes the full path of the file.
 bool WriteTextToTmpFile(std::string& name, const std::wstring* text, bool xFlag);

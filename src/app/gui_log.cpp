@@ -43,7 +43,7 @@ std::filesystem::path GuiLogPath()
 {
     std::lock_guard lock(g_pathMutex);
     if (g_logPath.empty())
-        return platform::ProgramPath("vorirURA.log");
+        return platform::LogPath("vorirURA.log");
     return g_logPath;
 }
 

@@ -99,7 +99,7 @@ int ShowSaveTempRegisterDialog(wxWindow* owner)
 std::filesystem::path SavedTempRegisterPath(const TChessboard& startPosition)
 {
     const std::string id = TChessboardId(startPosition.m_aBoard).ToAlphanum6();
-    return platform::ProgramFolder() / kSavedTempRegisterFolder /
+    return platform::DataFolder() / kSavedTempRegisterFolder /
            (id + "." + EncodeLetterCaseAsAlphanum5(id) + ".tmpReg");
 }
 

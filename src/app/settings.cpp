@@ -2,7 +2,10 @@
 
 #include <wx/defs.h>
 
+#include <limits>
+
 #include "app/file_utils.h"
+#include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -49,13 +52,45 @@ namespace {
 
 const char* FlagText(bool flag) { return flag ? "1" : "0"; }
 
+// Longest piece of a rejected value that the log repeats.
+constexpr std::size_t kLoggedValueChars = 40;
+
+// Notes in the program's log that a key's value was not taken and why.
+void LogRejectedValue(const char* key, const platform::TIntKeyRead& read, std::int32_t minValue,
+                      std::int32_t maxValue)
+{
+    std::string value = read.text.substr(0, kLoggedValueChars);
+    if (read.text.size() > kLoggedValueChars)
+        value += "...";
+    const std::string message = std::string("options.ini: ") + key + "=" + value +
+                                (read.state == platform::TIntKeyState::NotANumber ? " is not a whole number"
+                                                                                   : " is out of range") +
+                                " (" + std::to_string(minValue) + ".." + std::to_string(maxValue) +
+                                "); the default " + std::to_string(read.value) + " is used";
+    AppendGuiLogLine("%s", message.c_str());
+}
+
 class TOptionsReader {
 public:
     explicit TOptionsReader(platform::IniFile ini) : m_ini(std::move(ini)) {}
-    std::int32_t Int(const char* key, std::int32_t dflt) const { return m_ini.ReadInt(kOptionsSection, key, dflt); }
-    bool Flag(const char* key, bool dflt) const { return Int(key, dflt ? 1 : 0) != 0; }
-    std::uint8_t Byte(const char* key, std::uint8_t dflt) const { return static_cast<std::uint8_t>(Int(key, dflt)); }
-    std::int16_t Short(const char* key, std::int16_t dflt) const { return static_cast<std::int16_t>(Int(key, dflt)); }
+    // The key's value when it is a whole number within [minValue, maxValue];
+    // otherwise the default, noted in the log unless the key is missing.
+    std::int32_t Int(const char* key, std::int32_t minValue, std::int32_t maxValue, std::int32_t dflt) const
+    {
+        const platform::TIntKeyRead read = m_ini.ReadIntInRange(kOptionsSection, key, minValue, maxValue, dflt);
+        if (read.state == platform::TIntKeyState::NotANumber || read.state == platform::TIntKeyState::OutOfRange)
+            LogRejectedValue(key, read, minValue, maxValue);
+        return read.value;
+    }
+    std::int32_t Int(const TIntSettingRange& range) const { return Int(range.key, range.min, range.max, range.dflt); }
+    // Any 32-bit number; 0 is off, every other value on.
+    bool Flag(const char* key, bool dflt) const
+    {
+        return Int(key, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                   dflt ? 1 : 0) != 0;
+    }
+    std::uint8_t Byte(const TIntSettingRange& range) const { return static_cast<std::uint8_t>(Int(range)); }
+    std::int16_t Short(const TIntSettingRange& range) const { return static_cast<std::int16_t>(Int(range)); }
     std::string Text(const char* key, const char* dflt = "") const { return m_ini.ReadString(kOptionsSection, key, dflt); }
 
 private:
@@ -79,9 +114,22 @@ TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t
             precalcRatio * totalPhysicalBytes / 100u};
 }
 
-std::filesystem::path GetOptionsIniPath() { return platform::ProgramPath("options.ini"); }
+std::filesystem::path GetOptionsIniPath()
+{
+    // Earlier versions kept the file beside the program: the first look for
+    // it carries such a file over into the settings folder.
+    platform::CarryOverSettingsFile(kOptionsFileName);
+    return platform::SettingsPath(kOptionsFileName);
+}
 
 platform::IniFile OptionsIni() { return platform::IniFile(GetOptionsIniPath()); }
+
+std::int32_t ReadIntSetting(const TIntSettingRange& range) { return ReadIntSetting(range, range.dflt); }
+
+std::int32_t ReadIntSetting(const TIntSettingRange& range, std::int32_t dflt)
+{
+    return TOptionsReader(OptionsIni()).Int(range.key, range.min, range.max, dflt);
+}
 
 void ResetOptionsToDefaults()
 {
@@ -124,21 +172,21 @@ void LoadOptions()
     const TOptionsReader in(OptionsIni());
     const std::uint64_t totalBytes = GetTotalPhysicalMemory();
 
-    LanguageId = in.Int("LanguageId", 1);
+    LanguageId = in.Int(settings_range::LanguageId);
     QuickMode = in.Flag("QuickMode", true);
     WarningOnLichessDataRepetition = in.Flag("WarningOnLichessDataRepetition", false);
-    SchedulerLevels = static_cast<std::int16_t>(in.Int("SchedulerLevels", 5) + 1);
+    SchedulerLevels = static_cast<std::int16_t>(in.Int(settings_range::SchedulerLevels) + 1);
     CheckTempRegCoherency = in.Flag("CheckTempRegCoherency", true);
     CustomScheduler = in.Flag("CustomScheduler", true);
-    ObserverLevels = in.Short("ObserverLevels", 0);
-    LichessLevels = in.Short("LichessLevels", 1);
+    ObserverLevels = in.Short(settings_range::ObserverLevels);
+    LichessLevels = in.Short(settings_range::LichessLevels);
     TablebaseHost = TrimSpaces(in.Text(kTablebaseHostKey, kDefaultTablebaseHost));
-    WarnAboutSecondInstanceOfProgram = in.Byte("WarnAboutSecondInstanceOfProgram", 2);
+    WarnAboutSecondInstanceOfProgram = in.Byte(settings_range::WarnAboutSecondInstanceOfProgram);
     PromptHeuristics = in.Flag("PromptHeuristics", false);
-    MaxMemRatioForTempReg = in.Byte("MaxMemRatioForTempReg", 20);
+    MaxMemRatioForTempReg = in.Byte(settings_range::MaxMemRatioForTempReg);
     TempRegisterMemoryLimitMB = ComputeMemoryLimits(totalBytes, MaxMemRatioForTempReg, 0).tempRegisterMB;
     ClearRegisterOnStartSolving = in.Flag("ClearRegisterOnStartSolving", true);
-    MaxMemRatioForPrecalculatedData = in.Byte("MaxMemRatioForPrecalculatedData", 20);
+    MaxMemRatioForPrecalculatedData = in.Byte(settings_range::MaxMemRatioForPrecalculatedData);
     PrecalcDataMemoryQuota = ComputeMemoryLimits(totalBytes, 0, MaxMemRatioForPrecalculatedData).precalcBytes;
     LetAnalyzeTheSameMoveInTwoThreads = in.Flag("LetAnalyzeTheSameMoveInTwoThreads", true);
     CommentCompatibilityMode = in.Flag("CommentCompatibilityMode", false);
@@ -147,9 +195,9 @@ void LoadOptions()
     LogMoves = in.Flag("LogMoves", false);
     RegisterInfoLog = in.Flag("RegisterInfoLog", false);
     TryRelaxSpecialHeuristicsLog = in.Flag("TryRelaxSpecialHeuristicsLog", false);
-    MinimizeToTray = in.Byte("MinimizeToTray", 2);
-    AskForGlobalRegisterRecompression = in.Byte("AskForGlobalRegisterRecompression", 0);
-    UseDataPackedForRandomAccess = in.Byte("UseDataPackedForRandomAccess", 2);
+    MinimizeToTray = in.Byte(settings_range::MinimizeToTray);
+    AskForGlobalRegisterRecompression = in.Byte(settings_range::AskForGlobalRegisterRecompression);
+    UseDataPackedForRandomAccess = in.Byte(settings_range::UseDataPackedForRandomAccess);
     GlobalRegisterForceDiskAccess = in.Flag("GlobalRegisterForceDiskAccess", true);
     PrecalcPath = NarrowToWide(in.Text("PrecalcPath"));
     if (PrecalcPath.size() > kMaxPrecalcPathChars)
@@ -167,7 +215,7 @@ void LoadOptions()
                         L"(wydłuża czas analizy i produkowane są b.duże pliki)",
                         L"Program has been opened with the option to write log of full analysis - this option is "
                         L"not recommended (it makes solving last much longer and produces large log files)");
-    MultithreadingLevels = in.Byte("MultithreadingLevels", 1);
+    MultithreadingLevels = in.Byte(settings_range::MultithreadingLevels);
     LogToFileTmpRegLoad = in.Flag("LogToFileTmpRegLoad", true);
     CustomizedVersion = in.Flag("CustomizedVersion", false);
     EnableManualEngineControl = in.Flag("EnableManualEngineControl", false);

@@ -10,6 +10,7 @@
 #include "platform/ini_file.h"
 
 inline constexpr const char* kOptionsSection = "chess";
+inline constexpr const char* kOptionsFileName = "options.ini";
 
 // Flags hold 0 or 1; SchedulerLevels is kept as the file's value plus one.
 // LanguageId lives with the language texts (app/language_texts.h).
@@ -69,9 +70,47 @@ TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t
 // Longest PrecalcPath kept (the reader's buffer of 255 characters).
 inline constexpr std::size_t kMaxPrecalcPathChars = 254;
 
-// "options.ini" in the program folder.
+// "options.ini" in the settings folder (platform/program_folder.h); an old one
+// beside the program is carried over into a new settings folder.
 std::filesystem::path GetOptionsIniPath();
 platform::IniFile OptionsIni();
+
+// The values an integer key may hold and the one it takes when the file gives
+// none or one outside them (a value that is not a whole decimal number is
+// outside them too, and so is noted in the program's log).
+struct TIntSettingRange {
+    const char* key;
+    std::int32_t min;
+    std::int32_t max;
+    std::int32_t dflt;
+};
+namespace settings_range {
+// 0 Polish, 1 English, 2 Ukrainian: the languages the menu offers.
+inline constexpr TIntSettingRange LanguageId{"LanguageId", 0, 2, 1};
+// The file's value, one less than the levels held (0 to 9, 0 is off).
+inline constexpr TIntSettingRange SchedulerLevels{"SchedulerLevels", -1, 8, 5};
+inline constexpr TIntSettingRange ObserverLevels{"ObserverLevels", -32768, 32767, 0};
+// -1 keeps the online tablebase off, even for the cached answers.
+inline constexpr TIntSettingRange LichessLevels{"LichessLevels", -1, 255, 1};
+// 2 and more: a box at start-up; 1: a line in the status text; 0: nothing.
+inline constexpr TIntSettingRange WarnAboutSecondInstanceOfProgram{"WarnAboutSecondInstanceOfProgram", 0, 255, 2};
+// Percent of the physical memory.
+inline constexpr TIntSettingRange MaxMemRatioForTempReg{"MaxMemRatioForTempReg", 0, 100, 20};
+inline constexpr TIntSettingRange MaxMemRatioForPrecalculatedData{"MaxMemRatioForPrecalculatedData", 0, 100, 20};
+// 0 never, 1 at every minimise, any other value only with Ctrl held.
+inline constexpr TIntSettingRange MinimizeToTray{"MinimizeToTray", 0, 255, 2};
+inline constexpr TIntSettingRange AskForGlobalRegisterRecompression{"AskForGlobalRegisterRecompression", 0, 255, 0};
+inline constexpr TIntSettingRange UseDataPackedForRandomAccess{"UseDataPackedForRandomAccess", 0, 255, 2};
+// The levels the options dialog accepts.
+inline constexpr TIntSettingRange MultithreadingLevels{"MultithreadingLevels", 1, 64, 1};
+} // namespace settings_range
+
+// Reads one integer key within its range, as LoadOptions does (for the
+// readers that run before it, such as the second-instance note).
+std::int32_t ReadIntSetting(const TIntSettingRange& range);
+// The same with another default (the second-instance note is Polish when the
+// file names no language).
+std::int32_t ReadIntSetting(const TIntSettingRange& range, std::int32_t dflt);
 
 // Sets every setting to its default (as for a missing file).
 void ResetOptionsToDefaults();

@@ -56,7 +56,7 @@ bool LoadOne(int id)
 
 std::filesystem::path ResourcesFolder()
 {
-    const auto beside = platform::ExecutableFolder() / "resources";
+    const auto beside = platform::ShippedFilePath("resources");
     if (std::filesystem::exists(beside / "pieces"))
         return beside;
 #ifdef TQ_SOURCE_RESOURCES_DIR

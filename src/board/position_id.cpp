@@ -158,15 +158,15 @@ std::string TChessboardId::GetFileName(std::string_view extension) const
 
 std::filesystem::path TChessboardId::GetCspdbFilePath() const
 {
-    return platform::ProgramPath("SolvedProblemsDB") / GetFileName(".cspdb");
+    return platform::DataPath("SolvedProblemsDB") / GetFileName(".cspdb");
 }
 
 std::filesystem::path TChessboardId::GetCpdbFilePath() const
 {
-    return platform::ProgramPath("SolvedProblemsDB") / GetFileName(".cpdb");
+    return platform::DataPath("SolvedProblemsDB") / GetFileName(".cpdb");
 }
 
 std::filesystem::path TChessboardId::GetLichessFilePath() const
 {
-    return platform::ProgramPath("SavedTmpSyzygyData") / GetFileName(".lichess");
+    return platform::DataPath("SavedTmpSyzygyData") / GetFileName(".lichess");
 }

@@ -40,7 +40,7 @@ struct TChessboardId {
     // "<id text>.<letter-case mask of the id text><extension>", e.g.
     // "g000000000M0.2.cspdb".
     std::string GetFileName(std::string_view extension) const;
-    // Files in SolvedProblemsDB and SavedTmpSyzygyData below the program folder.
+    // Files in SolvedProblemsDB and SavedTmpSyzygyData below the data folder (platform/program_folder.h).
     std::filesystem::path GetCspdbFilePath() const;
     std::filesystem::path GetCpdbFilePath() const;
     std::filesystem::path GetLichessFilePath() const;

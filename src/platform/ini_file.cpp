@@ -71,6 +71,16 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path)
     return std::nullopt;
 }
 
+// An optionally signed run of decimal digits, blanks around it allowed,
+// however long.
+bool IsDecimalNumeral(std::string_view text)
+{
+    text = TrimBlanks(text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 } // namespace
 
 std::int32_t ParseLeadingInt(std::string_view text)
@@ -91,6 +101,30 @@ std::int32_t ParseLeadingInt(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::int64_t> ParseWholeInt(std::string_view text)
+{
+    text = TrimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    constexpr std::uint64_t kLimit = 9223372036854775807ull; // the largest int64
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (kLimit - digit) / 10u)
+            return std::nullopt;
+        value = value * 10u + digit;
+    }
+    const auto magnitude = static_cast<std::int64_t>(value);
+    return negative ? -magnitude : magnitude;
+}
+
 IniDocument IniDocument::Parse(std::string_view text)
 {
     IniDocument doc;
@@ -98,18 +132,21 @@ IniDocument IniDocument::Parse(std::string_view text)
         doc.m_bom = true;
         text.remove_prefix(3);
     }
-    doc.m_endsWithBreak = text.empty() || text.back() == '\n';
     int current = -1;
     std::size_t pos = 0;
     while (pos < text.size()) {
         auto end = text.find('\n', pos);
         std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end == std::string_view::npos ? text.size() : end + 1;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-            doc.m_crlf = true;
+        std::string lineBreak;
+        if (end != std::string_view::npos) {
+            lineBreak = "\n";
+            if (!raw.empty() && raw.back() == '\r') {
+                raw.remove_suffix(1);
+                lineBreak = "\r\n";
+            }
         }
-        Line line{std::string(raw), current, {}, false};
+        Line line{std::string(raw), current, {}, false, std::move(lineBreak)};
         std::string_view trimmed = TrimBlanks(raw);
         if (!trimmed.empty() && trimmed.front() == '[') {
             std::string_view name = trimmed.substr(1);
@@ -131,13 +168,35 @@ std::string IniDocument::Serialize() const
     std::string out;
     if (m_bom)
         out += "\xEF\xBB\xBF";
-    const char* br = m_crlf ? "\r\n" : "\n";
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        out += m_lines[i].text;
-        if (i + 1 < m_lines.size() || m_endsWithBreak)
-            out += br;
+    for (const Line& line : m_lines) {
+        out += line.text;
+        out += line.lineBreak;
     }
     return out;
+}
+
+std::string IniDocument::NewLineBreak() const
+{
+    std::size_t crlf = 0;
+    std::size_t lf = 0;
+    for (const Line& line : m_lines) {
+        if (line.lineBreak == "\r\n")
+            ++crlf;
+        else if (line.lineBreak == "\n")
+            ++lf;
+    }
+    return crlf > lf ? "\r\n" : "\n";
+}
+
+void IniDocument::InsertLine(std::size_t index, Line line)
+{
+    // The line before a new one must end with a break; only a last line can
+    // lack one.
+    if (index > 0 && m_lines[index - 1].lineBreak.empty())
+        m_lines[index - 1].lineBreak = NewLineBreak();
+    if (line.lineBreak.empty())
+        line.lineBreak = NewLineBreak();
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const
@@ -170,16 +229,13 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
             lastLineOfSection = static_cast<int>(i);
     }
     if (sectionIndex < 0) {
-        if (!m_endsWithBreak && !m_lines.empty())
-            m_endsWithBreak = true;
         m_sections.push_back({std::string(section)});
         sectionIndex = static_cast<int>(m_sections.size()) - 1;
-        m_lines.push_back({"[" + std::string(section) + "]", sectionIndex, {}, true});
+        InsertLine(m_lines.size(), {"[" + std::string(section) + "]", sectionIndex, {}, true, {}});
         lastLineOfSection = static_cast<int>(m_lines.size()) - 1;
     }
-    Line keyLine{std::string(key) + "=" + std::string(value), sectionIndex, std::string(key), false};
-    m_lines.insert(m_lines.begin() + lastLineOfSection + 1, std::move(keyLine));
-    m_endsWithBreak = true;
+    InsertLine(static_cast<std::size_t>(lastLineOfSection) + 1,
+               {std::string(key) + "=" + std::string(value), sectionIndex, std::string(key), false, {}});
 }
 
 std::int32_t IniFile::ReadInt(std::string_view section, std::string_view key, std::int32_t defaultValue) const
@@ -188,6 +244,21 @@ std::int32_t IniFile::ReadInt(std::string_view section, std::string_view key, st
     if (text.empty())
         return defaultValue;
     return ParseLeadingInt(text);
+}
+
+TIntKeyRead IniFile::ReadIntInRange(std::string_view section, std::string_view key, std::int32_t minValue,
+                                    std::int32_t maxValue, std::int32_t defaultValue) const
+{
+    std::string text = ReadString(section, key);
+    if (text.empty())
+        return {defaultValue, TIntKeyState::Missing, {}};
+    const std::optional<std::int64_t> number = ParseWholeInt(text);
+    if (!number)
+        return {defaultValue, IsDecimalNumeral(text) ? TIntKeyState::OutOfRange : TIntKeyState::NotANumber,
+                std::move(text)};
+    if (*number < minValue || *number > maxValue)
+        return {defaultValue, TIntKeyState::OutOfRange, std::move(text)};
+    return {static_cast<std::int32_t>(*number), TIntKeyState::InRange, std::move(text)};
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const

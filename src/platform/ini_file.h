@@ -11,9 +11,10 @@
 
 namespace platform {
 
-// Parsed text of a settings file. Lines that are neither section headers nor
-// key lines (comments, blank lines, stray text) are kept as they are, so
-// writing back changes only the keys written.
+// Parsed text of a settings file. Every line keeps its bytes and its own line
+// break (a file may mix "\r\n" and "\n"), so writing back changes only the
+// lines of the keys written: Serialize of an unedited document gives the text
+// it was parsed from, byte for byte.
 class IniDocument {
 public:
     static IniDocument Parse(std::string_view text);
@@ -28,25 +29,45 @@ public:
 
 private:
     struct Line {
-        std::string text;    // the line as read, without its line break
-        int sectionIndex;    // index into m_sections of the section it lies in, -1 before any
-        std::string key;     // key name when this is a key line, else empty
+        std::string text;      // the line as read, without its line break
+        int sectionIndex;      // index into m_sections of the section it lies in, -1 before any
+        std::string key;       // key name when this is a key line, else empty
         bool isHeader = false;
+        std::string lineBreak; // "\r\n", "\n", or empty for a last line without one
     };
+    // The break a new line gets: the one most lines of the file have.
+    std::string NewLineBreak() const;
+    void InsertLine(std::size_t index, Line line);
     struct Section {
         std::string name;
     };
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
-    bool m_crlf = false;
     bool m_bom = false;
-    bool m_endsWithBreak = true;
 };
 
 // Leading decimal integer of a text as the profile integer reader takes it:
 // blanks skipped, optional sign, digits up to the first other character; 0
 // when no digit follows; wraps modulo 2^32 like a 32-bit conversion.
 std::int32_t ParseLeadingInt(std::string_view text);
+
+// A whole optionally signed decimal integer, blanks around it allowed: "42",
+// "-1", " +7 ". None for anything else ("12abc", "1e2", "0x10", "") and for a
+// number beyond 64 bits.
+std::optional<std::int64_t> ParseWholeInt(std::string_view text);
+
+// What a range-checked read of an integer key found.
+enum class TIntKeyState {
+    Missing,    // no file, section, key or value: the default
+    InRange,    // the value read
+    NotANumber, // the value is not a whole decimal integer: the default
+    OutOfRange, // a number outside the range (however many digits): the default
+};
+struct TIntKeyRead {
+    std::int32_t value;
+    TIntKeyState state;
+    std::string text; // the value as it stands in the file (empty when missing)
+};
 
 // One settings file. Every call reads the file afresh (as the profile
 // functions do), so writers in other places of the program are seen at once.
@@ -59,6 +80,10 @@ public:
     // Integer of the key; the default when the file, the section or the key is
     // missing or the value is empty.
     std::int32_t ReadInt(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
+    // Integer of the key when its whole value is a decimal integer within
+    // [minValue, maxValue]; otherwise the default, with the reason.
+    TIntKeyRead ReadIntInRange(std::string_view section, std::string_view key, std::int32_t minValue,
+                               std::int32_t maxValue, std::int32_t defaultValue) const;
     // Text of the key; the default when the file, the section or the key is
     // missing or the value is empty.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;

@@ -2,44 +2,138 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
+
 std::mutex g_folderMutex;
-std::filesystem::path g_folder;
-bool g_folderSetByCaller = false;
+// The folder set with SetProgramFolder (empty: none).
+std::filesystem::path g_setFolder;
+// The choice for the executable, made at the first question, and the
+// executable's folder it was made for.
+std::optional<TProgramFolders> g_chosen;
+std::filesystem::path g_chosenFor;
 
-constexpr const char* kProgramDataFolderName = "tarnwick";
-
-// $XDG_DATA_HOME/tarnwick or ~/.local/share/tarnwick, not created; empty
-// when neither variable names an absolute folder.
-std::filesystem::path UserDataFolderPath()
+// An environment variable that names an absolute folder; empty otherwise
+// (the XDG rules say a relative value is to be ignored).
+std::filesystem::path AbsoluteFolderFromEnvironment(const char* name)
 {
-    std::filesystem::path root;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        root = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/')
-            return {};
-        root = std::filesystem::path(home) / ".local" / "share";
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/')
+        return {};
+    return value;
+}
+
+// $variable/tarnwick, else $HOME/<below home>/tarnwick, else the fallback.
+std::filesystem::path UserFolder(const char* variable, const char* belowHome, const std::filesystem::path& fallback)
+{
+    std::filesystem::path root = AbsoluteFolderFromEnvironment(variable);
+    if (root.empty()) {
+        const std::filesystem::path home = AbsoluteFolderFromEnvironment("HOME");
+        if (home.empty())
+            return fallback;
+        root = JoinRelative(home, belowHome);
     }
-    return root / kProgramDataFolderName;
+    return root / kUserFolderName;
+}
+
+bool IsRegularFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Makes a folder of the user's (and its parents) when missing; as the XDG
+// rules ask, only the user may enter the folders made.
+void MakeUserFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec))
+        return;
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (!std::filesystem::is_directory(partial, ec))
+            ::mkdir(partial.c_str(), 0700);
+    }
+}
+
+// A kind's folder of this run, made when it is the user's.
+std::filesystem::path FolderOfKind(std::filesystem::path TProgramFolders::*kind)
+{
+    const TProgramFolders folders = ProgramFolders();
+    if (!folders.singleFolder)
+        MakeUserFolder(folders.*kind);
+    return folders.*kind;
+}
+
+std::filesystem::path PathBelow(const std::filesystem::path& folder, std::string_view relativeName)
+{
+    if (!relativeName.empty() && relativeName.front() == '/')
+        return JoinRelative("/", relativeName);
+    return JoinRelative(folder, relativeName);
 }
 
 } // namespace
 
-std::filesystem::path SelectBaseFolder(const std::filesystem::path& executableFolder)
+TProgramFolders ChooseProgramFolders(const std::filesystem::path& executableFolder)
 {
-    if (IsFolderWritable(executableFolder))
-        return executableFolder;
-    auto dataFolder = UserDataFolder();
-    return IsFolderWritable(dataFolder) ? dataFolder : executableFolder;
+    if (IsRegularFile(executableFolder / kPortableMarkerName))
+        return {executableFolder, executableFolder, executableFolder, true};
+    TProgramFolders folders;
+    folders.settings = UserFolder("XDG_CONFIG_HOME", ".config", executableFolder);
+    folders.data = UserFolder("XDG_DATA_HOME", ".local/share", executableFolder);
+    folders.logs = UserFolder("XDG_STATE_HOME", ".local/state", executableFolder);
+    return folders;
+}
+
+TProgramFolders ProgramFolders()
+{
+    std::lock_guard lock(g_folderMutex);
+    if (!g_setFolder.empty())
+        return {g_setFolder, g_setFolder, g_setFolder, true};
+    if (!g_chosen) {
+        g_chosenFor = ExecutableFolder();
+        g_chosen = ChooseProgramFolders(g_chosenFor);
+    }
+    return *g_chosen;
+}
+
+void ChooseProgramFoldersFor(const std::filesystem::path& executableFolder)
+{
+    std::lock_guard lock(g_folderMutex);
+    g_chosenFor = executableFolder;
+    g_chosen = ChooseProgramFolders(executableFolder);
+}
+
+std::filesystem::path SettingsFolder() { return FolderOfKind(&TProgramFolders::settings); }
+std::filesystem::path DataFolder() { return FolderOfKind(&TProgramFolders::data); }
+std::filesystem::path LogFolder() { return FolderOfKind(&TProgramFolders::logs); }
+
+std::filesystem::path SettingsPath(std::string_view relativeName) { return PathBelow(SettingsFolder(), relativeName); }
+std::filesystem::path DataPath(std::string_view relativeName) { return PathBelow(DataFolder(), relativeName); }
+std::filesystem::path LogPath(std::string_view relativeName) { return PathBelow(LogFolder(), relativeName); }
+
+void SetProgramFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(g_folderMutex);
+    g_setFolder = folder;
+    // Back to the automatic choice: made afresh, from the environment of now.
+    if (folder.empty())
+        g_chosen.reset();
+}
+
+std::filesystem::path ProgramFolder()
+{
+    std::lock_guard lock(g_folderMutex);
+    return g_setFolder;
 }
 
 std::filesystem::path ExecutableFolder()
@@ -51,6 +145,24 @@ std::filesystem::path ExecutableFolder()
     return exe.parent_path();
 }
 
+bool CarryOverSettingsFile(std::string_view name)
+{
+    const TProgramFolders folders = ProgramFolders();
+    std::filesystem::path executableFolder;
+    {
+        std::lock_guard lock(g_folderMutex);
+        executableFolder = g_chosenFor;
+    }
+    const std::filesystem::path old = PathBelow(executableFolder, name);
+    std::error_code ec;
+    // A settings folder that is there already has had its chance: the old
+    // file is carried over once, not again after the user removed the copy.
+    if (folders.singleFolder || !IsRegularFile(old) || std::filesystem::exists(folders.settings, ec))
+        return false;
+    const std::filesystem::path target = PathBelow(SettingsFolder(), name);
+    return std::filesystem::copy_file(old, target, std::filesystem::copy_options::none, ec) && !ec;
+}
+
 bool IsFolderWritable(const std::filesystem::path& folder)
 {
     std::error_code ec;
@@ -60,53 +172,32 @@ bool IsFolderWritable(const std::filesystem::path& folder)
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::filesystem::path UserDataFolder()
+bool IsProgramFolderWritable()
 {
-    auto folder = UserDataFolderPath();
-    if (folder.empty())
-        return {};
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder;
+    return IsFolderWritable(SettingsFolder()) && IsFolderWritable(DataFolder()) && IsFolderWritable(LogFolder());
 }
-
-std::filesystem::path ProgramFolder()
-{
-    std::lock_guard lock(g_folderMutex);
-    if (g_folder.empty())
-        g_folder = SelectBaseFolder(ExecutableFolder());
-    return g_folder;
-}
-
-void SetProgramFolder(const std::filesystem::path& folder)
-{
-    std::lock_guard lock(g_folderMutex);
-    g_folder = folder;
-    g_folderSetByCaller = !folder.empty();
-}
-
-bool IsProgramFolderWritable() { return IsFolderWritable(ProgramFolder()); }
 
 std::vector<std::filesystem::path> ProgramFolderCandidates()
 {
-    {
-        std::lock_guard lock(g_folderMutex);
-        if (g_folderSetByCaller)
-            return {g_folder};
+    const TProgramFolders folders = ProgramFolders();
+    std::vector<std::filesystem::path> result;
+    for (const auto* folder : {&folders.settings, &folders.data, &folders.logs}) {
+        bool seen = false;
+        for (const auto& earlier : result)
+            seen = seen || earlier == *folder;
+        if (!seen)
+            result.push_back(*folder);
     }
-    std::vector<std::filesystem::path> folders{ExecutableFolder()};
-    if (auto dataFolder = UserDataFolderPath(); !dataFolder.empty())
-        folders.push_back(dataFolder);
-    return folders;
+    return result;
 }
 
 std::filesystem::path InstanceLockFolder()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && IsFolderWritable(runtime))
+    const std::filesystem::path runtime = AbsoluteFolderFromEnvironment("XDG_RUNTIME_DIR");
+    if (IsFolderWritable(runtime))
         return runtime;
-    if (IsProgramFolderWritable())
-        return ProgramFolder();
+    if (const auto logs = LogFolder(); IsFolderWritable(logs))
+        return logs;
     std::error_code ec;
     return std::filesystem::temp_directory_path(ec);
 }
@@ -132,23 +223,25 @@ std::filesystem::path JoinRelative(const std::filesystem::path& base, std::strin
     return result;
 }
 
-std::filesystem::path ProgramPath(std::string_view relativeName)
+std::filesystem::path ShippedFilePath(std::string_view relativeName)
 {
     if (!relativeName.empty() && relativeName.front() == '/')
         return JoinRelative("/", relativeName);
-    return JoinRelative(ProgramFolder(), relativeName);
-}
-
-std::filesystem::path ShippedFilePath(std::string_view relativeName)
-{
-    auto inBase = ProgramPath(relativeName);
     std::error_code ec;
-    if (std::filesystem::exists(inBase, ec))
-        return inBase;
-    if (!relativeName.empty() && relativeName.front() == '/')
-        return inBase;
-    auto beside = JoinRelative(ExecutableFolder(), relativeName);
-    return std::filesystem::exists(beside, ec) ? beside : inBase;
+    if (const auto set = ProgramFolder(); !set.empty()) {
+        const auto inSet = JoinRelative(set, relativeName);
+        if (std::filesystem::exists(inSet, ec))
+            return inSet;
+    }
+    const auto exeFolder = ExecutableFolder();
+    const auto beside = JoinRelative(exeFolder, relativeName);
+    if (std::filesystem::exists(beside, ec))
+        return beside;
+    const auto installed = JoinRelative(exeFolder.parent_path() / "share" / kUserFolderName, relativeName);
+    if (std::filesystem::exists(installed, ec))
+        return installed;
+    // Missing everywhere: the name where the program looks first.
+    return ProgramFolder().empty() ? beside : JoinRelative(ProgramFolder(), relativeName);
 }
 
 } // namespace platform

@@ -272,7 +272,7 @@ namespace {
 // A log of the search, created empty; nothing is written when it cannot be created.
 class TSearchLog {
 public:
-    explicit TSearchLog(const char* name) : m_path(platform::ProgramFolder() / name)
+    explicit TSearchLog(const char* name) : m_path(platform::LogPath(name))
     {
         m_file = std::fopen(m_path.c_str(), "w");
     }
@@ -335,7 +335,7 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
     }
     const TQuickModeForSearch quickMode(criteria.bForcedSafeModeOnly);
     // The heuristics log is appended problem by problem, so it shows where a long walk is.
-    std::FILE* heuristicsLog = std::fopen((platform::ProgramFolder() / kSearchHeuristicsLog).c_str(), "w");
+    std::FILE* heuristicsLog = std::fopen(platform::LogPath(kSearchHeuristicsLog).c_str(), "w");
     if (heuristicsLog != nullptr)
         std::fclose(heuristicsLog);
     TSearchLog problemsLog(kSearchProblemsLog);
@@ -357,7 +357,7 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
                 continue;
             std::string heuristicText;
             if (bHeuristics) {
-                if (std::FILE* log = std::fopen((platform::ProgramFolder() / kSearchHeuristicsLog).c_str(), "a")) {
+                if (std::FILE* log = std::fopen(platform::LogPath(kSearchHeuristicsLog).c_str(), "a")) {
                     std::fprintf(log, "%d\n", number);
                     std::fclose(log);
                 }

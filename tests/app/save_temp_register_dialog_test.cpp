@@ -53,7 +53,7 @@ TEST(SavedTempRegisterPath, NamedAfterTheStartPositionsId)
     bool castling = false, enPassant = false;
     ASSERT_TRUE(problem.m_pStartPosition->SetFromFEN(kTwoKingsAndRook, castling, enPassant));
     const auto path = SavedTempRegisterPath(*problem.m_pStartPosition);
-    EXPECT_EQ(path.parent_path(), platform::ProgramFolder() / "SavedTmpRegisterData");
+    EXPECT_EQ(path.parent_path(), platform::DataFolder() / "SavedTmpRegisterData");
     const std::string name = path.filename().string();
     const std::string id = TChessboardId(problem.m_pStartPosition->m_aBoard).ToAlphanum6();
     EXPECT_EQ(name.rfind(id + ".", 0), 0u);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "app/file_utils.h"
 
 #include "app/language_texts.h"
 #include "app/settings.h"
@@ -10,6 +13,7 @@
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/register_environment.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -237,6 +241,128 @@ TEST_F(SettingsTest, LoadedAndSavedSettingsReachTheEngine)
     EXPECT_TRUE(engine_settings::ClearRegisterOnStartSolving);
     EXPECT_EQ(engine_settings::MaxMemRatioForPrecalculatedData.load(), 30);
     EXPECT_EQ(engine_settings::LanguageId.load(), 2);
+}
+
+// Hostile numbers: none wraps into a value of its own (a 255 % memory ratio,
+// a tablebase switched off, a language id of -159,383,553); each out-of-range
+// value is the default instead, and the log says which key was not taken.
+TEST_F(SettingsTest, EveryNumberIsReadWithinItsRange)
+{
+    WriteIni("[chess]\nLanguageId=99999999999999999999999\nSchedulerLevels=9\nObserverLevels=40000\n"
+             "LichessLevels=65535\nWarnAboutSecondInstanceOfProgram=256\nMaxMemRatioForTempReg=255\n"
+             "MaxMemRatioForPrecalculatedData=99999999999999999999999\nMinimizeToTray=-1\n"
+             "AskForGlobalRegisterRecompression=4294967296\nUseDataPackedForRandomAccess=1e2\n"
+             "MultithreadingLevels=65\nQuickMode=99999999999999999999999\n");
+    LoadOptions();
+    EXPECT_EQ(LanguageId.load(), 1);
+    EXPECT_EQ(SchedulerLevels, 6);
+    EXPECT_EQ(ObserverLevels, 0);
+    EXPECT_EQ(LichessLevels, 1);
+    EXPECT_EQ(WarnAboutSecondInstanceOfProgram, 2);
+    EXPECT_EQ(MaxMemRatioForTempReg, 20);
+    EXPECT_EQ(MaxMemRatioForPrecalculatedData, 20);
+    EXPECT_EQ(MinimizeToTray, 2);
+    EXPECT_EQ(AskForGlobalRegisterRecompression, 0);
+    EXPECT_EQ(UseDataPackedForRandomAccess, 2);
+    EXPECT_EQ(MultithreadingLevels, 1);
+    EXPECT_TRUE(QuickMode);
+    EXPECT_TRUE(m_boxes.empty());
+    // What the engine and the registers get.
+    EXPECT_EQ(engine_settings::LanguageId.load(), 1);
+    EXPECT_EQ(engine_settings::LichessLevels.load(), 1);
+    EXPECT_EQ(engine_settings::MaxMemRatioForPrecalculatedData.load(), 20);
+    EXPECT_EQ(GetRegisterSettings().nMaxMemRatioForTempReg, 20u);
+    EXPECT_EQ(TempRegisterMemoryLimitMB, ComputeMemoryLimits(GetTotalPhysicalMemory(), 20, 20).tempRegisterMB);
+
+    const std::vector<std::string> log = support::ReadTextLines(m_dir / "vorirURA.log");
+    const std::vector<std::string> expected = {
+        "options.ini: LanguageId=99999999999999999999999 is out of range (0..2); the default 1 is used",
+        "options.ini: SchedulerLevels=9 is out of range (-1..8); the default 5 is used",
+        "options.ini: LichessLevels=65535 is out of range (-1..255); the default 1 is used",
+        "options.ini: MaxMemRatioForTempReg=255 is out of range (0..100); the default 20 is used",
+        "options.ini: UseDataPackedForRandomAccess=1e2 is not a whole number (0..255); the default 2 is used",
+        "options.ini: MultithreadingLevels=65 is out of range (1..64); the default 1 is used",
+        "options.ini: QuickMode=99999999999999999999999 is out of range (-2147483648..2147483647); the default 1 "
+        "is used",
+    };
+    for (const std::string& note : expected) {
+        bool found = false;
+        for (const std::string& line : log)
+            found = found || line.find(note) != std::string::npos;
+        EXPECT_TRUE(found) << note;
+    }
+    EXPECT_EQ(log.size(), 12u); // one line for each key not taken
+
+    // The values saved are the defaults; the language, not the dialog's, stays as the user wrote it.
+    SaveOptions();
+    EXPECT_EQ(FileValue("MaxMemRatioForTempReg"), "20");
+    EXPECT_EQ(FileValue("LichessLevels"), "1");
+    EXPECT_EQ(FileValue("LanguageId"), "99999999999999999999999");
+}
+
+TEST_F(SettingsTest, TheEdgesOfEachRangeAreTaken)
+{
+    WriteIni("[chess]\nLanguageId=0\nSchedulerLevels=-1\nLichessLevels=-1\nMaxMemRatioForTempReg=100\n"
+             "MaxMemRatioForPrecalculatedData=0\nMultithreadingLevels=64\nMinimizeToTray=0\n"
+             "WarnAboutSecondInstanceOfProgram=0\n");
+    LoadOptions();
+    EXPECT_EQ(LanguageId.load(), 0);
+    EXPECT_EQ(SchedulerLevels, 0);
+    EXPECT_EQ(LichessLevels, -1);
+    EXPECT_EQ(MaxMemRatioForTempReg, 100);
+    EXPECT_EQ(MaxMemRatioForPrecalculatedData, 0);
+    EXPECT_EQ(MultithreadingLevels, 64);
+    EXPECT_EQ(MinimizeToTray, 0);
+    EXPECT_EQ(WarnAboutSecondInstanceOfProgram, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "vorirURA.log")); // nothing to note
+}
+
+// Saving writes the dialog's keys and nothing else: the user's comments,
+// unknown keys and line breaks (mixed, and a last line without one) stay.
+TEST_F(SettingsTest, SavingLeavesTheRestOfTheFileByteForByte)
+{
+    const std::string before = "; my settings\r\n[chess]\r\nLanguageId=2\r\nQuickMode=1\n"
+                               "Odd   =  spaced ; comment\r\n\r\n[window]\nX=5";
+    WriteIni(before);
+    LoadOptions();
+    QuickMode = false;
+    SaveOptions();
+    std::ifstream in(m_dir / "options.ini", std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string head = "; my settings\r\n[chess]\r\nLanguageId=2\r\nQuickMode=0\n"
+                             "Odd   =  spaced ; comment\r\n";
+    ASSERT_EQ(after.substr(0, head.size()), head);
+    EXPECT_EQ(after.substr(after.size() - std::string("\r\n[window]\nX=5").size()), "\r\n[window]\nX=5");
+    EXPECT_EQ(FileValue("SchedulerLevels"), "5");
+}
+
+// On a fresh home the settings file is the XDG one, and an old file beside
+// the program is carried over at the first look, once.
+TEST_F(SettingsTest, TheSettingsFileLivesInTheUserSettingsFolder)
+{
+    const support::TTempFolder scratch("tq_settings_home");
+    support::TScopedEnvironment env;
+    env.Set("HOME", scratch.Path("home").string());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        env.Unset(name);
+    std::filesystem::create_directories(scratch.Path("home"));
+    std::filesystem::create_directories(scratch.Path("bin"));
+    std::ofstream(scratch.Path("bin") / "options.ini") << "[chess]\nLanguageId=2\nMaxMemRatioForTempReg=35\n";
+    platform::SetProgramFolder({});
+    platform::ChooseProgramFoldersFor(scratch.Path("bin"));
+
+    const auto config = scratch.Path("home") / ".config" / "tarnwick" / "options.ini";
+    EXPECT_EQ(GetOptionsIniPath(), config);
+    EXPECT_TRUE(std::filesystem::exists(config));
+    LoadOptions();
+    EXPECT_EQ(LanguageId.load(), 2);
+    EXPECT_EQ(MaxMemRatioForTempReg, 35);
+    SaveOptions();
+    EXPECT_EQ(OptionsIni().ReadString(kOptionsSection, "QuickMode"), "1");
+    // The old file is read, never written.
+    EXPECT_EQ(support::ReadTextLines(scratch.Path("bin") / "options.ini"),
+              (std::vector<std::string>{"[chess]", "LanguageId=2", "MaxMemRatioForTempReg=35"}));
+    platform::SetProgramFolder({});
 }
 
 TEST(MemoryLimits, SixteenGibibytesWithDefaultRatios)

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,78 @@ TEST(ParseLeadingInt, ReadsLikeTheProfileIntegerReader)
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::ParseLeadingInt(c.text), c.expected) << c.text;
+}
+
+TEST(ParseWholeInt, TakesOnlyAWholeDecimalNumber)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> expected;
+    } cases[] = {
+        {"5", 5}, {"-1", -1}, {"+7", 7}, {" 2 ", 2}, {"\t42", 42}, {"0", 0},
+        {"9223372036854775807", 9223372036854775807LL}, {"99999999999999999999999", std::nullopt},
+        {"12abc", std::nullopt}, {"1e2", std::nullopt}, {"0x10", std::nullopt}, {"3.9", std::nullopt},
+        {"", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt}, {"1 2", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ParseWholeInt(c.text), c.expected) << c.text;
+}
+
+TEST_F(IniFileTest, RangeCheckedReadsGiveTheDefaultAndSayWhy)
+{
+    WriteRaw("[chess]\nHuge=99999999999999999999999\nWrapped=4294967297\nLow=-2\nText=5abc\nGood= 7 \nEdge=100\n");
+    platform::IniFile ini(m_path);
+    struct Case {
+        const char* key;
+        std::int32_t value;
+        platform::TIntKeyState state;
+    } cases[] = {
+        {"Huge", 20, platform::TIntKeyState::OutOfRange},      // beyond 64 bits
+        {"Wrapped", 20, platform::TIntKeyState::OutOfRange},   // would wrap to 1 in 32 bits
+        {"Low", 20, platform::TIntKeyState::OutOfRange},
+        {"Text", 20, platform::TIntKeyState::NotANumber},
+        {"Good", 7, platform::TIntKeyState::InRange},
+        {"Edge", 100, platform::TIntKeyState::InRange},
+        {"Missing", 20, platform::TIntKeyState::Missing},
+    };
+    for (const Case& c : cases) {
+        const platform::TIntKeyRead read = ini.ReadIntInRange("chess", c.key, -1, 100, 20);
+        EXPECT_EQ(read.value, c.value) << c.key;
+        EXPECT_EQ(read.state, c.state) << c.key;
+    }
+    EXPECT_EQ(ini.ReadIntInRange("chess", "Huge", 0, 2, 1).text, "99999999999999999999999");
+}
+
+// Writing one key leaves every other line as it was, byte for byte: a file
+// that mixes line breaks keeps each, and a last line without a break keeps
+// none until a key is added after it.
+TEST_F(IniFileTest, WritingOneKeyLeavesEveryOtherLineByteForByte)
+{
+    struct Case {
+        const char* before;
+        const char* key;
+        const char* after;
+    } cases[] = {
+        {"; note\r\n[chess]\nQuickMode=1\r\nLanguageId = 1 ; en\n  Odd line\r\n", "QuickMode",
+         "; note\r\n[chess]\nQuickMode=0\r\nLanguageId = 1 ; en\n  Odd line\r\n"},
+        {"[chess]\r\nA=1\r\nQuickMode=1", "QuickMode", "[chess]\r\nA=1\r\nQuickMode=0"},
+        {"[chess]\r\nA=1\r\nB=2", "QuickMode", "[chess]\r\nA=1\r\nB=2\r\nQuickMode=0\r\n"},
+        {"\xEF\xBB\xBF[chess]\nA=1\r\n\r\n[x]\nY=2\n", "QuickMode",
+         "\xEF\xBB\xBF[chess]\nA=1\r\nQuickMode=0\n\r\n[x]\nY=2\n"},
+        {"[other]\r\nZ=1\r\n", "QuickMode", "[other]\r\nZ=1\r\n[chess]\r\nQuickMode=0\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteRaw(c.before);
+        ASSERT_TRUE(platform::IniFile(m_path).WriteString("chess", c.key, "0"));
+        EXPECT_EQ(ReadRaw(), c.after) << c.before;
+    }
+}
+
+TEST(IniDocument, ParseAndSerializeGiveTheTextBack)
+{
+    for (const char* text : {"", "\n", "\r\n", "a\r\nb\nc", "[s]\r\nk=v\r", "\xEF\xBB\xBF[s]\n\nk=v\r\n\r\n",
+                             "no break at all", "\r\r\n\n"})
+        EXPECT_EQ(platform::IniDocument::Parse(text).Serialize(), text) << text;
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaults)

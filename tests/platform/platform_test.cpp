@@ -9,10 +9,12 @@
 TEST(ProgramFolder, RelativeNamesWithEitherSeparator)
 {
     platform::SetProgramFolder("/opt/tq");
-    EXPECT_EQ(platform::ProgramPath(".\\SolvedProblemsDB\\"), std::filesystem::path("/opt/tq/SolvedProblemsDB"));
-    EXPECT_EQ(platform::ProgramPath("Precalc\\kqk.bin"), std::filesystem::path("/opt/tq/Precalc/kqk.bin"));
-    EXPECT_EQ(platform::ProgramPath("options.ini"), std::filesystem::path("/opt/tq/options.ini"));
-    EXPECT_EQ(platform::ProgramPath("/tmp/x.cp"), std::filesystem::path("/tmp/x.cp"));
+    EXPECT_EQ(platform::DataPath(".\\SolvedProblemsDB\\"), std::filesystem::path("/opt/tq/SolvedProblemsDB"));
+    EXPECT_EQ(platform::DataPath("Precalc\\kqk.bin"), std::filesystem::path("/opt/tq/Precalc/kqk.bin"));
+    EXPECT_EQ(platform::SettingsPath("options.ini"), std::filesystem::path("/opt/tq/options.ini"));
+    EXPECT_EQ(platform::LogPath("./RegressionTest.log"), std::filesystem::path("/opt/tq/RegressionTest.log"));
+    EXPECT_EQ(platform::DataPath("/tmp/x.cp"), std::filesystem::path("/tmp/x.cp"));
+    platform::SetProgramFolder({});
 }
 
 TEST(CriticalSection, RecursiveAndScoped)

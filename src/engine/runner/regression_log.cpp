@@ -65,7 +65,7 @@ TExpectation CheckKeys(TChessProblem& problem, const std::vector<TMove>& keys)
 
 } // namespace
 
-std::filesystem::path RegressionTestLogPath() { return platform::ProgramPath("RegressionTest.log"); }
+std::filesystem::path RegressionTestLogPath() { return platform::LogPath("RegressionTest.log"); }
 
 bool AppendToRegressionTestLog(const std::string& text)
 {

@@ -90,7 +90,7 @@ std::string PassText(const TChessboard& position, const TSearchContext* X)
 
 std::filesystem::path MovesLogPath(std::int32_t problemNumber, std::int32_t branchId)
 {
-    return platform::ProgramPath("MovesLogger_problem" + std::to_string(problemNumber) + "_thread" + std::to_string(branchId) +
+    return platform::LogPath("MovesLogger_problem" + std::to_string(problemNumber) + "_thread" + std::to_string(branchId) +
                                  ".log");
 }
 

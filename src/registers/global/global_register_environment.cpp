@@ -35,7 +35,7 @@ void SetGlobalRegisterSettings(const TGlobalRegisterSettings& settings)
 std::filesystem::path GlobalRegisterBaseFolder()
 {
     const std::filesystem::path base = GetGlobalRegisterSettings().baseFolder;
-    return base.empty() ? platform::ProgramFolder() : base;
+    return base.empty() ? platform::DataFolder() : base;
 }
 
 void SetGlobalRegisterUserInterface(TGlobalRegisterUserInterface ui)

@@ -404,7 +404,7 @@ void TAggregatedTemporaryChessboardRegister::WriteRegisterInfoLog(const char* me
     TCriticalSectionLock lock(m_csLog);
     if (!GetRegisterSettings().bRegisterInfoLog)
         return;
-    std::FILE* file = std::fopen(platform::ProgramPath("registerInfo.log").c_str(), "a");
+    std::FILE* file = std::fopen(platform::LogPath("registerInfo.log").c_str(), "a");
     if (!file)
         return;
     std::fprintf(file, "%s, msg params: %d, %d\n", message, a, b);

@@ -163,7 +163,7 @@ public:
     void Line(WORD mate, WORD noMate, std::int64_t key, const BYTE* squares)
     {
         const std::string fen = PlacementText(squares);
-        const std::filesystem::path path = platform::ProgramPath("TmpRegLoad.log");
+        const std::filesystem::path path = platform::LogPath("TmpRegLoad.log");
         std::lock_guard lock(m_mutex);
         if (m_pFile && path != m_path) {
             std::fclose(m_pFile);
@@ -339,7 +339,7 @@ bool TAggregatedTemporaryChessboardRegister::LoadImpl(std::FILE* file, DWORD buc
             throw std::string("An error occurred during LZ4 decompression.");
         std::vector<BYTE>().swap(container);
         if (bLog) {
-            if (std::FILE* out = std::fopen(platform::ProgramPath("UncompressedTmpRegLoadData.tmpReg").c_str(), "wb")) {
+            if (std::FILE* out = std::fopen(platform::DataPath("UncompressedTmpRegLoadData.tmpReg").c_str(), "wb")) {
                 std::fwrite(decoded.data(), 1, decoded.size(), out);
                 std::fclose(out);
             }

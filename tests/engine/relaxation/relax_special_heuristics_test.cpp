@@ -18,6 +18,7 @@
 #include "engine/search/solve_entry.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/search/root_services.h"
+#include "platform/program_folder.h"
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
@@ -255,16 +256,16 @@ TEST(RelaxSpecialHeuristics, BlackToMoveRelaxesThroughItsParent)
     EXPECT_EQ(std::memcmp(&before, child, sizeof before), 0) << "the rest of the position is as it was";
 }
 
-// Runs the body in a scratch folder with the relaxation log on.
+// Runs the body with a scratch folder as the program's (log) folder and the relaxation log on.
 template <typename Body>
 void WithRelaxationLog(const support::TTempFolder& folder, Body body)
 {
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
+    const std::filesystem::path before = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
     engine_settings::TryRelaxSpecialHeuristicsLog = true;
     body();
     engine_settings::TryRelaxSpecialHeuristicsLog = false;
-    std::filesystem::current_path(before);
+    platform::SetProgramFolder(before);
 }
 
 TEST(RelaxSpecialHeuristics, EachCallWritesABeforeAndAnAfterLine)

@@ -10,6 +10,7 @@
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
 #include "platform/critical_section.h"
+#include "platform/program_folder.h"
 #include "platform/program_settings.h"
 #include "platform/ticks.h"
 
@@ -48,7 +49,7 @@ void LogRelaxSpecialHeuristics(const TChessboard& board, bool bBefore)
         const int branch = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_shBranchId : 0;
         const std::string line =
             FormatRelaxationLogLine(LocalTimeText(), bBefore, branch, SpecialHeuristics2String(board)) + "\n";
-        std::FILE* file = std::fopen(kRelaxationLogFile, "a");
+        std::FILE* file = std::fopen(platform::LogPath(kRelaxationLogFile).c_str(), "a");
         if (file == nullptr)
             return;
         std::fputs(line.c_str(), file);

@@ -191,7 +191,7 @@ TCandidateAnswer ApplyEarlierCaptureRule(TSeaSnakeCandidateCall& call)
         CountBlackPawnsNotBlockedOnSecondRank(b) == 0 || b.m_aBoard[R] != call.context.m_ucSeaSnakeRookTargetPiece)
         return std::nullopt;
     const auto [tracked, partner] = FindDisplacedBlackFigure(b, X);
-    if (SearchWithoutSeaSnake(b, [&](TChessboard& q) {
+    if (SearchWithoutSeaSnake(b, [tracked = tracked, partner = partner](TChessboard& q) {
             return SearchMateWithRepetitionCheck(q, tracked, partner);
         }))
         return TSeaSnakeCandidates{0, 1};

@@ -84,7 +84,7 @@ void ResetRegisterAfterFailedTry(TChessboard& root)
 
 std::filesystem::path ShortMateLogPath(const TChessProblem& problem)
 {
-    return platform::ProgramPath("P" + std::to_string(problem.GetNumber()) + ".log");
+    return platform::LogPath("P" + std::to_string(problem.GetNumber()) + ".log");
 }
 
 void RunTries(TWhiteMoveSortCall& call)
