@@ -24,9 +24,11 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/shell_utils.h"
+#include "app/solve_control.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/drawable_piece.h"
+#include "engine/search/checkmate_kind.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
@@ -313,28 +315,33 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     for (const TChessboard* after : moves) {
         char buffer[32] = {};
         after->LastMoveToText(buffer);
-        std::string text = buffer;
-        const BYTE check = after->GetCheckState();
-        if (check == 2)
-            text += "++";
-        else if (check == 1)
-            text += "+";
-        cells.push_back({text, false});
+        cells.push_back({buffer, false});
     }
     // The moves that can be redone follow, the next one to replay first; when
     // the whole list does not fit they are shortened from their end.
     const auto redo = RedoLists.find(problem->GetNumber());
+    std::size_t redoShown = 0;
     if (redo != RedoLists.end()) {
         const auto& list = redo->second.moves;
         std::size_t shown = list.size();
         const std::size_t room = cells.size() >= 42 ? 0 : 42 - cells.size();
         while (shown > room && shown > 22)
             shown -= std::min<std::size_t>(2, shown - 22);
-        shown = std::min(shown, room);
-        for (std::size_t i = 0; i < shown; ++i)
-            cells.push_back({list[list.size() - 1 - i].text + (i + 1 == shown && shown < list.size() ? "..." : ""),
-                             true});
+        redoShown = std::min(shown, room);
     }
+    // The marks of the moves made: the last one listed shows a mate or a
+    // stalemate, every other one its check.
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        cells[i].text += MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && BusyJobCount.load() == 0);
+    if (redo != RedoLists.end()) {
+        const auto& list = redo->second.moves;
+        for (std::size_t i = 0; i < redoShown; ++i)
+            cells.push_back(
+                {list[list.size() - 1 - i].text + (i + 1 == redoShown && redoShown < list.size() ? "..." : ""), true});
+    }
+    layout.movesCellTexts.clear();
+    for (const TCell& cell : cells)
+        layout.movesCellTexts.push_back(cell.text);
     const int rowHeight = cells.size() < 25 ? 25 : 16;
     layout.movesRowHeight = rowHeight;
     // Black's first move starts in the right column when the start had Black to move.
@@ -620,6 +627,23 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
 }
 
 } // namespace
+
+std::string MovesMadeMark(const TChessboard& after, bool bLastListed)
+{
+    const BYTE check = after.GetCheckState();
+    if (bLastListed && check != 0 && GetCheckmateKind(after, false) != 0)
+        return "x";
+    if (check == 2)
+        return "++";
+    if (check == 1)
+        return "+";
+    if (bLastListed && !after.IsWhiteToMove()) {
+        TChessboard probe = after;
+        if (probe.IsBlackStalemated())
+            return "=";
+    }
+    return {};
+}
 
 int ChooseStartStopImage()
 {

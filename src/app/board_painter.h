@@ -59,6 +59,8 @@ struct TMainWindowLayout {
     int lastListedRow = -1;
     int lastListedColumn = 0;
     int movesToRedoListed = 0;
+    // The texts of the listed cells, the moves made first, then those to redo.
+    std::vector<std::string> movesCellTexts;
     std::vector<TVariantMarker> markers;
     // The entries of the position details (tab "Position details"): each
     // cell and the move it names.
@@ -72,6 +74,11 @@ struct TMainWindowLayout {
 // The layout of the last paint (what commands outside the mouse handlers
 // place their controls by).
 const TMainWindowLayout& LastPaintedLayout();
+
+// The mark of a move made in the moves list, read from the position it
+// reached: "x" for a mate and "=" for a stalemate of Black when the move is
+// the last one listed, otherwise "++" for a double check, "+" for a check.
+std::string MovesMadeMark(const TChessboard& after, bool bLastListed);
 
 // The images of the start/stop button for the shell's state (resource ids).
 int ChooseStartStopImage();

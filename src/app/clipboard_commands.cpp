@@ -243,7 +243,23 @@ struct TPasteRun {
     std::wstring description{};
     bool bCastlingNote = false;
     bool bEnPassantNote = false;
+    bool bSideToMoveNote = false;
 };
+
+// Whether a FEN names a side to move other than White in its second field
+// (the reader takes the placement only: every problem has White to move).
+bool FenGivesAnotherSideToMove(const std::string& fen)
+{
+    const std::size_t placementEnd = fen.find(' ');
+    if (placementEnd == std::string::npos)
+        return false;
+    const std::size_t side = fen.find_first_not_of(' ', placementEnd);
+    if (side == std::string::npos)
+        return false;
+    const std::size_t sideEnd = fen.find(' ', side);
+    const std::string field = fen.substr(side, sideEnd == std::string::npos ? std::string::npos : sideEnd - side);
+    return field != "w" && field != "W";
+}
 
 void ShowStart(TChessProblem& problem)
 {
@@ -281,6 +297,7 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
     } catch (...) {
         bRead = false;
     }
+    run.bSideToMoveNote = bRead && FenGivesAnotherSideToMove(text);
     if (!bRead && SetPositionFromIdText(start->m_aBoard, text)) {
         start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
         start->ValidatePosition(true);
@@ -359,8 +376,17 @@ void FinishPaste(TPasteRun& run)
     if (current && VariantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
         GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*current);
+    std::wstring note;
+    if (run.bSideToMoveNote)
+        note = SelectTextByLanguage(
+            L"Uwaga: Program rozwiązuje każdy problem z posunięciem białych; strona na posunięciu podana w kodzie FEN "
+            L"nie jest uwzględniana (pozycja jest rozwiązywana jako mat białymi)",
+            L"Note: Program solves every problem with White to move; the side to move given in the FEN code is not "
+            L"taken into account (the position is solved as a mate by White)",
+            L"Увага: Програма розв'язує кожну задачу з ходом білих; вказаний у коді FEN бік, що має хід, не "
+            L"враховується (позиція розв'язується як мат білими)");
     if (run.bCastlingNote || run.bEnPassantNote)
-        InformUser(SelectTextByLanguage(
+        note += (note.empty() ? L"" : L"\n\n") + std::wstring(SelectTextByLanguage(
             L"Uwaga: Program nie uwzględnia dodatkowej informacji o roszowalności ani o biciu w przelocie (problemy "
             L"są rozwiązywane standardowo: wszystkie dostępne roszady są możliwe; bicie w przelocie nie jest możliwe "
             L"w pierwszym ruchu)",
@@ -370,6 +396,8 @@ void FinishPaste(TPasteRun& run)
             L"Увага: Програма не враховує додаткову інформацію про рокіровку чи взяття на проході (задачі "
             L"розв'язуються стандартно: усі доступні рокіровки вважаються можливими; взяття на проході в першому "
             L"ході неможливе)"));
+    if (!note.empty())
+        InformUser(note);
 }
 
 void PasteText(TPasteRun& run, const TClipboardContent& content)

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "app/displayed_problem.h"
+#include "app/document_window.h"
 #include "app/file_utils.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
@@ -35,9 +36,10 @@ bool OpenWithViewer(const std::filesystem::path& document)
     return wxLaunchDefaultApplication(wxString(document.wstring()));
 }
 
-// A document shipped with the program opened with its viewer; a missing file, or one that
-// nothing could open, is told with its full path instead of passing unnoticed.
-bool OpenShippedDocument(const char* name)
+// A document shipped with the program opened with its viewer, else in the program's own
+// window (with the text beside it, when there is one); a missing file, or one that nothing
+// could open, is told with its full path instead of passing unnoticed.
+bool OpenShippedDocument(const char* name, const char* accompanyingText = nullptr)
 {
     const std::filesystem::path document = platform::ShippedFilePath(name);
     std::error_code ec;
@@ -49,7 +51,15 @@ bool OpenShippedDocument(const char* name)
                                  TCaption::Error, wxOK | wxICON_WARNING);
         return false;
     }
-    if (!OpenWithViewer(document)) {
+    if (OpenWithViewer(document))
+        return true;
+    std::filesystem::path text;
+    if (accompanyingText) {
+        text = platform::ShippedFilePath(accompanyingText);
+        if (!std::filesystem::is_regular_file(text, ec))
+            text.clear();
+    }
+    if (!ShowDocumentWindow(MainWindowOrNull(), document, text)) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Żaden program nie otworzył pliku: ",
                                                       L"No program could open the file: ",
@@ -65,7 +75,7 @@ bool OpenShippedDocument(const char* name)
 
 void SetProcessLauncher(TProcessLauncher launcher) { Launcher() = std::move(launcher); }
 
-bool OpenHelpPicture() { return OpenShippedDocument(kHelpPictureFile); }
+bool OpenHelpPicture() { return OpenShippedDocument(kHelpPictureFile, kHelpTextFile); }
 
 bool OpenReadme() { return OpenShippedDocument(kReadmeFile); }
 

@@ -10,6 +10,8 @@
 
 inline constexpr const char* kHelpPictureFile = "help.png";
 inline constexpr const char* kReadmeFile = "readme.txt";
+// The text the help picture shows, beside it in the program's own viewer.
+inline constexpr const char* kHelpTextFile = "help_text.txt";
 
 // What starts processes: opens a document with its viewer, or runs a program with its
 // arguments (argv[0] the program) in the given folder. Tests replace them; empty restores
@@ -21,8 +23,9 @@ struct TProcessLauncher {
 void SetProcessLauncher(TProcessLauncher launcher);
 
 // The help picture and the readme shipped with the program (the program folder's copy, else
-// the one beside the executable); false when nothing was started, after a box that names the
-// missing file or the file that nothing could open.
+// the one beside the executable), opened with the desktop's viewer or, when none opens
+// them, in the program's own window (the picture with its text); false when neither shows
+// it, after a box that names the missing file or the file that nothing could open.
 bool OpenHelpPicture();
 bool OpenReadme();
 // Starts the program's own executable with the path as its only argument, in the program

@@ -1,5 +1,6 @@
 #include "app/heuristics_dialog.h"
 
+#include <map>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -1011,6 +1012,19 @@ std::string CollectionOptionText(DWORD bit, const THeuristicParameters& params)
     return squares;
 }
 
+// The dialog's choice as it stands in the position: each SH_ bit the dialog
+// shows that is set, with its parameter text.
+std::map<std::int32_t, std::string> HeuristicsChoiceOf(const TChessboard& position)
+{
+    std::map<std::int32_t, std::string> choice;
+    const THeuristicParameters params = ReadHeuristicParameters(position);
+    const DWORD controlled = HeuristicsDialogControlledBits();
+    for (DWORD bit = 1; bit != 0; bit <<= 1)
+        if ((controlled & bit) != 0 && (position.m_dwSpecialHeuristics & bit) != 0)
+            choice[static_cast<std::int32_t>(bit)] = CollectionOptionText(bit, params);
+    return choice;
+}
+
 } // namespace
 
 void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& position, DWORD maskAtOpen)
@@ -1031,10 +1045,13 @@ void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& positi
 
 int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves, BYTE count)
 {
+    // A selection confirmed as it was shown is no change of the problem.
+    const std::map<std::int32_t, std::string> choiceAtOpen = HeuristicsChoiceOf(position);
     THeuristicsDialog dialog(owner, position);
     dialog.SetFirstMoves(firstMoves, count);
     const int result = dialog.ShowModal();
-    if (result == kHeuristicsAccepted && position.m_pProblem != nullptr) {
+    if (result == kHeuristicsAccepted && position.m_pProblem != nullptr &&
+        HeuristicsChoiceOf(position) != choiceAtOpen) {
         WriteHeuristicOptionsBack(*position.m_pProblem, position, dialog.MaskAtOpen());
         // The problem now differs from its saved form: the save command and icon say so.
         RequestMenuRefresh();

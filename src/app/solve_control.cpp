@@ -25,8 +25,10 @@
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/ui_dispatch.h"
+#include "engine/runner/solve_settings.h"
 #include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary/solved_register.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "registers/temporary/aggregated_register.h"
@@ -114,6 +116,24 @@ bool LeavePositionSettingMode(TChessProblem& problem)
     return TogglePositionSettingMode();
 }
 
+// The engine solves with the threads the options give (or the problem's own
+// THREADS): a start position built for another count is replaced, and the
+// window shows the new one, ready for the solve.
+void ApplyRequestedThreadCount(TChessProblem& problem)
+{
+    const TChessboard* before = problem.GetStartPosition();
+    SetThreadCount(problem, problem.m_byRequestedThreads);
+    TChessboard* start = problem.GetStartPosition();
+    if (start == before)
+        return;
+    start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
+    start->TryValidatePosition(true);
+    if (auto* reg = problem.GetSolvedSubproblemsRegister())
+        reg->SetProblemPosition(*start, nullptr);
+    if (CurrentProblem.load() == &problem)
+        SetDisplayedPosition(start, false, false);
+}
+
 void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 {
     MarkCurrentProblemPending(true);
@@ -123,6 +143,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
     problem.m_byRequestedThreads = static_cast<BYTE>(std::min(ThreadCount.load(), 255));
+    ApplyRequestedThreadCount(problem);
     // A start from the corner of the start button asks the solved-problem record
     // first, and keeps the temporary register for it; the click is used up.
     const bool bAnswerFromRecord = std::exchange(SolveButtonCornerClicked, false);

@@ -125,12 +125,18 @@ void ReportCancelledSolve(TChessProblem& problem)
 
 namespace {
 
+// "Not found any solutions for #n" of the problem's start position.
+std::wstring NoSolutionText(TChessProblem& problem)
+{
+    return SelectTextByLanguage(L"Nie znaleziono rozwiązań dla #", L"Not found any solutions for #",
+                                L"Не знайдено розв'язків для #") +
+           std::to_wstring(problem.GetStartPosition()->m_shPliesLeft / 2 + 1);
+}
+
 void ShowNoSolutionBox(TChessProblem& problem)
 {
     const TChessboard& start = *problem.GetStartPosition();
-    std::wstring text = SelectTextByLanguage(L"Nie znaleziono rozwiązań dla #", L"Not found any solutions for #",
-                                             L"Не знайдено розв'язків для #") +
-                        std::to_wstring(start.m_shPliesLeft / 2 + 1);
+    std::wstring text = NoSolutionText(problem);
     text += NoSolutionNotes(SolveRunPassChoices(), problem.m_bFullSearch != 0, start.m_shPliesLeft);
     PostBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
 }
@@ -173,6 +179,9 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
     else if (bStopped)
         SetStatusText(result + SelectTextByLanguage(L" (zatrzymane przez użytkownika)", L" (stopped by user)",
                                                     L" (зупинено користувачем)"));
+    else if (solutions.empty())
+        // The time alone would say nothing: the status says what the box says.
+        SetStatusText(NoSolutionText(problem) + result);
     else
         SetStatusText(result);
 }

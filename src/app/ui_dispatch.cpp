@@ -1,5 +1,6 @@
 #include "app/ui_dispatch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -9,10 +10,13 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 // After the toolkit's own box, which the generic one builds on.
 #include <wx/generic/msgdlgg.h>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
 #include <wx/thread.h>
 
 #include "app/language_texts.h"
@@ -60,6 +64,47 @@ int DialogIdOfAnswer(int answer)
     }
 }
 
+// The text of a box broken into lines at blanks, so that the box keeps to a
+// readable width instead of spreading its lines over the whole screen. The
+// lines are measured in the font the box shows them in; a word wider than a
+// line stands on a line of its own.
+wxString WrapBoxText(const wxString& text, int width)
+{
+    wxScreenDC dc;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    wxString wrapped;
+    const wxArrayString paragraphs = wxSplit(text, '\n', '\0');
+    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+        if (p > 0)
+            wrapped += '\n';
+        wxString line;
+        const wxArrayString words = wxSplit(paragraphs[p], ' ', '\0');
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            const wxString candidate = w == 0 ? words[w] : line + ' ' + words[w];
+            if (w > 0 && !line.empty() && dc.GetTextExtent(candidate).x > width) {
+                wrapped += line + '\n';
+                line = words[w];
+            } else {
+                line = candidate;
+            }
+        }
+        wrapped += line;
+    }
+    return wrapped;
+}
+
+} // namespace
+
+int MessageBoxTextWidth(const wxWindow* owner)
+{
+    wxScreenDC dc;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const int display = (owner ? wxDisplay(owner) : wxDisplay(0u)).GetClientArea().GetWidth();
+    return std::max(200, std::min(75 * dc.GetCharWidth(), display / 2));
+}
+
+namespace {
+
 int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style)
 {
     ++g_openBoxes;
@@ -80,6 +125,7 @@ int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring
     }
     // A box of our own (not the toolkit's native one) can be ended from outside its loop.
     wxGenericMessageDialog dialog(owner, wxString(text), wxString(caption), style | wxCENTRE);
+    dialog.SetMessage(WrapBoxText(wxString(text), MessageBoxTextWidth(owner)));
     g_shownDialogs.push_back(&dialog);
     struct TGone {
         wxGenericMessageDialog* dialog;

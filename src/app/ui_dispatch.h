@@ -40,7 +40,11 @@ void PostToUiThread(std::function<void()> task);
 
 // Message boxes. Styles and answers are those of wxMessageBox (wxOK,
 // wxYES_NO, wxICON_INFORMATION, ... ; answers wxOK, wxYES, wxNO, wxCANCEL).
+// The box breaks its text into lines no wider than MessageBoxTextWidth.
 int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style);
+// The widest line of a box's text, in pixels: 75 average characters of its
+// font, at most half the width of the display of the owner (null: the first).
+int MessageBoxTextWidth(const wxWindow* owner);
 
 // True on the UI thread while a message box waits for its answer (it runs
 // an event loop of its own, in which the window that owns it must stay).

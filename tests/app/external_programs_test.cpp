@@ -7,6 +7,10 @@
 #include <iterator>
 #include <map>
 
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+
+#include "app/document_window.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
 #include "app/ui_dispatch.h"
@@ -76,6 +80,69 @@ TEST_F(ExternalPrograms, AMissingHelpFileIsNamedInABox)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], L"File not found: " + (folder.Path() / "help.png").wstring());
     EXPECT_EQ(boxes[1], L"File not found: " + (folder.Path() / "readme.txt").wstring());
+}
+
+TEST_F(ExternalPrograms, WithoutAViewerTheHelpAndTheReadmeOpenInTheProgramsOwnWindow)
+{
+    if (!s_ready)
+        GTEST_SKIP() << "no display";
+    std::vector<std::wstring> boxes;
+    SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+        boxes.push_back(text);
+        return wxOK;
+    });
+    // A desktop with no program for pictures or texts.
+    SetProcessLauncher({[](const std::filesystem::path&) { return false; }, {}});
+    const support::TTempFolder folder("tq_external_own_viewer");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    const std::filesystem::path shipped = std::filesystem::path(TQ_SOURCE_DIR) / "resources" / "help";
+    for (const char* name : {kHelpPictureFile, kHelpTextFile, kReadmeFile})
+        std::filesystem::copy_file(shipped / name, folder.Path() / name);
+    auto shownFor = [](const char* name) -> TDocumentWindow* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* shown = dynamic_cast<TDocumentWindow*>(window);
+                shown && shown->IsShown() && shown->Document().filename() == name)
+                return shown;
+        return nullptr;
+    };
+    auto fileText = [&](const char* name) {
+        std::ifstream in(folder.Path() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    EXPECT_TRUE(OpenHelpPicture());
+    TDocumentWindow* help = shownFor(kHelpPictureFile);
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->Picture(), nullptr);
+    EXPECT_EQ(help->Picture()->GetBitmap().GetSize(), wxSize(972, 708));
+    ASSERT_NE(help->Text(), nullptr);
+    EXPECT_EQ(help->Text()->GetValue().utf8_string(), fileText(kHelpTextFile));
+    // Asked again, the same window comes to the front.
+    EXPECT_TRUE(OpenHelpPicture());
+    EXPECT_EQ(shownFor(kHelpPictureFile), help);
+
+    EXPECT_TRUE(OpenReadme());
+    TDocumentWindow* readme = shownFor(kReadmeFile);
+    ASSERT_NE(readme, nullptr);
+    EXPECT_EQ(readme->Picture(), nullptr);
+    ASSERT_NE(readme->Text(), nullptr);
+    EXPECT_EQ(readme->Text()->GetValue().utf8_string(), fileText(kReadmeFile));
+    EXPECT_TRUE(boxes.empty());
+    help->Destroy();
+    readme->Destroy();
+    wxTheApp->ProcessIdle();
+
+    // A picture that nothing can read, without its text: the box names it.
+    std::filesystem::remove(folder.Path() / kHelpTextFile);
+    std::ofstream(folder.Path() / kHelpPictureFile, std::ios::trunc) << "no picture";
+    EXPECT_FALSE(OpenHelpPicture());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], L"No program could open the file: " + (folder.Path() / kHelpPictureFile).wstring());
+    wxTheApp->ProcessIdle();
+    platform::SetProgramFolder(savedFolder);
+    SetProcessLauncher({});
+    SetMessageBoxHandler({});
 }
 
 namespace {

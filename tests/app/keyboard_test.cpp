@@ -14,7 +14,12 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "app/board_painter.h"
+#include "app/clipboard_commands.h"
 #include "app/displayed_problem.h"
+#include "app/heuristics_dialog.h"
+#include "app/progress_panel.h"
+#include "app/solve_control.h"
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
@@ -62,7 +67,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         LanguageId = 0;
-        OpenShellOn(kTwoProblems, "keys.cp");
+        OpenShellOn(m_collection, "keys.cp");
         if (HasFatalFailure())
             return;
         m_frame->Raise();
@@ -101,6 +106,7 @@ protected:
     wxUIActionSimulator m_simulator;
     TCommandRecorder m_recorder;
     bool m_recording = false;
+    const char* m_collection = kTwoProblems;
 };
 
 TEST_F(KeyboardTest, EveryAcceleratorOfTheTableRunsItsCommandInEveryLanguage)
@@ -148,6 +154,160 @@ TEST_F(KeyboardTest, AnOpenEditorTakesTheKeysAndGivesThemBackWhenItCloses)
     m_frame->SyncAcceleratorsWithEditors();
     m_frame->ReclaimKeyboardFocus();
     EXPECT_EQ(Press(WXK_F5, wxMOD_NONE), std::vector<int>{res::ACC_SOLVE});
+}
+
+// Problems solved from the keyboard: a mate in one, and a mate in four (long
+// enough for the heuristics to be asked).
+constexpr const char* kProblemsToSolve =
+    "UTF-8\n\n"
+    "1 #1\n{\n\tDescription: Rook mates\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n\n"
+    "2 #4\n{\n\tDescription: White to move mates in 4\n\tFEN: 8/1P6/1NK1R3/8/8/8/6pk/4N3\n}\n";
+
+class KeyboardSolveTest : public KeyboardTest {
+protected:
+    KeyboardSolveTest() { m_collection = kProblemsToSolve; }
+
+    void SetUp() override
+    {
+        KeyboardTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
+        ClipboardText(L"");
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+    }
+    void TearDown() override
+    {
+        if (s_ready)
+            SetClipboardBackend({});
+        KeyboardTest::TearDown();
+    }
+
+    // What the paste finds on the clipboard.
+    void ClipboardText(const std::wstring& text)
+    {
+        SetClipboardBackend({[](const std::wstring&, bool) { return true; },
+                             [text](TClipboardContent& content) {
+                                 content = {};
+                                 content.kind = TClipboardContent::TKind::Text;
+                                 content.bUnicode = true;
+                                 content.text = text;
+                                 return true;
+                             }});
+    }
+
+    bool Idle() const { return !IsCurrentProblemPending() && MainVariantPlayState == 0 && BusyJobCount.load() == 0; }
+
+    // Presses the key until the condition holds (a press made while the
+    // window was still taking the focus is pressed again); false after three.
+    template <class F>
+    bool PressUntil(int key, int modifiers, F&& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_simulator.Char(key, modifiers);
+            if (Pump(done, std::chrono::milliseconds(1500)))
+                return true;
+            m_frame->ReclaimKeyboardFocus();
+        }
+        return false;
+    }
+};
+
+TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
+{
+    const std::wstring sideNote = L"Note: Program solves every problem with White to move; the side to move given in "
+                                  L"the FEN code is not taken into account (the position is solved as a mate by White)";
+    const std::wstring castlingNote = L"Note: Program does not consider additional information about castling or en "
+                                      L"passant (problems are solved in a standard way: all available castlings are "
+                                      L"treated as possible; en passant is not possible in the first move)";
+    struct TCase {
+        const wchar_t* fen;
+        std::vector<std::wstring> boxes;
+    };
+    const TCase cases[] = {
+        {L"1N6/5KN1/4P3/3Q4/4r2r/4Q3/8/7k b - - 0 1", {sideNote}},
+        {L"1N6/5KN1/4P3/3Q4/4r2r/4Q3/8/7k w - - 0 1", {}},
+        {L"1N6/5KN1/4P3/3Q4/4r2r/4Q3/8/7k", {}},
+        {L"4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", {sideNote + L"\n\n" + castlingNote}},
+        {L"4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1", {castlingNote}},
+    };
+    for (const TCase& c : cases) {
+        ClipboardText(c.fen);
+        m_boxes.clear();
+        const std::string placement = WideToNarrow(std::wstring(c.fen).substr(0, std::wstring(c.fen).find(L' ')));
+        EXPECT_TRUE(PressUntil('V', wxMOD_CONTROL, [&] {
+            return CurrentProblem.load()->GetStartPosition()->GetFENString(true) == placement;
+        })) << WideToNarrow(c.fen);
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_EQ(m_boxes, c.boxes) << WideToNarrow(c.fen);
+        // The position is the problem's, with White to move, whatever the FEN said.
+        EXPECT_TRUE(CurrentProblem.load()->GetStartPosition()->IsWhiteToMove());
+    }
+}
+
+TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheMovesList)
+{
+    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] { return IsCurrentProblemPending() || MainVariantPlayState != 0; }));
+    ASSERT_TRUE(Pump([this] { return Idle() && DisplayedPosition.load()->m_pParent != nullptr; },
+                     std::chrono::seconds(30)));
+    Render();
+    const std::vector<std::string> cells = LastPaintedLayout().movesCellTexts;
+    EXPECT_EQ(cells, std::vector<std::string>{"Ra1-a8x"});
+    // The status strip names the key with the same mark.
+    EXPECT_NE(ProgressPanelState.m_message.find(L"Ra1-a8x"), std::wstring::npos)
+        << WideToNarrow(ProgressPanelState.m_message);
+}
+
+TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUnchanged)
+{
+    m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
+    ASSERT_EQ(CurrentProblemNumber.load(), 2);
+    ASSERT_FALSE(IsCurrentProblemModified());
+    const auto optionsBefore = CurrentProblem.load()->m_heuristicOptions;
+    // The dialog runs a loop of its own: the user's click is made from there.
+    DWORD shownMask = 0;
+    bool bClicked = false;
+    auto clickOk = [&](wxIdleEvent& event) {
+        event.Skip();
+        event.RequestMore();
+        if (bClicked)
+            return;
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<THeuristicsDialog*>(window);
+            wxWindow* ok = dialog && dialog->IsModal() && dialog->IsShownOnScreen() ? dialog->FindWindow(wxID_OK)
+                                                                                    : nullptr;
+            if (!ok)
+                continue;
+            shownMask = dialog->MaskAtOpen();
+            bClicked = true;
+            // The user clicks OK without touching anything.
+            m_simulator.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+            m_simulator.MouseClick();
+            return;
+        }
+    };
+    wxTheApp->Bind(wxEVT_IDLE, clickOk);
+    EXPECT_TRUE(PressUntil(WXK_F5, wxMOD_CONTROL, [&] { return bClicked || IsCurrentProblemPending(); }));
+    const bool bAnswered = Pump(
+        [&] {
+            if (!bClicked)
+                return false;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<THeuristicsDialog*>(window); shown && shown->IsModal())
+                    return false;
+            return true;
+        },
+        std::chrono::seconds(30));
+    wxTheApp->Unbind(wxEVT_IDLE, clickOk);
+    ASSERT_TRUE(bAnswered);
+    EXPECT_NE(shownMask, 0u) << "the engine chose no heuristics: the dialog had nothing to write";
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(CurrentProblem.load()->m_heuristicOptions, optionsBefore);
+    StopAllSolves();
+    Pump([this] { return Idle(); }, std::chrono::seconds(20));
+    EXPECT_FALSE(IsCurrentProblemModified());
 }
 
 } // namespace

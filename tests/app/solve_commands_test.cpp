@@ -4,6 +4,7 @@
 // save, save as and append, and the affinity and status-text mends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <filesystem>
@@ -212,6 +213,31 @@ TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMov
     EXPECT_TRUE(StatusNamesKey(threeMover, *threeMoverKeys.begin())) << WideToNarrow(threeMover);
     EXPECT_TRUE(std::regex_search(WideToNarrow(threeMover), std::regex(R"(sec\.\); threat: .+ \(#[12]\))")))
         << WideToNarrow(threeMover);
+}
+
+TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
+{
+    OpenWindowWithSample();
+    struct TCase {
+        std::int32_t problem;
+        int threads;
+    };
+    for (const TCase c : {TCase{2, 3}, TCase{3, 1}, TCase{4, 2}}) {
+        ThreadCount = c.threads;
+        GoTo(c.problem);
+        const std::string placement = CurrentProblem.load()->GetStartPosition()->GetFENString(true);
+        const std::set<std::string> keys = FixtureKeys(placement);
+        ASSERT_FALSE(keys.empty()) << placement;
+        const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return StatusNamesKey(report, key); }))
+            << c.threads << " threads: " << WideToNarrow(report);
+        TChessProblem* problem = CurrentProblem.load();
+        EXPECT_EQ(int{problem->m_byBoardThreads}, c.threads);
+        EXPECT_EQ(problem->HasMultithreadedStartPosition(), c.threads > 1);
+        EXPECT_EQ(problem->GetStartPosition()->GetFENString(true), placement);
+        ASSERT_TRUE(Pump([] { return BoardAnimationCounter.load() == 0; }, 5s));
+        EXPECT_EQ(DisplayedPosition.load()->m_pParent, problem->GetStartPosition()) << "the key stands on the board";
+    }
 }
 
 TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolve)

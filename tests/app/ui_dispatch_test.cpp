@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -10,7 +11,11 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
+// After the toolkit's own box, which the generic one builds on.
+#include <wx/generic/msgdlgg.h>
+#include <wx/stattext.h>
 
 #include "app/language_texts.h"
 #include "app/ui_dispatch.h"
@@ -164,6 +169,55 @@ TEST_F(UiDispatchTest, ClipboardTextComesBackAsUtf8)
     wxTheClipboard->Close();
     EXPECT_EQ(GetClipboardTextAnsi(), "\xC5\x81\xC3\xB3" "d\xC5\xBA 1.Qh5");
     EXPECT_FALSE(wxTheClipboard->IsOpened());
+}
+
+// A long text keeps the box to a readable width and is shown whole: each line
+// of it fits the text control that holds it, and every word is there.
+TEST_F(UiDispatchTest, ALongTextIsBrokenIntoLinesThatTheBoxShowsWhole)
+{
+    const std::wstring text =
+        L"Click the button with the thread icon at its bottom to decrease number of engine threads or at its top "
+        L"in order to increase number of engine threads.\n\nOpen Options dialog box to be able to change also "
+        L"number of levels of multithreading (by default only various possibilities of the first move are "
+        L"analyzed in parallel, unless your processor has at least 6 cores - in such case two levels of "
+        L"multithreading are selected by default)";
+    wxString shown;
+    int widest = 0;
+    int boxWidth = 0;
+    int displayWidth = 0;
+    bool bAllFit = true;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxGenericMessageDialog*>(window);
+            if (!box)
+                continue;
+            boxWidth = box->GetSize().x;
+            displayWidth = wxDisplay(box).GetClientArea().GetWidth();
+            const wxRect inside(wxPoint(0, 0), box->GetClientSize());
+            for (wxWindow* child : box->GetChildren()) {
+                auto* line = dynamic_cast<wxStaticText*>(child);
+                if (!line)
+                    continue;
+                const int extent = line->GetTextExtent(line->GetLabel()).x;
+                widest = std::max(widest, extent);
+                bAllFit = bAllFit && extent <= line->GetSize().x && inside.Contains(line->GetRect());
+                shown += (shown.empty() ? "" : " ") + line->GetLabel();
+            }
+        }
+        DismissOpenMessageBoxes();
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, text, L"Information", wxOK | wxICON_INFORMATION), wxOK);
+    ASSERT_GT(displayWidth, 0) << "no box was shown";
+    EXPECT_TRUE(bAllFit);
+    EXPECT_LE(boxWidth, displayWidth * 2 / 3);
+    EXPECT_GT(widest, 0);
+    // The words in their order, the paragraph breaks read as blanks.
+    wxString expected(text);
+    expected.Replace("\n\n", " ");
+    wxString words = shown;
+    while (words.Replace("  ", " ") > 0) {
+    }
+    EXPECT_EQ(words.ToStdWstring(), expected.ToStdWstring());
 }
 
 } // namespace
