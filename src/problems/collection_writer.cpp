@@ -1,12 +1,10 @@
 #include "problems/collection_writer.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "board/move_text.h"
@@ -286,60 +284,69 @@ std::filesystem::path SaveTemporaryPath(const std::wstring& path)
     return temporary;
 }
 
-void RemoveStaleSaveLeftover(const std::wstring& path)
+std::filesystem::path SaveBackupPath(const std::wstring& path)
 {
-    namespace fs = std::filesystem;
-    // A save writes a collection in well under this; an older temporary belongs to no save.
-    constexpr auto kOlderThanAnySave = std::chrono::minutes(2);
-    const fs::path temporary = SaveTemporaryPath(path);
-    std::error_code ec;
-    if (!fs::is_regular_file(temporary, ec))
-        return;
-    const auto written = fs::last_write_time(temporary, ec);
-    if (ec || fs::file_time_type::clock::now() - written < kOlderThanAnySave)
-        return;
-    fs::remove(temporary, ec);
+    std::filesystem::path backup = ToFsPath(path);
+    backup += ".BAK";
+    return backup;
 }
 
-void WriteFileReplacing(const std::wstring& path, const std::string& text, bool bKeepBackup)
+void RemoveStaleSaveLeftover(const std::wstring& path)
 {
-    namespace fs = std::filesystem;
-    const fs::path target = ToFsPath(path);
-    const fs::path temporary = SaveTemporaryPath(path);
-    // Only a save whose new contents reached the disk touches the backup.
-    const auto keepBackup = [&] {
-        std::error_code ec;
-        if (!bKeepBackup || !fs::is_regular_file(target, ec))
-            return;
-        // The old file is copied, not moved, so the path never stops holding a whole collection.
-        fs::path backup = target;
-        backup += ".BAK";
-        for (int n = 1; !fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec) && n <= 99; ++n) {
-            backup = target;
-            backup += ".BAK" + std::to_string(n);
-        }
-    };
-    errno = 0;
-    const platform::ReplaceOutcome outcome = platform::ReplaceFileAtomically(target, text, temporary, keepBackup);
-    const int reason = errno;
-    // The system's reason (permission denied, no space left...) follows the file's name.
-    const std::wstring because =
-        reason != 0 ? L" (" + Utf8ToWide(std::generic_category().message(reason), TUtf8Errors::Replace) + L")" : L"";
-    switch (outcome) {
-    case platform::ReplaceOutcome::Replaced: return;
-    case platform::ReplaceOutcome::CannotCreate: throw std::wstring(L"Error opening file: ") + path + because;
-    case platform::ReplaceOutcome::CannotWrite: throw std::wstring(L"Error writing file: ") + path + because;
-    }
+    // A save writes a collection in well under this; an older temporary that no save has
+    // locked belongs to a save that was killed.
+    constexpr auto kOlderThanAnySave = std::chrono::minutes(2);
+    platform::RemoveReplaceLeftovers(SaveTemporaryPath(path), SaveBackupPath(path), kOlderThanAnySave);
 }
+
+void WriteFileReplacing(const std::wstring& path, const std::string& text, bool bKeepBackup,
+                        const std::function<void(platform::ReplaceStep)>& onStep)
+{
+    const platform::ReplaceResult result = platform::ReplaceFileKeepingBackup(
+        ToFsPath(path), text, SaveTemporaryPath(path), bKeepBackup ? SaveBackupPath(path) : std::filesystem::path(),
+        onStep);
+    if (result.outcome == platform::ReplaceOutcome::Replaced)
+        return;
+    // The file that failed (often the temporary beside the collection), then the system's reason.
+    std::wstring message = result.outcome == platform::ReplaceOutcome::CannotCreate ? L"Error opening file: "
+                                                                                     : L"Error writing file: ";
+    message += Utf8ToWide(result.failedFile.string(), TUtf8Errors::Replace);
+    if (!result.reason.empty())
+        message += L" (" + Utf8ToWide(result.reason, TUtf8Errors::Replace) + L")";
+    throw message;
+}
+
+namespace {
+
+// Closes the collection's change watch, so that the save's own writes are not taken for
+// another program's, and arms it again however the save ends: after a failed save another
+// program's change of the file must still be noticed.
+class TChangeWatchPause {
+public:
+    explicit TChangeWatchPause(TProblemFile& collection) : m_collection(collection)
+    {
+        if (m_collection.IsWatchArmed())
+            m_collection.CloseChangeNotification();
+    }
+    ~TChangeWatchPause()
+    {
+        if (!m_collection.m_path.empty())
+            m_collection.ArmChangeNotification();
+    }
+    TChangeWatchPause(const TChangeWatchPause&) = delete;
+    TChangeWatchPause& operator=(const TChangeWatchPause&) = delete;
+
+private:
+    TProblemFile& m_collection;
+};
+
+} // namespace
 
 void SaveProblemFile(TProblemFile& collection, const std::wstring& path)
 {
-    if (collection.IsWatchArmed())
-        collection.CloseChangeNotification();
+    const TChangeWatchPause pause(collection);
     for (const auto& [file, bAnnotations] : CollectionFiles(path))
         WriteFileReplacing(file, WriteCollectionText(collection.m_problems, bAnnotations), true);
-    if (!collection.m_path.empty())
-        collection.ArmChangeNotification();
 }
 
 void SaveProblemFile(const std::wstring& path)

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "platform/file_replace.h"
+
 class TChessProblem;
 class TProblemFile;
 
@@ -20,21 +22,27 @@ std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& pr
 
 // Writes the text to a temporary file beside the path, checks the write, keeps
 // the old file as path + ".BAK" (when bKeepBackup and it exists) and renames the
-// new file over the path. The old file stays untouched on any failure. Throws
-// the wide "Error opening file: " or "Error writing file: " and the path.
-void WriteFileReplacing(const std::wstring& path, const std::string& text, bool bKeepBackup);
+// new file over the path. At every moment the path holds a whole collection, and
+// so does the ".BAK" once it exists; the old file stays untouched on any failure.
+// Throws the wide "Error opening file: " or "Error writing file: " followed by the
+// file that failed (the temporary, the backup or the path) and the system's reason
+// in brackets. onStep is called at each step of the replacement (tests stop there).
+void WriteFileReplacing(const std::wstring& path, const std::string& text, bool bKeepBackup,
+                        const std::function<void(platform::ReplaceStep)>& onStep = {});
 
 // The temporary file that a save of the path writes before the new file takes the name.
 std::filesystem::path SaveTemporaryPath(const std::wstring& path);
-// Removes the temporary left by a save that never ended (the program was killed
-// while writing), once it is older than any save lasts; a save of another copy
-// of the program that is writing it right now is left alone. The next save
-// would write over it anyway.
+// The backup that a save keeps of the file it replaces: the path with ".BAK" appended.
+std::filesystem::path SaveBackupPath(const std::wstring& path);
+// Removes the temporaries left by a save that never ended (the program was
+// killed while writing), once they are older than any save lasts; a save of
+// another copy of the program that is writing them right now (it holds the
+// temporary's lock) is left alone. The next save reuses them anyway.
 void RemoveStaleSaveLeftover(const std::wstring& path);
 
 // Saves a collection to the path (two files with the comment-compatibility
 // setting: path + "x" with annotations, the path without); the change watch of
-// the collection is closed meanwhile and armed again after a successful save.
+// the collection is closed meanwhile and armed again however the save ends.
 void SaveProblemFile(TProblemFile& collection, const std::wstring& path);
 // Saves the open collection.
 void SaveProblemFile(const std::wstring& path);

@@ -260,7 +260,8 @@ TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
         WriteFileReplacing(folder.File("c.cp"), "new contents", true);
         FAIL() << "no exception";
     } catch (const std::wstring& message) {
-        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp") + L" (Is a directory)");
+        // The message names the file that could not be created: the temporary beside the collection.
+        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp.saving") + L" (Is a directory)");
     }
     EXPECT_EQ(ReadFileBytes(target), "old contents");
     EXPECT_FALSE(fs::exists(folder.path / "c.cp.BAK"));
@@ -269,7 +270,8 @@ TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
         WriteFileReplacing(folder.File("missing/c.cp"), "x", true);
         FAIL() << "no exception";
     } catch (const std::wstring& message) {
-        EXPECT_EQ(message, L"Error opening file: " + folder.File("missing/c.cp") + L" (No such file or directory)");
+        EXPECT_EQ(message,
+                  L"Error opening file: " + folder.File("missing/c.cp.saving") + L" (No such file or directory)");
     }
 }
 
@@ -301,6 +303,32 @@ TEST(CollectionWriter, ATemporaryLeftByAKilledSaveNeverSurvivesTheNextSaveOrAnOl
     EXPECT_EQ(openedLater.m_problems.size(), 2u);
     opened.DeleteAllProblems();
     openedLater.DeleteAllProblems();
+}
+
+// Sort indications are written grouped by move number, ascending, and in the order read
+// within each group: a text that gives numbered items before unnumbered ones comes back
+// with the groups in their order and with the same meaning.
+TEST(CollectionWriter, SortIndicationsAreWrittenByMoveNumberKeepingTheOrderWithinEachGroup)
+{
+    struct Case {
+        const char* read;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"1.Rd4-c4; ~Rd4:d1+", "~Rd4:d1+; 1.Rd4-c4"},
+        {"~Rd4:d1+; 1.Rd4-c4", "~Rd4:d1+; 1.Rd4-c4"},
+        {"2.e4; 1.Qh5; 1.Qd1-a4+; Kd2; Kb2", "Kd2; Kb2; 1.Qh5; 1.Qd1-a4+; 2.e4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        TLoaded loaded;
+        ASSERT_EQ(LoadText(std::string("1 #2\n//@SortIndications: ") + c.read + "\n{ W: Ke1 B: ke8 }", loaded), "");
+        const std::string text = WriteCollectionText(loaded.problems, true);
+        EXPECT_NE(text.find(std::string("//@SortIndications: ") + c.written + "\n"), std::string::npos) << text;
+        TLoaded reread;
+        ASSERT_EQ(LoadText(text, reread), "");
+        EXPECT_TRUE(AreSortIndicationMapsEqual(loaded.at(1).m_sortIndications, reread.at(1).m_sortIndications));
+    }
 }
 
 TEST(CollectionWriter, SaveAndLoadThroughFiles)
