@@ -54,6 +54,22 @@ void PostStatus(const std::wstring& text)
     });
 }
 
+// A command refused while the work runs keeps its reason in the status text
+// for a while before the progress reports take the status text back.
+constexpr std::uint64_t kRefusalShownMs = 3000;
+std::atomic<std::uint64_t> g_progressHeldUntil{0};
+
+void PostProgressStatus(const std::wstring& text)
+{
+    // Looked at when the report reaches the UI thread: a report queued before the refusal is dropped too.
+    PostToUiThread([text] {
+        if (platform::GetTickCount64() < g_progressHeldUntil.load())
+            return;
+        SetStatusText(text);
+        RepaintMainWindow(false);
+    });
+}
+
 // A box of the worker, owned by the main window, shown on the UI thread; its answer (wxCANCEL when the window is gone).
 int AskOnUiThread(const std::wstring& text, TCaption caption, long style)
 {
@@ -307,8 +323,9 @@ double SecondsLeftInLevel(int level, double percent)
 void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
 {
     const int level = 2 * moves - 1 + (bBlack ? 1 : 0);
-    PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()) +
-               PrecalcLevelEstimateText(level, SecondsLeftInLevel(level, percent)));
+    PostProgressStatus(
+        PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()) +
+        PrecalcLevelEstimateText(level, SecondsLeftInLevel(level, percent)));
 }
 
 // The question about a data file found at the start of a generation (the
@@ -451,7 +468,7 @@ TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice
     options.bPartial = choice.bPartial;
     options.bSecondPass = choice.bSecondPass;
     options.isStopped = [] { return g_stopRequested.load(); };
-    options.status = [](const std::string& text) { PostStatus(Wide(text)); };
+    options.status = [](const std::string& text) { PostProgressStatus(Wide(text)); };
     if (!choice.bScan) {
         options.askTryFix = [] {
             return AskOnUiThread(L"Error encountered. Try fix?", TCaption::Question, wxYES_NO | wxICON_QUESTION) ==
@@ -552,6 +569,7 @@ bool RefuseWhilePrecalcWorkRuns()
 {
     if (!IsPrecalcWorkRunning())
         return false;
+    g_progressHeldUntil = platform::GetTickCount64() + kRefusalShownMs;
     SetStatusText(kRunningText);
     RepaintMainWindow(false);
     return true;
