@@ -8,6 +8,7 @@
 #include "app/find_dialog.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/precalc_commands.h"
 #include "app/settings.h"
 #include "app/tray_icon.h"
 #include "platform/process.h"
@@ -327,7 +328,8 @@ void RefreshMenuStateNow()
         EnableItem(id, !P && !W && D && !A);
     EnableItem(res::CMD_SOLVE_SHOW_MAIN_VARIANT, !P && D && !A);
     EnableItem(res::CMD_MOVE_COMMENT, !P && E && !A);
-    EnableItem(res::CMD_STOP, P || A);
+    // A generation or verification of precalculated data is stopped by the same command.
+    EnableItem(res::CMD_STOP, P || A || IsPrecalcWorkRunning());
     EnableItem(res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
     EnableItem(res::CMD_PAUSE_ONE_THREAD, P && !F && PeekedThreadIndex != -1 && S1 != 2 && S2 != 2);
     EnableItem(res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));

@@ -350,5 +350,12 @@ void InstallGlobalRegisterUserInterface()
                                         wxYES_NO | wxICON_QUESTION) == wxYES;
     };
     ui.ctrlAndShiftHeld = [] { return wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT); };
+    // Loads run on search threads: the note reaches the status text on the UI thread.
+    ui.status = [](const std::string& text) {
+        PostToUiThread([wide = NarrowToWide(text)] {
+            SetStatusText(wide);
+            RepaintMainWindow(false);
+        });
+    };
     SetGlobalRegisterUserInterface(std::move(ui));
 }

@@ -27,6 +27,7 @@
 #include "engine/search/global_register_entries.h"
 #include "platform/system_info.h"
 #include "platform/thread.h"
+#include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
@@ -48,6 +49,22 @@ std::wstring Wide(const std::string& text) { return wxString::FromUTF8(text).ToS
 void PostStatus(const std::wstring& text)
 {
     PostToUiThread([text] {
+        SetStatusText(text);
+        RepaintMainWindow(false);
+    });
+}
+
+// A command refused while the work runs keeps its reason in the status text
+// for a while before the progress reports take the status text back.
+constexpr std::uint64_t kRefusalShownMs = 3000;
+std::atomic<std::uint64_t> g_progressHeldUntil{0};
+
+void PostProgressStatus(const std::wstring& text)
+{
+    // Looked at when the report reaches the UI thread: a report queued before the refusal is dropped too.
+    PostToUiThread([text] {
+        if (platform::GetTickCount64() < g_progressHeldUntil.load())
+            return;
         SetStatusText(text);
         RepaintMainWindow(false);
     });
@@ -237,6 +254,8 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
             }
             settings.Restore();
             g_running = false;
+            // The stop command was enabled for the run.
+            PostToUiThread([] { RequestMenuRefresh(); });
         },
         platform::StackSizeForPlies(kMaxPlies));
     if (!g_worker) {
@@ -245,6 +264,7 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
         SetStatusText(L"Failure");
         return false;
     }
+    RequestMenuRefresh();
     return true;
 }
 
@@ -279,10 +299,33 @@ void ReportFailedGeneration(const TGenerationOutcome& outcome)
 
 bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
 
+// The level of the last progress report and when it began, for the estimate of the time it still takes.
+std::mutex g_levelClockLock;
+int g_reportedLevel = 0;
+std::uint64_t g_levelStartTick = 0;
+
+// Seconds the level still takes at the pace so far; -1 while there is no pace yet.
+double SecondsLeftInLevel(int level, double percent)
+{
+    std::lock_guard lock(g_levelClockLock);
+    const std::uint64_t now = platform::GetTickCount64();
+    if (level != g_reportedLevel) {
+        g_reportedLevel = level;
+        g_levelStartTick = now;
+    }
+    const double elapsed = static_cast<double>(now - g_levelStartTick) / 1000.0;
+    if (percent < 1.0 || elapsed < 1.0)
+        return -1;
+    return elapsed * (100.0 - percent) / percent;
+}
+
 // A generation's progress report in the status text.
 void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
 {
-    PostStatus(PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()));
+    const int level = 2 * moves - 1 + (bBlack ? 1 : 0);
+    PostProgressStatus(
+        PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()) +
+        PrecalcLevelEstimateText(level, SecondsLeftInLevel(level, percent)));
 }
 
 // The question about a data file found at the start of a generation (the
@@ -425,7 +468,7 @@ TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice
     options.bPartial = choice.bPartial;
     options.bSecondPass = choice.bSecondPass;
     options.isStopped = [] { return g_stopRequested.load(); };
-    options.status = [](const std::string& text) { PostStatus(Wide(text)); };
+    options.status = [](const std::string& text) { PostProgressStatus(Wide(text)); };
     if (!choice.bScan) {
         options.askTryFix = [] {
             return AskOnUiThread(L"Error encountered. Try fix?", TCaption::Question, wxYES_NO | wxICON_QUESTION) ==
@@ -526,6 +569,7 @@ bool RefuseWhilePrecalcWorkRuns()
 {
     if (!IsPrecalcWorkRunning())
         return false;
+    g_progressHeldUntil = platform::GetTickCount64() + kRefusalShownMs;
     SetStatusText(kRunningText);
     RepaintMainWindow(false);
     return true;
@@ -625,6 +669,21 @@ void WaitForPrecalcWork()
     }
     if (worker)
         platform::WaitForThread(worker);
+}
+
+std::wstring PrecalcLevelEstimateText(int level, double secondsLeft)
+{
+    std::wstring text = L", level " + std::to_wstring(level);
+    if (secondsLeft < 0)
+        return text;
+    const auto seconds = static_cast<std::uint64_t>(secondsLeft + 0.5);
+    if (seconds < 60)
+        return text + L", about " + std::to_wstring(seconds) + L" s left of it";
+    if (seconds < 3600)
+        return text + L", about " + std::to_wstring((seconds + 30) / 60) + L" min left of it";
+    wchar_t hours[32];
+    std::swprintf(hours, 32, L"%0.1f", static_cast<double>(seconds) / 3600.0);
+    return text + L", about " + hours + L" h left of it";
 }
 
 std::wstring FormatPrecalcMemory(std::uint64_t bytes)

@@ -31,5 +31,9 @@ void WaitForPrecalcWork();
 // 0x8000) and the percent done.
 std::wstring PrecalcProgressText(int moves, double percent, bool bBlack, int bound, std::uint64_t tempRegisterEntries,
                                  std::uint64_t globalRegisterBytes);
+// What follows the report: the level in plies (2n - 1 for White's mates in n,
+// 2n for Black's losses within them) and, once a pace is known, about how
+// long the level still takes (secondsLeft below 0: not known yet).
+std::wstring PrecalcLevelEstimateText(int level, double secondsLeft);
 // "%dMB" below 1000 MB, else "%0.1fGB".
 std::wstring FormatPrecalcMemory(std::uint64_t bytes);

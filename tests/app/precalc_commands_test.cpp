@@ -263,23 +263,43 @@ class FailedGeneration : public PrecalcCommandsTest, public ::testing::WithParam
 TEST_P(FailedGeneration, RemovesThePartialFilesOnlyAfterYes)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
-    // The rook's type is missing: the pawn's generation fails once a promotion to a rook needs its data.
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
-    const wchar_t* const question = L"An error occurred during data generation.";
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    const wchar_t* const question = L"Cannot open file to write: ";
     AnswerBoxes({{question, GetParam()}});
     ChooseMenuItem(res::CMD_PRECALCULATE);
+    // Once a level is saved, the level file is made unwritable: a later level's save fails.
+    const std::filesystem::path levelFile = m_dir / "Precalc" / "P.precalc.iter";
+    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, std::chrono::seconds(30)));
+    std::filesystem::remove(levelFile);
+    std::filesystem::create_directory(levelFile);
     ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
     ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(question).empty(); }, std::chrono::seconds(10)));
     const std::wstring box = BoxesStartingWith(question)[0];
-    EXPECT_NE(box.find(L"No global register found for position type R"), std::wstring::npos);
+    EXPECT_NE(box.find(L"P.precalc.iter"), std::wstring::npos) << wxString(box).ToStdString();
     EXPECT_NE(box.find(L"\nShould partially generated file(s) be removed from disk?"), std::wstring::npos);
     const bool bKept = GetParam() != wxYES;
     EXPECT_EQ(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"), bKept);
-    EXPECT_EQ(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"), bKept);
+    EXPECT_EQ(std::filesystem::exists(levelFile), bKept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FailedGeneration, ::testing::Values(wxYES, wxNO),
                          [](const auto& info) { return std::string(info.param == wxYES ? "Yes" : "No"); });
+
+TEST_F(PrecalcCommandsTest, AMissingSubtypeIsToldBeforeTheGenerationStarts)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/P7/K7\n}\n", "pawn.cp");
+    // The rook's type is missing: a promotion to a rook needs its data.
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    const wchar_t* const failure = L"No global register found for position type R";
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(WaitForStatus(L"Failure")) << Status();
+    ASSERT_TRUE(Pump([&] { return !BoxesStartingWith(failure).empty(); }, std::chrono::seconds(10)));
+    // Nothing was generated, so nothing is offered for removal.
+    EXPECT_EQ(BoxesStartingWith(failure)[0].find(L"Should partially generated"), std::wstring::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "P.precalc.iter"));
+}
 
 TEST_F(PrecalcCommandsTest, FilesScanWithoutVerificationListsTheMissingTypes)
 {

@@ -309,8 +309,10 @@ TEST(RequiredPrecalcData, AnEmptyListIsMetAndAWordLongerThanTheBoardIsRefused)
 TEST(RequiredPrecalcData, EveryNamedMaterialNeedsItsDataFile)
 {
     precalc::TDataFolder folder("required_precalc_data");
-    // The queen's type: one byte for each of its 40,960 positions.
-    precalc::WriteBytes(folder.Precalc("Q.precalc"), std::vector<std::uint8_t>(40960, 2));
+    // The queen's type: one byte for each of its 40,960 positions, the first its flags byte.
+    std::vector<std::uint8_t> table(40960, 2);
+    table[0] = 0;
+    precalc::WriteBytes(folder.Precalc("Q.precalc"), table);
     TChessProblem problem;
     problem.m_requires = {"Q"};
     EXPECT_TRUE(HasRequiredPrecalcData(problem, false));

@@ -227,6 +227,7 @@ TEST(CompressedVersions, SimplePackedCopyOfADiskTable)
     std::vector<std::uint8_t> table(40960, 0);
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = i % 1000 < 900 ? 3 : static_cast<std::uint8_t>(i % 9);
+    table[0] = 0; // the flags byte of a pawnless type of three men
     WriteBytes(folder.Precalc("Q.precalc"), table);
     TGlobalRegister reg(KeyOf("Q"));
     ASSERT_TRUE(reg.Load(false, false));
@@ -314,7 +315,9 @@ TEST(MaxMateCache, LargestValueFromEveryFormAndItsCache)
     EXPECT_EQ(std::filesystem::file_size(GetMaxMateIndexesCacheFileName(disk)), 8u * 4);
     // The cache answers without a scan.
     std::filesystem::remove(folder.Precalc("Q.precalc"));
-    ASSERT_TRUE(WriteLzwFile(folder.Precalc("Q.precalc.packed.lzw"), std::vector<std::uint8_t>(40960, 1), 0));
+    std::vector<std::uint8_t> ones(40960, 1);
+    ones[0] = 0; // the flags byte of a pawnless type of three men
+    ASSERT_TRUE(WriteLzwFile(folder.Precalc("Q.precalc.packed.lzw"), ones, 0));
     TGlobalRegister packed(KeyOf("Q"));
     ASSERT_TRUE(packed.Load(false, false));
     indexes.clear();

@@ -3,6 +3,7 @@
 // index as the table says; damaged files are refused, never read past.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -308,7 +309,11 @@ TEST(PrecalcStorage, DamagedBlockAnswersUnknownAndIsLoggedOnce)
     EXPECT_EQ(reg.GetValueOfIndex(16384 + 5000), kGlobalRegisterNoValue);
     EXPECT_EQ(reg.GetValueOfIndex(16384 + 6000), kGlobalRegisterNoValue);
     EXPECT_EQ(reg.GetValueOfIndex(77), ExpectedValue(table[77]));
-    EXPECT_EQ(folder.m_log.size(), 1u);
+    // One line for the block; the file without a sum file is noted apart.
+    const auto damageLines = std::count_if(folder.m_log.begin(), folder.m_log.end(), [](const std::string& line) {
+        return line.rfind("No sum file beside ", 0) != 0;
+    });
+    EXPECT_EQ(damageLines, 1);
 }
 
 // ---- truth from outside: a brute-force mate search over every position of KQK ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace retrograde {
@@ -21,6 +22,21 @@ public:
         if (!IsPlacement(whiteKing, blackKing, piece) || Attacks(piece, blackKing, whiteKing, -1))
             return -1;
         return m_white[At(whiteKing, blackKing, piece)];
+    }
+    // The keys of a mate in at most n from the White-to-move placement: White's
+    // moves after which Black is mated within n - 1 more White moves, as
+    // (from, to) squares.
+    std::vector<std::pair<int, int>> KeysOfMateIn(int whiteKing, int blackKing, int piece, int n) const
+    {
+        std::vector<std::pair<int, int>> keys;
+        if (MateIn(whiteKing, blackKing, piece) < 0)
+            return keys;
+        ForWhiteMoves(whiteKing, blackKing, piece, [&](int toKing, int toPiece) {
+            const int lost = m_black[At(toKing, blackKing, toPiece)];
+            if (lost >= 0 && lost <= n - 1)
+                keys.emplace_back(toKing != whiteKing ? whiteKing : piece, toKing != whiteKing ? toKing : toPiece);
+        });
+        return keys;
     }
     int Longest() const
     {

@@ -15,6 +15,7 @@
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/packed_copies.h"
 
@@ -168,6 +169,8 @@ bool ReadWholeFile(const std::filesystem::path& name, std::vector<BYTE>& data)
 bool SaveCompositeLevel(const TCompositeRun& run, std::string& error)
 {
     std::error_code ec;
+    // A saved level is usable data (open placements read as no value): it gets its sum once written.
+    RemoveDataSumFile(run.dataFile);
     if (std::filesystem::exists(run.dataFile, ec)) {
         const std::filesystem::path backup = WithSuffix(run.dataFile, ".BAK");
         std::filesystem::remove(backup, ec);
@@ -184,6 +187,7 @@ bool SaveCompositeLevel(const TCompositeRun& run, std::string& error)
         error = "Error writing to file: " + run.dataFile.string();
         return false;
     }
+    WriteDataSumFile(run.dataFile, SumOfBytes(run.reg.m_data.data(), run.reg.m_data.size()));
     return true;
 }
 

@@ -16,7 +16,9 @@
 #include "platform/system_info.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
+#include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
+#include "registers/global/max_mate_cache.h"
 #include "registers/global/packed_copies.h"
 #include "registers/global/value_file.h"
 #include "registers/global/global_register.h"
@@ -303,8 +305,10 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
 {
     std::error_code ec;
     const std::filesystem::path marker = WithSuffix(dataFile, kSavePendingSuffix);
-    // The marker stands before anything of the level is moved or written.
+    // The marker stands before anything of the level is moved or written; the
+    // sum of finished data goes, since a saved level is no finished data.
     std::ofstream(marker).close();
+    RemoveDataSumFile(dataFile);
     if (std::filesystem::exists(dataFile, ec)) {
         const std::filesystem::path backup = WithSuffix(dataFile, ".BAK");
         std::filesystem::remove(backup, ec);
@@ -416,6 +420,47 @@ std::string CanonicalTypeName(std::string name)
     return name;
 }
 
+bool IsWhiteLetter(char c) { return c == 'Q' || c == 'R' || c == 'B' || c == 'N' || c == 'P'; }
+
+// The names after one move of a side: the name itself, a man of the other
+// side taken, a pawn of the side promoted, or both at once (a promoting pawn
+// takes a piece on the last rank).
+std::set<std::string> NamesAfterMoveOf(const std::string& name, bool bWhite)
+{
+    const char pawn = bWhite ? 'P' : 'p';
+    const std::string pieces = bWhite ? "QRBN" : "qrbn";
+    const auto isOpponent = [bWhite](char c) { return IsWhiteLetter(c) != bWhite; };
+    std::set<std::string> names{name};
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (isOpponent(name[i]))
+            names.insert(name.substr(0, i) + name.substr(i + 1));
+    const auto at = name.find(pawn);
+    if (at == std::string::npos)
+        return names;
+    for (const char piece : pieces) {
+        std::string promoted = name;
+        promoted[at] = piece;
+        names.insert(CanonicalTypeName(promoted));
+        for (std::size_t i = 0; i < promoted.size(); ++i)
+            if (isOpponent(promoted[i]) && promoted[i] != 'p' && promoted[i] != 'P')
+                names.insert(CanonicalTypeName(promoted.substr(0, i) + promoted.substr(i + 1)));
+    }
+    return names;
+}
+
+// White cannot mate with the bare king, nor with one minor piece against the bare king.
+bool IsMateless(const std::string& name)
+{
+    int white = 0;
+    int minors = 0;
+    for (const char c : name)
+        if (IsWhiteLetter(c)) {
+            ++white;
+            minors += c == 'B' || c == 'N';
+        }
+    return white == 0 || (white == 1 && minors == 1 && name.size() == 1);
+}
+
 // Runs the threads of one level, calling the idle callback while they work.
 BYTE RunLevel(TLevelShared& shared, int threads)
 {
@@ -478,6 +523,30 @@ std::uint64_t KeyOfTypeName(const std::string& typeName)
     return key * 2;
 }
 
+std::vector<std::string> RequiredSubtypes(const std::string& typeName)
+{
+    std::set<std::string> names;
+    for (const std::string& afterWhite : NamesAfterMoveOf(typeName, true))
+        for (const std::string& afterBlack : NamesAfterMoveOf(afterWhite, false))
+            if (afterBlack != typeName && !IsMateless(afterBlack))
+                names.insert(afterBlack);
+    return {names.begin(), names.end()};
+}
+
+std::vector<std::string> MissingSubtypes(const std::string& typeName)
+{
+    std::vector<std::string> missing;
+    for (const std::string& name : RequiredSubtypes(typeName)) {
+        TGlobalRegisterRequest request;
+        request.key = KeyOfTypeName(name);
+        request.men = static_cast<int>(name.size()) + 2;
+        const TGlobalRegisterUse use(request.key ? TGlobalRegisterManager::Instance().GetRegister(request) : nullptr);
+        if (!use.Get())
+            missing.push_back(name);
+    }
+    return missing;
+}
+
 WORD EstimateLongestSubtypeMate(const std::string& typeName)
 {
     std::set<std::string> names;
@@ -529,6 +598,15 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
         return outcome;
     }
     std::filesystem::create_directories(dataFile.parent_path(), ec);
+    // Data that has appeared since a type was found missing is looked for again.
+    TGlobalRegisterManager::Instance().ForgetMissingTypes();
+    if (const std::vector<std::string> missing = MissingSubtypes(typeName); !missing.empty()) {
+        outcome.message = "No global register found for position type " + missing.front();
+        for (std::size_t i = 1; i < missing.size(); ++i)
+            outcome.message += ", " + missing[i];
+        outcome.message += "\n(captures and promotions lead to these types: their data must be generated first)";
+        return outcome;
+    }
     const std::uint64_t count = reg.GetIndexCount();
     const bool bTwoBit = options.bTwoBitForm || typeName.size() + 2 >= 6 || typeName == "PPp";
     const std::uint64_t bufferSize = bTwoBit ? (count + 3) / 4 : count;
@@ -619,8 +697,13 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     if (bTwoBit && !FinishTwoBitData(reg, dataFile, outcome.message))
         return outcome;
     outcome.longestMate = LongestStoredMate(reg, dataFile);
-    if (!WritePackedCopies(reg, dataFile))
+    if (!WriteDataSumFile(dataFile) || !WritePackedCopies(reg, dataFile))
         outcome.message = "An error occurred during data compression";
     outcome.result = TGenerationResult::Done;
+    // The largest-mate cache of earlier data of the type would name other positions.
+    std::filesystem::remove(GetMaxMateIndexesCacheFileName(reg), ec);
+    // The finished type is usable at once: a copy loaded before, or its record as missing, goes.
+    TGlobalRegisterManager::Instance().ReleaseKey(key);
+    TGlobalRegisterManager::Instance().ForgetMissingTypes();
     return outcome;
 }

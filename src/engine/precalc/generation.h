@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "board/chessboard.h"
 
@@ -42,8 +43,17 @@ struct TGenerationOutcome {
 inline constexpr int kNoMateBound = 0x8000;
 
 // Generates the type's data file in the register data folder. The types that
-// captures and promotions lead to must have their data already.
+// captures and promotions lead to must have their data already: a missing one
+// fails the generation before its first level. A finished type (with its sum
+// files) is usable at once, without a restart.
 TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGenerationOptions& options);
+
+// The types whose data the generation of the named type reads: those that a
+// White move and Black's reply lead to by captures and promotions, without
+// the type itself and the material White cannot mate with.
+std::vector<std::string> RequiredSubtypes(const std::string& typeName);
+// Those of them whose data is missing or refused (each is loaded to find out).
+std::vector<std::string> MissingSubtypes(const std::string& typeName);
 
 // The largest mate (in moves) among the data of the types one man fewer, or a
 // pawn promoted, than the named type; 0 when none has data.

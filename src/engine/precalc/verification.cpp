@@ -18,6 +18,7 @@
 #include "engine/precalc/level_mate_search.h"
 #include "engine/search/search_context.h"
 #include "platform/thread.h"
+#include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/packed_copies.h"
@@ -332,8 +333,10 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     TVerificationOutcome outcome;
     outcome.log = FailureLogPath(typeName, false);
     TGlobalRegister reg(KeyOfTypeName(typeName));
-    // The raw file is the one checked and corrected; without it the loaded form is checked.
-    if (reg.GetKey() == 0 || !(reg.LoadRawDataFile() || reg.Load(true, true)) || reg.UsesDiskAccess() ||
+    // The raw file is the one checked and corrected; without it the loaded form is checked. Every
+    // value is recomputed here, so a raw file that does not match its sum is checked all the same.
+    const bool bRawFile = reg.GetKey() != 0 && reg.LoadRawDataFile(true);
+    if (reg.GetKey() == 0 || !(bRawFile || reg.Load(true, true)) || reg.UsesDiskAccess() ||
         reg.IsPacked()) {
         outcome.message = "No information about positions of this type";
         return outcome;
@@ -387,7 +390,11 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         std::fclose(run.log);
     if (run.data)
         std::fclose(run.data);
-    // The compressed copies follow the corrected raw file.
+    // The compressed copies follow the corrected raw file, and so does its sum. A
+    // whole first pass without a fault shows the file sound: it gets its sum anew.
+    const bool bWholePass = !options.bPartial && run.listed == nullptr;
+    if (bRawFile && (outcome.fixed != 0 || (bWholePass && run.failure.empty() && outcome.faults == 0)))
+        WriteDataSumFile(run.dataFile);
     if (outcome.fixed != 0 && !RefreshDataFileCopies(run.dataFile))
         Inform(options, "Cannot update the compressed copies of " + run.dataFile.string());
     if (!run.failure.empty()) {

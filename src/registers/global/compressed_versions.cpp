@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_replace.h"
+#include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
@@ -160,6 +161,10 @@ void TGlobalRegister::OfferCompressedVersions(const std::filesystem::path& rawNa
             bOk = m_data.size() >= count * m_byElementSize && buffer->Compress(count, m_data.data(), false, 0, 0) &&
                   buffer->Save(packedName, true, flags);
         }
+        if (bOk)
+            bOk = WriteDataSumFile(packedName);
+        else
+            RemoveDataSumFile(packedName);
         if (!bOk)
             TellDone("Wystąpił błąd.");
     }

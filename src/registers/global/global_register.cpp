@@ -415,6 +415,12 @@ void TGlobalRegisterManager::ReleaseKey(std::uint64_t key)
         m_registers.erase(it);
 }
 
+void TGlobalRegisterManager::ForgetMissingTypes()
+{
+    TCriticalSectionLock lock(m_registersLock);
+    std::erase_if(m_registers, [](const auto& entry) { return entry.second == nullptr; });
+}
+
 void TGlobalRegisterManager::Reset(bool bOnlyNotInUse)
 {
     // Waits until no load is under way, then keeps loads from starting.

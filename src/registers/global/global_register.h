@@ -21,6 +21,7 @@
 #include "board/square_lists.h"
 #include "platform/critical_section.h"
 #include "registers/global/combination_index.h"
+#include "registers/global/data_checks.h"
 
 // Values of the data: 0 no mate, 2n - 1 mate in n, this when nothing is known.
 inline constexpr WORD kGlobalRegisterNoValue = 0xFFFF;
@@ -63,8 +64,10 @@ public:
     // Brings the type's data into one storage form (register_load.cpp).
     bool Load(bool bToolUsers, bool bMemoryAllowed);
     // The raw data file alone, into memory as for a tool: the form that a
-    // verification checks and corrects, whatever copies exist beside it.
-    bool LoadRawDataFile();
+    // verification checks and corrects, whatever copies exist beside it. A
+    // file that does not match its sum file is refused unless the caller
+    // checks every value itself (bSumMismatchAllowed); the format checks hold always.
+    bool LoadRawDataFile(bool bSumMismatchAllowed = false);
     // The table of an LZ4 copy into memory.
     bool LoadLz4DataFile(const std::filesystem::path& name);
     // A packed buffer over a random-access LZW file.
@@ -106,6 +109,8 @@ public:
     bool WriteMaxMateIndexesCache(WORD largest, const std::set<std::uint64_t>& indexes) const;
     // kGlobalRegisterNoValue when there is no readable cache.
     WORD ReadMaxMateIndexesCache(std::set<std::uint64_t>& indexes) const;
+    // Whether the cache can be of the type: a value and indexes inside the type's range.
+    bool IsCacheOfData(WORD largest, const std::set<std::uint64_t>& indexes) const;
     // Steps the process-wide cursor over the largest-mate indexes and sets the
     // position's squares: the mate length in moves (0 no mate, 1 when unknown);
     // 0 at the end going forwards, -1 at the start going backwards. With a
@@ -206,8 +211,11 @@ private:
     std::uint64_t IndexOfLetterSquares(std::array<BYTE, 8>& squares, bool bResort, bool bPawnDigits) const;
     bool PlaceMen(std::uint64_t rest, TChessboard& position, bool bPawnRadix, bool bLists) const;
     bool SetFromIndex(std::uint64_t index, TChessboard& position, bool bPawns, bool bLists) const;
-    bool ReadRawFile(const std::filesystem::path& name, bool bToolUsers, bool bRefused);
-    bool OpenDiskAccess(const std::filesystem::path& name);
+    bool ReadRawFile(const std::filesystem::path& name, bool bToolUsers, bool bRefused,
+                     bool bSumMismatchAllowed = false);
+    bool OpenDiskAccess(const std::filesystem::path& name, bool bSumMismatchAllowed);
+    // Whether the file may be used as its sum file stands (a missing one is noted, a mismatch refused).
+    bool AcceptSum(const std::filesystem::path& name, TSumCheck check, bool bSumMismatchAllowed);
     bool LoadPackedIntoMemory(bool bToolUsers, bool bRefused);
     void FreeStorage();
 
@@ -266,6 +274,9 @@ public:
     void ReleaseRegister(TGlobalRegister* reg, bool bForce);
     // Releases the register of the key, or forgets that its type is missing.
     void ReleaseKey(std::uint64_t key);
+    // Forgets every type recorded as missing, so that the next request looks
+    // for its data again (data generated or copied in since).
+    void ForgetMissingTypes();
     void Reset(bool bOnlyNotInUse);
     void AddFileUser(const std::string& typeName, bool bAdd);
     bool HasToolUsers() const { return m_byToolUsers.load() != 0; }

@@ -57,6 +57,13 @@ void LogGlobalRegisterLine(const std::string& line)
         ui.log(line);
 }
 
+void TellGlobalRegisterStatus(const std::string& text)
+{
+    const TGlobalRegisterUserInterface ui = CurrentUi();
+    if (ui.status)
+        ui.status(text);
+}
+
 void TellGlobalRegisterUser(TGlobalRegisterCaption caption, const std::string& text)
 {
     const TGlobalRegisterUserInterface ui = CurrentUi();

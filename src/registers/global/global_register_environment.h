@@ -44,6 +44,8 @@ struct TGlobalRegisterUserInterface {
     std::function<bool(const std::string& text)> ask;
     // Both Ctrl and Shift are held down (asked on the UI thread only).
     std::function<bool()> ctrlAndShiftHeld;
+    // A short note for the status text, from any thread (the shell hands it to the UI thread).
+    std::function<void(const std::string& text)> status;
 };
 void SetGlobalRegisterUserInterface(TGlobalRegisterUserInterface ui);
 
@@ -64,6 +66,8 @@ bool IsInteractiveGlobalRegisterLoad();
 void TellGlobalRegisterUser(TGlobalRegisterCaption caption, const std::string& text);
 // One GUI-log line.
 void LogGlobalRegisterLine(const std::string& line);
+// A note in the status text, from any thread.
+void TellGlobalRegisterStatus(const std::string& text);
 // Asks inside an interactive scope; No everywhere else.
 bool AskGlobalRegisterUser(const std::string& text);
 // Ctrl and Shift held down during a load the user started; false everywhere else.

@@ -128,12 +128,25 @@ WORD TGlobalRegister::ReadMaxMateIndexesCache(std::set<std::uint64_t>& indexes) 
     return static_cast<WORD>(value);
 }
 
+bool TGlobalRegister::IsCacheOfData(WORD largest, const std::set<std::uint64_t>& indexes) const
+{
+    // A damaged cache (or one of another type's layout) names indexes the type does not have.
+    const std::uint64_t count = GetIndexCount();
+    return largest < 0x8000 && std::all_of(indexes.begin(), indexes.end(), [count](std::uint64_t index) {
+        return index != 0 && index < count;
+    });
+}
+
 WORD TGlobalRegister::GetMaxMateIndexes(std::set<std::uint64_t>& indexes, std::size_t maxCount, bool bUseCache)
 {
     if (bUseCache) {
         const WORD cached = ReadMaxMateIndexesCache(indexes);
-        if (cached != kGlobalRegisterNoValue)
+        if (cached != kGlobalRegisterNoValue && IsCacheOfData(cached, indexes))
             return cached;
+        if (cached != kGlobalRegisterNoValue)
+            LogGlobalRegisterLine("The largest-mate cache " + GetMaxMateIndexesCacheFileName(*this).string() +
+                                  " does not fit the data of type " + m_typeName + ": the data is scanned instead");
+        indexes.clear();
         maxCount = SIZE_MAX;
     }
     const bool bDeduplicate = HasRepeatedPieceLetter(m_typeName) && !m_bCombinationIndexing;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/packed_buffer.h"
 #include "registers/temporary/lz4_codec.h"
@@ -21,6 +22,8 @@ template <class Write> bool ReplaceCopy(const std::filesystem::path& copy, Write
     std::filesystem::path temporary = copy;
     temporary += ".tmp";
     std::error_code ec;
+    // The copy's sum goes first: a copy never stands beside the sum of its predecessor.
+    RemoveDataSumFile(copy);
     const bool bWritten = write(temporary);
     if (bWritten)
         std::filesystem::rename(temporary, copy, ec);
@@ -29,7 +32,7 @@ template <class Write> bool ReplaceCopy(const std::filesystem::path& copy, Write
         std::filesystem::remove(copy, ec);
         return false;
     }
-    return true;
+    return WriteDataSumFile(copy);
 }
 
 bool ReadWhole(const std::filesystem::path& name, std::vector<BYTE>& bytes)

@@ -1,6 +1,7 @@
 // The compressed copies of a type's raw data file: the LZ4 copy the loader
 // brings into memory first, and the random-access LZW file of large types.
-// Both are made from the raw file, and made again when the raw file changes.
+// Both are made from the raw file, and made again when the raw file changes;
+// each gets its sum file (data_checks.h).
 #pragma once
 
 #include <filesystem>

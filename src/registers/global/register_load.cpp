@@ -5,10 +5,12 @@
 // input: every size is checked before it is believed.
 #include <atomic>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "platform/file_replace.h"
 #include "platform/system_info.h"
+#include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
@@ -74,15 +76,18 @@ bool TGlobalRegister::Load(bool bToolUsers, bool bMemoryAllowed)
         bRefused = !bIntoMemory;
     }
 
-    // The LZ4 copies, then the raw table.
+    // The LZ4 copies, then the raw table. A copy that failed once is not read
+    // again by the second try (its refusal is told once).
+    std::set<std::filesystem::path> failedCopies;
     auto tryMemoryForms = [&](bool& bDone) -> bool {
         for (const std::filesystem::path& name : {R(kDataFileLz4), A(kDataFileLz4)}) {
-            if (!DataFileExists(name))
+            if (!DataFileExists(name) || failedCopies.count(name) != 0)
                 continue;
             if (LoadLz4DataFile(name)) {
                 bDone = true;
                 return true;
             }
+            failedCopies.insert(name);
             bRefused = true;
         }
         const std::filesystem::path raw = DataFileExists(A(kDataFileRaw)) ? A(kDataFileRaw) : R(kDataFileRaw);
@@ -119,31 +124,69 @@ bool TGlobalRegister::Load(bool bToolUsers, bool bMemoryAllowed)
     return LoadPackedIntoMemory(bToolUsers, bRefused);
 }
 
-bool TGlobalRegister::LoadRawDataFile()
+bool TGlobalRegister::LoadRawDataFile(bool bSumMismatchAllowed)
 {
     if (m_typeName.empty())
         return false;
     const std::filesystem::path raw = GetDataFileName(kDataFileRaw, false, false);
-    return DataFileExists(raw) && ReadRawFile(raw, true, false);
+    return DataFileExists(raw) && ReadRawFile(raw, true, false, bSumMismatchAllowed);
 }
 
-bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolUsers, bool bRefused)
+namespace {
+
+// The 2-bit form of a table: a quarter of a byte per index.
+bool IsTwoBitTableSize(std::int64_t size, std::uint64_t count)
+{
+    return size > 0 && (static_cast<std::uint64_t>(size) == count / 4 || static_cast<std::uint64_t>(size) == (count + 3) / 4);
+}
+
+} // namespace
+
+bool TGlobalRegister::AcceptSum(const std::filesystem::path& name, TSumCheck check, bool bSumMismatchAllowed)
+{
+    if (check == TSumCheck::NoSumFile) {
+        NoteDataFileWithoutSum(name);
+        return true;
+    }
+    if (check == TSumCheck::Matches)
+        return true;
+    if (bSumMismatchAllowed) {
+        LogGlobalRegisterLine("The sum file does not match " + Describe(name) + ": only its format was checked");
+        return true;
+    }
+    RefuseDataFile(*this, name, "the file does not match its sum file " + Describe(DataSumFileName(name)));
+    return false;
+}
+
+bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolUsers, bool bRefused,
+                                  bool bSumMismatchAllowed)
 {
     const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
     const int first = ReadFirstByteOfFile(name);
+    if (first < 0) {
+        RefuseDataFile(*this, name, "the file is empty or cannot be read");
+        return false;
+    }
     if (bLarge) {
-        m_bCombinationIndexing = first != -1 && (first & kDataFlagCombinations) != 0;
-        if (m_bCombinationIndexing && !CreateCombinationMappings())
+        // The combination bit decides the index layout, and with it the size the file must have.
+        m_bCombinationIndexing = (first & kDataFlagCombinations) != 0;
+        if (m_bCombinationIndexing && !CreateCombinationMappings()) {
+            RefuseDataFile(*this, name, "its flags ask for combination indexing, which the type has not");
             return false;
+        }
         ComputeIndexMultipliers();
     }
-    m_byElementSize = bLarge && first != -1 && (first & kDataFlagTwoByteElements) ? 2 : 1;
     const std::int64_t size = DataFileSize(name);
     const std::uint64_t count = GetIndexCount();
-    if (size > 0 && static_cast<std::uint64_t>(size) == count / 4) {
+    if (IsTwoBitTableSize(size, count)) {
+        if (const std::string reason = CheckTwoBitTableFlags(*this, static_cast<unsigned>(first)); !reason.empty()) {
+            RefuseDataFile(*this, name, reason);
+            return false;
+        }
         if (m_pValueFile)
             std::fclose(m_pValueFile);
-        m_pValueFile = std::fopen(GetDataFileName(kDataFileRaw, true, false).c_str(), "r+b");
+        const std::filesystem::path values = GetDataFileName(kDataFileRaw, true, false);
+        m_pValueFile = std::fopen(values.c_str(), "r+b");
         if (!m_pValueFile)
             return false;
         m_bTwoBitTable = true;
@@ -153,21 +196,34 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
             m_pValueFile = nullptr;
             return false;
         }
+        if (const std::string reason = CheckTableFlags(*this, static_cast<unsigned>(flags)); !reason.empty()) {
+            std::fclose(m_pValueFile);
+            m_pValueFile = nullptr;
+            RefuseDataFile(*this, values, reason);
+            return false;
+        }
         m_byElementSize = bLarge && (flags & kDataFlagTwoByteElements) ? 2 : 1;
     } else {
+        if (const std::string reason = CheckTableFlags(*this, static_cast<unsigned>(first)); !reason.empty()) {
+            RefuseDataFile(*this, name, reason);
+            return false;
+        }
         m_bTwoBitTable = false;
+        m_byElementSize = bLarge && (first & kDataFlagTwoByteElements) ? 2 : 1;
         const std::uint64_t expected = count * m_byElementSize;
         if (size < 0 || static_cast<std::uint64_t>(size) != expected) {
-            // A table of another size would be read past its end: the type counts as missing.
-            LogGlobalRegisterLine("Data file size and/or its header seems improper: " + Describe(name) +
-                                  " File size=" + std::to_string(size) + " Expected file size=" +
-                                  std::to_string(expected));
+            // A table of another size would be read past its end, or at the wrong offsets.
+            RefuseDataFile(*this, name,
+                           "its size is " + std::to_string(size) + " bytes, not the " + std::to_string(expected) +
+                               " of the type",
+                           "Data file size and/or its header seems improper: " + Describe(name) + " File size=" +
+                               std::to_string(size) + " Expected file size=" + std::to_string(expected));
             return false;
         }
     }
     const std::uint64_t quota = GetGlobalRegisterSettings().nMemoryQuota;
     if (static_cast<std::uint64_t>(size) >= quota / 4 && size != 0 && !m_bTwoBitTable && !bToolUsers)
-        return OpenDiskAccess(name);
+        return OpenDiskAccess(name, bSumMismatchAllowed);
     std::FILE* file = OpenDataFileForReading(name);
     const int firstByte = file ? std::fgetc(file) : EOF;
     if (firstByte == EOF) {
@@ -188,41 +244,69 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
     if (!m_bTwoBitTable && (bytes > MemoryCap(bToolUsers) || bRefused ||
                             !TGlobalRegisterManager::Instance().CheckMemoryQuotaForLoad(bytes, m_nKey))) {
         std::fclose(file);
-        return OpenDiskAccess(name);
+        return OpenDiskAccess(name, bSumMismatchAllowed);
     }
     try {
         m_data.resize(bytes);
     } catch (const std::bad_alloc&) {
         std::fclose(file);
-        return m_bTwoBitTable ? false : OpenDiskAccess(name);
+        return m_bTwoBitTable ? false : OpenDiskAccess(name, bSumMismatchAllowed);
     }
     m_data[0] = static_cast<BYTE>(firstByte);
     const bool bRead = std::fread(m_data.data() + 1, 1, bytes - 1, file) == bytes - 1;
     std::fclose(file);
-    if (!bRead) {
+    // The file changed between its checks and its reading: the flags byte read is the one checked.
+    if (!bRead || m_data[0] != static_cast<BYTE>(first)) {
         std::vector<BYTE>().swap(m_data);
         return false;
     }
     m_byStorageMode = kStorageRawArray;
-    if (!m_bTwoBitTable) {
-        m_bCountPawnSquares = (firstByte & kDataFlagPawnSquares) != 0;
-        m_byElementSize = !IsComposite() && (firstByte & kDataFlagTwoByteElements) ? 2 : 1;
-        if (!bToolUsers) {
-            for (std::size_t i = 1; i < m_data.size(); ++i)
-                if (m_data[i] == 255) {
-                    TellGlobalRegisterUser(TGlobalRegisterCaption::Warning,
-                                           "Dane dla pozycji typu " + m_typeName +
-                                               " wyglądają na nie do końca wygenerowane.");
-                    break;
-                }
-        }
+    if (m_bTwoBitTable)
+        return true;
+    // The table of a generation under way (2-bit) is the generation's; a finished one is checked whole.
+    std::string reason = CheckTableValues(*this, m_data.data(), m_data.size(), m_byElementSize);
+    if (!reason.empty() ||
+        !AcceptSum(name, CheckDataSum(name, SumOfBytes(m_data.data(), m_data.size())), bSumMismatchAllowed)) {
+        if (!reason.empty())
+            RefuseDataFile(*this, name, reason);
+        std::vector<BYTE>().swap(m_data);
+        return false;
+    }
+    m_bCountPawnSquares = IsComposite() ? (firstByte & kDataFlagPawnSquares) != 0 : m_bHasPawns;
+    if (!bToolUsers) {
+        for (std::size_t i = 1; i < m_data.size(); ++i)
+            if (m_data[i] == 255) {
+                TellGlobalRegisterUser(TGlobalRegisterCaption::Warning,
+                                       "Dane dla pozycji typu " + m_typeName +
+                                           " wyglądają na nie do końca wygenerowane.");
+                break;
+            }
     }
     return true;
 }
 
-bool TGlobalRegister::OpenDiskAccess(const std::filesystem::path& name)
+bool TGlobalRegister::OpenDiskAccess(const std::filesystem::path& name, bool bSumMismatchAllowed)
 {
     FreeStorage();
+    // Every lookup reads the file: it is read whole once now, for its values and its sum.
+    std::FILE* file = OpenDataFileForReading(name);
+    if (!file)
+        return false;
+    std::vector<BYTE> piece(std::size_t{1} << 20);
+    TDataDigest digest;
+    std::string reason;
+    std::uint64_t element = 0;
+    for (std::size_t got = 0; reason.empty() && (got = std::fread(piece.data(), 1, piece.size(), file)) > 0;) {
+        reason = CheckTableValues(*this, piece.data(), got, m_byElementSize, element);
+        digest.Update(piece.data(), got);
+        element += got / m_byElementSize;
+    }
+    const bool bRead = reason.empty() && std::ferror(file) == 0;
+    std::fclose(file);
+    if (!reason.empty())
+        RefuseDataFile(*this, name, reason);
+    if (!bRead || !AcceptSum(name, CheckDataSum(name, TDataSum{digest.Size(), digest.Final()}), bSumMismatchAllowed))
+        return false;
     m_pDiskFile = OpenDataFileForReading(name);
     if (m_pDiskFile)
         OfferCompressedVersions(name, 3);
@@ -240,18 +324,27 @@ bool TGlobalRegister::LoadLz4DataFile(const std::filesystem::path& name)
     std::vector<std::uint8_t> file;
     if (!ReadWholeDataFile(name, file))
         return false;
+    if (!AcceptSum(name, CheckDataSum(name, SumOfBytes(file.data(), file.size())), false))
+        return false;
     // The declared size must be the table's before anything is allocated.
     std::uint64_t declared = 0;
     const bool bSized = GetLZ4UncompressedSize(file.data(), file.size(), declared);
     const bool bTwoBytes = bLarge && declared == 2 * count;
     if (!bSized || (declared != count && !bTwoBytes)) {
-        LogGlobalRegisterLine("Data file size and/or its header seems improper: " + Describe(name) +
-                              " Unpacked size=" + std::to_string(declared) + " Expected size=" + std::to_string(count));
+        RefuseDataFile(*this, name,
+                       "it unpacks to " + std::to_string(declared) + " bytes, not the " + std::to_string(count) +
+                           " of the type",
+                       "Data file size and/or its header seems improper: " + Describe(name) + " Unpacked size=" +
+                           std::to_string(declared) + " Expected size=" + std::to_string(count));
         return false;
     }
     std::vector<std::uint8_t> table;
     if (!DecompressLZ4(file.data(), file.size(), table, declared) || table.size() != declared) {
-        LogGlobalRegisterLine("Damaged LZ4 data file: " + Describe(name));
+        RefuseDataFile(*this, name, "its compressed stream is damaged", "Damaged LZ4 data file: " + Describe(name));
+        return false;
+    }
+    if (const std::string reason = CheckTableFlags(*this, table[0]); !reason.empty()) {
+        RefuseDataFile(*this, name, reason);
         return false;
     }
     if (bLarge) {
@@ -262,8 +355,15 @@ bool TGlobalRegister::LoadLz4DataFile(const std::filesystem::path& name)
         ComputeIndexMultipliers();
         m_byElementSize = (table[0] & kDataFlagTwoByteElements) ? 2 : 1;
         m_bTwoBitTable = false;
-        if (table.size() != GetIndexCount() * m_byElementSize)
+        if (table.size() != GetIndexCount() * m_byElementSize) {
+            RefuseDataFile(*this, name, "its table does not have the size its flags byte gives");
             return false;
+        }
+    }
+    if (const std::string reason = CheckTableValues(*this, table.data(), table.size(), m_byElementSize);
+        !reason.empty()) {
+        RefuseDataFile(*this, name, reason);
+        return false;
     }
     m_data = std::move(table);
     m_byStorageMode = kStorageRawArray;
@@ -286,6 +386,14 @@ bool TGlobalRegister::LoadPackedDataFile(const std::filesystem::path& name, bool
         return false;
     TLzwFileHeader header;
     ParseLzwFileHeader(bytes, header);
+    if (const std::string reason = CheckPackedFileFlags(*this, header.flags); !reason.empty()) {
+        RefuseDataFile(*this, name, reason);
+        return false;
+    }
+    // A file-backed buffer reads its blocks at each lookup: the file is read whole once now, for its sum.
+    const TSumCheck sumCheck = CheckDataFileSum(name);
+    if (!AcceptSum(name, sumCheck, false))
+        return false;
     const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
     m_bCombinationIndexing = (header.flags & kDataFlagCombinations) != 0;
     if (m_bCombinationIndexing && !CreateCombinationMappings())
@@ -297,14 +405,35 @@ bool TGlobalRegister::LoadPackedDataFile(const std::filesystem::path& name, bool
         RandomAccessLZWBuffer::MakeReadingBuffer(bTwoBytes, header.blockSize, header.bPlainDictionary);
     const std::uint64_t quota = GetGlobalRegisterSettings().nMemoryQuota;
     if (!buffer || !buffer->Load(name, bFileBacked || header.length > quota / 4)) {
-        LogGlobalRegisterLine("Damaged packed data file: " + Describe(name));
+        RefuseDataFile(*this, name, "its header or block table is damaged",
+                       "Damaged packed data file: " + Describe(name));
         return false;
     }
     if (buffer->GetElementCount() != GetIndexCount()) {
-        LogGlobalRegisterLine("Packed data file of another type: " + Describe(name) + " Elements=" +
-                              std::to_string(buffer->GetElementCount()) + " Expected=" +
-                              std::to_string(GetIndexCount()));
+        RefuseDataFile(*this, name,
+                       "it holds " + std::to_string(buffer->GetElementCount()) + " elements, not the " +
+                           std::to_string(GetIndexCount()) + " of the type",
+                       "Packed data file of another type: " + Describe(name) + " Elements=" +
+                           std::to_string(buffer->GetElementCount()) + " Expected=" +
+                           std::to_string(GetIndexCount()));
         return false;
+    }
+    // Element 0 holds the table's own flags byte.
+    const std::uint16_t flagsElement = buffer->Get(0, false);
+    if (const std::string reason = CheckTableFlags(*this, flagsElement & 0xFF); !reason.empty() || flagsElement > 0xFF ||
+                                                                                ((flagsElement ^ header.flags) & 0x06) != 0) {
+        RefuseDataFile(*this, name, reason.empty() ? "its element 0 does not hold the flags of its header" : reason);
+        return false;
+    }
+    // Without a sum the values are read once for their range (a damaged block reads as no value).
+    if (sumCheck == TSumCheck::NoSumFile) {
+        std::set<std::uint64_t> none;
+        const unsigned largest = buffer->FindMaxValueIndexes(none, 0);
+        if (largest > LongestStorableMate(*this, m_byElementSize)) {
+            RefuseDataFile(*this, name,
+                           "a value of " + std::to_string(largest) + " is more than the type's data can hold");
+            return false;
+        }
     }
     if (!bSkipQuota && !TGlobalRegisterManager::Instance().CheckMemoryQuotaForLoad(buffer->GetMemoryInUse(), m_nKey))
         return false;
@@ -332,7 +461,9 @@ bool TGlobalRegister::LoadPackedIntoMemory(bool bToolUsers, bool bRefused)
         if (settings.bAskIfSaveAfterDecompressAll &&
             AskGlobalRegisterUser("Save full decompressed data file " + Describe(raw) + "?")) {
             const std::string_view contents(reinterpret_cast<const char*>(table.data()), table.size());
-            if (platform::ReplaceFileAtomically(raw, contents) == platform::ReplaceOutcome::Replaced)
+            RemoveDataSumFile(raw);
+            if (platform::ReplaceFileAtomically(raw, contents) == platform::ReplaceOutcome::Replaced &&
+                WriteDataSumFile(raw, SumOfBytes(table.data(), table.size())))
                 TellGlobalRegisterUser(TGlobalRegisterCaption::Information, "File saved.");
             else
                 TellGlobalRegisterUser(TGlobalRegisterCaption::Information, "Error saving file " + Describe(raw));

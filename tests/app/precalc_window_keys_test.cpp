@@ -1,0 +1,155 @@
+// Precalculated data from the window, driven by real key presses: a type
+// generated while the program runs answers Ctrl+I and Ctrl+M at once; while a
+// generation runs, Stop is enabled, F5 is refused with a reason in the status
+// text and Stop ends the generation, leaving the saved level for a resume.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "app/displayed_problem.h"
+#include "app/menu_state.h"
+#include "app/precalc_commands.h"
+#include "app/progress_panel.h"
+#include "app/status_text.h"
+#include "engine/precalc/generation.h"
+#include "registers/global/global_register.h"
+#include "resources/ids.h"
+#include "shell_window_fixture.h"
+#include "support/private_display.h"
+
+namespace {
+
+class PrecalcWindowKeysTest : public TOnPrivateDisplay<TShellWindowTest> {
+protected:
+    PrecalcWindowKeysTest() : TOnPrivateDisplay("tq_precalc_keys") {}
+
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        TGlobalRegisterManager::Instance().Reset(false);
+        std::filesystem::create_directories(m_dir / "Precalc");
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        StopPrecalcWork();
+        WaitForPrecalcWork();
+        CloseShell(std::chrono::seconds(10));
+        TGlobalRegisterManager::Instance().Reset(false);
+    }
+    void Open(const char* fen)
+    {
+        const std::string collection = std::string("UTF-8\n\n1 #3\n{\n\tFEN: ") + fen + "\n}\n";
+        OpenShellOn(collection.c_str(), "keys.cp");
+        if (HasFatalFailure())
+            return;
+        m_frame->Raise();
+        // Without a window manager the keyboard goes to the window under the pointer.
+        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
+        Pump([] { return false; }, std::chrono::milliseconds(200));
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+    }
+    // The menu command of an item that has no key (the window's own menu event).
+    void ChooseMenuItem(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        m_simulator.Char(key, modifiers);
+        Pump([] { return false; }, std::chrono::milliseconds(300));
+    }
+    static std::wstring Status()
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        return ProgressPanelState.m_message;
+    }
+    bool IsMenuItemEnabled(int id)
+    {
+        RefreshMenuStateNow();
+        wxMenuItem* item = ShellMenus.menuBar ? ShellMenus.menuBar->FindItem(id) : nullptr;
+        return item && item->IsEnabled();
+    }
+    bool WaitUntilIdle()
+    {
+        return Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(120));
+    }
+
+    wxUIActionSimulator m_simulator;
+};
+
+TEST_F(PrecalcWindowKeysTest, AGeneratedTypeAnswersCtrlIAndCtrlMAtOnce)
+{
+    Open("7R/8/8/8/8/2k5/8/K7");
+    ASSERT_FALSE(HasFatalFailure());
+    // Before: no data of the rook's type (and the type is recorded as missing).
+    Press('I', wxMOD_CONTROL);
+    ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(m_boxes.back(), L"No information about positions of this type");
+    m_boxes.clear();
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(WaitUntilIdle());
+    ASSERT_TRUE(Pump([] { return Status() == L"Success"; }, std::chrono::seconds(5))) << wxString(Status()).ToStdString();
+    m_boxes.clear();
+    // After: the position's stored mate and index, without a restart.
+    Press('I', wxMOD_CONTROL);
+    EXPECT_TRUE(m_boxes.empty()) << wxString(m_boxes.front()).ToStdString();
+    EXPECT_EQ(Status().rfind(L"#", 0), 0u) << wxString(Status()).ToStdString();
+    EXPECT_NE(Status().find(L" (indeks tej pozycji: "), std::wstring::npos);
+    // The rook's longest mate, the first of the positions holding it.
+    Press('M', wxMOD_CONTROL);
+    EXPECT_EQ(Status().rfind(L"#16 (1/", 0), 0u) << wxString(Status()).ToStdString();
+    // The register status lists the type as loaded, not as unavailable.
+    m_boxes.clear();
+    ChooseMenuItem(res::CMD_GLOBAL_REGISTER_STATUS);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"\nR 0 MB"), std::wstring::npos) << wxString(m_boxes[0]).ToStdString();
+    EXPECT_EQ(m_boxes[0].find(L"unavailable"), std::wstring::npos) << wxString(m_boxes[0]).ToStdString();
+}
+
+TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
+{
+    // King, queen against king and queen: a few seconds of work after the queen's type.
+    Open("6Q1/8/8/8/8/2k5/7q/K7");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_STOP));
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(IsPrecalcWorkRunning());
+    EXPECT_TRUE(IsMenuItemEnabled(res::CMD_STOP));
+    // F5 is refused with its reason, and no solve starts beside the generation.
+    Press(WXK_F5);
+    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    EXPECT_FALSE(IsAnySolvePending());
+    // The progress shows the mate length, the level and, once a pace is known, an estimate.
+    ASSERT_TRUE(Pump([] { return Status().find(L", level ") != std::wstring::npos; }, std::chrono::seconds(60)))
+        << wxString(Status()).ToStdString();
+    EXPECT_EQ(Status().rfind(L"TR=", 0), 0u);
+    // A level is saved: Stop ends the run there.
+    const std::filesystem::path levelFile = m_dir / "Precalc" / "Qq_.precalc.iter";
+    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(IsPrecalcWorkRunning()) << "the generation ended before the stop";
+    ChooseMenuItem(res::CMD_STOP);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(Pump([] { return Status() == L"Cancelled"; }, std::chrono::seconds(5)))
+        << wxString(Status()).ToStdString();
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_STOP));
+    // The last saved level stays for a resume; no save was left half done, and the
+    // unfinished data has no sum, so that no solve reads it as finished data.
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Precalc" / "Qq_.precalc"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "Qq_.precalc.SAVE_PENDING"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Precalc" / "Qq_.precalc.sum"));
+}
+
+} // namespace
