@@ -78,9 +78,42 @@ void TChessProblem::CreateRegisters()
 {
     // Every position that names a problem names one built here.
     SetFullSearchQuery(&IsSolvedThoroughly);
-    m_pSolvedRegister = std::make_unique<TChessboardRegister<bool>>();
-    m_pTemporaryRegister = std::make_unique<TAggregatedTemporaryChessboardRegister>();
-    m_pTemporaryRegister->SetProblem(this);
+}
+
+TChessboardRegister<bool>* TChessProblem::MakeSolvedSubproblemsRegister() const
+{
+    return &m_solvedRegister.GetOrMake([this] {
+        auto* made = new TChessboardRegister<bool>();
+        // Bound as it would have been when the binding was asked for (the same squares, the
+        // files left for the display), whatever became of the start position since.
+        if (m_bSolvedBindingDeferred)
+            made->SetProblemPosition(m_deferredSolvedBinding.data(),
+                                     &const_cast<TChessProblem*>(this)->m_bRegisterFilesPending);
+        return made;
+    });
+}
+
+void TChessProblem::BindSolvedSubproblemsRegisterForDisplay(const BYTE* squares)
+{
+    if (TChessboardRegister<bool>* made = m_solvedRegister.Peek()) {
+        made->SetProblemPosition(squares, &m_bRegisterFilesPending);
+        return;
+    }
+    std::memcpy(m_deferredSolvedBinding.data(), squares, m_deferredSolvedBinding.size());
+    m_bSolvedBindingDeferred = 1;
+    // What the binding of a fresh register does with the flag: a fresh register holds the
+    // empty array, and binding to it changes nothing.
+    if (std::any_of(m_deferredSolvedBinding.begin(), m_deferredSolvedBinding.end(), [](BYTE b) { return b != 0; }))
+        m_bRegisterFilesPending = 1;
+}
+
+TAggregatedTemporaryChessboardRegister* TChessProblem::MakeTemporaryRegister() const
+{
+    return &m_temporaryRegister.GetOrMake([this] {
+        auto* made = new TAggregatedTemporaryChessboardRegister();
+        made->SetProblem(const_cast<TChessProblem*>(this));
+        return made;
+    });
 }
 
 TChessProblem::TChessProblem() : m_pHeuristicsDialogData(std::make_unique<std::map<std::wstring, std::wstring>>())
@@ -188,8 +221,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_seaSnakeTargetSets = source.m_seaSnakeTargetSets;
     m_bOwnProgressCount = source.m_bOwnProgressCount;
     m_shDefencePlies = source.m_shDefencePlies;
-    m_pTemporaryRegister->SetProblem(this);
-    m_pTemporaryRegister->ResizeBuckets(RegisterBucketsForPlies(board->m_shPliesAtStart), true);
+    GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(board->m_shPliesAtStart), true);
 }
 
 TChessProblem::~TChessProblem()

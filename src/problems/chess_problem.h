@@ -256,9 +256,26 @@ public:
     // The node counts per first move, allocated (zero) on first use.
     TNodesByMove& NodesByMove();
 
-    // The register of solved sub-problems and the temporary register (bound to this problem).
-    TChessboardRegister<bool>* GetSolvedSubproblemsRegister() const { return m_pSolvedRegister.get(); }
-    TAggregatedTemporaryChessboardRegister* GetTemporaryRegister() const { return m_pTemporaryRegister.get(); }
+    // The register of solved sub-problems and the temporary register (bound to this problem),
+    // made on first use: a problem of a loaded collection that is never solved or shown
+    // does without them. Never null; once made, the answer is one load (searches ask often).
+    TChessboardRegister<bool>* GetSolvedSubproblemsRegister() const
+    {
+        TChessboardRegister<bool>* made = m_solvedRegister.Peek();
+        return made != nullptr ? made : MakeSolvedSubproblemsRegister();
+    }
+    TAggregatedTemporaryChessboardRegister* GetTemporaryRegister() const
+    {
+        TAggregatedTemporaryChessboardRegister* made = m_temporaryRegister.Peek();
+        return made != nullptr ? made : MakeTemporaryRegister();
+    }
+    // Binds the register of solved sub-problems to the start squares, leaving its files to be
+    // read when the problem is shown (m_bRegisterFilesPending). A register not made yet is
+    // bound so when it is made: a loaded problem costs no register until it is used.
+    void BindSolvedSubproblemsRegisterForDisplay(const BYTE* squares);
+    // The registers once made, or null; never makes them.
+    TChessboardRegister<bool>* PeekSolvedSubproblemsRegister() const { return m_solvedRegister.Peek(); }
+    TAggregatedTemporaryChessboardRegister* PeekTemporaryRegister() const { return m_temporaryRegister.Peek(); }
 
     // --- members, in the order of the record ---
     BYTE m_byType = 1;
@@ -326,9 +343,12 @@ public:
     BYTE m_byKeyLineFile = 255;
     std::int16_t m_shKeyDiagonal = -1; // low byte one end square, high byte the other
 private:
-    // Held apart so that this header does not pull in the register classes.
-    std::unique_ptr<TChessboardRegister<bool>> m_pSolvedRegister;
-    std::unique_ptr<TAggregatedTemporaryChessboardRegister> m_pTemporaryRegister;
+    // Held apart so that this header does not pull in the register classes; made on first use.
+    TOnFirstUse<TChessboardRegister<bool>> m_solvedRegister;
+    TOnFirstUse<TAggregatedTemporaryChessboardRegister> m_temporaryRegister;
+    // The squares the solved-sub-problems register is to be bound to when it is made.
+    TSquares64 m_deferredSolvedBinding{};
+    BYTE m_bSolvedBindingDeferred = 0;
     std::unique_ptr<TChessboard[]> m_pGamePositions; // kMaxPlies slots once a game is played
 public:
     TOnFirstUse<std::set<TSquares64>> m_evaluatorPositions;
@@ -454,6 +474,8 @@ public:
     void RetireStartPosition();
 
 private:
+    TChessboardRegister<bool>* MakeSolvedSubproblemsRegister() const;
+    TAggregatedTemporaryChessboardRegister* MakeTemporaryRegister() const;
     void DeleteStartPosition();
     struct TRetiredPosition {
         TChessboard* position;

@@ -495,7 +495,7 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
     start.TryValidatePosition(false);
     // Given the problem, the register leaves its files to be read when the problem is shown,
     // so reading a long collection opens no file per entry.
-    problem.GetSolvedSubproblemsRegister()->SetProblemPosition(start, &problem.m_bRegisterFilesPending);
+    problem.BindSolvedSubproblemsRegisterForDisplay(start.m_aBoard);
     return cursor;
 }
 

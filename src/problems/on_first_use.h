@@ -39,6 +39,21 @@ public:
         delete fresh;
         return *value;
     }
+    // The same for a value that needs more than a default construction: make()
+    // returns a new T (owned from then on). Every thread that comes first makes
+    // one; only the winner's is kept.
+    template <class Make>
+    T& GetOrMake(Make make) const
+    {
+        T* value = m_pValue.load(std::memory_order_acquire);
+        if (value != nullptr)
+            return *value;
+        T* fresh = make();
+        if (m_pValue.compare_exchange_strong(value, fresh, std::memory_order_acq_rel))
+            return *fresh;
+        delete fresh;
+        return *value;
+    }
     T& operator*() const { return Get(); }
     T* operator->() const { return &Get(); }
 

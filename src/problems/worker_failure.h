@@ -3,34 +3,37 @@
 // no thread ends a solve silently.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 
-#include "platform/critical_section.h"
-
+// One pointer wide: every problem of a collection holds one, and few ever keep a message.
 class TWorkerFailure {
 public:
     TWorkerFailure() = default;
     TWorkerFailure(const TWorkerFailure&) = delete;
     TWorkerFailure& operator=(const TWorkerFailure&) = delete;
+    ~TWorkerFailure() { delete m_pMessage.load(std::memory_order_acquire); }
 
     // Keeps the message unless an earlier one is kept.
     void Record(const std::string& message)
     {
-        TCriticalSectionLock lock(m_lock);
-        if (!m_message)
-            m_message = message;
+        auto* fresh = new std::string(message);
+        std::string* none = nullptr;
+        if (!m_pMessage.compare_exchange_strong(none, fresh, std::memory_order_acq_rel))
+            delete fresh;
     }
     // The kept message, which is forgotten.
     std::optional<std::string> Take()
     {
-        TCriticalSectionLock lock(m_lock);
-        std::optional<std::string> message;
-        message.swap(m_message);
+        std::string* kept = m_pMessage.exchange(nullptr, std::memory_order_acq_rel);
+        if (kept == nullptr)
+            return std::nullopt;
+        std::optional<std::string> message(std::move(*kept));
+        delete kept;
         return message;
     }
 
 private:
-    platform::CriticalSection m_lock;
-    std::optional<std::string> m_message;
+    std::atomic<std::string*> m_pMessage{nullptr};
 };

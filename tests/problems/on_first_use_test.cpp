@@ -11,6 +11,9 @@
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
 #include "problems/on_first_use.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/solved_register.h"
+#include <algorithm>
 #include "engine/runner/problem_records.h"
 
 TEST(OnFirstUse, ALoadedProblemHoldsNoSolveOnlyValue)
@@ -87,4 +90,62 @@ TEST(OnFirstUse, ThreadsThatUseItFirstTogetherShareOneValue)
         for (const auto* value : seen)
             EXPECT_EQ(value, member.Peek());
     }
+}
+
+// The two registers are made when first asked for, the temporary one bound to its problem;
+// threads that ask first together get the same register.
+TEST(OnFirstUse, RegistersAreMadeOnFirstUseAndBoundToTheirProblem)
+{
+    std::map<std::int32_t, TChessProblem*> problems;
+    LoadProblemText("1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 }\n", L"one.cp", problems);
+    ASSERT_EQ(problems.size(), 1u);
+    TChessProblem& loaded = *problems.begin()->second;
+    EXPECT_EQ(loaded.PeekSolvedSubproblemsRegister(), nullptr);
+    EXPECT_EQ(loaded.PeekTemporaryRegister(), nullptr);
+    std::vector<TAggregatedTemporaryChessboardRegister*> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&loaded, &seen, i] { seen[i] = loaded.GetTemporaryRegister(); });
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_NE(loaded.PeekTemporaryRegister(), nullptr);
+    for (const auto* reg : seen)
+        EXPECT_EQ(reg, loaded.PeekTemporaryRegister());
+    EXPECT_EQ(loaded.GetTemporaryRegister()->GetProblem(), &loaded);
+    EXPECT_EQ(loaded.PeekSolvedSubproblemsRegister(), nullptr);
+    // The loaded problem's register, made later, is bound to the squares read, with its files
+    // left for the display, even when the start position changed meanwhile.
+    EXPECT_EQ(loaded.m_bRegisterFilesPending, 1);
+    const TSquares64 read = [&] {
+        TSquares64 squares{};
+        std::copy_n(loaded.GetStartPosition()->m_aBoard, 64, squares.begin());
+        return squares;
+    }();
+    loaded.GetStartPosition()->m_aBoard[0] = loaded.GetStartPosition()->m_aBoard[4];
+    TChessboardRegister<bool>* solved = loaded.GetSolvedSubproblemsRegister();
+    ASSERT_NE(solved, nullptr);
+    EXPECT_EQ(solved, loaded.PeekSolvedSubproblemsRegister());
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), solved->m_aProblemPosition));
+    EXPECT_EQ(loaded.m_bRegisterFilesPending, 1);
+
+    // A copy for solving gets a temporary register of its own, bound to the copy.
+    const TChessProblem copy(loaded);
+    ASSERT_NE(copy.PeekTemporaryRegister(), nullptr);
+    EXPECT_NE(copy.PeekTemporaryRegister(), loaded.PeekTemporaryRegister());
+    EXPECT_EQ(copy.PeekTemporaryRegister()->GetProblem(), &copy);
+    for (auto& [number, problem] : problems)
+        delete problem;
+}
+
+TEST(OnFirstUse, AWorkerFailureKeepsTheFirstMessageOnce)
+{
+    TWorkerFailure failure;
+    EXPECT_FALSE(failure.Take().has_value());
+    failure.Record("first");
+    failure.Record("second");
+    EXPECT_EQ(failure.Take(), std::optional<std::string>("first"));
+    EXPECT_FALSE(failure.Take().has_value());
+    failure.Record("third");
+    EXPECT_EQ(failure.Take(), std::optional<std::string>("third"));
+    failure.Record("left for the destructor");
 }
