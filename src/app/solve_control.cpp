@@ -202,9 +202,13 @@ void StartSolve(bool variant)
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    // A generation or verification of precalculated data holds the registers the solve would load.
-    if (RefuseWhilePrecalcWorkRuns())
+    // A generation or verification of precalculated data holds the registers the solve would load;
+    // the status text says so, and no main-variant play is left waiting for the refused solve.
+    if (RefuseWhilePrecalcWorkRuns()) {
+        MainVariantPlayState = 0;
+        RequestMenuRefresh();
         return;
+    }
     const bool atStart = displayed == ShownStartPosition(problem);
     if (PositionSettingMode && atStart && !LeavePositionSettingMode(*problem))
         return;

@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "app/displayed_problem.h"
+#include "app/main_window_state.h"
 #include "app/menu_state.h"
 #include "app/precalc_commands.h"
 #include "app/progress_panel.h"
@@ -131,6 +132,12 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     // F5 is refused with its reason, and no solve starts beside the generation.
     Press(WXK_F5);
     EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    EXPECT_FALSE(IsAnySolvePending());
+    // So is Alt+F5, which leaves no main-variant play waiting for it.
+    SetStatusText(L"");
+    Press(WXK_F5, wxMOD_ALT);
+    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    EXPECT_EQ(MainVariantPlayState.load(), 0);
     EXPECT_FALSE(IsAnySolvePending());
     // The progress shows the mate length, the level and, once a pace is known, an estimate.
     ASSERT_TRUE(Pump([] { return Status().find(L", level ") != std::wstring::npos; }, std::chrono::seconds(60)))

@@ -163,8 +163,10 @@ TEST_F(NoMoveProbe, DataFileIsLoadedOnceFromItsName)
     // The data file "CustomPrecalc\P_no_move.precalc.lz4": a table of mates in
     // 2 everywhere answers 3.
     std::filesystem::create_directories(folder.Path() / "CustomPrecalc");
-    precalc::WriteLz4Copy(folder.Path() / "CustomPrecalc" / "P_no_move.precalc.lz4",
-                          std::vector<std::uint8_t>(reg->GetIndexCount(), 2), precalc::TLz4Form::Standard);
+    std::vector<std::uint8_t> table(reg->GetIndexCount(), 2);
+    table[0] = 0; // the flags byte of a pawnless type of three men
+    precalc::WriteLz4Copy(folder.Path() / "CustomPrecalc" / "P_no_move.precalc.lz4", table,
+                          precalc::TLz4Form::Standard);
     TNoMoveRegister present(LoadNoMoveRegister);
     EXPECT_EQ(ProbeNoMovePrecalc(root.board, present), 3);
     EXPECT_EQ(ProbeNoMovePrecalc(root.board, present), 3);

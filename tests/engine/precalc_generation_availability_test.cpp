@@ -105,4 +105,31 @@ TEST(PrecalcGenerationAvailability, AGenerationReplacesTheDataLoadedBeforeAndIts
     EXPECT_EQ(queen.Get()->GetMaxMateIndexes(indexes, 1, true), 10) << "the generated data, not the earlier";
 }
 
+TEST(PrecalcGenerationAvailability, ADamagedSavedLevelIsNotContinued)
+{
+    precalc::TDataFolder folder("tq_precalc_saved_level");
+    const std::filesystem::path levelFile = folder.Precalc("R.precalc.iter");
+    TGenerationOptions stopAfterFirstLevel;
+    stopAfterFirstLevel.isStopped = [&] { return std::filesystem::exists(levelFile); };
+    ASSERT_EQ(GeneratePrecalcData("R", stopAfterFirstLevel).result, TGenerationResult::Cancelled);
+    ASSERT_TRUE(std::filesystem::exists(folder.Precalc("R.precalc.level.sum")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.sum"))) << "a saved level is no finished data";
+    const std::vector<std::uint8_t> saved = precalc::ReadBytes(folder.Precalc("R.precalc"));
+    std::vector<std::uint8_t> damaged = saved;
+    damaged[20000] ^= 0x7F;
+    precalc::WriteBytes(folder.Precalc("R.precalc"), damaged);
+    TGenerationOptions resume;
+    resume.continueAfterSavedLevel = [](int) { return true; };
+    const TGenerationOutcome refused = GeneratePrecalcData("R", resume);
+    EXPECT_EQ(refused.result, TGenerationResult::Failed);
+    EXPECT_NE(refused.message.find("does not match its sum file"), std::string::npos) << refused.message;
+    // The level as it was saved is continued to the end.
+    precalc::WriteBytes(folder.Precalc("R.precalc"), saved);
+    const TGenerationOutcome resumed = GeneratePrecalcData("R", resume);
+    ASSERT_EQ(resumed.result, TGenerationResult::Done) << resumed.message;
+    EXPECT_EQ(resumed.longestMate, 16);
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("R.precalc.level.sum")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Precalc("R.precalc.sum")));
+}
+
 } // namespace

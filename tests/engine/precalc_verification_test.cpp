@@ -9,6 +9,7 @@
 
 #include "engine/precalc/generation.h"
 #include "engine/precalc/verification.h"
+#include "registers/global/data_checks.h"
 #include "registers/global/packed_copies.h"
 #include "support/precalc_files.h"
 
@@ -43,6 +44,46 @@ std::uint64_t FirstMateIn(const std::vector<std::uint8_t>& table, int n)
         if (table[i] == n)
             return i;
     return 0;
+}
+
+// A raw file that does not match its sum is refused by the loader; the
+// verification still checks it (it recomputes every value) and, when a whole
+// pass finds no fault or its faults are written back, gives it its sum anew.
+TEST(Verification, ReestablishesTheSumOfAFileItShowsSound)
+{
+    precalc::TDataFolder folder("tq_verify_sum");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    std::filesystem::remove(folder.Precalc("Q.precalc.lz4"));
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    const auto loads = [] {
+        TGlobalRegister reg(KeyOfTypeName("Q"));
+        return reg.Load(false, false);
+    };
+    ASSERT_TRUE(loads());
+
+    // A sound file beside a damaged sum file: refused, then verified sound and trusted again.
+    std::ofstream(DataSumFileName(dataFile)) << "damaged\n";
+    EXPECT_FALSE(loads());
+    TVerificationOptions options;
+    options.threads = 2;
+    EXPECT_EQ(VerifyPrecalcData("Q", options).StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::Matches);
+    EXPECT_TRUE(loads());
+
+    // A damaged value: refused; a verification without fixing keeps it refused, one with fixing mends it.
+    std::vector<std::uint8_t> broken = sound;
+    broken[FirstMateIn(sound, 10)] = 0; // one of the longest mates: no other value leans on it
+    precalc::WriteBytes(dataFile, broken);
+    EXPECT_FALSE(loads());
+    EXPECT_EQ(VerifyPrecalcData("Q", options).faults, 1u);
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::Mismatch);
+    EXPECT_FALSE(loads());
+    options.fixMode = TFixMode::On;
+    EXPECT_EQ(VerifyPrecalcData("Q", options).StatusText(), "Complete (1 fault(s) found, 1 fixable, 1 fixed)");
+    EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
+    EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::Matches);
+    EXPECT_TRUE(loads());
 }
 
 struct TFixCase {

@@ -125,11 +125,14 @@ TEST(PrecalcStorage, TwoBitTableAnswersItsCodes)
     for (std::size_t i = 0; i < codes.size(); ++i)
         codes[i] = static_cast<std::uint8_t>(i * 37);
     WriteBytes(folder.Precalc("Q.precalc"), codes);
+    // The working table of a generation is read by the generation (a tool) only.
     TGlobalRegister missingValueFile(KeyOf("Q"));
-    EXPECT_FALSE(missingValueFile.Load(false, false));
+    EXPECT_FALSE(missingValueFile.Load(true, false));
     WriteBytes(folder.Precalc("Q.precalc.details"), {0});
+    TGlobalRegister search(KeyOf("Q"));
+    EXPECT_FALSE(search.Load(false, false)) << "its codes are no values for a search";
     TGlobalRegister reg(KeyOf("Q"));
-    ASSERT_TRUE(reg.Load(false, false));
+    ASSERT_TRUE(reg.Load(true, false));
     EXPECT_TRUE(reg.m_bTwoBitTable);
     for (std::uint64_t i = 1; i < kCountQ; ++i)
         ASSERT_EQ(reg.GetValueOfIndex(i), (codes[i / 4] >> (2 * (i % 4))) & 3) << i;

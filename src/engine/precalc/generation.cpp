@@ -309,6 +309,7 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
     // sum of finished data goes, since a saved level is no finished data.
     std::ofstream(marker).close();
     RemoveDataSumFile(dataFile);
+    RemoveDataSumFile(dataFile, kSavedLevelSumSuffix);
     if (std::filesystem::exists(dataFile, ec)) {
         const std::filesystem::path backup = WithSuffix(dataFile, ".BAK");
         std::filesystem::remove(backup, ec);
@@ -317,16 +318,24 @@ bool SaveLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, WORD
     const std::uint32_t stored = level;
     const BYTE levelBytes[4] = {static_cast<BYTE>(stored), static_cast<BYTE>(stored >> 8),
                                 static_cast<BYTE>(stored >> 16), static_cast<BYTE>(stored >> 24)};
-    bool bSaved = WriteFile(WithSuffix(dataFile, kLevelFileSuffix), levelBytes, 4, error);
-    if (bSaved && reg.m_bTwoBitTable) {
-        // The table's first byte carries the header flags (index 0 is never a position).
+    const std::filesystem::path levelFile = WithSuffix(dataFile, kLevelFileSuffix);
+    bool bSaved = false;
+    if (reg.m_bTwoBitTable) {
+        // The level file first, then the table, whose first byte carries the header flags
+        // (index 0 is never a position).
         std::vector<BYTE> first(reg.m_data.begin(), reg.m_data.begin() + std::min<std::size_t>(reg.m_data.size(), 1));
         if (!first.empty())
             first[0] = static_cast<BYTE>((first[0] & ~3) | (reg.m_bHasPawns ? kDataFlagPawnSquares : 0) |
                                          (reg.m_bCombinationIndexing ? kDataFlagCombinations : 0));
-        bSaved = WriteTwoBitTable(reg, dataFile, first, error) && WidenValueFileAtItsLevel(reg, dataFile, level, error);
-    } else if (bSaved) {
-        bSaved = WriteFile(dataFile, reg.m_data.data(), reg.m_data.size(), error);
+        bSaved = WriteFile(levelFile, levelBytes, 4, error) && WriteTwoBitTable(reg, dataFile, first, error) &&
+                 WidenValueFileAtItsLevel(reg, dataFile, level, error);
+    } else {
+        // The data file first, then the level file.
+        bSaved = WriteFile(dataFile, reg.m_data.data(), reg.m_data.size(), error) &&
+                 WriteFile(levelFile, levelBytes, 4, error);
+        // A resume believes the saved level only as it was written.
+        if (bSaved)
+            WriteDataSumFile(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()), kSavedLevelSumSuffix);
     }
     std::filesystem::remove(marker, ec);
     return bSaved;
@@ -646,6 +655,12 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
             outcome.message = "Error reading register data from disk";
             return outcome;
         }
+        if (!bTwoBit && CheckDataSum(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()),
+                                     kSavedLevelSumSuffix) == TSumCheck::Mismatch) {
+            outcome.message = "The saved level in " + dataFile.string() +
+                              " does not match its sum file: the generation cannot be continued from it";
+            return outcome;
+        }
         if (!bTwoBit)
             reg.m_data[0] = reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0;
         const bool bContinue = !options.continueAfterSavedLevel || options.continueAfterSavedLevel(saved / 2 + 1);
@@ -697,6 +712,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     if (bTwoBit && !FinishTwoBitData(reg, dataFile, outcome.message))
         return outcome;
     outcome.longestMate = LongestStoredMate(reg, dataFile);
+    RemoveDataSumFile(dataFile, kSavedLevelSumSuffix);
     if (!WriteDataSumFile(dataFile) || !WritePackedCopies(reg, dataFile))
         outcome.message = "An error occurred during data compression";
     outcome.result = TGenerationResult::Done;

@@ -221,45 +221,45 @@ bool ComputeDataFileSum(const std::filesystem::path& file, TDataSum& sum)
     return true;
 }
 
-std::filesystem::path DataSumFileName(const std::filesystem::path& dataFile)
+std::filesystem::path DataSumFileName(const std::filesystem::path& dataFile, const char* suffix)
 {
     std::filesystem::path name = dataFile;
-    name += kDataSumSuffix;
+    name += suffix;
     return name;
 }
 
-bool WriteDataSumFile(const std::filesystem::path& dataFile)
+bool WriteDataSumFile(const std::filesystem::path& dataFile, const char* suffix)
 {
     TDataSum sum;
     if (!ComputeDataFileSum(dataFile, sum)) {
-        RemoveDataSumFile(dataFile);
+        RemoveDataSumFile(dataFile, suffix);
         return false;
     }
-    return WriteDataSumFile(dataFile, sum);
+    return WriteDataSumFile(dataFile, sum, suffix);
 }
 
-bool WriteDataSumFile(const std::filesystem::path& dataFile, const TDataSum& sum)
+bool WriteDataSumFile(const std::filesystem::path& dataFile, const TDataSum& sum, const char* suffix)
 {
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016" PRIx64, sum.digest);
     const std::string text = std::string(kSumFileHeader) + "\nbytes " + std::to_string(sum.bytes) + "\nxxh64 " +
                              digest + "\n";
-    if (platform::ReplaceFileAtomically(DataSumFileName(dataFile), text) == platform::ReplaceOutcome::Replaced)
+    if (platform::ReplaceFileAtomically(DataSumFileName(dataFile, suffix), text) == platform::ReplaceOutcome::Replaced)
         return true;
-    RemoveDataSumFile(dataFile);
+    RemoveDataSumFile(dataFile, suffix);
     LogGlobalRegisterLine("Cannot write the sum file of " + dataFile.string());
     return false;
 }
 
-void RemoveDataSumFile(const std::filesystem::path& dataFile)
+void RemoveDataSumFile(const std::filesystem::path& dataFile, const char* suffix)
 {
     std::error_code ec;
-    std::filesystem::remove(DataSumFileName(dataFile), ec);
+    std::filesystem::remove(DataSumFileName(dataFile, suffix), ec);
 }
 
-TSumCheck CheckDataSum(const std::filesystem::path& dataFile, const TDataSum& sum)
+TSumCheck CheckDataSum(const std::filesystem::path& dataFile, const TDataSum& sum, const char* suffix)
 {
-    const std::filesystem::path name = DataSumFileName(dataFile);
+    const std::filesystem::path name = DataSumFileName(dataFile, suffix);
     if (!DataFileExists(name))
         return TSumCheck::NoSumFile;
     TDataSum stored;

@@ -44,22 +44,26 @@ TDataSum SumOfBytes(const void* bytes, std::size_t size);
 // Reads the file once; false when it cannot be read whole.
 bool ComputeDataFileSum(const std::filesystem::path& file, TDataSum& sum);
 
-// The sum file beside a data file: its name plus ".sum".
+// The sum file beside a data file: its name plus ".sum". A level saved by a
+// generation under way has its sum under the name plus ".level.sum", so that
+// no loader takes it for finished data.
 inline constexpr const char* kDataSumSuffix = ".sum";
-std::filesystem::path DataSumFileName(const std::filesystem::path& dataFile);
+inline constexpr const char* kSavedLevelSumSuffix = ".level.sum";
+std::filesystem::path DataSumFileName(const std::filesystem::path& dataFile, const char* suffix = kDataSumSuffix);
 // Writes the sum file of the data file as it now stands; false (and no sum
 // file left) when the file cannot be read or the sum cannot be written.
-bool WriteDataSumFile(const std::filesystem::path& dataFile);
-bool WriteDataSumFile(const std::filesystem::path& dataFile, const TDataSum& sum);
+bool WriteDataSumFile(const std::filesystem::path& dataFile, const char* suffix = kDataSumSuffix);
+bool WriteDataSumFile(const std::filesystem::path& dataFile, const TDataSum& sum, const char* suffix = kDataSumSuffix);
 // Removes the sum file: the data file is about to change.
-void RemoveDataSumFile(const std::filesystem::path& dataFile);
+void RemoveDataSumFile(const std::filesystem::path& dataFile, const char* suffix = kDataSumSuffix);
 
 enum class TSumCheck {
     Matches,
     NoSumFile, // only the format checks speak for the file
     Mismatch,  // the file is not the one the sum was written for (or the sum file is damaged)
 };
-TSumCheck CheckDataSum(const std::filesystem::path& dataFile, const TDataSum& sum);
+TSumCheck CheckDataSum(const std::filesystem::path& dataFile, const TDataSum& sum,
+                       const char* suffix = kDataSumSuffix);
 // The same, reading the data file for its sum (a file read from disk at each lookup).
 TSumCheck CheckDataFileSum(const std::filesystem::path& dataFile);
 

@@ -179,6 +179,11 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
     const std::int64_t size = DataFileSize(name);
     const std::uint64_t count = GetIndexCount();
     if (IsTwoBitTableSize(size, count)) {
+        // Its codes are no values: only the generation (a tool) reads them.
+        if (!bToolUsers) {
+            RefuseDataFile(*this, name, "it is the 2-bit working table of a generation that has not finished");
+            return false;
+        }
         if (const std::string reason = CheckTwoBitTableFlags(*this, static_cast<unsigned>(first)); !reason.empty()) {
             RefuseDataFile(*this, name, reason);
             return false;
