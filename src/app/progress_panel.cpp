@@ -335,7 +335,9 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     for (std::size_t i = 0; i < s.m_analysedLine.size() && !full; ++i) {
         TAnalysedLineEntry& e = s.m_analysedLine[i];
         int numberLeft = -1, numberRow = -1;
-        auto drawChip = [&](const wxString& text, bool isMove) {
+        // follow: the width of the chip that must stand beside this one (a
+        // move beside its number).
+        auto drawChip = [&](const wxString& text, bool isMove, int follow) {
             const wxSize ext = dc.GetTextExtent(text);
             R = std::max(R, ext.y + 1);
             int g = x > 0 ? 5 : 0;
@@ -346,7 +348,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
             }
             // No row below this one: the chip must leave room for the tail.
             auto lastRow = [&] { return H - (y + R) < ext.y + 1; };
-            while (W - x < ext.x + g + (lastRow() ? tailWidth : 0)) {
+            while (W - x < ext.x + g + (lastRow() ? follow + tailWidth : 0)) {
                 if (lastRow()) {
                     full = cutForTail = true;
                     return;
@@ -374,11 +376,11 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         };
         if (i % 2 == 0) {
             const int number = s.m_bShowRemainingPlies ? e.pliesLeftBefore : (e.plyNumber + 1) / 2;
-            drawChip(wxString::Format("%d.", number), false);
+            drawChip(wxString::Format("%d.", number), false, 5 + dc.GetTextExtent(wxString(e.text)).x);
             if (full)
                 break;
         }
-        drawChip(wxString(e.text), true);
+        drawChip(wxString(e.text), true, 0);
     }
     // The preview members were prepared by the last report, on the thread
     // that owns the search context (the painter reads no running search).
