@@ -731,9 +731,12 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);
+        // Below the start button (which ends on row 494), as tall as the text.
+        constexpr int kCountsTop = 496;
         if (!counts.empty())
-            TextVCentred(dc, wxString(counts), wxRect(1, 492, 99, 15));
-        layout.registerCounts = wxRect(wxPoint(1, 492), wxPoint(std::max(ext.x, 2), std::max(491 + ext.y, 492)));
+            TextVCentred(dc, wxString(counts), wxRect(1, kCountsTop, 99, std::max(15, ext.y)));
+        layout.registerCounts =
+            wxRect(wxPoint(1, kCountsTop), wxPoint(std::max(ext.x, 2), std::max(kCountsTop - 1 + ext.y, kCountsTop)));
         dc.SetFont(*wxNORMAL_FONT);
     }
     if (!playMode && !pending)

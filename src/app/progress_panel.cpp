@@ -320,13 +320,24 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         }
     }
 
+    // The percentage and the node count close the line; on the panel's last
+    // row the line leaves them room, so that a long line never hides them.
+    const bool showTail = RunningDefenceAnalyses.load() == 0;
+    const wxString percent = wxString::Format("%0.1f%%", static_cast<double>(s.m_fPercent));
+    const wxString nodes = wxString::Format("%llu", static_cast<unsigned long long>(s.m_nNodeCount));
+    const int tailWidth = showTail ? 5 + dc.GetTextExtent(percent).x + 5 + dc.GetTextExtent(nodes).x : 0;
+    s.m_percentChipRect = {};
+
     // The line under analysis.
     int R = 12;
     bool full = false;
+    bool cutForTail = false;
     for (std::size_t i = 0; i < s.m_analysedLine.size() && !full; ++i) {
         TAnalysedLineEntry& e = s.m_analysedLine[i];
         int numberLeft = -1, numberRow = -1;
-        auto drawChip = [&](const wxString& text, bool isMove) {
+        // follow: the width of the chip that must stand beside this one (a
+        // move beside its number).
+        auto drawChip = [&](const wxString& text, bool isMove, int follow) {
             const wxSize ext = dc.GetTextExtent(text);
             R = std::max(R, ext.y + 1);
             int g = x > 0 ? 5 : 0;
@@ -335,7 +346,13 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
                 full = true;
                 return;
             }
-            while (W - x < ext.x + g) {
+            // No row below this one: the chip must leave room for the tail.
+            auto lastRow = [&] { return H - (y + R) < ext.y + 1; };
+            while (W - x < ext.x + g + (lastRow() ? follow + tailWidth : 0)) {
+                if (lastRow()) {
+                    full = cutForTail = true;
+                    return;
+                }
                 y += R;
                 x = 0;
                 g = 0;
@@ -359,26 +376,25 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         };
         if (i % 2 == 0) {
             const int number = s.m_bShowRemainingPlies ? e.pliesLeftBefore : (e.plyNumber + 1) / 2;
-            drawChip(wxString::Format("%d.", number), false);
+            drawChip(wxString::Format("%d.", number), false, 5 + dc.GetTextExtent(wxString(e.text)).x);
             if (full)
                 break;
         }
-        drawChip(wxString(e.text), true);
+        drawChip(wxString(e.text), true, 0);
     }
     // The preview members were prepared by the last report, on the thread
     // that owns the search context (the painter reads no running search).
     if (s.m_shHoveredEntry >= 0)
         DrawFirstMovePreview(dc, listX, listY);
 
-    if (!full && y + LH <= H && RunningDefenceAnalyses.load() == 0) {
+    if ((!full || cutForTail) && y + LH <= H && showTail) {
         x += 5;
-        const wxString percent = wxString::Format("%0.1f%%", static_cast<double>(s.m_fPercent));
         cx = dc.GetTextExtent(percent).x;
         if (!place(cx))
             return;
         DrawChip(dc, panel, percent, x, y, kGreen, false);
+        s.m_percentChipRect = {x, y, x + cx, y + dc.GetTextExtent(percent).y};
         x += cx + 5;
-        const wxString nodes = wxString::Format("%llu", static_cast<unsigned long long>(s.m_nNodeCount));
         cx = dc.GetTextExtent(nodes).x;
         if (!place(cx))
             return;

@@ -53,6 +53,7 @@ struct TProgressPanelState {
     std::int16_t m_shHoveredEntry = -1;
     BYTE m_bPassChipHovered = 0;
     TPanelRect m_passChipRect;
+    TPanelRect m_percentChipRect; // panel-relative; empty when the percentage is not shown
     std::array<BYTE, 64> m_previewBoard{};
     std::int16_t m_shHoveredBranchId = 0;
     WORD m_wHoveredPliesLeft = 0;

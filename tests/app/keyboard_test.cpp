@@ -250,7 +250,7 @@ TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
 TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheMovesList)
 {
     ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] { return IsCurrentProblemPending() || MainVariantPlayState != 0; }));
-    ASSERT_TRUE(Pump([this] { return Idle() && DisplayedPosition.load()->m_pParent != nullptr; },
+    ASSERT_TRUE(Pump([this] { return Idle() && RunningSolveThreadCount() == 0 && DisplayedPosition.load()->m_pParent != nullptr; },
                      std::chrono::seconds(30)));
     Render();
     const std::vector<std::string> cells = LastPaintedLayout().movesCellTexts;
@@ -305,8 +305,9 @@ TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUncha
     EXPECT_NE(shownMask, 0u) << "the engine chose no heuristics: the dialog had nothing to write";
     EXPECT_FALSE(IsCurrentProblemModified());
     EXPECT_EQ(CurrentProblem.load()->m_heuristicOptions, optionsBefore);
+    // The solve stops; its thread ends while the window answers it.
     StopAllSolves();
-    Pump([this] { return Idle(); }, std::chrono::seconds(20));
+    EXPECT_TRUE(Pump([this] { return Idle() && RunningSolveThreadCount() == 0; }, std::chrono::seconds(20)));
     EXPECT_FALSE(IsCurrentProblemModified());
 }
 

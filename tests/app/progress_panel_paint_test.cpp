@@ -182,4 +182,32 @@ TEST_F(ProgressPanelPaintTest, AProgressTextThatWrapsPutsThePassChipBelowItsLast
     EXPECT_GE(ProgressPanelState.m_passChipRect.top, rows * dc.GetCharHeight());
 }
 
+// The strip of the normal window holds two rows: a long line under analysis
+// is cut so that the percentage and the node count still show at its end.
+TEST_F(ProgressPanelPaintTest, ALongLineLeavesRoomForThePercentageAndTheNodeCount)
+{
+    struct TCase {
+        int bottom;
+        std::size_t moves;
+    };
+    for (const TCase c : {TCase{499, 40}, TCase{499, 12}, TCase{584, 200}, TCase{499, 2}}) {
+        const TPanelRect panel{55, 470, 610, c.bottom};
+        ProgressPanelState = TProgressPanelState{};
+        ProgressPanelState.m_panelRect = panel;
+        ProgressPanelState.m_bMessageMode = 0;
+        ProgressPanelState.m_progressText = L"Solving";
+        ProgressPanelState.m_fPercent = 8.3f;
+        ProgressPanelState.m_nNodeCount = 1234567;
+        for (std::size_t i = 0; i < c.moves; ++i)
+            ProgressPanelState.m_analysedLine.push_back(
+                Entry(i % 2 == 0 ? "Ka1-a2" : "Re1-e3", static_cast<WORD>(200 - i), static_cast<WORD>(i + 1)));
+        InkBelow(panel, 0);
+        const TPanelRect percent = ProgressPanelState.m_percentChipRect;
+        ASSERT_LE(percent.left, percent.right) << "panel bottom " << c.bottom << ", " << c.moves << " moves";
+        EXPECT_GE(percent.top, 0);
+        EXPECT_LE(percent.bottom, panel.bottom - panel.top + 1);
+        EXPECT_LE(percent.right, panel.right - panel.left + 1);
+    }
+}
+
 } // namespace

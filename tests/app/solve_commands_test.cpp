@@ -23,6 +23,7 @@
 
 #include "app/collection_commands.h"
 #include "app/board_gestures.h"
+#include "app/board_painter.h"
 #include "app/displayed_problem.h"
 #include "app/find_dialog.h"
 #include "app/heuristics_dialog.h"
@@ -238,6 +239,37 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         ASSERT_TRUE(Pump([] { return BoardAnimationCounter.load() == 0; }, 5s));
         EXPECT_EQ(DisplayedPosition.load()->m_pParent, problem->GetStartPosition()) << "the key stands on the board";
     }
+}
+
+TEST_F(SolveCommandsTest, TheRegisterCountStandsWholeBelowTheStartButton)
+{
+    OpenWindowWithSample();
+    for (const std::uint32_t entries : {66u * 1024, 2700000u, 800u}) {
+        ProgressPanelState.m_nTempRegisterEntries = entries;
+        const wxImage image = Render();
+        const TMainWindowLayout& layout = LastPaintedLayout();
+        const wxRect counts = layout.registerCounts;
+        EXPECT_GT(counts.GetTop(), layout.startStop.GetBottom()) << entries;
+        EXPECT_LT(counts.GetBottom(), image.GetHeight()) << entries;
+        // The text's ink lies inside its rectangle, none of it under the button.
+        int ink = 0;
+        for (int y = counts.GetTop(); y <= counts.GetBottom(); ++y)
+            for (int x = counts.GetLeft(); x <= counts.GetRight(); ++x)
+                ink += image.GetGreen(x, y) > image.GetRed(x, y) + 60 && image.GetBlue(x, y) < 100;
+        EXPECT_GT(ink, 0) << entries;
+    }
+}
+
+TEST_F(SolveCommandsTest, ASolveWithoutSolutionSaysSoInTheStatusAsInItsBox)
+{
+    // The rook checks on h8, but the king walks away: no mate in one.
+    OpenShellOn("UTF-8\n\n1 #1\n{\n\tFEN: k7/8/8/8/8/8/8/K6R\n}\n", "no_mate.cp");
+    const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
+    EXPECT_TRUE(std::regex_search(WideToNarrow(report), std::regex(R"(^Not found any solutions for #1 \(\d+(\.\d+)? sec\.\)$)")))
+        << WideToNarrow(report);
+    EXPECT_TRUE(Pump([this] { return !m_boxes.empty(); }, 5s));
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back().rfind(L"Not found any solutions for #1", 0), 0u) << WideToNarrow(m_boxes.back());
 }
 
 TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolve)
