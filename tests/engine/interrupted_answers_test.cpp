@@ -40,7 +40,7 @@ struct TFirstMove {
 BYTE AnswerAfter(TSearchSetup& setup, const char* move)
 {
     TChessboard* child = matesearch::Play(setup.root, move);
-    return child != nullptr ? FindBlackDefence(*child) : SEARCH_UNDECIDED;
+    return child != nullptr ? FindBlackDefence(*child) : static_cast<BYTE>(SEARCH_UNDECIDED);
 }
 
 TEST(InterruptedAnswers, AWhiteNodeThatGivesUpForAReorderAboveItIsNeitherMateNorRefutation)
