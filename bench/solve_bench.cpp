@@ -1,7 +1,7 @@
 // Times the engine entry over a file of direct mates.
 //
 //   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes]
-//               [--precalc DIR [--generate T1,T2,...]] FILE
+//               [--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] FILE
 //
 // Thorough mode is the default: after the passes under heuristics the closing
 // pass without them runs. --quick solves in quick mode (the setting QuickMode),
@@ -23,6 +23,14 @@
 // line): a measure of the work done that does not depend on the machine's load.
 // --precalc makes DIR the folder of the precalculated data (DIR/Precalc);
 // --generate first generates the named types there (for example Q,R,P).
+// --requests sends random scheduler requests to every problem while it is
+// solved (pauses, resumes, and reorders that swap or postpone the move under
+// analysis, from a generator seeded with SEED and the problem's line number),
+// as a user in the progress view would; the keys must stay exact. A line then
+// ends with "exact" or "WRONG, expected <the file's keys>" when the file gives
+// the keys in its third column, and the total line is followed by
+// "exact <rows> of <rows with keys>". --cap sets the process-wide cap of
+// scheduler workers to C (0: none start).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -30,6 +38,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -42,7 +51,9 @@
 #include "engine/engine_settings.h"
 #include "engine/precalc/generation.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
+#include "random_requests.h"
 #include "solve_bench_input.h"
 #include "solve_bench_problem.h"
 #include "problems/chess_problem.h"
@@ -97,6 +108,9 @@ int main(int argc, char** argv)
     const char* file = nullptr;
     const char* precalc = nullptr;
     const char* generate = nullptr;
+    bool bRequests = false;
+    unsigned seed = 0;
+    int cap = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--threads" && i + 1 < argc) {
@@ -113,6 +127,12 @@ int main(int argc, char** argv)
         } else if (arg == "--scheduler" && i + 1 < argc) {
             L.scheduler = std::atoi(argv[++i]);
             bBadLevels = bBadLevels || L.scheduler < 0 || L.scheduler > kMaxSchedulerLevels;
+        } else if (arg == "--requests" && i + 1 < argc) {
+            bRequests = true;
+            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--cap" && i + 1 < argc) {
+            cap = std::atoi(argv[++i]);
+            bBadLevels = bBadLevels || cap < 0;
         } else if (arg == "--precalc" && i + 1 < argc) {
             precalc = argv[++i];
         } else if (arg == "--generate" && i + 1 < argc) {
@@ -126,7 +146,8 @@ int main(int argc, char** argv)
     }
     if (file == nullptr || threads < 0 || threads > 255 || bBadLevels || (generate != nullptr && precalc == nullptr)) {
         std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] "
-                     "[--precalc DIR [--generate T1,T2,...]] FILE   (1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9)\n";
+                     "[--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] FILE   "
+                     "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9, C >= 0)\n";
         return 2;
     }
     if (threads == 0)
@@ -142,7 +163,17 @@ int main(int argc, char** argv)
         std::cerr << " levels " << L.levels;
     if (L.scheduler >= 0)
         std::cerr << " scheduler " << L.scheduler;
-    std::cerr << (bQuick ? ", quick mode" : ", thorough mode") << "\n";
+    std::cerr << (bQuick ? ", quick mode" : ", thorough mode");
+    if (bRequests)
+        std::cerr << ", random requests (seed " << seed << ")";
+    if (cap >= 0)
+        std::cerr << ", at most " << cap << " scheduler workers";
+    std::cerr << "\n";
+    if (cap >= 0)
+        SetSchedulerWorkerCapOverride(cap);
+    int rowsWithKeys = 0;
+    int rowsExact = 0;
+    int lineNumber = 0;
     std::ifstream in(file);
     if (!in) {
         std::cerr << "cannot read " << file << "\n";
@@ -152,6 +183,7 @@ int main(int argc, char** argv)
     std::uint64_t totalNodes = 0;
     std::string line;
     while (std::getline(in, line)) {
+        ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty() || line[0] == '#')
@@ -159,8 +191,10 @@ int main(int argc, char** argv)
         std::istringstream fields(line);
         std::string fen;
         std::string count;
+        std::string expected;
         std::getline(fields, fen, '\t');
         std::getline(fields, count, '\t');
+        std::getline(fields, expected, '\t');
         const std::optional<int> moves = solve_bench::ParseMoveCount(count, kMaxProblemMoves);
         if (!moves) {
             std::cerr << "skipped (bad move count): " << solve_bench::ShortLine(line) << "\n";
@@ -173,7 +207,14 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         bool bSolved = false;
         try {
-            bSolved = matesearch::SolveBenchProblem(fen, n, threads, L, keys, nodes, reason);
+            matesearch::TSolveWrapper wrap;
+            if (bRequests)
+                wrap = [&](TChessProblem& problem, const std::function<void()>& solve) {
+                    const randomrequests::TRandomRequester requests(problem, randomrequests::TRequests::PausesAndReorders,
+                                                                    seed + static_cast<unsigned>(lineNumber));
+                    solve();
+                };
+            bSolved = matesearch::SolveBenchProblem(fen, n, threads, L, keys, nodes, reason, wrap);
         } catch (const ChessException& e) {
             reason = e.m_strMessage;
         } catch (const std::string& e) {
@@ -197,6 +238,20 @@ int main(int argc, char** argv)
         std::cout << '\t' << ms;
         if (bNodes)
             std::cout << '\t' << nodes;
+        if (bRequests && !expected.empty()) {
+            std::istringstream words(expected);
+            std::vector<std::string> want;
+            for (std::string key; words >> key;)
+                want.push_back(key);
+            std::sort(want.begin(), want.end());
+            ++rowsWithKeys;
+            if (want == keys) {
+                ++rowsExact;
+                std::cout << "\texact";
+            } else {
+                std::cout << "\tWRONG, expected " << expected;
+            }
+        }
         // Each line is out at once: a run stopped with Ctrl+C or a signal keeps what it printed.
         std::cout << std::endl;
     }
@@ -204,5 +259,9 @@ int main(int argc, char** argv)
     if (bNodes)
         std::cout << ' ' << totalNodes;
     std::cout << std::endl;
+    if (bRequests) {
+        std::cout << "exact " << rowsExact << " of " << rowsWithKeys << std::endl;
+        return rowsExact == rowsWithKeys ? 0 : 1;
+    }
     return 0;
 }

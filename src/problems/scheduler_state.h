@@ -44,6 +44,13 @@ enum class TReorderEnd : std::uint8_t {
     Refused,    // a stop stands (of another branch while the request was read): nothing written
 };
 
+class TSchedulerState;
+// Told of a search node's poll before the poll reads the state, on the
+// polling thread, with the poller's branch and plies left. The tests install
+// one to write and withdraw requests at chosen polls (a deterministic
+// scheduler of requests); a solve has none.
+using TPollObserver = void (*)(void* user, TSchedulerState& state, std::int16_t branch, std::uint16_t pliesLeft);
+
 // Every write happens under the spin byte, other fields first, the state
 // next and the serial last; polls read without it and may see a request one
 // poll late. The spin byte is held for a handful of stores only, never
@@ -103,6 +110,19 @@ public:
     // A copy of another problem's state and owner.
     void CopyStateFrom(const TSchedulerState& source);
 
+    // The observer of the polls (none to remove it); set while no search runs.
+    void SetPollObserver(TPollObserver observer, void* user)
+    {
+        m_pPollObserverUser = user;
+        m_pfnPollObserver.store(observer);
+    }
+    // A search node is about to poll: the observer, when there is one, is told first.
+    void NotifyPoll(std::int16_t branch, std::uint16_t pliesLeft)
+    {
+        if (const TPollObserver observer = m_pfnPollObserver.load(std::memory_order_relaxed))
+            observer(m_pPollObserverUser, *this, branch, pliesLeft);
+    }
+
     bool Addresses(std::int16_t branchId) const
     {
         const std::int16_t owner = m_shOwnerBranchId.load();
@@ -137,6 +157,8 @@ private:
     // 0 skip the current move, 1 swap it with the next, other: move it to the end.
     std::atomic<std::uint8_t> m_ucReorderAction{0};
     std::atomic<std::uint32_t> m_uSerial{0};
+    std::atomic<TPollObserver> m_pfnPollObserver{nullptr};
+    void* m_pPollObserverUser = nullptr;
 };
 
 // The plies left at which a reorder request is served: level 599 stands for
@@ -200,6 +222,8 @@ enum class TPollVerdict : std::uint8_t {
 struct TPollOutcome {
     TPollVerdict verdict = TPollVerdict::Go;
     std::uint16_t reorderLevel = 0; // AboveLevel: the level of the request
+    // Go: the poller served a reorder (its own or the thread's abandoned one).
+    bool bServed = false;
 };
 
 // Waits of the poll, in milliseconds.
@@ -245,6 +269,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
 {
     const auto aborted = [&who] { return who.pauseByte != nullptr && who.pauseByte->load() >= 2; };
     const bool bServes = policy.reorder == TReorderService::Serve;
+    bool bServed = false;
     for (;;) {
         if (aborted())
             return {TPollVerdict::Stop};
@@ -257,6 +282,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
             if (bServes && (policy.bAnyLevel || who.pliesLeft == mark.level)) {
                 const TSchedulerRequest served{mark.serial, SCHEDULER_REORDER, kAllBranches, mark.level, mark.action};
                 serve(served);
+                bServed = true;
                 if (EndServedReorder(S, served, who.branch, policy.bRestoreSaved, aborted) == TPollVerdict::Stop)
                     return {TPollVerdict::Stop};
             }
@@ -272,10 +298,10 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
         }
         // Nearly every poll finds no request: the state byte alone answers it.
         if (S.State() == SCHEDULER_NORMAL)
-            return {TPollVerdict::Go};
+            return {TPollVerdict::Go, 0, bServed};
         const TSchedulerRequest request = S.Read();
         if (request.state == SCHEDULER_NORMAL || (request.owner != kAllBranches && request.owner != who.branch))
-            return {TPollVerdict::Go};
+            return {TPollVerdict::Go, 0, bServed};
         if (request.state >= SCHEDULER_STOP)
             return {TPollVerdict::Stop};
         if (request.state == SCHEDULER_PAUSE) {
@@ -288,10 +314,11 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
             return {TPollVerdict::AboveLevel, request.level};
         }
         serve(request);
+        bServed = true;
         for (;;) {
             const TReorderEnd end = S.EndReorder(request, policy.bRestoreSaved);
             if (end == TReorderEnd::Done)
-                return {TPollVerdict::Go};
+                return {TPollVerdict::Go, 0, true};
             if (end == TReorderEnd::Superseded)
                 break;
             if (S.IsStopFor(who.branch) || aborted())

@@ -134,7 +134,7 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
     // is consumed (the saved state comes back) and the search goes on.
     problem.m_schedulerState.SetNormal();
     problem.m_schedulerState.RequestReorder(-1, static_cast<std::uint16_t>(child->m_shPliesLeft + 1), 0);
-    EXPECT_EQ(FindBlackDefence(*child), SEARCH_NO_MATE) << "a reorder above this node";
+    EXPECT_EQ(FindBlackDefence(*child), SEARCH_INTERRUPTED) << "a reorder above this node: no verdict";
     // The node above at the level serves it and clears the thread's record.
     EXPECT_EQ(root.context->m_abandonedReorder.level, child->m_shPliesLeft + 1);
     root.context->m_abandonedReorder = {};

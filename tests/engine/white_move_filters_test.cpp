@@ -99,17 +99,18 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
     EXPECT_EQ(result, 0);
 
-    // A reorder request one level up: the node answers mate so that its parent moves on.
+    // A reorder request one level up: the node gives up with no verdict, neither
+    // a mate nor a refutation of the reply above.
     state.SetNormal();
     state.RequestReorder(-1, 6, 0);
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, SEARCH_INTERRUPTED);
     // The thread keeps giving up below that level until the node there has served it.
     ASSERT_EQ(setup.context->m_abandonedReorder.level, 6);
     state.SetNormal();
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return)
         << "the request was consumed elsewhere meanwhile";
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, SEARCH_INTERRUPTED);
     setup.context->m_abandonedReorder = {};
 
     // A reorder request at this level swaps the move just searched with the next.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,13 +30,18 @@ inline bool IsWhiteToMoveInFEN(const std::string& fen)
     return side.empty() || side == "w";
 }
 
+// Runs the solve it is given; a caller may wrap it, for instance to send
+// scheduler requests to the problem while it is solved.
+using TSolveWrapper = std::function<void(TChessProblem& problem, const std::function<void()>& solve)>;
+
 // Solves one position; false (with a reason) when it cannot be set up. The
 // engine grants castling whenever king and rook stand at home in the start
 // position (the composers' convention); a FEN whose castling field withholds
 // such a right describes a position the engine cannot solve as given, so it
 // is refused rather than solved with castling.
 inline bool SolveBenchProblem(const std::string& fen, int n, int threads, const TBenchLevels& L,
-                              std::vector<std::string>& keys, std::uint64_t& nodes, std::string& reason)
+                              std::vector<std::string>& keys, std::uint64_t& nodes, std::string& reason,
+                              const TSolveWrapper& wrap = {})
 {
     if (!IsWhiteToMoveInFEN(fen)) {
         reason = "not White to move";
@@ -55,7 +61,12 @@ inline bool SolveBenchProblem(const std::string& fen, int n, int threads, const 
         problem->m_byMultithreadingLevels = static_cast<BYTE>(L.levels);
     if (L.scheduler >= 0)
         problem->m_shSchedulerLevelsOption = static_cast<std::int16_t>(L.scheduler);
-    const TMoveVector solutions = RunSolver(*problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    TMoveVector solutions;
+    const auto solve = [&] { solutions = RunSolver(*problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr); };
+    if (wrap)
+        wrap(*problem, solve);
+    else
+        solve();
     nodes = problem->m_nNodes.load();
     for (const TMove& key : solutions)
         keys.push_back(MoveCoordinates(key));

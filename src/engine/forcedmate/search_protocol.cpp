@@ -10,6 +10,7 @@
 #include "engine/runner/branch_ids.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/white_move_filters.h"
 #include "engine/search/white_node.h"
@@ -48,7 +49,7 @@ TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int&
     BYTE result = 0;
     if (PollSchedulerBeforeWhiteMove(node, index, count, list, result) == TMoveTestOutcome::Keep)
         return TFFMPoll::Go;
-    return result != 0 ? TFFMPoll::EndWithYes : TFFMPoll::EndWithNo;
+    return result == SEARCH_INTERRUPTED ? TFFMPoll::EndInterrupted : TFFMPoll::EndWithNo;
 }
 
 void WithdrawReorderBelow(const TChessboard& node)

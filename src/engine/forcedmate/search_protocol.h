@@ -9,8 +9,8 @@
 // What the poll before candidate `index` tells the node.
 enum class TFFMPoll : BYTE {
     Go,         // search the candidate at `index` (a served reorder may have lowered it)
-    EndWithNo,  // a stop, an abort or a reorder above the node: end with 0
-    EndWithYes, // a reorder for the ply above: end with 1
+    EndWithNo,         // a stop or an abort: end with 0
+    EndInterrupted,    // a reorder above the node: end with SEARCH_INTERRUPTED (no verdict, never a mate)
 };
 // A served reorder moves the list's entries and republishes the list for the
 // node's ply; waits while a pause holds and while another branch's stop

@@ -249,9 +249,23 @@ struct TWorker {
         } while (TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) && !S.IsStopFor(Branch()));
         if (r == SEARCH_MATE)
             return RecordKey(k, move) && Report();
+        // A search that was stopped, aborted or given up decides nothing: the
+        // move goes back to the table, to be taken again at this level.
+        if (WasInterrupted(r)) {
+            GiveBack(k);
+            return true;
+        }
         // A doubtful answer becomes final once no relaxation is left.
         Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? static_cast<BYTE>(SEARCH_NO_MATE) : r);
         return Report();
+    }
+
+    // The answer of the move's search is no verdict: the search gave up for a
+    // reorder, or a stop for this branch or an abort cut it short (its "no
+    // mate" then only means that it ended).
+    bool WasInterrupted(BYTE r) const
+    {
+        return IsInterruptedResult(r) || (!IsMateResult(r) && (S.IsStopFor(Branch()) || X.m_nPause.load() >= 2));
     }
 
     bool Report()

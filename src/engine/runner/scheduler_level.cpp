@@ -342,6 +342,10 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
                 r = bLog ? FindBlackDefenceWithLog(Q) : FindBlackDefence(Q);
         });
     }
+    // A worker its level aborted (a reorder served at the level, or the level
+    // closing) has no verdict, whatever its search answered on the way out.
+    if (!IsMateResult(r) && X.m_nPause.load() >= 2)
+        r = SEARCH_INTERRUPTED;
     w.result.store(r);
     const bool bQuantum = X.m_bQuantum != 0;
     if (r == SEARCH_MATE) {
@@ -425,9 +429,12 @@ void TSchedulerLevel::ServeReorder(int slot)
 BYTE TSchedulerLevel::FinishedResult(int slot)
 {
     TSchedulerWorker& w = m_workers[slot];
-    // A reorder above the node made the worker give up: the node's thread gives up too.
+    // A reorder at or above the node made the worker give up: the node's
+    // thread takes it over, and gives up too (above) or serves it at its next
+    // poll, searching the move again (at the node's level), even when the
+    // request itself was consumed meanwhile.
     const TSearchContext* X = w.pWorkerPosition != nullptr ? w.pWorkerPosition->m_pSearchContext : nullptr;
-    if (X != nullptr && X->m_abandonedReorder.level > m_p)
+    if (X != nullptr && X->m_abandonedReorder.level >= m_p)
         m_ctx->m_abandonedReorder.Merge(X->m_abandonedReorder);
     return w.result.load();
 }

@@ -162,7 +162,12 @@ bool MayUseRegister(const TChessboard& child) { return AgreesWithRegisterKey(chi
 TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder)
 {
     const TPollOutcome outcome = PollBeforeEntry(position, {}, bReorder ? list : nullptr, count, j);
-    return outcome.verdict == TPollVerdict::Go ? TPoll::Go : TPoll::Abandon;
+    switch (outcome.verdict) {
+    case TPollVerdict::Go: return outcome.bServed ? TPoll::Served : TPoll::Go;
+    case TPollVerdict::AboveLevel: return TPoll::GiveUp;
+    case TPollVerdict::Stop: break;
+    }
+    return TPoll::Stop;
 }
 
 void DropOtherPromotions(TMove* list, int& count, int j)

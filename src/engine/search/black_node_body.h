@@ -44,7 +44,12 @@ void UpdateZugzwangTriangles(TChessboard& child);
 // The squares of the child determine its register key (no en passant, castling agrees).
 bool MayUseRegister(const TChessboard& child);
 
-enum class TPoll { Go, Abandon };
+enum class TPoll {
+    Go,
+    Served, // go on: a reorder at this node's level was served (the list reordered when bReorder is set)
+    Stop,   // a stop for this thread or an abort: the node answers no mate
+    GiveUp, // a reorder above the node: the node answers interrupted
+};
 
 // Polls the problem's scheduler state before reply j. A stop for this
 // thread abandons the node, and so does a reorder request whose level lies
@@ -172,6 +177,8 @@ struct TRootRecord<kSearchKindRefutationRoot> {
     bool bRefuted = false;
     bool bDoubtful = false;
     bool bRepetition = false;
+    // White's search of a reply gave up for a reorder, and no reorder was served since.
+    bool bInterrupted = false;
 };
 using TRefutationRoot = TRootRecord<kSearchKindRefutationRoot>;
 
@@ -204,16 +211,32 @@ inline TSearchResult AnswerFromOrdering(TChessboard& position, int kept)
 }
 
 // The node gives up at a scheduler request: a stopped analysis marks no
-// defence, a reorder keeps what it measured so far.
+// defence, a reorder keeps what it measured so far. Below the root of the
+// defence analysis a node given up for a reorder has no verdict: neither the
+// refutation a stop answers nor a mate.
 template <int Kind>
-inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>& root)
+inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>& root, TPoll poll)
 {
     if constexpr (Kind == kSearchKindRefutationRoot) {
         const TSearchContext* X = position.m_pSearchContext;
         if (IsStopForBranch(position.m_pProblem->m_schedulerState, X) || X->m_nPause.load() >= 2)
             root.Forget();
+        return SEARCH_NO_MATE;
+    } else {
+        (void)position;
+        (void)root;
+        return poll == TPoll::GiveUp ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
     }
-    return SEARCH_NO_MATE;
+}
+
+// The poll served a reorder at this node's level: a reply whose search gave
+// up for it is searched again (or, skipped, counts as the request says).
+template <int Kind>
+inline void NoteServedReorder(TRootRecord<Kind>& root, bool& bInterrupted)
+{
+    bInterrupted = false;
+    if constexpr (Kind == kSearchKindRefutationRoot)
+        root.bInterrupted = false;
 }
 
 // The ordering of Black's replies for the search kind: the root has the
@@ -248,6 +271,10 @@ inline std::optional<TSearchResult> CollectReplies(TChessboard& position, TReply
         const int kept = OrderReplies<Kind, Log>(position, replies);
         if (kept < 0) {
             root.Forget();
+            // Set aside for a reorder above the deepening: no verdict below the analysis root.
+            if constexpr (Kind != kSearchKindRefutationRoot)
+                if (IsReorderAboveDeepening(position))
+                    return SEARCH_INTERRUPTED;
             return AnswerFromOrdering<Log>(position, kept);
         }
         replies.count = kept;
@@ -297,7 +324,7 @@ TSearchResult SearchWithFigureUnblockFirst(TChessboard& child)
 // left), else White's search of the child. The node's answer when the reply
 // holds; none when White mates against it.
 template <int Kind, bool Log>
-inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboard& child)
+inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboard& child, bool& bInterrupted)
 {
     TSearchContext* X = position.m_pSearchContext;
     if (position.m_shPliesLeft > 2) {
@@ -319,7 +346,13 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
             return std::nullopt;
     }
     const TSearchResult result = IsUnblockFirstDue(position, child) ? SearchWithFigureUnblockFirst<Kind, Log>(child)
-                                                                    : SearchWhiteChild<Kind, Log>(child);
+                                                           : SearchWhiteChild<Kind, Log>(child);
+    // White's search gave up for a reorder: the reply is neither refuted nor
+    // mated; the node's next poll serves the request or gives up as well.
+    if (result == SEARCH_INTERRUPTED) {
+        bInterrupted = true;
+        return std::nullopt;
+    }
     if (result == SEARCH_FORCING_DEPTH_END || result == SEARCH_REPETITION)
         return AnswerRepetitionBelow(position, result);
     if (result == SEARCH_MATE)
@@ -334,12 +367,15 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
 // step j back after a reorder.
 template <int Kind, bool Log>
 inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReplyBatch& replies, int& j, bool& bLegalPlayed,
-                                          TRootRecord<Kind>& root)
+                                          bool& bInterrupted, TRootRecord<Kind>& root)
 {
     TSearchContext* X = position.m_pSearchContext;
     const WORD p = position.m_shPliesLeft;
-    if (PollScheduler(position, replies.list, replies.count, j, true) == TPoll::Abandon)
-        return AbandonNode(position, root);
+    const TPoll poll = PollScheduler(position, replies.list, replies.count, j, true);
+    if (poll == TPoll::Stop || poll == TPoll::GiveUp)
+        return AbandonNode(position, root, poll);
+    if (poll == TPoll::Served)
+        NoteServedReorder(root, bInterrupted);
     TMove reply = replies.list[j];
     if constexpr (Kind == kSearchKindRefutationRoot)
         if (!IsMarkedReplyToSearch(position, reply, root))
@@ -364,7 +400,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         UpdateChildHeuristics(position, *child);
-        if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child))
+        if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child, bInterrupted))
             return answer;
     }
     if (reply.Promotion() != 0 && X->m_bSkipOtherPromotions)
@@ -398,23 +434,33 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
     replies.bDeep = p >= kBlackNodeDeepPlies;
     replies.bInCheck = position.m_chBlackKingChecker != NO_CHECKER;
     bool bLegalPlayed = false;
+    // A reply whose White search gave up for a reorder that was not served
+    // since: the node then has no verdict.
+    bool bInterrupted = false;
     do {
         if (const std::optional<TSearchResult> decided = CollectReplies<Kind, Log>(position, replies, root))
             return *decided;
         for (int j = 0;; ++j) {
             if (j == replies.count) {
                 // One more poll after the last reply: a reorder served here searches that reply again.
-                if (PollScheduler(position, replies.list, replies.count, j, true) == TPoll::Abandon)
-                    return AbandonNode(position, root);
+                const TPoll poll = PollScheduler(position, replies.list, replies.count, j, true);
+                if (poll == TPoll::Stop || poll == TPoll::GiveUp)
+                    return AbandonNode(position, root, poll);
+                if (poll == TPoll::Served)
+                    NoteServedReorder(root, bInterrupted);
                 if (j == replies.count)
                     break;
             }
-            if (const std::optional<TSearchResult> answer = SearchOneReply<Kind, Log>(position, replies, j, bLegalPlayed, root))
+            if (const std::optional<TSearchResult> answer =
+                    SearchOneReply<Kind, Log>(position, replies, j, bLegalPlayed, bInterrupted, root))
                 return *answer;
         }
     } while (replies.bFurtherBatch);
     if constexpr (Kind == kSearchKindRefutationRoot)
         return ConcludeRoot(position, root, bLegalPlayed);
+    // Never a mate while a reply's search was given up and not searched again.
+    if (bInterrupted)
+        return SEARCH_INTERRUPTED;
     // Every legal reply answered; without one it is mate or stalemate.
     if (bLegalPlayed)
         return SEARCH_MATE;

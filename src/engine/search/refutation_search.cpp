@@ -127,6 +127,12 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
                             : SearchWhiteChild<kSearchKindRefutationRoot, false>(child);
     if (IsMateResult(result))
         return std::nullopt;
+    // Given up for a reorder: neither mated nor a refutation; the root's next
+    // poll serves the request (the reply is searched again) or gives up.
+    if (result == SEARCH_INTERRUPTED) {
+        root.bInterrupted = true;
+        return std::nullopt;
+    }
     if (result == SEARCH_NO_MATE) {
         // A stop for every branch cut the search short: no refutation is known.
         const TSchedulerState& S = Q.m_schedulerState;
@@ -154,7 +160,8 @@ TSearchResult ConcludeRoot(const TChessboard& position, const TRefutationRoot& r
 {
     if (root.bRefuted)
         return SEARCH_NO_MATE;
-    if (root.bDoubtful)
+    // A reply not searched to its end is no proof of a mate.
+    if (root.bDoubtful || root.bInterrupted)
         return SEARCH_DOUBTFUL;
     if (root.bRepetition)
         return SEARCH_REPETITION;

@@ -93,7 +93,10 @@ inline bool IsSchedulerPollQuiet(const TChessboard& position)
 inline TPollOutcome PollBeforeEntry(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list, int count,
                                     int& j)
 {
-    if (position.m_pProblem == nullptr || IsSchedulerPollQuiet(position))
+    if (position.m_pProblem == nullptr)
+        return {};
+    position.m_pProblem->m_schedulerState.NotifyPoll(BranchOf(position.m_pSearchContext), position.m_shPliesLeft);
+    if (IsSchedulerPollQuiet(position))
         return {};
     return PollSchedulerState(position.m_pProblem->m_schedulerState, PollSubjectOf(position), policy,
                               [&](const TSchedulerRequest& request) {

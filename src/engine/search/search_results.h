@@ -8,8 +8,9 @@
 #include "registers/temporary/register_verdict.h"
 
 // Result codes of the search nodes. Every code from 1 to 127 is a mate (the
-// nodes answer 1, callers accept the range); every code from 128 to 253 is an
-// answer that depends on positions above the node (a repetition in practice).
+// nodes answer 1, callers accept the range); every code from 128 to 253 but
+// the interrupted answer is an answer that depends on positions above the
+// node (a repetition in practice).
 // A type of their own: a register answer or a make-move answer is not a node
 // result (SearchResultFromRegister converts the first).
 enum TSearchResult : BYTE {
@@ -18,6 +19,12 @@ enum TSearchResult : BYTE {
     SEARCH_LAST_MATE = 127,
     // A multithreading level that started no thread: the node searches itself.
     SEARCH_NO_THREAD_STARTED = 128,
+    // The search gave up for a scheduler request (a reorder above it) before
+    // it could answer: no verdict at all. Never a mate, never stored, never a
+    // refutation; the node that serves the request searches the move again.
+    // Read as a signed byte it lies below every other open answer, so that a
+    // level folding its workers' answers keeps it.
+    SEARCH_INTERRUPTED = 251,
     SEARCH_FORCING_DEPTH_END = 252,
     SEARCH_REPETITION = 253,
     // A register probe without answer, a scheduler worker still running.
@@ -27,7 +34,8 @@ enum TSearchResult : BYTE {
 };
 
 constexpr bool IsMateResult(int r) { return r >= SEARCH_MATE && r <= SEARCH_LAST_MATE; }
-constexpr bool IsRepetitionResult(int r) { return r > SEARCH_LAST_MATE && r <= SEARCH_REPETITION; }
+constexpr bool IsInterruptedResult(int r) { return r == SEARCH_INTERRUPTED; }
+constexpr bool IsRepetitionResult(int r) { return r > SEARCH_LAST_MATE && r <= SEARCH_REPETITION && r != SEARCH_INTERRUPTED; }
 // No mate or a mate; every code above the mates leaves the answer open.
 constexpr bool IsDecidedResult(int r) { return r >= SEARCH_NO_MATE && r <= SEARCH_LAST_MATE; }
 

@@ -8,6 +8,7 @@
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
@@ -41,9 +42,11 @@ TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYT
     const TPollOutcome outcome = PollBeforeEntry(node, {}, moves, count, index);
     if (outcome.verdict == TPollVerdict::Go)
         return TMoveTestOutcome::Keep;
-    // The reply under analysis one ply up must not look refuted by this abandoned node.
-    const bool bReplyAbove = outcome.verdict == TPollVerdict::AboveLevel && outcome.reorderLevel == node.m_shPliesLeft + 1;
-    result = bReplyAbove ? 1 : 0;
+    // A node given up for a reorder above it has no verdict: neither a mate
+    // (its caller need not be the node that serves the request: a sub-search
+    // with plies of its own would take a mate for real) nor a refutation of
+    // the reply above. A stop answers no mate.
+    result = outcome.verdict == TPollVerdict::AboveLevel ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
     return TMoveTestOutcome::Return;
 }
 

@@ -277,6 +277,18 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
     return std::nullopt;
 }
 
+// The node gives up before its moves are done: interrupted when a reorder
+// above it is the cause (the poll gives up for it and the thread keeps it
+// until the node at its level serves it), no mate for a stop or an abort.
+inline TSearchResult AnswerGivingUp(const TNodeEnv& env)
+{
+    if (IsBelowAbandonedReorder(env.node))
+        return SEARCH_INTERRUPTED;
+    if (env.StopOrPauseAbort() || env.problem == nullptr)
+        return SEARCH_NO_MATE;
+    return PollWithoutList(env.node, {}).verdict == TPollVerdict::AboveLevel ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
+}
+
 // --- one batch ---
 
 // The node may hand its moves to a multithreading level.
@@ -301,7 +313,10 @@ inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, TSearchRe
 {
     if (answer == SEARCH_NO_MATE || answer == SEARCH_UNDECIDED)
         return TMoveVerdict::Next();
-    if (answer == SEARCH_DOUBTFUL) {
+    // A search given up for a reorder decides nothing: the node's next poll
+    // gives up too or serves the request; should it ever go on, its own
+    // answer is at most doubtful.
+    if (answer == SEARCH_DOUBTFUL || answer == SEARCH_INTERRUPTED) {
         ++tally.doubtful;
         return TMoveVerdict::Next();
     }
@@ -428,7 +443,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
             return AsSearchResult(r);
     }
     if (bMayHandOver && !TakeSchedulerLevel(env, batch.hint, level))
-        return SEARCH_NO_MATE;
+        return AnswerGivingUp(env);
     // The context keeps the batch's move list for this ply.
     ctx->m_abMoveCount[p] = batch.count;
     ctx->m_apMoveList[p] = batch.moves;
@@ -472,12 +487,13 @@ bool TryRelaxFigureUnblock(TChessboard& node);
 template <bool Log>
 inline std::optional<TSearchResult> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRelax)
 {
-    // Given up for a reorder above: as the poll answers it (the reply one ply
-    // up must not look refuted).
+    // Given up for a reorder above: no verdict, as the poll answers it.
     if (IsBelowAbandonedReorder(env.node))
-        return env.ctx->m_abandonedReorder.level == env.Plies() + 1 ? SEARCH_MATE : SEARCH_NO_MATE;
+        return SEARCH_INTERRUPTED;
+    // A request that came after the last poll: nothing is concluded or
+    // stored; a reorder above the node makes it give up as its poll would.
     if (env.ReorderOrStopRequested() || env.ctx->m_nPause.load() >= 2)
-        return SEARCH_NO_MATE;
+        return AnswerGivingUp(env);
     const bool bThorough = env.Thorough();
     const TSearchResult result = bThorough ? ConcludeThorough(env, tally) : ConcludeQuick(env, tally);
     if (!bThorough && bRelax && TryRelaxFigureUnblock(env.node)) {

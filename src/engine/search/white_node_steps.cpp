@@ -248,7 +248,7 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
         if (workers.StartThread(child, index, count))
             return TakeWorkerAnswer(env, level, tally, index, count);
         if (workers.CheckStopRequest())
-            return TMoveVerdict::Answer(SEARCH_NO_MATE);
+            return TMoveVerdict::Answer(AnswerGivingUp(env));
         if (attempt < 3 && env.reg != nullptr)
             env.reg->EmptySomeDataWhenRegisterFull(true);
     }
@@ -274,7 +274,7 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
             return TMoveVerdict::Mate(level.m_byMateSlot - 1, SEARCH_MATE);
         if (IsMateResult(r))
             return TMoveVerdict::Mate(j, SEARCH_MATE);
-        if (r == SEARCH_DOUBTFUL) {
+        if (r == SEARCH_DOUBTFUL || r == SEARCH_INTERRUPTED) {
             ++tally.doubtful;
         } else if (IsRepetitionResult(r)) {
             if (level.m_byMateSlot == 0)

@@ -1,0 +1,138 @@
+// A search that gives up for a reorder request answers "interrupted": never a
+// mate, never a refutation, never stored. The deterministic scheduler of
+// requests (support/scripted_requests.h) writes a reorder just before one
+// chosen poll of a single-threaded search and serves it away just before the
+// next poll, as another thread that saw it first would; every poll of the
+// search is chosen in turn. A sub-search with plies of its own (the
+// quicker-mate deepening) that catches such a request must not answer mate:
+// its node would take the reply for mated, and a first move that does not
+// mate would come out as a key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/forcedmate/search_protocol.h"
+#include "engine/search/black_node.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/white_node.h"
+#include "problems/scheduler_state.h"
+#include "support/mate_search_setup.h"
+#include "support/scripted_requests.h"
+
+namespace {
+
+using matesearch::TSearchSetup;
+using scriptedrequests::TOnePollReorder;
+using scriptedrequests::TPollRecorder;
+
+// The four-mover in which the stress test saw g6e8 reported as a key; the
+// fixture's keys are d3f4, d7e5 and d7f6.
+const char* const kFourMover = "8/3N4/6B1/8/8/3N4/5K2/7k w - - 0 1";
+
+struct TFirstMove {
+    const char* move;
+    bool bKey;
+};
+
+// Black's search after the first move, with the scheduler state as the test left it.
+BYTE AnswerAfter(TSearchSetup& setup, const char* move)
+{
+    TChessboard* child = matesearch::Play(setup.root, move);
+    return child != nullptr ? FindBlackDefence(*child) : static_cast<BYTE>(SEARCH_UNDECIDED);
+}
+
+TEST(InterruptedAnswers, AWhiteNodeThatGivesUpForAReorderAboveItIsNeitherMateNorRefutation)
+{
+    // White cannot mate in two here: the black king stands in the middle.
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 2, 2));
+    ASSERT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
+    TSchedulerState& S = setup.problem->m_schedulerState;
+    for (const std::uint16_t level : {4, 5, 6}) {
+        setup.context->m_abandonedReorder = {};
+        S.SetNormal();
+        S.RequestReorder(kAllBranches, level, 1);
+        const BYTE answer = FindWhiteMate(setup.root, true);
+        EXPECT_FALSE(IsMateResult(answer)) << "reorder at " << level;
+        EXPECT_EQ(answer, SEARCH_INTERRUPTED) << "reorder at " << level;
+        EXPECT_EQ(setup.context->m_abandonedReorder.level, level) << "the thread keeps the request it gave up for";
+    }
+}
+
+// The forced-mate nodes' poll gives up in the same way: a reorder for the
+// ply above ends the node without a verdict, never with a "yes".
+TEST(InterruptedAnswers, AForcedMateNodeGivenUpForAReorderAboveItEndsWithoutAVerdict)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 2, 2));
+    TSchedulerState& S = setup.problem->m_schedulerState;
+    TMove moves[2] = {matesearch::ParseCoordinates("a1a2"), matesearch::ParseCoordinates("a1a3")};
+    int index = 1;
+    S.RequestReorder(kAllBranches, static_cast<std::uint16_t>(setup.root.m_shPliesLeft + 1), 1);
+    EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index), TFFMPoll::EndInterrupted);
+    setup.context->m_abandonedReorder = {};
+    S.StopAll();
+    EXPECT_EQ(PollBeforeFFMCandidate(setup.root, moves, 2, index), TFFMPoll::EndWithNo);
+}
+
+// Every poll of Black's search after the first move, in turn, meets a
+// reorder (swap or postpone) one ply above the poller, and, every seventh
+// poll, one above the search's root; the request is gone at the next poll.
+// A first move that does not mate never answers mate; a key answers mate, or
+// interrupted when the request was above the search's root (its caller then
+// searches it again).
+TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatDoesNotMate)
+{
+    const std::vector<TFirstMove> firstMoves = {{"g6e8", false}, {"d3f4", true}};
+    for (const TFirstMove& first : firstMoves) {
+        TSearchSetup alone;
+        ASSERT_TRUE(alone.SetUp(kFourMover, 4, 2));
+        std::vector<std::uint16_t> plies;
+        BYTE undisturbed;
+        {
+            const TPollRecorder recorder(alone.problem->m_schedulerState);
+            undisturbed = AnswerAfter(alone, first.move);
+            plies = recorder.Plies();
+        }
+        ASSERT_EQ(undisturbed == SEARCH_MATE, first.bKey) << first.move;
+        ASSERT_FALSE(plies.empty());
+        const WORD rootPlies = static_cast<WORD>(alone.root.m_shPliesLeft - 1);
+        // At most some four thousand searches per first move.
+        const std::size_t step = plies.size() / 4000 + 1;
+        int landed = 0;
+        for (std::size_t at = 0; at < plies.size(); at += step) {
+            for (const bool bAboveRoot : {false, true}) {
+                if (bAboveRoot && at % 7 != 0)
+                    continue;
+                const std::uint16_t level = bAboveRoot ? static_cast<std::uint16_t>(rootPlies + 1)
+                                                       : static_cast<std::uint16_t>(plies[at] + 1);
+                const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
+                TSearchSetup setup;
+                ASSERT_TRUE(setup.SetUp(kFourMover, 4, 2));
+                TSchedulerState& S = setup.problem->m_schedulerState;
+                BYTE answer;
+                {
+                    const TOnePollReorder request(S, at, setup.context->m_shBranchId, level, action);
+                    answer = AnswerAfter(setup, first.move);
+                    landed += request.Landed() ? 1 : 0;
+                }
+                const std::string what = std::string(first.move) + ", reorder at " + std::to_string(level) +
+                                         " (action " + std::to_string(action) + ") before poll " + std::to_string(at) +
+                                         " of " + std::to_string(plies.size()) + " (plies " + std::to_string(plies[at]) + ")";
+                if (!first.bKey) {
+                    ASSERT_FALSE(IsMateResult(answer)) << what << ": a first move that does not mate answered mate";
+                } else if (level > rootPlies) {
+                    ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED) << what << ": answered " << int(answer);
+                } else {
+                    ASSERT_EQ(answer, SEARCH_MATE) << what;
+                }
+                ASSERT_FALSE(S.State() == SCHEDULER_REORDER && S.ReorderLevel() <= rootPlies) << what << ": left standing";
+            }
+        }
+        EXPECT_GT(landed, 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// Random scheduler requests sent to one problem from a thread of their own
+// while it is solved, as a user clicking pause, resume, swap or postpone (or
+// skip and stop) in the progress view would: the stress test and solve-bench's
+// --requests mode use them.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <thread>
+
+#include "problems/chess_problem.h"
+#include "problems/scheduler_state.h"
+
+namespace randomrequests {
+
+enum class TRequests {
+    PausesAndReorders, // pauses, resumes, and reorders that swap or postpone: the keys stay exact
+    SkipsAndStops,     // reorders that skip, and stops: every solve still ends
+};
+
+inline const char* NameOf(TRequests kind)
+{
+    return kind == TRequests::PausesAndReorders ? "pauses, resumes, swaps and postponements" : "skips and stops";
+}
+
+// Sends random requests to one problem until destroyed.
+class TRandomRequester {
+public:
+    TRandomRequester(TChessProblem& problem, TRequests kind, unsigned seed)
+        : m_state(problem.m_schedulerState), m_plies(problem.m_shPlies), m_kind(kind), m_rng(seed),
+          m_thread([this] { Run(); })
+    {
+    }
+    ~TRandomRequester()
+    {
+        m_bDone = true;
+        m_thread.join();
+    }
+    TRandomRequester(const TRandomRequester&) = delete;
+    TRandomRequester& operator=(const TRandomRequester&) = delete;
+
+    int Sent() const { return m_sent.load(); }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
+    void Sleep(int low, int high) { std::this_thread::sleep_for(std::chrono::milliseconds(Pick(low, high))); }
+    // Every branch, or one of the branches the solve's workers may have.
+    std::int16_t Owner() { return Pick(0, 2) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)); }
+    // Any level of the search, and one above it.
+    std::uint16_t Level() { return static_cast<std::uint16_t>(Pick(1, m_plies + 1)); }
+
+    // A bounded number of requests per solve: a search that a reorder made
+    // give up is searched again, so requests without end would starve even a
+    // correct solve on a slow (instrumented) build.
+    static constexpr int kRequestsPerSolve = 60;
+
+    void Run()
+    {
+        for (int sent = 0; !m_bDone; ++sent) {
+            Sleep(1, 12);
+            if (sent >= kRequestsPerSolve)
+                continue;
+            m_sent.store(sent + 1);
+            if (m_kind == TRequests::SkipsAndStops) {
+                if (Pick(0, 1) == 0)
+                    m_state.RequestReorder(Owner(), Level(), 0);
+                else
+                    // Mostly single branches, now and then every one.
+                    m_state.Set(SCHEDULER_STOP, Pick(0, 5) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)));
+                continue;
+            }
+            if (Pick(0, 2) == 0) {
+                m_state.Set(SCHEDULER_PAUSE, Owner());
+                Sleep(1, 20);
+                m_state.SetNormal();
+            } else {
+                m_state.RequestReorder(Owner(), Level(), static_cast<std::uint8_t>(Pick(1, 2)));
+            }
+        }
+    }
+
+    TSchedulerState& m_state;
+    const int m_plies;
+    const TRequests m_kind;
+    std::mt19937 m_rng;
+    std::atomic<bool> m_bDone{false};
+    std::atomic<int> m_sent{0};
+    std::thread m_thread;
+};
+
+} // namespace randomrequests

@@ -1,0 +1,79 @@
+// A deterministic scheduler of requests for one problem: it watches the
+// polls of the search nodes through the scheduler state's observer and writes
+// a request at a chosen poll, then withdraws it at the next poll as another
+// thread that served it first would. A recording run gives the plies left of
+// every poll, in order, to choose the polls from.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "problems/scheduler_state.h"
+
+namespace scriptedrequests {
+
+// Keeps the plies left of every poll.
+class TPollRecorder {
+public:
+    explicit TPollRecorder(TSchedulerState& state) : m_state(state) { m_state.SetPollObserver(&Observe, this); }
+    ~TPollRecorder() { m_state.SetPollObserver(nullptr, nullptr); }
+    TPollRecorder(const TPollRecorder&) = delete;
+    TPollRecorder& operator=(const TPollRecorder&) = delete;
+
+    const std::vector<std::uint16_t>& Plies() const { return m_plies; }
+
+private:
+    static void Observe(void* user, TSchedulerState&, std::int16_t, std::uint16_t pliesLeft)
+    {
+        static_cast<TPollRecorder*>(user)->m_plies.push_back(pliesLeft);
+    }
+
+    TSchedulerState& m_state;
+    std::vector<std::uint16_t> m_plies;
+};
+
+// A reorder request that stands for exactly one poll: written just before
+// poll `at` reads the state, and served away by "another thread" just before
+// the poll after it, unless something newer was written meanwhile.
+class TOnePollReorder {
+public:
+    TOnePollReorder(TSchedulerState& state, std::size_t at, std::int16_t owner, std::uint16_t level, std::uint8_t action)
+        : m_state(state), m_at(at), m_owner(owner), m_level(level), m_action(action)
+    {
+        m_state.SetPollObserver(&Observe, this);
+    }
+    ~TOnePollReorder() { m_state.SetPollObserver(nullptr, nullptr); }
+    TOnePollReorder(const TOnePollReorder&) = delete;
+    TOnePollReorder& operator=(const TOnePollReorder&) = delete;
+
+    // The poll at which the request was written came.
+    bool Landed() const { return m_bWritten; }
+    // The request was still standing at the next poll and was withdrawn there.
+    bool Withdrawn() const { return m_bWithdrawn; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t)
+    {
+        auto& self = *static_cast<TOnePollReorder*>(user);
+        const std::size_t poll = self.m_polls++;
+        if (poll == self.m_at) {
+            state.RequestReorder(self.m_owner, self.m_level, self.m_action);
+            self.m_written = state.Read();
+            self.m_bWritten = true;
+        } else if (poll == self.m_at + 1) {
+            self.m_bWithdrawn = state.EndReorder(self.m_written, true) == TReorderEnd::Done;
+        }
+    }
+
+    TSchedulerState& m_state;
+    const std::size_t m_at;
+    const std::int16_t m_owner;
+    const std::uint16_t m_level;
+    const std::uint8_t m_action;
+    std::size_t m_polls = 0;
+    TSchedulerRequest m_written;
+    bool m_bWritten = false;
+    bool m_bWithdrawn = false;
+};
+
+} // namespace scriptedrequests
