@@ -308,7 +308,7 @@ inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child
                 LogResultToMovesLogger(child, known);
             } else if (lookup == TReplyLookup::MateInRegister) {
                 LogTextToMovesLogger(position, "Mate found (pos.in temp.reg.)");
-            } else if (lookup == TReplyLookup::QuickerMate && X->m_bQuickerMateAdditional) {
+            } else if (lookup == TReplyLookup::QuickerMate && X->m_quickerMateState.m_bQuickerMateAdditional) {
                 LogTextToMovesLogger(position, "QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
             }
         }

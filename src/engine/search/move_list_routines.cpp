@@ -117,15 +117,15 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
 
     bool bFound = false;
     for (BYTE i = 0; i < 4; ++i) {
-        if (ctx->m_aSingleQueenTargets[i] == NO_SQUARE && ctx->m_nSingleQueenPatternMode == 0)
+        if (ctx->m_singleQueenState.m_aSingleQueenTargets[i] == NO_SQUARE && ctx->m_singleQueenState.m_nSingleQueenPatternMode == 0)
             break;
-        ctx->m_nSingleQueenTargetIndex = i;
+        ctx->m_singleQueenState.m_nSingleQueenTargetIndex = i;
         board.m_dwHeurParams = ComputeHeurParams(board);
         if (SearchSingleQueenMate(board, i) == 1) {
             bFound = true;
             break;
         }
-        if (ctx->m_nSingleQueenPatternMode != 0)
+        if (ctx->m_singleQueenState.m_nSingleQueenPatternMode != 0)
             break; // only the first target is tried in that mode
     }
     if (!bFound) {

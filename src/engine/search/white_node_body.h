@@ -175,7 +175,7 @@ inline bool MayProbeTemporaryRegister(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
     return env.reg != nullptr && env.PliesAtStart() >= 10 &&
-           (p >= 3 || (env.ctx->m_nQuickerMateNesting != 0 && env.ctx->m_shQuickerMateExtraGain >= 1));
+           (p >= 3 || (env.ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && env.ctx->m_quickerMateState.m_shQuickerMateExtraGain >= 1));
 }
 // The temporary register's answer. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeTemporaryRegister(TNodeEnv& env);
@@ -501,7 +501,7 @@ BYTE FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
     if (ctx == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return SEARCH_NO_MATE;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
-                 (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
+                 (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
     {
         env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->m_nNodes2.load() : 0;

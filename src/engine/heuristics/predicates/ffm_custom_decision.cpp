@@ -33,8 +33,8 @@ constexpr DWORD kPromotedMoveBits = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROM
 
 void SetCustomMode(TSearchContext& context)
 {
-    context.m_bFFMCustom = 1;
-    context.m_nFFMCustomRelaxCount = context.m_nFFMRelaxCount;
+    context.m_forcedMateState.m_bFFMCustom = 1;
+    context.m_forcedMateState.m_nFFMCustomRelaxCount = context.m_forcedMateState.m_nFFMRelaxCount;
 }
 
 // The promotion target of a seventh-rank pawn is safe (b has the pawn lifted).
@@ -213,9 +213,9 @@ void DecideFindForcedMateCustom(TChessboard& board)
     if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(board) == 0 && ffmrules::WhitePieces(board) <= 2 &&
         KingsDistance(board) <= 3) {
         SetCustomMode(*context);
-        if (context->m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_sBlackMaterial >= 25 &&
+        if (context->m_forcedMateState.m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_choiceState.m_sBlackMaterial >= 25 &&
             CountBlackPawnsOnLowRanks(board, 2) >= 3)
-            context->m_nFFMCustomRelaxCount = 3;
+            context->m_forcedMateState.m_nFFMCustomRelaxCount = 3;
         return;
     }
     if ((mask & SH_DONTLETBLACKQUEENCHECKTWICE) == 0 || (mask & kPromotedMoveBits) == 0 || CountBlackPawnsOnLowRanks(board, 1) < 3)
