@@ -13,7 +13,7 @@
 
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"

@@ -3,7 +3,7 @@
 #include "engine/search/short_mates.h"
 
 #include "board/side_moves.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

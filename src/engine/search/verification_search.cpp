@@ -13,11 +13,11 @@
 
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/search_results.h"
 #include "engine/search/scheduler_requests.h"
-#include "engine/heuristics/verdict/verdict.h"
+#include "engine/search/reply_verdict_hook.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"

@@ -19,7 +19,6 @@
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "board/locked_positions.h"
-#include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_tests.h"

@@ -13,7 +13,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
