@@ -28,6 +28,7 @@
 #include "board/position_flags.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "platform/ticks.h"

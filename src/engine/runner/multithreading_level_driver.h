@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 
 struct TMultithreadingLevelThread;
 
@@ -43,7 +44,3 @@ int TakePeakRunningLevelWorkers();
 // when the system refuses a thread; -1 (the default) lets every worker start.
 void SetLevelWorkerStartFailureForTesting(int workerIndex);
 
-// A tracked white man on the file or next to it has a free way up to the
-// last rank (engine/search/candidate_moves.cpp).
-BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
-BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);

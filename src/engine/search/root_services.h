@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "board/chessboard.h"
-#include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 
 // The root preparation (engine/heuristics/selection): orders (and may filter)

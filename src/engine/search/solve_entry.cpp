@@ -26,7 +26,7 @@
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/ordering/white_move_ordering.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/black_node_log.h"
 #include "engine/search/make_move_black.h"

@@ -14,7 +14,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/search/reply_ordering_hook.h"
-#include "engine/runner/scheduler_level.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/search_results.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/reply_verdict_hook.h"
@@ -34,7 +34,6 @@
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/verification_search.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/forcedmate/level_candidates.h"
 #include "board/piece_history.h"
 
 namespace {

@@ -1,0 +1,54 @@
+// The hooks by which the search core's nodes call the areas above it: White's
+// moves ordered and supplied by the ordering, a white node's moves handed to a
+// multithreading level of the runner, the register's depth probe of the
+// scheduler levels, and a FindForcedMate level's candidates. Declared here,
+// below those areas, and defined by them (the file is named with each hook),
+// so the core never includes them; the calls are direct, so a node pays
+// nothing for a hook.
+#pragma once
+
+#include "board/chessboard.h"
+
+// --- White's moves (engine/ordering/white_move_ordering.cpp) ---
+
+// Scores, filters and orders White's candidate moves at a white node before
+// it tries them. Returns how many of the re-sorted moves to try;
+// *pnTablebaseWins is the number of leading moves the online tablebase proves
+// mating within the plies left, *pnPreferred the moves the evaluation pass
+// preferred, *pbDlfuSwitchedOn (may be null) is set when the call switched
+// SH_DONTLETFIGUREUNBLOCK on. Changes the node's SH mask, HeurParams and
+// status bits for its subtree.
+int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
+                   bool* pbDlfuSwitchedOn);
+
+// --- Move suppliers of the white nodes (engine/ordering/white_move_suppliers.cpp) ---
+
+// The man cursor starts at 0 in a node; this value means no man is left.
+constexpr BYTE kManCursorExhausted = 64;
+
+bool GenerateNextWhitePieceMoves(const TChessboard& board, TMove* moves, BYTE& count, BYTE& cursor);
+BYTE GetZugzwangTriangleQueenMoves(TChessboard& board, TMove* moves);
+
+// --- Multithreading levels (engine/runner/multithreading_level_driver.cpp) ---
+
+// The white node deals its moves to the workers of a multithreading level
+// and folds their answers into the node's result (with or without the
+// analysis log).
+BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
+BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
+
+// --- The register's depth probe (engine/runner/scheduler_level.cpp) ---
+
+// The problem's temporary register on the position (White to move) within its
+// plies left p, deep in a long search as the short mate tests ask it: 1 a mate
+// within p, 0 no mate for at least p, 254 nothing known. With depth 6 or more
+// a position the register does not know still answers 1 when White mates in
+// one (one ply left) or in two.
+BYTE ProbeMateWithinDepth(TChessboard& position, WORD depth);
+
+// --- FindForcedMate candidates (engine/forcedmate/level_candidates.cpp) ---
+
+// The level and form of the search context: the Verify form when its
+// VerifyHeuristics setting is 1 or its Custom flag is set; a level above 9
+// gives no candidate.
+BYTE GenerateFFMLevelCandidatesFromContext(TChessboard& board, TMove* list, BYTE flag);
