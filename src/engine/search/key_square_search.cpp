@@ -12,7 +12,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
-#include "engine/runner/multithreading_levels.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"

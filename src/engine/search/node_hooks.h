@@ -1,13 +1,19 @@
 // The hooks by which the search core's nodes call the areas above it: White's
 // moves ordered and supplied by the ordering, a white node's moves handed to a
-// multithreading level of the runner, the register's depth probe of the
-// scheduler levels, and a FindForcedMate level's candidates. Declared here,
+// multithreading level of the runner, the progress callback and the
+// problem's scheduler state, the register's depth probe of the scheduler
+// levels, and a FindForcedMate level's candidates. Declared here,
 // below those areas, and defined by them (the file is named with each hook),
 // so the core never includes them; the calls are direct, so a node pays
 // nothing for a hook.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "board/chessboard.h"
+
+class TChessProblem;
 
 // --- White's moves (engine/ordering/white_move_ordering.cpp) ---
 
@@ -36,6 +42,24 @@ BYTE GetZugzwangTriangleQueenMoves(TChessboard& board, TMove* moves);
 // analysis log).
 BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
 BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
+
+// --- Progress and scheduler state (engine/runner/multithreading_levels.cpp) ---
+
+// The process-wide search progress callback (SetSearchProgressCallback,
+// engine_entry.h): (position, null) reports a position a thread works on;
+// (null, key) says the thread whose ply stack starts at key has ended.
+using TProgressCallback = void (*)(const TChessboard* position, const char* text);
+// Installed by the shell while solve threads may be reading it.
+extern std::atomic<TProgressCallback> g_pfnProgressCallback;
+
+// The problem's found-key-move block (a counted move list the engine entry
+// takes from its pool for an all-solutions solve), or null.
+const BYTE* GetStopMoveList(const TChessProblem* problem);
+
+// The problem's scheduler-state changes (TSchedulerState::TrySet and Restore);
+// false when the state could not be changed now (the caller retries or gives up).
+bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner);
+bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);
 
 // --- The register's depth probe (engine/runner/scheduler_level.cpp) ---
 

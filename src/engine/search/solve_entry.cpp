@@ -8,7 +8,6 @@
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
-#include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/scheduler_requests.h"

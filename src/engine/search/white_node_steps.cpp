@@ -6,7 +6,7 @@
 
 #include "platform/ticks.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/runner/multithreading_levels.h"
+#include "engine/search/node_hooks.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
