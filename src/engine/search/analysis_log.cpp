@@ -8,7 +8,7 @@
 
 #include "board/move_text.h"
 #include "board/position_id.h"
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/search_context.h"
 #include "platform/critical_section.h"
 #include "platform/program_folder.h"

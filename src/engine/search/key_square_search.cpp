@@ -26,14 +26,12 @@
 #include "registers/temporary/aggregated_register.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/runner/problem_records.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/heuristics/repetition_listing.h"
-#include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "registers/global/position_type.h"

@@ -1,8 +1,9 @@
 // The hooks by which the search core's nodes call the areas above it: White's
 // moves ordered and supplied by the ordering, a white node's moves handed to a
 // multithreading level of the runner, the progress callback and the
-// problem's scheduler state, the register's depth probe of the scheduler
-// levels, and a FindForcedMate level's candidates. Declared here,
+// problem's scheduler state, the problem's records, the heuristics' names,
+// the single-queen mate, the register's depth probe of the scheduler levels,
+// and a FindForcedMate level's candidates. Declared here,
 // below those areas, and defined by them (the file is named with each hook),
 // so the core never includes them; the calls are direct, so a node pays
 // nothing for a hook.
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "board/chessboard.h"
 
@@ -60,6 +62,38 @@ const BYTE* GetStopMoveList(const TChessProblem* problem);
 // false when the state could not be changed now (the caller retries or gives up).
 bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner);
 bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);
+
+// --- Problem records (engine/runner/problem_records.cpp) ---
+
+// Records a proved key move once, publishes it to the running searches and
+// applies the stop-on-n-solutions options.
+void AddFoundKeyMove(TChessProblem& problem, const TMove& move);
+// The Sea snake applies after the first move: its first-move set is empty
+// (every first move) or holds the move.
+bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move);
+// The positions known to be mates, stored in the problem's temporary register.
+void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& position);
+// The zugzwang position map holds an entry keyed by a move whose from and to
+// squares agree.
+bool HasPositionMapEntryWithEqualCounts(const TChessProblem& problem);
+
+// --- Heuristics catalogue (engine/heuristics/heuristics_catalogue.cpp) ---
+
+// The position's special heuristics with their parameters, as the analysis
+// log writes them.
+std::string SpecialHeuristics2String(const TChessboard& position);
+// True when the problem's SeaSnake first-move set is empty or holds the move.
+bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move);
+
+// --- Single-queen mate (engine/heuristics/single_queen_mate.cpp) ---
+
+// The single-queen-mate pattern: sets the heuristic when it holds, its mating
+// squares (packed, one per byte), the lists of fixed men, and the legal white
+// moves under its restriction (the buffer holds kMaxMoves).
+bool TrySetSingleQueenMateHeuristic(TChessboard& board);
+DWORD GetSingleQueenMateSquares(const TChessboard& board);
+void PrepareSingleQueenMateSquareLists(TChessboard& board);
+BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TMove* moves);
 
 // --- The register's depth probe (engine/runner/scheduler_level.cpp) ---
 

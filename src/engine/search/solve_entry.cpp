@@ -7,7 +7,6 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
-#include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/black_node.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/scheduler_requests.h"
@@ -37,7 +36,6 @@
 #include "engine/search/register_key_search.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/runner/problem_records.h"
 #include "engine/heuristics/heuristics_settings.h"
 
 namespace {
