@@ -80,11 +80,11 @@ int FindWhiteQueen(const TChessboard& b)
     return -1;
 }
 
-bool IsListedImmobile(const TSearchContext& ctx, int s)
+bool IsListedImmobile(const TImmobilityState& immobility, int s)
 {
-    const int n = ctx.m_immobilityState.m_nImmobileFigures < 16 ? ctx.m_immobilityState.m_nImmobileFigures : 16;
+    const int n = immobility.m_nImmobileFigures < 16 ? immobility.m_nImmobileFigures : 16;
     for (int i = 0; i < n; ++i)
-        if (ctx.m_immobilityState.m_aImmobileFigureSquares[i] == s)
+        if (immobility.m_aImmobileFigureSquares[i] == s)
             return true;
     return false;
 }
@@ -96,7 +96,7 @@ void WatchRooksBesideKing(TWatch& w, BYTE flights)
     const int queen = FindWhiteQueen(w.b);
     AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
         const int s = MakeSquare(f, r);
-        if (w.b.m_aBoard[s] == BLACK_ROOK && !IsListedImmobile(w.ctx, s) && flights < 2 && queen >= 0 &&
+        if (w.b.m_aBoard[s] == BLACK_ROOK && !IsListedImmobile(w.ctx.m_immobilityState, s) && flights < 2 && queen >= 0 &&
             HasWhitePieceSafeMove(w.b, queen))
             w.Add(s);
         return false;

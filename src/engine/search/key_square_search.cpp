@@ -41,11 +41,11 @@ int KingDistance(int a, int b) { return std::max(std::abs(SquareFile(a) - Square
 BYTE KeySquareByte(DWORD word, int i) { return static_cast<BYTE>(word >> (8 * i)); }
 
 // A white node that chose the key squares itself leaves none behind.
-void ResetKeySquares(TSearchContext& X)
+void ResetKeySquares(TSingleQueenMateState& singleQueen)
 {
-    X.m_singleQueenState.m_dwKeySquares = kNoKeySquares;
-    X.m_singleQueenState.m_nKeySquareIndex = 0;
-    X.m_singleQueenState.m_bKeySquareSinglePass = 1;
+    singleQueen.m_dwKeySquares = kNoKeySquares;
+    singleQueen.m_nKeySquareIndex = 0;
+    singleQueen.m_bKeySquareSinglePass = 1;
 }
 
 // The storing conditions of the key-square nodes.
@@ -140,7 +140,7 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
         return std::nullopt;
     X.m_singleQueenState.m_dwKeySquares = GetSingleQueenMateSquares(P);
     if (KeySquareByte(X.m_singleQueenState.m_dwKeySquares, 0) == NO_SQUARE) {
-        ResetKeySquares(X);
+        ResetKeySquares(X.m_singleQueenState);
         return SEARCH_NO_MATE;
     }
     X.m_singleQueenState.m_bKeySquareSinglePass = 0;
@@ -150,13 +150,13 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
         P.m_dwHeurParams = ComputeHeurParams(P);
         const BYTE r = SearchToKeySquare<Root>(P, k);
         if (r == SEARCH_MATE) {
-            ResetKeySquares(X);
+            ResetKeySquares(X.m_singleQueenState);
             P.m_dwHeurParams = ComputeHeurParams(P);
             return SEARCH_MATE;
         }
         bDoubtful = bDoubtful || r == SEARCH_DOUBTFUL;
     }
-    ResetKeySquares(X);
+    ResetKeySquares(X.m_singleQueenState);
     return bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
 }
 

@@ -259,10 +259,10 @@ namespace {
 // when the pattern has no target; 0 means not set yet.
 constexpr BYTE kNoTargetFlag = 0xFF;
 
-BYTE TargetFlagOf(const TSearchContext& X)
+BYTE TargetFlagOf(const TSingleQueenMateState& singleQueen)
 {
-    const BYTE index = X.m_singleQueenState.m_nSingleQueenTargetIndex < 4 ? X.m_singleQueenState.m_nSingleQueenTargetIndex : 0;
-    const BYTE target = X.m_singleQueenState.m_aSingleQueenTargets[index];
+    const BYTE index = singleQueen.m_nSingleQueenTargetIndex < 4 ? singleQueen.m_nSingleQueenTargetIndex : 0;
+    const BYTE target = singleQueen.m_aSingleQueenTargets[index];
     return target < 64 ? static_cast<BYTE>(target + 1) : kNoTargetFlag;
 }
 
@@ -350,7 +350,7 @@ BYTE FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE flag)
     if (!CanRunPatternNode(board) || IsPatternSearchStopped(board) || !TakeWhiteNodeFromBudget())
         return SEARCH_NO_MATE;
     if (flag == 0)
-        flag = TargetFlagOf(*board.m_pSearchContext);
+        flag = TargetFlagOf(board.m_pSearchContext->m_singleQueenState);
     if (board.m_shPliesLeft == 1)
         return IsMateInOne(board) ? SEARCH_MATE : SEARCH_NO_MATE;
     TMove moves[kMaxMoves];
@@ -371,7 +371,7 @@ BYTE SearchSingleQueenMate(TChessboard& board, BYTE candidate)
     const TWhiteNodeBudget budget;
     X->m_singleQueenState.m_nSingleQueenTargetIndex = candidate;
     X->m_vKeyMovesFound.clear();
-    const BYTE flag = TargetFlagOf(*X);
+    const BYTE flag = TargetFlagOf(X->m_singleQueenState);
     TMove moves[kMaxMoves];
     BYTE count = 0;
     (void)PrepareWhiteMoves(board, moves, count, TargetOfFlag(flag));

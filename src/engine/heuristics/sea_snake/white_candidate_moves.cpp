@@ -25,9 +25,9 @@ namespace {
 constexpr int kFallbackSearchPlies = 14;
 
 // Plies left at or below which a node takes all of White's moves.
-int DepthLimit(const TSearchContext& X)
+int DepthLimit(const TSeaSnakeState& snake)
 {
-    return 2 * (X.m_seaSnakeState.m_nSeaSnakePromotionAllowance + static_cast<int>(X.m_seaSnakeState.m_cSeaSnakeVariant)) + 5;
+    return 2 * (snake.m_nSeaSnakePromotionAllowance + static_cast<int>(snake.m_cSeaSnakeVariant)) + 5;
 }
 
 TSeaSnakeCandidates AllWhiteMovesWithoutSeaSnake(TSeaSnakeCandidateCall& call)
@@ -259,7 +259,7 @@ TSeaSnakeCandidates RunSeaSnakeFallback(TSeaSnakeCandidateCall& call)
 TSeaSnakeCandidates GenerateWhiteCandidateMoves(TChessboard& board, TMove* moves)
 {
     TSeaSnakeCandidateCall call(board, moves);
-    if (board.m_shPliesLeft <= DepthLimit(call.context))
+    if (board.m_shPliesLeft <= DepthLimit(call.context.m_seaSnakeState))
         return AllWhiteMovesWithoutSeaSnake(call);
     RecordFreedPawn(call);
     ClearStatus(board, kStatusSeaSnakeDeviation);

@@ -425,9 +425,9 @@ bool IsBlackQueenEnPrise(const TChessboard& p)
     return false;
 }
 
-bool IsDeferralOn(const TSearchContext& context)
+bool IsDeferralOn(const THeuristicParameterState& params)
 {
-    return context.m_heuristicParams.m_usExtEdgeD != 0 && context.m_heuristicParams.m_ucExtEdgeC != 0 && context.m_heuristicParams.m_bExtEdgeOnly == 0;
+    return params.m_usExtEdgeD != 0 && params.m_ucExtEdgeC != 0 && params.m_bExtEdgeOnly == 0;
 }
 
 TStepOutcome JudgeQuickMates(TChessboard& p, bool bCorner)
@@ -462,7 +462,7 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
     }
     if (!edge.bViolation || IsBlackQueenEnPrise(p))
         return TStepOutcome::Pass();
-    if (HasMark(p, kMarkEdgeException) || IsDeferralOn(*p.m_pSearchContext))
+    if (HasMark(p, kMarkEdgeException) || IsDeferralOn(p.m_pSearchContext->m_heuristicParams))
         return JudgeDeferral(p, reply);
     return JudgeQuickMates(p, edge.bCorner);
 }
