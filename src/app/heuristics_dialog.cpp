@@ -29,6 +29,7 @@
 #include "board/position_flags.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "platform/ticks.h"
@@ -325,10 +326,10 @@ void THeuristicsDialog::FillSeaSnake()
     }
     Check(res::HD_SEA_SNAKE)->SetValue((m & SH_SEASNAKE) != 0);
     if (m & SH_SEASNAKE) {
-        Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucApproachSquare));
-        Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucTurnBackSquare));
-        Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucPendulumSquare2));
-        Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(LowerSquareName(x.m_seaSnake.m_ucPendulumSquare1));
+        Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucApproachSquare));
+        Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare));
+        Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2));
+        Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(LowerSquareName(x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1));
         return;
     }
     DetectSeaSnake(m_position, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
@@ -340,10 +341,10 @@ void THeuristicsDialog::FillSeaSnake()
         moves += (moves.empty() ? L"" : L" ") + MoveText(move);
     Field(res::HD_SEA_SNAKE_AFTER)->ChangeValue(moves);
     Check(res::HD_SEA_SNAKE)->SetValue(true);
-    Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucApproachSquare));
-    Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucTurnBackSquare));
-    Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucPendulumSquare1));
-    Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucPendulumSquare2));
+    Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucApproachSquare));
+    Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare));
+    Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1));
+    Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2));
     Field(res::HD_SEA_SNAKE_APPROACH)->Disable();
     Field(res::HD_SEA_SNAKE_TURN_BACK)->Disable();
     if (m & SH_FINDFORCEDMATE) {
@@ -371,29 +372,29 @@ void THeuristicsDialog::FillKingGroup()
     const DWORD m = m_position.m_dwSpecialHeuristics;
     const TSearchContext& x = *m_position.m_pSearchContext;
     const bool edge = (m & SH_KEEPKINGONTHEEDGE) != 0;
-    Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.m_bEdgeStrict);
-    Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.m_bEdgeStrict && x.m_bEdgeAlmostStrict);
-    Check(res::HD_KING_ON_EDGE)->SetValue(edge && !x.m_bEdgeStrict);
-    Check(res::HD_INCL_CORNER)->SetValue(x.m_bEdgeInclCorner != 0);
+    Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.m_heuristicParams.m_bEdgeStrict);
+    Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.m_heuristicParams.m_bEdgeStrict && x.m_heuristicParams.m_bEdgeAlmostStrict);
+    Check(res::HD_KING_ON_EDGE)->SetValue(edge && !x.m_heuristicParams.m_bEdgeStrict);
+    Check(res::HD_INCL_CORNER)->SetValue(x.m_heuristicParams.m_bEdgeInclCorner != 0);
     const bool extEdge = (m & SH_KEEPKINGWITHINEXTEDGE) != 0;
-    Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.m_bExtEdgeStrict);
-    Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.m_bExtEdgeStrict);
+    Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.m_heuristicParams.m_bExtEdgeStrict);
+    Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.m_heuristicParams.m_bExtEdgeStrict);
     Check(res::HD_NEAR_CORNER)->SetValue((m & SH_KEEPKINGNEARCORNER) != 0);
-    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.m_cNearCornerLimit))));
-    (x.m_cNearCornerLimit >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
+    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.m_heuristicParams.m_cNearCornerLimit))));
+    (x.m_heuristicParams.m_cNearCornerLimit >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
     Check(res::HD_SURROUNDED)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) != 0);
-    Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.m_bSurroundedStrict);
+    Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.m_heuristicParams.m_bSurroundedStrict);
 }
 
 void THeuristicsDialog::FillBandRelaxation()
 {
     const TSearchContext& x = *m_position.m_pSearchContext;
-    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.m_bExtEdgeA != 0);
-    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.m_ucExtEdgeC));
-    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.m_usExtEdgeD));
-    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.m_bExtEdgeOnly != 0);
-    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.m_bExtEdgeSkipDeferCheck != 0);
-    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.m_bDynamicRelaxation != 0);
+    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.m_heuristicParams.m_bExtEdgeA != 0);
+    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.m_heuristicParams.m_ucExtEdgeC));
+    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.m_heuristicParams.m_usExtEdgeD));
+    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.m_heuristicParams.m_bExtEdgeOnly != 0);
+    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.m_heuristicParams.m_bExtEdgeSkipDeferCheck != 0);
+    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.m_heuristicParams.m_bDynamicRelaxation != 0);
 }
 
 void THeuristicsDialog::FillBlackMen()
@@ -402,28 +403,28 @@ void THeuristicsDialog::FillBlackMen()
     const TSearchContext& x = *m_position.m_pSearchContext;
     const bool lose = (m & SH_DONTLOSEANYFIGURES) != 0;
     Check(res::HD_DONT_LOSE_FIGURES)->SetValue(lose);
-    Check(res::HD_INCL_PAWNS)->SetValue(lose && x.m_ucDontLoseAnyFiguresMode == 1);
-    Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.m_ucDontLoseAnyFiguresMode > 1);
+    Check(res::HD_INCL_PAWNS)->SetValue(lose && x.m_heuristicParams.m_ucDontLoseAnyFiguresMode == 1);
+    Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.m_heuristicParams.m_ucDontLoseAnyFiguresMode > 1);
     for (const auto& c : kBitChecks)
         Check(c.id)->SetValue((m & c.bit) != 0);
     Check(res::HD_MAIN_DIAGONAL)->SetValue((m & SH_DONTLEAVEMAINDIAGONAL) != 0);
-    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.m_sqMainDiagonal));
+    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.m_heuristicParams.m_sqMainDiagonal));
 
     Check(res::HD_PROMOTED)->SetValue((m & (SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE)) != 0);
     Radio(res::HD_PROMOTED_QUEEN)->SetValue((m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
     Radio(res::HD_PROMOTED_ANY)->SetValue((m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
-    Check(res::HD_PROMOTED_STRICT)->SetValue(x.m_bStrictPromoted != 0);
+    Check(res::HD_PROMOTED_STRICT)->SetValue(x.m_heuristicParams.m_bStrictPromoted != 0);
 
     const bool unblock = (m & SH_DONTLETFIGUREUNBLOCK) != 0;
     Check(res::HD_UNBLOCK)->SetValue(unblock);
     for (int k = 0; k < kMaxUnblockFigures; ++k)
         Field(res::HD_UNBLOCK_FIRST_SQUARE + k)
-            ->ChangeValue(unblock && k < x.m_nBlockingFigures ? LowerSquareName(x.m_aBlockingFigureSquares[k]) : L"");
-    Check(res::HD_UNBLOCK_DYNAMIC)->SetValue(x.m_bApplyUnblockDynamically != 0);
+            ->ChangeValue(unblock && k < x.m_unblockState.m_nBlockingFigures ? LowerSquareName(x.m_unblockState.m_aBlockingFigureSquares[k]) : L"");
+    Check(res::HD_UNBLOCK_DYNAMIC)->SetValue(x.m_unblockState.m_bApplyUnblockDynamically != 0);
 
     std::wstring targets;
     if (m & SH_SINGLEQUEENMATE)
-        for (BYTE square : x.m_aSingleQueenTargets) {
+        for (BYTE square : x.m_singleQueenState.m_aSingleQueenTargets) {
             if (square > 63)
                 break;
             targets += (targets.empty() ? L"" : L", ") + LowerSquareName(square);
@@ -436,7 +437,7 @@ void THeuristicsDialog::FillKeyFigureAndLines()
     const DWORD m = m_position.m_dwSpecialHeuristics;
     const TSearchContext& x = *m_position.m_pSearchContext;
     Check(res::HD_KEY_WHITE_FIGURE)->SetValue((m & SH_KEYWHITEFIGURE) != 0);
-    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.m_sqKeyFigure) : L"");
+    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.m_heuristicParams.m_sqKeyFigure) : L"");
 
     const TChessProblem* problem = m_position.m_pProblem;
     Check(res::HD_KEY_LINE)->SetValue((m & SH_KEYLINE) != 0);
@@ -460,17 +461,17 @@ void THeuristicsDialog::FillPassOptions()
     Check(res::HD_FALLBACK)->SetValue(x.m_bHeuristicsFallback != 0);
     Check(res::HD_PASS2)->SetValue(x.m_bAllowSecondPass != 0);
     Check(res::HD_FIND_FORCED_MATE)->SetValue((m_position.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0);
-    const int verifyId = x.m_nVerifyHeuristicsSource == 1   ? res::HD_VERIFY_YES
-                         : x.m_nVerifyHeuristicsSource == 0 ? res::HD_VERIFY_NO
-                         : x.m_bFFMPreliminary              ? res::HD_VERIFY_PARTIAL_EDGE
+    const int verifyId = x.m_forcedMateState.m_nVerifyHeuristicsSource == 1   ? res::HD_VERIFY_YES
+                         : x.m_forcedMateState.m_nVerifyHeuristicsSource == 0 ? res::HD_VERIFY_NO
+                         : x.m_forcedMateState.m_bFFMPreliminary              ? res::HD_VERIFY_PARTIAL_EDGE
                                                             : res::HD_VERIFY_PARTIAL;
     Radio(verifyId)->SetValue(true);
-    Radio(res::HD_FFM_CHECK)->SetValue(x.m_nFFMLevel == kFfmDefaultLevel);
+    Radio(res::HD_FFM_CHECK)->SetValue(x.m_forcedMateState.m_nFFMLevel == kFfmDefaultLevel);
     for (const auto& l : kFfmLevels)
-        if (x.m_nFFMLevel == l.level)
+        if (x.m_forcedMateState.m_nFFMLevel == l.level)
             Radio(l.id)->SetValue(true);
-    Check(res::HD_FFM_ADD_CAPTURES)->SetValue(x.m_bFFMAddCaptures != 0);
-    Field(res::HD_FFM_RELAXATIONS)->ChangeValue(std::to_wstring(x.m_nFFMRelaxCount));
+    Check(res::HD_FFM_ADD_CAPTURES)->SetValue(x.m_forcedMateState.m_bFFMAddCaptures != 0);
+    Field(res::HD_FFM_RELAXATIONS)->ChangeValue(std::to_wstring(x.m_forcedMateState.m_nFFMRelaxCount));
 }
 
 bool THeuristicsDialog::Fail(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
@@ -515,7 +516,7 @@ bool THeuristicsDialog::ApplyKingGroup()
                     L"Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.",
                     L"Евристика 'Don't let black king move' вимкнена, а 'allow exc' увімкнена.\nЦе потребує "
                     L"виправлення.");
-    x.m_bEdgeInclCorner = Check(res::HD_INCL_CORNER)->GetValue() ? 1 : 0;
+    x.m_heuristicParams.m_bEdgeInclCorner = Check(res::HD_INCL_CORNER)->GetValue() ? 1 : 0;
     SetBit(mask, SH_KEEPKINGNEARCORNER, nearCorner);
     if (nearCorner) {
         const bool squares = Radio(res::HD_NEAR_CORNER_SQUARES)->GetValue();
@@ -524,42 +525,42 @@ bool THeuristicsDialog::ApplyKingGroup()
             return Fail(L"Niepoprawna maksymalna odległość od narożnika w parametrze heurystyki 'Keep king near corner'",
                         L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'",
                         L"Неправильна максимальна відстань від кута в параметрі евристики 'Keep king near corner'");
-        x.m_cNearCornerLimit = static_cast<signed char>(squares ? distance : -distance);
+        x.m_heuristicParams.m_cNearCornerLimit = static_cast<signed char>(squares ? distance : -distance);
     }
     SetBit(mask, SH_KEEPKINGONTHEEDGE, kingMove || onEdge);
-    x.m_bEdgeStrict = kingMove ? 1 : 0;
-    x.m_bEdgeAlmostStrict = (kingMove && allowExc) ? 1 : 0;
+    x.m_heuristicParams.m_bEdgeStrict = kingMove ? 1 : 0;
+    x.m_heuristicParams.m_bEdgeAlmostStrict = (kingMove && allowExc) ? 1 : 0;
     SetBit(mask, SH_KEEPKINGWITHINEXTEDGE, outOfExt || moveUnless);
-    x.m_bExtEdgeStrict = moveUnless ? 1 : 0;
+    x.m_heuristicParams.m_bExtEdgeStrict = moveUnless ? 1 : 0;
     SetBit(mask, SH_ASSERTBLACKKINGSURROUNDED, Check(res::HD_SURROUNDED)->GetValue() || strictSurrounded);
-    x.m_bSurroundedStrict = strictSurrounded ? 1 : 0;
+    x.m_heuristicParams.m_bSurroundedStrict = strictSurrounded ? 1 : 0;
     return true;
 }
 
 bool THeuristicsDialog::ApplyBandRelaxation()
 {
     TSearchContext& x = *m_position.m_pSearchContext;
-    x.m_bExtEdgeOnly = Check(res::HD_BAND_EXT_EDGE_ONLY)->GetValue() ? 1 : 0;
-    x.m_bExtEdgeSkipDeferCheck = Check(res::HD_BAND_SKIP_DEFER)->GetValue() ? 1 : 0;
-    x.m_bDynamicRelaxation = Check(res::HD_BAND_AUTOMATIC)->GetValue() ? 1 : 0;
-    x.m_bExtEdgeA = Check(res::HD_BAND_ADVANCED_PAWN)->GetValue() ? 1 : 0;
+    x.m_heuristicParams.m_bExtEdgeOnly = Check(res::HD_BAND_EXT_EDGE_ONLY)->GetValue() ? 1 : 0;
+    x.m_heuristicParams.m_bExtEdgeSkipDeferCheck = Check(res::HD_BAND_SKIP_DEFER)->GetValue() ? 1 : 0;
+    x.m_heuristicParams.m_bDynamicRelaxation = Check(res::HD_BAND_AUTOMATIC)->GetValue() ? 1 : 0;
+    x.m_heuristicParams.m_bExtEdgeA = Check(res::HD_BAND_ADVANCED_PAWN)->GetValue() ? 1 : 0;
     // A count that reads 0 is only a count when it was written as "0".
     auto readCount = [&](int id) {
         const std::wstring text = TrimBlanks(Field(id)->GetValue().Left(7));
         return std::make_pair(std::wcstol(text.c_str(), nullptr, 10), text == L"0");
     };
     const auto [captures, capturesZero] = readCount(res::HD_BAND_CAPTURES);
-    x.m_ucExtEdgeC = static_cast<BYTE>(captures);
-    if (x.m_ucExtEdgeC == 0 && !capturesZero)
+    x.m_heuristicParams.m_ucExtEdgeC = static_cast<BYTE>(captures);
+    if (x.m_heuristicParams.m_ucExtEdgeC == 0 && !capturesZero)
         return Fail(L"Niepoprawna liczba figur do zbicia dla rozluźnienia heurystyk pasa",
                     L"Invalid number of figures to capture for relaxation of band heuristics",
                     L"Неправильна кількість фігур для взяття для послаблення евристик смуги");
     const auto [defer, deferZero] = readCount(res::HD_BAND_DEFER);
-    x.m_usExtEdgeD = static_cast<WORD>(defer);
-    if (x.m_usExtEdgeD == 0 && !deferZero)
+    x.m_heuristicParams.m_usExtEdgeD = static_cast<WORD>(defer);
+    if (x.m_heuristicParams.m_usExtEdgeD == 0 && !deferZero)
         return Fail(L"Niepoprawna liczba ruchów odroczenia", L"Invalid number of moves to defer",
                     L"Неправильна кількість ходів відкладення");
-    if (x.m_usExtEdgeD != 0 && x.m_ucExtEdgeC == 0 && x.m_bExtEdgeA == 0) {
+    if (x.m_heuristicParams.m_usExtEdgeD != 0 && x.m_heuristicParams.m_ucExtEdgeC == 0 && x.m_heuristicParams.m_bExtEdgeA == 0) {
         ShowMessageBoxByLanguage(this, L"Defer check is meaningful only when 'on advanced pawn' or 'on figure captured' "
                                        L"selected.",
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
@@ -580,14 +581,14 @@ bool THeuristicsDialog::ApplyMaterialGroup()
                     L"can be selected.");
     const bool any = pawns || promotable || Check(res::HD_DONT_LOSE_FIGURES)->GetValue();
     SetBit(m_position.m_dwSpecialHeuristics, SH_DONTLOSEANYFIGURES, any);
-    x.m_ucDontLoseAnyFiguresMode = any ? (pawns ? 1 : promotable ? 2 : 0) : 0;
+    x.m_heuristicParams.m_ucDontLoseAnyFiguresMode = any ? (pawns ? 1 : promotable ? 2 : 0) : 0;
     return true;
 }
 
 bool THeuristicsDialog::ApplyPromoted()
 {
     DWORD& mask = m_position.m_dwSpecialHeuristics;
-    m_position.m_pSearchContext->m_bStrictPromoted = Check(res::HD_PROMOTED_STRICT)->GetValue() ? 1 : 0;
+    m_position.m_pSearchContext->m_heuristicParams.m_bStrictPromoted = Check(res::HD_PROMOTED_STRICT)->GetValue() ? 1 : 0;
     const bool promoted = Check(res::HD_PROMOTED)->GetValue();
     SetBit(mask, SH_DONTLETPROMOTEDFIGUREMOVE, promoted && Radio(res::HD_PROMOTED_ANY)->GetValue());
     SetBit(mask, SH_DONTLETPROMOTEDQUEENMOVE, promoted && Radio(res::HD_PROMOTED_QUEEN)->GetValue());
@@ -597,15 +598,15 @@ bool THeuristicsDialog::ApplyPromoted()
 bool THeuristicsDialog::ApplyUnblockFigures()
 {
     TSearchContext& x = *m_position.m_pSearchContext;
-    x.m_bApplyUnblockDynamically = Check(res::HD_UNBLOCK_DYNAMIC)->GetValue() ? 1 : 0;
+    x.m_unblockState.m_bApplyUnblockDynamically = Check(res::HD_UNBLOCK_DYNAMIC)->GetValue() ? 1 : 0;
     if (!Check(res::HD_UNBLOCK)->GetValue()) {
         m_position.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
         return true;
     }
     m_position.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    x.m_nBlockingFigures = 0;
-    std::memset(x.m_aBlockingFigureSquares, NO_SQUARE, sizeof x.m_aBlockingFigureSquares);
-    std::memset(x.m_aBlockingFigureRootSquares, NO_SQUARE, sizeof x.m_aBlockingFigureRootSquares);
+    x.m_unblockState.m_nBlockingFigures = 0;
+    std::memset(x.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof x.m_unblockState.m_aBlockingFigureSquares);
+    std::memset(x.m_unblockState.m_aBlockingFigureRootSquares, NO_SQUARE, sizeof x.m_unblockState.m_aBlockingFigureRootSquares);
     std::memset(m_position.m_aBlockingFigureSquares, NO_SQUARE, sizeof m_position.m_aBlockingFigureSquares);
     int count = 0;
     for (int k = 1; k <= kMaxUnblockFigures; ++k) {
@@ -619,20 +620,20 @@ bool THeuristicsDialog::ApplyUnblockFigures()
             return Fail((std::wstring(SelectTextByLanguage(L"Niepoprawne pole:", L"Improper field:", L"Неправильне поле:")) + L" " +
                          name)
                             .c_str());
-        x.m_aBlockingFigureSquares[count] = square;
-        x.m_aBlockingFigureRootSquares[count] = square;
+        x.m_unblockState.m_aBlockingFigureSquares[count] = square;
+        x.m_unblockState.m_aBlockingFigureRootSquares[count] = square;
         m_position.m_aBlockingFigureSquares[count] = square;
         ++count;
     }
-    x.m_nBlockingFigures = static_cast<BYTE>(count);
+    x.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(count);
     const TChessboard* root = m_position.IsRoot() || x.m_pRootBoard == nullptr ? &m_position : x.m_pRootBoard;
-    x.m_bUnblockPawnsAllowed = std::any_of(x.m_aBlockingFigureSquares, x.m_aBlockingFigureSquares + count,
+    x.m_unblockState.m_bUnblockPawnsAllowed = std::any_of(x.m_unblockState.m_aBlockingFigureSquares, x.m_unblockState.m_aBlockingFigureSquares + count,
                                            [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; })
                                    ? 1
                                    : 0;
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(m_position, true) || SearchSafeWhiteKingRoute(m_position, 4))
         SetMark(m_position, kMarkKeyField);
-    x.m_bUnblockListAtRoot = 1;
+    x.m_unblockState.m_bUnblockListAtRoot = 1;
     return true;
 }
 
@@ -671,7 +672,7 @@ bool THeuristicsDialog::ApplyKeyWhiteFigure()
         m_position.m_dwSpecialHeuristics &= ~DWORD{SH_KEYWHITEFIGURE};
         return true;
     }
-    x.m_sqKeyFigure = NO_SQUARE;
+    x.m_heuristicParams.m_sqKeyFigure = NO_SQUARE;
     const BYTE square = ReadSquareField(res::HD_KEY_WHITE_FIGURE_SQUARE, L"Key white figure", false);
     if (square == kBadSquareField)
         return false;
@@ -685,9 +686,9 @@ bool THeuristicsDialog::ApplyKeyWhiteFigure()
                     L"Invalid key white figure (pinned piece not found)",
                     L"Неправильна ключова біла фігура (зв'язану фігуру не знайдено)");
     m_position.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
-    x.m_sqKeyFigure = square;
-    x.m_sqKeyFigurePinnedSquare = pinned;
-    x.m_bKeyFigureIsRook = piece == WHITE_ROOK ? 1 : 0;
+    x.m_heuristicParams.m_sqKeyFigure = square;
+    x.m_heuristicParams.m_sqKeyFigurePinnedSquare = pinned;
+    x.m_heuristicParams.m_bKeyFigureIsRook = piece == WHITE_ROOK ? 1 : 0;
     return true;
 }
 
@@ -722,26 +723,24 @@ bool THeuristicsDialog::ApplySeaSnake()
     // A sea snake that applies after some first moves only keeps the bit as the engine set it.
     if (problem == nullptr || problem->m_seaSnakeFirstMoves.empty())
         SetBit(m_position.m_dwSpecialHeuristics, SH_SEASNAKE, seaSnake);
-    x.m_bSeaSnakeRequested = seaSnake ? 1 : 0;
+    x.m_seaSnakeState.m_bSeaSnakeRequested = seaSnake ? 1 : 0;
     if (!seaSnake)
         return true;
-    x.m_seaSnake.m_ucApproachSquare = ReadSquareField(res::HD_SEA_SNAKE_APPROACH, L"Sea snake - approach field", false);
-    x.m_seaSnake.m_ucTurnBackSquare = ReadSquareField(res::HD_SEA_SNAKE_TURN_BACK, L"Sea snake - turn back field", true);
-    x.m_seaSnake.m_ucPendulumSquare1 =
+    x.m_seaSnakeState.m_seaSnake.m_ucApproachSquare = ReadSquareField(res::HD_SEA_SNAKE_APPROACH, L"Sea snake - approach field", false);
+    x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare = ReadSquareField(res::HD_SEA_SNAKE_TURN_BACK, L"Sea snake - turn back field", true);
+    x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 =
         ReadSquareField(res::HD_SEA_SNAKE_PENDULUM1, L"Sea snake - pendulum field 1 (approachable)", false);
-    x.m_seaSnake.m_ucPendulumSquare2 = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM2, L"Sea snake - pendulum field 2", false);
+    x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM2, L"Sea snake - pendulum field 2", false);
     std::vector<TMove> moves;
     const WORD read = ReadSeaSnakeAfterMoves(moves);
-    if (x.m_seaSnake.m_ucApproachSquare >= kBadSquareField || x.m_seaSnake.m_ucTurnBackSquare == kBadSquareField ||
-        x.m_seaSnake.m_ucPendulumSquare1 == kBadSquareField || x.m_seaSnake.m_ucPendulumSquare2 == kBadSquareField ||
+    if (x.m_seaSnakeState.m_seaSnake.m_ucApproachSquare >= kBadSquareField || x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare == kBadSquareField ||
+        x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 == kBadSquareField || x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 == kBadSquareField ||
         read == kBadMoveGiven)
         return false;
     if (problem != nullptr) {
         problem->m_seaSnakeFirstMoves.clear();
         problem->m_seaSnakeFirstMoves.insert(moves.begin(), moves.end());
     }
-    if (moves.empty() && (m_position.m_dwSpecialHeuristics & SH_SEASNAKE))
-        x.m_bSeaSnakeFromRoot = 1;
     if (Check(res::HD_FIND_FORCED_MATE)->GetValue())
         return Fail(L"FindForcedMate nie może być użyte razem z SeaSnake.",
                     L"FindForcedMate cannot be used together with SeaSnake.",
@@ -808,7 +807,7 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                 level = l.level;
                 break;
             }
-        x.m_nFFMLevel = level;
+        x.m_forcedMateState.m_nFFMLevel = level;
         const std::wstring relaxations = Field(res::HD_FFM_RELAXATIONS)->GetValue().ToStdWstring();
         if (!IsDigitsOnly(relaxations) || relaxations.size() > 3)
             return Fail(L"Niepoprawna wartość w polu z liczbą rozluźnień heurystyk dla FFM (FindForcedMate)",
@@ -823,8 +822,8 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                 std::to_wstring(kMaxFfmLevel - level) + L" => #5)";
             return Fail(message.c_str());
         }
-        x.m_nFFMFirstLevel = level;
-        x.m_nFFMRelaxCount = static_cast<BYTE>(n);
+        x.m_forcedMateState.m_nFFMFirstLevel = level;
+        x.m_forcedMateState.m_nFFMRelaxCount = static_cast<BYTE>(n);
         if (n != 0 && x.m_bRelaxHeuristics == 0)
             Fail((SelectTextByLanguage(L"Uwaga: rozluźnianie heurystyk jest wyłączone, więc ustawienie dla FFM (",
                                        L"Note: relaxation of heuristics is off, so setting for FFM (",
@@ -834,16 +833,16 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                                        L" раз(и)) буде проігноровано"))
                      .c_str()); // a note: the choice still goes through
     }
-    x.m_bFFMAddCaptures = Check(res::HD_FFM_ADD_CAPTURES)->GetValue() ? 1 : 0;
-    x.m_bFFMPreliminary = 0;
+    x.m_forcedMateState.m_bFFMAddCaptures = Check(res::HD_FFM_ADD_CAPTURES)->GetValue() ? 1 : 0;
+    x.m_forcedMateState.m_bFFMPreliminary = 0;
     if (Radio(res::HD_VERIFY_YES)->GetValue()) {
-        x.m_nVerifyHeuristicsSource = 1;
-        x.m_bVerifyHeuristics2 = 0;
+        x.m_forcedMateState.m_nVerifyHeuristicsSource = 1;
+        x.m_forcedMateState.m_bVerifyHeuristics2 = 0;
     } else if (Radio(res::HD_VERIFY_NO)->GetValue()) {
-        x.m_nVerifyHeuristicsSource = 0;
+        x.m_forcedMateState.m_nVerifyHeuristicsSource = 0;
     } else {
-        x.m_nVerifyHeuristicsSource = -1;
-        x.m_bFFMPreliminary = Radio(res::HD_VERIFY_PARTIAL_EDGE)->GetValue() ? 1 : 0;
+        x.m_forcedMateState.m_nVerifyHeuristicsSource = -1;
+        x.m_forcedMateState.m_bFFMPreliminary = Radio(res::HD_VERIFY_PARTIAL_EDGE)->GetValue() ? 1 : 0;
     }
     return true;
 }
@@ -877,7 +876,7 @@ bool THeuristicsDialog::ApplyMainDiagonal()
         return Fail(L"Niepoprawne pole (Black figure not let leave main diagonal)",
                     L"Improper field (Black figure not let leave main diagonal)",
                     L"Неправильне поле (Black figure not let leave main diagonal)");
-    m_position.m_pSearchContext->m_sqMainDiagonal = square;
+    m_position.m_pSearchContext->m_heuristicParams.m_sqMainDiagonal = square;
     return true;
 }
 
@@ -937,9 +936,9 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
         Fail(L"No heuristics selected.");
         return {};
     }
-    if (x.m_bFFMPreliminary && (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE)) {
+    if (x.m_forcedMateState.m_bFFMPreliminary && (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE)) {
         // The preliminary pass runs with the edge heuristics in place of the king-move ones.
-        x.m_nSavedMaskFFM = p.m_dwSpecialHeuristics;
+        x.m_forcedMateState.m_nSavedMaskFFM = p.m_dwSpecialHeuristics;
         p.m_dwSpecialHeuristics = (p.m_dwSpecialHeuristics & ~DWORD{SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED}) |
                                   SH_KEEPKINGWITHINEXTEDGE;
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -963,7 +962,7 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
     }
     if (p.m_pProblem != nullptr)
         p.m_pProblem->m_nSolveStartTick = p.m_pProblem->m_nPassStartTick = platform::GetTickCount64();
-    const BYTE savedStep = x.m_nRelaxationStep;
+    const BYTE savedStep = x.m_choiceState.m_nRelaxationStep;
     bool timeDependent = false;
     for (DWORD step; (step = TryRelaxSpecialHeuristics(p)) != 0;) {
         ++letter;
@@ -971,7 +970,7 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
         timeDependent |= marked;
         text += L"\n\nPass 1" + std::wstring(1, letter) + (marked ? L"*" : L"") + L": " + heuristics();
     }
-    x.m_nRelaxationStep = savedStep;
+    x.m_choiceState.m_nRelaxationStep = savedStep;
     if (timeDependent)
         text += L"\n\n* time-dependent relaxation (non-deterministic) - possible, but actually occurs only if all "
                 L"previous passes are completed in a short time";

@@ -274,8 +274,8 @@ bool MayConsultWithManyMen(TChessboard& position)
     // A capture on a square the queen pattern keeps, and not on one it lets go, ends the pattern.
     const TSearchContext* context = position.m_pSearchContext;
     const BYTE target = position.m_LastMove.to;
-    return !(LastMoveCaptured(position) && context != nullptr && context->m_aSingleQueenStayList.Contains(target) &&
-             !context->m_aSingleQueenSecondList.Contains(target));
+    return !(LastMoveCaptured(position) && context != nullptr && context->m_singleQueenState.m_aSingleQueenStayList.Contains(target) &&
+             !context->m_singleQueenState.m_aSingleQueenSecondList.Contains(target));
 }
 
 // The stored value of the position, or kGlobalRegisterNoValue when it may not

@@ -141,12 +141,12 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
     s.m_analysedLine = AnalysedLine(position);
     s.m_dwShownHeuristics = position.m_dwSpecialHeuristics;
     s.m_byPassMode = position.m_byPassMode;
-    s.m_byRelaxationStep = position.m_pSearchContext->m_nRelaxationStep;
+    s.m_byRelaxationStep = position.m_pSearchContext->m_choiceState.m_nRelaxationStep;
     const TSearchContext& context = *position.m_pSearchContext;
-    s.m_bFFMPreliminary = context.m_bFFMPreliminary;
-    s.m_nVerifyHeuristicsSource = context.m_nVerifyHeuristicsSource;
-    s.m_wShortMateTryDepth = context.m_wShortMateTryDepth;
-    s.m_bFFMCustom = context.m_bFFMCustom;
+    s.m_bFFMPreliminary = context.m_forcedMateState.m_bFFMPreliminary;
+    s.m_nVerifyHeuristicsSource = context.m_forcedMateState.m_nVerifyHeuristicsSource;
+    s.m_wShortMateTryDepth = context.m_preEvaluationState.m_wShortMateTryDepth;
+    s.m_bFFMCustom = context.m_forcedMateState.m_bFFMCustom;
     s.m_shownHeuristicParams = ReadHeuristicParameters(position);
     s.m_bShowThreads = problem.m_bySchedulerLevels != 0 && !problem.m_bDefenceAnalysis && !problem.m_bHasMoveHistory;
     s.m_nBoardThreads = problem.m_byBoardThreads;

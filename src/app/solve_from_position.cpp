@@ -167,7 +167,7 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     X.ResetPlyArrays();
     position.m_wStatus = status;
     DecideGlobalRegisterPermission(position, depth);
-    X.m_nRelaxationStep = 0;
+    X.m_choiceState.m_nRelaxationStep = 0;
     // Each depth starts from the same position and context: what one depth's
     // solve changed in them (its heuristics, mask, choices) does not carry over.
     const TChessboard saved = position;
@@ -272,7 +272,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
                 return;
             SetDepthAndValidateStart(position, depth, false, nullptr);
             position.m_pSearchContext->m_pRootBoard = &position;
-            position.m_pSearchContext->m_bSwapFigureHeuristics = 0;
+            position.m_pSearchContext->m_choiceState.m_bSwapFigureHeuristics = 0;
             if (pass == 0) {
                 RegisterPassAtDepth(problem, position, depth, result, lastDepthWritten);
                 RetryRegisterPassInOneColour(problem, position, depth, result, lastDepthWritten);
@@ -481,7 +481,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     TSearchContext& X = *position.m_pSearchContext;
     X.ResetSearchFields();
-    X.m_nRelaxationStep = 0;
+    X.m_choiceState.m_nRelaxationStep = 0;
     // A new run asks for its heuristics again, and uses the exact mode of the
     // settings and the problem as a solve from the start does.
     ForgetSolveRunHeuristics();

@@ -45,8 +45,8 @@ protected:
         context = std::make_unique<TSearchContext>(position);
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
-        context->m_bEdgeStrict = 1;
-        context->m_nFFMLevel = 5;
+        context->m_heuristicParams.m_bEdgeStrict = 1;
+        context->m_forcedMateState.m_nFFMLevel = 5;
         TRecordedBoxesTest::SetUp();
         dialog = new THeuristicsDialog(nullptr, *position);
     }
@@ -148,7 +148,7 @@ TEST_F(HeuristicsDialogTest, BothExtEdgeVariantsWarnButPass)
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE);
-    EXPECT_EQ(context->m_bExtEdgeStrict, 1);
+    EXPECT_EQ(context->m_heuristicParams.m_bExtEdgeStrict, 1);
 }
 
 TEST_F(HeuristicsDialogTest, CornerDistanceAndFfmRelaxationLimits)
@@ -169,7 +169,7 @@ TEST_F(HeuristicsDialogTest, CornerDistanceAndFfmRelaxationLimits)
         dialog->Radio(c.squares ? res::HD_NEAR_CORNER_SQUARES : res::HD_NEAR_CORNER_MOVES)->SetValue(true);
         EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.ok) << c.distance;
         if (c.ok)
-            EXPECT_EQ(context->m_cNearCornerLimit, c.stored);
+            EXPECT_EQ(context->m_heuristicParams.m_cNearCornerLimit, c.stored);
         else
             EXPECT_EQ(messages.at(0), L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king "
                                       L"near corner'");
@@ -184,8 +184,8 @@ TEST_F(HeuristicsDialogTest, CornerDistanceAndFfmRelaxationLimits)
     EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
     dialog->Field(res::HD_FFM_RELAXATIONS)->SetValue(L"2");
     EXPECT_TRUE(dialog->ApplyHeuristicsDialog());
-    EXPECT_EQ(context->m_nFFMLevel, 7);
-    EXPECT_EQ(context->m_nFFMRelaxCount, 2);
+    EXPECT_EQ(context->m_forcedMateState.m_nFFMLevel, 7);
+    EXPECT_EQ(context->m_forcedMateState.m_nFFMRelaxCount, 2);
 }
 
 TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual)
@@ -198,7 +198,7 @@ TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual
     ASSERT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(position->m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK});
-    EXPECT_EQ(context->m_bEdgeStrict, 0);
+    EXPECT_EQ(context->m_heuristicParams.m_bEdgeStrict, 0);
     EXPECT_EQ(position->m_dwHeurParams, ComputeHeurParams(*position));
 
     WriteHeuristicOptionsBack(*problem, *position, dialog->MaskAtOpen());
@@ -236,8 +236,8 @@ TEST_F(HeuristicsDialogTest, CancelChangesNothing)
     EXPECT_EQ(dialog->GetReturnCode(), kHeuristicsCancelled);
     EXPECT_EQ(position->m_dwSpecialHeuristics, mask);
     EXPECT_EQ(position->m_dwHeurParams, params);
-    EXPECT_EQ(context->m_bEdgeStrict, 1);
-    EXPECT_EQ(context->m_bEdgeInclCorner, 0);
+    EXPECT_EQ(context->m_heuristicParams.m_bEdgeStrict, 1);
+    EXPECT_EQ(context->m_heuristicParams.m_bEdgeInclCorner, 0);
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -307,7 +307,7 @@ TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
     dialog->Field(res::HD_KEY_DIAGONAL_FIRST)->SetValue(L"a1");
     dialog->Field(res::HD_KEY_DIAGONAL_SECOND)->SetValue(L"h8");
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
-    EXPECT_EQ(context->m_sqMainDiagonal, 9);
+    EXPECT_EQ(context->m_heuristicParams.m_sqMainDiagonal, 9);
     EXPECT_EQ(problem->m_byKeyLineFile, 7);
     EXPECT_EQ(static_cast<std::uint16_t>(problem->m_shKeyDiagonal), 0 | (63 << 8));
     // And shown again at the next opening.
@@ -319,10 +319,10 @@ TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
 
 TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
 {
-    context->m_ucExtEdgeC = 2;
-    context->m_usExtEdgeD = 3;
-    context->m_bStrictPromoted = 1;
-    context->m_nVerifyHeuristicsSource = 1;
+    context->m_heuristicParams.m_ucExtEdgeC = 2;
+    context->m_heuristicParams.m_usExtEdgeD = 3;
+    context->m_heuristicParams.m_bStrictPromoted = 1;
+    context->m_forcedMateState.m_nVerifyHeuristicsSource = 1;
     context->m_bHeuristicsFallback = 1;
     position->m_dwSpecialHeuristics |= SH_DONTLETPROMOTEDFIGUREMOVE;
     dialog->FillHeuristicsDialog();
@@ -330,10 +330,10 @@ TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(position->m_dwSpecialHeuristics, mask);
-    EXPECT_EQ(context->m_ucExtEdgeC, 2);
-    EXPECT_EQ(context->m_usExtEdgeD, 3);
-    EXPECT_EQ(context->m_bStrictPromoted, 1);
-    EXPECT_EQ(context->m_nVerifyHeuristicsSource, 1);
+    EXPECT_EQ(context->m_heuristicParams.m_ucExtEdgeC, 2);
+    EXPECT_EQ(context->m_heuristicParams.m_usExtEdgeD, 3);
+    EXPECT_EQ(context->m_heuristicParams.m_bStrictPromoted, 1);
+    EXPECT_EQ(context->m_forcedMateState.m_nVerifyHeuristicsSource, 1);
     EXPECT_EQ(context->m_bHeuristicsFallback, 1);
     EXPECT_EQ(context->m_bAllowSecondPass, 1);
     EXPECT_EQ(context->m_bRelaxHeuristics, 1);
@@ -367,8 +367,8 @@ TEST_F(HeuristicsDialogTest, BandRelaxationCounts)
             EXPECT_EQ(messages.at(0), c.message);
         }
     }
-    EXPECT_EQ(context->m_ucExtEdgeC, 2);
-    EXPECT_EQ(context->m_usExtEdgeD, 3);
+    EXPECT_EQ(context->m_heuristicParams.m_ucExtEdgeC, 2);
+    EXPECT_EQ(context->m_heuristicParams.m_usExtEdgeD, 3);
 }
 
 TEST_F(HeuristicsDialogTest, PromotedAndUnblockFigures)
@@ -399,13 +399,13 @@ TEST_F(HeuristicsDialogTest, PromotedAndUnblockFigures)
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE);
     EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE);
-    ASSERT_EQ(context->m_nBlockingFigures, 2);
-    EXPECT_EQ(context->m_aBlockingFigureSquares[0], 23); // h3
-    EXPECT_EQ(context->m_aBlockingFigureSquares[1], 9);  // b2
-    EXPECT_EQ(context->m_aBlockingFigureSquares[2], 0xFF);
+    ASSERT_EQ(context->m_unblockState.m_nBlockingFigures, 2);
+    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[0], 23); // h3
+    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[1], 9);  // b2
+    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[2], 0xFF);
     EXPECT_EQ(position->m_aBlockingFigureSquares[1], 9);
-    EXPECT_EQ(context->m_bUnblockPawnsAllowed, 1); // b2 holds a black pawn
-    EXPECT_EQ(context->m_bUnblockListAtRoot, 1);
+    EXPECT_EQ(context->m_unblockState.m_bUnblockPawnsAllowed, 1); // b2 holds a black pawn
+    EXPECT_EQ(context->m_unblockState.m_bUnblockListAtRoot, 1);
     // Shown again in the fields at the next opening.
     dialog->FillHeuristicsDialog();
     EXPECT_EQ(dialog->Field(res::HD_UNBLOCK_FIRST_SQUARE + 1)->GetValue(), L"b2");
@@ -436,9 +436,9 @@ TEST_F(HeuristicsDialogTest, KeyWhiteFigureNeedsAPinnedMan)
             continue;
         }
         EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE);
-        EXPECT_EQ(context->m_sqKeyFigure, 4);
-        EXPECT_EQ(context->m_sqKeyFigurePinnedSquare, 36); // e5
-        EXPECT_EQ(context->m_bKeyFigureIsRook, 1);
+        EXPECT_EQ(context->m_heuristicParams.m_sqKeyFigure, 4);
+        EXPECT_EQ(context->m_heuristicParams.m_sqKeyFigurePinnedSquare, 36); // e5
+        EXPECT_EQ(context->m_heuristicParams.m_bKeyFigureIsRook, 1);
         dialog->FillHeuristicsDialog();
         EXPECT_EQ(dialog->Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->GetValue(), L"E1");
     }
@@ -463,22 +463,22 @@ TEST_F(HeuristicsDialogTest, SeaSnakeSquaresAndMoves)
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7  Kf6-g5");
     EXPECT_FALSE(dialog->ApplyHeuristicsDialog()); // FindForcedMate is still checked
     EXPECT_EQ(messages.at(0), L"FindForcedMate cannot be used together with SeaSnake.");
-    EXPECT_EQ(context->m_seaSnake.m_ucApproachSquare, 28); // stored before the refusal
+    EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare, 28); // stored before the refusal
     SetCheck(res::HD_FIND_FORCED_MATE, false);
     messages.clear();
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
     EXPECT_EQ(problem->m_seaSnakeFirstMoves.size(), 2u);
-    EXPECT_EQ(context->m_seaSnake.m_ucTurnBackSquare, 255);
-    EXPECT_EQ(context->m_seaSnake.m_ucPendulumSquare1, 8);
-    EXPECT_EQ(context->m_seaSnake.m_ucPendulumSquare2, 16);
+    EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare, 255);
+    EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1, 8);
+    EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2, 16);
     // The first OK found the set empty and took the bit from the box; from then on the set is
     // given and the bit keeps what it was even when the box is cleared.
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_SEASNAKE);
-    EXPECT_EQ(context->m_bSeaSnakeRequested, 1);
+    EXPECT_EQ(context->m_seaSnakeState.m_bSeaSnakeRequested, 1);
     SetCheck(res::HD_SEA_SNAKE, false);
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_SEASNAKE);
-    EXPECT_EQ(context->m_bSeaSnakeRequested, 0);
+    EXPECT_EQ(context->m_seaSnakeState.m_bSeaSnakeRequested, 0);
 }
 
 TEST_F(HeuristicsDialogTest, ZugzwangMovesBuildTheMapOnlyWhenChanged)
@@ -524,8 +524,8 @@ TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
         dialog->FillHeuristicsDialog();
         dialog->Radio(c.verifyRadio)->SetValue(true);
         ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
-        EXPECT_EQ(context->m_nVerifyHeuristicsSource, c.verify);
-        EXPECT_EQ(context->m_bFFMPreliminary, c.preliminary);
+        EXPECT_EQ(context->m_forcedMateState.m_nVerifyHeuristicsSource, c.verify);
+        EXPECT_EQ(context->m_forcedMateState.m_bFFMPreliminary, c.preliminary);
         dialog->FillHeuristicsDialog();
         EXPECT_TRUE(dialog->Radio(c.verifyRadio)->GetValue());
     }
@@ -542,8 +542,8 @@ TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
     EXPECT_EQ(context->m_bRelaxHeuristics, 0);
     EXPECT_EQ(context->m_bHeuristicsFallback, 1);
     EXPECT_EQ(context->m_bAllowSecondPass, 0);
-    EXPECT_EQ(context->m_bFFMAddCaptures, 1);
-    EXPECT_EQ(context->m_nFFMFirstLevel, 5);
+    EXPECT_EQ(context->m_forcedMateState.m_bFFMAddCaptures, 1);
+    EXPECT_EQ(context->m_forcedMateState.m_nFFMFirstLevel, 5);
 }
 
 TEST_F(HeuristicsDialogTest, ShowListsThePassesAndKeepsTheDialogOpen)
@@ -667,7 +667,7 @@ TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMove
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7");
     ASSERT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), 1);
     problem->m_seaSnakeFirstMoves.insert(moves.begin(), moves.end());
-    context->m_seaSnake.m_ucApproachSquare = 28;
+    context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare = 28;
     ASSERT_TRUE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
     dialog->FillHeuristicsDialog();
     EXPECT_TRUE(dialog->Check(res::HD_SEA_SNAKE)->GetValue());

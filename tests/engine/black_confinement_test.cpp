@@ -116,7 +116,7 @@ TEST(BlackConfinement, ListedAndWalledFiguresAttackingASquare)
     EXPECT_FALSE(IsSquareAttackedByBlockedBlackFigure(*listed, Sq("a5")));
     listed->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     listed->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
-    listed->m_pSearchContext->m_nBlockingFigures = 1;
+    listed->m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
     EXPECT_TRUE(IsSquareAttackedByBlockedBlackFigure(*listed, Sq("a5")));
     // The rook a8 walled in by its pawn a7 and knight b8 attacks a7.
     EXPECT_TRUE(IsSquareAttackedByBlockedBlackFigure(*TPosition("rn5k/p7/8/8/8/8/8/K7 b - - 0 1"), Sq("a7")));

@@ -23,9 +23,9 @@ BYTE Route(const TRouteCase& c)
 {
     matesearch::TSearchSetup setup;
     EXPECT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
-    setup.context->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
-    setup.context->m_nBlockingFigures = 1;
-    setup.context->m_nEffParam = c.bMayStayNear ? 1 : 0;
+    setup.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
+    setup.context->m_unblockState.m_nBlockingFigures = 1;
+    setup.context->m_unblockState.m_nEffParam = c.bMayStayNear ? 1 : 0;
     setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq(c.lastFrom)), static_cast<BYTE>(Sq("a4")), 0, 0};
     return TestBlockingFigureRoute(setup.root, 0, 0);
@@ -56,7 +56,7 @@ TEST(BlockingFigureRoute, AnEmptyEntryAnswersAtOnce)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("6kr/8/8/8/R7/8/8/6K1 w - - 0 1", 2, 1));
-    setup.context->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
+    setup.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     setup.root.m_aBlockingFigureSquares[0] = NO_SQUARE;
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq("h4")), static_cast<BYTE>(Sq("a4")), 0, 0};
     EXPECT_EQ(TestBlockingFigureRoute(setup.root, 0, 0), 0);
@@ -68,9 +68,9 @@ TEST(BlockingFigureRoute, TheOtherFiguresHomeIsTheSecondTarget)
     // of the second figure (b8) it is open.
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("1n4kr/7p/8/8/R7/8/8/6K1 w - - 0 1", 2, 1));
-    setup.context->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
-    setup.context->m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("a8"));
-    setup.context->m_nEffParam = 0;
+    setup.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
+    setup.context->m_unblockState.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("a8"));
+    setup.context->m_unblockState.m_nEffParam = 0;
     setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq("h4")), static_cast<BYTE>(Sq("a4")), 0, 0};
     EXPECT_EQ(TestBlockingFigureRoute(setup.root, 0, 1), 0) << "the king on g8 stands between";

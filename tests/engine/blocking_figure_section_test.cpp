@@ -44,15 +44,15 @@ TChessboard* AfterWhiteMove(TChessboard& root, const char* move)
 void ListFigures(TChessboard& root, std::initializer_list<const char*> squares, BYTE eff)
 {
     TSearchContext& context = *root.m_pSearchContext;
-    std::memset(context.m_aBlockingFigureSquares, NO_SQUARE, sizeof context.m_aBlockingFigureSquares);
+    std::memset(context.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof context.m_unblockState.m_aBlockingFigureSquares);
     std::memset(root.m_aBlockingFigureSquares, NO_SQUARE, sizeof root.m_aBlockingFigureSquares);
     BYTE n = 0;
     for (const char* s : squares) {
-        context.m_aBlockingFigureSquares[n] = root.m_aBlockingFigureSquares[n] = static_cast<BYTE>(Sq(s));
+        context.m_unblockState.m_aBlockingFigureSquares[n] = root.m_aBlockingFigureSquares[n] = static_cast<BYTE>(Sq(s));
         ++n;
     }
-    context.m_nBlockingFigures = n;
-    context.m_nEffParam = eff;
+    context.m_unblockState.m_nBlockingFigures = n;
+    context.m_unblockState.m_nEffParam = eff;
 }
 
 } // namespace
@@ -66,9 +66,9 @@ TEST(BlockingFigurePredicates, CountListedHeavyFiguresReadsOnlyLiveEntriesWithin
     // a8 rook, b8 knight, a dead entry, and the d8 queen beyond the count.
     ListFigures(root.board, {"a8", "b8", "h1", "d8"}, 1);
     root.board.m_aBlockingFigureSquares[2] = NO_SQUARE;
-    root.board.m_pSearchContext->m_nBlockingFigures = 3;
+    root.board.m_pSearchContext->m_unblockState.m_nBlockingFigures = 3;
     EXPECT_EQ(CountListedBlackHeavyFigures(root.board), 1);
-    root.board.m_pSearchContext->m_ucUnblockOmittedHeavyCount = 2;
+    root.board.m_pSearchContext->m_unblockState.m_ucUnblockOmittedHeavyCount = 2;
     EXPECT_EQ(CountListedBlackHeavyFigures(root.board), 3);
 }
 
@@ -265,9 +265,9 @@ void JudgeLine(const TLine& c)
     TSearchContext& context = *start.m_pSearchContext;
     ListFigures(start, {}, c.eff);
     for (std::size_t i = 0; i < c.listed.size(); ++i)
-        context.m_aBlockingFigureSquares[i] = start.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(c.listed[i]));
-    context.m_nBlockingFigures = static_cast<BYTE>(c.listed.size());
-    context.m_bBlackPawnsHeldByBishop = c.heldByBishop;
+        context.m_unblockState.m_aBlockingFigureSquares[i] = start.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(c.listed[i]));
+    context.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(c.listed.size());
+    context.m_choiceState.m_bBlackPawnsHeldByBishop = c.heldByBishop;
     TChessboard* line = &start;
     for (const char* move : c.prefix) {
         line = PlayKeepingList(*line, move);
@@ -395,10 +395,10 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
             BYTE n = 0;
             for (int s = 0; s < 64 && n < 8; ++s)
                 if (IsBlackPiece(root.board.m_aBoard[s]) && root.board.m_aBoard[s] != BLACK_KING) {
-                    context.m_aBlockingFigureSquares[n] = static_cast<BYTE>(s);
+                    context.m_unblockState.m_aBlockingFigureSquares[n] = static_cast<BYTE>(s);
                     root.board.m_aBlockingFigureSquares[n++] = static_cast<BYTE>(s);
                 }
-            context.m_nBlockingFigures = n;
+            context.m_unblockState.m_nBlockingFigures = n;
             TMove whiteMoves[kMaxMoves] = {};
             const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
             for (BYTE i = 0; i < count; ++i) {

@@ -214,14 +214,14 @@ TEST(EvaluationPassNodeValues, TheRecordedSquareSearchesWaitForTwentyThreePlies)
 {
     // Black has a rook and the recorded square is set: at 22 plies no stored count is worked out.
     TPassFixture f("7k/8/8/3r4/8/8/8/Q3K3 w - - 0 1", {MoveOf("a1a2")}, 22);
-    f.node().m_pSearchContext->m_chKeySquare = 35;
+    f.node().m_pSearchContext->m_preEvaluationState.m_chKeySquare = 35;
     TEvaluationPass pass;
     WorkOutEvaluationNodeValues(*f.call, pass);
     EXPECT_TRUE(pass.bRookSquare);
     EXPECT_EQ(pass.nFirstStoredCount, 0);
     EXPECT_EQ(pass.nSecondStoredCount, 0);
-    EXPECT_EQ(f.node().m_pSearchContext->m_bEvaluationPassRunning, 1);
-    f.node().m_pSearchContext->m_chKeySquare = -1;
+    EXPECT_EQ(f.node().m_pSearchContext->m_preEvaluationState.m_bEvaluationPassRunning, 1);
+    f.node().m_pSearchContext->m_preEvaluationState.m_chKeySquare = -1;
 }
 
 // The records carry whether some candidate checks with a man Black cannot
@@ -239,7 +239,7 @@ TEST(EvaluationPassNodeValues, TheRecordsCarryTheUncapturableCheckOfTheCandidate
         TPassFixture f(c.fen, {MoveOf("g1f1"), MoveOf("d1d8")});
         EXPECT_EQ(f.pass.bUncapturableCheck, c.bUncapturable) << c.fen;
         EXPECT_EQ(MakeEvaluationRecord(f.pass, f.moves[0]).m_bNodeUncapturableCheck, c.bUncapturable ? 1 : 0) << c.fen;
-        EXPECT_EQ(f.node().m_pSearchContext->m_pCurrentMoves, nullptr) << c.fen;
+        EXPECT_EQ(f.node().m_pSearchContext->m_preEvaluationState.m_pCurrentMoves, nullptr) << c.fen;
     }
 }
 

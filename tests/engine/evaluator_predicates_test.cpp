@@ -90,15 +90,15 @@ TEST(EvaluatorPredicates, ListedFigures)
 
     // Listed when it stood on b8; the immobility search recorded b8.
     b.m_aBlockingFigureSquares[0] = Sq("a8");
-    ctx.m_aBlockingFigureSquares[0] = Sq("b8");
-    ctx.m_nImmobileFigures = 1;
-    ctx.m_aImmobileFigureSquares[0] = Sq("b8");
-    ctx.m_nBlockingFigures = 0;
+    ctx.m_unblockState.m_aBlockingFigureSquares[0] = Sq("b8");
+    ctx.m_immobilityState.m_nImmobileFigures = 1;
+    ctx.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("b8");
+    ctx.m_unblockState.m_nBlockingFigures = 0;
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("a8"))) << "a listed count of 0";
-    ctx.m_nBlockingFigures = 1;
+    ctx.m_unblockState.m_nBlockingFigures = 1;
     EXPECT_TRUE(IsListedFigureRecordedImmobile(b, Sq("a8")));
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("e8")));
-    ctx.m_aImmobileFigureSquares[0] = Sq("c8");
+    ctx.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("c8");
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("a8")));
 }
 
@@ -127,10 +127,10 @@ TEST(EvaluatorPredicates, ListedFigureAttackAndPins)
         TChessboard& b = root.board;
         std::memset(b.m_aBlockingFigureSquares, NO_SQUARE, sizeof b.m_aBlockingFigureSquares);
         b.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.listed));
-        b.m_pSearchContext->m_nBlockingFigures = 1;
+        b.m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
         EXPECT_EQ(DoesUnpinnedListedFigureAttackSquare(b, Sq(c.target)), c.expected) << c.fen << " " << c.target << ": "
                                                                                   << c.why;
-        b.m_pSearchContext->m_nBlockingFigures = 0;
+        b.m_pSearchContext->m_unblockState.m_nBlockingFigures = 0;
         EXPECT_FALSE(DoesUnpinnedListedFigureAttackSquare(b, Sq(c.target))) << "nothing listed";
     }
 }
@@ -210,11 +210,11 @@ TEST(EvaluatorPredicates, FindForcedMateBeyondMateInOne)
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1));
     TChessboard& b = root.board;
     b.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    b.m_pSearchContext->m_nFFMLevel = 4;
+    b.m_pSearchContext->m_forcedMateState.m_nFFMLevel = 4;
     EXPECT_TRUE(IsFindForcedMateBeyondMateInOne(b));
-    b.m_pSearchContext->m_nFFMLevel = 3;
+    b.m_pSearchContext->m_forcedMateState.m_nFFMLevel = 3;
     EXPECT_FALSE(IsFindForcedMateBeyondMateInOne(b));
-    b.m_pSearchContext->m_nFFMLevel = 6;
+    b.m_pSearchContext->m_forcedMateState.m_nFFMLevel = 6;
     b.m_dwSpecialHeuristics = 0;
     EXPECT_FALSE(IsFindForcedMateBeyondMateInOne(b));
 }
@@ -229,13 +229,13 @@ struct TUnblockRecord {
     WORD plies;
     explicit TUnblockRecord(const TSearchContext& c)
     {
-        bytes[0] = c.m_nBlockingFigures;
-        bytes[1] = c.m_nBlockingFiguresSaved;
-        std::memcpy(bytes + 2, c.m_aBlockingFigureSquares, 8);
-        std::memcpy(bytes + 10, c.m_aBlockingFigureRootSquares, 8);
-        bytes[18] = c.m_bUnblockListAtRoot;
-        bytes[19] = c.m_bUnblockPawnsAllowed;
-        plies = c.m_usUnblockListPlies;
+        bytes[0] = c.m_unblockState.m_nBlockingFigures;
+        bytes[1] = c.m_unblockState.m_nBlockingFiguresSaved;
+        std::memcpy(bytes + 2, c.m_unblockState.m_aBlockingFigureSquares, 8);
+        std::memcpy(bytes + 10, c.m_unblockState.m_aBlockingFigureRootSquares, 8);
+        bytes[18] = c.m_unblockState.m_bUnblockListAtRoot;
+        bytes[19] = c.m_unblockState.m_bUnblockPawnsAllowed;
+        plies = c.m_unblockState.m_usUnblockListPlies;
     }
     bool operator==(const TUnblockRecord& o) const
     {

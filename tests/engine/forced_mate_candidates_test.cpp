@@ -152,7 +152,7 @@ TEST(ForcedMateCandidates, LevelsFourToSixListSoundMoves)
 {
     const int visited = ForEachWalkPosition(kWalk, 45u, [](TChessboard& position) {
         // The neighbourhood captures of levels 5 to 9 run on every position.
-        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
+        position.m_pSearchContext->m_forcedMateState.m_bFFMKingZoneCaptures = 1;
         const TMove hint = FirstLegalMove(position);
         ExpectSoundLevels<4, 5, 6>(position, &hint);
         ExpectTiersAgreeAt<4, 5, 6>(position);
@@ -166,7 +166,7 @@ template <int Level>
 void ExpectDeepLevelListsSound(unsigned seed)
 {
     const int visited = ForEachWalkPosition(kDeepWalk, seed, [](TChessboard& position) {
-        position.m_pSearchContext->m_bFFMKingZoneCaptures = 1;
+        position.m_pSearchContext->m_forcedMateState.m_bFFMKingZoneCaptures = 1;
         const TMove hint = FirstLegalMove(position);
         ExpectSoundLevels<Level>(position, &hint);
         ExpectTiersAgreeAt<Level>(position);
@@ -250,10 +250,10 @@ TEST(ForcedMateCandidates, SwitchesKeepToTheirLevels)
         EXPECT_EQ(GenerateFFMCandidates<ffm::NoVerify>(position, 13, untouched, 0), 0);
         EXPECT_EQ(untouched[0], (TMove{1, 2, 3, 4}));
         TSearchContext& context = *position.m_pSearchContext;
-        const BYTE level = context.m_nFFMLevel;
-        context.m_nFFMLevel = 10;
+        const BYTE level = context.m_forcedMateState.m_nFFMLevel;
+        context.m_forcedMateState.m_nFFMLevel = 10;
         EXPECT_EQ(GenerateFFMLevelCandidatesFromContext(position, untouched, 1), 0);
-        context.m_nFFMLevel = level;
+        context.m_forcedMateState.m_nFFMLevel = level;
     }, 3);
 }
 

@@ -131,8 +131,8 @@ TEST(ForcedMateNodeTests, ProvenMateStoredWithQuickerMateAllowance)
     matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 9));
     TSearchContext& context = *setup.root.m_pSearchContext;
-    context.m_bQuickerMateAdditional = 1;
-    context.m_shQuickerMateExtraGain = 3;
+    context.m_quickerMateState.m_bQuickerMateAdditional = 1;
+    context.m_quickerMateState.m_shQuickerMateExtraGain = 3;
     EXPECT_EQ(StoreFFMMate(setup.root), 1);
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
     const DWORD mask = setup.root.m_dwSpecialHeuristics, params = setup.root.m_dwHeurParams;

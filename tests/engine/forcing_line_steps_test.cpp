@@ -138,7 +138,7 @@ TEST(ForcingLineSteps, TheNoSafeCheckTestStopsAtTheThirdLevel)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(ordering_probe::SetUpBlackToMove(setup, kPinnedRook, 20, SH_FINDFORCEDMATE));
-    setup.context->m_nFFMLevel = 3;
+    setup.context->m_forcedMateState.m_nFFMLevel = 3;
     const auto change = ProbeSection<TFullVerifying>(setup.root, "h7h6", ordering::RunForcingLineSteps<TFullVerifying>);
     ASSERT_TRUE(change.bJudged);
     EXPECT_EQ(change.fine, 0);

@@ -78,10 +78,10 @@ TEST(FreePieceExchange, TheKeyWhiteFigureDoesNotTake)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kExchange, 6, 1));
     setup.root.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
-    setup.context->m_sqKeyFigure = static_cast<BYTE>(Sq("e1"));
+    setup.context->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq("e1"));
     EXPECT_EQ(FindExchangeOnFreeBlackPiece(setup.root), nullptr);
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEYWHITEFIGURE));
-    setup.context->m_sqKeyFigure = static_cast<BYTE>(Sq("b4"));
+    setup.context->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq("b4"));
     EXPECT_NE(FindExchangeOnFreeBlackPiece(setup.root), nullptr);
 }
 

@@ -19,7 +19,7 @@ struct HeurParams : ::testing::Test {
     void SetUp() override
     {
         pos.m_pSearchContext = &ctx;
-        ctx.m_bApplyUnblockDynamically = 0;
+        ctx.m_unblockState.m_bApplyUnblockDynamically = 0;
     }
     DWORD Word(DWORD mask)
     {
@@ -32,56 +32,56 @@ struct HeurParams : ::testing::Test {
 
 TEST_F(HeurParams, WorkedExamples)
 {
-    ctx.m_bApplyUnblockDynamically = 1;
+    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
     EXPECT_EQ(Word(SH_SKIPWORSTWHITEMOVES), 3u);
 
-    ctx.m_bApplyUnblockDynamically = 0;
-    ctx.m_nFFMLevel = 5;
-    ctx.m_nVerifyHeuristicsSource = 0;
+    ctx.m_unblockState.m_bApplyUnblockDynamically = 0;
+    ctx.m_forcedMateState.m_nFFMLevel = 5;
+    ctx.m_forcedMateState.m_nVerifyHeuristicsSource = 0;
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 52u);
 }
 
 TEST_F(HeurParams, ZeroMaskIsZeroWhateverTheParameters)
 {
-    ctx.m_bApplyUnblockDynamically = 1;
-    ctx.m_nEffParam = 1;
-    ctx.m_sqKeyFigure = 12;
+    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
+    ctx.m_unblockState.m_nEffParam = 1;
+    ctx.m_heuristicParams.m_sqKeyFigure = 12;
     EXPECT_EQ(Word(0), 0u);
 }
 
 TEST_F(HeurParams, AnyMaskCarriesTheDynamicBlockingBit)
 {
     EXPECT_EQ(Word(SH_AREKINGSNEAR), 0u);
-    ctx.m_bApplyUnblockDynamically = 1;
+    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
     EXPECT_EQ(Word(SH_AREKINGSNEAR), 1u);
 }
 
 TEST_F(HeurParams, EmptyBlockingList)
 {
-    ctx.m_nEffParam = 0;
+    ctx.m_unblockState.m_nEffParam = 0;
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 2u); // A = 1
-    ctx.m_nEffParam = 1;
-    ctx.m_bApplyUnblockDynamically = 1;
+    ctx.m_unblockState.m_nEffParam = 1;
+    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 7u); // A = 3, then the dynamic bit
 
     // Made at the root: A = 1 << (n + 1) with n = rook + knight of the root = 2.
-    ctx.m_bUnblockListAtRoot = 1;
-    ctx.m_bApplyUnblockDynamically = 0;
-    ctx.m_nEffParam = 0;
+    ctx.m_unblockState.m_bUnblockListAtRoot = 1;
+    ctx.m_unblockState.m_bApplyUnblockDynamically = 0;
+    ctx.m_unblockState.m_nEffParam = 0;
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 16u);
-    ctx.m_nEffParam = 1;
+    ctx.m_unblockState.m_nEffParam = 1;
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 18u);
-    ctx.m_bUnblockPawnsAllowed = 1; // the pawn counts too: n = 3
+    ctx.m_unblockState.m_bUnblockPawnsAllowed = 1; // the pawn counts too: n = 3
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 34u);
 }
 
 TEST_F(HeurParams, FirstCountedManWithEffCarries)
 {
     // a8 is the first counted black man (the pawn on c7 is not counted): idx 0.
-    ctx.m_nBlockingFigures = 1;
-    ctx.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
-    ctx.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("a8"));
-    ctx.m_nEffParam = 1;
+    ctx.m_unblockState.m_nBlockingFigures = 1;
+    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
+    ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("a8"));
+    ctx.m_unblockState.m_nEffParam = 1;
     // A = bit 0, + 1 carries into bit 1 (2), unmoved figure: 2 * 2 + 1 = 5.
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 10u);
 }
@@ -89,10 +89,10 @@ TEST_F(HeurParams, FirstCountedManWithEffCarries)
 TEST_F(HeurParams, MovedFigureAppendsItsSquare)
 {
     // b8 (idx 1: a8 comes first) now stands on d7 (51).
-    ctx.m_nBlockingFigures = 1;
-    ctx.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("b8"));
-    ctx.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("d7"));
-    ctx.m_nEffParam = 0;
+    ctx.m_unblockState.m_nBlockingFigures = 1;
+    ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("b8"));
+    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("d7"));
+    ctx.m_unblockState.m_nEffParam = 0;
     // A = 2, then (2 << 7) + 51 = 307; the word is 2 * 307.
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 614u);
 }
@@ -100,12 +100,12 @@ TEST_F(HeurParams, MovedFigureAppendsItsSquare)
 TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
 {
     // Eight entries that all name the same unmoved-at-root man a8 (idx 0) but stand on h1 now.
-    ctx.m_nBlockingFigures = 8;
+    ctx.m_unblockState.m_nBlockingFigures = 8;
     for (int i = 0; i < 8; ++i) {
-        ctx.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(Sq("a8"));
-        ctx.m_aBlockingFigureSquares[i] = 7;
+        ctx.m_unblockState.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(Sq("a8"));
+        ctx.m_unblockState.m_aBlockingFigureSquares[i] = 7;
     }
-    ctx.m_nEffParam = 0;
+    ctx.m_unblockState.m_nEffParam = 0;
     DWORD f = 0;
     for (int i = 0; i < 8; ++i)
         f = f * 64 + 7;
@@ -115,50 +115,50 @@ TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
 
 TEST_F(HeurParams, KeyFigureOfNoneSubtractsOne)
 {
-    ctx.m_sqKeyFigure = 0xFF;
+    ctx.m_heuristicParams.m_sqKeyFigure = 0xFF;
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 0xFFFFFFFFu);
-    ctx.m_bApplyUnblockDynamically = 1;
+    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 63u);
-    ctx.m_sqKeyFigure = 10;
+    ctx.m_heuristicParams.m_sqKeyFigure = 10;
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 74u);
 }
 
 TEST_F(HeurParams, CornerParameterMinusOneAndZeroAgree)
 {
-    ctx.m_cNearCornerLimit = -1;
+    ctx.m_heuristicParams.m_cNearCornerLimit = -1;
     const DWORD minusOne = Word(SH_KEEPKINGNEARCORNER);
-    ctx.m_cNearCornerLimit = 0;
+    ctx.m_heuristicParams.m_cNearCornerLimit = 0;
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), minusOne);
     EXPECT_EQ(minusOne, 1u);
-    ctx.m_cNearCornerLimit = -2;
+    ctx.m_heuristicParams.m_cNearCornerLimit = -2;
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 0u);
-    ctx.m_cNearCornerLimit = 3;
+    ctx.m_heuristicParams.m_cNearCornerLimit = 3;
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 4u);
 }
 
 TEST_F(HeurParams, FindForcedMateFields)
 {
-    ctx.m_nFFMLevel = 2;
-    ctx.m_nVerifyHeuristicsSource = 1;
+    ctx.m_forcedMateState.m_nFFMLevel = 2;
+    ctx.m_forcedMateState.m_nVerifyHeuristicsSource = 1;
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 6u); // (0, 3, 0)
-    ctx.m_bFFMCustom = 1;
+    ctx.m_forcedMateState.m_bFFMCustom = 1;
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 14u); // custom replaces the verify field by 7
-    ctx.m_bFFMPreliminary = 1;
+    ctx.m_forcedMateState.m_bFFMPreliminary = 1;
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 15u);
 }
 
 TEST_F(HeurParams, LoopOrderOfTheMaskBits)
 {
     // Edge heuristic (4 bits) before one-colour play (2 bits) before save-queen (2 bits).
-    ctx.m_bEdgeStrict = 1;
-    ctx.m_bEdgeInclCorner = 1;
+    ctx.m_heuristicParams.m_bEdgeStrict = 1;
+    ctx.m_heuristicParams.m_bEdgeInclCorner = 1;
     SetOneColourMode(pos, ONE_COLOUR_DARK_SQUARES);
-    ctx.m_bSaveQueenRookGeneral = 1;
+    ctx.m_heuristicParams.m_bSaveQueenRookGeneral = 1;
     const DWORD w = Word(SH_KEEPKINGONTHEEDGE | SH_ONECOLORPLAYPOSSIBLE | SH_SAVEQUEENROOK);
     EXPECT_EQ(w, ((((0u * 16 + 9) * 4) + 2) * 4) + 2);
     SetMark(pos, kMarkStrictEdgeRelaxed); // the strict bit is then left out
     EXPECT_EQ(Word(SH_KEEPKINGONTHEEDGE), 1u);
     EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 0u);
-    ctx.m_nSingleQueenTargetIndex = 3;
+    ctx.m_singleQueenState.m_nSingleQueenTargetIndex = 3;
     EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 3u);
 }

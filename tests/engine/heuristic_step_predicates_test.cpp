@@ -135,19 +135,19 @@ struct TListedPosition {
         if (!perft::SetUp(root, fen, 3))
             return false;
         TSearchContext& ctx = *root.context;
-        ctx.m_nEffParam = eff;
-        ctx.m_nBlockingFigures = static_cast<BYTE>(listed.size());
-        std::memset(ctx.m_aBlockingFigureSquares, NO_SQUARE, sizeof ctx.m_aBlockingFigureSquares);
+        ctx.m_unblockState.m_nEffParam = eff;
+        ctx.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(listed.size());
+        std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof ctx.m_unblockState.m_aBlockingFigureSquares);
         std::memset(root.board.m_aBlockingFigureSquares, NO_SQUARE, sizeof root.board.m_aBlockingFigureSquares);
         int i = 0;
         for (const char* s : listed) {
-            ctx.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(s));
+            ctx.m_unblockState.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(s));
             root.board.m_aBlockingFigureSquares[i++] = static_cast<BYTE>(Sq(s));
         }
-        ctx.m_nImmobileFigures = static_cast<BYTE>(immobile.size());
+        ctx.m_immobilityState.m_nImmobileFigures = static_cast<BYTE>(immobile.size());
         i = 0;
         for (const char* s : immobile)
-            ctx.m_aImmobileFigureSquares[i++] = static_cast<BYTE>(Sq(s));
+            ctx.m_immobilityState.m_aImmobileFigureSquares[i++] = static_cast<BYTE>(Sq(s));
         root.board.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
         return true;
     }

@@ -44,11 +44,11 @@ constexpr const char* kFen = "4k3/8/8/b7/8/2n5/8/R3K3 w - - 0 1";
 void ListBlockingMen(TChessboard& position, std::initializer_list<const char*> squares)
 {
     TSearchContext& x = *position.m_pSearchContext;
-    x.m_nBlockingFigures = 0;
+    x.m_unblockState.m_nBlockingFigures = 0;
     for (const char* square : squares) {
-        x.m_aBlockingFigureSquares[x.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
-        x.m_aBlockingFigureRootSquares[x.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
-        ++x.m_nBlockingFigures;
+        x.m_unblockState.m_aBlockingFigureSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
+        x.m_unblockState.m_aBlockingFigureRootSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
+        ++x.m_unblockState.m_nBlockingFigures;
     }
 }
 
@@ -72,8 +72,8 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     start.m_dwHeurParams = ComputeHeurParams(start);
     TSearchContext& x = *start.m_pSearchContext;
     ListBlockingMen(start, {"a5", "c3"});
-    x.m_nFFMLevel = 7;
-    x.m_nVerifyHeuristicsSource = 0;
+    x.m_forcedMateState.m_nFFMLevel = 7;
+    x.m_forcedMateState.m_nVerifyHeuristicsSource = 0;
     x.m_bHeuristicsFallback = 1;
     line.problem.m_byKeyLineFile = 3;
 
@@ -84,10 +84,10 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
 
     // Everything changes before the later position takes the settings back.
     const DWORD params = start.m_dwHeurParams;
-    x.m_nFFMLevel = 2;
-    x.m_nVerifyHeuristicsSource = -1;
+    x.m_forcedMateState.m_nFFMLevel = 2;
+    x.m_forcedMateState.m_nVerifyHeuristicsSource = -1;
     x.m_bHeuristicsFallback = 0;
-    x.m_nBlockingFigures = 0;
+    x.m_unblockState.m_nBlockingFigures = 0;
     line.problem.m_byKeyLineFile = 255;
     TChessboard& later = *line.last;
     later.m_dwSpecialHeuristics = 0;
@@ -97,10 +97,10 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(later.m_aBlockingFigureSquares[0], NO_SQUARE); // the bishop was taken
     EXPECT_EQ(later.m_aBlockingFigureSquares[1], Sq("d5"));  // the knight moved
     EXPECT_EQ(later.m_aBlockingFigureSquares[2], NO_SQUARE);
-    EXPECT_EQ(x.m_nBlockingFigures, 2);
-    EXPECT_EQ(x.m_aBlockingFigureSquares[1], Sq("c3")); // the context keeps the captured squares
-    EXPECT_EQ(x.m_nFFMLevel, 7);
-    EXPECT_EQ(x.m_nVerifyHeuristicsSource, 0);
+    EXPECT_EQ(x.m_unblockState.m_nBlockingFigures, 2);
+    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[1], Sq("c3")); // the context keeps the captured squares
+    EXPECT_EQ(x.m_forcedMateState.m_nFFMLevel, 7);
+    EXPECT_EQ(x.m_forcedMateState.m_nVerifyHeuristicsSource, 0);
     EXPECT_EQ(x.m_bHeuristicsFallback, 1);
     EXPECT_EQ(line.problem.m_byKeyLineFile, 3);
 
@@ -126,10 +126,10 @@ TEST(HeuristicsSettings, TheKeyFigureRookFlagFollowsThePieceOnItsSquare)
     TProblemLine line("4k3/8/8/4b3/8/8/8/4QK2 w - - 0 1", {});
     TChessboard& position = line.root.board;
     position.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
-    position.m_pSearchContext->m_sqKeyFigure = static_cast<BYTE>(Sq("e1"));
-    position.m_pSearchContext->m_bKeyFigureIsRook = 1;
+    position.m_pSearchContext->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq("e1"));
+    position.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook = 1;
     THeuristicsSettings snapshot;
     CaptureFromPosition(snapshot, position, 0);
     ASSERT_TRUE(ApplyToPosition(snapshot, position));
-    EXPECT_EQ(position.m_pSearchContext->m_bKeyFigureIsRook, 0);
+    EXPECT_EQ(position.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook, 0);
 }

@@ -146,7 +146,7 @@ TEST(QueenChecksSection, SeventhRankNetAndTheFourthCheck)
 
 TEST(LostFiguresSection, AWhitePieceLostBeyondTheAllowance)
 {
-    const TSetUp allowance = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_byWorkingByte3 = 1; };
+    const TSetUp allowance = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_heuristicParams.m_byDontLoseAllowance = 1; };
     const TSetUp lostMark = [](TChessProblem&, TSearchContext&, TChessboard& p) { SetMark(p, kMarkLostFigure); };
     RunTable({
         // Rxc3 takes the knight; White has no mate in one, cannot take the rook,
@@ -187,8 +187,8 @@ TEST(KeyWhiteFigureSection, TheRecordedPinnerTakenOrKept)
 {
     // The rook on e1 pins the knight on e5 to the king on e8.
     const TSetUp pin = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        x.m_sqKeyFigureCurrent = static_cast<BYTE>(MakeSquare(4, 0));
-        x.m_sqKeyFigurePinnedSquare = static_cast<BYTE>(MakeSquare(4, 4));
+        x.m_heuristicParams.m_sqKeyFigureCurrent = static_cast<BYTE>(MakeSquare(4, 0));
+        x.m_heuristicParams.m_sqKeyFigurePinnedSquare = static_cast<BYTE>(MakeSquare(4, 4));
     };
     RunTable({
         {"4k3/8/8/4n3/8/8/8/r3R1KQ b - - 0 1", "a1e1", SH_KEYWHITEFIGURE, kYes, SH_KEYWHITEFIGURE,
@@ -202,9 +202,9 @@ TEST(KeyWhiteFigureSection, TheKeyFigureTakenJustAfterItMoved)
     // No pinner recorded: the rook on e1 (the key figure, pinning the knight
     // on e5) went to e3 and the bishop took it there.
     const TSetUp keyRook = [](TChessProblem&, TSearchContext& x, TChessboard& p) {
-        x.m_sqKeyFigure = static_cast<BYTE>(MakeSquare(4, 0));
-        x.m_bKeyFigureIsRook = 1;
-        x.m_sqKeyFigureCurrent = NO_SQUARE;
+        x.m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(MakeSquare(4, 0));
+        x.m_heuristicParams.m_bKeyFigureIsRook = 1;
+        x.m_heuristicParams.m_sqKeyFigureCurrent = NO_SQUARE;
         // The position before White's move carried the heuristic.
         const_cast<TChessboard*>(p.m_pParent->m_pParent)->m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
     };
@@ -231,15 +231,15 @@ TEST(KeyWhiteFigureSection, ExchangeOnThePinLineTest)
 TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
 {
     const TSetUp mainDiagonal = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        x.m_sqMainDiagonal = static_cast<BYTE>(MakeSquare(1, 1));
-        x.m_bEdgeStrict = 1;
+        x.m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(MakeSquare(1, 1));
+        x.m_heuristicParams.m_bEdgeStrict = 1;
     };
     const TSetUp mainDiagonalLoose = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        x.m_sqMainDiagonal = static_cast<BYTE>(MakeSquare(1, 1));
-        x.m_bEdgeStrict = 0;
+        x.m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(MakeSquare(1, 1));
+        x.m_heuristicParams.m_bEdgeStrict = 0;
     };
     const TSetUp deepening = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_nDeepeningNesting = 1; };
-    const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_cSeaSnakeVariant = 1; };
+    const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_seaSnakeState.m_cSeaSnakeVariant = 1; };
     const TSetUp oneColour = [](TChessProblem&, TSearchContext&, TChessboard& p) { SetOneColourMode(p, 1); };
     RunTable({
         // The bishop of b2 is off the black king's diagonals, the rook steps to a

@@ -19,7 +19,7 @@ struct TKeySetup : matesearch::TPositionSetup {
     {
         if (!SetUpWithPlies(fen, plies))
             return false;
-        context->m_chKeySquare = static_cast<signed char>(key);
+        context->m_preEvaluationState.m_chKeySquare = static_cast<signed char>(key);
         return true;
     }
 };
@@ -31,13 +31,13 @@ TEST(KeySquareLines, NoKeySquareNoLine)
     TKeySetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9, -1));
     const TMove marker = matesearch::ParseCoordinates("h7h8q");
-    s.context->m_mvForcedLineMove = marker;
+    s.context->m_preEvaluationState.m_mvForcedLineMove = marker;
     for (WORD d = 1; d <= 4; ++d) {
         EXPECT_FALSE(FindForcedLineToKeySquare(s.root, d));
         EXPECT_FALSE(FindForcedLineToKeySquareGuardPawn(s.root, d));
         EXPECT_FALSE(FindForcedLineToKeySquareQueenVsRook(s.root, d));
     }
-    EXPECT_EQ(s.context->m_mvForcedLineMove, marker) << "the field is written only on success";
+    EXPECT_EQ(s.context->m_preEvaluationState.m_mvForcedLineMove, marker) << "the field is written only on success";
     TChessboard* after = matesearch::Play(s.root, "a1a7");
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(DoAllBlackRepliesAllowQuickMate(*after));
@@ -65,12 +65,12 @@ TEST(KeySquareLines, LinesFoundForceMate)
         ASSERT_TRUE(s.SetUp(c.fen, 15, c.key)) << c.fen;
         const TChessboard before = s.root;
         ASSERT_TRUE(FindForcedLineToKeySquare(s.root, c.depth)) << c.fen << ": " << c.why;
-        const TMove first = s.context->m_mvForcedLineMove;
+        const TMove first = s.context->m_preEvaluationState.m_mvForcedLineMove;
         EXPECT_TRUE(placement::SameBytes(s.root, before)) << c.fen;
         EXPECT_EQ(bruteforce::CountRepliesEscapingMate(s.root, first, c.depth), 0)
             << c.fen << " " << matesearch::MoveCoordinates(first);
         EXPECT_TRUE(FindForcedLineToKeySquareQueenVsRook(s.root, c.depth)) << c.fen;
-        EXPECT_EQ(s.context->m_mvForcedLineMove, first) << "without the pattern the queen-against-rook search is the plain one";
+        EXPECT_EQ(s.context->m_preEvaluationState.m_mvForcedLineMove, first) << "without the pattern the queen-against-rook search is the plain one";
     }
 }
 
@@ -87,9 +87,9 @@ TEST(KeySquareLines, GuardPawnReplyRefutes)
     // only matters one level down, so the depth-1 line stays.
     TKeySetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9, Sq("a8")));
-    s.context->m_chKeySquareGuardPawn = static_cast<signed char>(Sq("h7"));
+    s.context->m_preEvaluationState.m_chKeySquareGuardPawn = static_cast<signed char>(Sq("h7"));
     EXPECT_TRUE(FindForcedLineToKeySquareGuardPawn(s.root, 1));
-    EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_mvForcedLineMove), "a1a8");
+    EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_preEvaluationState.m_mvForcedLineMove), "a1a8");
 }
 
 TEST(KeySquareLines, StrongCheckLeafTests)

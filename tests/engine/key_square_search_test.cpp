@@ -31,9 +31,9 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     TSearchSetup setup;
     EXPECT_TRUE(setup.SetUp(kFen, 2, 1));
     TSearchContext& X = *setup.context;
-    X.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
-    X.m_nKeySquareIndex = 0;
-    X.m_bKeySquareSinglePass = 0;
+    X.m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
+    X.m_singleQueenState.m_nKeySquareIndex = 0;
+    X.m_singleQueenState.m_bKeySquareSinglePass = 0;
     X.m_nLevelThreadCap = workers;
     X.m_shBranchId = branch;
     const BYTE r = FindWhiteMateToKeySquare(setup.root, 1);
@@ -65,8 +65,8 @@ TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
-    setup.context->m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("a8"));
-    setup.context->m_bKeySquareSinglePass = 0;
+    setup.context->m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("a8"));
+    setup.context->m_singleQueenState.m_bKeySquareSinglePass = 0;
     EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_MATE);
     EXPECT_TRUE(setup.context->m_vKeyMovesFound.empty());
 }
@@ -75,8 +75,8 @@ TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 1));
-    setup.context->m_dwKeySquares = 0xFFFFFF00u;
-    setup.context->m_bKeySquareSinglePass = 0;
+    setup.context->m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u;
+    setup.context->m_singleQueenState.m_bKeySquareSinglePass = 0;
     EXPECT_EQ(FindWhiteMateToKeySquareInner(setup.root, 1), SEARCH_DOUBTFUL);
     // With one ply left the mate-in-one test answers: Rh8 mates.
     setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 1;
@@ -90,8 +90,8 @@ TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));
     EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_NO_MATE);
-    EXPECT_EQ(setup.context->m_dwKeySquares, 0xFFFFFFFFu);
-    EXPECT_EQ(setup.context->m_bKeySquareSinglePass, 1);
+    EXPECT_EQ(setup.context->m_singleQueenState.m_dwKeySquares, 0xFFFFFFFFu);
+    EXPECT_EQ(setup.context->m_singleQueenState.m_bKeySquareSinglePass, 1);
 }
 
 // From the root of a solve: the keys are appended and recorded with the
@@ -102,8 +102,8 @@ TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
     TSearchContext& X = *setup.context;
-    X.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
-    X.m_bKeySquareSinglePass = 0;
+    X.m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
+    X.m_singleQueenState.m_bKeySquareSinglePass = 0;
     setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
     setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
     setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);

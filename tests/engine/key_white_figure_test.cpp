@@ -53,9 +53,9 @@ TEST(KeyWhiteFigure, PinsAcceptedAtTheRoot)
         EXPECT_EQ((p.root.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, bFound) << c.fen;
         if (!bFound || c.figure == nullptr)
             continue;
-        EXPECT_EQ(p.context->m_sqKeyFigure, Sq(c.figure)) << c.fen;
-        EXPECT_EQ(p.context->m_sqKeyFigurePinnedSquare, Sq(c.pinned)) << c.fen;
-        EXPECT_EQ(p.context->m_bKeyFigureIsRook, p.root.m_aBoard[Sq(c.figure)] == WHITE_ROOK) << c.fen;
+        EXPECT_EQ(p.context->m_heuristicParams.m_sqKeyFigure, Sq(c.figure)) << c.fen;
+        EXPECT_EQ(p.context->m_heuristicParams.m_sqKeyFigurePinnedSquare, Sq(c.pinned)) << c.fen;
+        EXPECT_EQ(p.context->m_heuristicParams.m_bKeyFigureIsRook, p.root.m_aBoard[Sq(c.figure)] == WHITE_ROOK) << c.fen;
         EXPECT_EQ(p.root.m_dwHeurParams, ComputeHeurParams(p.root));
     }
 }
@@ -104,8 +104,8 @@ TEST(KeyWhiteFigure, PinStillStanding)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        p.context->m_sqKeyFigure = static_cast<BYTE>(Sq(c.figure));
-        p.context->m_bKeyFigureIsRook = c.rook;
+        p.context->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq(c.figure));
+        p.context->m_heuristicParams.m_bKeyFigureIsRook = c.rook;
         BYTE out[2] = {0, 7};
         FindKeyFigurePinOnBlackKing(p.root, out);
         EXPECT_EQ(out[0], c.expected) << c.fen;

@@ -164,14 +164,14 @@ TEST(KingZoneCounters, OuterRingThresholdAgreesWithTheCount)
 TEST(KingZoneCounters, ImmobileAndListedFigures)
 {
     TPosition p("r7/8/2b5/8/8/8/8/K6k b - - 0 1");
-    p->m_pSearchContext->m_nImmobileFigures = 1;
+    p->m_pSearchContext->m_immobilityState.m_nImmobileFigures = 1;
     EXPECT_EQ(CountBlackPiecesNotListedImmobile(*p), 1);
-    p->m_pSearchContext->m_nImmobileFigures = 3;
+    p->m_pSearchContext->m_immobilityState.m_nImmobileFigures = 3;
     EXPECT_EQ(CountBlackPiecesNotListedImmobile(*p), 255) << "byte arithmetic";
 
     p->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
     p->m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("c6"));
-    p->m_pSearchContext->m_nBlockingFigures = 2;
+    p->m_pSearchContext->m_unblockState.m_nBlockingFigures = 2;
     EXPECT_EQ(SumValueOfListedFiguresNextToSquare(*p, Sq("b7")), 0) << "the heuristic is off";
     p->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     EXPECT_EQ(SumValueOfListedFiguresNextToSquare(*p, Sq("b7")), 3) << "bishop c6 only: the rook a8 does not attack b7";

@@ -142,11 +142,11 @@ TEST(LineMeasures, AnImmobileListedFigureNextToTheSquareWithoutGuardIsFound)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 5)) << c.fen;
         TSearchContext& ctx = *root.context;
-        ctx.m_nBlockingFigures = 1;
-        ctx.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
+        ctx.m_unblockState.m_nBlockingFigures = 1;
+        ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
         root.board.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
-        ctx.m_nImmobileFigures = c.bRecorded ? 1 : 0;
-        ctx.m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
+        ctx.m_immobilityState.m_nImmobileFigures = c.bRecorded ? 1 : 0;
+        ctx.m_immobilityState.m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
         EXPECT_EQ(IsUndefendedRecordedFigureNextTo(root.board, Sq("e5")), c.expected) << c.why;
         EXPECT_FALSE(IsUndefendedRecordedFigureNextTo(root.board, Sq("c3"))) << "c3 is not next to f6";
     }

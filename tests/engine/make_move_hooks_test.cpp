@@ -145,8 +145,8 @@ TEST(MakeMoveHooks, KeyFigureHeuristicStaysWhileTheKingWalksOnItsLine)
     for (const Case& c : cases) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/4k3/8/8/1p6/B5K1 b - - 0 1", 10, SH_KEYWHITEFIGURE));
-        setup.context->m_sqKeyFigure = static_cast<BYTE>(Sq("a1"));
-        setup.context->m_bKeyFigureIsRook = 0;
+        setup.context->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq("a1"));
+        setup.context->m_heuristicParams.m_bKeyFigureIsRook = 0;
         ASSERT_EQ(setup.Play(c.move), 1) << c.move;
         EXPECT_EQ((setup.child->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, c.bKept) << c.move;
         EXPECT_EQ(setup.context->m_bKeyFigureTestGuard, 0);
@@ -181,12 +181,12 @@ TEST(MakeMoveHooks, ExceptionMarkOfAReplyRecordsTheEdgeException)
     for (const BYTE flags : {BYTE{0}, BYTE{0x20}}) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/4k3/R5K1 b - - 0 1", 10, SH_KEEPKINGWITHINEXTEDGE));
-        setup.context->m_usExtEdgeD = 2;
+        setup.context->m_heuristicParams.m_usExtEdgeD = 2;
         ASSERT_EQ(setup.Play("e2d3", flags), 1);
         const bool bMarked = HasMark(*setup.child, kMarkEdgeException);
         EXPECT_EQ(bMarked, flags != 0) << "the king on d3 is two squares from the edge";
         if (bMarked) {
-            EXPECT_EQ(setup.context->m_usExtEdgeM, 10 - 2 * 2);
+            EXPECT_EQ(setup.context->m_heuristicParams.m_usExtEdgeM, 10 - 2 * 2);
         }
     }
 }

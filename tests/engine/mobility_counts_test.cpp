@@ -24,14 +24,14 @@ TEST(MobilityCounts, MobileBlackFigures)
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
-        setup.context->m_chMobileBlackFigureSquare = 99;
+        setup.context->m_immobilityState.m_chMobileBlackFigureSquare = 99;
         const TChessboard before = setup.root;
         EXPECT_EQ(CountMobileBlackFiguresUpToTwo(setup.root), c.upToTwo) << c.fen << ": " << c.why;
         EXPECT_EQ(HasMobileBlackFigure(setup.root), c.upToTwo != 0) << c.fen;
         if (c.upToTwo == 0)
-            EXPECT_EQ(setup.context->m_chMobileBlackFigureSquare, 99) << c.fen << ": the square is kept";
+            EXPECT_EQ(setup.context->m_immobilityState.m_chMobileBlackFigureSquare, 99) << c.fen << ": the square is kept";
         else
-            EXPECT_TRUE(IsBlackPiece(setup.root.m_aBoard[setup.context->m_chMobileBlackFigureSquare])) << c.fen;
+            EXPECT_TRUE(IsBlackPiece(setup.root.m_aBoard[setup.context->m_immobilityState.m_chMobileBlackFigureSquare])) << c.fen;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
 }

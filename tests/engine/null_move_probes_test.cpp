@@ -273,7 +273,7 @@ TEST(LastMovedBlackMan, ProtectionAfterTakingAFrozenWhiteMan)
     TChessboard root = alone;
     TSearchContext context(&root);
     root.m_pSearchContext = &context;
-    context.m_bStrictPromoted = 1;
+    context.m_heuristicParams.m_bStrictPromoted = 1;
     const TChessboard strict = AfterBlackMove(root, "b4", "d2");
     EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(strict));
     root.m_pSearchContext = nullptr;

@@ -62,13 +62,13 @@ int FirstSquareOf(const TChessboard& b, BYTE a, BYTE c = 0)
 void ListBlackOfficers(TChessboard& p)
 {
     TSearchContext& ctx = *p.m_pSearchContext;
-    ctx.m_nEffParam = 0;
-    ctx.m_nBlockingFigures = 0;
-    std::memset(ctx.m_aBlockingFigureSquares, NO_SQUARE, 8);
-    for (int s = 0; s < 64 && ctx.m_nBlockingFigures < 8; ++s) {
+    ctx.m_unblockState.m_nEffParam = 0;
+    ctx.m_unblockState.m_nBlockingFigures = 0;
+    std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, 8);
+    for (int s = 0; s < 64 && ctx.m_unblockState.m_nBlockingFigures < 8; ++s) {
         const BYTE man = p.m_aBoard[s];
         if (IsBlackPiece(man) && man != BLACK_KING && man != BLACK_PAWN)
-            ctx.m_aBlockingFigureSquares[ctx.m_nBlockingFigures++] = static_cast<BYTE>(s);
+            ctx.m_unblockState.m_aBlockingFigureSquares[ctx.m_unblockState.m_nBlockingFigures++] = static_cast<BYTE>(s);
     }
 }
 
@@ -185,8 +185,8 @@ TEST(PatternAndListPredicatesProperty, PredicatesLeaveThePositionAndTheLineAsThe
          [](TChessboard& p) {
              const int figure = FirstSquareOf(p, WHITE_ROOK, WHITE_BISHOP);
              TSearchContext& ctx = *p.m_pSearchContext;
-             ctx.m_sqKeyFigure = figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure);
-             ctx.m_bKeyFigureIsRook = figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK;
+             ctx.m_heuristicParams.m_sqKeyFigure = figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure);
+             ctx.m_heuristicParams.m_bKeyFigureIsRook = figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK;
              BYTE out[2];
              FindKeyFigurePinOnBlackKing(p, out);
              return out[0] < 64 || out[0] == NO_SQUARE ? out[1] : -1;

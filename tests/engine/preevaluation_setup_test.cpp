@@ -199,7 +199,7 @@ TEST(EvaluationPositionTests, UnblockListNeighbours)
     TChessboard& p = root.board;
     EXPECT_FALSE(IsNearUnblockListSquare(p, Sq("c7")));
     p.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    p.m_pSearchContext->m_nBlockingFigures = 1;
+    p.m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
     p.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
     EXPECT_TRUE(IsNearUnblockListSquare(p, Sq("c7")));
     EXPECT_FALSE(IsNearUnblockListSquare(p, Sq("d7")));
@@ -208,7 +208,7 @@ TEST(EvaluationPositionTests, UnblockListNeighbours)
     perft::TRoot near;
     ASSERT_TRUE(SetUpFen(near, "1b4rk/8/8/8/8/8/8/K7 w - - 0 1")); // the rook beside its king
     TChessboard& q = near.board;
-    q.m_pSearchContext->m_nBlockingFigures = 1;
+    q.m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
     q.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
     EXPECT_TRUE(IsOnlyExtraBlackPieceRookNearKing(q));
     q.m_aBlockingFigureSquares[0] = NO_SQUARE; // the bishop is not listed now
@@ -282,18 +282,18 @@ TEST(EndgamePatternTests, BlockedFigureList)
     EXPECT_EQ(GetMostValuableBlockedFigure(p), NO_SQUARE); // no heuristic
     const BYTE squares[3] = {static_cast<BYTE>(Sq("b8")), static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("g1"))};
     SetDontLetFigureUnblockSquares(p, 3, squares);
-    ASSERT_EQ(p.m_pSearchContext->m_nBlockingFigures, 3);
+    ASSERT_EQ(p.m_pSearchContext->m_unblockState.m_nBlockingFigures, 3);
     EXPECT_EQ(GetMostValuableBlockedFigure(p), Sq("a7")); // the queen
     EXPECT_TRUE(AnyListedBlackHeavyPiece(p, 3, squares));
     EXPECT_FALSE(AnyListedBlackHeavyPiece(p, 1, squares));
 
     KeepOnlyBlockedFigure(p, Sq("g1"));
-    EXPECT_EQ(p.m_pSearchContext->m_nBlockingFigures, 1);
+    EXPECT_EQ(p.m_pSearchContext->m_unblockState.m_nBlockingFigures, 1);
     EXPECT_EQ(p.m_aBlockingFigureSquares[0], Sq("g1"));
-    EXPECT_EQ(p.m_pSearchContext->m_aBlockingFigureSquares[0], Sq("g1"));
+    EXPECT_EQ(p.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[0], Sq("g1"));
     for (int i = 1; i < 8; ++i) {
         EXPECT_EQ(p.m_aBlockingFigureSquares[i], NO_SQUARE) << i;
-        EXPECT_EQ(p.m_pSearchContext->m_aBlockingFigureSquares[i], NO_SQUARE) << i;
+        EXPECT_EQ(p.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[i], NO_SQUARE) << i;
     }
     EXPECT_EQ(GetMostValuableBlockedFigure(p), Sq("g1"));
 }
@@ -384,7 +384,7 @@ TEST(EndgamePatternTests, ManoeuvreTreeSquares)
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "7k/8/8/8/8/8/8/K2Q4 w - - 0 1", 21));
     TChessboard& node = root.board;
-    TSquareList65& list = node.m_pSearchContext->m_aBarredWhiteKingSquares;
+    TSquareList65& list = node.m_pSearchContext->m_preEvaluationState.m_aBarredWhiteKingSquares;
     list.Clear();
     TMoveTreeLevel tree;
     TMoveTreeLevel& afterQueen = tree.AddMove(matesearch::ParseCoordinates("d1d3"));
@@ -417,7 +417,7 @@ TEST(EndgamePatternTests, QueenManoeuvreNeedsDepthAndAQueen)
 {
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "7k/8/8/8/8/8/8/K2Q4 w - - 0 1", 9));
-    TSquareList65& list = root.board.m_pSearchContext->m_aBarredWhiteKingSquares;
+    TSquareList65& list = root.board.m_pSearchContext->m_preEvaluationState.m_aBarredWhiteKingSquares;
     list.AddUnique(static_cast<BYTE>(Sq("e4")));
     CollectQueenManoeuvreSquares(root.board);
     EXPECT_EQ(list.Count(), 0); // emptied; 9 plies are too few to look
@@ -638,17 +638,17 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         p.m_byPassMode = 1;
         SetMark(p, kMarkMarkedLine);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-        ctx.m_bApplyUnblockDynamically = 1;
-        ctx.m_nPreEvaluationNesting = 1;
-        ctx.m_ucFirstMovePreparationDepth = 0;
+        ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
+        ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
+        ctx.m_choiceState.m_ucFirstMovePreparationDepth = 0;
         TSetUpRun run;
         run.Run(p);
         const bool bOn = (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
         EXPECT_EQ(run.bDlfu, run.call->setUp.bDlfuSwitchedOn) << saved.GetFENString(false);
         EXPECT_EQ(run.bDlfu, bOn) << saved.GetFENString(false);
         if (run.bDlfu) {
-            EXPECT_EQ(ctx.m_bUnblockDynamicActive, 1);
-            EXPECT_GT(ctx.m_nBlockingFigures, 0);
+            EXPECT_EQ(ctx.m_unblockState.m_bUnblockDynamicActive, 1);
+            EXPECT_GT(ctx.m_unblockState.m_nBlockingFigures, 0);
             ++switched;
         } else {
             EXPECT_EQ(p.m_aBlockingFigureSquares[0], saved.m_aBlockingFigureSquares[0]);
@@ -679,8 +679,8 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
         TSearchContext& ctx = *node.m_pSearchContext;
         ctx.m_pRootBoard = &start.board;
-        ctx.m_bApplyUnblockDynamically = bAllowed ? 1 : 0;
-        ctx.m_nPreEvaluationNesting = 1;
+        ctx.m_unblockState.m_bApplyUnblockDynamically = bAllowed ? 1 : 0;
+        ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
         node.m_byPassMode = 1;
         SetMark(node, kMarkMarkedLine);
         node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
@@ -690,8 +690,8 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
         EXPECT_EQ((node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0, bAllowed);
         if (bAllowed) {
-            EXPECT_EQ(ctx.m_bUnblockDynamicActive, 1);
-            ASSERT_GE(ctx.m_nBlockingFigures, 1);
+            EXPECT_EQ(ctx.m_unblockState.m_bUnblockDynamicActive, 1);
+            ASSERT_GE(ctx.m_unblockState.m_nBlockingFigures, 1);
             EXPECT_EQ(node.m_aBlockingFigureSquares[0], Sq("h8"));
         }
         node.m_pParent = nullptr;

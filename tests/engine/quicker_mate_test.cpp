@@ -58,9 +58,9 @@ TEST(QuickerMate, FixedCapsProveExactlyTheMatesWithinThem)
         EXPECT_EQ(c.member(setup.root), c.bMate) << c.fen << " plies " << c.plies;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
         EXPECT_EQ(setup.problem->m_nNodes.load(), 12345u) << "nodes counted: " << c.fen;
-        EXPECT_EQ(setup.context->m_nQuickerMateNesting, 0);
-        EXPECT_EQ(setup.context->m_shQuickerMateGain, 0);
-        EXPECT_EQ(setup.context->m_shQuickerMateExtraGain, 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.m_nQuickerMateNesting, 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateGain, 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateExtraGain, 0);
     }
 }
 
@@ -81,17 +81,17 @@ TEST(QuickerMate, NestedTestKeepsTheOuterBookkeeping)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kMateInTwo, 2, 1));
     TSearchContext& X = *setup.context;
-    X.m_nQuickerMateNesting = 1;
-    X.m_shQuickerMateGain = 3;
-    X.m_shQuickerMateExtraGain = 2;
-    X.m_pQuickerMateStartBoard = nullptr;
+    X.m_quickerMateState.m_nQuickerMateNesting = 1;
+    X.m_quickerMateState.m_shQuickerMateGain = 3;
+    X.m_quickerMateState.m_shQuickerMateExtraGain = 2;
+    X.m_quickerMateState.m_pQuickerMateStartBoard = nullptr;
     EXPECT_TRUE(LookForQuickerMateDepth3(setup.root));
     EXPECT_FALSE(LookForQuickerMateDepth1(setup.root));
     EXPECT_TRUE(LookForQuickerMateFixedDepth9(setup.root));
-    EXPECT_EQ(X.m_nQuickerMateNesting, 1);
-    EXPECT_EQ(X.m_shQuickerMateGain, 3);
-    EXPECT_EQ(X.m_shQuickerMateExtraGain, 2);
-    EXPECT_EQ(X.m_pQuickerMateStartBoard, nullptr) << "only the outermost test records its position";
+    EXPECT_EQ(X.m_quickerMateState.m_nQuickerMateNesting, 1);
+    EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateGain, 3);
+    EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 2);
+    EXPECT_EQ(X.m_quickerMateState.m_pQuickerMateStartBoard, nullptr) << "only the outermost test records its position";
 }
 
 TEST(QuickerMate, ComputedDepthTriesBelowThePliesLeft)
@@ -107,9 +107,9 @@ TEST(QuickerMate, ComputedDepthTriesBelowThePliesLeft)
     ASSERT_TRUE(exact.SetUp(FirstFixtureFen(3), 3, 1));
     EXPECT_FALSE(LookForQuickerMateComputedDepth(exact.root));
     // The disabling byte turns the computed member off before it counts itself.
-    shorter.context->m_byPinnedRookQuickerMate = 1;
+    shorter.context->m_pinnedRookState.m_byPinnedRookQuickerMate = 1;
     EXPECT_FALSE(LookForQuickerMateComputedDepth(shorter.root));
-    EXPECT_EQ(shorter.context->m_nQuickerMateNesting, 0);
+    EXPECT_EQ(shorter.context->m_quickerMateState.m_nQuickerMateNesting, 0);
 }
 
 TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
@@ -117,7 +117,7 @@ TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 13, 1));
     ClearMark(setup.root, kMarkMarkedLine);
-    ++setup.context->m_nQuickerMateNesting; // as the member counts itself first
+    ++setup.context->m_quickerMateState.m_nQuickerMateNesting; // as the member counts itself first
     // 25 plies left: 13, then at most 11 without heuristics.
     EXPECT_EQ(ComputeQuickerMateCap(setup.root), 11);
     // A king-zone heuristic keeps the deeper cap while White has one piece.
@@ -126,7 +126,7 @@ TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
     // The one-colour heuristic halves it: 13 / 2 + 3 = 9 is above 7, so 13 / 2 + 1.
     setup.root.m_dwSpecialHeuristics = 0x8; // SH_ONECOLORPLAYPOSSIBLE
     EXPECT_EQ(ComputeQuickerMateCap(setup.root), 7);
-    --setup.context->m_nQuickerMateNesting;
+    --setup.context->m_quickerMateState.m_nQuickerMateNesting;
 }
 
 } // namespace
@@ -166,9 +166,9 @@ TEST(QuickerMateFixedDepth, SearchesOnceAtNinePliesAtMost)
         const TChessboard before = setup.root;
         EXPECT_EQ(LookForQuickerMateFixedDepth9(setup.root), c.bMate) << c.fen << " plies " << c.plies;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
-        EXPECT_EQ(setup.context->m_nQuickerMateNesting, 0);
-        EXPECT_EQ(setup.context->m_shQuickerMateGain, 0);
-        EXPECT_EQ(setup.context->m_shQuickerMateExtraGain, 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.m_nQuickerMateNesting, 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateGain, 0);
+        EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateExtraGain, 0);
     }
 }
 

@@ -324,9 +324,9 @@ namespace {
 void ListBlockedFigure(TChessboard& position, int listed, int current)
 {
     TSearchContext& context = *position.m_pSearchContext;
-    context.m_nBlockingFigures = 1;
-    context.m_aBlockingFigureSquares[0] = static_cast<BYTE>(listed);
-    context.m_byUnblockFigureIndex = 0;
+    context.m_unblockState.m_nBlockingFigures = 1;
+    context.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(listed);
+    context.m_unblockState.m_byUnblockFigureIndex = 0;
     for (BYTE& s : position.m_aBlockingFigureSquares)
         s = 0xFF;
     position.m_aBlockingFigureSquares[0] = static_cast<BYTE>(current);

@@ -256,7 +256,7 @@ TEST(CaptureSection, DiagonalKeyPieceAndCapturedClass)
     for (const auto& c : cases) {
         TCaptureProbe probe;
         ASSERT_TRUE(probe.SetUp(keyBishop, kShortHorizonOff, SH_DONTLEAVEMAINDIAGONAL));
-        probe.Context().m_sqMainDiagonal = static_cast<BYTE>(Sq("c3"));
+        probe.Context().m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(Sq("c3"));
         const TSectionRun run = probe.Run<FullMember>(c.reply);
         ASSERT_TRUE(run.bJudged) << c.reply;
         EXPECT_EQ(run.coarse, c.coarse) << c.reply;
@@ -310,8 +310,8 @@ TEST(CaptureSection, SavedFigureUnderForcedMateDependsOnLevelAndNearness)
     for (const auto& c : cases) {
         TCaptureProbe probe;
         ASSERT_TRUE(probe.SetUp(saved, kShortHorizonOff, SH_FINDFORCEDMATE));
-        probe.Context().m_nFFMLevel = static_cast<BYTE>(c.level);
-        probe.Context().m_bFFMKingZoneCaptures = c.nearKing;
+        probe.Context().m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(c.level);
+        probe.Context().m_forcedMateState.m_bFFMKingZoneCaptures = c.nearKing;
         const TSectionRun run = probe.Run<FullMember>("d8d5");
         ASSERT_TRUE(run.bJudged);
         EXPECT_EQ(run.coarse, c.coarse) << c.level << " " << int(c.nearKing);
@@ -392,7 +392,7 @@ TEST(CaptureSection, KingAndPawnsEnding)
     // Inside a nested solve the horizon counts as near: no recapture is asked.
     TCaptureProbe nested;
     ASSERT_TRUE(nested.SetUp("7k/8/2n5/4P3/5K2/8/7P/8 b - - 0 1", kShortHorizonOff));
-    nested.Context().m_bInnerSolve = 1;
+    nested.Context().m_preEvaluationState.m_bInnerSolve = 1;
     const TSectionRun run = nested.Run<FullMember>("c6e5");
     ASSERT_TRUE(run.bJudged);
     EXPECT_EQ(run.coarse, -2);

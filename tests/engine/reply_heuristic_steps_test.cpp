@@ -50,21 +50,21 @@ void Apply(TReplySectionProbe<Member>& probe, const TExtras& extras)
 {
     TChessboard& p = probe.Position();
     TSearchContext& ctx = probe.Context();
-    ctx.m_nBlockingFigures = static_cast<BYTE>(extras.listed.size());
-    std::memset(ctx.m_aBlockingFigureSquares, NO_SQUARE, sizeof ctx.m_aBlockingFigureSquares);
+    ctx.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(extras.listed.size());
+    std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof ctx.m_unblockState.m_aBlockingFigureSquares);
     std::memset(p.m_aBlockingFigureSquares, NO_SQUARE, sizeof p.m_aBlockingFigureSquares);
     int i = 0;
     for (const char* s : extras.listed) {
-        ctx.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(s));
+        ctx.m_unblockState.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(s));
         p.m_aBlockingFigureSquares[i++] = static_cast<BYTE>(Sq(s));
     }
-    ctx.m_nImmobileFigures = 0;
+    ctx.m_immobilityState.m_nImmobileFigures = 0;
     if (extras.bKingRouteMark)
         SetMark(p, kMarkKeyField);
     p.m_wStatus = static_cast<WORD>(p.m_wStatus | extras.status);
-    ctx.m_seaSnake.m_ucPendulumSquare2 = extras.seaSnakeA;
-    ctx.m_seaSnake.m_ucPendulumSquare1 = extras.seaSnakeB;
-    ctx.m_seaSnake.m_ucApproachSquare = extras.seaSnakeSquare;
+    ctx.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 = extras.seaSnakeA;
+    ctx.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 = extras.seaSnakeB;
+    ctx.m_seaSnakeState.m_seaSnake.m_ucApproachSquare = extras.seaSnakeSquare;
 }
 
 template <class Member = replyprobe::TVerifyingFull, class Also = std::nullptr_t>

@@ -113,9 +113,9 @@ std::vector<TKind> Kinds()
                          if (!s.SetUp("k7/8/1K6/8/8/8/8/7Q w - - 0 1", 2, 1))
                              return false;
                          TSearchContext& X = *s.context;
-                         X.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
-                         X.m_nKeySquareIndex = 0;
-                         X.m_bKeySquareSinglePass = 0;
+                         X.m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
+                         X.m_singleQueenState.m_nKeySquareIndex = 0;
+                         X.m_singleQueenState.m_bKeySquareSinglePass = 0;
                          X.m_nLevelThreadCap = 1;
                          return true;
                      },

@@ -428,14 +428,14 @@ TEST(ScoreRulesB, SaveMaterialBishopTakesTheAdvancedPawnAndTheKingKeepsTheOpposi
     for (BYTE flag : {1, 0}) {
         TRuleBench bench;
         ASSERT_TRUE(bench.Play(*node, "a1d4"));
-        root.context->m_bBlackPawnsHeldByBishop = flag;
+        root.context->m_choiceState.m_bBlackPawnsHeldByBishop = flag;
         EXPECT_EQ(bench.Apply(8), flag ? 2 : 8);
     }
     // Ke6 against Ke8, a rook and no queen: Kd6 keeps two steps, Ke5 does not.
     for (const char* move : {"e6d6", "e6e5"}) {
         TRuleBench bench;
         ASSERT_TRUE(bench.SetUp("4k3/8/4K3/8/8/8/8/R7 w - - 0 1", move));
-        bench.root.context->m_bBlackPawnsHeldByBishop = 1;
+        bench.root.context->m_choiceState.m_bBlackPawnsHeldByBishop = 1;
         EXPECT_EQ(bench.Apply(8), std::strcmp(move, "e6d6") == 0 ? 4 : 8) << move;
     }
 }
@@ -483,7 +483,7 @@ TEST(ScoreRulesB, MatingNetOnTheBlockadeSquaresLine)
         ASSERT_TRUE(bench.SetUp("7k/5K2/8/8/8/8/8/R7 w - - 0 1", "a1a2"));
         if (c.bStatus)
             SetStatus(bench.root.board, kStatusPinnedRookZugzwang);
-        bench.root.context->m_sqBlockadeNetSquare = c.net;
+        bench.root.context->m_preEvaluationState.m_sqBlockadeNetSquare = c.net;
         EXPECT_EQ(bench.Apply(8), c.expected) << int(c.net) << c.bStatus;
     }
 }

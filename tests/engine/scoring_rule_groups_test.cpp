@@ -130,7 +130,7 @@ TEST(ScoringRuleGroups, PerPieceRules)
 void CorridorOnFilesAB(scoringbench::TRuleBench& b)
 {
     b.Node().m_wStatus |= kStatusBlackPassedPawnPair;
-    b.Node().m_pSearchContext->m_ucBlackPawnPairFile = 0;
+    b.Node().m_pSearchContext->m_choiceState.m_ucBlackPawnPairFile = 0;
 }
 
 void LeadPawnOnE7Blocked(scoringbench::TRuleBench& b)

@@ -19,17 +19,16 @@ TEST(SearchContext, DefaultsOfANewContext)
     EXPECT_EQ(ctx.m_shSideIndex, 0xFFFF);
     EXPECT_EQ(ctx.m_shBranchId, 0);
     EXPECT_EQ(ctx.m_nLevelThreadCap, 1);
-    EXPECT_EQ(ctx.m_nFFMLevel, 2);
+    EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 2);
     EXPECT_EQ(ctx.m_shBlockBlackPawnsLevel, -1);
-    EXPECT_EQ(ctx.m_nImmobileBlackPieces, 0xFF);
-    EXPECT_EQ(ctx.m_nEffParam, 1);
-    EXPECT_EQ(ctx.m_bApplyUnblockDynamically, 1);
-    EXPECT_EQ(ctx.m_aPinnedRookQueenSquares[3], 0xFF);
-    EXPECT_EQ(ctx.m_nVerifyHeuristicsSource, -1);
+    EXPECT_EQ(ctx.m_immobilityState.m_nImmobileBlackPieces, 0xFF);
+    EXPECT_EQ(ctx.m_unblockState.m_nEffParam, 1);
+    EXPECT_EQ(ctx.m_unblockState.m_bApplyUnblockDynamically, 1);
+    EXPECT_EQ(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3], 0xFF);
+    EXPECT_EQ(ctx.m_forcedMateState.m_nVerifyHeuristicsSource, -1);
     EXPECT_EQ(ctx.m_bLogMoves, 1);
     EXPECT_EQ(ctx.m_pMovesLog, nullptr);
     EXPECT_EQ(ctx.m_nPause.load(), 0);
-    EXPECT_EQ(ctx.m_aWorkingMap[17], 0xFE);
     for (int p : {0, 1, 299, 599}) {
         EXPECT_EQ(ctx.m_abCurrentMoveIndex[p], 0xFF);
         EXPECT_EQ(ctx.m_abCurrentMoveIndex2[p], 0xFF);
@@ -49,7 +48,7 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
         original->m_pPlyStack[i].m_pSearchContext = original;
         original->m_pPlyStack[i].m_shPliesLeft = static_cast<WORD>(i);
     }
-    original->m_nFFMLevel = 7;
+    original->m_forcedMateState.m_nFFMLevel = 7;
     original->m_vKeyMovesFound.push_back(TMove{12, 28, 0, 0});
     original->m_nPause.store(1);
 
@@ -64,7 +63,7 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
     EXPECT_NE(clone->m_pPlyStack, original->m_pPlyStack);
     EXPECT_EQ(clone->m_pOwnerBoard, &worker);
     EXPECT_EQ(clone->m_pRootBoard, &worker);
-    EXPECT_EQ(clone->m_nFFMLevel, 7);
+    EXPECT_EQ(clone->m_forcedMateState.m_nFFMLevel, 7);
     ASSERT_EQ(clone->m_vKeyMovesFound.size(), 1u);
     EXPECT_EQ(clone->m_vKeyMovesFound[0].to, 28);
     EXPECT_EQ(clone->m_nPause.load(), 1);
@@ -78,14 +77,14 @@ TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
 {
     TChessboard board;
     TSearchContext ctx(&board);
-    ctx.m_nFFMLevel = 5;
+    ctx.m_forcedMateState.m_nFFMLevel = 5;
     ctx.m_shBranchId = 9;
     ctx.m_nDoubtfulReason = -7;
     ctx.m_abMoveCount[3] = 4;
     ctx.ResetSearchState(true);
     EXPECT_EQ(ctx.m_pOwnerBoard, &board);
     EXPECT_EQ(ctx.m_pRootBoard, &board);
-    EXPECT_EQ(ctx.m_nFFMLevel, 2);
+    EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 2);
     EXPECT_EQ(ctx.m_shBranchId, 0);
     EXPECT_EQ(ctx.m_abMoveCount[3], 0);
     EXPECT_EQ(ctx.m_nDoubtfulReason, -7); // not touched by the reset
@@ -170,16 +169,58 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     TChessboard board;
     TSearchContext context(&board);
     const TChessboard* root = context.m_pRootBoard;
-    context.m_bEdgeStrict = 0;
-    context.m_bDynamicRelaxation = 0;
+    context.m_heuristicParams.m_bEdgeStrict = 0;
+    context.m_heuristicParams.m_bDynamicRelaxation = 0;
     context.m_abMoveCount[5] = 3;
     context.m_shSideIndex = 4;
     context.m_nVerdictNesting = 2;
     context.ResetSearchFields();
-    EXPECT_EQ(context.m_bEdgeStrict, 0);
-    EXPECT_EQ(context.m_bDynamicRelaxation, 0);
+    EXPECT_EQ(context.m_heuristicParams.m_bEdgeStrict, 0);
+    EXPECT_EQ(context.m_heuristicParams.m_bDynamicRelaxation, 0);
     EXPECT_EQ(context.m_abMoveCount[5], 0);
     EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
     EXPECT_EQ(context.m_nVerdictNesting, 0);
     EXPECT_EQ(context.m_pRootBoard, root);
+}
+
+TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstructionLists)
+{
+    TChessboard owner;
+    TSearchContextLease lease(owner);
+    TSearchContext& X = *owner.m_pSearchContext;
+    X.m_heuristicParams.m_sqKeyFigure = 12;
+    X.m_unblockState.m_nBlockingFigures = 3;
+    X.m_immobilityState.m_nImmobileFigures = 2;
+    X.m_choiceState.m_aSetAsideBlackMen.AddUnique(44);
+    X.m_pinnedRookState.m_aPinnedRookReferenceBoard[63] = BLACK_ROOK;
+    X.m_quickerMateState.m_shQuickerMateExtraGain = 5;
+    X.m_singleQueenState.m_aSingleQueenStayList.AddUnique(9);
+    X.m_seaSnakeState.m_seaSnakeRoute.push_back(TKingRouteRecord{21, {}});
+    X.m_preEvaluationState.m_aBarredWhiteKingSquares.AddUnique(30);
+    X.m_forcedMateState.m_bFFMCustom = 1;
+
+    TChessboard worker = owner;
+    TSearchContextLease workerLease(worker, &X);
+    const TSearchContext& C = *worker.m_pSearchContext;
+    EXPECT_EQ(C.m_heuristicParams.m_sqKeyFigure, 12);
+    EXPECT_EQ(C.m_unblockState.m_nBlockingFigures, 3);
+    EXPECT_EQ(C.m_immobilityState.m_nImmobileFigures, 2);
+    EXPECT_TRUE(C.m_choiceState.m_aSetAsideBlackMen.Contains(44));
+    EXPECT_EQ(C.m_pinnedRookState.m_aPinnedRookReferenceBoard[63], BLACK_ROOK);
+    EXPECT_EQ(C.m_quickerMateState.m_shQuickerMateExtraGain, 5);
+    EXPECT_TRUE(C.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
+    ASSERT_EQ(C.m_seaSnakeState.m_seaSnakeRoute.size(), 1);
+    EXPECT_EQ(C.m_seaSnakeState.m_seaSnakeRoute[0].square, 21);
+    EXPECT_TRUE(C.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
+    EXPECT_EQ(C.m_forcedMateState.m_bFFMCustom, 1);
+
+    X.ResetSearchState(true);
+    EXPECT_EQ(X.m_heuristicParams.m_sqKeyFigure, 0xFF);
+    EXPECT_EQ(X.m_unblockState.m_nBlockingFigures, 0);
+    EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 0);
+    EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());
+    EXPECT_EQ(X.m_forcedMateState.m_bFFMCustom, 0);
+    EXPECT_TRUE(X.m_choiceState.m_aSetAsideBlackMen.Contains(44));
+    EXPECT_TRUE(X.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
+    EXPECT_TRUE(X.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
 }

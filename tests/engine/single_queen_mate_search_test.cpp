@@ -36,7 +36,7 @@ TEST(SingleQueenMateSearch, QueenMoveLeavingNoFlightComesFirst)
     // Pattern mode 1: Qb6 leaves the king on a8 no free square; it sorts first.
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/1Q6/8/4K3 w - - 0 1", 3, 1));
-    setup.context->m_nSingleQueenPatternMode = 1;
+    setup.context->m_singleQueenState.m_nSingleQueenPatternMode = 1;
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(setup.root, moves);
     EXPECT_FALSE(OrderWhiteMovesForSingleQueenMate(setup.root, count, moves, NO_SQUARE));
@@ -55,8 +55,8 @@ TEST(SingleQueenMateSearch, BlackNodeFailsOnAFigureMove)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/1Q6/8/r3K3 w - - 0 1", 3, 1));
     setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 4;
-    setup.context->m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq("a8"));
-    setup.context->m_nSingleQueenTargetIndex = 0;
+    setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq("a8"));
+    setup.context->m_singleQueenState.m_nSingleQueenTargetIndex = 0;
     EXPECT_EQ(FindBlackDefenceForSingleQueenMate(setup.root, 0), SEARCH_NO_MATE);
 }
 
@@ -106,8 +106,8 @@ TEST(SingleQueenMateSearch, KeysFoundAreMatesByBruteForce)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, c.n, 1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-        setup.context->m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq(c.target));
-        setup.context->m_nSingleQueenPatternMode = 0;
+        setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq(c.target));
+        setup.context->m_singleQueenState.m_nSingleQueenPatternMode = 0;
         setup.problem->m_byLastSolveMode = 0;
         const BYTE root = SearchSingleQueenMate(setup.root, 0);
         EXPECT_EQ(root == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;

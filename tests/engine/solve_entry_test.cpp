@@ -246,7 +246,7 @@ TEST(SolveEntry, SwapsKingOnEdgeForSurroundedKingOnlyForQueenAndBishop)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1));
         setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-        setup.context->m_bEdgeStrict = 1;
+        setup.context->m_heuristicParams.m_bEdgeStrict = 1;
         EXPECT_EQ(SwapKingOnEdgeForSurroundedKing(setup.root), c.bSwapped) << c.fen;
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics,
                   c.bSwapped ? static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED) : static_cast<DWORD>(SH_KEEPKINGONTHEEDGE))

@@ -320,7 +320,7 @@ void JudgeSection(const TSectionCase& c)
     p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
     p.m_wStatus = c.status;
     TSearchContext& context = *p.m_pSearchContext;
-    context.m_bSurroundedStrict = c.strict;
+    context.m_heuristicParams.m_bSurroundedStrict = c.strict;
     context.m_nVerdictNesting = 2;
     const TChessboard before = p;
     EXPECT_EQ(IsMateDoubtful(p), c.answer) << c.fen << ": " << c.why;
@@ -390,7 +390,7 @@ TEST(SurroundedKingSection, SkippedUnderACustomFindForcedMate)
         TLine line("8/8/8/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5");
         TChessboard& p = *line.afterBlack;
         p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE;
-        p.m_pSearchContext->m_bFFMCustom = custom;
+        p.m_pSearchContext->m_forcedMateState.m_bFFMCustom = custom;
         p.m_pSearchContext->m_nDoubtfulReason = kUntouched;
         const BYTE answer = IsMateDoubtfulWithReason(p);
         EXPECT_EQ(answer, custom != 0 ? verdict::kNotDoubtful : verdict::kDoubtful) << int(custom);
@@ -418,7 +418,7 @@ void CompareForms(TChessboard& position, TFormTally (&tally)[3])
     for (int form = 0; form < 3; ++form) {
         position.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
         position.m_wStatus = form == 1 ? kStatusChosenByMaterial : 0;
-        context.m_bSurroundedStrict = form == 2 ? 1 : 0;
+        context.m_heuristicParams.m_bSurroundedStrict = form == 2 ? 1 : 0;
         const TChessboard before = position;
         const BYTE plain = IsMateDoubtful(position);
         context.m_nDoubtfulReason = kUntouched;
@@ -437,7 +437,7 @@ void CompareForms(TChessboard& position, TFormTally (&tally)[3])
     EXPECT_EQ(std::memcmp(&grand, position.m_pParent->m_pParent, sizeof grand), 0);
     position.m_dwSpecialHeuristics = own;
     position.m_wStatus = status;
-    context.m_bSurroundedStrict = 0;
+    context.m_heuristicParams.m_bSurroundedStrict = 0;
 }
 
 } // namespace

@@ -42,7 +42,7 @@ void Judge(const TCase& c)
     TChessboard& position = root.board;
     position.m_dwSpecialHeuristics = c.mask;
     TSearchContext& context = *position.m_pSearchContext;
-    context.m_cNearCornerLimit = c.nearCornerLimit;
+    context.m_heuristicParams.m_cNearCornerLimit = c.nearCornerLimit;
     context.m_nVerdictNesting = 3;
     const TChessboard before = position;
 
@@ -73,7 +73,7 @@ void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32
     after->m_dwSpecialHeuristics = mask;
     TSearchContext& context = *after->m_pSearchContext;
     context.m_pRootBoard = &root.board;
-    context.m_bCaptureKnightMode = captureKnightMode;
+    context.m_choiceState.m_bCaptureKnightMode = captureKnightMode;
     EXPECT_EQ(IsMateDoubtful(*after), answer) << fen << ": " << why;
     context.m_nDoubtfulReason = kUntouched;
     EXPECT_EQ(IsMateDoubtfulWithReason(*after), answer) << fen;
@@ -199,7 +199,7 @@ void CompareTwins(TChessboard& position, TTwinTally& tally)
     const DWORD own = position.m_dwSpecialHeuristics;
     for (const DWORD mask : kMasks) {
         position.m_dwSpecialHeuristics = mask;
-        context.m_cNearCornerLimit = 2;
+        context.m_heuristicParams.m_cNearCornerLimit = 2;
         const BYTE plain = IsMateDoubtful(position);
         context.m_nDoubtfulReason = kUntouched;
         const BYTE withReason = IsMateDoubtfulWithReason(position);

@@ -187,7 +187,7 @@ TEST(WhiteMoveFilters, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
         ASSERT_TRUE(setup.SetUp("7k/8/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        setup.context->m_bEdgeStrict = 1;
+        setup.context->m_heuristicParams.m_bEdgeStrict = 1;
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove m = Move("d4c5");
         ASSERT_TRUE(MakeWhiteMove(*child, m));

@@ -112,7 +112,7 @@ TEST(WhiteMoveSuppliers, ZugzwangTriangleQueenMoves)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, kPassMode1));
         setup.root.m_dwSpecialHeuristics = SH_ZUGZWANGTRIANGLES;
-        std::memcpy(setup.context->m_aPinnedRookQueenSquares, c.queenSquares, 4);
+        std::memcpy(setup.context->m_pinnedRookState.m_aPinnedRookQueenSquares, c.queenSquares, 4);
         TMove moves[2];
         EXPECT_EQ(GetZugzwangTriangleQueenMoves(setup.root, moves), c.expectedCount) << c.fen;
         EXPECT_EQ((setup.root.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0, c.bHeuristicKept) << c.fen;
@@ -133,7 +133,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/1r6/8/8/8/8/8/3QK3 w - - 0 1", 3, kPassMode1));
     const BYTE squares[4] = {10, 3, 39, 24};
-    std::memcpy(setup.context->m_aPinnedRookQueenSquares, squares, 4);
+    std::memcpy(setup.context->m_pinnedRookState.m_aPinnedRookQueenSquares, squares, 4);
     TMove list[] = {MoveOf("e1e2"), MoveOf("d1d2"), MoveOf("d1a4"), MoveOf("e1f1"), MoveOf("d1h5")};
     MoveZugzwangTriangleQueenMovesToFront(setup.root, 5, list);
     EXPECT_TRUE(IsSameMove(list[0], MoveOf("d1h5")));
@@ -169,8 +169,8 @@ TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE);
     // A failed pattern search drops the heuristic from the mask.
     ClearStatus(setup.root, kStatusGlobalRegister);
-    setup.context->m_aSingleQueenTargets[0] = 36;
-    setup.context->m_nSingleQueenPatternMode = 0;
+    setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = 36;
+    setup.context->m_singleQueenState.m_nSingleQueenPatternMode = 0;
     EXPECT_FALSE(TrySingleQueenMateCandidates(setup.root, solutions));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEEPKINGONTHEEDGE));
     EXPECT_TRUE(solutions.empty());
@@ -254,7 +254,7 @@ TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/b7/8/K1b5 w - - 0 1", 3, kPassMode1));
     SetOneColourMode(setup.root, ONE_COLOUR_SEPARATED_BISHOP);
-    setup.context->m_aSeparatedBishopWall.AddUnique(static_cast<BYTE>(Square("b2")));
+    setup.context->m_choiceState.m_aSeparatedBishopWall.AddUnique(static_cast<BYTE>(Square("b2")));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("a1b2"); // refused: onto the wall
     EXPECT_EQ(MakeWhiteMoveQuick(*copy, m), WHITE_MOVE_REFUSED);
@@ -356,7 +356,7 @@ TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/1B6/K7 w - - 0 1", 3, kPassMode1));
     setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL;
-    setup.context->m_bEdgeStrict = 1;
+    setup.context->m_heuristicParams.m_bEdgeStrict = 1;
     struct {
         const char* move;
         bool skipped;
@@ -369,7 +369,7 @@ TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
         EXPECT_EQ(reason, c.skipped ? static_cast<DWORD>(SH_DONTLEAVEMAINDIAGONAL) : 0u) << c.move;
     }
     // Without the strict parameter the bishop may leave.
-    setup.context->m_bEdgeStrict = 0;
+    setup.context->m_heuristicParams.m_bEdgeStrict = 0;
     TChessboard* y = Play(setup.root, {"b2c1"});
     EXPECT_FALSE(ApplyPostMoveHeuristics(*y, setup.root, nullptr));
 }

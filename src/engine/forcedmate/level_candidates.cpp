@@ -112,10 +112,10 @@ BYTE GenerateFFMCandidates(TChessboard& board, BYTE level, TMove* list, BYTE fla
 BYTE GenerateFFMLevelCandidatesFromContext(TChessboard& board, TMove* list, BYTE flag)
 {
     const TSearchContext* context = board.m_pSearchContext;
-    if (context == nullptr || context->m_nFFMLevel > 9)
+    if (context == nullptr || context->m_forcedMateState.m_nFFMLevel > 9)
         return 0;
-    const bool bVerify = context->m_nVerifyHeuristicsSource == 1 || context->m_bFFMCustom != 0;
-    return (bVerify ? kLevelGenerators<ffm::Verify> : kLevelGenerators<ffm::NoVerify>)[context->m_nFFMLevel](board, list, flag);
+    const bool bVerify = context->m_forcedMateState.m_nVerifyHeuristicsSource == 1 || context->m_forcedMateState.m_bFFMCustom != 0;
+    return (bVerify ? kLevelGenerators<ffm::Verify> : kLevelGenerators<ffm::NoVerify>)[context->m_forcedMateState.m_nFFMLevel](board, list, flag);
 }
 
 template BYTE GenerateFFMLevelCandidates<0, ffm::NoVerify>(TChessboard&, TMove*, BYTE);

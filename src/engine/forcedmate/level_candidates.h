@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 #include "engine/forcedmate/candidate_list.h"
 
 template <int Level, bool bVerify = ffm::NoVerify>
@@ -34,7 +35,3 @@ BYTE GenerateFFMCandidates(TChessboard& board, BYTE level, TMove* list, BYTE fla
 extern template BYTE GenerateFFMCandidates<ffm::Verify>(TChessboard&, BYTE, TMove*, BYTE);
 extern template BYTE GenerateFFMCandidates<ffm::NoVerify>(TChessboard&, BYTE, TMove*, BYTE);
 
-// The level and form of the search context: the Verify form when its
-// VerifyHeuristics setting is 1 or its Custom flag is set; a level above 9
-// gives no candidate.
-BYTE GenerateFFMLevelCandidatesFromContext(TChessboard& board, TMove* list, BYTE flag);

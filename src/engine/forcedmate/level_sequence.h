@@ -83,7 +83,7 @@ BYTE RunLevelSequence(TChessboard& board, TMove* list, BYTE flag, RootSteps&& ro
             count = AddWhitePawnMovesKeepingThreat<Level>(board, count, list);
         count = rootSteps(count);
         count = AddQueenExtras(board, count, list);
-        if (Level >= 5 && board.m_pSearchContext != nullptr && board.m_pSearchContext->m_bFFMKingZoneCaptures != 0)
+        if (Level >= 5 && board.m_pSearchContext != nullptr && board.m_pSearchContext->m_forcedMateState.m_bFFMKingZoneCaptures != 0)
             count = AddCapturesOfBlackKingZoneDefenders(board, count, list);
         return AddPromotionsIfFewPieces(board, count, list);
     }

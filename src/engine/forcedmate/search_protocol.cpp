@@ -83,8 +83,8 @@ BYTE StoreFFMMate(TChessboard& node, WORD bound)
         context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(node))
         return 1;
     WORD depth = node.m_shPliesLeft < bound ? node.m_shPliesLeft : bound;
-    if (context->m_bQuickerMateAdditional != 0)
-        depth = static_cast<WORD>(depth + 2 * context->m_shQuickerMateExtraGain);
+    if (context->m_quickerMateState.m_bQuickerMateAdditional != 0)
+        depth = static_cast<WORD>(depth + 2 * context->m_quickerMateState.m_shQuickerMateExtraGain);
     StoreWithPurge(node, depth, true);
     return 1;
 }

@@ -50,7 +50,7 @@ bool IsCapture(const TChessboard& before, const TMove& move)
 
 int ListCount(const TChessboard& position)
 {
-    return std::min<int>(position.m_pSearchContext->m_nBlockingFigures, kListCapacity);
+    return std::min<int>(position.m_pSearchContext->m_unblockState.m_nBlockingFigures, kListCapacity);
 }
 
 bool CanRun(const TChessboard& position)
@@ -64,7 +64,7 @@ bool CanRun(const TChessboard& position)
 template <class Answered>
 TFate JudgeReplies(TChessboard& afterWhite, TMove* replies, int count, Answered&& answered)
 {
-    const int key = afterWhite.m_pSearchContext->m_byUnblockFigureIndex;
+    const int key = afterWhite.m_pSearchContext->m_unblockState.m_byUnblockFigureIndex;
     bool bMade = false;
     bool bExcused = false;
     for (int i = 0; i < count; ++i) {
@@ -171,7 +171,7 @@ int FigureValue(const TChessboard& board, int entry)
     if (square < 64)
         return PieceValue(board.m_aBoard[square]);
     const TSearchContext& context = *board.m_pSearchContext;
-    const BYTE listed = context.m_aBlockingFigureSquares[entry];
+    const BYTE listed = context.m_unblockState.m_aBlockingFigureSquares[entry];
     const TChessboard* root = context.m_pRootBoard;
     return root != nullptr && listed < 64 ? PieceValue(root->m_aBoard[listed]) : 0;
 }
@@ -186,7 +186,7 @@ bool HasBlockedFigureNearby(const TChessboard& board, int entry, Stronger&& stro
         return false;
     const int value = FigureValue(board, entry);
     const BYTE current = board.m_aBlockingFigureSquares[entry];
-    const BYTE centre = current < 64 ? current : board.m_pSearchContext->m_aBlockingFigureSquares[entry];
+    const BYTE centre = current < 64 ? current : board.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[entry];
     if (centre >= 64)
         return false;
     for (int i = 0; i < count; ++i) {
@@ -219,7 +219,7 @@ bool DoesEscapeCountForBlockedFigure(TChessboard& board, int entry)
     const BYTE current = board.m_aBlockingFigureSquares[entry];
     if (current == kFigureGone || current >= 64)
         return HasStrongerBlockedFigureNearby(board, entry);
-    const BYTE listed = board.m_pSearchContext->m_aBlockingFigureSquares[entry];
+    const BYTE listed = board.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[entry];
     if (listed < 64 && KingDistance(current, listed) <= 1) {
         const TChessboard* before = board.m_pParent;
         const bool bCapture = before != nullptr && IsCapture(*before, board.m_LastMove);

@@ -34,8 +34,8 @@ void RemoveFromAllArrays(TChessboard& b, int index, int n)
     TSearchContext* ctx = b.m_pSearchContext;
     if (index + 1 >= n)
         return;
-    ShiftDown(ctx->m_aBlockingFigureSquares, index, n);
-    ShiftDown(ctx->m_aBlockingFigureRootSquares, index, n);
+    ShiftDown(ctx->m_unblockState.m_aBlockingFigureSquares, index, n);
+    ShiftDown(ctx->m_unblockState.m_aBlockingFigureRootSquares, index, n);
     ShiftDown(b.m_aBlockingFigureSquares, index, n);
 }
 
@@ -44,9 +44,9 @@ void RemoveFromAllArrays(TChessboard& b, int index, int n)
 bool IsListedFigureNextTo(const TChessboard& b, int t)
 {
     const TSearchContext* ctx = b.m_pSearchContext;
-    const int n = ClampedCount(ctx->m_nBlockingFigures);
+    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
     for (int i = 0; i < n; ++i) {
-        const int s = ctx->m_aBlockingFigureSquares[i];
+        const int s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         if (s >= 64 || KingDistance(s, t) != 1)
             continue;
         const BYTE man = b.m_aBoard[s];
@@ -87,16 +87,16 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
     TSearchContext* ctx = b.m_pSearchContext;
     if (ctx == nullptr)
         return 0;
-    const BYTE stored = ctx->m_aStillBlockedCounts[kind];
+    const BYTE stored = ctx->m_immobilityState.m_aStillBlockedCounts[kind];
     if (b.IsRoot() || stored == 0 || ctx->m_pRootBoard == nullptr)
         return stored;
     static constexpr BYTE kCodes[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT};
     TSquareList24 first, work;
     BYTE flag = 0;
     BYTE count = 0;
-    const int n = ClampedCount(ctx->m_nBlockingFigures);
+    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
     for (int i = 0; i < n; ++i) {
-        const int listed = ctx->m_aBlockingFigureSquares[i];
+        const int listed = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         if (listed >= 64 || ctx->m_pRootBoard->m_aBoard[listed] != kCodes[kind])
             continue;
         const BYTE now = TracePieceFromRoot(b, listed);
@@ -147,7 +147,7 @@ void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count)
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
-    BYTE& n = count != nullptr ? *count : ctx->m_nBlockingFigures;
+    BYTE& n = count != nullptr ? *count : ctx->m_unblockState.m_nBlockingFigures;
     if (n == 0)
         return;
     RemoveFromAllArrays(board, index, ClampedCount(n));
@@ -174,7 +174,7 @@ void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* cou
     if (chosen < 0)
         return;
     TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx != nullptr && squares == ctx->m_aBlockingFigureSquares)
+    if (ctx != nullptr && squares == ctx->m_unblockState.m_aBlockingFigureSquares)
         RemoveFromAllArrays(board, chosen, n);
     else
         ShiftDown(squares, chosen, n);
@@ -184,13 +184,13 @@ void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* cou
 bool AreBlockingFiguresStillEnclosed(TChessboard& board)
 {
     TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_nBlockingFigures == 0 || board.m_LastMove.to >= 64)
+    if (ctx == nullptr || ctx->m_unblockState.m_nBlockingFigures == 0 || board.m_LastMove.to >= 64)
         return false;
     if (!IsListedFigureNextTo(board, board.m_LastMove.to))
         return false;
-    const int n = ClampedCount(ctx->m_nBlockingFigures);
+    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
     for (int j = 0; j < n; ++j) {
-        const BYTE listed = ctx->m_aBlockingFigureSquares[j];
+        const BYTE listed = ctx->m_unblockState.m_aBlockingFigureSquares[j];
         const BYTE now = TracePieceFromRoot(board, listed);
         board.m_aBlockingFigureSquares[j] = now;
         if (now != listed)
@@ -209,9 +209,9 @@ bool IsSquareNearListedPiece(const TChessboard& board, int square)
     const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || square < 0 || square >= 64)
         return false;
-    const int n = ClampedCount(ctx->m_nBlockingFigures);
+    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
     for (int i = 0; i < n; ++i) {
-        const int s = ctx->m_aBlockingFigureSquares[i];
+        const int s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         if (s >= 64 || s == square)
             continue;
         const BYTE p = board.m_aBoard[s];

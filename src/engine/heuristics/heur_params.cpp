@@ -38,16 +38,16 @@ DWORD BlockingListCode(const TChessboard& pos, const TSearchContext& ctx)
         while (reference->m_pParent != nullptr)
             reference = reference->m_pParent;
     }
-    const bool bPawns = ctx.m_bUnblockPawnsAllowed != 0;
-    const bool bAtRoot = ctx.m_bUnblockListAtRoot != 0;
+    const bool bPawns = ctx.m_unblockState.m_bUnblockPawnsAllowed != 0;
+    const bool bAtRoot = ctx.m_unblockState.m_bUnblockListAtRoot != 0;
     const BYTE n = static_cast<BYTE>(BlackOfficers(*reference) + (bPawns ? reference->m_nBlackPawns : 0));
     DWORD a = static_cast<DWORD>(bAtRoot ? 1 : 0) << ((n + 1) & 31);
     DWORD f = 0;
     int k = 0;
-    const int count = ctx.m_nBlockingFigures < 8 ? ctx.m_nBlockingFigures : 8;
+    const int count = ctx.m_unblockState.m_nBlockingFigures < 8 ? ctx.m_unblockState.m_nBlockingFigures : 8;
     for (int i = 0; i < count; ++i) {
-        const BYTE current = ctx.m_aBlockingFigureSquares[i];
-        const BYTE root = ctx.m_aBlockingFigureRootSquares[i];
+        const BYTE current = ctx.m_unblockState.m_aBlockingFigureSquares[i];
+        const BYTE root = ctx.m_unblockState.m_aBlockingFigureRootSquares[i];
         const BYTE s = bAtRoot ? current : root;
         int idx = 0;
         for (int sq = 0; sq < 64; ++sq) {
@@ -63,7 +63,7 @@ DWORD BlockingListCode(const TChessboard& pos, const TSearchContext& ctx)
             k += 6;
         }
     }
-    if (ctx.m_nEffParam != 0)
+    if (ctx.m_unblockState.m_nEffParam != 0)
         a += 1;
     if (!bAtRoot) {
         if (k == 0)
@@ -87,46 +87,46 @@ DWORD ComputeHeurParams(const TChessboard& board)
     DWORD w = 0;
     if ((mask & SH_DONTLETFIGUREUNBLOCK) && board.m_pSearchContext)
         w = BlockingListCode(board, *board.m_pSearchContext);
-    w = w * 2 + (ctx.m_bApplyUnblockDynamically ? 1 : 0);
+    w = w * 2 + (ctx.m_unblockState.m_bApplyUnblockDynamically ? 1 : 0);
 
     if (mask & SH_KEYWHITEFIGURE)
-        Append(w, 6, static_cast<signed char>(ctx.m_sqKeyFigure));
+        Append(w, 6, static_cast<signed char>(ctx.m_heuristicParams.m_sqKeyFigure));
 
     if (mask & SH_KEEPKINGONTHEEDGE)
-        Append(w, 4, ((ctx.m_bEdgeStrict && !HasMark(board, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
-                         (ctx.m_bEdgeAlmostStrict ? 4 : 0) + (HasMark(board, kMarkEdgeException) ? 2 : 0) +
-                         (ctx.m_bEdgeInclCorner ? 1 : 0));
+        Append(w, 4, ((ctx.m_heuristicParams.m_bEdgeStrict && !HasMark(board, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
+                         (ctx.m_heuristicParams.m_bEdgeAlmostStrict ? 4 : 0) + (HasMark(board, kMarkEdgeException) ? 2 : 0) +
+                         (ctx.m_heuristicParams.m_bEdgeInclCorner ? 1 : 0));
     if (mask & SH_ONECOLORPLAYPOSSIBLE)
         Append(w, 2, OneColourMode(board));
     if (mask & SH_ZUGZWANGTRIANGLES) {
-        Append(w, 6, static_cast<signed char>(ctx.m_aPinnedRookQueenSquares[3]));
-        Append(w, 6, static_cast<signed char>(ctx.m_aPinnedRookRookSquares[0]));
+        Append(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3]));
+        Append(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookRookSquares[0]));
     }
     if (mask & SH_KEEPKINGWITHINEXTEDGE)
-        Append(w, 4, (ctx.m_ucExtEdgeC ? 8 : 0) + (ctx.m_bEdgeInclCorner ? 4 : 0) + (ctx.m_bExtEdgeStrict ? 2 : 0) +
+        Append(w, 4, (ctx.m_heuristicParams.m_ucExtEdgeC ? 8 : 0) + (ctx.m_heuristicParams.m_bEdgeInclCorner ? 4 : 0) + (ctx.m_heuristicParams.m_bExtEdgeStrict ? 2 : 0) +
                          (HasMark(board, kMarkEdgeException) ? 1 : 0));
     if (mask & SH_SAVEQUEENROOK)
-        Append(w, 2, (ctx.m_bSaveQueenRookGeneral ? 2 : 0) + (HasMark(board, kMarkSaveQueenChosen) ? 1 : 0));
+        Append(w, 2, (ctx.m_heuristicParams.m_bSaveQueenRookGeneral ? 2 : 0) + (HasMark(board, kMarkSaveQueenChosen) ? 1 : 0));
     if (mask & SH_DONTLOSEANYFIGURES)
-        Append(w, 2, ctx.m_ucDontLoseAnyFiguresMode);
+        Append(w, 2, ctx.m_heuristicParams.m_ucDontLoseAnyFiguresMode);
     if (mask & SH_ASSERTBLACKKINGSURROUNDED)
-        Append(w, 1, ctx.m_bSurroundedStrict ? 1 : 0);
+        Append(w, 1, ctx.m_heuristicParams.m_bSurroundedStrict ? 1 : 0);
     if (mask & SH_CAPTUREKNIGHT)
-        Append(w, 1, ctx.m_bInnerSolve ? 1 : 0);
+        Append(w, 1, ctx.m_preEvaluationState.m_bInnerSolve ? 1 : 0);
     if (mask & SH_SKIPWORSTWHITEMOVES)
         Append(w, 1, 1);
     if (mask & SH_KEEPKINGNEARCORNER) {
-        const int v = ctx.m_cNearCornerLimit;
+        const int v = ctx.m_heuristicParams.m_cNearCornerLimit;
         Append(w, 3, static_cast<signed char>(v >= 0 ? v + 1 : v + 2));
     }
 
     if (mask & SH_FINDFORCEDMATE) {
-        Append(w, 3, static_cast<int>(ctx.m_nFFMLevel) - 2);
-        Append(w, 3, ctx.m_bFFMCustom ? 7 : static_cast<int>(ctx.m_nVerifyHeuristicsSource) + 2);
-        Append(w, 1, ctx.m_bFFMPreliminary);
+        Append(w, 3, static_cast<int>(ctx.m_forcedMateState.m_nFFMLevel) - 2);
+        Append(w, 3, ctx.m_forcedMateState.m_bFFMCustom ? 7 : static_cast<int>(ctx.m_forcedMateState.m_nVerifyHeuristicsSource) + 2);
+        Append(w, 1, ctx.m_forcedMateState.m_bFFMPreliminary);
     }
     if (mask & SH_SINGLEQUEENMATE)
-        Append(w, 2, ctx.m_nSingleQueenTargetIndex);
+        Append(w, 2, ctx.m_singleQueenState.m_nSingleQueenTargetIndex);
     return w;
 }
 

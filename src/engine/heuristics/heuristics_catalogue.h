@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 #include "problems/chess_problem.h"
 #include "problems/heuristic_names.h"
 #include "board/special_heuristics.h"
@@ -59,10 +60,7 @@ std::string SpecialHeuristicParams2String(DWORD bit, const TChessboard* position
 void SpecialHeuristicsMask2Set(DWORD mask, std::set<DWORD>& set);
 // The whole mask with parameters, aliases and the unblock suffix.
 std::string SpecialHeuristicsMask2String(DWORD mask, const THeuristicParameters& params);
-std::string SpecialHeuristics2String(const TChessboard& position);
 
-// True when the problem's SeaSnake first-move set is empty or holds the move.
-bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move);
 
 // Applies the per-heuristic options of the problem's collection entry to a position.
 void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position);

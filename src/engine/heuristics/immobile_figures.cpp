@@ -89,7 +89,7 @@ struct TImmobilitySearch {
     void Record(int x)
     {
         if (ctx != nullptr && recorded < 16)
-            ctx->m_aImmobileFigureSquares[recorded] = static_cast<BYTE>(x);
+            ctx->m_immobilityState.m_aImmobileFigureSquares[recorded] = static_cast<BYTE>(x);
         if (recorded < 255)
             ++recorded;
     }
@@ -232,8 +232,6 @@ struct TImmobilitySearch {
             if (askNeighbour) {
                 if (!IsNextToImmobileFigureOfEqualValue(b, x, immobile))
                     return;
-                if (ctx != nullptr)
-                    ctx->m_aDroppableRooks.AddUnique(static_cast<BYTE>(x));
             }
         }
         if (immobile[x]) {
@@ -348,13 +346,12 @@ struct TImmobilitySearch {
 
     void WriteRootSummary()
     {
-        ctx->m_nImmobileFigures = static_cast<BYTE>(recorded);
-        ctx->m_aStillBlockedCounts[0] = static_cast<BYTE>(b.m_nBlackQueens - mobileQueens);
-        ctx->m_aStillBlockedCounts[1] = static_cast<BYTE>(b.m_nBlackRooks - mobileRooks);
-        ctx->m_aStillBlockedCounts[2] = static_cast<BYTE>(b.m_nBlackBishops - mobileBishops);
-        ctx->m_aStillBlockedCounts[3] = static_cast<BYTE>(b.m_nBlackKnights - mobileKnights);
-        ctx->m_nFiguresNotImmobile = static_cast<BYTE>(figures - recorded);
-        ctx->m_nImmobileWhiteFigures = CountImmobileWhitePieces(b);
+        ctx->m_immobilityState.m_nImmobileFigures = static_cast<BYTE>(recorded);
+        ctx->m_immobilityState.m_aStillBlockedCounts[0] = static_cast<BYTE>(b.m_nBlackQueens - mobileQueens);
+        ctx->m_immobilityState.m_aStillBlockedCounts[1] = static_cast<BYTE>(b.m_nBlackRooks - mobileRooks);
+        ctx->m_immobilityState.m_aStillBlockedCounts[2] = static_cast<BYTE>(b.m_nBlackBishops - mobileBishops);
+        ctx->m_immobilityState.m_aStillBlockedCounts[3] = static_cast<BYTE>(b.m_nBlackKnights - mobileKnights);
+        ctx->m_immobilityState.m_nFiguresNotImmobile = static_cast<BYTE>(figures - recorded);
     }
 
     // Many figures all walled in against a strong White: one knight less keeps
@@ -378,13 +375,11 @@ struct TImmobilitySearch {
     {
         const bool atRoot = ctx != nullptr && b.IsRoot();
         if (atRoot)
-            ctx->m_bImmobilitySearchAtRoot = 1;
+            ctx->m_immobilityState.m_bImmobilitySearchAtRoot = 1;
         Pass0();
         Collect(1);
         if (recorded != 0 && count < kResultCapacity && count <= released.Count()) {
             Collect(2);
-            if (count != 0 && ctx != nullptr)
-                ctx->m_bImmobilitySecondPass = 1;
         }
         if (bExtension != 0 && count >= 1 && count <= 7)
             Extend();
@@ -445,10 +440,10 @@ bool IsExcusedByKeyWhiteFigure(const TChessboard& board, int file, int rank)
     const TSearchContext* ctx = board.m_pSearchContext;
     const int k = board.BlackKingSquare();
     if (!(board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || ctx == nullptr || k < 0 || !OnBoard(file, rank) ||
-        ctx->m_sqKeyFigure >= 64)
+        ctx->m_heuristicParams.m_sqKeyFigure >= 64)
         return false;
     const int x = MakeSquare(file, rank);
-    const bool rookLine = ctx->m_bKeyFigureIsRook != 0;
+    const bool rookLine = ctx->m_heuristicParams.m_bKeyFigureIsRook != 0;
     const bool straight = x != k && SharesFileOrRank(x, k);
     const bool diagonal = AreOnDiagonal(x, k);
     bool qualifies = false;
@@ -458,7 +453,7 @@ bool IsExcusedByKeyWhiteFigure(const TChessboard& board, int file, int rank)
     case BLACK_ROOK: qualifies = !rookLine && diagonal; break;
     default: break;
     }
-    return qualifies && IsSquareBetween(x, ctx->m_sqKeyFigure, k);
+    return qualifies && IsSquareBetween(x, ctx->m_heuristicParams.m_sqKeyFigure, k);
 }
 
 bool IsBlackRookNearlyEnclosed(const TChessboard& board, int file, int rank)

@@ -38,7 +38,7 @@ const TLineRules kPlainLine{ScoreAndSortBlackReplies, DoesBlackReplyRefute, HasF
 const TLineRules kGuardPawnLine{ScoreAndSortBlackRepliesGuardPawn, DoesBlackReplyRefuteGuardPawn,
                                 HasForcedLineToKeySquareGuardPawn};
 
-int KeySquare(const TChessboard& b) { return b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_chKeySquare : -1; }
+int KeySquare(const TChessboard& b) { return b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_preEvaluationState.m_chKeySquare : -1; }
 
 // The first white queen: from the piece-square list when it is valid, else a1 to h8; -1 none.
 int FirstWhiteQueen(const TChessboard& b)
@@ -155,7 +155,7 @@ bool SearchLineLevel(TChessboard& b, WORD depth, const TLineRules& rules, bool b
                            (depth >= 2 && DoAllRepliesKeepLine(*after, depth, static_cast<WORD>(depth - 1), rules));
         if (bWins) {
             if (bRecord)
-                b.m_pSearchContext->m_mvForcedLineMove = moves[i];
+                b.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
             return true;
         }
     }
@@ -232,7 +232,7 @@ bool FindForcedLineToKeySquareQueenVsRook(TChessboard& position, WORD depth)
         if (!MakeWhiteMove(*after, move))
             continue;
         if (IsStrongCheck(*after) || DoAllBlackRepliesAllowQuickMate(*after)) {
-            position.m_pSearchContext->m_mvForcedLineMove = moves[i];
+            position.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
             return true;
         }
         const bool bPattern = CanBlackPawnGuardStoredQueenSquare(*after);
@@ -241,7 +241,7 @@ bool FindForcedLineToKeySquareQueenVsRook(TChessboard& position, WORD depth)
         const WORD childDepth = static_cast<WORD>(bPattern ? depth + 2 : depth - 1);
         if (!DoAllRepliesKeepLine(*after, depth, childDepth, kPlainLine))
             continue;
-        position.m_pSearchContext->m_mvForcedLineMove = moves[i];
+        position.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
         if (!bPattern)
             return true;
         bFound = true;

@@ -45,8 +45,8 @@ int RouteLengthLimit(const TChessboard& b)
 {
     int limit = b.m_shPliesLeft / 2 + 1;
     const TSearchContext* ctx = b.m_pSearchContext;
-    if (ctx != nullptr && ctx->m_nQuickerMateNesting != 0)
-        limit += ctx->m_shQuickerMateGain;
+    if (ctx != nullptr && ctx->m_quickerMateState.m_nQuickerMateNesting != 0)
+        limit += ctx->m_quickerMateState.m_shQuickerMateGain;
     return limit;
 }
 
@@ -343,7 +343,7 @@ BYTE GetWhiteKingRouteStepToBlackKing(TChessboard& board)
             continue;
         }
         const int f = SquareFile(s), r = SquareRank(s);
-        if (ctx != nullptr && ctx->m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
+        if (ctx != nullptr && ctx->m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
             continue;
         if (board.IsSquareAttackedByBlackExceptKing(f, r) && !CanWhitePawnPromoteOnSquare(board, s))
             continue;

@@ -81,7 +81,7 @@ bool HasLegalMove(const TChessboard& b, int square, bool bWhite)
 
 bool IsInBlockingList(const TChessboard& b, int square)
 {
-    const BYTE listed = b.m_pSearchContext->m_nBlockingFigures;
+    const BYTE listed = b.m_pSearchContext->m_unblockState.m_nBlockingFigures;
     for (int i = 0; i < listed && i < 8; ++i)
         if (b.m_aBlockingFigureSquares[i] == square)
             return true;
@@ -94,7 +94,7 @@ bool IsInBlockingList(const TChessboard& b, int square)
 bool IsWhiteManLeftOut(const TChessboard& b, int s)
 {
     if (SquareRank(s) < 6 && (b.m_aBoard[s + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
-        b.m_pSearchContext->m_nBlockingFigures != 0 && IsSquareNearListedPiece(b, s + 8))
+        b.m_pSearchContext->m_unblockState.m_nBlockingFigures != 0 && IsSquareNearListedPiece(b, s + 8))
         return true;
     TMove moves[kMaxMovesPerMan];
     if (b.GenerateWhitePieceMoves(s, moves) != 1 || (b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
@@ -132,7 +132,7 @@ BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
     for (int s = 0; s < 64 && count < cap; ++s) {
         if (!IsBlackFigure(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
             continue;
-        b->m_pSearchContext->m_chMobileBlackFigureSquare = static_cast<signed char>(s);
+        b->m_pSearchContext->m_immobilityState.m_chMobileBlackFigureSquare = static_cast<signed char>(s);
         ++count;
     }
     return count;

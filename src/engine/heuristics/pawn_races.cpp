@@ -34,7 +34,7 @@ bool CanBlackPawnMoveNow(const TChessboard& b, int s)
     const bool seaSnake = (b.m_dwSpecialHeuristics & SH_SEASNAKE) != 0 && ctx != nullptr;
     const int push = s - 8;
     if (b.m_aBoard[push] == PIECE_EMPTY && !IsBlackMoveBlockedByPin(b, s, push) &&
-        !(seaSnake && (ctx->m_seaSnake.m_ucPendulumSquare1 == push || ctx->m_seaSnake.m_ucPendulumSquare2 == push)))
+        !(seaSnake && (ctx->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 == push || ctx->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 == push)))
         return true;
     for (int side : {-1, 1}) {
         if (!OnBoard(f + side, r - 1))
@@ -78,7 +78,7 @@ bool CanOtherBlackManReachPawnPath(const TChessboard& board, int file, int rank,
                                                         : board.ListUnpinnedBlackAttackers(file, i, attackers);
         for (BYTE k = 0; k < n; ++k) {
             const BYTE a = attackers[k] & 63;
-            if (a != excludedSquare && (ctx == nullptr || !ctx->m_aSetAsideBlackMen.Contains(a)))
+            if (a != excludedSquare && (ctx == nullptr || !ctx->m_choiceState.m_aSetAsideBlackMen.Contains(a)))
                 return true;
         }
     }

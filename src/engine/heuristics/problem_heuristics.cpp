@@ -23,9 +23,9 @@ TProblemHeuristics ReadChoice(const TChessboard& start)
     TProblemHeuristics h;
     h.mask = start.m_dwSpecialHeuristics;
     if (const TSearchContext* x = start.m_pSearchContext) {
-        h.ffmMode = x->m_nVerifyHeuristicsSource;
+        h.ffmMode = x->m_forcedMateState.m_nVerifyHeuristicsSource;
         if (start.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE)
-            h.kingMoveMode = x->m_bEdgeStrict ? static_cast<BYTE>(x->m_bEdgeStrict + x->m_bEdgeAlmostStrict) : 0;
+            h.kingMoveMode = x->m_heuristicParams.m_bEdgeStrict ? static_cast<BYTE>(x->m_heuristicParams.m_bEdgeStrict + x->m_heuristicParams.m_bEdgeAlmostStrict) : 0;
     }
     return h;
 }
@@ -78,12 +78,12 @@ public:
     explicit THeuristicsProbeMark(TChessboard& start) : m_pContext(start.m_pSearchContext)
     {
         if (m_pContext != nullptr)
-            m_pContext->m_bHeuristicsProbe = 1;
+            m_pContext->m_choiceState.m_bHeuristicsProbe = 1;
     }
     ~THeuristicsProbeMark()
     {
         if (m_pContext != nullptr)
-            m_pContext->m_bHeuristicsProbe = 0;
+            m_pContext->m_choiceState.m_bHeuristicsProbe = 0;
     }
     THeuristicsProbeMark(const THeuristicsProbeMark&) = delete;
     THeuristicsProbeMark& operator=(const THeuristicsProbeMark&) = delete;

@@ -45,12 +45,12 @@ struct TWatch {
                 return true;
         return false;
     }
-    bool Contains(int s) const { return ctx.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(s)) || InResult(s); }
+    bool Contains(int s) const { return ctx.m_immobilityState.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(s)) || InResult(s); }
     void Add(int s)
     {
-        if (Contains(s) || ctx.m_aWatchedBlackFigures.IsFull())
+        if (Contains(s) || ctx.m_immobilityState.m_aWatchedBlackFigures.IsFull())
             return;
-        ctx.m_aWatchedBlackFigures.AddUnique(static_cast<BYTE>(s));
+        ctx.m_immobilityState.m_aWatchedBlackFigures.AddUnique(static_cast<BYTE>(s));
         ++total;
     }
 };
@@ -66,7 +66,7 @@ int WhiteMaterial(const TChessboard& b)
 // Black's material less what the still-blocked figures are worth.
 std::int16_t FreeBlackMaterial(const TChessboard& b, const TSearchContext& ctx)
 {
-    const BYTE* still = ctx.m_aStillBlockedCounts; // queens, rooks, bishops, knights
+    const BYTE* still = ctx.m_immobilityState.m_aStillBlockedCounts; // queens, rooks, bishops, knights
     return static_cast<std::int16_t>((b.m_nBlackBishops + b.m_nBlackKnights) * 3 - still[0] * 9 - still[1] * 5 -
                                      still[3] * 3 - still[2] * 3 + b.m_nBlackRooks * 5 + b.m_nBlackQueens * 9 +
                                      b.m_nBlackPawns);
@@ -80,11 +80,11 @@ int FindWhiteQueen(const TChessboard& b)
     return -1;
 }
 
-bool IsListedImmobile(const TSearchContext& ctx, int s)
+bool IsListedImmobile(const TImmobilityState& immobility, int s)
 {
-    const int n = ctx.m_nImmobileFigures < 16 ? ctx.m_nImmobileFigures : 16;
+    const int n = immobility.m_nImmobileFigures < 16 ? immobility.m_nImmobileFigures : 16;
     for (int i = 0; i < n; ++i)
-        if (ctx.m_aImmobileFigureSquares[i] == s)
+        if (immobility.m_aImmobileFigureSquares[i] == s)
             return true;
     return false;
 }
@@ -96,7 +96,7 @@ void WatchRooksBesideKing(TWatch& w, BYTE flights)
     const int queen = FindWhiteQueen(w.b);
     AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
         const int s = MakeSquare(f, r);
-        if (w.b.m_aBoard[s] == BLACK_ROOK && !IsListedImmobile(w.ctx, s) && flights < 2 && queen >= 0 &&
+        if (w.b.m_aBoard[s] == BLACK_ROOK && !IsListedImmobile(w.ctx.m_immobilityState, s) && flights < 2 && queen >= 0 &&
             HasWhitePieceSafeMove(w.b, queen))
             w.Add(s);
         return false;
@@ -320,7 +320,7 @@ void WatchEveryFigure(TWatch& w)
             if ((df != 0 || dr != 0) && OnBoard(f, r) && b.m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY && OnBoard(f + df, r + dr))
                 box.AddUnique(static_cast<BYTE>(MakeSquare(f, r)));
         }
-    w.total = w.ctx.m_aWatchedBlackFigures.Count() + w.ctx.m_nBlockingFigures;
+    w.total = w.ctx.m_immobilityState.m_aWatchedBlackFigures.Count() + w.ctx.m_unblockState.m_nBlockingFigures;
     for (const BYTE kind : {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT})
         for (int s = 0; s < 64 && w.total < 8; ++s)
             if (b.m_aBoard[s] == kind && (kind != BLACK_BISHOP || !IsBishopGuardingOpenEdge(b, s, box)))
@@ -335,19 +335,19 @@ void AnalyseImmobileBlackPiecesAtRoot(TChessboard& board, const BYTE* result, BY
     if (ctx == nullptr || board.BlackKingSquare() < 0 || board.WhiteKingSquare() < 0)
         return;
     TRecordRestoreGuard restore(board);
-    ctx->m_aWatchedBlackFigures.Clear();
-    ctx->m_bWatchedFiguresPawnFlag = 0;
+    ctx->m_immobilityState.m_aWatchedBlackFigures.Clear();
+    ctx->m_immobilityState.m_bWatchedFiguresPawnFlag = 0;
     TWatch w{board, *ctx, result, result != nullptr ? (count < 8 ? count : 8) : 0};
     const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(board);
     const int n = WhiteFigures(board);
     const bool loneQueen = n == 1 && board.m_nWhiteQueens == 1;
-    if (loneQueen && ctx->m_nFiguresNotImmobile == 1)
+    if (loneQueen && ctx->m_immobilityState.m_nFiguresNotImmobile == 1)
         WatchRooksBesideKing(w, flights);
     if (loneQueen && board.m_nBlackBishops + board.m_nBlackKnights == 1 && board.m_nBlackRooks + board.m_nBlackQueens == 0 &&
-        ctx->m_nFiguresNotImmobile == 1 && board.m_nWhitePawns + 1 < board.m_nBlackPawns && !HasWhitePawnPromotingInTime(board))
+        ctx->m_immobilityState.m_nFiguresNotImmobile == 1 && board.m_nWhitePawns + 1 < board.m_nBlackPawns && !HasWhitePawnPromotingInTime(board))
         WatchDistantMinorPiece(w);
-    if (ctx->m_aWatchedBlackFigures.Count() != 0 && HasMobileBlackPawn(board))
-        ctx->m_bWatchedFiguresPawnFlag = 1;
+    if (ctx->m_immobilityState.m_aWatchedBlackFigures.Count() != 0 && HasMobileBlackPawn(board))
+        ctx->m_immobilityState.m_bWatchedFiguresPawnFlag = 1;
     if (!PassesGate(w))
         return;
     if (!HasBlackPawnNearLowBlackKing(board) || !(2 * WhiteMaterial(board) < FreeBlackMaterial(board, *ctx) || n >= 2))

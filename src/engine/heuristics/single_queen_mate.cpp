@@ -37,7 +37,7 @@ BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves
         const TMove& m = moves[i];
         const bool bKingStep = position.m_aBoard[m.from] == WHITE_KING &&
                                std::abs(SquareFile(m.to) - SquareFile(m.from)) != 2;
-        if (bKingStep && ctx->m_aSingleQueenStayList.Contains(m.from))
+        if (bKingStep && ctx->m_singleQueenState.m_aSingleQueenStayList.Contains(m.from))
             continue;
         moves[kept++] = m;
     }
@@ -217,11 +217,11 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     if (IsSingleQueenMatePattern(b, 0)) {
         const DWORD packed = GetSingleQueenMateSquares(b);
         for (int i = 0; i < 4; ++i)
-            ctx->m_aSingleQueenTargets[i] = static_cast<BYTE>(packed >> (8 * i));
+            ctx->m_singleQueenState.m_aSingleQueenTargets[i] = static_cast<BYTE>(packed >> (8 * i));
         ctx->m_vKeyMovesFound.clear();
         if (packed != kNoMateSquares) {
             b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
-            ctx->m_nSingleQueenPatternMode = 0;
+            ctx->m_singleQueenState.m_nSingleQueenPatternMode = 0;
         }
     }
     if (b.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE)
@@ -229,10 +229,10 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     if (bForDisplay ? IsSingleQueenMatePatternAnyDepth(b) : IsSingleQueenMatePattern(b, 1)) {
         ctx->m_vKeyMovesFound.clear();
         b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
-        ctx->m_nSingleQueenPatternMode = 1;
+        ctx->m_singleQueenState.m_nSingleQueenPatternMode = 1;
         return true;
     }
-    ctx->m_nSingleQueenPatternMode = kNoPatternMode;
+    ctx->m_singleQueenState.m_nSingleQueenPatternMode = kNoPatternMode;
     return false;
 }
 
@@ -350,7 +350,7 @@ bool IsAnySquareFarFromWhiteKing(const TChessboard& board, DWORD packedSquares)
 void PrepareSingleQueenMateSquareLists(TChessboard& board)
 {
     if (board.m_pSearchContext != nullptr)
-        PrepareSingleQueenMateSquareLists(board, board.m_pSearchContext->m_aSingleQueenStayList, board.m_pSearchContext->m_aSingleQueenSecondList);
+        PrepareSingleQueenMateSquareLists(board, board.m_pSearchContext->m_singleQueenState.m_aSingleQueenStayList, board.m_pSearchContext->m_singleQueenState.m_aSingleQueenSecondList);
 }
 
 void PrepareSingleQueenMateSquareLists(const TChessboard& board, TSquareList65& fixedSquares, TSquareList65& takeablePawns)

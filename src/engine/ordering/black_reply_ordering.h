@@ -4,20 +4,9 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/reply_ordering_hook.h"
 
 namespace ordering {
-
-// Whether the heuristic verdict is asked about every reply position.
-inline constexpr bool Verify = true;
-inline constexpr bool NoVerify = false;
-// Whether the moves-log lines are written.
-inline constexpr bool Log = true;
-inline constexpr bool NoLog = false;
-// The extent of the judgement: every section, the reduced set, or every
-// section with refutations reported to the defence analysis.
-inline constexpr int Full = 0;
-inline constexpr int Reduced = 1;
-inline constexpr int ReportRefutations = 2;
 
 // Order key of a reply that make-move refused; it sorts last and is cut off.
 inline constexpr signed char kDroppedKey = 127;
@@ -39,18 +28,3 @@ using TOrderingCallObserver = void (*)(TChessboard& position, const TChessboard&
 void SetOrderingCallObserver(TOrderingCallObserver observer);
 
 } // namespace ordering
-
-// Black-reply ordering (engine/ordering/black_reply_ordering.h names the parameters):
-// the number of replies to search, kept at the front, or a negative code.
-template <bool Verify, bool Log, int Extent>
-int SortBlackMoves(TChessboard& board, int count, TMove* moves);
-
-extern template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(TChessboard&, int, TMove*);
-extern template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(TChessboard&, int, TMove*);
-extern template int SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(TChessboard&, int, TMove*);
-extern template int SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(TChessboard&, int, TMove*);
-extern template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(TChessboard&, int, TMove*);
-extern template int SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(TChessboard&, int, TMove*);
-extern template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>(TChessboard&, int, TMove*);
-extern template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(TChessboard&, int, TMove*);
-extern template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>(TChessboard&, int, TMove*);

@@ -142,7 +142,7 @@ void SurveyHorizon(const TChessboard& b, TOrderingCall& call)
 {
     const TSearchContext* X = b.m_pSearchContext;
     call.nestingDepth = X->m_nDeepeningNesting;
-    const bool bNested = call.nestingDepth != 0 || X->m_bInnerSolve != 0;
+    const bool bNested = call.nestingDepth != 0 || X->m_preEvaluationState.m_bInnerSolve != 0;
     call.bShortHorizon = b.m_shPliesLeft < kShortHorizonPlies || bNested;
     call.bMidHorizon = b.m_shPliesLeft < kMidHorizonPlies || bNested;
 }
@@ -180,8 +180,8 @@ void SurveyCall(TChessboard& position, TOrderingCall& call)
     TSearchContext* X = b.m_pSearchContext;
     if (Has(b, SH_KEYWHITEFIGURE))
         FindKeyFigurePinOnBlackKing(b, call.keyFigurePin);
-    if (X->m_sqKeyFigure < 64)
-        X->m_sqKeyFigurePinnedSquare = call.keyFigurePin[0];
+    if (X->m_heuristicParams.m_sqKeyFigure < 64)
+        X->m_heuristicParams.m_sqKeyFigurePinnedSquare = call.keyFigurePin[0];
     call.enPriseCount = b.m_shPliesLeft >= kEnPriseListPlies ? ListBlackPiecesEnPrise(b, call.enPriseSquares, call.enPriseFlags) : 0;
     call.whiteFigures = static_cast<BYTE>(b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights);
     call.blackFigures = static_cast<BYTE>(b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights);

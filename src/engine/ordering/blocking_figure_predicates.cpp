@@ -16,7 +16,7 @@ namespace {
 constexpr int kListCapacity = 8;
 constexpr int kImmobileCapacity = 16;
 
-int ListedCount(const TSearchContext& ctx) { return std::min<int>(ctx.m_nBlockingFigures, kListCapacity); }
+int ListedCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, kListCapacity); }
 
 bool IsMobile(const TChessboard& board, int square) { return CountBlackManFreeRuns(board, square) >= 2; }
 
@@ -106,7 +106,7 @@ BYTE DoesMoveBlockListedFigureImpl(TChessboard& reply, int to)
     const TSearchContext* ctx = reply.m_pSearchContext;
     if (ctx == nullptr)
         return 0;
-    for (int i = 0; i < ListedCount(*ctx); ++i) {
+    for (int i = 0; i < ListedCount(ctx->m_unblockState); ++i) {
         int c = reply.m_aBlockingFigureSquares[i];
         if (c == NO_SQUARE)
             continue;
@@ -116,7 +116,7 @@ BYTE DoesMoveBlockListedFigureImpl(TChessboard& reply, int to)
                 c = reply.m_LastMove.to;
             }
         }
-        const int b = ctx->m_aBlockingFigureSquares[i];
+        const int b = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         if (c == to || c >= 64 || b >= 64 || IsMobile(reply, c) || KingDistance(b, to) > 2)
             continue;
         if (BlocksFigure(reply, reply.m_aBoard[c], c, to))
@@ -132,13 +132,13 @@ BYTE CheckBlockingFigureListForMove(const TChessboard& position, int from, int t
     const TSearchContext* ctx = position.m_pSearchContext;
     if (ctx == nullptr)
         return 0;
-    const int n = ctx->m_nImmobileFigures, d = ListedCount(*ctx);
+    const int n = ctx->m_immobilityState.m_nImmobileFigures, d = ListedCount(ctx->m_unblockState);
     if (n <= d || n == 0)
         return 0;
-    const bool bEff = ctx->m_nEffParam != 0;
-    const BYTE* listed = ctx->m_aBlockingFigureSquares;
+    const bool bEff = ctx->m_unblockState.m_nEffParam != 0;
+    const BYTE* listed = ctx->m_unblockState.m_aBlockingFigureSquares;
     for (int i = 0; i < std::min(n, kImmobileCapacity); ++i) {
-        const int h = ctx->m_aImmobileFigureSquares[i];
+        const int h = ctx->m_immobilityState.m_aImmobileFigureSquares[i];
         // An empty entry (255) names no square, with or without EFF.
         if (h >= 64 || std::find(listed, listed + d, h) != listed + d)
             continue;
@@ -167,6 +167,6 @@ bool IsBlockingFigureSquare(const TChessboard& position, int square)
     if (!(position.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || position.m_pSearchContext == nullptr)
         return false;
     const BYTE* list = position.m_aBlockingFigureSquares;
-    const int d = ListedCount(*position.m_pSearchContext);
+    const int d = ListedCount(position.m_pSearchContext->m_unblockState);
     return std::find(list, list + d, square) != list + d;
 }

@@ -49,7 +49,7 @@ signed char FindBlockingFigureEntry(const TChessboard& position, int square)
 {
     if ((position.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
         return -1;
-    const int count = position.m_pSearchContext->m_nBlockingFigures;
+    const int count = position.m_pSearchContext->m_unblockState.m_nBlockingFigures;
     for (int i = 0; i < count && i < 8; ++i)
         if (position.m_aBlockingFigureSquares[i] != NO_SQUARE && position.m_aBlockingFigureSquares[i] == square)
             return static_cast<signed char>(i);
@@ -101,7 +101,7 @@ bool AskSurroundedKingVerdict(const TChessboard& position, TChessboard& reply, c
 {
     const TSearchContext& context = *position.m_pSearchContext;
     if (position.m_byPassMode >= 2 || (position.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) == 0 ||
-        context.m_nVerifyHeuristicsSource >= 0 || context.m_bFFMCustom != 0)
+        context.m_forcedMateState.m_nVerifyHeuristicsSource >= 0 || context.m_forcedMateState.m_bFFMCustom != 0)
         return false;
     const DWORD narrowedParams = reply.m_dwHeurParams;
     reply.m_dwSpecialHeuristics = fullMask;

@@ -80,8 +80,8 @@ bool AreSavedFiguresJudged(const TChessboard& position, const TOrderingCall& cal
     if (!Has(position, SH_FINDFORCEDMATE))
         return true;
     const TSearchContext& X = *position.m_pSearchContext;
-    return X.m_bFFMPreliminary == 0 && X.m_bFFMCustom == 0 &&
-           (X.m_bFFMKingZoneCaptures != 0 || X.m_nFFMLevel >= kFirstLevelOfSavedFigures);
+    return X.m_forcedMateState.m_bFFMPreliminary == 0 && X.m_forcedMateState.m_bFFMCustom == 0 &&
+           (X.m_forcedMateState.m_bFFMKingZoneCaptures != 0 || X.m_forcedMateState.m_nFFMLevel >= kFirstLevelOfSavedFigures);
 }
 
 // The white man taken was winning a black figure other than the taker.
@@ -96,8 +96,8 @@ void ScoreSavedPiece(const TChessboard& position, TOrderingCall& call)
     if (!IsBlackPiece(man) || PieceType(man) < TYPE_BISHOP)
         return;
     const TSearchContext& X = *position.m_pSearchContext;
-    if (Has(position, SH_FINDFORCEDMATE) && X.m_nFFMLevel < kFirstLevelOfSavedFigures &&
-        (X.m_bFFMKingZoneCaptures == 0 || KingDistance(t, position.BlackKingSquare()) > kSavedFigureReach))
+    if (Has(position, SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nFFMLevel < kFirstLevelOfSavedFigures &&
+        (X.m_forcedMateState.m_bFFMKingZoneCaptures == 0 || KingDistance(t, position.BlackKingSquare()) > kSavedFigureReach))
         return;
     call.coarseScore -= ReplyManClassWithPromotingFlag(position, man, call.bPromotingPawn);
 }

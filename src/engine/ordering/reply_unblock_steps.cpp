@@ -29,7 +29,7 @@ constexpr int kPawnLeftUncovered = 2;
 constexpr int kKeyFieldMove = 6;
 constexpr int kNearKingPawnDistance = 3;
 
-int ListedCount(const TSearchContext& ctx) { return std::min<int>(ctx.m_nBlockingFigures, 8); }
+int ListedCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, 8); }
 
 // How much freeing a listed figure weighs: a promotion to a bishop or knight
 // frees less than a plain move, a queen promotion as much.
@@ -48,8 +48,8 @@ int UnblockingWeight(BYTE freed, BYTE promotion)
 // the position's current list with it.
 bool MovesListedFigure(const TChessboard& position, const TSearchContext& ctx, int from)
 {
-    const BYTE* squares = ctx.m_nEffParam != 0 ? position.m_aBlockingFigureSquares : ctx.m_aBlockingFigureSquares;
-    const int d = ListedCount(ctx);
+    const BYTE* squares = ctx.m_unblockState.m_nEffParam != 0 ? position.m_aBlockingFigureSquares : ctx.m_unblockState.m_aBlockingFigureSquares;
+    const int d = ListedCount(ctx.m_unblockState);
     return std::find(squares, squares + d, from) != squares + d;
 }
 

@@ -112,7 +112,7 @@ BYTE TryIncreasingDepthMateForOrdering(TChessboard& reply)
 {
     TSearchContext* X = reply.m_pSearchContext;
     if (X == nullptr || reply.m_shPliesAtStart < kFirstTryStartPlies || reply.m_shPliesLeft < kFirstTryPlies ||
-        X->m_nQuickerMateNesting != 0 || X->m_nDeepeningNesting != 0 || IsOneColourRestricted(reply))
+        X->m_quickerMateState.m_nQuickerMateNesting != 0 || X->m_nDeepeningNesting != 0 || IsOneColourRestricted(reply))
         return 0;
     if (IsMateInOne(reply) || FindLoadedGlobalRegister(reply) != nullptr)
         return 0;
@@ -230,17 +230,17 @@ bool MayTryFirstSearches(const TChessboard& position)
     if (Has(position, SH_SEASNAKE))
         return false;
     return position.m_shPliesAtStart > kFirstTriesMinStart && position.m_shPliesLeft > kFirstTriesMinPlies &&
-           X->m_nQuickerMateNesting == 0 && X->m_nDeepeningNesting == 0 && !IsOneColourRestricted(position);
+           X->m_quickerMateState.m_nQuickerMateNesting == 0 && X->m_nDeepeningNesting == 0 && !IsOneColourRestricted(position);
 }
 
 bool MaySearchSecondTime(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    if (position.m_shPliesLeft <= kSecondSearchMinPlies || X->m_bInnerSolve != 0 ||
+    if (position.m_shPliesLeft <= kSecondSearchMinPlies || X->m_preEvaluationState.m_bInnerSolve != 0 ||
         (position.m_dwSpecialHeuristics & kNoSecondSearchHeuristics) != 0)
         return false;
-    return !(Has(position, SH_FINDFORCEDMATE) && X->m_bFFMPreliminary == 0 && X->m_nVerifyHeuristicsSource <= 0 &&
-             X->m_bFFMCustom == 0);
+    return !(Has(position, SH_FINDFORCEDMATE) && X->m_forcedMateState.m_bFFMPreliminary == 0 && X->m_forcedMateState.m_nVerifyHeuristicsSource <= 0 &&
+             X->m_forcedMateState.m_bFFMCustom == 0);
 }
 
 bool IsSurroundedKingMaterial(const TChessboard& b)

@@ -16,14 +16,14 @@ public:
     explicit TPreEvaluationNesting(TSearchContext* ctx) : m_pContext(ctx)
     {
         if (m_pContext != nullptr)
-            ++m_pContext->m_nPreEvaluationNesting;
+            ++m_pContext->m_preEvaluationState.m_nPreEvaluationNesting;
     }
     TPreEvaluationNesting(const TPreEvaluationNesting&) = delete;
     TPreEvaluationNesting& operator=(const TPreEvaluationNesting&) = delete;
     ~TPreEvaluationNesting()
     {
         if (m_pContext != nullptr)
-            --m_pContext->m_nPreEvaluationNesting;
+            --m_pContext->m_preEvaluationState.m_nPreEvaluationNesting;
     }
 
 private:

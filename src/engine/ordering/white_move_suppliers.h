@@ -5,10 +5,5 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 
-// The man cursor starts at 0 in a node; this value means no man is left.
-constexpr BYTE kManCursorExhausted = 64;
-
-// Move suppliers of the white nodes (engine/ordering/white_move_suppliers.cpp).
-bool GenerateNextWhitePieceMoves(const TChessboard& board, TMove* moves, BYTE& count, BYTE& cursor);
-BYTE GetZugzwangTriangleQueenMoves(TChessboard& board, TMove* moves);

@@ -279,11 +279,11 @@ bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R)
     if (R.m_nWhiteQueens != 1 || WhiteOfficers(R) != 1)
         return false;
     int immobileRooks = 0;
-    for (int i = 0; i < X.m_nImmobileFigures && i < static_cast<int>(std::size(X.m_aImmobileFigureSquares)); ++i) {
-        const BYTE square = X.m_aImmobileFigureSquares[i];
+    for (int i = 0; i < X.m_immobilityState.m_nImmobileFigures && i < static_cast<int>(std::size(X.m_immobilityState.m_aImmobileFigureSquares)); ++i) {
+        const BYTE square = X.m_immobilityState.m_aImmobileFigureSquares[i];
         immobileRooks += square < 64 && R.m_aBoard[square] == BLACK_ROOK ? 1 : 0;
     }
-    const int immobileOfficers = X.m_nImmobileBlackPieces == 0xFF ? 0 : X.m_nImmobileBlackPieces;
+    const int immobileOfficers = X.m_immobilityState.m_nImmobileBlackPieces == 0xFF ? 0 : X.m_immobilityState.m_nImmobileBlackPieces;
     return R.m_nBlackRooks == immobileRooks + 1 && BlackOfficers(R) == immobileOfficers + 1;
 }
 
@@ -428,7 +428,7 @@ private:
     {
         TMove key{};
         if (TryMateWithDiagonallyPinnedRook(R, key)) {
-            m_keyMoves.PushBackUnlessPresent(X.m_movePinnedRookKey.from != 0 ? X.m_movePinnedRookKey : key);
+            m_keyMoves.PushBackUnlessPresent(X.m_pinnedRookState.m_movePinnedRookKey.from != 0 ? X.m_pinnedRookState.m_movePinnedRookKey : key);
             if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
                 return DRIVER_KEY_FOUND;
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);

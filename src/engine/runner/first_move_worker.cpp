@@ -208,10 +208,10 @@ struct TWorker {
         const WORD pl = R.m_shPliesLeft;
         const DWORD mask = R.m_dwSpecialHeuristics;
         if ((mask & SH_FINDFORCEDMATE) && pl > 1) {
-            X.m_moveFFMFirst = X.m_moveCurrentFirst = move;
+            X.m_forcedMateState.m_moveFFMFirst = X.m_moveCurrentFirst = move;
             X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
             const DWORD savedParams = R.m_dwHeurParams;
-            if (X.m_nFFMRelaxCount == 0)
+            if (X.m_forcedMateState.m_nFFMRelaxCount == 0)
                 SwapKingOnEdgeForSurroundedKing(R);
             const BYTE r = FindMateFFMPass(R);
             R.m_dwSpecialHeuristics = mask;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 
 struct TMultithreadingLevelThread;
 
@@ -41,8 +42,3 @@ int TakePeakRunningLevelWorkers();
 // when the system refuses a thread; -1 (the default) lets every worker start.
 void SetLevelWorkerStartFailureForTesting(int workerIndex);
 
-// The driver: the node's moves searched by a level of workers, answered as
-// the node answers them, or SEARCH_NO_THREAD_STARTED when no worker started
-// and the node searches them itself; the twin writes the analysis log.
-BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
-BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);

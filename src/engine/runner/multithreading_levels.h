@@ -8,24 +8,8 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "engine/search/node_hooks.h"
 
 class TChessProblem;
 class TSchedulerLevel;
 struct TMoveIdentityLess;
-
-// The process-wide search progress callback (SetSearchProgressCallback,
-// engine_entry.h): (position, null) reports a position a thread works on;
-// (null, key) says the thread whose ply stack starts at key has ended.
-using TProgressCallback = void (*)(const TChessboard* position, const char* text);
-// Installed by the shell while solve threads may be reading it.
-extern std::atomic<TProgressCallback> g_pfnProgressCallback;
-
-// The problem's found-key-move block (a counted move list the engine entry
-// takes from its pool for an all-solutions solve), or null.
-const BYTE* GetStopMoveList(const TChessProblem* problem);
-
-// The problem's scheduler-state changes (TSchedulerState::TrySet and Restore);
-// false when the state could not be changed now (the caller retries or gives up).
-bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner);
-bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);
-

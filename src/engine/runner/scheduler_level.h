@@ -12,6 +12,7 @@
 #include <set>
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 #include "platform/critical_section.h"
 #include "platform/thread.h"
 
@@ -131,12 +132,6 @@ private:
 TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom);
 void DestroySchedulerLevel(TSchedulerLevel* level);
 
-// The problem's temporary register on the position (White to move) within its
-// plies left p, deep in a long search as the short mate tests ask it: 1 a mate
-// within p, 0 no mate for at least p, 254 nothing known. With depth 6 or more
-// a position the register does not know still answers 1 when White mates in
-// one (one ply left) or in two.
-BYTE ProbeMateWithinDepth(TChessboard& position, WORD depth);
 
 // Whether the problem's scheduler-off byte or the context's no-scheduler byte
 // is set (the white-move pre-evaluation sets them; either keeps scheduler

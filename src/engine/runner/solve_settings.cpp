@@ -162,6 +162,6 @@ TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
                                                ? static_cast<BYTE>(problem.m_chThreadsOption2)
                                                : engine_settings::MultithreadingLevels.load();
     if (problem.m_pStartPosition->m_pSearchContext != nullptr)
-        problem.m_pStartPosition->m_pSearchContext->m_bMaterialHeuristicsSet = 0;
+        problem.m_pStartPosition->m_pSearchContext->m_choiceState.m_bMaterialHeuristicsSet = 0;
     return problem.m_pStartPosition;
 }

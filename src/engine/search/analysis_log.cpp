@@ -8,7 +8,7 @@
 
 #include "board/move_text.h"
 #include "board/position_id.h"
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/search_context.h"
 #include "platform/critical_section.h"
 #include "platform/program_folder.h"
@@ -26,7 +26,7 @@ constexpr unsigned kMaxLoggedDepth = 600;
 
 bool IsLoggingOn(const TSearchContext* X)
 {
-    return X != nullptr && X->m_bLogMoves != 0 && X->m_nQuickerMateNesting == 0 && X->m_nVerdictNesting == 0;
+    return X != nullptr && X->m_bLogMoves != 0 && X->m_quickerMateState.m_nQuickerMateNesting == 0 && X->m_nVerdictNesting == 0;
 }
 
 // Only a handle this context opened itself is written: a clone holds its
@@ -81,7 +81,7 @@ std::string PassText(const TChessboard& position, const TSearchContext* X)
         std::snprintf(buffer, sizeof buffer, "%d", position.m_byPassMode);
         return buffer;
     }
-    std::snprintf(buffer, sizeof buffer, "1%c Heur=%d HeurParams=%d ", 'a' + X->m_nRelaxationStep,
+    std::snprintf(buffer, sizeof buffer, "1%c Heur=%d HeurParams=%d ", 'a' + X->m_choiceState.m_nRelaxationStep,
                   static_cast<std::int32_t>(position.m_dwSpecialHeuristics), static_cast<std::int32_t>(position.m_dwHeurParams));
     return buffer + SpecialHeuristics2String(position);
 }

@@ -56,7 +56,7 @@ void ObservePinnedRook(TChessboard& P)
     const int blackKing = P.BlackKingSquare();
     const int whiteKing = P.WhiteKingSquare();
     if (blackKing < 0 || whiteKing < 0 || KingDistance(blackKing, whiteKing) != 2 || P.m_chBlackKingChecker != NO_CHECKER ||
-        (P.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || X->m_sqPinningQueen != NO_SQUARE)
+        (P.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || X->m_pinnedRookState.m_sqPinningQueen != NO_SQUARE)
         return;
     const int q = P.m_LastMove.to;
     if (P.m_aBoard[q] != WHITE_QUEEN)
@@ -82,7 +82,7 @@ void ObservePinnedRook(TChessboard& P)
     child->m_chWhiteKingChecker = NO_CHECKER;
     X->m_ashRepetitionPlies[child->m_shPliesLeft] = 0;
     if (HasWhitePieceSafeMoveForDefenceSearch(*child, q))
-        X->m_sqPinningQueen = static_cast<BYTE>(q);
+        X->m_pinnedRookState.m_sqPinningQueen = static_cast<BYTE>(q);
 }
 
 void UpdateZugzwangTriangles(TChessboard& child)
@@ -91,19 +91,19 @@ void UpdateZugzwangTriangles(TChessboard& child)
     bool bKeep = child.m_nWhiteQueens == 1 && child.m_nBlackRooks >= 1;
     for (int square = 0; square < 64 && bKeep; ++square) {
         const BYTE now = child.m_aBoard[square];
-        const BYTE before = X->m_aPinnedRookReferenceBoard[square];
+        const BYTE before = X->m_pinnedRookState.m_aPinnedRookReferenceBoard[square];
         if (now == before)
             continue;
         const bool bPawnNow = (now & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
         const bool bPawnBefore = (before & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
         if ((bPawnNow || bPawnBefore) && !(bPawnBefore && now == WHITE_QUEEN))
             continue;
-        const bool bQueenSquare = std::find(std::begin(X->m_aPinnedRookQueenSquares), std::end(X->m_aPinnedRookQueenSquares),
-                                            static_cast<BYTE>(square)) != std::end(X->m_aPinnedRookQueenSquares);
+        const bool bQueenSquare = std::find(std::begin(X->m_pinnedRookState.m_aPinnedRookQueenSquares), std::end(X->m_pinnedRookState.m_aPinnedRookQueenSquares),
+                                            static_cast<BYTE>(square)) != std::end(X->m_pinnedRookState.m_aPinnedRookQueenSquares);
         if (bQueenSquare && now + before == WHITE_QUEEN)
             continue;
-        const bool bRookSquare = std::find(std::begin(X->m_aPinnedRookRookSquares), std::end(X->m_aPinnedRookRookSquares),
-                                           static_cast<BYTE>(square)) != std::end(X->m_aPinnedRookRookSquares);
+        const bool bRookSquare = std::find(std::begin(X->m_pinnedRookState.m_aPinnedRookRookSquares), std::end(X->m_pinnedRookState.m_aPinnedRookRookSquares),
+                                           static_cast<BYTE>(square)) != std::end(X->m_pinnedRookState.m_aPinnedRookRookSquares);
         if (bRookSquare && now + before == BLACK_ROOK)
             continue;
         bKeep = false;
@@ -238,7 +238,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
 {
     const TSearchContext* X = position.m_pSearchContext;
     TChessProblem* Q = position.m_pProblem;
-    const bool bAdditional = X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0;
+    const bool bAdditional = X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0;
     TAggregatedTemporaryChessboardRegister* reg = Q != nullptr ? Q->GetTemporaryRegister() : nullptr;
     if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
         return TReplyLookup::Open;
@@ -254,7 +254,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
         return TReplyLookup::Refuted;
     }
     // Counting defences needs the mate's node count as well.
-    if (Q->m_bDefenceAnalysis && X->m_nQuickerMateNesting == 0 &&
+    if (Q->m_bDefenceAnalysis && X->m_quickerMateState.m_nQuickerMateNesting == 0 &&
         !Q->FindNodeCountInCache(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
         return TReplyLookup::Open;
     return TReplyLookup::MateInRegister;
@@ -294,7 +294,7 @@ void UpdateChildHeuristics(const TChessboard& position, TChessboard& child)
 bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child)
 {
     const WORD p = position.m_shPliesLeft;
-    return p >= 17 && position.m_shPliesAtStart - p < 7 && position.m_pSearchContext->m_bTryUnblockFirst &&
+    return p >= 17 && position.m_shPliesAtStart - p < 7 && position.m_pSearchContext->m_unblockState.m_bTryUnblockFirst &&
            AreBlockingFiguresStillEnclosed(child);
 }
 

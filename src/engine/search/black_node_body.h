@@ -13,7 +13,7 @@
 
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
@@ -336,7 +336,7 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
                 LogResultToMovesLogger(child, known);
             } else if (lookup == TReplyLookup::MateInRegister) {
                 LogTextToMovesLogger(position, "Mate found (pos.in temp.reg.)");
-            } else if (lookup == TReplyLookup::QuickerMate && X->m_bQuickerMateAdditional) {
+            } else if (lookup == TReplyLookup::QuickerMate && X->m_quickerMateState.m_bQuickerMateAdditional) {
                 LogTextToMovesLogger(position, "QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
             }
         }

@@ -17,8 +17,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
 #include "engine/heuristics/sea_snake/white_candidate_moves.h"
-#include "engine/ordering/white_move_ordering.h"
-#include "engine/ordering/white_move_suppliers.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/mate_in_one_probes.h"
 #include "engine/search/move_list_routines.h"
 
@@ -87,7 +86,7 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
                 return;
             }
             const TSearchContext* ctx = node.m_pSearchContext;
-            if (!bSetA && ctx != nullptr && ctx->m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(node, ctx->QueenVsRookPattern()))
+            if (!bSetA && ctx != nullptr && ctx->m_pinnedRookState.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(node, ctx->QueenVsRookPattern()))
                 MoveZugzwangTriangleQueenMovesToFront(node, batch.count, batch.moves);
         }
     }

@@ -20,10 +20,10 @@ DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* co
         (void)SolveProblem(start, start->m_shPliesAtStart, solutions, false, false, false, true, true, 1);
         const DWORD mask = start->m_dwSpecialHeuristics;
         const TSearchContext* solved = start->m_pSearchContext;
-        if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_sqKeyFigure == 255) {
-            context->m_sqKeyFigure = solved->m_sqKeyFigure;
-            context->m_sqKeyFigurePinnedSquare = solved->m_sqKeyFigurePinnedSquare;
-            context->m_sqKeyFigureCurrent = solved->m_sqKeyFigureCurrent;
+        if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_heuristicParams.m_sqKeyFigure == 255) {
+            context->m_heuristicParams.m_sqKeyFigure = solved->m_heuristicParams.m_sqKeyFigure;
+            context->m_heuristicParams.m_sqKeyFigurePinnedSquare = solved->m_heuristicParams.m_sqKeyFigurePinnedSquare;
+            context->m_heuristicParams.m_sqKeyFigureCurrent = solved->m_heuristicParams.m_sqKeyFigureCurrent;
         }
         return mask;
     } catch (...) {

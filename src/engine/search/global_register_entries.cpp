@@ -16,6 +16,7 @@
 #include "board/boxed_white_pieces.h"
 #include "board/locked_positions.h"
 #include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/global_register_entries.h"
 
 namespace {
@@ -50,7 +51,7 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
     if (CountNonKingMen(p) <= 5)
         return GetMaterialSignature(p);
     const TSearchContext* ctx = p.m_pSearchContext;
-    const BYTE mode = ctx ? ctx->m_nSingleQueenPatternMode : kNoSingleQueenPattern;
+    const BYTE mode = ctx ? ctx->m_singleQueenState.m_nSingleQueenPatternMode : kNoSingleQueenPattern;
     bool bComposite = false;
     if (p.m_pProblem && p.m_pProblem->m_bHasMoveHistory && (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0) {
         bComposite = true;
@@ -70,7 +71,7 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
 bool IsQuickerMateActive(const TChessboard& p)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    return ctx && ctx->m_nQuickerMateNesting != 0 && ctx->m_shQuickerMateStartPlies != 0;
+    return ctx && ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && ctx->m_quickerMateState.m_shQuickerMateStartPlies != 0;
 }
 
 // The wait for another thread's load ends when the whole problem is being stopped.
@@ -130,7 +131,7 @@ bool DoesSearchGateAdmitLoad(const TChessboard& p)
 bool AreReplyOrderingMarkersSet(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    return X != nullptr && (X->m_nPreEvaluationNesting != 0 || X->m_bOrderingActive != 0);
+    return X != nullptr && (X->m_preEvaluationState.m_nPreEvaluationNesting != 0 || X->m_bOrderingActive != 0);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
-#include "engine/runner/multithreading_levels.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
@@ -26,14 +26,12 @@
 #include "registers/temporary/aggregated_register.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -43,11 +41,11 @@ int KingDistance(int a, int b) { return std::max(std::abs(SquareFile(a) - Square
 BYTE KeySquareByte(DWORD word, int i) { return static_cast<BYTE>(word >> (8 * i)); }
 
 // A white node that chose the key squares itself leaves none behind.
-void ResetKeySquares(TSearchContext& X)
+void ResetKeySquares(TSingleQueenMateState& singleQueen)
 {
-    X.m_dwKeySquares = kNoKeySquares;
-    X.m_nKeySquareIndex = 0;
-    X.m_bKeySquareSinglePass = 1;
+    singleQueen.m_dwKeySquares = kNoKeySquares;
+    singleQueen.m_nKeySquareIndex = 0;
+    singleQueen.m_bKeySquareSinglePass = 1;
 }
 
 // The storing conditions of the key-square nodes.
@@ -87,9 +85,9 @@ BYTE ProbeGlobalRegister(TChessboard& P)
         return SEARCH_NO_MATE;
     if (v <= p)
         return SEARCH_MATE;
-    const int a = X->m_shQuickerMateExtraGain;
-    if (X->m_nQuickerMateNesting != 0 && a != 0 && v <= p + 2 * a) {
-        X->m_bQuickerMateAdditional = 1;
+    const int a = X->m_quickerMateState.m_shQuickerMateExtraGain;
+    if (X->m_quickerMateState.m_nQuickerMateNesting != 0 && a != 0 && v <= p + 2 * a) {
+        X->m_quickerMateState.m_bQuickerMateAdditional = 1;
         return SEARCH_MATE;
     }
     return SEARCH_NO_MATE;
@@ -100,7 +98,7 @@ BYTE ProbeTemporaryRegister(TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
-    const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0);
+    const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
     if (reg == nullptr || P.m_shPliesAtStart < 10 || !bDeepEnough || !AgreesWithRegisterKey(P))
         return 254;
     TOneColourMarkerGuard marker(P);
@@ -140,25 +138,25 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
     }
     if (!AreAllBlackPawnsImmobile(P))
         return std::nullopt;
-    X.m_dwKeySquares = GetSingleQueenMateSquares(P);
-    if (KeySquareByte(X.m_dwKeySquares, 0) == NO_SQUARE) {
-        ResetKeySquares(X);
+    X.m_singleQueenState.m_dwKeySquares = GetSingleQueenMateSquares(P);
+    if (KeySquareByte(X.m_singleQueenState.m_dwKeySquares, 0) == NO_SQUARE) {
+        ResetKeySquares(X.m_singleQueenState);
         return SEARCH_NO_MATE;
     }
-    X.m_bKeySquareSinglePass = 0;
+    X.m_singleQueenState.m_bKeySquareSinglePass = 0;
     bool bDoubtful = false;
-    for (int i = 0; i < 4 && KeySquareByte(X.m_dwKeySquares, i) != NO_SQUARE; ++i) {
-        X.m_nKeySquareIndex = static_cast<BYTE>(i);
+    for (int i = 0; i < 4 && KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i) != NO_SQUARE; ++i) {
+        X.m_singleQueenState.m_nKeySquareIndex = static_cast<BYTE>(i);
         P.m_dwHeurParams = ComputeHeurParams(P);
         const BYTE r = SearchToKeySquare<Root>(P, k);
         if (r == SEARCH_MATE) {
-            ResetKeySquares(X);
+            ResetKeySquares(X.m_singleQueenState);
             P.m_dwHeurParams = ComputeHeurParams(P);
             return SEARCH_MATE;
         }
         bDoubtful = bDoubtful || r == SEARCH_DOUBTFUL;
     }
-    ResetKeySquares(X);
+    ResetKeySquares(X.m_singleQueenState);
     return bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
 }
 
@@ -172,12 +170,12 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
         return known;
     BYTE share = 1;
     int branch = 0;
-    if (X.m_bKeySquareSinglePass == 0) {
+    if (X.m_singleQueenState.m_bKeySquareSinglePass == 0) {
         share = std::max<BYTE>(X.m_nLevelThreadCap, 1);
         branch = X.m_shBranchId;
         if (k == 0) {
             // A key square on the edge counts only once the king stands on its edge line.
-            const BYTE key = KeySquareByte(X.m_dwKeySquares, X.m_nKeySquareIndex);
+            const BYTE key = KeySquareByte(X.m_singleQueenState.m_dwKeySquares, X.m_singleQueenState.m_nKeySquareIndex);
             const int kf = SquareFile(key);
             const int kr = SquareRank(key);
             const bool bOnFileEdge = kf == 0 || kf == 7;
@@ -213,9 +211,9 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
     TMove moves[kMaxMoves];
     std::set<int> proved;
     bool bDoubtful = false;
-    for (int i = X.m_nKeySquareIndex & 3;;) {
+    for (int i = X.m_singleQueenState.m_nKeySquareIndex & 3;;) {
         BYTE count = CollectMoves(P, moves);
-        if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_dwKeySquares, i), k) == 1)
+        if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i), k) == 1)
             return SEARCH_MATE;
         X.m_abMoveCount[p] = count;
         X.m_apMoveList[p] = moves;
@@ -237,7 +235,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
             if (r != SEARCH_MATE)
                 continue;
             if (MayStore(P)) {
-                const WORD extra = X.m_bQuickerMateAdditional ? static_cast<WORD>(2 * X.m_shQuickerMateExtraGain) : 0;
+                const WORD extra = X.m_quickerMateState.m_bQuickerMateAdditional ? static_cast<WORD>(2 * X.m_quickerMateState.m_shQuickerMateExtraGain) : 0;
                 StoreDecided(P, static_cast<WORD>(p + extra), true);
             }
             if constexpr (!Root)
@@ -252,7 +250,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
             if (Q != nullptr && (Q->m_byLastSolveMode & 1))
                 return SEARCH_MATE;
         }
-        if (!Root || i >= 3 || KeySquareByte(X.m_dwKeySquares, i) == NO_SQUARE || KeySquareByte(X.m_dwKeySquares, i + 1) == NO_SQUARE)
+        if (!Root || i >= 3 || KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i) == NO_SQUARE || KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i + 1) == NO_SQUARE)
             break;
         ++i;
     }
@@ -295,14 +293,14 @@ bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
     board.m_dwHeurParams = ComputeHeurParams(board);
     bool bMate = false;
     for (BYTE k = 0; k < 4 && !bMate; ++k) {
-        if (KeySquareByte(X->m_dwKeySquares, k) == NO_SQUARE && !X->m_bKeySquareSinglePass)
+        if (KeySquareByte(X->m_singleQueenState.m_dwKeySquares, k) == NO_SQUARE && !X->m_singleQueenState.m_bKeySquareSinglePass)
             break;
-        X->m_nKeySquareIndex = k;
+        X->m_singleQueenState.m_nKeySquareIndex = k;
         board.m_dwHeurParams = ComputeHeurParams(board);
         bMate = FindWhiteMateToKeySquare(board, k) == SEARCH_MATE;
         if (reg != nullptr)
             reg->RemoveDoubtful(board.m_dwSpecialHeuristics, board.m_dwHeurParams);
-        if (X->m_bKeySquareSinglePass)
+        if (X->m_singleQueenState.m_bKeySquareSinglePass)
             break;
     }
     if (!bMate) {
@@ -344,8 +342,8 @@ BYTE FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
     const int count = GenerateBlackReplies(board, replies);
     X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
     X->m_apMoveList[p] = replies;
-    const BYTE key = KeySquareByte(X->m_dwKeySquares, X->m_nKeySquareIndex & 3);
-    const bool bDistanceRule = key < 64 && (k != 0 || X->m_bKeySquareSinglePass == 0);
+    const BYTE key = KeySquareByte(X->m_singleQueenState.m_dwKeySquares, X->m_singleQueenState.m_nKeySquareIndex & 3);
+    const bool bDistanceRule = key < 64 && (k != 0 || X->m_singleQueenState.m_bKeySquareSinglePass == 0);
     bool bLegal = false;
     for (int j = 0; j < count; ++j) {
         TChessboard* child = PrepareChildSlot(board);

@@ -28,7 +28,7 @@
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/heuristics/repetition_listing.h"
-#include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "registers/global/position_type.h"
@@ -140,7 +140,7 @@ TListRule ApplyListRule(TChessboard& p, const TMove& m)
     }
     const TSearchContext* ctx = p.m_pSearchContext;
     if (ctx != nullptr && CapturedOnTarget(p, m) != PIECE_EMPTY &&
-        ctx->m_aSingleQueenStayList.Contains(m.to) && !ctx->m_aSingleQueenSecondList.Contains(m.to)) {
+        ctx->m_singleQueenState.m_aSingleQueenStayList.Contains(m.to) && !ctx->m_singleQueenState.m_aSingleQueenSecondList.Contains(m.to)) {
         SetGlobalRegisterBit(p, false);
         return TListRule::Cleared;
     }
@@ -186,7 +186,7 @@ void DecideGlobalRegisterGated(TChessboard& p, const TMove& m, bool bListRuleOnl
 void DecideGlobalRegister(TChessboard& p, const TMove& m, bool bListRuleOnly = false)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_nQuickerMateNesting == 0 || ctx->m_shQuickerMateExtraGain == 0) {
+    if (ctx == nullptr || ctx->m_quickerMateState.m_nQuickerMateNesting == 0 || ctx->m_quickerMateState.m_shQuickerMateExtraGain == 0) {
         DecideGlobalRegisterGated(p, m, bListRuleOnly);
         return;
     }
@@ -211,10 +211,10 @@ inline bool HasOnlyOneBishopOfficer(const TChessboard& p)
 void DropKeyFieldNextTo(TChessboard& p, int square, BYTE man)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    if (!(p.m_dwSpecialHeuristics & SH_KEYFIELD) || ctx == nullptr || ctx->m_sqKeyFieldParam >= 64)
+    if (!(p.m_dwSpecialHeuristics & SH_KEYFIELD) || ctx == nullptr || ctx->m_heuristicParams.m_sqKeyFieldParam >= 64)
         return;
     const BYTE type = PieceType(man);
-    if (KingDistance(ctx->m_sqKeyFieldParam, square) != 1 || (type != TYPE_ROOK && type != TYPE_QUEEN))
+    if (KingDistance(ctx->m_heuristicParams.m_sqKeyFieldParam, square) != 1 || (type != TYPE_ROOK && type != TYPE_QUEEN))
         return;
     SwitchOff(p, SH_KEYFIELD);
     ClearMark(p, kMarkKeyField);
@@ -266,22 +266,22 @@ bool ApplyKnightsOnlyRule(TChessboard& p)
 void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    if (ctx == nullptr || !ctx->m_bDynamicRelaxation || PieceType(captured) == TYPE_PAWN)
+    if (ctx == nullptr || !ctx->m_heuristicParams.m_bDynamicRelaxation || PieceType(captured) == TYPE_PAWN)
         return;
     const DWORD mask = p.m_dwSpecialHeuristics;
     const bool bEdge = (mask & SH_KEEPKINGONTHEEDGE) != 0;
     const bool bSurrounded = (mask & SH_ASSERTBLACKKINGSURROUNDED) != 0;
     if (bEdge || bSurrounded) {
-        if (p.m_shPliesLeft <= 9 || (bEdge && ctx->m_bEdgeStrict))
+        if (p.m_shPliesLeft <= 9 || (bEdge && ctx->m_heuristicParams.m_bEdgeStrict))
             return;
         if (p.m_nWhiteQueens == 0 && p.m_nWhiteRooks == 0)
             return;
         const int blackMinors = p.m_nBlackBishops + p.m_nBlackKnights;
         const bool bWeakBlack = BlackOfficers(p) == 0 || (BlackOfficers(p) == 1 && blackMinors == 1 && p.m_nWhiteQueens != 0);
-        if (!bWeakBlack || ctx->m_nImmobileBlackPieces == 0)
+        if (!bWeakBlack || ctx->m_immobilityState.m_nImmobileBlackPieces == 0)
             return;
         if (bSurrounded || (p.m_nWhiteQueens == 0 && (p.m_nBlackPawns >= 5 || CountBlackPawnsNearBlackKing(p) >= 3))) {
-            if (ctx->m_nRootBlackHeavyPieces == 0)
+            if (ctx->m_immobilityState.m_nRootBlackHeavyPieces == 0)
                 return;
             const bool bKingsNear = p.WhiteKingSquare() >= 0 && p.BlackKingSquare() >= 0 &&
                                     KingDistance(p.WhiteKingSquare(), p.BlackKingSquare()) <= 3;
@@ -318,9 +318,9 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
         return;
     const DWORD zone = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
     const DWORD on = p.m_dwSpecialHeuristics & zone;
-    if (on == 0 || (on == SH_KEEPKINGONTHEEDGE && ctx->m_bEdgeStrict))
+    if (on == 0 || (on == SH_KEEPKINGONTHEEDGE && ctx->m_heuristicParams.m_bEdgeStrict))
         return;
-    if (WhiteOfficers(p) < 2 || ctx->m_bAutomaticChoiceFlag != 0 || p.m_chBlackKingChecker != m.to)
+    if (WhiteOfficers(p) < 2 || ctx->m_choiceState.m_bAutomaticChoiceFlag != 0 || p.m_chBlackKingChecker != m.to)
         return;
     const int king = p.BlackKingSquare();
     if (king < 0 || (SquareFile(king) != SquareFile(m.to) && SquareRank(king) != SquareRank(m.to)))
@@ -488,7 +488,7 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
     if (ctx == nullptr || p.m_shPliesLeft <= 9 || p.m_byPassMode != 1 || p.m_nWhiteQueens != 1 || p.m_nWhitePawns != 0 ||
-        p.m_nWhiteRooks != 0 || ctx->m_nQuickerMateNesting != 0 || ctx->m_nDeepeningNesting != 0)
+        p.m_nWhiteRooks != 0 || ctx->m_quickerMateState.m_nQuickerMateNesting != 0 || ctx->m_nDeepeningNesting != 0)
         return;
     if (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p) && PreviousPromotion(p) == 0)
         return;
@@ -661,14 +661,14 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
     if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE))
         return;
     TSearchContext* ctx = pos.m_pSearchContext;
-    if (ctx->m_bKeyFigureTestGuard != 0 || ctx->m_sqKeyFigure >= 64)
+    if (ctx->m_bKeyFigureTestGuard != 0 || ctx->m_heuristicParams.m_sqKeyFigure >= 64)
         return;
     ctx->m_bKeyFigureTestGuard = 1;
-    const int key = ctx->m_sqKeyFigure;
+    const int key = ctx->m_heuristicParams.m_sqKeyFigure;
     const int king = move.to;
     const int df = SquareFile(king) - SquareFile(key);
     const int dr = SquareRank(king) - SquareRank(key);
-    const bool bOnLine = ctx->m_bKeyFigureIsRook ? (df == 0 || dr == 0) : std::abs(df) == std::abs(dr);
+    const bool bOnLine = ctx->m_heuristicParams.m_bKeyFigureIsRook ? (df == 0 || dr == 0) : std::abs(df) == std::abs(dr);
     if (!bOnLine) {
         // Would a checking move of White still lead somewhere new after this king move?
         const WORD plies = pos.m_shPliesLeft;
@@ -698,15 +698,15 @@ TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, 
     if (move.flags & kReplyExceptionMark) {
         const int distance = BlackKingEdgeDistance(pos);
         if (pos.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
-            if (ctx->m_bEdgeStrict ? !IsCornerSquare(pos.BlackKingSquare()) : distance != 0)
+            if (ctx->m_heuristicParams.m_bEdgeStrict ? !IsCornerSquare(pos.BlackKingSquare()) : distance != 0)
                 SetMark(pos, kMarkEdgeException);
         }
         if ((pos.m_dwSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE) && distance > 1)
             SetMark(pos, kMarkEdgeException);
         if (HasMark(pos, kMarkEdgeException)) {
             RecomputeHeurParams(pos);
-            const int m = static_cast<int>(pos.m_shPliesLeft) - 2 * static_cast<int>(ctx->m_usExtEdgeD);
-            ctx->m_usExtEdgeM = static_cast<WORD>(std::max(m, 1));
+            const int m = static_cast<int>(pos.m_shPliesLeft) - 2 * static_cast<int>(ctx->m_heuristicParams.m_usExtEdgeD);
+            ctx->m_heuristicParams.m_usExtEdgeM = static_cast<WORD>(std::max(m, 1));
         }
     }
     if (bDrawCutOffs && HasStatus(pos, kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&

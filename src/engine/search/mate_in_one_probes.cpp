@@ -124,7 +124,7 @@ BYTE PreScoreAndSortWhiteMoves(TChessboard& board, BYTE count, TMove* moves)
 BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne)
 {
     TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_nQuickerMateNesting != 0)
+    if (ctx == nullptr || ctx->m_quickerMateState.m_nQuickerMateNesting != 0)
         return 0;
     if (bSkipWhenMateInOne && IsMateInOne(board))
         return 0;

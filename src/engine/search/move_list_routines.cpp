@@ -6,13 +6,12 @@
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
-#include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/ordering/target_position_search.h"
-#include "engine/ordering/white_move_suppliers.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"
 
@@ -117,15 +116,15 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
 
     bool bFound = false;
     for (BYTE i = 0; i < 4; ++i) {
-        if (ctx->m_aSingleQueenTargets[i] == NO_SQUARE && ctx->m_nSingleQueenPatternMode == 0)
+        if (ctx->m_singleQueenState.m_aSingleQueenTargets[i] == NO_SQUARE && ctx->m_singleQueenState.m_nSingleQueenPatternMode == 0)
             break;
-        ctx->m_nSingleQueenTargetIndex = i;
+        ctx->m_singleQueenState.m_nSingleQueenTargetIndex = i;
         board.m_dwHeurParams = ComputeHeurParams(board);
         if (SearchSingleQueenMate(board, i) == 1) {
             bFound = true;
             break;
         }
-        if (ctx->m_nSingleQueenPatternMode != 0)
+        if (ctx->m_singleQueenState.m_nSingleQueenPatternMode != 0)
             break; // only the first target is tried in that mode
     }
     if (!bFound) {

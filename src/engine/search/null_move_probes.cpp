@@ -207,7 +207,7 @@ bool DoAllBlackRepliesAllowMateOrSafeQueen(TChessboard& board)
 
 bool IsLastMovedBlackPieceProtectedFromKing(const TChessboard& board)
 {
-    if (board.m_pSearchContext != nullptr && board.m_pSearchContext->m_bStrictPromoted)
+    if (board.m_pSearchContext != nullptr && board.m_pSearchContext->m_heuristicParams.m_bStrictPromoted)
         return true;
     const int s = board.m_LastMove.to;
     if (board.m_pParent == nullptr || s >= 64)

@@ -136,8 +136,7 @@ bool HasShortDirectMate(TChessboard& P, int i)
 void NoteZugzwangQueenSquare(TChessboard& P, int square)
 {
     SetStatus(P, kStatusPinnedRookZugzwang);
-    P.m_pSearchContext->m_sqPinningQueen = static_cast<BYTE>(square);
-    P.m_pSearchContext->m_shPinningQueenPlies = P.m_shPliesLeft;
+    P.m_pSearchContext->m_pinnedRookState.m_sqPinningQueen = static_cast<BYTE>(square);
 }
 
 // The search under SH_ZUGZWANGTRIANGLES steered by the pattern; true with the mating move.
@@ -145,20 +144,20 @@ template <int Kind>
 bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* key)
 {
     TSearchContext* X = P.m_pSearchContext;
-    std::copy(special, special + 4, X->m_aPinnedRookQueenSquares);
-    std::copy(special + 4, special + 7, X->m_aPinnedRookRookSquares);
-    X->m_byPinnedRookState = static_cast<BYTE>(i + 1);
-    std::copy(std::begin(P.m_aBoard), std::end(P.m_aBoard), X->m_aPinnedRookReferenceBoard);
-    X->m_bPinnedRookTryRunning = 1;
-    X->m_bPinnedRookTryFlag = 1;
+    std::copy(special, special + 4, X->m_pinnedRookState.m_aPinnedRookQueenSquares);
+    std::copy(special + 4, special + 7, X->m_pinnedRookState.m_aPinnedRookRookSquares);
+    X->m_pinnedRookState.m_byPinnedRookState = static_cast<BYTE>(i + 1);
+    std::copy(std::begin(P.m_aBoard), std::end(P.m_aBoard), X->m_pinnedRookState.m_aPinnedRookReferenceBoard);
+    X->m_pinnedRookState.m_bPinnedRookTryRunning = 1;
+    X->m_pinnedRookState.m_bPinnedRookTryFlag = 1;
     AddHeuristic(P, SH_ZUGZWANGTRIANGLES, true);
     SetStatus(P, kStatusPinnedRookZugzwang);
     const BYTE r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearchWithRootFilter(P, true)
                                                  : FindWhiteMateWithRootFilter(P, true);
     AddHeuristic(P, SH_ZUGZWANGTRIANGLES, false);
-    X->m_bPinnedRookTryRunning = 0;
+    X->m_pinnedRookState.m_bPinnedRookTryRunning = 0;
     if (r != SEARCH_MATE) {
-        X->m_bPinnedRookTryFlag = 0;
+        X->m_pinnedRookState.m_bPinnedRookTryFlag = 0;
         return false;
     }
     if (key != nullptr)
@@ -176,7 +175,7 @@ bool TryPinnedRook(TChessboard& P, TMove* key)
     const TMove& last = P.m_LastMove;
     if (P.m_pParent != nullptr && last.Promotion() != 0 && !CanWhiteCaptureOnSquare(P, SquareFile(last.to), SquareRank(last.to)))
         return false;
-    if (X->m_bPinnedRookTryRunning != 0 || X->m_shBlockBlackPawnsLevel != -1 || CanBlackPawnCaptureWhitePiece(P) ||
+    if (X->m_pinnedRookState.m_bPinnedRookTryRunning != 0 || X->m_shBlockBlackPawnsLevel != -1 || CanBlackPawnCaptureWhitePiece(P) ||
         CanListedBlackFigureBeUnblockedByPawn(P))
         return false;
     // The mask and HeurParams come back as they were on every way out.

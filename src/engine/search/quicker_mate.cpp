@@ -67,7 +67,7 @@ bool IsPinnedRookTryWorthIt(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     const int shortest = HasStatus(P, kStatusNoPromotablePawn) ? 13 : 11;
-    return P.m_byPassMode != 2 && P.m_chWhiteKingChecker == NO_CHECKER && X->m_bPinnedRookTryRunning == 0 &&
+    return P.m_byPassMode != 2 && P.m_chWhiteKingChecker == NO_CHECKER && X->m_pinnedRookState.m_bPinnedRookTryRunning == 0 &&
            P.m_shPliesLeft > shortest && (P.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0;
 }
 
@@ -85,10 +85,10 @@ template <bool bRefutation>
 bool TryPinnedRookFromDeepening(TChessboard& P)
 {
     TSearchContext* X = P.m_pSearchContext;
-    --X->m_nQuickerMateNesting;
+    --X->m_quickerMateState.m_nQuickerMateNesting;
     const bool bMate = bRefutation ? TryMateWithDiagonallyPinnedRookInRefutationSearch(P)
                                    : TryMateWithDiagonallyPinnedRookWithoutKey(P);
-    ++X->m_nQuickerMateNesting;
+    ++X->m_quickerMateState.m_nQuickerMateNesting;
     return bMate;
 }
 
@@ -100,7 +100,7 @@ bool Deepen(TChessboard& P, int cap)
 {
     TSearchContext* X = P.m_pSearchContext;
     const WORD p = P.m_shPliesLeft;
-    const bool bOutermost = X->m_nQuickerMateNesting == 1;
+    const bool bOutermost = X->m_quickerMateState.m_nQuickerMateNesting == 1;
     const int h = std::min<int>(cap, p);
     bool bPinnedRookTry = IsPinnedRookTryWorthIt(P);
     for (int i = 1; i <= h; i += 2) {
@@ -112,27 +112,27 @@ bool Deepen(TChessboard& P, int cap)
         const TChessboard saved = P;
         const std::int16_t t = static_cast<std::int16_t>((p - i) / 2);
         if (bOutermost) {
-            X->m_shQuickerMateGain = t;
+            X->m_quickerMateState.m_shQuickerMateGain = t;
             if (i + 6 == h) {
-                const bool bMaterial = X->m_byQuickerMateByte == 0 || (WhiteOfficers(P) == 1 && BlackOfficers(P) == 0);
+                const bool bMaterial = X->m_quickerMateState.m_byQuickerMateByte == 0 || (WhiteOfficers(P) == 1 && BlackOfficers(P) == 0);
                 if (bMaterial && p - i > 14 && !HasStatus(P, kStatusGlobalRegister)) {
-                    X->m_bQuickerMateAdditional = 0;
-                    X->m_shQuickerMateExtraGain = t;
+                    X->m_quickerMateState.m_bQuickerMateAdditional = 0;
+                    X->m_quickerMateState.m_shQuickerMateExtraGain = t;
                 }
-            } else if (i + 6 > h && X->m_shQuickerMateExtraGain > 0) {
-                X->m_shQuickerMateExtraGain = t;
+            } else if (i + 6 > h && X->m_quickerMateState.m_shQuickerMateExtraGain > 0) {
+                X->m_quickerMateState.m_shQuickerMateExtraGain = t;
             }
         } else {
-            X->m_shQuickerMateGain = static_cast<std::int16_t>(X->m_shQuickerMateGain + t);
-            if (X->m_shQuickerMateExtraGain != 0)
-                X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain + t);
+            X->m_quickerMateState.m_shQuickerMateGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateGain + t);
+            if (X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
+                X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain + t);
         }
         X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
         P.m_shPliesLeft = static_cast<WORD>(i);
         const BYTE r = bRefutation ? FindWhiteMateInRefutationSearch(P, true) : FindWhiteMate(P, true);
         P = saved;
-        if (!bOutermost && X->m_shQuickerMateExtraGain != 0)
-            X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain - t);
+        if (!bOutermost && X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
+            X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain - t);
         if (IsMateResult(r))
             return true;
     }
@@ -156,14 +156,14 @@ struct TQuickerMateScope {
           counter(position.m_pProblem != nullptr ? &position.m_pProblem->m_nNodes : nullptr),
           secondCounter(bRefutation && position.m_pProblem != nullptr ? &position.m_pProblem->m_nNodes2 : nullptr),
           plies(position.m_shPliesLeft),
-          gain(X->m_shQuickerMateGain), extraGain(X->m_shQuickerMateExtraGain)
+          gain(X->m_quickerMateState.m_shQuickerMateGain), extraGain(X->m_quickerMateState.m_shQuickerMateExtraGain)
     {
-        ++X->m_nQuickerMateNesting;
-        if (X->m_nQuickerMateNesting == 1) {
-            X->m_shQuickerMateGain = 0;
-            X->m_shQuickerMateExtraGain = 0;
-            X->m_shQuickerMateStartPlies = plies;
-            X->m_pQuickerMateStartBoard = &P;
+        ++X->m_quickerMateState.m_nQuickerMateNesting;
+        if (X->m_quickerMateState.m_nQuickerMateNesting == 1) {
+            X->m_quickerMateState.m_shQuickerMateGain = 0;
+            X->m_quickerMateState.m_shQuickerMateExtraGain = 0;
+            X->m_quickerMateState.m_shQuickerMateStartPlies = plies;
+            X->m_quickerMateState.m_pQuickerMateStartBoard = &P;
         }
     }
     ~TQuickerMateScope()
@@ -171,14 +171,14 @@ struct TQuickerMateScope {
         counter.Restore();
         secondCounter.Restore();
         P.m_shPliesLeft = plies;
-        if (X->m_nQuickerMateNesting == 1) {
-            X->m_shQuickerMateGain = 0;
-            X->m_shQuickerMateExtraGain = 0;
+        if (X->m_quickerMateState.m_nQuickerMateNesting == 1) {
+            X->m_quickerMateState.m_shQuickerMateGain = 0;
+            X->m_quickerMateState.m_shQuickerMateExtraGain = 0;
         } else {
-            X->m_shQuickerMateGain = gain;
-            X->m_shQuickerMateExtraGain = extraGain;
+            X->m_quickerMateState.m_shQuickerMateGain = gain;
+            X->m_quickerMateState.m_shQuickerMateExtraGain = extraGain;
         }
-        --X->m_nQuickerMateNesting;
+        --X->m_quickerMateState.m_nQuickerMateNesting;
     }
 };
 
@@ -198,7 +198,7 @@ int ComputeQuickerMateCap(TChessboard& P)
     const int blackKing = P.BlackKingSquare();
 
     int c;
-    if ((mask & SH_SWEEPINGWHITEROOK) && blackKing >= 0 && SquareRank(blackKing) != 0 && X->m_nQuickerMateNesting <= 1)
+    if ((mask & SH_SWEEPINGWHITEROOK) && blackKing >= 0 && SquareRank(blackKing) != 0 && X->m_quickerMateState.m_nQuickerMateNesting <= 1)
         c = std::min(p, 13);
     else
         c = (p == 0 || p - 1 >= 13) ? 13 : p - 1;
@@ -226,7 +226,7 @@ int ComputeQuickerMateCap(TChessboard& P)
             if (p == P.m_shPliesAtStart - 2 && IsReplyListedInMoveMap(P))
                 return -1;
         } else {
-            c = std::min<int>(c, X->m_byQuickerMateDepthCap);
+            c = std::min<int>(c, X->m_quickerMateState.m_byQuickerMateDepthCap);
         }
     }
     if (P.m_nWhiteQueens >= 3 && CountMenOnBoard(P) < 16)
@@ -319,7 +319,7 @@ bool LookForQuickerMate(TChessboard& board, std::int16_t depth)
 
 bool LookForQuickerMateComputedDepth(TChessboard& board)
 {
-    if (!CanSearch(board) || board.m_pSearchContext->m_byPinnedRookQuickerMate != 0)
+    if (!CanSearch(board) || board.m_pSearchContext->m_pinnedRookState.m_byPinnedRookQuickerMate != 0)
         return false;
     int reach = 0;
     {
@@ -349,23 +349,23 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
         TryPinnedRookFromDeepening<false>(P))
         return true;
     const std::int16_t t = static_cast<std::int16_t>((n - d) / 2);
-    const bool bOutermost = X->m_nQuickerMateNesting == 1;
+    const bool bOutermost = X->m_quickerMateState.m_nQuickerMateNesting == 1;
     if (bOutermost) {
-        X->m_shQuickerMateGain = t;
-        if (X->m_shQuickerMateExtraGain > 0)
-            X->m_shQuickerMateExtraGain = t;
+        X->m_quickerMateState.m_shQuickerMateGain = t;
+        if (X->m_quickerMateState.m_shQuickerMateExtraGain > 0)
+            X->m_quickerMateState.m_shQuickerMateExtraGain = t;
     } else {
-        X->m_shQuickerMateGain = static_cast<std::int16_t>(X->m_shQuickerMateGain + t);
-        if (X->m_shQuickerMateExtraGain != 0)
-            X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain + t);
+        X->m_quickerMateState.m_shQuickerMateGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateGain + t);
+        if (X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
+            X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain + t);
     }
     X->m_ashRepetitionPlies[d] = X->m_ashRepetitionPlies[n];
     const TChessboard saved = P;
     P.m_shPliesLeft = static_cast<WORD>(d);
     const BYTE r = FindWhiteMate(P, true);
     P = saved;
-    if (!bOutermost && X->m_shQuickerMateExtraGain != 0)
-        X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain - t);
+    if (!bOutermost && X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
+        X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain - t);
     return IsMateResult(r);
 }
 
@@ -374,7 +374,7 @@ bool LookForQuickerMateInRefutationSearch(TChessboard& board)
     if (!CanSearch(board))
         return false;
     const bool bComputed = board.m_pProblem != nullptr && board.m_pProblem->m_bFirstRefutationMode != 0;
-    if (bComputed && board.m_pSearchContext->m_byPinnedRookQuickerMate != 0)
+    if (bComputed && board.m_pSearchContext->m_pinnedRookState.m_byPinnedRookQuickerMate != 0)
         return false;
     TQuickerMateScope scope(board, true);
     const int cap = bComputed ? ComputeQuickerMateCap(board) : board.m_shPliesLeft - 2;

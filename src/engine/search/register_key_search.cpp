@@ -7,7 +7,7 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -42,7 +42,7 @@ bool IsRegisterUsable(const TChessboard& position)
     if (position.m_shPliesAtStart < kMinRegisterStartPlies)
         return false;
     const bool bDeepEnough =
-        position.m_shPliesLeft > 2 || (ctx != nullptr && ctx->m_nQuickerMateNesting != 0 && ctx->m_shQuickerMateExtraGain > 0);
+        position.m_shPliesLeft > 2 || (ctx != nullptr && ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && ctx->m_quickerMateState.m_shQuickerMateExtraGain > 0);
     return bDeepEnough && AgreesWithRegisterKey(position);
 }
 

@@ -7,8 +7,6 @@
 #include <utility>
 
 #include "board/chessboard.h"
-#include "engine/heuristics/sea_snake/sea_snake_detection.h"
-#include "engine/heuristics/selection/first_move_preparation.h"
 
 // The root preparation (engine/heuristics/selection): orders (and may filter)
 // the first moves, count in and out; answers how many keys it already knows,
@@ -20,6 +18,9 @@ BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves);
 bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves);
 // Relaxation steps of the root's heuristics, counted on copies: (all, taken by the time rule).
 std::pair<int, int> CountRelaxationSteps(TChessboard& root);
+// The automatic choice of the preliminary FindForcedMate heuristics
+// (engine/heuristics/selection); answers the result word for the status word.
+bool ApplyPreliminaryFFMHeuristics(TChessboard& board);
 // One relaxation step of the position's SH_ mask (engine/heuristics/relaxation):
 // 0 when none is left, 1 a step was taken, 0xFF a step of the time rule (bit 7).
 DWORD TryRelaxSpecialHeuristics(TChessboard& position);

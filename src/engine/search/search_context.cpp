@@ -13,6 +13,13 @@ namespace {
 
 const TChessboard* SearchRootOf(const TSearchContext* context) { return context->m_pRootBoard; }
 
+// The member block with every field at its default, built once.
+const TSearchContextBlock& DefaultBlock()
+{
+    static const TSearchContextBlock defaults{};
+    return defaults;
+}
+
 } // namespace
 
 TSearchContext::TSearchContext(TChessboard* root)
@@ -62,8 +69,7 @@ TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
 
 void TSearchContext::InitMembers()
 {
-    static_cast<TSearchContextBlock&>(*this) = TSearchContextBlock{};
-    std::memset(m_aWorkingMap, 0xFE, sizeof m_aWorkingMap);
+    static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
     m_nPause.store(0, std::memory_order_relaxed);
     ResetSearchState(false);
 }
@@ -92,8 +98,7 @@ void TSearchContext::CopyMembers(const TSearchContext& other)
 
 void TSearchContext::CopyConstructMembers(const TSearchContext& other)
 {
-    static_cast<TSearchContextBlock&>(*this) = TSearchContextBlock{};
-    std::memset(m_aWorkingMap, 0xFE, sizeof m_aWorkingMap);
+    static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
     CopyMembers(other);
     // A snapshot owns deep copies of the shared vectors and no move lists.
     for (auto*& shared : m_apSharedVectors)
@@ -119,24 +124,17 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     // Fields that only the construction sets survive the reset, and so do
     // the doubtful reason and (on request) owner and root.
     const TSearchContextBlock saved = *this;
-    static_cast<TSearchContextBlock&>(*this) = TSearchContextBlock{};
+    static_cast<TSearchContextBlock&>(*this) = DefaultBlock();
 
-    m_aPinnedRookQueenSquares[3] = saved.m_aPinnedRookQueenSquares[3];
-    m_byPinnedRookState = saved.m_byPinnedRookState;
-    m_bPinnedRookTryFlag = saved.m_bPinnedRookTryFlag;
-    m_aBarredWhiteKingSquares = saved.m_aBarredWhiteKingSquares;
-    m_aSetAsideBlackMen = saved.m_aSetAsideBlackMen;
-    for (int i = 0; i < 6; ++i)
-        m_aWorkingLists24[i] = saved.m_aWorkingLists24[i];
-    m_aSingleQueenStayList = saved.m_aSingleQueenStayList;
-    m_aSingleQueenSecondList = saved.m_aSingleQueenSecondList;
-    m_bySeparatedBishopByte = saved.m_bySeparatedBishopByte;
-    m_aSeparatedBishopWall = saved.m_aSeparatedBishopWall;
-    m_aSeparatedBishopCage = saved.m_aSeparatedBishopCage;
-    std::memcpy(m_aWorkingMap, saved.m_aWorkingMap, sizeof m_aWorkingMap);
-    m_pPreEvaluation1 = saved.m_pPreEvaluation1;
-    m_pPreEvaluation2 = saved.m_pPreEvaluation2;
-    m_wPreEvaluationWord = saved.m_wPreEvaluationWord;
+    m_pinnedRookState.m_aPinnedRookQueenSquares[3] = saved.m_pinnedRookState.m_aPinnedRookQueenSquares[3];
+    m_pinnedRookState.m_byPinnedRookState = saved.m_pinnedRookState.m_byPinnedRookState;
+    m_pinnedRookState.m_bPinnedRookTryFlag = saved.m_pinnedRookState.m_bPinnedRookTryFlag;
+    m_preEvaluationState.m_aBarredWhiteKingSquares = saved.m_preEvaluationState.m_aBarredWhiteKingSquares;
+    m_choiceState.m_aSetAsideBlackMen = saved.m_choiceState.m_aSetAsideBlackMen;
+    m_singleQueenState.m_aSingleQueenStayList = saved.m_singleQueenState.m_aSingleQueenStayList;
+    m_singleQueenState.m_aSingleQueenSecondList = saved.m_singleQueenState.m_aSingleQueenSecondList;
+    m_choiceState.m_aSeparatedBishopWall = saved.m_choiceState.m_aSeparatedBishopWall;
+    m_choiceState.m_aSeparatedBishopCage = saved.m_choiceState.m_aSeparatedBishopCage;
     m_nDoubtfulReason = saved.m_nDoubtfulReason;
     if (bKeepRoot) {
         m_pOwnerBoard = saved.m_pOwnerBoard;
@@ -153,20 +151,18 @@ void TSearchContext::ResetSearchFields()
     const TSearchContextBlock saved = *this;
     ResetSearchState(true);
     m_moveCurrentFirst = saved.m_moveCurrentFirst;
-    m_byParamsLead = saved.m_byParamsLead;
-    m_bEdgeStrict = saved.m_bEdgeStrict;
-    m_bEdgeAlmostStrict = saved.m_bEdgeAlmostStrict;
-    m_bExtEdgeStrict = saved.m_bExtEdgeStrict;
-    m_bSurroundedStrict = saved.m_bSurroundedStrict;
-    m_byParamByte5 = saved.m_byParamByte5;
-    m_byParamByte6 = saved.m_byParamByte6;
-    m_ucExtEdgeC = saved.m_ucExtEdgeC;
-    m_bExtEdgeOnly = saved.m_bExtEdgeOnly;
-    m_bExtEdgeA = saved.m_bExtEdgeA;
-    m_bExtEdgeSkipDeferCheck = saved.m_bExtEdgeSkipDeferCheck;
-    m_bDynamicRelaxation = saved.m_bDynamicRelaxation;
-    m_wChoiceStepWord = saved.m_wChoiceStepWord;
-    m_bAutomaticChoiceFlag = saved.m_bAutomaticChoiceFlag;
+    THeuristicParameterState& params = m_heuristicParams;
+    const THeuristicParameterState& savedParams = saved.m_heuristicParams;
+    params.m_bEdgeStrict = savedParams.m_bEdgeStrict;
+    params.m_bEdgeAlmostStrict = savedParams.m_bEdgeAlmostStrict;
+    params.m_bExtEdgeStrict = savedParams.m_bExtEdgeStrict;
+    params.m_bSurroundedStrict = savedParams.m_bSurroundedStrict;
+    params.m_ucExtEdgeC = savedParams.m_ucExtEdgeC;
+    params.m_bExtEdgeOnly = savedParams.m_bExtEdgeOnly;
+    params.m_bExtEdgeA = savedParams.m_bExtEdgeA;
+    params.m_bExtEdgeSkipDeferCheck = savedParams.m_bExtEdgeSkipDeferCheck;
+    params.m_bDynamicRelaxation = savedParams.m_bDynamicRelaxation;
+    m_choiceState.m_bAutomaticChoiceFlag = saved.m_choiceState.m_bAutomaticChoiceFlag;
 }
 
 TSchedulerLevel* TSearchContext::FindSchedulerLevelAbove(WORD plies) const
@@ -237,7 +233,7 @@ void DeleteSearchContext(TChessboard& board)
 
 TKingOnEdgeGuard::TKingOnEdgeGuard(TChessboard& position)
     : m_position(position), m_dwMask(position.m_dwSpecialHeuristics), m_dwParams(position.m_dwHeurParams),
-      m_bStrict(position.m_pSearchContext->m_bEdgeStrict)
+      m_bStrict(position.m_pSearchContext->m_heuristicParams.m_bEdgeStrict)
 {
 }
 
@@ -245,12 +241,12 @@ TKingOnEdgeGuard::~TKingOnEdgeGuard()
 {
     m_position.m_dwSpecialHeuristics = m_dwMask;
     m_position.m_dwHeurParams = m_dwParams;
-    m_position.m_pSearchContext->m_bEdgeStrict = m_bStrict;
+    m_position.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = m_bStrict;
 }
 
 void TKingOnEdgeGuard::KeepKingOnEdge()
 {
     m_position.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    m_position.m_pSearchContext->m_bEdgeStrict = 1;
+    m_position.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
     m_position.m_dwHeurParams = ComputeHeurParams(m_position);
 }

@@ -3,7 +3,7 @@
 #include "engine/search/short_mates.h"
 
 #include "board/side_moves.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -48,7 +48,7 @@ BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlie
 BYTE ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
 {
     const TSearchContext* context = position.m_pSearchContext;
-    const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
+    const bool bAdditional = context->m_quickerMateState.m_nQuickerMateNesting != 0 && context->m_quickerMateState.m_shQuickerMateExtraGain > 0;
     if (position.m_shPliesAtStart < kMinStartPlies || (position.m_shPliesLeft < 3 && !bAdditional) ||
         !AgreesWithRegisterKey(position))
         return SEARCH_UNDECIDED;

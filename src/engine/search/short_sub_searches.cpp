@@ -70,7 +70,7 @@ BYTE PreTestWhiteNodeMate(TChessboard& board, WORD depth)
     const TSearchContext* context = board.m_pSearchContext;
     if (context == nullptr)
         return SEARCH_UNDECIDED;
-    const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
+    const bool bAdditional = context->m_quickerMateState.m_nQuickerMateNesting != 0 && context->m_quickerMateState.m_shQuickerMateExtraGain > 0;
     if (board.m_shPliesAtStart >= shortmates::kMinStartPlies && (p >= 3 || bAdditional) && AgreesWithRegisterKey(board)) {
         const BYTE known = shortmates::ProbeMainTable(board, p, p);
         if (known != SEARCH_UNDECIDED)

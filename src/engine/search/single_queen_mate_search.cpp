@@ -152,7 +152,7 @@ bool OrderWhiteMovesForSingleQueenMate(TChessboard& board, BYTE count, TMove* mo
         return false;
     }
     const TSearchContext* X = board.m_pSearchContext;
-    if (X != nullptr && X->m_nSingleQueenPatternMode != 0) {
+    if (X != nullptr && X->m_singleQueenState.m_nSingleQueenPatternMode != 0) {
         const BYTE corner = ChooseTargetCorner(board);
         for (int i = 0; i < count; ++i)
             moves[i].key = CornerKey(board, moves[i], corner);
@@ -200,7 +200,7 @@ int OrderBlackRepliesForSingleQueenMate(TChessboard& board, int count, TMove* re
         if (RepeatsWithinLimit(*child, limit))
             return -1;
         const BYTE man = PieceType(board.m_aBoard[reply.from]);
-        if (man != TYPE_KING && !(man == TYPE_PAWN && X != nullptr && X->m_nSingleQueenPatternMode != 0))
+        if (man != TYPE_KING && !(man == TYPE_PAWN && X != nullptr && X->m_singleQueenState.m_nSingleQueenPatternMode != 0))
             return -1;
         const int F = target < 64 ? std::abs(SquareFile(reply.to) - SquareFile(target)) : 0;
         const int R = target < 64 ? std::abs(SquareRank(reply.to) - SquareRank(target)) : 0;
@@ -220,8 +220,8 @@ BYTE FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
     if (X == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
     const WORD p = board.m_shPliesLeft;
-    const BYTE index = X->m_nSingleQueenTargetIndex < 4 ? X->m_nSingleQueenTargetIndex : 0;
-    const BYTE target = X->m_aSingleQueenTargets[index];
+    const BYTE index = X->m_singleQueenState.m_nSingleQueenTargetIndex < 4 ? X->m_singleQueenState.m_nSingleQueenTargetIndex : 0;
+    const BYTE target = X->m_singleQueenState.m_aSingleQueenTargets[index];
     TMove replies[kMaxMoves + 1];
     int count = GenerateBlackReplies(board, replies);
     if (p >= 4) {
@@ -241,7 +241,7 @@ BYTE FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
             continue;
         bLegal = true;
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
-        if ((target != NO_SQUARE || X->m_nSingleQueenPatternMode == 0) && target < 64 &&
+        if ((target != NO_SQUARE || X->m_singleQueenState.m_nSingleQueenPatternMode == 0) && target < 64 &&
             child->m_shPliesLeft / 2 < KingDistance(child->BlackKingSquare(), target))
             return SEARCH_DOUBTFUL;
         const BYTE r = FindWhiteMateForSingleQueenMate(*child, flag);
@@ -259,10 +259,10 @@ namespace {
 // when the pattern has no target; 0 means not set yet.
 constexpr BYTE kNoTargetFlag = 0xFF;
 
-BYTE TargetFlagOf(const TSearchContext& X)
+BYTE TargetFlagOf(const TSingleQueenMateState& singleQueen)
 {
-    const BYTE index = X.m_nSingleQueenTargetIndex < 4 ? X.m_nSingleQueenTargetIndex : 0;
-    const BYTE target = X.m_aSingleQueenTargets[index];
+    const BYTE index = singleQueen.m_nSingleQueenTargetIndex < 4 ? singleQueen.m_nSingleQueenTargetIndex : 0;
+    const BYTE target = singleQueen.m_aSingleQueenTargets[index];
     return target < 64 ? static_cast<BYTE>(target + 1) : kNoTargetFlag;
 }
 
@@ -350,7 +350,7 @@ BYTE FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE flag)
     if (!CanRunPatternNode(board) || IsPatternSearchStopped(board) || !TakeWhiteNodeFromBudget())
         return SEARCH_NO_MATE;
     if (flag == 0)
-        flag = TargetFlagOf(*board.m_pSearchContext);
+        flag = TargetFlagOf(board.m_pSearchContext->m_singleQueenState);
     if (board.m_shPliesLeft == 1)
         return IsMateInOne(board) ? SEARCH_MATE : SEARCH_NO_MATE;
     TMove moves[kMaxMoves];
@@ -369,9 +369,9 @@ BYTE SearchSingleQueenMate(TChessboard& board, BYTE candidate)
         return SEARCH_NO_MATE;
     TSearchContext* X = board.m_pSearchContext;
     const TWhiteNodeBudget budget;
-    X->m_nSingleQueenTargetIndex = candidate;
+    X->m_singleQueenState.m_nSingleQueenTargetIndex = candidate;
     X->m_vKeyMovesFound.clear();
-    const BYTE flag = TargetFlagOf(*X);
+    const BYTE flag = TargetFlagOf(X->m_singleQueenState);
     TMove moves[kMaxMoves];
     BYTE count = 0;
     (void)PrepareWhiteMoves(board, moves, count, TargetOfFlag(flag));

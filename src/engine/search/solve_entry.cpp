@@ -7,8 +7,6 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
-#include "engine/heuristics/heuristics_catalogue.h"
-#include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/scheduler_requests.h"
@@ -26,7 +24,7 @@
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/ordering/white_move_ordering.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/black_node_log.h"
 #include "engine/search/make_move_black.h"
@@ -38,7 +36,6 @@
 #include "engine/search/register_key_search.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/runner/problem_records.h"
 #include "engine/heuristics/heuristics_settings.h"
 
 namespace {
@@ -123,7 +120,7 @@ bool IsReplyAnswered(TChessboard& G)
     const TSearchContext* X = G.m_pSearchContext;
     const WORD plies = G.m_shPliesLeft;
     const bool bRegister = G.m_shPliesAtStart > 9 &&
-                           (plies >= 3 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0)) &&
+                           (plies >= 3 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0)) &&
                            AgreesWithRegisterKey(G);
     if (bRegister && shortmates::ProbeMainTable(G, plies, 0xFFFF) == SEARCH_MATE)
         return true;
@@ -202,8 +199,8 @@ TManyMenRegisterRule JudgeRegisterUseWithManyMen(TChessboard& R)
     if (R.m_nWhiteQueens == 0)
         return TManyMenRegisterRule::Forbidden;
     const TSearchContext* X = R.m_pSearchContext;
-    if (bCapture && X != nullptr && X->m_aSingleQueenStayList.Contains(R.m_LastMove.to) &&
-        !X->m_aSingleQueenSecondList.Contains(R.m_LastMove.to))
+    if (bCapture && X != nullptr && X->m_singleQueenState.m_aSingleQueenStayList.Contains(R.m_LastMove.to) &&
+        !X->m_singleQueenState.m_aSingleQueenSecondList.Contains(R.m_LastMove.to))
         return TManyMenRegisterRule::Forbidden;
     return TManyMenRegisterRule::AskRegister;
 }
@@ -284,9 +281,9 @@ void LogSkippedFirstMove(TChessboard& S, DWORD cutReason)
 bool SwapKingOnEdgeForSurroundedKing(TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_bFFMFlag2 != 0)
+    if (X == nullptr || X->m_forcedMateState.m_bFFMFlag2 != 0)
         return false;
-    if (!(board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || X->m_bEdgeStrict == 0)
+    if (!(board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || X->m_heuristicParams.m_bEdgeStrict == 0)
         return false;
     if (board.m_nWhiteQueens != 1 || board.m_nWhiteBishops != 1 || board.m_nWhiteRooks != 0 || board.m_nWhiteKnights != 0)
         return false;
@@ -342,7 +339,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         TCriticalSectionLock lock(Q.m_lock);
         Q.m_foundSolutions.clear();
     }
-    X.m_bSwapFigureHeuristics = 0;
+    X.m_choiceState.m_bSwapFigureHeuristics = 0;
     R.m_shPliesLeft = plies;
     R.m_byPassMode = nStartPass;
     Q.m_schedulerState.SetNormal();
@@ -429,21 +426,21 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         }
         // Several forcing first moves: the caller may rather split the work first.
         const int forcing = CountForcingFirstMoves(moves, count);
-        if (plies > 13 && forcing > 1 && bAllowEarlyReturn && X.m_bMaterialHeuristicsSet == 0 && !Q.m_bEarlyReturnTaken) {
+        if (plies > 13 && forcing > 1 && bAllowEarlyReturn && X.m_choiceState.m_bMaterialHeuristicsSet == 0 && !Q.m_bEarlyReturnTaken) {
             Q.m_bEarlyReturnTaken = 1;
             return static_cast<BYTE>(256 - std::min(forcing, 127));
         }
         Q.m_nSolveStartTick = platform::GetTickCount64();
         Q.m_nSearchStartTick = Q.m_nSolveStartTick;
-        if (X.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
+        if (X.m_pinnedRookState.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
             MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
-        X.m_movePinnedRookKey.from = X.m_movePinnedRookKey.to = 0;
+        X.m_pinnedRookState.m_movePinnedRookKey.from = X.m_pinnedRookState.m_movePinnedRookKey.to = 0;
         if (plies > 20) {
             TMove key{};
             if (TryMateWithDiagonallyPinnedRook(R, key)) {
-                const TMove taken = X.m_movePinnedRookKey.from != 0 ? X.m_movePinnedRookKey : key;
+                const TMove taken = X.m_pinnedRookState.m_movePinnedRookKey.from != 0 ? X.m_pinnedRookState.m_movePinnedRookKey : key;
                 AppendUnlessPresent(solutions, taken);
                 if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
                     return SOLVE_KEY_FOUND;
@@ -596,7 +593,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 continue;
             const DWORD mask = R.m_dwSpecialHeuristics;
             if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && plies > 3) {
-                X.m_moveFFMFirst = X.m_moveCurrentFirst = move;
+                X.m_forcedMateState.m_moveFFMFirst = X.m_moveCurrentFirst = move;
                 X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
                 const DWORD savedMask = R.m_dwSpecialHeuristics;
                 const DWORD savedParams = R.m_dwHeurParams;

@@ -13,11 +13,11 @@
 
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/ordering/black_reply_ordering.h"
-#include "engine/runner/scheduler_level.h"
+#include "engine/search/reply_ordering_hook.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/search_results.h"
 #include "engine/search/scheduler_requests.h"
-#include "engine/heuristics/verdict/verdict.h"
+#include "engine/search/reply_verdict_hook.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
@@ -34,7 +34,6 @@
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/verification_search.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/forcedmate/level_candidates.h"
 #include "board/piece_history.h"
 
 namespace {
@@ -108,7 +107,7 @@ BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = RegisterOf(P);
     const WORD p = P.m_shPliesLeft;
-    const bool bDeepEnough = p > 2 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0);
+    const bool bDeepEnough = p > 2 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
     if (reg == nullptr || P.m_shPliesAtStart <= 9 || !bDeepEnough || !AgreesWithRegisterKey(P))
         return 254;
     TOneColourMarkerGuard marker(P);
@@ -120,7 +119,7 @@ BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
     if (reg->FindInSubregisterRange(p, static_cast<WORD>(d + 1), P, P.m_dwSpecialHeuristics, P.m_dwHeurParams) != 1)
         return 254;
     // A king that must stay on the edge but left it is searched all the same.
-    const bool bKingOffEdge = (P.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X->m_bEdgeStrict == 0 &&
+    const bool bKingOffEdge = (P.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X->m_heuristicParams.m_bEdgeStrict == 0 &&
                               BlackKingEdgeDistance(P) != 0;
     return bKingOffEdge ? 254 : VERIFY_NO_ESCAPE;
 }
@@ -131,7 +130,7 @@ BYTE CollectWhiteCandidates(TChessboard& P, WORD d, TMove* moves, bool& bRestric
 {
     const TSearchContext* X = P.m_pSearchContext;
     BYTE count;
-    bRestricted = (P.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && d + 2 >= X->m_nFFMLevel && X->m_bFFMPreliminary == 0;
+    bRestricted = (P.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && d + 2 >= X->m_forcedMateState.m_nFFMLevel && X->m_forcedMateState.m_bFFMPreliminary == 0;
     if (bRestricted)
         count = GenerateFFMLevelCandidatesFromContext(P, moves, IsKnightCheckCycle(P, 8));
     else
@@ -153,8 +152,8 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
 {
     TSearchContext* X = P.m_pSearchContext;
     if (kf == NO_SQUARE || move.from != kf) {
-        if (X->m_sqKeyFigure < 128)
-            X->m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
+        if (X->m_heuristicParams.m_sqKeyFigure < 128)
+            X->m_heuristicParams.m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
         return true;
     }
     const int king = P.BlackKingSquare();
@@ -162,7 +161,7 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
     const int dr = SquareRank(kf) - SquareRank(king);
     const bool bDiagonal = df != 0 && (df == dr || df == -dr);
     const bool bStraight = (df == 0) != (dr == 0);
-    if (bDiagonal || (bStraight && X->m_bKeyFigureIsRook)) {
+    if (bDiagonal || (bStraight && X->m_heuristicParams.m_bKeyFigureIsRook)) {
         // On the ray from the king through the key figure: a positive multiple of its unit step.
         const int tf = SquareFile(move.to) - SquareFile(king);
         const int tr = SquareRank(move.to) - SquareRank(king);
@@ -173,8 +172,8 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
         if (!bOnLine && !HasTwoWhiteSlidersOnKingLine(P, uf, ur))
             return false;
     }
-    if (X->m_sqKeyFigure < 128)
-        X->m_sqKeyFigureCurrent = move.to;
+    if (X->m_heuristicParams.m_sqKeyFigure < 128)
+        X->m_heuristicParams.m_sqKeyFigureCurrent = move.to;
     return true;
 }
 
@@ -337,8 +336,8 @@ BYTE FindWhiteMateWithinDepth(TChessboard& board, WORD d)
     if (board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE)
         FindKeyFigurePinOnBlackKing(board, pin);
     const int kf = pin[0];
-    if (board.m_pSearchContext->m_sqKeyFigure < 128)
-        board.m_pSearchContext->m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
+    if (board.m_pSearchContext->m_heuristicParams.m_sqKeyFigure < 128)
+        board.m_pSearchContext->m_heuristicParams.m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
     if (count == 0)
         return VERIFY_ESCAPE;
     for (int i = 0; i < count; ++i) {

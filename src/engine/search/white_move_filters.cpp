@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "board/square_geometry.h"
-#include "engine/runner/multithreading_levels.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"

@@ -11,9 +11,6 @@
 #include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
-#include "engine/ordering/white_move_suppliers.h"
-#include "engine/runner/multithreading_levels.h"
-#include "engine/runner/scheduler_level.h"
 #include "engine/search/candidate_moves.h"
 #include "engine/search/quick_white_move.h"
 #include "engine/search/scheduler_requests.h"
@@ -28,7 +25,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "board/material_patterns.h"
 #include "board/one_colour_pretests.h"
-#include "engine/runner/multithreading_level_driver.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/black_node.h"
 #include "engine/search/black_node_edge.h"
@@ -176,7 +173,7 @@ inline bool MayProbeTemporaryRegister(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
     return env.reg != nullptr && env.PliesAtStart() >= 10 &&
-           (p >= 3 || (env.ctx->m_nQuickerMateNesting != 0 && env.ctx->m_shQuickerMateExtraGain >= 1));
+           (p >= 3 || (env.ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && env.ctx->m_quickerMateState.m_shQuickerMateExtraGain >= 1));
 }
 // The temporary register's answer. SEARCH_UNDECIDED when it decides nothing.
 TSearchResult ProbeTemporaryRegister(TNodeEnv& env);
@@ -522,7 +519,7 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
         return SEARCH_NO_MATE;
     TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
-                 (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
+                 (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
     {
         env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->m_nNodes2.load() : 0;

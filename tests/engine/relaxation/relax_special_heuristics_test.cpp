@@ -56,7 +56,7 @@ TEST(RelaxSpecialHeuristics, TheLastBitsGoOnePerCallAndTheEmptyMaskEndsTheRelaxa
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
     EXPECT_EQ(t.Relax(), 0u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
-    EXPECT_EQ(t.X().m_nRelaxationStep, 3);
+    EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 3);
 }
 
 TEST(RelaxSpecialHeuristics, ABitNoStepNamesGoesWithEverythingElseAtOnce)
@@ -71,10 +71,10 @@ TEST(RelaxSpecialHeuristics, StrictSurroundedKingTakesTwoCalls)
 {
     TRelaxation t(kLoneQueen);
     t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
-    t.X().m_bSurroundedStrict = 1;
+    t.X().m_heuristicParams.m_bSurroundedStrict = 1;
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_ASSERTBLACKKINGSURROUNDED});
-    EXPECT_EQ(t.X().m_bSurroundedStrict, 0);
+    EXPECT_EQ(t.X().m_heuristicParams.m_bSurroundedStrict, 0);
     EXPECT_EQ(t.Relax(), 0u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
 }
@@ -92,10 +92,10 @@ TEST(RelaxSpecialHeuristics, RelaxationSwitchedOffClearsTheMask)
 TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
 {
     TRelaxation t(kLoneQueen);
-    t.X().m_nFFMLevel = 2;
-    t.X().m_nFFMFirstLevel = 2;
-    t.X().m_nFFMRelaxCount = 0;
-    t.X().m_bEdgeStrict = 0;
+    t.X().m_forcedMateState.m_nFFMLevel = 2;
+    t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
+    t.X().m_forcedMateState.m_nFFMRelaxCount = 0;
+    t.X().m_heuristicParams.m_bEdgeStrict = 0;
     t.Mask(SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
@@ -106,30 +106,30 @@ TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
 TEST(RelaxSpecialHeuristics, CustomFindForcedMateStartsTheLevelsAgain)
 {
     TRelaxation t(kLoneQueen);
-    t.X().m_bFFMCustom = 1;
-    t.X().m_ucFFMCustomRelaxCount = 0;
-    t.X().m_nFFMFirstLevel = 2;
-    t.X().m_nFFMLevel = 3;
+    t.X().m_forcedMateState.m_bFFMCustom = 1;
+    t.X().m_forcedMateState.m_ucFFMCustomRelaxCount = 0;
+    t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
+    t.X().m_forcedMateState.m_nFFMLevel = 3;
     t.Mask(SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_FINDFORCEDMATE});
-    EXPECT_EQ(t.X().m_bFFMCustom, 0);
-    EXPECT_EQ(t.X().m_nFFMLevel, 2);
+    EXPECT_EQ(t.X().m_forcedMateState.m_bFFMCustom, 0);
+    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 2);
 }
 
 TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
 {
     // White: king and queen; the black king on the edge with no figure of its own.
     TRelaxation t(kLoneQueen);
-    t.X().m_nImmobileBlackPieces = 0;
-    t.X().m_nFFMFirstLevel = 2;
-    t.X().m_nFFMRelaxCount = 2;
-    t.X().m_nFFMLevel = 2;
+    t.X().m_immobilityState.m_nImmobileBlackPieces = 0;
+    t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
+    t.X().m_forcedMateState.m_nFFMRelaxCount = 2;
+    t.X().m_forcedMateState.m_nFFMLevel = 2;
     t.Mask(SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
-    EXPECT_EQ(t.X().m_nFFMLevel, 3);
+    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 3);
     EXPECT_EQ(t.Relax(), 1u);
-    EXPECT_EQ(t.X().m_nFFMLevel, 5);
+    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 5);
 }
 
 // The program log lines of the time rule, kept by the test.
@@ -157,16 +157,16 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
         g_programLog.clear();
         // White: two rooks and a bishop, no queen; FindForcedMate at level 2 with its allowance spent.
         TRelaxation t(kRooksAndBishop);
-        t.X().m_nFFMFirstLevel = 2;
-        t.X().m_nFFMLevel = 2;
-        t.X().m_nFFMRelaxCount = 0;
+        t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
+        t.X().m_forcedMateState.m_nFFMLevel = 2;
+        t.X().m_forcedMateState.m_nFFMRelaxCount = 0;
         t.Q().m_nSolveStartTick = 1;
         t.Q().m_nSearchStartTick = 5000;
         t.Q().m_aRelaxStepTick[1] = 5000 + c.calcTime;
         t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
         EXPECT_EQ(t.Relax(), c.result) << c.calcTime;
         if (c.result == 0xFF) {
-            EXPECT_EQ(t.X().m_nFFMLevel, 4) << "level 3 is passed over";
+            EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 4) << "level 3 is passed over";
             EXPECT_TRUE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
         } else {
             EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
@@ -184,10 +184,10 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
 TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
 {
     TRelaxation t(kRooksAndBishop);
-    t.X().m_nFFMFirstLevel = 2;
-    t.X().m_nFFMLevel = 2;
-    t.X().m_nFFMRelaxCount = 0;
-    t.X().m_nRelaxationStep = 16;
+    t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
+    t.X().m_forcedMateState.m_nFFMLevel = 2;
+    t.X().m_forcedMateState.m_nFFMRelaxCount = 0;
+    t.X().m_choiceState.m_nRelaxationStep = 16;
     t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
@@ -198,29 +198,29 @@ TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
 TEST(RelaxSpecialHeuristics, APendingRestorePutsTheUnblockListBackAndGoesOn)
 {
     TRelaxation t(kLoneQueen);
-    t.X().m_bUnblockRestorePending = 1;
+    t.X().m_unblockState.m_bUnblockRestorePending = 1;
     t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK});
-    EXPECT_EQ(t.X().m_bUnblockRestorePending, 0);
+    EXPECT_EQ(t.X().m_unblockState.m_bUnblockRestorePending, 0);
 }
 
 TEST(RelaxSpecialHeuristics, DroppedFiguresMoveBehindTheCount)
 {
     TRelaxation t(kLoneQueen);
     const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8"), Sq("d8")};
-    std::copy(std::begin(listed), std::end(listed), t.X().m_aBlockingFigureSquares);
-    t.X().m_nBlockingFigures = 4;
-    t.X().m_aUnblockDropSquares[0] = Sq("b8");
-    t.X().m_aUnblockDropSquares[1] = Sq("d8");
-    t.X().m_ucUnblockDropCount = 2;
+    std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
+    t.X().m_unblockState.m_nBlockingFigures = 4;
+    t.X().m_unblockState.m_aUnblockDropSquares[0] = Sq("b8");
+    t.X().m_unblockState.m_aUnblockDropSquares[1] = Sq("d8");
+    t.X().m_unblockState.m_ucUnblockDropCount = 2;
     EXPECT_TRUE(DropFiguresFromUnblockList(t.R));
-    EXPECT_EQ(t.X().m_nBlockingFigures, 2);
-    EXPECT_EQ(t.X().m_nBlockingFiguresSaved, 4);
+    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2);
+    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFiguresSaved, 4);
     const BYTE expected[] = {Sq("a8"), Sq("c8"), Sq("d8"), Sq("b8")};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(t.X().m_aBlockingFigureSquares[i], expected[i]) << i;
-    EXPECT_EQ(t.X().m_ucUnblockDropCount, 0);
+        EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[i], expected[i]) << i;
+    EXPECT_EQ(t.X().m_unblockState.m_ucUnblockDropCount, 0);
     EXPECT_FALSE(DropFiguresFromUnblockList(t.R)) << "nothing left to drop";
 }
 
@@ -228,12 +228,12 @@ TEST(RelaxSpecialHeuristics, MinorPiecesLeaveTheListBesideAQueen)
 {
     TRelaxation t("r1bqk3/8/8/8/8/8/8/4K2Q w - - 0 1");
     const BYTE listed[] = {Sq("d8"), Sq("c8"), Sq("a8")};
-    std::copy(std::begin(listed), std::end(listed), t.X().m_aBlockingFigureSquares);
-    t.X().m_nBlockingFigures = 3;
+    std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
+    t.X().m_unblockState.m_nBlockingFigures = 3;
     EXPECT_TRUE(DropMinorPiecesFromUnblockList(t.R));
-    EXPECT_EQ(t.X().m_nBlockingFigures, 2);
-    EXPECT_EQ(t.X().m_aBlockingFigureSquares[0], Sq("a8"));
-    EXPECT_EQ(t.X().m_aBlockingFigureSquares[1], Sq("d8"));
+    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2);
+    EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[0], Sq("a8"));
+    EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[1], Sq("d8"));
     EXPECT_EQ(t.R.m_aBlockingFigureSquares[0], Sq("a8"));
     EXPECT_EQ(t.R.m_aBlockingFigureSquares[1], Sq("d8"));
     EXPECT_EQ(t.R.m_aBlockingFigureSquares[2], 255);
@@ -338,7 +338,7 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, false, false, true, false, false, 1);
         for (const TMove& key : solutions)
             keys.insert(matesearch::MoveCoordinates(key));
-        steps = s.context->m_nRelaxationStep;
+        steps = s.context->m_choiceState.m_nRelaxationStep;
     });
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_TRUE(row.keys.count(*keys.begin())) << *keys.begin();

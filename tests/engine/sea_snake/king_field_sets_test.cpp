@@ -38,7 +38,7 @@ TSeaSnakeKingTable TwoRegions()
 
 void UseDescriptor(matesearch::TSearchSetup& s)
 {
-    TSeaSnakeDescriptor& d = s.context->m_seaSnake;
+    TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
     d.m_ucPendulumSquare2 = Sq("c2");
     d.m_ucPendulumSquare1 = Sq("b1");
     d.m_ucPendulumPiece = BLACK_BISHOP;
@@ -229,7 +229,7 @@ TEST(KingFieldSets, ADetourTripleOfEqualRoutesIsMarked)
     // f1 and e2 lie equally far, e1 farther.
     matesearch::TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, "k7/8/8/8/8/8/8/4K3 b - - 0 1", 16));
-    s.context->m_seaSnake.m_ucApproachSquare = static_cast<BYTE>(Sq("f2"));
+    s.context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare = static_cast<BYTE>(Sq("f2"));
     TKingFieldSet entry;
     std::memset(entry.weights, 0, sizeof entry.weights);
     for (const char* sq : {"e1", "f1", "e2", "f2"})

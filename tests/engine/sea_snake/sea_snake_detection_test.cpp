@@ -71,10 +71,10 @@ TEST(SeaSnakeDetection, TheFirstMovesAfterWhichThePendulumSwings)
         EXPECT_EQ(MoveTexts(s.problem->m_seaSnakeFirstMoves), c.firstMoves) << c.why;
         if (!c.found)
             continue;
-        const TSeaSnakeDescriptor& d = s.context->m_seaSnake;
+        const TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
         EXPECT_EQ(d.m_ucPendulumPiece, BLACK_BISHOP);
         EXPECT_EQ(std::set<int>({d.m_ucPendulumSquare2, d.m_ucPendulumSquare1}), std::set<int>({Sq("b1"), Sq("c2")}));
-        EXPECT_TRUE(s.context->m_aSeaSnakeBreakSquares.Contains(static_cast<BYTE>(Sq("d2"))));
+        EXPECT_TRUE(s.context->m_seaSnakeState.m_aSeaSnakeBreakSquares.Contains(static_cast<BYTE>(Sq("d2"))));
         EXPECT_TRUE(s.problem->m_seaSnakeTargetSets.empty()) << "no white man contests a black figure";
     }
 }
@@ -126,7 +126,7 @@ TEST(SeaSnakeDetection, RunningPawnsAndBoxingPawns)
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
         CollectPawnsBoxingInBlackBishops(s.root);
-        const TSquareList24& listed = s.context->m_aSeaSnakeBlockingPawns;
+        const TSquareList24& listed = s.context->m_seaSnakeState.m_aSeaSnakeBlockingPawns;
         EXPECT_EQ(std::set<int>(listed.begin(), listed.end()), c.pawns) << c.why;
     }
 }

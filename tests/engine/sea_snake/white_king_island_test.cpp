@@ -96,7 +96,7 @@ TEST(WhiteKingIsland, APawnPushThatCutsTheRoute)
         for (const bool doubleStepCuts : {true, false}) {
             matesearch::TSearchSetup s;
             ASSERT_TRUE(seasnake::SetUp(s, fen, 16));
-            s.context->m_seaSnake.m_ucApproachSquare = static_cast<BYTE>(Sq("e1"));
+            s.context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare = static_cast<BYTE>(Sq("e1"));
             TKingFieldSetCache& cache = s.problem->m_kingFieldCache;
             TChessboard afterSingle = FromFen(s, "k7/8/4p3/8/8/8/8/7K w - - 0 1");
             TChessboard afterDouble = FromFen(s, "k7/8/8/4p3/8/8/8/7K w - - 0 1");
@@ -115,7 +115,7 @@ TEST(WhiteKingIsland, ThePendulumFigureIsLiftedAndPutBack)
 {
     matesearch::TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, "8/8/8/7p/5K2/3p3P/ppbP4/k7 b - - 0 1", 16));
-    TSeaSnakeDescriptor& d = s.context->m_seaSnake;
+    TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
     d.m_ucPendulumSquare2 = static_cast<BYTE>(Sq("c2"));
     d.m_ucPendulumSquare1 = static_cast<BYTE>(Sq("b1"));
     d.m_ucPendulumPiece = BLACK_BISHOP;

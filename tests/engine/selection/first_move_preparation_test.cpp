@@ -72,7 +72,7 @@ TEST(FirstMovePreparation, MaterialThatCannotMateLeavesNoMoveAndNoHeuristics)
         const BYTE n = t.Prepare();
         EXPECT_EQ(n != 0, c.bCanMate) << c.fen;
         EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_KEYLINE) << c.fen;
-        EXPECT_EQ(t.X().m_ucFirstMovePreparationDepth, 0) << "restored on the way out";
+        EXPECT_EQ(t.X().m_choiceState.m_ucFirstMovePreparationDepth, 0) << "restored on the way out";
     }
 }
 
@@ -137,14 +137,14 @@ TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)
 TEST(FirstMovePreparation, PreliminaryFindForcedMateMaskNeedsItsBit)
 {
     TRoot t("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
-    t.X().m_bFFMPreliminary = 1;
-    t.X().m_nSavedMaskFFM = 0x1234;
+    t.X().m_forcedMateState.m_bFFMPreliminary = 1;
+    t.X().m_forcedMateState.m_nSavedMaskFFM = 0x1234;
     t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     EXPECT_FALSE(ApplyPreliminaryFFMHeuristics(t.R));
-    EXPECT_EQ(t.X().m_nSavedMaskFFM, 0x1234u);
+    EXPECT_EQ(t.X().m_forcedMateState.m_nSavedMaskFFM, 0x1234u);
     t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
     EXPECT_TRUE(ApplyPreliminaryFFMHeuristics(t.R));
-    EXPECT_EQ(t.X().m_nSavedMaskFFM, DWORD{SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE});
+    EXPECT_EQ(t.X().m_forcedMateState.m_nSavedMaskFFM, DWORD{SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE});
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGWITHINEXTEDGE | SH_FINDFORCEDMATE});
 }
 
@@ -155,7 +155,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     t.R.m_dwHeurParams = ComputeHeurParams(t.R);
     t.Q().m_bPassWithoutHeuristics = 0;
     t.Q().m_aRelaxStepTick[3] = 77;
-    t.X().m_nRelaxationStep = 2;
+    t.X().m_choiceState.m_nRelaxationStep = 2;
     const TChessboard before = t.R;
     const auto [steps, marked] = CountRelaxationSteps(t.R, false);
     EXPECT_EQ(steps, 2);
@@ -163,7 +163,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     EXPECT_EQ(std::memcmp(&before, &t.R, sizeof before), 0);
     EXPECT_EQ(t.Q().m_bPassWithoutHeuristics, 0);
     EXPECT_EQ(t.Q().m_aRelaxStepTick[3], 77u);
-    EXPECT_EQ(t.X().m_nRelaxationStep, 2);
+    EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 2);
 }
 
 TEST(FirstMovePreparation, AnswerCountOfAMoveNotFiledThrows)
@@ -184,22 +184,22 @@ TEST(FirstMovePreparation, AnswerCountOfAMoveNotFiledThrows)
 TEST(AutomaticChoice, ContextStartsAFreshChoice)
 {
     TRoot t(matesearch::LoadDirectMates(2).front().fen);
-    t.X().m_bEdgeStrict = 0;
-    t.X().m_bEdgeAlmostStrict = 1;
-    t.X().m_nRelaxationStep = 5;
-    t.X().m_bUnblockRestorePending = 1;
-    t.X().m_bKeyFigureSwapPending = 1;
-    t.X().m_sqMainDiagonal = 3;
-    t.X().m_nVerifyHeuristicsSource = 2;
+    t.X().m_heuristicParams.m_bEdgeStrict = 0;
+    t.X().m_heuristicParams.m_bEdgeAlmostStrict = 1;
+    t.X().m_choiceState.m_nRelaxationStep = 5;
+    t.X().m_unblockState.m_bUnblockRestorePending = 1;
+    t.X().m_choiceState.m_bKeyFigureSwapPending = 1;
+    t.X().m_heuristicParams.m_sqMainDiagonal = 3;
+    t.X().m_forcedMateState.m_nVerifyHeuristicsSource = 2;
     TFirstMoveMap map;
     ChooseSpecialHeuristics(t.R, map);
-    EXPECT_EQ(t.X().m_bEdgeStrict, 1);
-    EXPECT_EQ(t.X().m_bEdgeAlmostStrict, 0);
-    EXPECT_EQ(t.X().m_nRelaxationStep, 0);
-    EXPECT_EQ(t.X().m_bUnblockRestorePending, 0);
-    EXPECT_EQ(t.X().m_bKeyFigureSwapPending, 0);
-    EXPECT_EQ(t.X().m_sqMainDiagonal, 0xFF);
-    EXPECT_EQ(t.X().m_nVerifyHeuristicsSource, -1);
+    EXPECT_EQ(t.X().m_heuristicParams.m_bEdgeStrict, 1);
+    EXPECT_EQ(t.X().m_heuristicParams.m_bEdgeAlmostStrict, 0);
+    EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 0);
+    EXPECT_EQ(t.X().m_unblockState.m_bUnblockRestorePending, 0);
+    EXPECT_EQ(t.X().m_choiceState.m_bKeyFigureSwapPending, 0);
+    EXPECT_EQ(t.X().m_heuristicParams.m_sqMainDiagonal, 0xFF);
+    EXPECT_EQ(t.X().m_forcedMateState.m_nVerifyHeuristicsSource, -1);
 }
 
 TEST(AutomaticChoice, RegisterFlagJoinsTheResultUnlessTheChoiceStopsAtAnEmptyFirstMoveMap)

@@ -91,7 +91,7 @@ bool DoesReplyRefute(TChessboard& board)
     const int t = board.m_LastMove.to;
     const BYTE mover = board.m_aBoard[t];
     const TSearchContext* ctx = board.m_pSearchContext;
-    if ((board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_bEdgeStrict && mover == BLACK_KING &&
+    if ((board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_heuristicParams.m_bEdgeStrict && mover == BLACK_KING &&
         !IsMateInOne(board))
         return true;
     if (board.m_LastMove.Promotion() == TYPE_QUEEN && mover == BLACK_QUEEN) {
@@ -113,7 +113,7 @@ bool DoesReplyRefute(TChessboard& board)
     if (KingsDistance(board) > 3 && IsFarBlackHeavyPieceSafe(board))
         return true;
     // A reply by the watched black pawn refutes unless White mates at once.
-    if (bWatched && ctx != nullptr && ctx->m_chKeySquareGuardPawn > 0 && board.m_LastMove.from == ctx->m_chKeySquareGuardPawn &&
+    if (bWatched && ctx != nullptr && ctx->m_preEvaluationState.m_chKeySquareGuardPawn > 0 && board.m_LastMove.from == ctx->m_preEvaluationState.m_chKeySquareGuardPawn &&
         !IsMateInOne(board))
         return true;
     const WORD startPlies = board.m_pProblem != nullptr ? board.m_pProblem->m_shStartPlies : board.m_shPliesAtStart;
@@ -152,7 +152,7 @@ bool DoesBlackReplyRefuteWatched(TChessboard& board) { return DoesReplyRefute<tr
 bool DoesBlackReplyRefuteGuardPawn(TChessboard& board)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
-    const int guard = ctx != nullptr ? ctx->m_chKeySquareGuardPawn : 0;
+    const int guard = ctx != nullptr ? ctx->m_preEvaluationState.m_chKeySquareGuardPawn : 0;
     if (guard > 0 && board.m_LastMove.from == guard && !IsMateInOne(board))
         return true;
     return DoesBlackReplyRefute(board);

@@ -13,7 +13,6 @@
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
-#include "engine/heuristics/blocking_figures.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/king_surroundings.h"
@@ -22,7 +21,7 @@ namespace {
 
 constexpr int kListCapacity = 8;
 
-int ListCount(const TSearchContext& ctx) { return std::min<int>(ctx.m_nBlockingFigures, kListCapacity); }
+int ListCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, kListCapacity); }
 
 bool IsPawnOrPromoted(const TChessboard& b, int square)
 {
@@ -36,17 +35,17 @@ bool IsInPositionList(const TChessboard& b, int square)
            std::end(b.m_aBlockingFigureSquares);
 }
 
-bool IsConfined(const TSearchContext& ctx, int square)
+bool IsConfined(const TImmobilityState& immobility, int square)
 {
-    const int n = std::min<int>(ctx.m_nImmobileFigures, 16);
-    return std::find(ctx.m_aImmobileFigureSquares, ctx.m_aImmobileFigureSquares + n, square) != ctx.m_aImmobileFigureSquares + n;
+    const int n = std::min<int>(immobility.m_nImmobileFigures, 16);
+    return std::find(immobility.m_aImmobileFigureSquares, immobility.m_aImmobileFigureSquares + n, square) != immobility.m_aImmobileFigureSquares + n;
 }
 
 void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int& pawns)
 {
     const BYTE man = square < 64 ? b.m_aBoard[square] : BYTE{PIECE_EMPTY};
     if (man == BLACK_BISHOP || man == BLACK_KNIGHT)
-        ++ctx.m_ucUnblockMinorCount;
+        ++ctx.m_unblockState.m_ucUnblockMinorCount;
     else if (man == BLACK_PAWN)
         ++pawns;
 }
@@ -56,10 +55,10 @@ void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int&
 bool IsConfinedRookLeftToEdgeHeuristic(const TChessboard& b, int i)
 {
     const TSearchContext& ctx = *b.m_pSearchContext;
-    const int square = ctx.m_aBlockingFigureSquares[i];
-    const int n = ListCount(ctx);
-    return square < 64 && IsConfined(ctx, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_nImmobileFigures == 1 &&
-           n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_bEdgeStrict &&
+    const int square = ctx.m_unblockState.m_aBlockingFigureSquares[i];
+    const int n = ListCount(ctx.m_unblockState);
+    return square < 64 && IsConfined(ctx.m_immobilityState, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_immobilityState.m_nImmobileFigures == 1 &&
+           n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_heuristicParams.m_bEdgeStrict &&
            b.BlackKingSquare() >= 0 && CountBlackKingFlightSquaresLifted(b) == CountBlackKingInnerFlightSquaresLifted(b);
 }
 
@@ -121,12 +120,12 @@ BYTE JudgeFigureAtHome(const TChessboard& b, BYTE man, int h, int from, int to, 
 void RemoveUnblockListEntry(TChessboard& b, int i)
 {
     TSearchContext& ctx = *b.m_pSearchContext;
-    const int n = ListCount(ctx);
+    const int n = ListCount(ctx.m_unblockState);
     RemoveBlockingFigureEntry(b, static_cast<BYTE>(i), nullptr);
-    ctx.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
-    ctx.m_aBlockingFigureRootSquares[n - 1] = NO_SQUARE;
+    ctx.m_unblockState.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
+    ctx.m_unblockState.m_aBlockingFigureRootSquares[n - 1] = NO_SQUARE;
     b.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
-    if (ctx.m_nBlockingFigures == 0)
+    if (ctx.m_unblockState.m_nBlockingFigures == 0)
         b.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
 }
 
@@ -146,9 +145,9 @@ void SetDontLetFigureUnblockSquares(TChessboard& board, BYTE count, const BYTE* 
         return;
     const int n = std::min<int>(count, kListCapacity);
     board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    ctx->m_nBlockingFigures = static_cast<BYTE>(n);
+    ctx->m_unblockState.m_nBlockingFigures = static_cast<BYTE>(n);
     for (int i = 0; i < kListCapacity; ++i)
-        ctx->m_aBlockingFigureSquares[i] = i < n && squares != nullptr ? squares[i] : NO_SQUARE;
+        ctx->m_unblockState.m_aBlockingFigureSquares[i] = i < n && squares != nullptr ? squares[i] : NO_SQUARE;
     ApplyDontLetFigureUnblock(board);
 }
 
@@ -158,33 +157,33 @@ void ApplyDontLetFigureUnblock(TChessboard& board)
     if (ctx == nullptr)
         return;
     board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    int n = ListCount(*ctx);
+    int n = ListCount(ctx->m_unblockState);
     std::memset(board.m_aBlockingFigureSquares, NO_SQUARE, sizeof board.m_aBlockingFigureSquares);
-    std::memcpy(board.m_aBlockingFigureSquares, ctx->m_aBlockingFigureSquares, static_cast<std::size_t>(n));
-    ctx->m_ucUnblockMinorCount = 0;
+    std::memcpy(board.m_aBlockingFigureSquares, ctx->m_unblockState.m_aBlockingFigureSquares, static_cast<std::size_t>(n));
+    ctx->m_unblockState.m_ucUnblockMinorCount = 0;
     int pawns = 0;
     for (int i = 0; i < n; ++i)
-        CountListedKind(board, ctx->m_aBlockingFigureSquares[i], *ctx, pawns);
+        CountListedKind(board, ctx->m_unblockState.m_aBlockingFigureSquares[i], *ctx, pawns);
     const bool bRoot = board.IsRoot();
-    const int confined = std::min<int>(ctx->m_nImmobileFigures, 16);
+    const int confined = std::min<int>(ctx->m_immobilityState.m_nImmobileFigures, 16);
     for (int c = 0; c < confined && n < kListCapacity; ++c) {
-        const BYTE s = ctx->m_aImmobileFigureSquares[c];
+        const BYTE s = ctx->m_immobilityState.m_aImmobileFigureSquares[c];
         if (IsInPositionList(board, s))
             continue;
-        ctx->m_aBlockingFigureSquares[n] = board.m_aBlockingFigureSquares[n] = s;
-        ctx->m_aBlockingFigureRootSquares[n] = bRoot || s >= 64 ? s : FindRootSquareOfFigure(board, s);
+        ctx->m_unblockState.m_aBlockingFigureSquares[n] = board.m_aBlockingFigureSquares[n] = s;
+        ctx->m_unblockState.m_aBlockingFigureRootSquares[n] = bRoot || s >= 64 ? s : FindRootSquareOfFigure(board, s);
         CountListedKind(board, s, *ctx, pawns);
         ++n;
     }
-    ctx->m_nBlockingFigures = static_cast<BYTE>(n);
-    ctx->m_bUnblockListAtRoot = bRoot;
-    ctx->m_usUnblockListPlies = board.m_shPliesLeft;
+    ctx->m_unblockState.m_nBlockingFigures = static_cast<BYTE>(n);
+    ctx->m_unblockState.m_bUnblockListAtRoot = bRoot;
+    ctx->m_unblockState.m_usUnblockListPlies = board.m_shPliesLeft;
     if (bRoot)
-        ctx->m_bUnblockPawnsAllowed = pawns > 0;
+        ctx->m_unblockState.m_bUnblockPawnsAllowed = pawns > 0;
     for (int i = 0; i < n; ++i) {
-        const BYTE s = ctx->m_aBlockingFigureSquares[i];
+        const BYTE s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         if (s < 64)
-            ctx->m_aBlockingFigureRootSquares[i] = bRoot ? s : FindRootSquareOfFigure(board, s);
+            ctx->m_unblockState.m_aBlockingFigureRootSquares[i] = bRoot ? s : FindRootSquareOfFigure(board, s);
     }
     board.m_dwHeurParams = ComputeHeurParams(board);
 }
@@ -201,21 +200,21 @@ BYTE AddBlockingFigureSquare(TChessboard& board, int square)
     } else {
         board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
         if (!board.IsRoot()) {
-            ctx->m_usUnblockListPlies = board.m_shPliesLeft;
-            ctx->m_bUnblockListAtRoot = 0;
+            ctx->m_unblockState.m_usUnblockListPlies = board.m_shPliesLeft;
+            ctx->m_unblockState.m_bUnblockListAtRoot = 0;
             if (bPawn)
-                ctx->m_bUnblockPawnsAllowed = 1;
+                ctx->m_unblockState.m_bUnblockPawnsAllowed = 1;
         }
     }
     if (board.IsRoot() && bPawn)
-        ctx->m_bUnblockPawnsAllowed = 1;
-    if ((bPawn && !ctx->m_bUnblockPawnsAllowed) || ctx->m_nBlockingFigures >= kListCapacity)
+        ctx->m_unblockState.m_bUnblockPawnsAllowed = 1;
+    if ((bPawn && !ctx->m_unblockState.m_bUnblockPawnsAllowed) || ctx->m_unblockState.m_nBlockingFigures >= kListCapacity)
         return NO_SQUARE;
-    const int i = ctx->m_nBlockingFigures;
-    ctx->m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
-    ctx->m_aBlockingFigureRootSquares[i] = FindRootSquareOfFigure(board, square);
+    const int i = ctx->m_unblockState.m_nBlockingFigures;
+    ctx->m_unblockState.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
+    ctx->m_unblockState.m_aBlockingFigureRootSquares[i] = FindRootSquareOfFigure(board, square);
     board.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
-    ctx->m_nBlockingFigures = static_cast<BYTE>(i + 1);
+    ctx->m_unblockState.m_nBlockingFigures = static_cast<BYTE>(i + 1);
     board.m_dwHeurParams = ComputeHeurParams(board);
     return static_cast<BYTE>(i);
 }
@@ -244,12 +243,12 @@ BYTE AddBlackPawnsToBlockingList(TChessboard& board)
 BYTE CountBlockingListPawns(const TChessboard& board)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_nBlockingFigures < 1)
+    if (ctx == nullptr || ctx->m_unblockState.m_nBlockingFigures < 1)
         return 0;
     const TChessboard* root = !board.IsRoot() && ctx->m_pRootBoard != nullptr ? ctx->m_pRootBoard : &board;
     BYTE pawns = 0;
-    for (int i = 0; i < ListCount(*ctx); ++i) {
-        const BYTE s = ctx->m_aBlockingFigureSquares[i];
+    for (int i = 0; i < ListCount(ctx->m_unblockState); ++i) {
+        const BYTE s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         pawns += s < 64 && root->m_aBoard[s] == BLACK_PAWN;
     }
     return pawns;
@@ -261,11 +260,11 @@ BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* 
     if (ctx == nullptr)
         return 0;
     const bool bEdgeHelps = BlackMaterialScore(board) > 2 * WhiteMaterialScore(board) &&
-                            (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict &&
+                            (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict &&
                             WhiteOfficers(board) <= 2 && board.m_nWhiteRooks == 0 && board.m_nWhiteQueens == 0;
     const DWORD extra = bEdgeHelps ? DWORD{SH_KEEPKINGONTHEEDGE} : DWORD{0};
     BYTE removed = 0;
-    for (int i = 0; i < ListCount(*ctx); ++i) {
+    for (int i = 0; i < ListCount(ctx->m_unblockState); ++i) {
         if (index != NO_SQUARE && i != index)
             continue;
         const bool bNothing = TrialSearchSingleBlockingFigure(board, static_cast<BYTE>(i), extra, cache);
@@ -286,9 +285,9 @@ BYTE DoesMoveUnblockListedFigure(const TChessboard& board, int from, int to)
     const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || from < 0 || from >= 64 || to < 0 || to >= 64)
         return 0;
-    const bool bEff = ctx->m_nEffParam != 0;
-    for (int i = 0; i < ListCount(*ctx); ++i) {
-        const int h = ctx->m_aBlockingFigureSquares[i];
+    const bool bEff = ctx->m_unblockState.m_nEffParam != 0;
+    for (int i = 0; i < ListCount(ctx->m_unblockState); ++i) {
+        const int h = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         const int o = bEff ? board.m_aBlockingFigureSquares[i] : h;
         if (h >= 64 || o >= 64 || o == from)
             continue;

@@ -19,7 +19,6 @@
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "board/locked_positions.h"
-#include "engine/heuristics/heur_params.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
@@ -228,12 +227,12 @@ bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer)
     if (IsMateInOne(board))
         return true;
     const TChessboard saved = board;
-    const BYTE unblockBefore = board.m_pSearchContext->m_bUnblockDynamicActive;
+    const BYTE unblockBefore = board.m_pSearchContext->m_unblockState.m_bUnblockDynamicActive;
     board.m_dwSpecialHeuristics |= SH_ASSERTBLACKKINGSURROUNDED;
     board.m_dwHeurParams = ComputeHeurParams(board);
     const bool bMate = ProbeMoves(board, n);
     board = saved;
-    board.m_pSearchContext->m_bUnblockDynamicActive = unblockBefore != 0 ? 1 : 0;
+    board.m_pSearchContext->m_unblockState.m_bUnblockDynamicActive = unblockBefore != 0 ? 1 : 0;
     return bMate;
 }
 

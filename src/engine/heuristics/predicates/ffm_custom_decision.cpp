@@ -31,10 +31,10 @@ namespace {
 
 constexpr DWORD kPromotedMoveBits = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
 
-void SetCustomMode(TSearchContext& context)
+void SetCustomMode(TForcedMateState& forcedMate)
 {
-    context.m_bFFMCustom = 1;
-    context.m_nFFMCustomRelaxCount = context.m_nFFMRelaxCount;
+    forcedMate.m_bFFMCustom = 1;
+    forcedMate.m_nFFMCustomRelaxCount = forcedMate.m_nFFMRelaxCount;
 }
 
 // The promotion target of a seventh-rank pawn is safe (b has the pawn lifted).
@@ -212,10 +212,10 @@ void DecideFindForcedMateCustom(TChessboard& board)
     const DWORD mask = board.m_dwSpecialHeuristics;
     if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(board) == 0 && ffmrules::WhitePieces(board) <= 2 &&
         KingsDistance(board) <= 3) {
-        SetCustomMode(*context);
-        if (context->m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_sBlackMaterial >= 25 &&
+        SetCustomMode(context->m_forcedMateState);
+        if (context->m_forcedMateState.m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_choiceState.m_sBlackMaterial >= 25 &&
             CountBlackPawnsOnLowRanks(board, 2) >= 3)
-            context->m_nFFMCustomRelaxCount = 3;
+            context->m_forcedMateState.m_nFFMCustomRelaxCount = 3;
         return;
     }
     if ((mask & SH_DONTLETBLACKQUEENCHECKTWICE) == 0 || (mask & kPromotedMoveBits) == 0 || CountBlackPawnsOnLowRanks(board, 1) < 3)
@@ -227,7 +227,7 @@ void DecideFindForcedMateCustom(TChessboard& board)
     if (CountBlackKingFlightSquares(lifted) > 1)
         return;
     if (board.m_nWhiteQueens == 0) {
-        SetCustomMode(*context);
+        SetCustomMode(context->m_forcedMateState);
         return;
     }
     if (board.m_nWhiteQueens > 1)
@@ -236,5 +236,5 @@ void DecideFindForcedMateCustom(TChessboard& board)
     if (queen == NO_SQUARE || !board.IsSquareAttackedByBlackExceptKing(SquareFile(queen), SquareRank(queen)) ||
         CanWhiteManMoveWithoutLoss(board, queen))
         return;
-    SetCustomMode(*context);
+    SetCustomMode(context->m_forcedMateState);
 }

@@ -62,8 +62,8 @@ int ApplyQueenRules(TChessboard& b, int w, int black)
                 return 4;
         }
     }
-    const BYTE immobile = b.m_pSearchContext != nullptr && b.m_pSearchContext->m_nImmobileBlackPieces != 0xFF
-                              ? b.m_pSearchContext->m_nImmobileBlackPieces
+    const BYTE immobile = b.m_pSearchContext != nullptr && b.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces != 0xFF
+                              ? b.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces
                               : 0;
     const BYTE mobile = static_cast<BYTE>(ffmrules::BlackPieces(b) - immobile);
     if (mobile < 3 || ffmrules::MenOnBoard(b) <= 12)
@@ -101,7 +101,7 @@ private:
 // Black's counterplay makes the balance rules unfit.
 bool HasBlackCounterplay(TChessboard& b)
 {
-    const BYTE* immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_aStillBlockedCounts : nullptr;
+    const BYTE* immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_immobilityState.m_aStillBlockedCounts : nullptr;
     auto more = [&](BYTE count, int kind) { return count - (immobile != nullptr ? immobile[kind] : 0); };
     if (more(b.m_nBlackQueens, 0) >= 1 && more(b.m_nBlackRooks, 1) >= 2 && more(b.m_nBlackBishops, 2) >= 2 &&
         more(b.m_nBlackKnights, 3) >= 2) {
@@ -210,8 +210,8 @@ void SetDefaultFindForcedMateSettings(TChessboard& board, WORD code)
     if (context == nullptr || code == 0)
         return;
     const int requested = code & 0xFF, offset = code >> 8;
-    context->m_bFFMKingZoneCaptures = 1;
-    context->m_nVerifyHeuristicsSource = -1;
+    context->m_forcedMateState.m_bFFMKingZoneCaptures = 1;
+    context->m_forcedMateState.m_nVerifyHeuristicsSource = -1;
     int raises = 0;
     int level = 2 + offset;
     if (requested > 1) {
@@ -222,8 +222,8 @@ void SetDefaultFindForcedMateSettings(TChessboard& board, WORD code)
         raises = 3;
     if (level + raises > 9)
         raises = 9 - level < 0 ? 0 : 9 - level;
-    context->m_nFFMLevel = context->m_nFFMFirstLevel = static_cast<BYTE>(level);
-    context->m_nFFMRelaxCount = static_cast<BYTE>(raises);
+    context->m_forcedMateState.m_nFFMLevel = context->m_forcedMateState.m_nFFMFirstLevel = static_cast<BYTE>(level);
+    context->m_forcedMateState.m_nFFMRelaxCount = static_cast<BYTE>(raises);
 }
 
 bool IsBlackKingBoxOpenToWhitePieces(const TChessboard& board)

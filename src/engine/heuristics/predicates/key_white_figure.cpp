@@ -21,8 +21,8 @@ int CountListedFigures(const TChessboard& b, BYTE piece)
     const TSearchContext* ctx = b.m_pSearchContext;
     if (ctx == nullptr || !(b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return 0;
-    const BYTE* squares = ctx->m_nEffParam ? b.m_aBlockingFigureSquares : ctx->m_aBlockingFigureSquares;
-    const int n = ctx->m_nBlockingFigures < 8 ? ctx->m_nBlockingFigures : 8;
+    const BYTE* squares = ctx->m_unblockState.m_nEffParam ? b.m_aBlockingFigureSquares : ctx->m_unblockState.m_aBlockingFigureSquares;
+    const int n = ctx->m_unblockState.m_nBlockingFigures < 8 ? ctx->m_unblockState.m_nBlockingFigures : 8;
     int count = 0;
     for (int i = 0; i < n; ++i)
         count += squares[i] < 64 && b.m_aBoard[squares[i]] == piece;
@@ -146,9 +146,9 @@ bool FindKeyWhiteFigure(TChessboard& board)
     if (figure < 0)
         return false;
     board.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
-    ctx->m_sqKeyFigure = static_cast<BYTE>(figure);
-    ctx->m_sqKeyFigurePinnedSquare = static_cast<BYTE>(pinned);
-    ctx->m_bKeyFigureIsRook = board.m_aBoard[figure] == WHITE_ROOK;
+    ctx->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(figure);
+    ctx->m_heuristicParams.m_sqKeyFigurePinnedSquare = static_cast<BYTE>(pinned);
+    ctx->m_heuristicParams.m_bKeyFigureIsRook = board.m_aBoard[figure] == WHITE_ROOK;
     board.m_dwHeurParams = ComputeHeurParams(board);
     return true;
 }
@@ -205,10 +205,10 @@ void FindKeyFigurePinOnBlackKing(const TChessboard& board, BYTE (&out)[2])
     out[1] = 0;
     const TSearchContext* ctx = board.m_pSearchContext;
     const int king = board.BlackKingSquare();
-    if (ctx == nullptr || king < 0 || ctx->m_sqKeyFigure >= 64)
+    if (ctx == nullptr || king < 0 || ctx->m_heuristicParams.m_sqKeyFigure >= 64)
         return;
-    const int k = ctx->m_sqKeyFigure;
-    const bool bRook = ctx->m_bKeyFigureIsRook != 0;
+    const int k = ctx->m_heuristicParams.m_sqKeyFigure;
+    const bool bRook = ctx->m_heuristicParams.m_bKeyFigureIsRook != 0;
     if (!bRook && AreOnDiagonal(k, king)) {
         out[0] = FindPinOnRay(board, king, k, BLACK_ROOK, BLACK_KNIGHT, WHITE_BISHOP);
         return;

@@ -217,7 +217,7 @@ bool HasFreeSquaresInBlackKingOuterRing(const TChessboard& board, int needed)
 BYTE CountBlackPiecesNotListedImmobile(const TChessboard& board)
 {
     const BYTE figures = static_cast<BYTE>(board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights);
-    const BYTE immobile = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_nImmobileFigures : 0;
+    const BYTE immobile = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_immobilityState.m_nImmobileFigures : 0;
     return static_cast<BYTE>(figures - immobile);
 }
 
@@ -225,7 +225,7 @@ BYTE SumValueOfListedFiguresNextToSquare(const TChessboard& board, int square)
 {
     if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr || square < 0 || square > 63)
         return 0;
-    const int listed = std::min<int>(board.m_pSearchContext->m_nBlockingFigures, 8);
+    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.m_nBlockingFigures, 8);
     int sum = 0;
     for (int i = 0; i < listed; ++i) {
         const int s = board.m_aBlockingFigureSquares[i];

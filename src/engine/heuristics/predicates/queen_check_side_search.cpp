@@ -13,7 +13,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
@@ -70,14 +70,14 @@ private:
 class TSideSearchContextScope {
 public:
     TSideSearchContextScope(TSearchContext& ctx, const TChessboard* root)
-        : m_ctx(ctx), m_strict(ctx.m_bEdgeStrict), m_root(ctx.m_pRootBoard)
+        : m_ctx(ctx), m_strict(ctx.m_heuristicParams.m_bEdgeStrict), m_root(ctx.m_pRootBoard)
     {
-        m_ctx.m_bEdgeStrict = 1;
+        m_ctx.m_heuristicParams.m_bEdgeStrict = 1;
         m_ctx.m_pRootBoard = root;
     }
     ~TSideSearchContextScope()
     {
-        m_ctx.m_bEdgeStrict = m_strict;
+        m_ctx.m_heuristicParams.m_bEdgeStrict = m_strict;
         m_ctx.m_pRootBoard = m_root;
     }
     TSideSearchContextScope(const TSideSearchContextScope&) = delete;
@@ -162,7 +162,7 @@ struct TSideNode {
     // Inside a quicker-mate deepening with additional moves even the last plies may use the register.
     static bool IsDeepeningWithAdditionalMoves(const TSearchContext& c)
     {
-        return c.m_nQuickerMateNesting != 0 && c.m_shQuickerMateExtraGain > 0;
+        return c.m_quickerMateState.m_nQuickerMateNesting != 0 && c.m_quickerMateState.m_shQuickerMateExtraGain > 0;
     }
     static bool IsRegisterUsable(const TChessboard& p, const TAggregatedTemporaryChessboardRegister* r)
     {
@@ -186,7 +186,7 @@ struct TSideNode {
     {
         if (ctx.m_nPause.load() >= 2 || !IsRegisterUsable(pos, reg))
             return;
-        const int plies = pos.m_shPliesLeft + (IsDeepeningWithAdditionalMoves(ctx) ? 2 * ctx.m_shQuickerMateExtraGain : 0);
+        const int plies = pos.m_shPliesLeft + (IsDeepeningWithAdditionalMoves(ctx) ? 2 * ctx.m_quickerMateState.m_shQuickerMateExtraGain : 0);
         StoreWithPurge(*reg, pos, static_cast<WORD>(plies), true);
     }
     void StoreDoubtful()

@@ -83,9 +83,9 @@ bool IsListedImmobile(const TChessboard& b, int square)
     const TSearchContext* ctx = b.m_pSearchContext;
     if (ctx == nullptr)
         return false;
-    const int n = ctx->m_nImmobileFigures < 16 ? ctx->m_nImmobileFigures : 16;
+    const int n = ctx->m_immobilityState.m_nImmobileFigures < 16 ? ctx->m_immobilityState.m_nImmobileFigures : 16;
     for (int i = 0; i < n; ++i)
-        if (ctx->m_aImmobileFigureSquares[i] == square)
+        if (ctx->m_immobilityState.m_aImmobileFigureSquares[i] == square)
             return true;
     return false;
 }

@@ -52,16 +52,16 @@ class TEdgeBytesScope {
 public:
     TEdgeBytesScope(TChessboard& p, BYTE strict, BYTE almost) : m_position(p), m_ctx(p.m_pSearchContext)
     {
-        m_strict = m_ctx->m_bEdgeStrict;
-        m_almost = m_ctx->m_bEdgeAlmostStrict;
-        m_ctx->m_bEdgeStrict = strict;
-        m_ctx->m_bEdgeAlmostStrict = almost;
+        m_strict = m_ctx->m_heuristicParams.m_bEdgeStrict;
+        m_almost = m_ctx->m_heuristicParams.m_bEdgeAlmostStrict;
+        m_ctx->m_heuristicParams.m_bEdgeStrict = strict;
+        m_ctx->m_heuristicParams.m_bEdgeAlmostStrict = almost;
         m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     ~TEdgeBytesScope()
     {
-        m_ctx->m_bEdgeStrict = m_strict;
-        m_ctx->m_bEdgeAlmostStrict = m_almost;
+        m_ctx->m_heuristicParams.m_bEdgeStrict = m_strict;
+        m_ctx->m_heuristicParams.m_bEdgeAlmostStrict = m_almost;
         m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     TEdgeBytesScope(const TEdgeBytesScope&) = delete;
@@ -110,8 +110,8 @@ bool HasUnguardedBlackPromotionSquare(TChessboard& p)
 bool IsLongEdgeTrialWorthwhile(TChessboard& p)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    return p.m_shPliesLeft >= 19 && (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict &&
-           !ctx->m_bEdgeAlmostStrict && p.m_byBlackKingFile != NO_SQUARE &&
+    return p.m_shPliesLeft >= 19 && (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict &&
+           !ctx->m_heuristicParams.m_bEdgeAlmostStrict && p.m_byBlackKingFile != NO_SQUARE &&
            p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) && WhiteOfficers(p) <= 2 && p.m_nBlackQueens != 0 &&
            KingsDistance(p) > 2;
 }
@@ -155,7 +155,7 @@ bool TrialSearchFindsNothing(TChessboard& board, TTrialSearchCache* cache, BYTE 
         if (const TTrialSearchCache::TVerdict* v = cache->Find(board.m_dwSpecialHeuristics, board.m_dwHeurParams); v && v->depth >= depth)
             return v->found == 0;
     const BYTE result = SearchMateWithIncreasingDepth(board, 2, depth, true);
-    board.m_pSearchContext->m_ucLastTrialDepth = depth;
+    board.m_pSearchContext->m_unblockState.m_ucLastTrialDepth = depth;
     if (cache != nullptr) {
         TTrialSearchCache::TVerdict& v = cache->FindOrInsert(board.m_dwSpecialHeuristics, board.m_dwHeurParams);
         if (depth > v.depth) {
@@ -231,12 +231,12 @@ bool TrialSearchSingleBlockingFigure(TChessboard& board, BYTE index, DWORD extra
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return true;
-    const int count = std::min<int>(ctx->m_nBlockingFigures, 8);
+    const int count = std::min<int>(ctx->m_unblockState.m_nBlockingFigures, 8);
     const bool bCut = count > 1 && index < count;
     BYTE savedPosition[8], savedContext[8];
     std::memcpy(savedPosition, board.m_aBlockingFigureSquares, 8);
-    std::memcpy(savedContext, ctx->m_aBlockingFigureSquares, 8);
-    const BYTE savedCount = ctx->m_nBlockingFigures;
+    std::memcpy(savedContext, ctx->m_unblockState.m_aBlockingFigureSquares, 8);
+    const BYTE savedCount = ctx->m_unblockState.m_nBlockingFigures;
     if (bCut) {
         BYTE omitted = 0;
         for (int i = 0; i < count; ++i) {
@@ -244,20 +244,20 @@ bool TrialSearchSingleBlockingFigure(TChessboard& board, BYTE index, DWORD extra
             if (i != index && s < 64 && (board.m_aBoard[s] & 0x88) == 0x88)
                 ++omitted;
         }
-        ctx->m_ucUnblockOmittedHeavyCount = omitted;
-        ctx->m_aBlockingFigureSquares[0] = savedContext[index];
+        ctx->m_unblockState.m_ucUnblockOmittedHeavyCount = omitted;
+        ctx->m_unblockState.m_aBlockingFigureSquares[0] = savedContext[index];
         board.m_aBlockingFigureSquares[0] = savedPosition[index];
         for (int i = 1; i < count; ++i)
-            ctx->m_aBlockingFigureSquares[i] = board.m_aBlockingFigureSquares[i] = NO_SQUARE;
-        ctx->m_nBlockingFigures = 1;
+            ctx->m_unblockState.m_aBlockingFigureSquares[i] = board.m_aBlockingFigureSquares[i] = NO_SQUARE;
+        ctx->m_unblockState.m_nBlockingFigures = 1;
         board.m_dwHeurParams = ComputeHeurParams(board);
     }
     const bool bNothing = RunUnderTemporaryMask(board, extraMask | SH_DONTLETFIGUREUNBLOCK, cache, 0);
     if (bCut) {
         std::memcpy(board.m_aBlockingFigureSquares, savedPosition, 8);
-        std::memcpy(ctx->m_aBlockingFigureSquares, savedContext, 8);
-        ctx->m_nBlockingFigures = savedCount;
-        ctx->m_ucUnblockOmittedHeavyCount = 0;
+        std::memcpy(ctx->m_unblockState.m_aBlockingFigureSquares, savedContext, 8);
+        ctx->m_unblockState.m_nBlockingFigures = savedCount;
+        ctx->m_unblockState.m_ucUnblockOmittedHeavyCount = 0;
         board.m_dwHeurParams = ComputeHeurParams(board);
     }
     return bNothing;
@@ -269,7 +269,7 @@ BYTE TrialSearchHeuristicPair(TChessboard& board, DWORD a, DWORD b, TTrialSearch
         return 1;
     if (b == 0 || board.m_pSearchContext == nullptr)
         return 0;
-    return TrialSearchUnderMask(board, b, cache, board.m_pSearchContext->m_ucLastTrialDepth) ? 0 : 255;
+    return TrialSearchUnderMask(board, b, cache, board.m_pSearchContext->m_unblockState.m_ucLastTrialDepth) ? 0 : 255;
 }
 
 bool TrialSearchExtEdgeCached(TChessboard& board, BYTE, BYTE* memo, TTrialSearchCache* cache)

@@ -26,10 +26,10 @@ bool IsOnEdge(const TChessboard& p) { return BlackKingEdgeDistance(p) == 0; }
 bool IsKeyRookOnKingsEdgeLine(const TChessboard& p)
 {
     const TSearchContext* X = p.m_pSearchContext;
-    if (!(p.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || !IsOnEdge(p) || X == nullptr || X->m_sqKeyFigure >= 64 ||
-        p.m_aBoard[X->m_sqKeyFigure] != WHITE_ROOK)
+    if (!(p.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || !IsOnEdge(p) || X == nullptr || X->m_heuristicParams.m_sqKeyFigure >= 64 ||
+        p.m_aBoard[X->m_heuristicParams.m_sqKeyFigure] != WHITE_ROOK)
         return false;
-    const int rook = X->m_sqKeyFigure;
+    const int rook = X->m_heuristicParams.m_sqKeyFigure;
     const int kf = p.m_byBlackKingFile, kr = p.m_byBlackKingRank;
     return (SquareFile(rook) == kf && (kf == 0 || kf == 7)) || (SquareRank(rook) == kr && (kr == 0 || kr == 7));
 }
@@ -181,7 +181,7 @@ bool TrySetEdgeInclCorner(TChessboard& board)
     const int R = kr > 2 ? 5 : 2, Q = kr > 2 ? 4 : 3;
     if (!IsClosedSquare(board, E, R) || !IsClosedSquare(board, F, Q) || !IsClosedSquare(board, E, Q))
         return false;
-    board.m_pSearchContext->m_bEdgeInclCorner = 1;
+    board.m_pSearchContext->m_heuristicParams.m_bEdgeInclCorner = 1;
     return true;
 }
 
@@ -191,5 +191,5 @@ bool IsLoneQueenEdgeSettingIntact(TChessboard& board)
         return false;
     if (CanWhiteForcePawnPromotion(board) || !IsOnEdge(board) || board.m_pSearchContext == nullptr)
         return false;
-    return BlackOfficers(board) == board.m_pSearchContext->m_nImmobileBlackPieces;
+    return BlackOfficers(board) == board.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces;
 }

@@ -121,7 +121,7 @@ bool GrantsTimeRuleStep(TChessboard& p, int n)
                                    " msec.; limit=1000 msec. " +
                                    (bAccepted ? "(additional relaxation accepted)" : "(additional relaxation refused)"));
     const TSearchContext& X = *p.m_pSearchContext;
-    return bAccepted && X.m_nFFMLevel < kLevelMateInTwoPlus && (X.m_nFFMLevel != kLevelCheckOnly || p.m_nWhiteQueens == 0);
+    return bAccepted && X.m_forcedMateState.m_nFFMLevel < kLevelMateInTwoPlus && (X.m_forcedMateState.m_nFFMLevel != kLevelCheckOnly || p.m_nWhiteQueens == 0);
 }
 
 // ---- FindForcedMate branch ----
@@ -144,23 +144,23 @@ bool GivesUpFindForcedMate(TChessboard& p)
 DWORD RelaxFindForcedMate(TChessboard& p, int n)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (X.m_bFFMPreliminary) {
-        X.m_bFFMPreliminary = 0;
-        p.m_dwSpecialHeuristics = X.m_nSavedMaskFFM;
+    if (X.m_forcedMateState.m_bFFMPreliminary) {
+        X.m_forcedMateState.m_bFFMPreliminary = 0;
+        p.m_dwSpecialHeuristics = X.m_forcedMateState.m_nSavedMaskFFM;
     }
-    const int allowance = X.m_bFFMCustom ? X.m_ucFFMCustomRelaxCount : X.m_nFFMRelaxCount;
-    if (X.m_nFFMLevel - X.m_nFFMFirstLevel < allowance) {
-        ++X.m_nFFMLevel;
-        if (IsLoneQueenEdgeSettingIntact(p) && X.m_nFFMLevel == kLevelMateInOnePlus)
-            X.m_nFFMLevel = kLevelMateInTwo;
+    const int allowance = X.m_forcedMateState.m_bFFMCustom ? X.m_forcedMateState.m_ucFFMCustomRelaxCount : X.m_forcedMateState.m_nFFMRelaxCount;
+    if (X.m_forcedMateState.m_nFFMLevel - X.m_forcedMateState.m_nFFMFirstLevel < allowance) {
+        ++X.m_forcedMateState.m_nFFMLevel;
+        if (IsLoneQueenEdgeSettingIntact(p) && X.m_forcedMateState.m_nFFMLevel == kLevelMateInOnePlus)
+            X.m_forcedMateState.m_nFFMLevel = kLevelMateInTwo;
         return EndStep(p);
     }
-    if (X.m_nFFMLevel == kLevelMateInTwo && p.m_nWhiteQueens == 0 &&
+    if (X.m_forcedMateState.m_nFFMLevel == kLevelMateInTwo && p.m_nWhiteQueens == 0 &&
         ((HasStatus(p, kStatusEarlyMultithreading) && p.m_nBlackQueens != 0) || p.m_shPliesAtStart <= 21)) {
-        X.m_nFFMLevel = kLevelMateInTwoPlus;
+        X.m_forcedMateState.m_nFFMLevel = kLevelMateInTwoPlus;
         return EndStep(p);
     }
-    if (X.m_nVerifyHeuristicsSource > 0) {
+    if (X.m_forcedMateState.m_nVerifyHeuristicsSource > 0) {
         const WORD code = ChooseFindForcedMateSettings(p, static_cast<std::int16_t>(WhiteMaterialScore(p)),
                                                          static_cast<std::int16_t>(BlackMaterialScore(p)),
                                                          static_cast<BYTE>(Flights(p)));
@@ -173,16 +173,16 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
     // refuses it, and FindForcedMate is given up as when the time is spent.
     if (!GivesUpFindForcedMate(p)) {
         if (GrantsTimeRuleStep(p, n)) {
-            ++X.m_nFFMLevel;
-            if (X.m_nFFMLevel == kLevelMateInOne || X.m_nFFMLevel == kLevelMateInTwo)
-                ++X.m_nFFMLevel;
+            ++X.m_forcedMateState.m_nFFMLevel;
+            if (X.m_forcedMateState.m_nFFMLevel == kLevelMateInOne || X.m_forcedMateState.m_nFFMLevel == kLevelMateInTwo)
+                ++X.m_forcedMateState.m_nFFMLevel;
             p.m_dwHeurParams = ComputeHeurParams(p);
             return p.m_dwSpecialHeuristics != 0 ? kTimeRuleStep : kNothingLeft;
         }
     }
-    if (X.m_bFFMCustom) {
-        X.m_bFFMCustom = 0;
-        X.m_nFFMLevel = X.m_nFFMFirstLevel;
+    if (X.m_forcedMateState.m_bFFMCustom) {
+        X.m_forcedMateState.m_bFFMCustom = 0;
+        X.m_forcedMateState.m_nFFMLevel = X.m_forcedMateState.m_nFFMFirstLevel;
     } else {
         Remove(p, SH_FINDFORCEDMATE);
     }
@@ -195,8 +195,8 @@ void DropUnblockHeuristic(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
     Remove(p, SH_DONTLETFIGUREUNBLOCK);
-    X.m_bApplyUnblockDynamically = 0;
-    X.m_bUnblockDynamicActive = 0;
+    X.m_unblockState.m_bApplyUnblockDynamically = 0;
+    X.m_unblockState.m_bUnblockDynamicActive = 0;
 }
 
 DWORD UnblockListStep(TChessboard& p)
@@ -205,14 +205,14 @@ DWORD UnblockListStep(TChessboard& p)
     if (!DropFiguresFromUnblockList(p)) {
         DropUnblockHeuristic(p);
         if (X.m_bHeuristicsFallback)
-            X.m_bUnblockRelaxedAway = 1;
+            X.m_unblockState.m_bUnblockRelaxedAway = 1;
     }
     return EndStep(p);
 }
 
 bool HasUnblockHeuristic(const TChessboard& p)
 {
-    return Has(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_bUnblockDynamicActive;
+    return Has(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_unblockState.m_bUnblockDynamicActive;
 }
 
 // ---- The strict edge ----
@@ -250,20 +250,20 @@ bool AllowsEdgeExceptions(TChessboard& p)
 std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (Has(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_nBlockingFigures > 2) {
+    if (Has(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_unblockState.m_nBlockingFigures > 2) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
-        X.m_bUnblockRestorePending = 1;
+        X.m_unblockState.m_bUnblockRestorePending = 1;
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (X.m_bEdgeAlmostStrict == 0 && AllowsEdgeExceptions(p)) {
-        X.m_bEdgeAlmostStrict = 1;
+    if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && AllowsEdgeExceptions(p)) {
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (BlackKingEdgeDistance(p) == 0) {
-        X.m_bEdgeStrict = 0;
-        if (X.m_ucMobileBlackMen >= 2) {
+        X.m_heuristicParams.m_bEdgeStrict = 0;
+        if (X.m_choiceState.m_ucMobileBlackMen >= 2) {
             const bool bHeavyPair = !HasStatus(p, kStatusChosenByMaterial) &&
                                     p.m_nWhiteQueens + p.m_nWhiteRooks == 2 && p.m_nWhiteBishops != 0 &&
                                     !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
@@ -384,8 +384,8 @@ bool LeavesUnblockForExtEdge(TChessboard& p)
 DWORD ExtEdgeStep(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (X.m_bExtEdgeStrict) {
-        X.m_bExtEdgeStrict = 0;
+    if (X.m_heuristicParams.m_bExtEdgeStrict) {
+        X.m_heuristicParams.m_bExtEdgeStrict = 0;
         return EndStep(p);
     }
     Remove(p, SH_KEEPKINGWITHINEXTEDGE);
@@ -408,7 +408,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         p.m_dwHeurParams = ComputeHeurParams(p);
         // First-move workers relax their own positions at the same time and
         // all of them may ask for the problem's closing pass.
-        if (!X.m_bSeaSnakeNoClosingPass && Q != nullptr)
+        if (!X.m_seaSnakeState.m_bSeaSnakeNoClosingPass && Q != nullptr)
             Q->m_bPassWithoutHeuristics.store(1, std::memory_order_relaxed);
         return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
     }
@@ -421,48 +421,48 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         Remove(p, SH_KEEPKINGNEARCORNER);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict && X.m_bEdgeAlmostStrict && X.m_bEdgeStrictWithFlights) {
+    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict && X.m_heuristicParams.m_bEdgeAlmostStrict && X.m_choiceState.m_bEdgeStrictWithFlights) {
         Remove(p, SH_KEEPKINGONTHEEDGE);
         Add(p, SH_ASSERTBLACKKINGSURROUNDED);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if ((X.m_bUnblockPartialDrop || HasUnblockHeuristic(p)) && X.m_cRootFreeBlackFigures > 2)
+    if ((X.m_unblockState.m_bUnblockPartialDrop || HasUnblockHeuristic(p)) && X.m_choiceState.m_cRootFreeBlackFigures > 2)
         return UnblockListStep(p);
     if (Has(p, SH_DONTLEAVEMAINDIAGONAL)) {
         Remove(p, SH_DONTLEAVEMAINDIAGONAL);
         return EndStep(p);
     }
-    const bool bEdgeAndUnblock = Has(p, SH_KEEPKINGONTHEEDGE) && Has(p, SH_DONTLETFIGUREUNBLOCK) && X.m_bEdgeStrict;
+    const bool bEdgeAndUnblock = Has(p, SH_KEEPKINGONTHEEDGE) && Has(p, SH_DONTLETFIGUREUNBLOCK) && X.m_heuristicParams.m_bEdgeStrict;
     if (Has(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
         IsBlackKingRingHeldByBlackMen(p)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
-            X.m_bKeyFigureSwapPending = 1;
+            X.m_choiceState.m_bKeyFigureSwapPending = 1;
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict)
+    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict)
         if (const std::optional<DWORD> result = StrictEdgeSteps(p, bRestored))
             return *result;
-    if (X.m_bUnblockPartialDrop && HasUnblockHeuristic(p))
+    if (X.m_unblockState.m_bUnblockPartialDrop && HasUnblockHeuristic(p))
         return UnblockListStep(p);
     if (Has(p, SH_KEYWHITEFIGURE)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
-            X.m_bKeyFigureSwapPending = 1;
+            X.m_choiceState.m_bKeyFigureSwapPending = 1;
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (X.m_bQueenCheckTwiceUndecided && Has(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
+    if (X.m_choiceState.m_bQueenCheckTwiceUndecided && Has(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
         Remove(p, SH_DONTLETBLACKQUEENCHECKTWICE);
         return EndStep(p);
     }
-    if (X.m_bPromotedQueenWhiteStrong && Has(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
+    if (X.m_choiceState.m_bPromotedQueenWhiteStrong && Has(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
         Remove(p, SH_DONTLETPROMOTEDQUEENMOVE);
         return EndStep(p);
     }
-    if (X.m_nBlockingFigures != 0 && X.m_nEffParam == 0) {
-        X.m_nEffParam = 1;
+    if (X.m_unblockState.m_nBlockingFigures != 0 && X.m_unblockState.m_nEffParam == 0) {
+        X.m_unblockState.m_nEffParam = 1;
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
@@ -475,8 +475,8 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         return EndStep(p);
     }
     if (Has(p, SH_ASSERTBLACKKINGSURROUNDED)) {
-        if (X.m_bSurroundedStrict)
-            X.m_bSurroundedStrict = 0;
+        if (X.m_heuristicParams.m_bSurroundedStrict)
+            X.m_heuristicParams.m_bSurroundedStrict = 0;
         else
             Remove(p, SH_ASSERTBLACKKINGSURROUNDED);
         return EndStep(p);
@@ -525,7 +525,7 @@ DWORD RelaxThroughParent(TChessboard& p)
 std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (!X.m_bKeyFigureSwapPending)
+    if (!X.m_choiceState.m_bKeyFigureSwapPending)
         return std::nullopt;
     if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
@@ -535,7 +535,7 @@ std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
     }
     Add(p, SH_DONTLETFIGUREUNBLOCK);
     Remove(p, SH_KEYWHITEFIGURE);
-    X.m_bKeyFigureSwapPending = 0;
+    X.m_choiceState.m_bKeyFigureSwapPending = 0;
     return std::nullopt;
 }
 
@@ -547,7 +547,7 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
         return kNothingLeft;
     const TRelaxationLogScope log(p);
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_bUnblockRelaxedAway = 0;
+    X.m_unblockState.m_bUnblockRelaxedAway = 0;
     if (!X.m_bRelaxHeuristics) {
         p.m_dwSpecialHeuristics = 0;
         p.m_dwHeurParams = 0;
@@ -556,11 +556,11 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     if (!p.IsWhiteToMove())
         return RelaxThroughParent(p);
 
-    X.m_nRelaxationStep = static_cast<BYTE>(X.m_nRelaxationStep + 1);
-    const int n = X.m_nRelaxationStep;
+    X.m_choiceState.m_nRelaxationStep = static_cast<BYTE>(X.m_choiceState.m_nRelaxationStep + 1);
+    const int n = X.m_choiceState.m_nRelaxationStep;
     bool bRestored = false;
-    if (X.m_bUnblockRestorePending) {
-        X.m_bUnblockRestorePending = 0;
+    if (X.m_unblockState.m_bUnblockRestorePending) {
+        X.m_unblockState.m_bUnblockRestorePending = 0;
         Add(p, SH_DONTLETFIGUREUNBLOCK);
         bRestored = true;
     }
@@ -574,36 +574,36 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
 bool DropFiguresFromUnblockList(TChessboard& board)
 {
     TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_ucUnblockDropCount == 0 || X->m_nBlockingFigures == 0)
+    if (X == nullptr || X->m_unblockState.m_ucUnblockDropCount == 0 || X->m_unblockState.m_nBlockingFigures == 0)
         return false;
     bool bDropped = false;
-    for (int i = 0; i < X->m_ucUnblockDropCount && i < static_cast<int>(sizeof X->m_aUnblockDropSquares); ++i) {
-        const BYTE square = X->m_aUnblockDropSquares[i];
-        const int count = std::min<int>(X->m_nBlockingFigures, sizeof X->m_aBlockingFigureSquares);
-        BYTE* const list = X->m_aBlockingFigureSquares;
+    for (int i = 0; i < X->m_unblockState.m_ucUnblockDropCount && i < static_cast<int>(sizeof X->m_unblockState.m_aUnblockDropSquares); ++i) {
+        const BYTE square = X->m_unblockState.m_aUnblockDropSquares[i];
+        const int count = std::min<int>(X->m_unblockState.m_nBlockingFigures, sizeof X->m_unblockState.m_aBlockingFigureSquares);
+        BYTE* const list = X->m_unblockState.m_aBlockingFigureSquares;
         BYTE* const found = std::find(list, list + count, square);
         if (found == list + count)
             continue;
         std::swap(*found, list[count - 1]);
         if (!bDropped)
-            X->m_nBlockingFiguresSaved = X->m_nBlockingFigures;
+            X->m_unblockState.m_nBlockingFiguresSaved = X->m_unblockState.m_nBlockingFigures;
         bDropped = true;
-        --X->m_nBlockingFigures;
+        --X->m_unblockState.m_nBlockingFigures;
     }
-    X->m_ucUnblockDropCount = 0;
-    return bDropped && X->m_nBlockingFigures > 0;
+    X->m_unblockState.m_ucUnblockDropCount = 0;
+    return bDropped && X->m_unblockState.m_nBlockingFigures > 0;
 }
 
 bool DropMinorPiecesFromUnblockList(TChessboard& board)
 {
     TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_nBlockingFigures <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->m_bHasMoveHistory))
+    if (X == nullptr || X->m_unblockState.m_nBlockingFigures <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->m_bHasMoveHistory))
         return false;
     std::set<BYTE> kept;
     bool bQueen = false, bMinor = false;
-    const int count = std::min<int>(X->m_nBlockingFigures, sizeof X->m_aBlockingFigureSquares);
+    const int count = std::min<int>(X->m_unblockState.m_nBlockingFigures, sizeof X->m_unblockState.m_aBlockingFigureSquares);
     for (int i = 0; i < count; ++i) {
-        const BYTE square = X->m_aBlockingFigureSquares[i];
+        const BYTE square = X->m_unblockState.m_aBlockingFigureSquares[i];
         const BYTE man = square < 64 ? board.m_aBoard[square] : BYTE{PIECE_EMPTY};
         if (man == BLACK_BISHOP || man == BLACK_KNIGHT) {
             bMinor = true;
@@ -614,15 +614,15 @@ bool DropMinorPiecesFromUnblockList(TChessboard& board)
     }
     if (!bQueen || !bMinor)
         return false;
-    X->m_nBlockingFiguresSaved = X->m_nBlockingFigures;
-    X->m_nBlockingFigures = 0;
+    X->m_unblockState.m_nBlockingFiguresSaved = X->m_unblockState.m_nBlockingFigures;
+    X->m_unblockState.m_nBlockingFigures = 0;
     std::fill(std::begin(board.m_aBlockingFigureSquares), std::end(board.m_aBlockingFigureSquares), BYTE{255});
-    std::fill(std::begin(X->m_aBlockingFigureSquares), std::end(X->m_aBlockingFigureSquares), BYTE{0});
+    std::fill(std::begin(X->m_unblockState.m_aBlockingFigureSquares), std::end(X->m_unblockState.m_aBlockingFigureSquares), BYTE{0});
     for (const BYTE square : kept) {
-        board.m_aBlockingFigureSquares[X->m_nBlockingFigures] = square;
-        X->m_aBlockingFigureSquares[X->m_nBlockingFigures] = square;
-        ++X->m_nBlockingFigures;
+        board.m_aBlockingFigureSquares[X->m_unblockState.m_nBlockingFigures] = square;
+        X->m_unblockState.m_aBlockingFigureSquares[X->m_unblockState.m_nBlockingFigures] = square;
+        ++X->m_unblockState.m_nBlockingFigures;
     }
-    X->m_ucUnblockMinorCount = 0;
+    X->m_unblockState.m_ucUnblockMinorCount = 0;
     return true;
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-const TSeaSnakeDescriptor& Descriptor(const TChessboard& b) { return b.m_pSearchContext->m_seaSnake; }
+const TSeaSnakeDescriptor& Descriptor(const TChessboard& b) { return b.m_pSearchContext->m_seaSnakeState.m_seaSnake; }
 
 bool IsPendulumField(const TSeaSnakeDescriptor& d, int square)
 {
@@ -133,7 +133,7 @@ bool IsCheckerMoveMet(const TChessboard& before, TChessboard& after, int e, int 
     if (HasCheckingMoveWithSingleEscape(after, e, v))
         return true;
     const int n = DepthAfterCheckerMove(before, e);
-    if (X.m_nSeaSnakePromotionAllowance == 0 || !HasBlackPawnOnLowestRanks(after))
+    if (X.m_seaSnakeState.m_nSeaSnakePromotionAllowance == 0 || !HasBlackPawnOnLowestRanks(after))
         return false;
     return SearchShortMateWithRepetitionRules(after, n, e, v);
 }

@@ -315,9 +315,9 @@ TSeaSnakeDescriptor AnalyseBlackFigureBlockade(TChessboard& board, TSeaSnakeList
         return passed == nullptr ? TSeaSnakeDescriptor{} : AnalyseBlackFigureBlockade(*passed, lists, true);
     }
     TSearchContext& X = *board.m_pSearchContext;
-    TBlockadeRun run{board, lists, TSeaSnakeDescriptor{}, X.m_bSeaSnakeManual != 0, bDeep};
+    TBlockadeRun run{board, lists, TSeaSnakeDescriptor{}, X.m_seaSnakeState.m_bSeaSnakeManual != 0, bDeep};
     if (run.bManual)
-        run.d = X.m_seaSnake;
+        run.d = X.m_seaSnakeState.m_seaSnake;
     else if (board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) && !HasFreePawnPairBesideBlackKing(board))
         return TSeaSnakeDescriptor{};
     CollectTiedFigures(run);
@@ -326,7 +326,7 @@ TSeaSnakeDescriptor AnalyseBlackFigureBlockade(TChessboard& board, TSeaSnakeList
         CheckPendulumDefenders(run);
     if (!run.bFailed && run.pawnCandidates.Count() > 0 && run.d.m_ucPendulumSquare2 < 64)
         CheckPawnCandidates(run);
-    X.m_aSeaSnakeUnresolvedFigures = lists.unresolved;
+    X.m_seaSnakeState.m_aSeaSnakeUnresolvedFigures = lists.unresolved;
     if (run.bFailed)
         run.d.m_ucPendulumSquare2 = NO_SQUARE;
     return run.d;

@@ -45,7 +45,7 @@ int ParityPlan(const TPlanInput& in) { return (in.q + KingDistance(in.king, in.a
 int PendulumParity(const TChessboard& board, const TSeaSnakeDescriptor& d, BYTE pendulum)
 {
     const int field1 = d.m_ucPendulumSquare1;
-    if (board.m_pSearchContext->m_bSeaSnakeUseList && pendulum < 64)
+    if (board.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeUseList && pendulum < 64)
         return KingDistance(field1, pendulum) % 2 == 0 ? 1 : 0;
     return IsBlackPiece(board.m_aBoard[field1]) ? 1 : 0;
 }
@@ -116,7 +116,7 @@ BYTE WalkStepOverFieldSet(TChessboard& board, const TKingFieldSet& set, int king
 bool IsStoredMate(TChessboard& board)
 {
     const TSearchContext& X = *board.m_pSearchContext;
-    const bool bNested = X.m_nQuickerMateNesting != 0 && X.m_shQuickerMateExtraGain > 0;
+    const bool bNested = X.m_quickerMateState.m_nQuickerMateNesting != 0 && X.m_quickerMateState.m_shQuickerMateExtraGain > 0;
     if (board.m_shPliesAtStart <= 9 || board.m_pParent == nullptr || (board.m_shPliesLeft <= 2 && !bNested))
         return false;
     return shortmates::ProbeAtDeepLevel(board, board.m_shPliesLeft, 0xFFFF) == SEARCH_MATE;
@@ -187,7 +187,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
                            BYTE* routeStep)
 {
     const TSearchContext& X = *board.m_pSearchContext;
-    const TSeaSnakeDescriptor& d = X.m_seaSnake;
+    const TSeaSnakeDescriptor& d = X.m_seaSnakeState.m_seaSnake;
     const int king = board.WhiteKingSquare();
     if (king < 0 || d.m_ucApproachSquare >= 64 || d.m_ucPendulumSquare1 >= 64)
         return 0;
@@ -202,7 +202,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
         return static_cast<BYTE>(ParityPlan(in));
 
     // The open black pawns near the watch squares.
-    const TSquareList65& watch = X.m_aSeaSnakeWatchSquares;
+    const TSquareList65& watch = X.m_seaSnakeState.m_aSeaSnakeWatchSquares;
     TSquareList24 pawns;
     const bool c = CollectOpenBlackPawnsNearSquares(board, watch.Count(), watch.begin(), fieldSet->weights, pawns);
     push = HasWhitePawnOn(board, watch.begin(), watch.Count()) ? 1 : 0;
@@ -221,7 +221,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
         if (h == -1 || s == kKingFieldUnset)
             return static_cast<BYTE>(ParityPlan(in));
     }
-    if ((in.q + (h - 1) + in.p) % 2 == 0 && (!c || X.m_bSeaSnakeFigureCheck)) {
+    if ((in.q + (h - 1) + in.p) % 2 == 0 && (!c || X.m_seaSnakeState.m_bSeaSnakeFigureCheck)) {
         if (routeStep != nullptr)
             *routeStep = static_cast<BYTE>(s);
         return 0;

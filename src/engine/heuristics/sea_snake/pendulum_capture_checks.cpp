@@ -14,7 +14,7 @@
 
 namespace {
 
-const TSeaSnakeDescriptor& Descriptor(const TChessboard& b) { return b.m_pSearchContext->m_seaSnake; }
+const TSeaSnakeDescriptor& Descriptor(const TChessboard& b) { return b.m_pSearchContext->m_seaSnakeState.m_seaSnake; }
 
 bool HasRookBit(BYTE man) { return (man & TYPE_ROOK) != 0; }
 bool HasBishopBit(BYTE man) { return (man & TYPE_BISHOP) != 0; }
@@ -128,7 +128,7 @@ bool IsCaptureOfPendulumManAcceptable(const TChessboard& board, int pendulum, in
     const int bk = board.BlackKingSquare();
     if (bk >= 0 && KingDistance(pendulum, bk) == 1)
         return false;
-    if (!board.m_pSearchContext->m_aSeaSnakeKeptWhiteMen.Contains(static_cast<BYTE>(capturer))) {
+    if (!board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeKeptWhiteMen.Contains(static_cast<BYTE>(capturer))) {
         if (capturer == board.WhiteKingSquare()) {
             if (!board.IsSquareAttackedByBlack(SquareFile(pendulum), SquareRank(pendulum)))
                 return true;

@@ -58,11 +58,11 @@ bool HasZugzwangShapeForFewMovers(TChessboard& b)
 void StoreAcceptedLists(TChessboard& b, const TSeaSnakeLists& lists, const TSeaSnakeTargetSets& targetSets)
 {
     TSearchContext& X = *b.m_pSearchContext;
-    X.m_aSeaSnakeTiedFigures = lists.tiedFigures;
-    X.m_aSeaSnakeGuards = lists.guards;
-    X.m_aSeaSnakeBreakSquares = lists.breakSquares;
-    X.m_aSeaSnakePawnMateSquares = lists.pawnMateSquares;
-    X.m_cSeaSnakeVariant = lists.variant;
+    X.m_seaSnakeState.m_aSeaSnakeTiedFigures = lists.tiedFigures;
+    X.m_seaSnakeState.m_aSeaSnakeGuards = lists.guards;
+    X.m_seaSnakeState.m_aSeaSnakeBreakSquares = lists.breakSquares;
+    X.m_seaSnakeState.m_aSeaSnakePawnMateSquares = lists.pawnMateSquares;
+    X.m_seaSnakeState.m_cSeaSnakeVariant = lists.variant;
     if (b.m_pProblem != nullptr)
         b.m_pProblem->m_seaSnakeTargetSets = targetSets;
 }
@@ -170,7 +170,7 @@ TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingT
     else
         d.m_ucApproachSquare = route.size() >= 2 ? route[route.size() - 2].square : NO_SQUARE;
     if (!d.IsSet()) {
-        board.m_pSearchContext->m_bSeaSnakeIncomplete = 1;
+        board.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeIncomplete = 1;
         return d;
     }
     StoreAcceptedLists(board, lists, targetSets);
@@ -180,7 +180,7 @@ TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingT
     CollectPawnsBoxingInBlackBishops(board);
     DescribePendulumMan(board, d);
     if (!d.IsSet())
-        board.m_pSearchContext->m_bSeaSnakeIncomplete = 1;
+        board.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeIncomplete = 1;
     return d;
 }
 

@@ -42,17 +42,17 @@ struct TSeaSnakeSnapshot {
 
     void Take(const TSearchContext& X)
     {
-        tiedFigures = X.m_aSeaSnakeTiedFigures;
-        guards = X.m_aSeaSnakeGuards;
-        breakSquares = X.m_aSeaSnakeBreakSquares;
-        pawnMateSquares = X.m_aSeaSnakePawnMateSquares;
+        tiedFigures = X.m_seaSnakeState.m_aSeaSnakeTiedFigures;
+        guards = X.m_seaSnakeState.m_aSeaSnakeGuards;
+        breakSquares = X.m_seaSnakeState.m_aSeaSnakeBreakSquares;
+        pawnMateSquares = X.m_seaSnakeState.m_aSeaSnakePawnMateSquares;
     }
     void Restore(TSearchContext& X) const
     {
-        X.m_aSeaSnakeTiedFigures = tiedFigures;
-        X.m_aSeaSnakeGuards = guards;
-        X.m_aSeaSnakeBreakSquares = breakSquares;
-        X.m_aSeaSnakePawnMateSquares = pawnMateSquares;
+        X.m_seaSnakeState.m_aSeaSnakeTiedFigures = tiedFigures;
+        X.m_seaSnakeState.m_aSeaSnakeGuards = guards;
+        X.m_seaSnakeState.m_aSeaSnakeBreakSquares = breakSquares;
+        X.m_seaSnakeState.m_aSeaSnakePawnMateSquares = pawnMateSquares;
     }
 };
 
@@ -85,13 +85,13 @@ bool SameSets(const TSeaSnakeTargetSets& a, const TSeaSnakeTargetSets& b)
 // and target sets.
 bool EqualsStored(const TDetection& run)
 {
-    const TSquareList65& tied = run.X.m_aSeaSnakeTiedFigures;
+    const TSquareList65& tied = run.X.m_seaSnakeState.m_aSeaSnakeTiedFigures;
     if (tied.Count() != run.snapshot.tiedFigures.Count())
         return false;
     for (const BYTE s : run.snapshot.tiedFigures)
         if (!tied.Contains(s))
             return false;
-    return TSquareList24::IsSameSet(run.X.m_aSeaSnakeGuards, run.snapshot.guards) &&
+    return TSquareList24::IsSameSet(run.X.m_seaSnakeState.m_aSeaSnakeGuards, run.snapshot.guards) &&
            SameSets(run.problem.m_seaSnakeTargetSets, run.targetSets);
 }
 
@@ -130,7 +130,7 @@ TChessboard* DescribeAfterMove(TChessboard& root, const TMove& move, TSeaSnakeDe
     TSearchContext& X = *root.m_pSearchContext;
     const bool inCheck = v->m_chBlackKingChecker != NO_CHECKER;
     if (!inCheck) {
-        d = ComputeSeaSnakeDescriptor(*v, X.m_seaSnakeKingTable, route);
+        d = ComputeSeaSnakeDescriptor(*v, X.m_seaSnakeState.m_seaSnakeKingTable, route);
         if (d.IsSet())
             return v;
         if (!IsMateInOneAfterBlackPass(*v))
@@ -145,7 +145,7 @@ TChessboard* DescribeAfterMove(TChessboard& root, const TMove& move, TSeaSnakeDe
     if (MakeBlackMove(*q, reply) != BLACK_MOVE_MADE)
         return nullptr;
     route.clear();
-    d = ComputeSeaSnakeDescriptor(*q, X.m_seaSnakeKingTable, route);
+    d = ComputeSeaSnakeDescriptor(*q, X.m_seaSnakeState.m_seaSnakeKingTable, route);
     return d.IsSet() ? q : nullptr;
 }
 
@@ -155,8 +155,8 @@ void Store(TDetection& run, const TMove& move, const TSeaSnakeDescriptor& d, con
     if (!d.IsOpen())
         run.storedIndex = tracedSquare == NO_SQUARE ? 0 : RouteIndexOf(route, tracedSquare);
     run.problem.m_seaSnakeFirstMoves.insert(move);
-    run.X.m_seaSnake = d;
-    run.X.m_seaSnakeRoute = route;
+    run.X.m_seaSnakeState.m_seaSnake = d;
+    run.X.m_seaSnakeState.m_seaSnakeRoute.Assign(route);
     run.snapshot.Take(run.X);
     run.targetSets = run.problem.m_seaSnakeTargetSets;
     run.bFound = true;
@@ -517,7 +517,7 @@ void CollectPawnsBoxingInBlackBishops(TChessboard& board)
 {
     if (board.m_pSearchContext == nullptr)
         return;
-    TSquareList24& pawns = board.m_pSearchContext->m_aSeaSnakeBlockingPawns;
+    TSquareList24& pawns = board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeBlockingPawns;
     pawns.Clear();
     auto boxedBishop = [&](int f, int r) {
         if (!OnBoard(f, r) || board.m_aBoard[MakeSquare(f, r)] != BLACK_BISHOP)

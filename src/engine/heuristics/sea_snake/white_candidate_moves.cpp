@@ -25,9 +25,9 @@ namespace {
 constexpr int kFallbackSearchPlies = 14;
 
 // Plies left at or below which a node takes all of White's moves.
-int DepthLimit(const TSearchContext& X)
+int DepthLimit(const TSeaSnakeState& snake)
 {
-    return 2 * (X.m_nSeaSnakePromotionAllowance + static_cast<int>(X.m_cSeaSnakeVariant)) + 5;
+    return 2 * (snake.m_nSeaSnakePromotionAllowance + static_cast<int>(snake.m_cSeaSnakeVariant)) + 5;
 }
 
 TSeaSnakeCandidates AllWhiteMovesWithoutSeaSnake(TSeaSnakeCandidateCall& call)
@@ -48,7 +48,7 @@ void RecordFreedPawn(TSeaSnakeCandidateCall& call)
         return;
     const int below = last.from - 8;
     if (b.m_aBoard[below] == WHITE_PAWN)
-        call.context.m_aSeaSnakeRecordedArrivals.AddUnique(static_cast<BYTE>(below));
+        call.context.m_seaSnakeState.m_aSeaSnakeRecordedArrivals.AddUnique(static_cast<BYTE>(below));
 }
 
 // The pendulum man has just left its two squares.
@@ -74,7 +74,7 @@ TCandidateAnswer ApplyEscapedPendulumManRule(TSeaSnakeCandidateCall& call)
         return std::nullopt;
     if (FindMateInTwoByCheckingMove(b))
         return call.MateWithMove(call.context.m_movePatternMate);
-    if (call.context.m_bSeaSnakeSurroundedKing) {
+    if (call.context.m_seaSnakeState.m_bSeaSnakeSurroundedKing) {
         const DWORD mask = (b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE | SH_KEEPKINGONTHEEDGE)) |
                            SH_ASSERTBLACKKINGSURROUNDED;
         const THeuristicMaskGuard surrounded(b, mask);
@@ -131,7 +131,7 @@ bool SearchFallbackMate(TChessboard& b)
 // --- the call's state and the shared operations ---
 
 TSeaSnakeCandidateCall::TSeaSnakeCandidateCall(TChessboard& position, TMove* out)
-    : board(position), context(*position.m_pSearchContext), snake(position.m_pSearchContext->m_seaSnake), moves(out)
+    : board(position), context(*position.m_pSearchContext), snake(position.m_pSearchContext->m_seaSnakeState.m_seaSnake), moves(out)
 {
     P = board.m_pParent;
     G = P != nullptr ? P->m_pParent : nullptr;
@@ -259,7 +259,7 @@ TSeaSnakeCandidates RunSeaSnakeFallback(TSeaSnakeCandidateCall& call)
 TSeaSnakeCandidates GenerateWhiteCandidateMoves(TChessboard& board, TMove* moves)
 {
     TSeaSnakeCandidateCall call(board, moves);
-    if (board.m_shPliesLeft <= DepthLimit(call.context))
+    if (board.m_shPliesLeft <= DepthLimit(call.context.m_seaSnakeState))
         return AllWhiteMovesWithoutSeaSnake(call);
     RecordFreedPawn(call);
     ClearStatus(board, kStatusSeaSnakeDeviation);

@@ -30,48 +30,48 @@ void ResetContextForChoice(TChessboard& position)
     X.ResetPlyArrays();
     X.m_shSideIndex = 0xFFFF;
 
-    X.m_bEdgeStrict = 1;
-    X.m_bEdgeAlmostStrict = 0;
-    X.m_bExtEdgeStrict = 0;
-    X.m_bSurroundedStrict = 0;
-    X.m_cNearCornerLimit = 0;
-    X.m_ucExtEdgeC = 0;
-    X.m_bExtEdgeA = 0;
-    X.m_bEdgeInclCorner = 0;
-    X.m_ucDontLoseAnyFiguresMode = 0;
-    X.m_bSaveQueenRookGeneral = 1;
-    X.m_sqMainDiagonal = 0xFF;
-    X.m_nVerifyHeuristicsSource = -1;
+    X.m_heuristicParams.m_bEdgeStrict = 1;
+    X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
+    X.m_heuristicParams.m_bExtEdgeStrict = 0;
+    X.m_heuristicParams.m_bSurroundedStrict = 0;
+    X.m_heuristicParams.m_cNearCornerLimit = 0;
+    X.m_heuristicParams.m_ucExtEdgeC = 0;
+    X.m_heuristicParams.m_bExtEdgeA = 0;
+    X.m_heuristicParams.m_bEdgeInclCorner = 0;
+    X.m_heuristicParams.m_ucDontLoseAnyFiguresMode = 0;
+    X.m_heuristicParams.m_bSaveQueenRookGeneral = 1;
+    X.m_heuristicParams.m_sqMainDiagonal = 0xFF;
+    X.m_forcedMateState.m_nVerifyHeuristicsSource = -1;
 
-    X.m_bApplyUnblockDynamically = 1;
-    X.m_bUnblockDynamicActive = 0;
-    X.m_bUnblockRelaxedAway = 0;
-    X.m_bUnblockRestorePending = 0;
-    X.m_bKeyFigureSwapPending = 0;
-    X.m_bUnblockPawnsAllowed = 0;
-    X.m_bUnblockListAtRoot = 0;
+    X.m_unblockState.m_bApplyUnblockDynamically = 1;
+    X.m_unblockState.m_bUnblockDynamicActive = 0;
+    X.m_unblockState.m_bUnblockRelaxedAway = 0;
+    X.m_unblockState.m_bUnblockRestorePending = 0;
+    X.m_choiceState.m_bKeyFigureSwapPending = 0;
+    X.m_unblockState.m_bUnblockPawnsAllowed = 0;
+    X.m_unblockState.m_bUnblockListAtRoot = 0;
 
-    X.m_nRelaxationStep = 0;
-    X.m_bQueenCheckTwiceUndecided = 0;
-    X.m_bEdgeStrictWithFlights = 0;
-    X.m_bPromotedQueenWhiteStrong = 0;
-    X.m_bEdgeRelaxedByMaterial = 0;
-    X.m_bUnblockPartialDrop = 0;
-    X.m_ucUnblockDropCount = 0;
+    X.m_choiceState.m_nRelaxationStep = 0;
+    X.m_choiceState.m_bQueenCheckTwiceUndecided = 0;
+    X.m_choiceState.m_bEdgeStrictWithFlights = 0;
+    X.m_choiceState.m_bPromotedQueenWhiteStrong = 0;
+    X.m_choiceState.m_bEdgeRelaxedByMaterial = 0;
+    X.m_unblockState.m_bUnblockPartialDrop = 0;
+    X.m_unblockState.m_ucUnblockDropCount = 0;
     X.m_bKingOnEdgeFirst = 0;
 
-    X.m_bSeaSnakeManual = 0;
-    X.m_bSeaSnakeIncomplete = 0;
-    X.m_bSeaSnakeNoClosingPass = 0;
-    X.m_cSeaSnakeVariant = 0;
+    X.m_seaSnakeState.m_bSeaSnakeManual = 0;
+    X.m_seaSnakeState.m_bSeaSnakeIncomplete = 0;
+    X.m_seaSnakeState.m_bSeaSnakeNoClosingPass = 0;
+    X.m_seaSnakeState.m_cSeaSnakeVariant = 0;
     if (TChessProblem* Q = position.m_pProblem)
         Q->m_seaSnakeFirstMoves.clear();
 
-    X.m_nSingleQueenPatternMode = 0xFF;
-    X.m_aSingleQueenStayList.Clear();
-    X.m_aSingleQueenSecondList.Clear();
+    X.m_singleQueenState.m_nSingleQueenPatternMode = 0xFF;
+    X.m_singleQueenState.m_aSingleQueenStayList.Clear();
+    X.m_singleQueenState.m_aSingleQueenSecondList.Clear();
 
-    X.m_bBlackPawnsHeldByBishop = 0;
+    X.m_choiceState.m_bBlackPawnsHeldByBishop = 0;
     X.m_pfnMaterialGainTest = nullptr;
 }
 
@@ -146,7 +146,7 @@ WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, st
     TChoiceRun run(firstMoves);
     run.bRegisterAtStart = HasStatus(board, kStatusGlobalRegister);
     ResetContextForChoice(board);
-    board.m_pSearchContext->m_bRootPromotionForced = IsPawnPromotionForcedAgainstEveryBlackMove(board) ? 1 : 0;
+    board.m_pSearchContext->m_choiceState.m_bRootPromotionForced = IsPawnPromotionForcedAgainstEveryBlackMove(board) ? 1 : 0;
     run.values = ComputeChoiceValues(board);
 
     ApplyOpeningRules(board, run);

@@ -149,16 +149,16 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
     const bool bKnight = figure >= 0 && run.p.m_aBoard[figure] == BLACK_KNIGHT;
     const auto chooseCaptureKnight = [&](WORD extEdgeD) {
         run.Add(SH_CAPTUREKNIGHT);
-        run.X.m_bCaptureKnightMode = 0;
-        run.X.m_ucExtEdgeC = 1;
-        run.X.m_usExtEdgeD = extEdgeD;
+        run.X.m_choiceState.m_bCaptureKnightMode = 0;
+        run.X.m_heuristicParams.m_ucExtEdgeC = 1;
+        run.X.m_heuristicParams.m_usExtEdgeD = extEdgeD;
     };
     if (m.WR == 1 && m.WP == 0) {
         if (m.wf == 1) {
             run.bLoneRookAttack = true;
             if (!bKnight) {
-                run.X.m_ucExtEdgeC = 1;
-                run.X.m_usExtEdgeD = 1;
+                run.X.m_heuristicParams.m_ucExtEdgeC = 1;
+                run.X.m_heuristicParams.m_usExtEdgeD = 1;
             } else if (run.p.CanBlackKingMove(m.kf, m.kr)) {
                 chooseCaptureKnight(3);
             }
@@ -169,8 +169,8 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
         }
     }
     if (figure >= 0 && run.p.m_aBoard[figure] == BLACK_ROOK && m.wf == 1 && m.wq == 1) {
-        run.X.m_ucExtEdgeC = 1;
-        run.X.m_usExtEdgeD = 0;
+        run.X.m_heuristicParams.m_ucExtEdgeC = 1;
+        run.X.m_heuristicParams.m_usExtEdgeD = 0;
     }
 }
 
@@ -187,7 +187,7 @@ void ApplyTwoMinorPiecesRule(TMaterialRun& run)
     if (m.WN != 2 || m.B - k > 0)
         run.Add(SH_DONTLOSEANYFIGURES);
     if (m.bQueenTrapped)
-        run.X.m_bWhiteQueenTrappedAtChoice = 1;
+        run.X.m_choiceState.m_bWhiteQueenTrappedAtChoice = 1;
 }
 
 void ApplyRookAndBishopsRule(TMaterialRun& run)
@@ -230,8 +230,8 @@ void ApplyOneColourRules(TMaterialRun& run)
             IsBlackBishopConfinedByPawnChains(run.p, SquareFile(bishop), SquareRank(bishop), pawns, region)) {
             run.Add(SH_ONECOLORPLAYPOSSIBLE);
             SetOneColourMode(run.p, ONE_COLOUR_SEPARATED_BISHOP);
-            run.X.m_aSeparatedBishopWall = pawns;
-            run.X.m_aSeparatedBishopCage = region;
+            run.X.m_choiceState.m_aSeparatedBishopWall = pawns;
+            run.X.m_choiceState.m_aSeparatedBishopCage = region;
         }
     }
     if (!run.Has(SH_ONECOLORPLAYPOSSIBLE) && m.WB == 1 && run.p.m_aWhiteBishopSquares[0] < 64 &&
@@ -336,10 +336,10 @@ void ApplyEdgeKingRule(TMaterialRun& run)
     run.Add(SH_KEEPKINGONTHEEDGE);
     if (!m.bCorner) {
         if (m.wq == 0 && m.WR == 0)
-            run.X.m_bEdgeStrict = 0;
+            run.X.m_heuristicParams.m_bEdgeStrict = 0;
         return;
     }
-    run.X.m_bEdgeStrict = 1;
+    run.X.m_heuristicParams.m_bEdgeStrict = 1;
     const bool bTwoBishopsOnly = m.WB == 2 && m.WQ + m.WR + m.WN + m.WP == 0;
     if (!bTwoBishopsOnly || !run.p.m_bPieceSquaresValid)
         return;
@@ -347,7 +347,7 @@ void ApplyEdgeKingRule(TMaterialRun& run)
     for (const BYTE bishop : run.p.m_aWhiteBishopSquares) {
         if (bishop < 64 && IsOnLongDiagonal(bishop) && AreOnDiagonal(bishop, king)) {
             run.Add(SH_DONTLEAVEMAINDIAGONAL);
-            run.X.m_sqMainDiagonal = NO_SQUARE;
+            run.X.m_heuristicParams.m_sqMainDiagonal = NO_SQUARE;
             return;
         }
     }
@@ -401,7 +401,7 @@ void ApplyLongSolveRules(TMaterialRun& run)
 {
     const TMaterial& m = run.m;
     ApplyPromotedPieceRule(run);
-    if (m.wq + m.WR < 2 && (run.X.m_nBlockingFigures != 0 || run.X.m_nImmobileFigures != 0))
+    if (m.wq + m.WR < 2 && (run.X.m_unblockState.m_nBlockingFigures != 0 || run.X.m_immobilityState.m_nImmobileFigures != 0))
         ApplyDontLetFigureUnblock(run.p);
     const bool bLoneOrMinorAttack = m.wq + m.WR == 0 || m.WP + m.WB + m.WR + m.WQ + m.WN == 1;
     if (run.bMode1 && bLoneOrMinorAttack && !SkipsKingsNear(run))
@@ -445,7 +445,7 @@ void ApplyBlackPawnPairRule(TMaterialRun& run)
             bWhitePawnNear |= g >= 0 && g < 8 && whitePawnOnFile[g];
         if (!bWhitePawnNear && isFreeBelow(f) && isFreeBelow(f + 1)) {
             run.R |= kStatusBlackPassedPawnPair;
-            run.X.m_ucBlackPawnPairFile = static_cast<BYTE>(f);
+            run.X.m_choiceState.m_ucBlackPawnPairFile = static_cast<BYTE>(f);
             return;
         }
     }
@@ -476,7 +476,7 @@ void ApplyEdgeKingFewPiecesRule(TMaterialRun& run)
     const int startMen = Q->m_census[6], startWhiteMen = Q->m_census[7];
     if ((startMen < 11 && m.wq + m.WR + m.BQ + m.BR <= 1 && !(m.wf == 0 && m.bf > 0)) ||
         (startWhiteMen == 2 && m.WP + m.WB > 0))
-        run.X.m_bEdgeKingFewPieces = 1;
+        run.X.m_choiceState.m_bEdgeKingFewPieces = 1;
 }
 
 // ---- Rule 11: clean-up ----
@@ -486,25 +486,25 @@ void ListBlackFiguresForTwoKnights(TMaterialRun& run)
 {
     TSearchContext& X = run.X;
     run.Remove(SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
-    for (int s = 0; s < 64 && static_cast<signed char>(X.m_nBlockingFigures) < 8; ++s) {
+    for (int s = 0; s < 64 && static_cast<signed char>(X.m_unblockState.m_nBlockingFigures) < 8; ++s) {
         if (!blacktrials::IsBlackOfficer(run.p.m_aBoard[s]))
             continue;
         const bool bListed = run.Has(SH_DONTLETFIGUREUNBLOCK);
         if (!bListed)
-            X.m_nBlockingFigures = 0;
+            X.m_unblockState.m_nBlockingFigures = 0;
         else if (std::find(std::begin(run.p.m_aBlockingFigureSquares), std::end(run.p.m_aBlockingFigureSquares), s) !=
                  std::end(run.p.m_aBlockingFigureSquares))
             continue;
-        const int i = X.m_nBlockingFigures;
-        run.p.m_aBlockingFigureSquares[i] = X.m_aBlockingFigureSquares[i] = X.m_aBlockingFigureRootSquares[i] =
+        const int i = X.m_unblockState.m_nBlockingFigures;
+        run.p.m_aBlockingFigureSquares[i] = X.m_unblockState.m_aBlockingFigureSquares[i] = X.m_unblockState.m_aBlockingFigureRootSquares[i] =
             static_cast<BYTE>(s);
-        ++X.m_nBlockingFigures;
-        X.m_bUnblockPartialDrop = 1;
+        ++X.m_unblockState.m_nBlockingFigures;
+        X.m_unblockState.m_bUnblockPartialDrop = 1;
         if (!bListed) {
             run.Add(SH_DONTLETFIGUREUNBLOCK);
-            X.m_bUnblockPawnsAllowed = 0;
-            X.m_bUnblockListAtRoot = run.p.IsRoot() ? 1 : 0;
-            X.m_usUnblockListPlies = run.p.m_shPliesLeft;
+            X.m_unblockState.m_bUnblockPawnsAllowed = 0;
+            X.m_unblockState.m_bUnblockListAtRoot = run.p.IsRoot() ? 1 : 0;
+            X.m_unblockState.m_usUnblockListPlies = run.p.m_shPliesLeft;
         }
     }
 }
@@ -519,16 +519,16 @@ void TryEdgeHeuristic(TMaterialRun& run)
     if (p.m_shPliesAtStart <= 23 || !run.Has(SH_KEEPKINGONTHEEDGE))
         return;
     const BYTE promoted = run.Has(SH_DONTLETPROMOTEDQUEENMOVE) ? 1 : 0;
-    if (RunWithTemporaryEdgeHeuristic(p, X.m_bEdgeStrict, X.m_bEdgeAlmostStrict, promoted, run.cache))
+    if (RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.m_bEdgeStrict, X.m_heuristicParams.m_bEdgeAlmostStrict, promoted, run.cache))
         return;
-    if (X.m_bEdgeAlmostStrict == 0 && RunWithTemporaryEdgeHeuristic(p, X.m_bEdgeStrict, 1, promoted, run.cache)) {
-        X.m_bEdgeAlmostStrict = 1;
+    if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.m_bEdgeStrict, 1, promoted, run.cache)) {
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
         return;
     }
-    X.m_bEdgeRelaxedByMaterial = 1;
-    if (X.m_bEdgeStrict) {
-        X.m_bEdgeStrict = 0;
-        if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_bEdgeAlmostStrict, 0, run.cache))
+    X.m_choiceState.m_bEdgeRelaxedByMaterial = 1;
+    if (X.m_heuristicParams.m_bEdgeStrict) {
+        X.m_heuristicParams.m_bEdgeStrict = 0;
+        if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_heuristicParams.m_bEdgeAlmostStrict, 0, run.cache))
             return;
     }
     run.Remove(SH_KEEPKINGONTHEEDGE);
@@ -551,7 +551,7 @@ void CleanUp(TMaterialRun& run)
         if (m.edge == 1 && !run.Has(kEdgeOrSurroundedHeuristics) && (m.WQ + m.WR > 0 || m.WN > 1))
             run.Add(SH_KEEPKINGWITHINEXTEDGE);
         if (run.Has(SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteMaterialSufficientForHeuristics(run.p))
-            run.X.m_bPromotedQueenWhiteStrong = 1;
+            run.X.m_choiceState.m_bPromotedQueenWhiteStrong = 1;
     }
     if (m.WQ + m.WR == 0 && m.WP == 0 && m.WN == 2 && m.WB == 0)
         ListBlackFiguresForTwoKnights(run);
@@ -581,9 +581,9 @@ WORD ChooseHeuristicsByMaterial(TChessboard& board, BYTE mode, bool bRegisterAll
         run.R |= kStatusBareBlackKing;
     if (m.bLow)
         run.R |= kStatusLowMaterial;
-    if (!run.X.m_bImmobilitySearchAtRoot) {
-        const BYTE found = FindImmobileBlackPieces(board, run.X.m_aBlockingFigureSquares, 0);
-        run.X.m_nBlockingFigures = std::min<BYTE>(found, 8);
+    if (!run.X.m_immobilityState.m_bImmobilitySearchAtRoot) {
+        const BYTE found = FindImmobileBlackPieces(board, run.X.m_unblockState.m_aBlockingFigureSquares, 0);
+        run.X.m_unblockState.m_nBlockingFigures = std::min<BYTE>(found, 8);
     }
     if (board.m_bPieceSquaresValid)
         ApplyPieceListRules(run);

@@ -528,11 +528,11 @@ void RemoveSquaresFromUnblockList(TChessboard& board, const BYTE* pair)
     if (pair == nullptr) {
         if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE))
             return;
-        seaSnakePair[0] = X->m_seaSnake.m_ucPendulumSquare2;
-        seaSnakePair[1] = X->m_seaSnake.m_ucPendulumSquare1;
+        seaSnakePair[0] = X->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2;
+        seaSnakePair[1] = X->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1;
         pair = seaSnakePair;
     }
-    for (int i = 0; i < std::min<int>(X->m_nBlockingFigures, 8);) {
+    for (int i = 0; i < std::min<int>(X->m_unblockState.m_nBlockingFigures, 8);) {
         const BYTE s = board.m_aBlockingFigureSquares[i];
         if (s != NO_SQUARE && (s == pair[0] || s == pair[1]))
             RemoveUnblockListEntry(board, i);

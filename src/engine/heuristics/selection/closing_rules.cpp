@@ -68,7 +68,7 @@ BYTE PassWithoutHeuristics(const TChessboard& p) { return p.m_pProblem != nullpt
 
 bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
 {
-    const BYTE almost = p.m_pSearchContext->m_bEdgeAlmostStrict;
+    const BYTE almost = p.m_pSearchContext->m_heuristicParams.m_bEdgeAlmostStrict;
     return RunWithTemporaryEdgeHeuristicCached(p, 1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
 }
 
@@ -83,7 +83,7 @@ void SetUnblockListFromImmobileFigures(TChessboard& p, const BYTE (&squares)[8],
 // A key rook on the edge line of the black king holds it there better than a ring.
 void PreferEdgeForKeyRook(TChessboard& p)
 {
-    const int key = p.m_pSearchContext->m_sqKeyFigure;
+    const int key = p.m_pSearchContext->m_heuristicParams.m_sqKeyFigure;
     if (!HasAll(p, SH_KEYWHITEFIGURE | kSurrounded) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
         return;
     const int k = p.BlackKingSquare();
@@ -114,7 +114,7 @@ void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
             if (OnBoard(f, r) && MakeSquare(f, r) != k && IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
                 ++blackNear;
     if (blackNear == 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) > 2) {
-        p.m_pSearchContext->m_bEdgeStrict = 0;
+        p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 0;
         return;
     }
     Drop(p, kEdge);
@@ -161,17 +161,17 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
     if (!Has(p, kSurrounded) || Has(p, kEdges))
         return;
     const signed char q = static_cast<signed char>(TestLoneWhiteQueenAroundBlackKing(p));
-    const BYTE inclCorner = X.m_bEdgeInclCorner;
+    const BYTE inclCorner = X.m_heuristicParams.m_bEdgeInclCorner;
     if (q == 0) {
         const int near = v.kingDistance == 2 ? 1 : 0;
-        if (!(near + v.wr + v.wq >= 2 && v.wn + v.wb >= 1 && X.m_cRootFreeBlackFigures == 0 &&
+        if (!(near + v.wr + v.wq >= 2 && v.wn + v.wb >= 1 && X.m_choiceState.m_cRootFreeBlackFigures == 0 &&
               CountKingNeighboursOnWhiteRookLines(p) >= 2))
             return;
-        X.m_bEdgeInclCorner = 1;
+        X.m_heuristicParams.m_bEdgeInclCorner = 1;
     }
     BYTE memo = 255;
     if (!TrialSearchExtEdgeCached(p, 0, &memo, &run.cache)) {
-        X.m_bEdgeInclCorner = inclCorner;
+        X.m_heuristicParams.m_bEdgeInclCorner = inclCorner;
         return;
     }
     if (q != -1)
@@ -183,7 +183,7 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
 void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (!(v.flights < 2 && Has(p, kEdge) && p.m_pSearchContext->m_bEdgeStrict == 0 && v.officers > 1))
+    if (!(v.flights < 2 && Has(p, kEdge) && p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict == 0 && v.officers > 1))
         return;
     if (v.kingDistance < 4 && CountWhitePawnsNearBlackKingWide(p) > 2 && CountBlackPawnsAroundBlackKing(p) > 1 &&
         TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache)) {
@@ -207,9 +207,9 @@ void AllowDynamicRelaxationForFreeQueen(TChessboard& p, const TChoiceRun& run)
             continue;
         if (!p.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s))) {
             TSearchContext& X = *p.m_pSearchContext;
-            X.m_ucExtEdgeC = 1;
-            X.m_usExtEdgeD = 0;
-            X.m_bExtEdgeOnly = 0;
+            X.m_heuristicParams.m_ucExtEdgeC = 1;
+            X.m_heuristicParams.m_usExtEdgeD = 0;
+            X.m_heuristicParams.m_bExtEdgeOnly = 0;
         }
         return;
     }
@@ -223,31 +223,31 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     if (!Has(p, kEdge))
         return;
-    if (X.m_bEdgeStrict == 1 && !AskEdgeTrial(p, run)) {
-        X.m_bEdgeStrict = 0;
+    if (X.m_heuristicParams.m_bEdgeStrict == 1 && !AskEdgeTrial(p, run)) {
+        X.m_heuristicParams.m_bEdgeStrict = 0;
         if (!IsOnEdge(v))
             Drop(p, kEdge);
     }
-    if (!Has(p, kEdge) || X.m_bEdgeStrict != 0)
+    if (!Has(p, kEdge) || X.m_heuristicParams.m_bEdgeStrict != 0)
         return;
     for (;;) {
         bool r = false;
         if (IsOnEdge(v)) {
-            const BYTE almost = X.m_bEdgeAlmostStrict;
+            const BYTE almost = X.m_heuristicParams.m_bEdgeAlmostStrict;
             r = RunWithTemporaryEdgeHeuristicCached(p, 0, almost, almost ? &run.edgeTrialAlmostStrict : &run.edgeTrialLoose,
                                                       &run.cache);
         }
-        if (X.m_bEdgeAlmostStrict == 0 && HasFreeCornerDiagonalNearEdgeKing(p)) {
-            X.m_bEdgeInclCorner = 1;
+        if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && HasFreeCornerDiagonalNearEdgeKing(p)) {
+            X.m_heuristicParams.m_bEdgeInclCorner = 1;
             r = RunWithTemporaryEdgeHeuristic(p, 0, 0, 0, &run.cache);
         }
         if (r)
             return;
-        if (X.m_bEdgeAlmostStrict == 0)
+        if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0)
             break;
-        X.m_bEdgeAlmostStrict = 0;
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
     }
-    if (X.m_usExtEdgeD != 0)
+    if (X.m_heuristicParams.m_usExtEdgeD != 0)
         return;
     Drop(p, kEdge);
     Add(p, SuitsAssertBlackKingSurrounded(p) ? kSurrounded : kExtEdge);
@@ -273,7 +273,7 @@ void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
 // The Sea snake among White's first moves; the bit itself is not set here.
 bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
 {
-    if (Has(p, SH_SEASNAKE) || p.m_pSearchContext->m_bSeaSnakeEnabled == 0 || p.m_shPliesLeft <= 16)
+    if (Has(p, SH_SEASNAKE) || p.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeEnabled == 0 || p.m_shPliesLeft <= 16)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(p, moves);
@@ -290,13 +290,13 @@ void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
         return;
     Drop(p, SH_FINDFORCEDMATE);
     TSearchContext& X = *p.m_pSearchContext;
-    const bool bHeld = Has(p, kSurrounded | kExtEdge) || (Has(p, kEdge) && X.m_bEdgeStrict == 1 && X.m_bEdgeAlmostStrict == 1);
+    const bool bHeld = Has(p, kSurrounded | kExtEdge) || (Has(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict == 1 && X.m_heuristicParams.m_bEdgeAlmostStrict == 1);
     const int k = p.BlackKingSquare();
     if (bHeld && p.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0) {
         Drop(p, kSurrounded | kExtEdge);
         Add(p, kEdge);
-        X.m_bEdgeStrict = 1;
-        X.m_bEdgeAlmostStrict = 0;
+        X.m_heuristicParams.m_bEdgeStrict = 1;
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
     }
 }
 
@@ -315,10 +315,10 @@ void ConfirmPromotedPieceHeuristic(TChessboard& p, TChoiceRun& run)
             Drop(p, kPromoted);
             return;
         }
-        if (r == 1 || X.m_bEdgeStrict == 0 || !IsOnEdge(run.values))
+        if (r == 1 || X.m_heuristicParams.m_bEdgeStrict == 0 || !IsOnEdge(run.values))
             return;
-        X.m_bEdgeStrict = 0;
-        X.m_bEdgeAlmostStrict = 0;
+        X.m_heuristicParams.m_bEdgeStrict = 0;
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
     }
 }
 
@@ -328,17 +328,17 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     if (!Has(p, SH_DONTLETFIGUREUNBLOCK) || TestLoneWhiteQueenAroundBlackKing(p) != 0)
         return;
-    if (v.officers > 1 && (Has(p, kSurrounded) || (Has(p, kEdge) && X.m_bEdgeStrict && X.m_bEdgeStrictWithFlights)))
-        X.m_bUnblockPartialDrop = 1;
+    if (v.officers > 1 && (Has(p, kSurrounded) || (Has(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict && X.m_choiceState.m_bEdgeStrictWithFlights)))
+        X.m_unblockState.m_bUnblockPartialDrop = 1;
     if (v.blackMaterial < v.whiteMaterial)
-        X.m_bUnblockPartialDrop = 1;
+        X.m_unblockState.m_bUnblockPartialDrop = 1;
 }
 
 void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteMaterialSufficientForHeuristics(p) || IsMateInThreeWithoutLoneBlackPawn(p)))
-        p.m_pSearchContext->m_bPromotedQueenWhiteStrong = 1;
+        p.m_pSearchContext->m_choiceState.m_bPromotedQueenWhiteStrong = 1;
     if (Has(p, SH_DONTLETPROMOTEDFIGUREMOVE) && v.officers == 1 && v.wn == 1 && v.wp == 0) {
         Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE);
         Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
@@ -353,8 +353,8 @@ void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
 void ApplyPatternConflicts(TChessboard& p)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if (HasAll(p, SH_DONTLEAVEMAINDIAGONAL | SH_KEYWHITEFIGURE) && X.m_sqMainDiagonal != NO_SQUARE &&
-        X.m_sqKeyFigure < 64 && AreOnDiagonal(X.m_sqKeyFigure, X.m_sqMainDiagonal))
+    if (HasAll(p, SH_DONTLEAVEMAINDIAGONAL | SH_KEYWHITEFIGURE) && X.m_heuristicParams.m_sqMainDiagonal != NO_SQUARE &&
+        X.m_heuristicParams.m_sqKeyFigure < 64 && AreOnDiagonal(X.m_heuristicParams.m_sqKeyFigure, X.m_heuristicParams.m_sqMainDiagonal))
         Drop(p, SH_KEYWHITEFIGURE);
     if (Has(p, SH_SINGLEQUEENMATE))
         Drop(p, SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS | kEdge);
@@ -365,7 +365,7 @@ void ApplyPatternConflicts(TChessboard& p)
 void SurroundForLoneEscapingRook(TChessboard& p, const TChoiceRun& run)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if (run.values.mobileBlackMen > 3 || !Has(p, kEdge) || X.m_bEdgeStrict == 0)
+    if (run.values.mobileBlackMen > 3 || !Has(p, kEdge) || X.m_heuristicParams.m_bEdgeStrict == 0)
         return;
     TSquareList24 list;
     if (CountBlackMenAvoidingMateInOne(p, &list) != 1 || list.Count() != 1 || p.m_aBoard[list[0]] != BLACK_ROOK)
@@ -380,7 +380,7 @@ void ChooseSweepingRook(TChessboard& p)
 {
     if (IsSweepingWhiteRookPosition(p))
         Add(p, SH_SWEEPINGWHITEROOK);
-    const int key = p.m_pSearchContext->m_sqKeyFigure;
+    const int key = p.m_pSearchContext->m_heuristicParams.m_sqKeyFigure;
     if (!Has(p, SH_KEYWHITEFIGURE) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
         return;
     if (p.m_nWhiteRooks == 1 || SquareRank(key) == 0)
@@ -406,7 +406,7 @@ void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
     if (n == 0)
         return;
     Add(p, SH_KEEPKINGNEARCORNER);
-    p.m_pSearchContext->m_cNearCornerLimit = static_cast<signed char>(n);
+    p.m_pSearchContext->m_heuristicParams.m_cNearCornerLimit = static_cast<signed char>(n);
     Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE | kEdges);
     Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
     if (run.values.wb < 4)
@@ -430,18 +430,18 @@ void PrepareRegisters(TChessboard& p)
 void HoldPawnsHeldByBishop(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_bBlackPawnsHeldByBishop = AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0;
-    if (X.m_bBlackPawnsHeldByBishop && !Has(p, SH_SAVEQUEENROOK)) {
+    X.m_choiceState.m_bBlackPawnsHeldByBishop = AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0;
+    if (X.m_choiceState.m_bBlackPawnsHeldByBishop && !Has(p, SH_SAVEQUEENROOK)) {
         Add(p, SH_SAVEQUEENROOK);
-        X.m_bSaveQueenRookGeneral = 0;
+        X.m_heuristicParams.m_bSaveQueenRookGeneral = 0;
         AddBlackPiecesToBlockingList(p);
         AddBlackPawnsToBlockingList(p);
     }
     if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
         if (CountBlockingListPawns(p) != 0)
-            X.m_bUnblockPawnsAllowed = 1;
-        X.m_bUnblockListAtRoot = 1;
-        X.m_usUnblockListPlies = p.m_shPliesLeft;
+            X.m_unblockState.m_bUnblockPawnsAllowed = 1;
+        X.m_unblockState.m_bUnblockListAtRoot = 1;
+        X.m_unblockState.m_usUnblockListPlies = p.m_shPliesLeft;
     }
 }
 
@@ -455,7 +455,7 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
     const int whiteCapture = x->m_pParent != nullptr ? x->m_pParent->m_LastMove.to : -1;
     if (!Has(p, SH_KEYWHITEFIGURE)) {
         FindKeyWhiteFigure(*x);
-        if ((x->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && p.m_pSearchContext->m_sqKeyFigure != whiteCapture)
+        if ((x->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && p.m_pSearchContext->m_heuristicParams.m_sqKeyFigure != whiteCapture)
             Add(p, SH_KEYWHITEFIGURE);
     }
     BYTE squares[8] = {};
@@ -492,7 +492,7 @@ void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnak
 
 void ApplySeaSnakeDescriptorFlags(TChessboard& p, bool bSeaSnake)
 {
-    const TSeaSnakeDescriptor& d = p.m_pSearchContext->m_seaSnake;
+    const TSeaSnakeDescriptor& d = p.m_pSearchContext->m_seaSnakeState.m_seaSnake;
     if (Has(p, SH_DONTLETFIGUREUNBLOCK) && (Has(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum)
         RemoveSquaresFromUnblockList(p);
     if (Has(p, SH_SEASNAKE) && d.m_bFreePawnPair)
@@ -538,18 +538,18 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
     MarkUnblockPartialDrop(p, run);
     AdjustPromotedPieceHeuristics(p, run);
     ApplyPatternConflicts(p);
-    if (X.m_ucMobileBlackMen == 0 && RawOfficers(v) >= 2 && v.wr + v.wq >= 1)
+    if (X.m_choiceState.m_ucMobileBlackMen == 0 && RawOfficers(v) >= 2 && v.wr + v.wq >= 1)
         run.result |= kStatusNoMobileBlackMen;
     SurroundForLoneEscapingRook(p, run);
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(p, 1) || SearchSafeWhiteKingRoute(p, 1))
         SetMark(p, kMarkKeyField);
     ChooseSweepingRook(p);
-    if (Has(p, SH_FINDFORCEDMATE) && X.m_nVerifyHeuristicsSource != 1 && X.m_bFFMPreliminary == 0)
+    if (Has(p, SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nVerifyHeuristicsSource != 1 && X.m_forcedMateState.m_bFFMPreliminary == 0)
         DecideFindForcedMateCustom(p);
 
     GuardQuickMode(p, run, bSeaSnake);
     if (Has(p, kExtEdge) && SuitsStrictExtEdge(p))
-        X.m_bExtEdgeStrict = 1;
+        X.m_heuristicParams.m_bExtEdgeStrict = 1;
     ChooseNearCorner(p, run);
     p.m_dwHeurParams = ComputeHeurParams(p);
     PrepareRegisters(p);

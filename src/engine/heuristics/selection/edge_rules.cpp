@@ -48,7 +48,7 @@ void Drop(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 void SetStrictEdge(TChessboard& p, TChoiceRun& run)
 {
     Add(p, kEdge);
-    p.m_pSearchContext->m_bEdgeStrict = 1;
+    p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
     Drop(p, kSurrounded);
     run.bNoStrictEdgeYet = false;
 }
@@ -57,7 +57,7 @@ void SetStrictEdge(TChessboard& p, TChoiceRun& run)
 // true when the trial search finds nothing.
 bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
 {
-    const BYTE almost = p.m_pSearchContext->m_bEdgeAlmostStrict;
+    const BYTE almost = p.m_pSearchContext->m_heuristicParams.m_bEdgeAlmostStrict;
     return RunWithTemporaryEdgeHeuristicCached(p, 1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
 }
 
@@ -161,11 +161,11 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
         return;
     if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache)) {
         Add(p, kEdge);
-        X.m_bEdgeStrict = 1;
-        X.m_bEdgeAlmostStrict = 1;
+        X.m_heuristicParams.m_bEdgeStrict = 1;
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
         run.bNoStrictEdgeYet = false;
         if (v.flights > 0)
-            X.m_bEdgeStrictWithFlights = 1;
+            X.m_choiceState.m_bEdgeStrictWithFlights = 1;
         if (v.flights > 1)
             Drop(p, kSurrounded);
         return;
@@ -189,7 +189,7 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
             SetStrictEdge(p, run);
         if (CountFreeBlackOfficers(p) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
             Add(p, kEdge);
-            p.m_pSearchContext->m_bEdgeStrict = 1;
+            p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
             if (AskEdgeTrial(p, run)) {
                 run.bNoStrictEdgeYet = false;
                 Drop(p, kSurrounded);
@@ -231,16 +231,16 @@ void DecideWalledInStrictness(TChessboard& p, TChoiceRun& run)
                            CountBlackPiecesNotListedImmobile(p) < n + 2 ||
                            CountBlackNonPawnsAvoidingMateInOne(p) < n + 2 || !IsZugzwangMapEmpty(p);
     if (!bAskTrial) {
-        X.m_bEdgeStrict = 0;
+        X.m_heuristicParams.m_bEdgeStrict = 0;
         return;
     }
-    X.m_bEdgeStrict = 1;
+    X.m_heuristicParams.m_bEdgeStrict = 1;
     if (AskEdgeTrial(p, run))
         return;
     if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache))
-        X.m_bEdgeAlmostStrict = 1;
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
     else
-        X.m_bEdgeStrict = 0;
+        X.m_heuristicParams.m_bEdgeStrict = 0;
 }
 
 // Answers whether the black king is walled in.
@@ -256,15 +256,15 @@ bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
         return bWalledIn;
     Add(p, kEdge);
     DecideWalledInStrictness(p, run);
-    if (!bOnEdge && X.m_bEdgeStrict == 0) {
+    if (!bOnEdge && X.m_heuristicParams.m_bEdgeStrict == 0) {
         Drop(p, kEdge);
         return bWalledIn;
     }
     Drop(p, kExtEdge | kSurrounded);
-    if (X.m_bEdgeStrict == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
+    if (X.m_heuristicParams.m_bEdgeStrict == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
         CountBlackOfficersWithSafeMove(p) == 0) {
-        X.m_bEdgeStrict = 1;
-        X.m_bEdgeAlmostStrict = 1;
+        X.m_heuristicParams.m_bEdgeStrict = 1;
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
     }
     return bWalledIn;
 }
@@ -361,7 +361,7 @@ void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
         return;
     Drop(p, kEdge | kExtEdge | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | kSurrounded);
     Add(p, SH_DONTLOSEANYFIGURES);
-    p.m_pSearchContext->m_ucDontLoseAnyFiguresMode = 2;
+    p.m_pSearchContext->m_heuristicParams.m_ucDontLoseAnyFiguresMode = 2;
     run.bPromotionFirst = true;
     if (p.m_pProblem != nullptr)
         p.m_pProblem->m_bPassWithoutHeuristics = 1;
@@ -448,7 +448,7 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
     if (CountBlackMenInKingBox5(p) == 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) >= 3)
         return false;
     if (v.wr >= 2 && v.officers == v.wr && v.whiteMaterial < v.blackMaterial) {
-        X.m_bEdgeStrict = 0;
+        X.m_heuristicParams.m_bEdgeStrict = 0;
         return false;
     }
     if (v.wq >= 2)
@@ -466,12 +466,12 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
         CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p, attackers);
         CollectWhiteFiguresWithDirectionalMove(p, attackers);
         if (v.kingDistance > 4 && attackers.Count() > 2 && CollectBlackDefendersOfBlackKingZoneExclPawns(p, defenders) == 0) {
-            X.m_bEdgeStrict = 0;
+            X.m_heuristicParams.m_bEdgeStrict = 0;
             return false;
         }
         return true;
     }
-    X.m_bEdgeStrict = 0;
+    X.m_heuristicParams.m_bEdgeStrict = 0;
     return false;
 }
 
@@ -505,12 +505,12 @@ bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
     if (v.blackMen + (v.pawns - v.whitePawns) > 2 || v.flights > 0)
         FindKeyWhiteFigure(p);
     TSearchContext& X = *p.m_pSearchContext;
-    if (!(Has(p, SH_KEYWHITEFIGURE) && Has(p, kEdge) && X.m_bEdgeStrict == 1))
+    if (!(Has(p, SH_KEYWHITEFIGURE) && Has(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict == 1))
         return false;
     run.edgeTrialStrict = 255;
     if (AskEdgeTrial(p, run))
         return false;
-    X.m_bEdgeStrict = 0;
+    X.m_heuristicParams.m_bEdgeStrict = 0;
     if (v.edgeDistance == 0)
         return false;
     Drop(p, kEdge);

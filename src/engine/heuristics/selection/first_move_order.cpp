@@ -50,7 +50,7 @@ TIndications UsableIndications(const TChessboard& root)
     const TChessProblem* Q = root.m_pProblem;
     const TSearchContext* X = root.m_pSearchContext;
     const TSortIndicationMap* indications = Q != nullptr ? Q->m_effectiveSortIndications.Peek() : nullptr;
-    if (indications == nullptr || X == nullptr || indications->empty() || X->m_nQuickerMateNesting != 0)
+    if (indications == nullptr || X == nullptr || indications->empty() || X->m_quickerMateState.m_nQuickerMateNesting != 0)
         return in;
     in.moveNumber = static_cast<std::int16_t>((root.m_shPliesAtStart - root.m_shPliesLeft) / 2 + 1);
     if (indications->rbegin()->first < in.moveNumber)
@@ -287,7 +287,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
 {
     const TSearchContext& X = *p.m_pSearchContext;
     const TChessProblem* Q = p.m_pProblem;
-    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->m_bHasMoveHistory) || X.m_bBlackPawnsHeldByBishop ||
+    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->m_bHasMoveHistory) || X.m_choiceState.m_bBlackPawnsHeldByBishop ||
         IsWhiteBishopsOnlyMaterialInsufficient(p))
         return false;
     const WORD status = p.m_wStatus;
@@ -299,7 +299,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
          CountSafeQuietMateThreats(p, count, moves) != 0))
         return true;
     const bool bCorner = IsCornerSquare(p.BlackKingSquare());
-    return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict) || X.m_bEdgeRelaxedByMaterial) && !bCorner;
+    return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict) || X.m_choiceState.m_bEdgeRelaxedByMaterial) && !bCorner;
 }
 
 bool ChoosesAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, const TFirstMovePreparation& prep)
@@ -441,8 +441,8 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
     }
 
     const DWORD savedMask = root.m_dwSpecialHeuristics;
-    const BYTE savedEdgeStrict = X.m_bEdgeStrict;
-    X.m_bEdgeStrict = 0;
+    const BYTE savedEdgeStrict = X.m_heuristicParams.m_bEdgeStrict;
+    X.m_heuristicParams.m_bEdgeStrict = 0;
     int men = 0;
     for (const BYTE square : root.m_aBoard)
         men += square != PIECE_EMPTY;
@@ -459,7 +459,7 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
     knownMates = static_cast<BYTE>(f == 0 ? tablebaseWins : 0);
 
     root.m_dwSpecialHeuristics = savedMask;
-    X.m_bEdgeStrict = savedEdgeStrict;
+    X.m_heuristicParams.m_bEdgeStrict = savedEdgeStrict;
     root.m_dwHeurParams = ComputeHeurParams(root);
 
     if (root.m_pProblem != nullptr)

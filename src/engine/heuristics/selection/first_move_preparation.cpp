@@ -31,8 +31,8 @@ namespace {
 // runs count); the searches below it read the depth.
 class TPreparationScope {
 public:
-    explicit TPreparationScope(TSearchContext& X) : m_X(X) { ++m_X.m_ucFirstMovePreparationDepth; }
-    ~TPreparationScope() { --m_X.m_ucFirstMovePreparationDepth; }
+    explicit TPreparationScope(TSearchContext& X) : m_X(X) { ++m_X.m_choiceState.m_ucFirstMovePreparationDepth; }
+    ~TPreparationScope() { --m_X.m_choiceState.m_ucFirstMovePreparationDepth; }
     TPreparationScope(const TPreparationScope&) = delete;
     TPreparationScope& operator=(const TPreparationScope&) = delete;
 
@@ -53,14 +53,14 @@ void ClearHeuristics(TChessboard& p)
     p.m_dwSpecialHeuristics = 0;
     p.m_dwHeurParams = 0;
     SetOneColourMode(p, ONE_COLOUR_OFF);
-    X.m_nBlockingFigures = 0;
-    X.m_nImmobileFigures = 0;
+    X.m_unblockState.m_nBlockingFigures = 0;
+    X.m_immobilityState.m_nImmobileFigures = 0;
     BYTE squares[8] = {};
     const BYTE found = FindImmobileBlackPieces(p, squares, 0);
     // The list holds eight: the first eight found stand in it.
     const BYTE kept = std::min<BYTE>(found, static_cast<BYTE>(sizeof squares));
-    std::copy(squares, squares + kept, X.m_aBlockingFigureSquares);
-    X.m_nBlockingFigures = kept;
+    std::copy(squares, squares + kept, X.m_unblockState.m_aBlockingFigureSquares);
+    X.m_unblockState.m_nBlockingFigures = kept;
 }
 
 // King and bishops of one colour (or a single bishop) cannot mate a bare king.
@@ -123,7 +123,7 @@ void RecordSharedReplyBoards(TChessboard& p, const TFirstMovePreparation& prep)
 void DetectSeaSnakeAtRoot(TChessboard& p, BYTE count, TMove* moves, TFirstMovePreparation& prep)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) || !X.m_bSeaSnakeEnabled || p.m_shPliesLeft < 15)
+    if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) || !X.m_seaSnakeState.m_bSeaSnakeEnabled || p.m_shPliesLeft < 15)
         return;
     prep.bSeaSnakeDetected = DetectSeaSnake(p, count, moves) || DetectSeaSnakeAfterForcedLine(p);
     if (!prep.bSeaSnakeDetected)
@@ -175,7 +175,7 @@ BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& 
     CollectZugzwangTargets(board, prep);
     RecordSharedReplyBoards(board, prep);
     DetectSeaSnakeAtRoot(board, count, moves, prep);
-    if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_bSeaSnakeIncomplete) {
+    if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_seaSnakeState.m_bSeaSnakeIncomplete) {
         SetStatus(board, kStatusClosingPassForced);
         if (Q != nullptr)
             Q->m_bPassWithoutHeuristics = 1;
@@ -186,9 +186,9 @@ BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& 
 bool ApplyPreliminaryFFMHeuristics(TChessboard& board)
 {
     TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || !X->m_bFFMPreliminary || !(board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+    if (X == nullptr || !X->m_forcedMateState.m_bFFMPreliminary || !(board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         return false;
-    X->m_nSavedMaskFFM = board.m_dwSpecialHeuristics;
+    X->m_forcedMateState.m_nSavedMaskFFM = board.m_dwSpecialHeuristics;
     board.m_dwSpecialHeuristics =
         (board.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) |
         SH_KEEPKINGWITHINEXTEDGE;
@@ -211,7 +211,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
     if (Q != nullptr)
         savedTicks = Q->m_aRelaxStepTick;
 
-    if (X.m_bFFMPreliminary && (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+    if (X.m_forcedMateState.m_bFFMPreliminary && (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         ApplyPreliminaryFFMHeuristics(board);
     const TRelaxationLogMute mute;
     int steps = 0, marked = 0;

@@ -9,8 +9,5 @@
 // knownMates of them mate already.
 BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& knownMates);
 
-// The automatic choice; answers the result word for the status word.
-bool ApplyPreliminaryFFMHeuristics(TChessboard& board);
-
 // Dry run of the relaxation on copies: (steps, steps taken by the time rule).
 std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop);

@@ -63,7 +63,7 @@ void AnalyseTargetsForFieldSet(TChessboard& board, TSeaSnakeTargetSets& targets)
     TSquareList24 pawns;
     TSeaSnakeRoute route;
     CollectWhitePieceTargetSets(board, d, lists, pawns, targets, route);
-    X.m_aSeaSnakeAdvancingPawns = pawns;
+    X.m_seaSnakeState.m_aSeaSnakeAdvancingPawns = pawns;
 }
 
 // The white king's verdict of every square, the file outer and the rank
@@ -71,7 +71,7 @@ void AnalyseTargetsForFieldSet(TChessboard& board, TSeaSnakeTargetSets& targets)
 // accepts it.
 void FillKingVerdicts(TChessboard& board, TSeaSnakeKingTable& table)
 {
-    const TSeaSnakeDescriptor& d = board.m_pSearchContext->m_seaSnake;
+    const TSeaSnakeDescriptor& d = board.m_pSearchContext->m_seaSnakeState.m_seaSnake;
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
             TSquareList24 scratch;
@@ -115,14 +115,14 @@ void PrepareSeaSnakeFieldSet(TChessboard& board)
     TChessProblem* Q = board.m_pProblem;
     if (X == nullptr || Q == nullptr)
         return;
-    const TSeaSnakeDescriptor& d = X->m_seaSnake;
+    const TSeaSnakeDescriptor& d = X->m_seaSnakeState.m_seaSnake;
     if (d.m_ucPendulumSquare2 >= 64 || d.m_ucPendulumSquare1 >= 64)
         return;
     try {
         if (FindKingFieldSetInCache(Q->m_kingFieldCache, board, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1) != nullptr)
             return;
         TSeaSnakeTargetSets targets;
-        if (X->m_bSeaSnakeAnalysis)
+        if (X->m_seaSnakeState.m_bSeaSnakeAnalysis)
             AnalyseTargetsForFieldSet(board, targets);
         TSeaSnakeKingTable table;
         FillKingVerdicts(board, table);

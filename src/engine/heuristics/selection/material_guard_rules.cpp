@@ -117,7 +117,7 @@ void ApplyQueenCheckTwiceRule(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    const int immobileQueens = static_cast<signed char>(X.m_aStillBlockedCounts[0]);
+    const int immobileQueens = static_cast<signed char>(X.m_immobilityState.m_aStillBlockedCounts[0]);
     if (v.bq - immobileQueens > 0)
         AddHeuristic(p, SH_DONTLETBLACKQUEENCHECKTWICE);
     if (v.bq == 0)
@@ -126,7 +126,7 @@ void ApplyQueenCheckTwiceRule(TChessboard& p, const TChoiceRun& run)
     if (r == 0)
         p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETBLACKQUEENCHECKTWICE);
     else if (r < 0)
-        X.m_bQueenCheckTwiceUndecided = 1;
+        X.m_choiceState.m_bQueenCheckTwiceUndecided = 1;
 }
 
 } // namespace

@@ -41,15 +41,15 @@ void RecordCounts(TChessboard& p, TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
     TChoiceValues& v = run.values;
-    X.m_bWhiteCanForcePromotion = CanWhiteForcePawnPromotion(p) != 0 ? 1 : 0;
-    v.bPromotion = X.m_bWhiteCanForcePromotion != 0;
-    X.m_ucBlackHeavyCount = static_cast<BYTE>(v.bq + v.br);
-    X.m_ucWhiteHeavyCount = static_cast<BYTE>(v.wr + v.wq);
-    X.m_ucWhiteMinorCount = static_cast<BYTE>(v.wn + v.wb);
-    X.m_ucImmobileWhitePieceCount = CountImmobileWhitePieces(p);
+    X.m_choiceState.m_bWhiteCanForcePromotion = CanWhiteForcePawnPromotion(p) != 0 ? 1 : 0;
+    v.bPromotion = X.m_choiceState.m_bWhiteCanForcePromotion != 0;
+    X.m_choiceState.m_ucBlackHeavyCount = static_cast<BYTE>(v.bq + v.br);
+    X.m_choiceState.m_ucWhiteHeavyCount = static_cast<BYTE>(v.wr + v.wq);
+    X.m_choiceState.m_ucWhiteMinorCount = static_cast<BYTE>(v.wn + v.wb);
+    X.m_choiceState.m_ucImmobileWhitePieceCount = CountImmobileWhitePieces(p);
     BYTE unused = 0;
-    X.m_ucWhiteQueenTrapped = IsWhiteQueenTrapped(p, unused) ? 1 : 0;
-    if (X.m_ucWhiteQueenTrapped) {
+    X.m_choiceState.m_ucWhiteQueenTrapped = IsWhiteQueenTrapped(p, unused) ? 1 : 0;
+    if (X.m_choiceState.m_ucWhiteQueenTrapped) {
         --v.queens;
         --v.heavy;
         --v.officers;
@@ -91,7 +91,7 @@ void ApplyMainDiagonalRule(TChessboard& p, const TChoiceRun& run)
                                               SquareFile(bishop), SquareRank(bishop)))
         return;
     AddHeuristic(p, SH_DONTLEAVEMAINDIAGONAL);
-    p.m_pSearchContext->m_sqMainDiagonal = static_cast<BYTE>(s);
+    p.m_pSearchContext->m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(s);
     if (p.m_pProblem != nullptr)
         p.m_pProblem->m_bPassWithoutHeuristics = 1;
 }
@@ -100,11 +100,11 @@ void ApplySeaSnakeRule(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
     TSeaSnakeRoute route;
-    const TSeaSnakeDescriptor descriptor = ComputeSeaSnakeDescriptor(p, X.m_seaSnakeKingTable, route);
+    const TSeaSnakeDescriptor descriptor = ComputeSeaSnakeDescriptor(p, X.m_seaSnakeState.m_seaSnakeKingTable, route);
     if (!descriptor.IsSet())
         return;
     AddHeuristic(p, SH_SEASNAKE);
-    X.m_seaSnake = descriptor;
+    X.m_seaSnakeState.m_seaSnake = descriptor;
 }
 
 void ApplySingleQueenMateRule(TChessboard& p, TChoiceRun& run)
@@ -121,9 +121,9 @@ void RecordMaterial(TChessboard& p, TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
     const TChoiceValues& v = run.values;
-    X.m_sWhiteMaterial = static_cast<std::int16_t>(v.whiteMaterial);
-    X.m_sBlackMaterial = static_cast<std::int16_t>(v.blackMaterial);
-    X.m_usWhiteSeventhRankPawns = CountWhitePawnsOnSeventhRank(p);
+    X.m_choiceState.m_sWhiteMaterial = static_cast<std::int16_t>(v.whiteMaterial);
+    X.m_choiceState.m_sBlackMaterial = static_cast<std::int16_t>(v.blackMaterial);
+    X.m_choiceState.m_usWhiteSeventhRankPawns = CountWhitePawnsOnSeventhRank(p);
     AddHeuristic(p, SH_3MOVESTOMATE);
     const bool bLoneBishop = v.wb + v.wp + v.wr + v.wn + v.wq == 1 && v.wb == 1;
     run.result = bLoneBishop ? kStatusShortQuickerMate : 0;
@@ -164,7 +164,7 @@ void TakeOverUnblockList(TChessboard& p, const TChoiceRun& run)
         return;
     if (!(v.wr + v.queens <= 2 || 2 * v.whiteMaterial / 3 < v.blackMaterial))
         return;
-    if (static_cast<signed char>(X.m_nBlockingFigures) > 0 || X.m_nImmobileFigures != 0)
+    if (static_cast<signed char>(X.m_unblockState.m_nBlockingFigures) > 0 || X.m_immobilityState.m_nImmobileFigures != 0)
         ApplyDontLetFigureUnblock(p);
 }
 
@@ -175,11 +175,11 @@ void ChooseExtEdgeParameter(TChessboard& p, const TChoiceRun& run)
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
     if (v.officers == 1 && v.queens == 1 && v.blackOfficers == 1 && v.br == 1) {
-        X.m_ucExtEdgeC = 1;
-        X.m_usExtEdgeD = 0;
+        X.m_heuristicParams.m_ucExtEdgeC = 1;
+        X.m_heuristicParams.m_usExtEdgeD = 0;
     } else if (v.wq == 1 && v.wr + v.wn + v.wb == 0 && v.br == 1 && v.bn + v.bb >= 1 && v.bq == 0) {
-        X.m_ucExtEdgeC = static_cast<BYTE>(v.bn + v.bb + 1);
-        X.m_usExtEdgeD = 0;
+        X.m_heuristicParams.m_ucExtEdgeC = static_cast<BYTE>(v.bn + v.bb + 1);
+        X.m_heuristicParams.m_usExtEdgeD = 0;
     }
 }
 
@@ -191,18 +191,18 @@ void ChooseForcingFindForcedMate(TChessboard& p, const TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
     const int rawOfficers = v.wq + v.wr + v.wb + v.wn;
-    X.m_nVerifyHeuristicsSource = 1;
-    X.m_nFFMRelaxCount = 0;
+    X.m_forcedMateState.m_nVerifyHeuristicsSource = 1;
+    X.m_forcedMateState.m_nFFMRelaxCount = 0;
     if (wmat > bmat / 2) {
         if (wmat + wmat / 2 <= bmat && rawOfficers <= 2 && v.kingDistance == 2)
-            X.m_nFFMRelaxCount = 2;
+            X.m_forcedMateState.m_nFFMRelaxCount = 2;
     } else if (v.wq + v.wr == 0 && v.kingDistance == 2 && wmat / 2 + 2 * wmat < bmat && v.flights == 0) {
-        X.m_nFFMRelaxCount = 3;
+        X.m_forcedMateState.m_nFFMRelaxCount = 3;
     } else if (rawOfficers == 1 && CountBlackPiecesAdjacentToBlackKing(p) >= 2 && CountBlackPiecesNearBlackKing(p) >= 4) {
-        X.m_nFFMRelaxCount = 1;
+        X.m_forcedMateState.m_nFFMRelaxCount = 1;
     }
-    X.m_nFFMLevel = 3;
-    X.m_nFFMFirstLevel = 3;
+    X.m_forcedMateState.m_nFFMLevel = 3;
+    X.m_forcedMateState.m_nFFMFirstLevel = 3;
 }
 
 // The default settings from the rules of the FindForcedMate choice; false
@@ -216,7 +216,7 @@ bool ChooseDefaultFindForcedMate(TChessboard& p, const TChoiceRun& run)
                                                      static_cast<BYTE>(v.flights));
     if (code == 0)
         return false;
-    if (p.m_shPliesLeft >= 24 && p.m_pSearchContext->m_bApplyUnblockDynamically &&
+    if (p.m_shPliesLeft >= 24 && p.m_pSearchContext->m_unblockState.m_bApplyUnblockDynamically &&
         HasNearlyTrappedBlackQueenOrRook(p) && ProbeShortForcedMate(p, 5, 1))
         return false;
     SetDefaultFindForcedMateSettings(p, code);
@@ -227,8 +227,8 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_bFFMCustom = 0;
-    if (p.m_shPliesLeft < 11 || X.m_ucMobileBlackMen == 0 || HasBlackOfficerMoveAvoidingMateInFour(p) == 0)
+    X.m_forcedMateState.m_bFFMCustom = 0;
+    if (p.m_shPliesLeft < 11 || X.m_choiceState.m_ucMobileBlackMen == 0 || HasBlackOfficerMoveAvoidingMateInFour(p) == 0)
         return;
     if (IsWhiteAttackWorthForcing(p, static_cast<std::int16_t>(v.whiteMaterial), static_cast<std::int16_t>(v.blackMaterial),
                                     static_cast<BYTE>(v.flights)))
@@ -241,7 +241,7 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
 void SetPreliminaryFindForcedMateFlag(TChessboard& p, const TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_bFFMPreliminary = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && X.m_nVerifyHeuristicsSource == -1 &&
+    X.m_forcedMateState.m_bFFMPreliminary = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nVerifyHeuristicsSource == -1 &&
                                   p.m_shPliesLeft >= 61 && run.values.edgeDistance < 2
                               ? 1
                               : 0;
@@ -255,8 +255,8 @@ void ApplyOpeningRules(TChessboard& position, TChoiceRun& run)
     TSearchContext& X = *position.m_pSearchContext;
     RecordCounts(position, run);
     position.m_dwSpecialHeuristics = IsQueenVersusRookReductionCandidate(position) ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
-    X.m_ucMobileBlackMen = CountMobileBlackMen(position, 1);
-    v.mobileBlackMen = X.m_ucMobileBlackMen;
+    X.m_choiceState.m_ucMobileBlackMen = CountMobileBlackMen(position, 1);
+    v.mobileBlackMen = X.m_choiceState.m_ucMobileBlackMen;
     UpdateWrongBishopMarker(position, v.wq + v.wr + v.wb + v.wn);
     ApplyMainDiagonalRule(position, run);
     ApplySeaSnakeRule(position);

@@ -130,7 +130,7 @@ void RemoveFromList(TSquareList65& list, int square)
 bool IsInBlockingList(const TChessboard& p, int square)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    for (int i = 0; i < X.m_nBlockingFigures && i < 8; ++i)
+    for (int i = 0; i < X.m_unblockState.m_nBlockingFigures && i < 8; ++i)
         if (p.m_aBlockingFigureSquares[i] == square)
             return true;
     return false;
@@ -204,26 +204,26 @@ bool IsBlockadeTempoStruggle(TChessboard& p)
 void AddOnlyMobileManToUnblockList(TChessboard& p, int b, TTrialSearchCache* cache)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    const int n = X.m_nBlockingFigures;
+    const int n = X.m_unblockState.m_nBlockingFigures;
     for (int i = 0; i < n && i < 8; ++i)
         if (p.m_aBlockingFigureSquares[i] == b)
             return;
     const bool bPawn = PieceType(p.m_aBoard[b]) == TYPE_PAWN;
-    if (bPawn && X.m_bUnblockPawnsAllowed == 0 && p.m_shPliesLeft != p.m_shPliesAtStart)
+    if (bPawn && X.m_unblockState.m_bUnblockPawnsAllowed == 0 && p.m_shPliesLeft != p.m_shPliesAtStart)
         return;
     p.m_aBlockingFigureSquares[n] = static_cast<BYTE>(b);
-    X.m_aBlockingFigureSquares[n] = static_cast<BYTE>(b);
-    X.m_aBlockingFigureRootSquares[n] = static_cast<BYTE>(b);
-    X.m_nBlockingFigures = static_cast<BYTE>(n + 1);
+    X.m_unblockState.m_aBlockingFigureSquares[n] = static_cast<BYTE>(b);
+    X.m_unblockState.m_aBlockingFigureRootSquares[n] = static_cast<BYTE>(b);
+    X.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(n + 1);
     if (bPawn)
-        X.m_bUnblockPawnsAllowed = 1;
+        X.m_unblockState.m_bUnblockPawnsAllowed = 1;
     if (cache == nullptr)
         return;
     if (PruneBlockingFigureList(p, static_cast<BYTE>(n), cache) == 0) {
         p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-        X.m_bEdgeStrict = 1;
-        X.m_bEdgeAlmostStrict = 1;
+        X.m_heuristicParams.m_bEdgeStrict = 1;
+        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
     }
 }
 
@@ -277,14 +277,14 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
     const TSearchContext& X = *p.m_pSearchContext;
     const bool bKingMoves = CanKingMove(p);
     if (BlackKingEdgeDistance(p) == 0 && p.m_nWhiteKnights + p.m_nWhiteBishops <= 2 &&
-        p.m_nWhiteQueens + p.m_nWhiteRooks == 0 && X.m_sWhiteMaterial < X.m_sBlackMaterial && !bKingMoves &&
+        p.m_nWhiteQueens + p.m_nWhiteRooks == 0 && X.m_choiceState.m_sWhiteMaterial < X.m_choiceState.m_sBlackMaterial && !bKingMoves &&
         CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p) != 0)
         return true;
     if (t.m1 == 1 && t.b == p.BlackKingSquare() && CountBlackMenWithSafeMoveNoMateInOne(p, nullptr) == 1 &&
         CountBlackMenWithLegalMove(p, nullptr) >= 2 && CountBlackKingFlightSquaresLifted(p) == 1 &&
         WhiteOfficers(p) < 3 && !TrySetSingleQueenMateHeuristic(p))
         return true;
-    if (X.m_nBlockingFigures >= 7 && X.m_nImmobileFigures >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
+    if (X.m_unblockState.m_nBlockingFigures >= 7 && X.m_immobilityState.m_nImmobileFigures >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
         return true;
     if (!bKingMoves || !HasChildSlot(p))
         return false;
@@ -311,7 +311,7 @@ bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
         return false;
     TSquareList65 officers;
     int n = CountWhiteOfficersWithSafeMove(p, &officers);
-    const int key = X.m_sqKeyFigure, pinned = X.m_sqKeyFigurePinnedSquare;
+    const int key = X.m_heuristicParams.m_sqKeyFigure, pinned = X.m_heuristicParams.m_sqKeyFigurePinnedSquare;
     if (IsInList(officers, key)) {
         RemoveFromList(officers, key);
         --n;
@@ -438,7 +438,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(p.m_aBoard[s]))
             continue;
-        if (SquareRank(s) < 5 && p.m_aBoard[s + 8] == BLACK_PAWN && X.m_nBlockingFigures != 0 && IsSquareNearListedPiece(p, s + 8))
+        if (SquareRank(s) < 5 && p.m_aBoard[s + 8] == BLACK_PAWN && X.m_unblockState.m_nBlockingFigures != 0 && IsSquareNearListedPiece(p, s + 8))
             continue;
         if (s == checker) {
             ++count;
@@ -551,7 +551,7 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
     if (board.m_pProblem->m_bPassWithoutHeuristics == 1 || board.m_shPliesLeft < 13)
         return 0;
     if (Has(board, SH_SEASNAKE) || flights != 0) {
-        if (X.m_bSeaSnakeNoClosingPass || HasBlackPawnTempoReserve(board))
+        if (X.m_seaSnakeState.m_bSeaSnakeNoClosingPass || HasBlackPawnTempoReserve(board))
             return 0;
         return ForceClosingPass(board);
     }
@@ -573,14 +573,14 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
         if (t.m1 == 1 && t.b >= 0 && Has(board, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(board, t.b) &&
             ListHoldsWhitePawn(board, t.white))
             return 0;
-        if (Has(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_sqKeyFigure)) {
-            RemoveFromList(t.white, X.m_sqKeyFigure);
+        if (Has(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_heuristicParams.m_sqKeyFigure)) {
+            RemoveFromList(t.white, X.m_heuristicParams.m_sqKeyFigure);
             --t.w;
         }
         const int wm = WhiteMaterialScore(board), bm = BlackMaterialScore(board);
         bool bLowMobility = true;
         if (bm > wm) {
-            if (t.m1 == 1 && Has(board, SH_DONTLETFIGUREUNBLOCK) && X.m_nBlockingFigures < 8 &&
+            if (t.m1 == 1 && Has(board, SH_DONTLETFIGUREUNBLOCK) && X.m_unblockState.m_nBlockingFigures < 8 &&
                 MinMobileBlackMenAfterQuietWhiteMove(board) == 0 && t.b >= 0 && t.b != board.BlackKingSquare())
                 AddOnlyMobileManToUnblockList(board, t.b, cache);
             if (!Has(board, SH_DONTLETFIGUREUNBLOCK) && !(bm < 4 * wm || t.m1 < 6)) {

@@ -112,7 +112,7 @@ void ChooseSurroundedStrictness(TChessboard& board)
         return;
     const int f = CountBlackKingFlightSquaresLifted(board);
     if ((f == 0 && IsTightlyHemmedIn(board)) || (f == 1 && HasCheckLeavingOneReplyBesideKing(board)))
-        board.m_pSearchContext->m_bSurroundedStrict = 1;
+        board.m_pSearchContext->m_heuristicParams.m_bSurroundedStrict = 1;
 }
 
 BYTE CollectSafeWhiteChecks(TChessboard& board, BYTE, TMove* out)

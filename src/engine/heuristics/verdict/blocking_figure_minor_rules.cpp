@@ -51,7 +51,7 @@ BYTE PieceTakenByWhite(const TChessboard& p)
 bool IsLeftToStrictEdge(const TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if ((p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 || !context.m_bEdgeStrict)
+    if ((p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 || !context.m_heuristicParams.m_bEdgeStrict)
         return false;
     return p.m_nBlackRooks + p.m_nBlackQueens > CountListedBlackHeavyFigures(p) ||
            (PieceType(PieceTakenByWhite(p)) & TYPE_ROOK) != 0;
@@ -86,7 +86,7 @@ bool DoesFigureKeepKeyLineShut(TChessboard& p, int q, int f)
         return false;
     BYTE pin[2];
     FindKeyFigurePinOnBlackKing(p, pin);
-    const int pinner = pin[0], k = context.m_sqKeyFigurePinnedSquare;
+    const int pinner = pin[0], k = context.m_heuristicParams.m_sqKeyFigurePinnedSquare;
     if (pinner > 63 || k > 63 || !IsBlackPiece(p.m_aBoard[k]))
         return false;
     const TChessboard& parent = *p.m_pParent;
@@ -130,7 +130,7 @@ TLadder ChooseLadder(const TChessboard& p)
 {
     const int k = p.BlackKingSquare(), w = p.WhiteKingSquare();
     const int a = CountWhiteAttackersOfBlackKingZoneForUnblock(p) + (w >= 0 && KingDistance(k, w) <= 3 ? 1 : 0);
-    const int s = BlackOfficers(p) - static_cast<int>(p.m_pSearchContext->m_nBlockingFigures);
+    const int s = BlackOfficers(p) - static_cast<int>(p.m_pSearchContext->m_unblockState.m_nBlockingFigures);
     return a >= 4 && s <= 1 ? TLadder::NarrowThreeMove : TLadder::TwoMove;
 }
 
@@ -151,7 +151,7 @@ TEnd CloseExamination(const TExamination& e, int flights)
     const TSearchContext& context = *p.m_pSearchContext;
     if (p.m_shPliesLeft >= 7) {
         const int origin = TraceSquareToRoot(p, e.square);
-        if (origin >= 0 && origin < 64 && context.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(origin)) &&
+        if (origin >= 0 && origin < 64 && context.m_immobilityState.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(origin)) &&
             HasZoneRetreatMate(p, p.m_LastMove.from, e.square, flights))
             return TEnd::Next;
     }

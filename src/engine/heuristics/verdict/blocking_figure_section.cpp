@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kListCapacity = 8;
 
-int ListCount(const TSearchContext& context) { return std::min<int>(context.m_nBlockingFigures, kListCapacity); }
+int ListCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, kListCapacity); }
 
 // The position this thread's search started from: the context's root, which
 // the thread owns (positions above it may belong to another thread), or the
@@ -87,7 +87,7 @@ bool HasSquareBeenReachedDuringLine(const TChessboard& position, int square)
 bool IsWatchedFigureStillHome(const TChessboard& position, int index, int listed)
 {
     const TSearchContext& context = *position.m_pSearchContext;
-    if (!context.m_bWatchedFiguresPawnFlag || !context.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(listed)))
+    if (!context.m_immobilityState.m_bWatchedFiguresPawnFlag || !context.m_immobilityState.m_aWatchedBlackFigures.Contains(static_cast<BYTE>(listed)))
         return false;
     const TChessboard* parent = position.m_pParent;
     const TChessboard* before = parent != nullptr ? parent->m_pParent : nullptr;
@@ -170,9 +170,9 @@ TEnd ExamineHeavyFigure(const TExamination& e)
 TStepOutcome JudgeStrictForm(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    const int n = ListCount(context);
+    const int n = ListCount(context.m_unblockState);
     for (int i = 0; i < n; ++i) {
-        const int listed = context.m_aBlockingFigureSquares[i];
+        const int listed = context.m_unblockState.m_aBlockingFigureSquares[i];
         if (p.m_LastMove.from != listed || HasSquareBeenReachedDuringLine(p, listed))
             continue;
         if (IsDoubtfulDontLetFigureUnblockD(p, 7))
@@ -187,14 +187,14 @@ TStepOutcome JudgeStrictForm(TChessboard& p)
 TStepOutcome JudgeExaminingForm(TChessboard& p, TMove* reply, bool bPawnExempt)
 {
     TSearchContext& context = *p.m_pSearchContext;
-    const int n = ListCount(context);
+    const int n = ListCount(context.m_unblockState);
     bool bUndecided = false;
     for (int i = 0; i < n; ++i) {
         const int q = p.m_aBlockingFigureSquares[i];
         if (q == NO_SQUARE || q != p.m_LastMove.to)
             continue;
-        context.m_byUnblockFigureIndex = static_cast<BYTE>(i);
-        const TExamination e{p, reply, i, q, context.m_aBlockingFigureSquares[i], bPawnExempt, bUndecided};
+        context.m_unblockState.m_byUnblockFigureIndex = static_cast<BYTE>(i);
+        const TExamination e{p, reply, i, q, context.m_unblockState.m_aBlockingFigureSquares[i], bPawnExempt, bUndecided};
         const TEnd end = (PieceType(p.m_aBoard[q]) & TYPE_ROOK) != 0 ? ExamineHeavyFigure(e) : ExamineMinorFigure(e);
         if (end == TEnd::Fires)
             return TStepOutcome::Fires(kDoubtful, SH_DONTLETFIGUREUNBLOCK);
@@ -259,10 +259,10 @@ bool IsCornerBattery(const TChessboard& position)
 bool HasAnotherDisplacedFigure(const TChessboard& position, int index)
 {
     const TSearchContext& context = *position.m_pSearchContext;
-    const int n = ListCount(context);
+    const int n = ListCount(context.m_unblockState);
     for (int j = 0; j < n; ++j) {
         const BYTE now = position.m_aBlockingFigureSquares[j];
-        const BYTE listed = context.m_aBlockingFigureSquares[j];
+        const BYTE listed = context.m_unblockState.m_aBlockingFigureSquares[j];
         if (j != index && now < 64 && listed < 64 && KingDistance(now, listed) >= 2)
             return true;
     }
@@ -309,7 +309,7 @@ TStepOutcome JudgeDontLetFigureUnblock(TChessboard& position, TMove* reply)
 {
     const TSearchContext& context = *position.m_pSearchContext;
     bool bPawnExempt = false;
-    if (context.m_bBlackPawnsHeldByBishop) {
+    if (context.m_choiceState.m_bBlackPawnsHeldByBishop) {
         const BYTE flights = CountBlackKingFlightSquaresLifted(position);
         if (BlackOfficers(position) <= 1 && flights <= 1)
             return TStepOutcome::Pass();
@@ -317,7 +317,7 @@ TStepOutcome JudgeDontLetFigureUnblock(TChessboard& position, TMove* reply)
     }
     if (unblock::IsWhiteTooWeakToHold(position))
         return TStepOutcome::Fires(kDoubtful, SH_DONTLETFIGUREUNBLOCK);
-    if (context.m_nEffParam == 0)
+    if (context.m_unblockState.m_nEffParam == 0)
         return unblock::JudgeStrictForm(position);
     return unblock::JudgeExaminingForm(position, reply, bPawnExempt);
 }

@@ -54,7 +54,7 @@ TStepOutcome JudgeFarKnight(const TChessboard& p)
 
 bool IsListedBlockingFigure(const TChessboard& p, int s)
 {
-    const BYTE count = p.m_pSearchContext->m_nBlockingFigures;
+    const BYTE count = p.m_pSearchContext->m_unblockState.m_nBlockingFigures;
     for (BYTE i = 0; i < count && i < 8; ++i)
         if (p.m_aBlockingFigureSquares[i] == s)
             return true;
@@ -109,7 +109,7 @@ TStepOutcome JudgeCaptureKnight(TChessboard& position)
 {
     if (position.BlackKingSquare() < 0 || position.WhiteKingSquare() < 0)
         return TStepOutcome::Pass();
-    return position.m_pSearchContext->m_bCaptureKnightMode == 0 ? JudgeFarKnight(position)
+    return position.m_pSearchContext->m_choiceState.m_bCaptureKnightMode == 0 ? JudgeFarKnight(position)
                                                                 : JudgeCrossedKnight(position);
 }
 

@@ -95,7 +95,7 @@ WORD DeferralDeadline(const TChessboard& p)
     const TChessboard* start = &p;
     while (start->m_pParent != nullptr && HasMark(*start->m_pParent, kMarkEdgeException))
         start = start->m_pParent;
-    const int moves = p.m_pSearchContext->m_usExtEdgeD;
+    const int moves = p.m_pSearchContext->m_heuristicParams.m_usExtEdgeD;
     const int deadline = static_cast<int>(start->m_shPliesLeft) - 2 * moves;
     return static_cast<WORD>(std::max(deadline, 1));
 }
@@ -105,8 +105,8 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
     if (HasMark(p, kMarkEdgeException))
         return p.m_shPliesLeft < DeferralDeadline(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
     const TSearchContext& context = *p.m_pSearchContext;
-    const int moves = context.m_usExtEdgeD;
-    if (context.m_bExtEdgeSkipDeferCheck != 0 && BlackOfficers(p) == 0) {
+    const int moves = context.m_heuristicParams.m_usExtEdgeD;
+    if (context.m_heuristicParams.m_bExtEdgeSkipDeferCheck != 0 && BlackOfficers(p) == 0) {
         const BYTE pawn = FindLastWhitePawnSquare(p);
         if (pawn == NO_SQUARE || SquareRank(pawn) < 7 - moves)
             return TStepOutcome::Fires(kDoubtful, 0);
@@ -192,9 +192,9 @@ bool PassesForPawnBelowKingsSquare(const TChessboard& p)
 bool HasLostHeavyPieces(const TChessboard& p)
 {
     const TSearchContext& c = *p.m_pSearchContext;
-    return c.m_byBlackHeavyAtStart >= 1 && p.m_nBlackQueens + p.m_nBlackRooks == 0 &&
-           p.m_nBlackBishops + p.m_nBlackKnights <= 1 && WhiteHeavyPieces(p) >= c.m_byWhiteHeavyAtStart &&
-           p.m_nWhiteBishops + p.m_nWhiteKnights >= c.m_byWhiteMinorsAtStart;
+    return c.m_choiceState.m_byBlackHeavyAtStart >= 1 && p.m_nBlackQueens + p.m_nBlackRooks == 0 &&
+           p.m_nBlackBishops + p.m_nBlackKnights <= 1 && WhiteHeavyPieces(p) >= c.m_choiceState.m_byWhiteHeavyAtStart &&
+           p.m_nWhiteBishops + p.m_nWhiteKnights >= c.m_choiceState.m_byWhiteMinorsAtStart;
 }
 
 // The king on the 8th rank behind a white pawn, without a flight: a
@@ -229,13 +229,13 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
     const TSearchContext& context = *p.m_pSearchContext;
     const int king = p.BlackKingSquare();
     const TChessboard* root = p.GetSearchRoot();
-    if (context.m_bEdgeAlmostStrict != 0 && DoesLastMoveTouchRootKingSquare(p))
+    if (context.m_heuristicParams.m_bEdgeAlmostStrict != 0 && DoesLastMoveTouchRootKingSquare(p))
         return TStepOutcome::Pass();
     if (king == root->BlackKingSquare() && IsLastMoveReversal(p) && IsLastMoveReversal(*p.m_pParent))
         return TStepOutcome::Pass();
     if (PassesAsCaptureOfCapturer(p, (p.m_dwSpecialHeuristics & SH_SEASNAKE) != 0))
         return TStepOutcome::Pass();
-    if (HasSweepingRook(p) && context.m_nQuickerMateNesting != 0 && SquareRank(king) != 0 && p.m_nWhiteQueens != 0 &&
+    if (HasSweepingRook(p) && context.m_quickerMateState.m_nQuickerMateNesting != 0 && SquareRank(king) != 0 && p.m_nWhiteQueens != 0 &&
         BlackKingEdgeDistance(p) <= 1)
         return TStepOutcome::Pass();
     if (PassesForPawnBelowKingsSquare(p))
@@ -257,7 +257,7 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
 
 bool IsListedBlockingSquare(const TChessboard& p, int square)
 {
-    const int count = std::min<int>(p.m_pSearchContext->m_nBlockingFigures, 8);
+    const int count = std::min<int>(p.m_pSearchContext->m_unblockState.m_nBlockingFigures, 8);
     for (int i = 0; i < count; ++i)
         if (p.m_aBlockingFigureSquares[i] == square)
             return true;
@@ -267,7 +267,7 @@ bool IsListedBlockingSquare(const TChessboard& p, int square)
 TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if (context.m_bEdgeAlmostStrict == 0 || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare() ||
+    if (context.m_heuristicParams.m_bEdgeAlmostStrict == 0 || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare() ||
         IsDoubtfulKeepKingOnTheEdgeD(p))
         return TStepOutcome::Pass();
     if ((p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && IsListedBlockingSquare(p, p.m_LastMove.to) &&
@@ -295,7 +295,7 @@ TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 bool PassesBySweepingRookOrEdge(const TChessboard& p)
 {
     const bool bSweeping = HasSweepingRook(p);
-    if (IsBlackKingOnEdge(p) && !bSweeping && p.m_pSearchContext->m_bKeyFigureIsRook == 0)
+    if (IsBlackKingOnEdge(p) && !bSweeping && p.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook == 0)
         return true;
     return bSweeping && !HasBlackFigureBesidesNewPromotion(p) && WhiteOfficers(p) >= 1;
 }
@@ -303,18 +303,18 @@ bool PassesBySweepingRookOrEdge(const TChessboard& p)
 bool PassesByRelaxation(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if (context.m_bExtEdgeOnly != 0)
+    if (context.m_heuristicParams.m_bExtEdgeOnly != 0)
         return false;
-    if (context.m_ucExtEdgeC != 0) {
+    if (context.m_heuristicParams.m_ucExtEdgeC != 0) {
         // A new black figure White takes at once does not count.
         const int to = p.m_LastMove.to;
         const int f = SquareFile(to), r = SquareRank(to);
         const bool bLostPromotion =
             IsLastMovePromotion(p) && p.IsSquareAttackedByWhite(f, r) && !p.IsSquareAttackedByBlack(f, r);
-        if (FigureBalance(p) + (bLostPromotion ? 1 : 0) >= context.m_ucExtEdgeC)
+        if (FigureBalance(p) + (bLostPromotion ? 1 : 0) >= context.m_heuristicParams.m_ucExtEdgeC)
             return true;
     }
-    return context.m_bExtEdgeA != 0 && HasPawnForEdgeRelaxation(p);
+    return context.m_heuristicParams.m_bExtEdgeA != 0 && HasPawnForEdgeRelaxation(p);
 }
 
 enum class TRingWalk { Passes, GoOn };
@@ -355,12 +355,12 @@ TEdgeTest TestEdge(const TChessboard& p)
     const BYTE taken = PieceTakenByLastWhiteMove(p);
     if (taken != PIECE_EMPTY && PieceType(taken) != TYPE_PAWN)
         return test;
-    if (context.m_bEdgeInclCorner == 0 && HasStatus(p, kStatusNoPromotablePawn)) {
+    if (context.m_heuristicParams.m_bEdgeInclCorner == 0 && HasStatus(p, kStatusNoPromotablePawn)) {
         test.bViolation = true;
         return test;
     }
     test.bCorner = IsSecondRingCorner(p.BlackKingSquare());
-    if (!test.bCorner || context.m_bEdgeInclCorner != 0) {
+    if (!test.bCorner || context.m_heuristicParams.m_bEdgeInclCorner != 0) {
         test.bViolation = !test.bCorner;
         return test;
     }
@@ -380,8 +380,8 @@ bool BreaksKeyRookLine(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     const TChessboard* owner = context.m_pOwnerBoard != nullptr ? context.m_pOwnerBoard : &p;
-    const int key = context.m_sqKeyFigure;
-    if ((owner->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0 || context.m_bKeyFigureIsRook == 0 || key >= 64 ||
+    const int key = context.m_heuristicParams.m_sqKeyFigure;
+    if ((owner->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0 || context.m_heuristicParams.m_bKeyFigureIsRook == 0 || key >= 64 ||
         p.m_shPliesLeft <= p.m_shPliesAtStart / 2 || PieceTakenByLastWhiteMove(p) != PIECE_EMPTY)
         return false;
     const int kf = SquareFile(key), kr = SquareRank(key);
@@ -425,9 +425,9 @@ bool IsBlackQueenEnPrise(const TChessboard& p)
     return false;
 }
 
-bool IsDeferralOn(const TSearchContext& context)
+bool IsDeferralOn(const THeuristicParameterState& params)
 {
-    return context.m_usExtEdgeD != 0 && context.m_ucExtEdgeC != 0 && context.m_bExtEdgeOnly == 0;
+    return params.m_usExtEdgeD != 0 && params.m_ucExtEdgeC != 0 && params.m_bExtEdgeOnly == 0;
 }
 
 TStepOutcome JudgeQuickMates(TChessboard& p, bool bCorner)
@@ -462,7 +462,7 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
     }
     if (!edge.bViolation || IsBlackQueenEnPrise(p))
         return TStepOutcome::Pass();
-    if (HasMark(p, kMarkEdgeException) || IsDeferralOn(*p.m_pSearchContext))
+    if (HasMark(p, kMarkEdgeException) || IsDeferralOn(p.m_pSearchContext->m_heuristicParams))
         return JudgeDeferral(p, reply);
     return JudgeQuickMates(p, edge.bCorner);
 }
@@ -472,8 +472,8 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
 TStepOutcome JudgeKeepKingOnTheEdge(TChessboard& p, TMove* reply)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    const bool bFFMCustom = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && context.m_bFFMCustom != 0;
-    const bool bStrict = context.m_bEdgeStrict != 0 && !HasMark(p, kMarkStrictEdgeRelaxed) && !bFFMCustom;
+    const bool bFFMCustom = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && context.m_forcedMateState.m_bFFMCustom != 0;
+    const bool bStrict = context.m_heuristicParams.m_bEdgeStrict != 0 && !HasMark(p, kMarkStrictEdgeRelaxed) && !bFFMCustom;
     if (!bStrict)
         return JudgeNonStrict(p, reply);
     return p.m_aBoard[p.m_LastMove.to] == BLACK_KING ? JudgeStrictKingMove(p) : JudgeStrictOtherMove(p);

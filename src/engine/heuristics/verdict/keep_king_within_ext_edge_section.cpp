@@ -79,7 +79,7 @@ int CountCaptureAhead(TChessboard& p)
 
 bool PassesByCapturedFigures(TChessboard& p)
 {
-    const int threshold = p.m_pSearchContext->m_ucExtEdgeC;
+    const int threshold = p.m_pSearchContext->m_heuristicParams.m_ucExtEdgeC;
     if (threshold == 0)
         return false;
     int balance = static_cast<std::int16_t>(FigureBalance(p));
@@ -97,7 +97,7 @@ bool PassesOnThirdRingCorner(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bCorner = IsThirdRingCorner(p.BlackKingSquare());
-    if (bCorner && context.m_bEdgeInclCorner != 0)
+    if (bCorner && context.m_heuristicParams.m_bEdgeInclCorner != 0)
         return true;
     if (HasStatus(p, kStatusNoPromotablePawn))
         return false;
@@ -120,10 +120,10 @@ TStepOutcome JudgeEscape(TChessboard& p, TMove* reply)
         return TStepOutcome::Good();
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bMinorsOrNear = p.m_nWhiteBishops + p.m_nWhiteKnights != 0 || KingsDistance(p) < 3;
-    if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_nImmobileFigures == 0 &&
+    if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_immobilityState.m_nImmobileFigures == 0 &&
         RunCappedMateSearch(p, 5, NarrowMateInThree))
         return TStepOutcome::Good();
-    if (context.m_usExtEdgeD == 0 || context.m_ucExtEdgeC == 0)
+    if (context.m_heuristicParams.m_usExtEdgeD == 0 || context.m_heuristicParams.m_ucExtEdgeC == 0)
         return TStepOutcome::Fires(kDoubtful, 0);
     return JudgeDeferral(p, reply);
 }
@@ -132,7 +132,7 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
 {
     if (BlackKingEdgeDistance(p) <= 1 || WasLastWhiteMoveQueenPromotion(p) || PassesByCapturedFigures(p))
         return TStepOutcome::Pass();
-    if (p.m_pSearchContext->m_bExtEdgeA != 0 && HasPawnForEdgeRelaxation(p))
+    if (p.m_pSearchContext->m_heuristicParams.m_bExtEdgeA != 0 && HasPawnForEdgeRelaxation(p))
         return TStepOutcome::Pass();
     if (BlackOfficers(p) == 0 && WhiteOfficers(p) >= 1 && IsThirdRingCorner(p.BlackKingSquare()))
         return TStepOutcome::Pass();
@@ -147,7 +147,7 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
 
 TStepOutcome JudgeKeepKingWithinExtEdge(TChessboard& p, TMove* reply)
 {
-    if (p.m_pSearchContext->m_bExtEdgeStrict == 0)
+    if (p.m_pSearchContext->m_heuristicParams.m_bExtEdgeStrict == 0)
         return JudgeNonStrict(p, reply);
     return p.m_aBoard[p.m_LastMove.to] == BLACK_KING ? JudgeStrictKingMove(p) : JudgeStrictOtherMove(p);
 }

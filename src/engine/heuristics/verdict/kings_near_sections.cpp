@@ -94,7 +94,7 @@ TStepOutcome JudgeKingsNear(TChessboard& p)
             return TStepOutcome::Pass();
     }
     const TSearchContext& context = *p.m_pSearchContext;
-    const int additional = context.m_nQuickerMateNesting != 0 ? context.m_shQuickerMateExtraGain : 0;
+    const int additional = context.m_quickerMateState.m_nQuickerMateNesting != 0 ? context.m_quickerMateState.m_shQuickerMateExtraGain : 0;
     if (KingDistance(p.WhiteKingSquare(), p.BlackKingSquare()) <= (p.m_shPliesLeft + 1) / 2 + additional + 1)
         return TStepOutcome::Pass();
     if (IsDoubtfulAreKingsNear(p) || IsPawnStormNearKing(p))
@@ -121,7 +121,7 @@ TStepOutcome JudgeKingsNear(TChessboard& p)
 
 TStepOutcome JudgeKingNearCorner(TChessboard& p)
 {
-    const int limit = p.m_pSearchContext->m_cNearCornerLimit;
+    const int limit = p.m_pSearchContext->m_heuristicParams.m_cNearCornerLimit;
     const int byFile = kEdgeDistanceOfLine[p.m_byBlackKingFile & 7];
     const int byRank = kEdgeDistanceOfLine[p.m_byBlackKingRank & 7];
     const bool bTooFar = limit > 0 ? byFile + byRank > limit : std::max(byFile, byRank) > -limit;

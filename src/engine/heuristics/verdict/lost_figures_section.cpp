@@ -29,11 +29,11 @@ bool DoesLossCount(const TChessboard& p, BYTE captured, int t)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bPawn = PieceType(captured) == TYPE_PAWN;
-    switch (context.m_ucDontLoseAnyFiguresMode) {
+    switch (context.m_heuristicParams.m_ucDontLoseAnyFiguresMode) {
     case 0: {
         const TChessboard* root = context.m_pRootBoard;
         const int menAtStart = (root != nullptr ? WhitePieces(*root) : WhitePieces(p)) + 1;
-        const int allowance = context.m_byWorkingByte3;
+        const int allowance = context.m_heuristicParams.m_byDontLoseAllowance;
         return !bPawn && WhitePieces(p) < menAtStart - allowance - 1;
     }
     case 1: return true;
@@ -131,8 +131,8 @@ class TEdgeTrialGuard {
 public:
     explicit TEdgeTrialGuard(TChessboard& p)
         : m_p(p), m_x(*p.m_pSearchContext), m_mask(p.m_dwSpecialHeuristics), m_params(p.m_dwHeurParams),
-          m_bits(p.m_wPositionBits), m_inclCorner(m_x.m_bEdgeInclCorner), m_strict(m_x.m_bEdgeStrict),
-          m_almostStrict(m_x.m_bEdgeAlmostStrict), m_relaxCaptures(m_x.m_ucExtEdgeC), m_relaxPawn(m_x.m_bExtEdgeA)
+          m_bits(p.m_wPositionBits), m_inclCorner(m_x.m_heuristicParams.m_bEdgeInclCorner), m_strict(m_x.m_heuristicParams.m_bEdgeStrict),
+          m_almostStrict(m_x.m_heuristicParams.m_bEdgeAlmostStrict), m_relaxCaptures(m_x.m_heuristicParams.m_ucExtEdgeC), m_relaxPawn(m_x.m_heuristicParams.m_bExtEdgeA)
     {
     }
     ~TEdgeTrialGuard()
@@ -140,11 +140,11 @@ public:
         m_p.m_dwSpecialHeuristics = m_mask;
         m_p.m_dwHeurParams = m_params;
         SetMark(m_p, static_cast<WORD>(m_bits & kMarkEdgeException));
-        m_x.m_bEdgeInclCorner = m_inclCorner;
-        m_x.m_bEdgeStrict = m_strict;
-        m_x.m_bEdgeAlmostStrict = m_almostStrict;
-        m_x.m_ucExtEdgeC = m_relaxCaptures;
-        m_x.m_bExtEdgeA = m_relaxPawn;
+        m_x.m_heuristicParams.m_bEdgeInclCorner = m_inclCorner;
+        m_x.m_heuristicParams.m_bEdgeStrict = m_strict;
+        m_x.m_heuristicParams.m_bEdgeAlmostStrict = m_almostStrict;
+        m_x.m_heuristicParams.m_ucExtEdgeC = m_relaxCaptures;
+        m_x.m_heuristicParams.m_bExtEdgeA = m_relaxPawn;
     }
     TEdgeTrialGuard(const TEdgeTrialGuard&) = delete;
     TEdgeTrialGuard& operator=(const TEdgeTrialGuard&) = delete;
@@ -168,8 +168,8 @@ void KeepKingOnEdgeLoosely(TChessboard& p)
         return;
     TSearchContext& x = *p.m_pSearchContext;
     p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    x.m_bEdgeInclCorner = 1;
-    x.m_bEdgeStrict = x.m_bEdgeAlmostStrict = x.m_ucExtEdgeC = x.m_bExtEdgeA = 0;
+    x.m_heuristicParams.m_bEdgeInclCorner = 1;
+    x.m_heuristicParams.m_bEdgeStrict = x.m_heuristicParams.m_bEdgeAlmostStrict = x.m_heuristicParams.m_ucExtEdgeC = x.m_heuristicParams.m_bExtEdgeA = 0;
     ClearMark(p, kMarkEdgeException);
     p.m_dwHeurParams = ComputeHeurParams(p);
 }

@@ -41,10 +41,10 @@ bool IsBlackPawnMan(BYTE man) { return (man & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN
 bool IsStrict(const TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    return context.m_bStrictPromoted != 0 || (context.m_uSolveStartMask & SH_SWEEPINGWHITEROOK) != 0;
+    return context.m_heuristicParams.m_bStrictPromoted != 0 || (context.m_uSolveStartMask & SH_SWEEPINGWHITEROOK) != 0;
 }
 
-bool IsRootPromotionForced(const TChessboard& p) { return p.m_pSearchContext->m_bRootPromotionForced != 0; }
+bool IsRootPromotionForced(const TChessboard& p) { return p.m_pSearchContext->m_choiceState.m_bRootPromotionForced != 0; }
 
 bool DidLastWhiteMoveQueen(const TChessboard& p)
 {
@@ -136,7 +136,7 @@ TStepOutcome JudgeQueenFallback(TChessboard& p)
 TStepOutcome JudgeQueenLenient(TChessboard& p)
 {
     // The immobility count of the root: more than one black figure shut in.
-    const BYTE immobile = p.m_pSearchContext->m_nImmobileBlackPieces;
+    const BYTE immobile = p.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces;
     if (BlackPieces(p) <= 1 && immobile != 0xFF && immobile > 1)
         return TStepOutcome::Pass();
     if (IsMovedManAttacked(p))

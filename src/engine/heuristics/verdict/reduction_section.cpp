@@ -133,8 +133,8 @@ bool HasCaptureUndoneBlockade(const TChessboard& p)
         p.m_pParent->m_aBoard[p.m_LastMove.to] == PIECE_EMPTY)
         return false;
     const TSearchContext& context = *p.m_pSearchContext;
-    for (BYTE i = 0; i < context.m_nImmobileFigures && i < 16; ++i)
-        if (context.m_aImmobileFigureSquares[i] == p.m_LastMove.to)
+    for (BYTE i = 0; i < context.m_immobilityState.m_nImmobileFigures && i < 16; ++i)
+        if (context.m_immobilityState.m_aImmobileFigureSquares[i] == p.m_LastMove.to)
             return true;
     return false;
 }

@@ -79,7 +79,7 @@ TStepOutcome JudgeCaptureRule(TChessboard& p)
     const bool bMatches = bParentQueen ? captured == WHITE_QUEEN : IsWhiteRookOrQueen(captured);
     if (!bMatches) {
         const bool bHeldBishopTaken =
-            !bParentQueen && p.m_pSearchContext->m_bBlackPawnsHeldByBishop != 0 && captured == WHITE_BISHOP;
+            !bParentQueen && p.m_pSearchContext->m_choiceState.m_bBlackPawnsHeldByBishop != 0 && captured == WHITE_BISHOP;
         if (!bHeldBishopTaken)
             return TStepOutcome::Pass();
         const int blackPieces = p.m_nBlackKnights + p.m_nBlackBishops + p.m_nBlackRooks + p.m_nBlackQueens;
@@ -277,7 +277,7 @@ TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply)
 {
     if (reply != nullptr)
         ForgetSaveQueenRookHandOff(*position.m_pSearchContext, position.m_pParent, *reply);
-    if (position.m_pSearchContext->m_bSaveQueenRookGeneral == 0)
+    if (position.m_pSearchContext->m_heuristicParams.m_bSaveQueenRookGeneral == 0)
         return JudgeCaptureRule(position);
     return JudgeFullRules(position, reply);
 }
@@ -289,7 +289,7 @@ bool IsDoubtfulSaveQueenRookA(TChessboard& board)
     TSearchContext* context = board.m_pSearchContext;
     if (board.m_shPliesAtStart <= 9 || board.m_pProblem == nullptr)
         return false;
-    if (board.m_shPliesLeft < 3 && !(context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0))
+    if (board.m_shPliesLeft < 3 && !(context->m_quickerMateState.m_nQuickerMateNesting != 0 && context->m_quickerMateState.m_shQuickerMateExtraGain > 0))
         return false;
     if (board.m_pParent != nullptr && !AgreesWithRegisterKey(board))
         return false;

@@ -305,7 +305,7 @@ TStepOutcome JudgeSurroundedKing(TChessboard& position)
 {
     if (position.BlackKingSquare() < 0 || position.WhiteKingSquare() < 0)
         return TStepOutcome::Pass();
-    if (position.m_pSearchContext->m_bSurroundedStrict != 0)
+    if (position.m_pSearchContext->m_heuristicParams.m_bSurroundedStrict != 0)
         return JudgeStrictForm(position);
     if (HasStatus(position, kStatusChosenByMaterial))
         return JudgeReducedForm(position);

@@ -47,22 +47,22 @@ BYTE CountStepSquares(const BYTE* board, int square, const int (&steps)[N][2])
 // may rewrite it while it looks at a trial position.
 struct TUnblockRecordSnapshot {
     explicit TUnblockRecordSnapshot(TSearchContext& context)
-        : m_context(context), m_nCount(context.m_nBlockingFigures), m_nSaved(context.m_nBlockingFiguresSaved),
-          m_bAtRoot(context.m_bUnblockListAtRoot), m_bPawns(context.m_bUnblockPawnsAllowed),
-          m_usPlies(context.m_usUnblockListPlies)
+        : m_context(context), m_nCount(context.m_unblockState.m_nBlockingFigures), m_nSaved(context.m_unblockState.m_nBlockingFiguresSaved),
+          m_bAtRoot(context.m_unblockState.m_bUnblockListAtRoot), m_bPawns(context.m_unblockState.m_bUnblockPawnsAllowed),
+          m_usPlies(context.m_unblockState.m_usUnblockListPlies)
     {
-        std::memcpy(m_aSquares, context.m_aBlockingFigureSquares, sizeof m_aSquares);
-        std::memcpy(m_aRootSquares, context.m_aBlockingFigureRootSquares, sizeof m_aRootSquares);
+        std::memcpy(m_aSquares, context.m_unblockState.m_aBlockingFigureSquares, sizeof m_aSquares);
+        std::memcpy(m_aRootSquares, context.m_unblockState.m_aBlockingFigureRootSquares, sizeof m_aRootSquares);
     }
     ~TUnblockRecordSnapshot()
     {
-        m_context.m_nBlockingFigures = m_nCount;
-        m_context.m_nBlockingFiguresSaved = m_nSaved;
-        std::memcpy(m_context.m_aBlockingFigureSquares, m_aSquares, sizeof m_aSquares);
-        std::memcpy(m_context.m_aBlockingFigureRootSquares, m_aRootSquares, sizeof m_aRootSquares);
-        m_context.m_bUnblockListAtRoot = m_bAtRoot;
-        m_context.m_bUnblockPawnsAllowed = m_bPawns;
-        m_context.m_usUnblockListPlies = m_usPlies;
+        m_context.m_unblockState.m_nBlockingFigures = m_nCount;
+        m_context.m_unblockState.m_nBlockingFiguresSaved = m_nSaved;
+        std::memcpy(m_context.m_unblockState.m_aBlockingFigureSquares, m_aSquares, sizeof m_aSquares);
+        std::memcpy(m_context.m_unblockState.m_aBlockingFigureRootSquares, m_aRootSquares, sizeof m_aRootSquares);
+        m_context.m_unblockState.m_bUnblockListAtRoot = m_bAtRoot;
+        m_context.m_unblockState.m_bUnblockPawnsAllowed = m_bPawns;
+        m_context.m_unblockState.m_usUnblockListPlies = m_usPlies;
     }
     TUnblockRecordSnapshot(const TUnblockRecordSnapshot&) = delete;
     TUnblockRecordSnapshot& operator=(const TUnblockRecordSnapshot&) = delete;
@@ -77,8 +77,8 @@ struct TUnblockRecordSnapshot {
     WORD m_usPlies;
 };
 
-static_assert(sizeof(TSearchContext::m_aBlockingFigureSquares) == 8);
-static_assert(sizeof(TSearchContext::m_aBlockingFigureRootSquares) == 8);
+static_assert(sizeof(TUnblockState::m_aBlockingFigureSquares) == 8);
+static_assert(sizeof(TUnblockState::m_aBlockingFigureRootSquares) == 8);
 
 } // namespace
 
@@ -118,7 +118,7 @@ bool IsFindForcedMateBeyondMateInOne(const TChessboard& board)
 {
     constexpr BYTE kFirstLevelBeyondMateInOne = 4;
     return (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && board.m_pSearchContext != nullptr &&
-           board.m_pSearchContext->m_nFFMLevel >= kFirstLevelBeyondMateInOne;
+           board.m_pSearchContext->m_forcedMateState.m_nFFMLevel >= kFirstLevelBeyondMateInOne;
 }
 
 BYTE FindListedFigureIndex(const TChessboard& board, int square)
@@ -133,15 +133,15 @@ bool IsListedFigureRecordedImmobile(const TChessboard& board, int square)
     if (board.m_pSearchContext == nullptr)
         return false;
     const TSearchContext& context = *board.m_pSearchContext;
-    const int listed = std::min<int>(context.m_nBlockingFigures, 8);
+    const int listed = std::min<int>(context.m_unblockState.m_nBlockingFigures, 8);
     const BYTE* end = board.m_aBlockingFigureSquares + listed;
     const BYTE* found = std::find(board.m_aBlockingFigureSquares, end, static_cast<BYTE>(square));
     if (found == end)
         return false;
-    const BYTE listedSquare = context.m_aBlockingFigureSquares[found - board.m_aBlockingFigureSquares];
-    const int recorded = std::min<int>(context.m_nImmobileFigures, sizeof context.m_aImmobileFigureSquares);
-    const BYTE* immobileEnd = context.m_aImmobileFigureSquares + recorded;
-    return std::find(context.m_aImmobileFigureSquares, immobileEnd, listedSquare) != immobileEnd;
+    const BYTE listedSquare = context.m_unblockState.m_aBlockingFigureSquares[found - board.m_aBlockingFigureSquares];
+    const int recorded = std::min<int>(context.m_immobilityState.m_nImmobileFigures, sizeof context.m_immobilityState.m_aImmobileFigureSquares);
+    const BYTE* immobileEnd = context.m_immobilityState.m_aImmobileFigureSquares + recorded;
+    return std::find(context.m_immobilityState.m_aImmobileFigureSquares, immobileEnd, listedSquare) != immobileEnd;
 }
 
 bool FindUnpinnedBlackAttackerIgnoringSquare(TChessboard& board, int file, int rank, BYTE* out, int ignored)
@@ -181,7 +181,7 @@ bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target)
 {
     if (board.m_pSearchContext == nullptr)
         return false;
-    const int listed = std::min<int>(board.m_pSearchContext->m_nBlockingFigures, 8);
+    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.m_nBlockingFigures, 8);
     for (int k = 0; k < listed; ++k) {
         const int square = board.m_aBlockingFigureSquares[k];
         if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(board, target, square))

@@ -201,7 +201,7 @@ BYTE GetWhiteQueenOrRookEnPriseValue(TChessboard& board)
                        (board.FindUnpinnedBlackAttacker(file, rank, &attacker) && !board.IsSquareAttackedByWhite(file, rank));
     if (!bLost)
         return 0;
-    board.m_pSearchContext->m_sqLostHeavyPiece = static_cast<BYTE>(square);
+    board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = static_cast<BYTE>(square);
     return value;
 }
 
@@ -210,7 +210,7 @@ signed char CombineWithHeavyPieceEnPrise(TChessboard& board, signed char own)
     const BYTE heavy = GetWhiteQueenOrRookEnPriseValue(board);
     if (heavy > own)
         return static_cast<signed char>(heavy);
-    board.m_pSearchContext->m_sqLostHeavyPiece = NO_SQUARE;
+    board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = NO_SQUARE;
     return own;
 }
 
@@ -258,7 +258,7 @@ BYTE GetBlackManAbandonedByKingValue(const TChessboard& board)
 
 signed char GetLastMoveOrderClass(TChessboard& board, bool bEvenExchangeCounts)
 {
-    board.m_pSearchContext->m_sqLostHeavyPiece = NO_SQUARE;
+    board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = NO_SQUARE;
     const int to = board.m_LastMove.to;
     const int file = SquareFile(to), rank = SquareRank(to);
     const BYTE man = board.m_aBoard[to];
@@ -417,8 +417,8 @@ BYTE GetWhiteMaterialAtRisk(TChessboard& board)
 {
     if (board.m_pSearchContext == nullptr || board.m_LastMove.to > 63)
         return 0;
-    const BYTE lost = board.m_pSearchContext->m_sqLostHeavyPiece;
+    const BYTE lost = board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece;
     const signed char orderClass = GetLastMoveOrderClass(board, true);
-    board.m_pSearchContext->m_sqLostHeavyPiece = lost;
+    board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = lost;
     return static_cast<BYTE>(std::clamp<int>(orderClass, 0, 9));
 }

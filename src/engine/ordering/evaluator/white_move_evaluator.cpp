@@ -150,7 +150,7 @@ bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
     if (Q == nullptr || Q->m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
         return false;
     const TSearchContext& X = ContextOf(call);
-    const bool bDeepening = X.m_nQuickerMateNesting != 0 && X.m_shQuickerMateExtraGain > 0;
+    const bool bDeepening = X.m_quickerMateState.m_nQuickerMateNesting != 0 && X.m_quickerMateState.m_shQuickerMateExtraGain > 0;
     if ((R.m_shPliesLeft < 3 && !bDeepening) || !AgreesWithRegisterKey(R))
         return false;
     TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
@@ -166,7 +166,7 @@ WORD ShuffleReplyDepth(TWhiteMoveEvaluatorCall& call, WORD depth)
 {
     const TChessboard& P = call.P;
     if (P.m_shPliesLeft < kShufflePretestPlies || (call.shuffle1 == 0 && call.shuffle2 == 0) ||
-        ContextOf(call).m_nQuickerMateNesting != 0 || depth >= 7)
+        ContextOf(call).m_quickerMateState.m_nQuickerMateNesting != 0 || depth >= 7)
         return depth;
     const TMove& reply = CurrentReply(call);
     if (call.A->m_aBoard[reply.from] == BLACK_PAWN || !IsLastMovedPieceCapturable(*call.R))
@@ -514,7 +514,7 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
     ComputeShuffleIndicators(call);
     ListBlackReplies(call);
     call.depth = ChooseEvaluationDepth(call);
-    ContextOf(call).m_wEvaluationDepth = call.depth == kEvaluationDepthDeepRoot ? kDeepRootSearchPlies : call.depth;
+    ContextOf(call).m_preEvaluationState.m_wEvaluationDepth = call.depth == kEvaluationDepthDeepRoot ? kDeepRootSearchPlies : call.depth;
 
     std::int16_t early = 0;
     if (RunReplyLoop<kSweepingRook>(call, early))

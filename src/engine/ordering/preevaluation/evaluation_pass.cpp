@@ -84,9 +84,9 @@ bool IsLastMoverLoose(const TChessboard& node)
 void TakeDiagonalValue(TChessboard& node, TEvaluationPass& pass)
 {
     const TSearchContext* context = node.m_pSearchContext;
-    if (!HasHeuristic(node, SH_DONTLEAVEMAINDIAGONAL) || context == nullptr || context->m_sqMainDiagonal == NO_SQUARE)
+    if (!HasHeuristic(node, SH_DONTLEAVEMAINDIAGONAL) || context == nullptr || context->m_heuristicParams.m_sqMainDiagonal == NO_SQUARE)
         return;
-    const BYTE d = TracePieceFromRoot(node, context->m_sqMainDiagonal);
+    const BYTE d = TracePieceFromRoot(node, context->m_heuristicParams.m_sqMainDiagonal);
     const int king = node.BlackKingSquare();
     if (d < 64 && king >= 0 && AreOnDiagonal(d, king)) {
         pass.diagonalSquare = d;
@@ -159,7 +159,7 @@ BYTE ChooseDeepEvaluation(TChessboard& node, const TEvaluationPass& pass)
     const TSearchContext* context = node.m_pSearchContext;
     if (HasHeuristic(node, SH_SWEEPINGWHITEROOK)) {
         limit = 15;
-    } else if (HasHeuristic(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_nFFMLevel >= 5) {
+    } else if (HasHeuristic(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.m_nFFMLevel >= 5) {
         const int pieces = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nWhiteBishops + node.m_nWhiteKnights +
                            node.m_nBlackQueens + node.m_nBlackRooks + node.m_nBlackBishops + node.m_nBlackKnights;
         const int heavy = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nBlackQueens + node.m_nBlackRooks;
@@ -183,7 +183,7 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
     TSearchContext* context = node.m_pSearchContext;
     if (context == nullptr)
         return;
-    pass.recordedSquare = context->m_chKeySquare < 0 ? NO_SQUARE : static_cast<BYTE>(context->m_chKeySquare);
+    pass.recordedSquare = context->m_preEvaluationState.m_chKeySquare < 0 ? NO_SQUARE : static_cast<BYTE>(context->m_preEvaluationState.m_chKeySquare);
     pass.bRookSquare = pass.recordedSquare != NO_SQUARE && node.m_nBlackRooks > 0;
     if (node.m_shPliesLeft < 23 || !pass.bRookSquare)
         return;
@@ -193,7 +193,7 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
     if (pass.nFirstStoredCount != 0)
         return;
     const BYTE pawn = FindLoneBlackPawnAttacker(node, pass.recordedSquare);
-    context->m_chKeySquareGuardPawn = static_cast<signed char>(pawn);
+    context->m_preEvaluationState.m_chKeySquareGuardPawn = static_cast<signed char>(pawn);
     if (pawn > 0) {
         pass.nSecondStoredCount = FindShortestTargetSquareLine(node, pass.secondStoredMove);
         TMove other{};
@@ -245,7 +245,7 @@ bool PassesKeyFigureRule(TWhiteMoveSortCall& call, TEvaluationPass& pass, int in
         call.node.BlackKingSquare() < 0)
         return true;
     const TSearchContext* context = call.node.m_pSearchContext;
-    const bool bOrthogonal = context != nullptr && context->m_bKeyFigureIsRook != 0;
+    const bool bOrthogonal = context != nullptr && context->m_heuristicParams.m_bKeyFigureIsRook != 0;
     int sdx = 0, sdr = 0;
     if (KeepsKeyFigureLine(call.node, move, bOrthogonal, sdx, sdr) || HasTwoWhiteLinePieces(call.node, -sdx, -sdr))
         return true;
@@ -340,7 +340,7 @@ void ApplyDefenceMarks(TWhiteMoveSortCall& call, TEvaluationPass& pass, int inde
     if (pass.v == 1) {
         pass.bSingleDefence = true;
         const TSearchContext* context = node.m_pSearchContext;
-        if (HasHeuristic(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_nFFMLevel <= 3 &&
+        if (HasHeuristic(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.m_nFFMLevel <= 3 &&
             !node.IsRoot() && node.m_nWhiteRooks >= 2 && record.m_pAfter != nullptr)
             pass.nReplyMate = CanWhiteMateByChecksAfterBlackMove(*record.m_pAfter, record.m_recordedReply) ? 1 : 0;
     }
@@ -377,13 +377,13 @@ bool HasUncapturableCheckAmongCandidates(const TWhiteMoveSortCall& call)
     TSearchContext* context = call.node.m_pSearchContext;
     if (context == nullptr)
         return false;
-    const TMove* savedMoves = context->m_pCurrentMoves;
-    const BYTE savedCount = context->m_nCurrentMoves;
-    context->m_pCurrentMoves = call.moves;
-    context->m_nCurrentMoves = static_cast<BYTE>(call.nMoves);
+    const TMove* savedMoves = context->m_preEvaluationState.m_pCurrentMoves;
+    const BYTE savedCount = context->m_preEvaluationState.m_nCurrentMoves;
+    context->m_preEvaluationState.m_pCurrentMoves = call.moves;
+    context->m_preEvaluationState.m_nCurrentMoves = static_cast<BYTE>(call.nMoves);
     const bool bFound = HasWhiteUncapturableCheckInMoveList(call.node);
-    context->m_pCurrentMoves = savedMoves;
-    context->m_nCurrentMoves = savedCount;
+    context->m_preEvaluationState.m_pCurrentMoves = savedMoves;
+    context->m_preEvaluationState.m_nCurrentMoves = savedCount;
     return bFound;
 }
 
@@ -430,7 +430,7 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
     TChessboard& node = call.node;
     TSearchContext* context = node.m_pSearchContext;
     if (context != nullptr)
-        context->m_bEvaluationPassRunning = 1;
+        context->m_preEvaluationState.m_bEvaluationPassRunning = 1;
     TSquareList24 pinned;
     node.CollectWhitePiecesFrozenByPin(pinned);
     pass.nPinned = static_cast<BYTE>(pinned.Count());

@@ -352,7 +352,7 @@ BYTE GetMostValuableBlockedFigure(const TChessboard& board)
 {
     if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr)
         return NO_SQUARE;
-    const int n = std::min<int>(board.m_pSearchContext->m_nBlockingFigures, kListCapacity);
+    const int n = std::min<int>(board.m_pSearchContext->m_unblockState.m_nBlockingFigures, kListCapacity);
     BYTE best = NO_SQUARE;
     int bestValue = -1;
     for (int i = 0; i < n; ++i) {
@@ -373,14 +373,14 @@ void KeepOnlyBlockedFigure(TChessboard& board, int square)
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
-    for (int i = 0; i < std::min<int>(ctx->m_nBlockingFigures, kListCapacity);) {
+    for (int i = 0; i < std::min<int>(ctx->m_unblockState.m_nBlockingFigures, kListCapacity);) {
         if (board.m_aBlockingFigureSquares[i] == square)
             ++i;
         else
             RemoveBlockingFigureEntry(board, static_cast<BYTE>(i), nullptr);
     }
-    for (int i = ctx->m_nBlockingFigures; i < kListCapacity; ++i)
-        ctx->m_aBlockingFigureSquares[i] = ctx->m_aBlockingFigureRootSquares[i] = board.m_aBlockingFigureSquares[i] = NO_SQUARE;
+    for (int i = ctx->m_unblockState.m_nBlockingFigures; i < kListCapacity; ++i)
+        ctx->m_unblockState.m_aBlockingFigureSquares[i] = ctx->m_unblockState.m_aBlockingFigureRootSquares[i] = board.m_aBlockingFigureSquares[i] = NO_SQUARE;
 }
 
 bool HasBlackPawnAheadOfWhitePawn(const TChessboard& board, int file, int rank)
@@ -531,7 +531,7 @@ void CollectQueenManoeuvreSquares(TChessboard& board)
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
-    ctx->m_aBarredWhiteKingSquares.Clear();
+    ctx->m_preEvaluationState.m_aBarredWhiteKingSquares.Clear();
     if (board.m_shPliesLeft <= 16 || board.m_nWhiteQueens == 0 || board.m_chWhiteKingChecker != NO_CHECKER)
         return;
     TChessboard* passed = PrepareChildSlot(board);
@@ -553,7 +553,7 @@ void CollectQueenManoeuvreSquares(TChessboard& board)
 
 void CollectManoeuvreTreeSquares(TChessboard& board, const TMoveTreeLevel& level, int nodeBlackKing)
 {
-    TSquareList65& list = board.m_pSearchContext->m_aBarredWhiteKingSquares;
+    TSquareList65& list = board.m_pSearchContext->m_preEvaluationState.m_aBarredWhiteKingSquares;
     for (const auto& entry : level.entries) {
         TChessboard* child = ReplayTreeMove(board, entry.move);
         if (child == nullptr)

@@ -41,7 +41,7 @@ constexpr DWORD kEdgeLikeHeuristics =
 bool HasHeuristic(const TChessboard& p, DWORD sh) { return (p.m_dwSpecialHeuristics & sh) != 0; }
 bool IsSquare(BYTE s) { return s < 64; }
 bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
-bool IsQuickerMateRunning(const TSearchContext* ctx) { return ctx != nullptr && ctx->m_nQuickerMateNesting != 0; }
+bool IsQuickerMateRunning(const TSearchContext* ctx) { return ctx != nullptr && ctx->m_quickerMateState.m_nQuickerMateNesting != 0; }
 bool IsBlackKingOnEdgeSquare(const TChessboard& p) { return IsEdgeSquare(p.BlackKingSquare()); }
 // No white pawn can promote soon, and the choice by material hunts the black king.
 bool HasNoPromotionAndKingHunt(const TChessboard& p)
@@ -130,8 +130,8 @@ void WalkWhiteKing(TWhiteMoveSortCall& call)
     const TSearchContext* ctx = node.m_pSearchContext;
     if (!HasMark(node, kMarkKeyField) || ctx == nullptr || node.WhiteKingSquare() < 0)
         return;
-    if (HasHeuristic(node, SH_KEYFIELD) && IsSquare(ctx->m_sqKeyFieldParam) &&
-        ctx->m_sqKeyFieldParam != node.BlackKingSquare())
+    if (HasHeuristic(node, SH_KEYFIELD) && IsSquare(ctx->m_heuristicParams.m_sqKeyFieldParam) &&
+        ctx->m_heuristicParams.m_sqKeyFieldParam != node.BlackKingSquare())
         return;
     if (!HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) && !node.IsRoot())
         return;
@@ -177,15 +177,15 @@ int CountBlackPiecesNextToKing(const TChessboard& p)
 // The heuristics and material that make the switch worth trying.
 bool MaySwitchUnblockOn(const TChessboard& node, const TSearchContext& ctx)
 {
-    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) || ctx.m_bApplyUnblockDynamically == 0)
+    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) || ctx.m_unblockState.m_bApplyUnblockDynamically == 0)
         return false;
     if (!HasHeuristic(node, kEdgeLikeHeuristics) || WhiteHeavyPieces(node) > 2)
         return false;
     if (node.m_nBlackQueens == 0 && WhiteMaterialScore(node) >= BlackMaterialScore(node))
         return false;
-    if (IsWhiteInCheck(node) || node.IsRoot() || ctx.m_nPreEvaluationNesting - ctx.m_ucFirstMovePreparationDepth != 1)
+    if (IsWhiteInCheck(node) || node.IsRoot() || ctx.m_preEvaluationState.m_nPreEvaluationNesting - ctx.m_choiceState.m_ucFirstMovePreparationDepth != 1)
         return false;
-    if (ctx.m_nQuickerMateNesting != 0 || ctx.m_nDeepeningNesting != 0)
+    if (ctx.m_quickerMateState.m_nQuickerMateNesting != 0 || ctx.m_nDeepeningNesting != 0)
         return false;
     return ctx.m_pRootBoard == nullptr || ctx.m_pRootBoard->BlackKingSquare() != node.BlackKingSquare();
 }
@@ -215,7 +215,7 @@ bool SetKeyFieldOnGuardingFigure(TChessboard& node, TSearchContext& ctx)
     if (!IsSquare(s) || !DoesPieceAttackSquare(node, k, s))
         return false;
     node.m_dwSpecialHeuristics |= SH_KEYFIELD;
-    ctx.m_sqKeyFieldParam = static_cast<BYTE>(k);
+    ctx.m_heuristicParams.m_sqKeyFieldParam = static_cast<BYTE>(k);
     if (node.m_nWhiteKnights == 0)
         KeepOnlyBlockedFigure(node, s);
     node.m_dwHeurParams = ComputeHeurParams(node);
@@ -229,11 +229,11 @@ void UndoUnblockSwitch(TWhiteMoveSortCall& call, TSearchContext& ctx, bool bKeyF
     if (bKeyFieldSet)
         node.m_dwSpecialHeuristics &= ~DWORD{SH_KEYFIELD};
     call.setUp.bDlfuSwitchedOn = false;
-    ctx.m_bUnblockDynamicActive = 0;
-    ctx.m_nBlockingFigures = 0;
+    ctx.m_unblockState.m_bUnblockDynamicActive = 0;
+    ctx.m_unblockState.m_nBlockingFigures = 0;
     std::fill(std::begin(node.m_aBlockingFigureSquares), std::end(node.m_aBlockingFigureSquares), NO_SQUARE);
-    std::fill(std::begin(ctx.m_aBlockingFigureSquares), std::end(ctx.m_aBlockingFigureSquares), NO_SQUARE);
-    std::fill(std::begin(ctx.m_aBlockingFigureRootSquares), std::end(ctx.m_aBlockingFigureRootSquares), NO_SQUARE);
+    std::fill(std::begin(ctx.m_unblockState.m_aBlockingFigureSquares), std::end(ctx.m_unblockState.m_aBlockingFigureSquares), NO_SQUARE);
+    std::fill(std::begin(ctx.m_unblockState.m_aBlockingFigureRootSquares), std::end(ctx.m_unblockState.m_aBlockingFigureRootSquares), NO_SQUARE);
     node.m_dwHeurParams = ComputeHeurParams(node);
 }
 
@@ -254,7 +254,7 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         return;
     SetDontLetFigureUnblockSquares(node, n, immobile);
     call.setUp.bDlfuSwitchedOn = true;
-    ctx->m_bUnblockDynamicActive = 1;
+    ctx->m_unblockState.m_bUnblockDynamicActive = 1;
     const bool bKeyFieldSet = SetKeyFieldOnGuardingFigure(node, *ctx);
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(node, 1)) {
         SetMark(node, kMarkKeyField);
@@ -280,7 +280,7 @@ int ClassifyLoneQueen(TChessboard& node)
     if (BlackHeavies(node) != 0 || BlackOfficers(node) >= 2) {
         const TSearchContext* ctx = node.m_pSearchContext;
         const bool bBlockedAtRoot =
-            ctx != nullptr && std::any_of(std::begin(ctx->m_aStillBlockedCounts), std::end(ctx->m_aStillBlockedCounts),
+            ctx != nullptr && std::any_of(std::begin(ctx->m_immobilityState.m_aStillBlockedCounts), std::end(ctx->m_immobilityState.m_aStillBlockedCounts),
                                           [](BYTE c) { return c != 0; });
         return bBlockedAtRoot && CountMobileBlackMen(node, 0, 0) <= 1 && IsSquare(FindDangerousBlackPawn(node)) ? -1 : 0;
     }

@@ -181,7 +181,7 @@ void ApplyLongDiagonalBishop(const TMoveView& m, TEvaluationPass& pass)
 // A quiet move onto a line of the blockade square that keeps the edge king in a net.
 void ApplyMatingNet(const TMoveView& m, TEvaluationPass& pass)
 {
-    const BYTE net = m.node.m_pSearchContext->m_sqBlockadeNetSquare;
+    const BYTE net = m.node.m_pSearchContext->m_preEvaluationState.m_sqBlockadeNetSquare;
     if (!HasStatus(m.node, kStatusBlockadeBroken) || net >= 64 || m.bCheck || !IsBlackKingOnEdge(m.after))
         return;
     if (m.to != net && !AreAligned(m.to, net))
@@ -384,7 +384,7 @@ void ApplyKingRoute(const TMoveView& m, TEvaluationPass& pass)
 // the white king keeps the opposition against the rook's help.
 void ApplySaveMaterial(const TMoveView& m, TEvaluationPass& pass)
 {
-    if (m.node.m_pSearchContext->m_bBlackPawnsHeldByBishop == 0)
+    if (m.node.m_pSearchContext->m_choiceState.m_bBlackPawnsHeldByBishop == 0)
         return;
     const TMove& blackLast = m.node.m_LastMove;
     const bool bBlackMoved = m.node.m_pParent != nullptr && !blackLast.IsNull();

@@ -170,7 +170,7 @@ void FindPawnRaceAndTargetFindings(TChessboard& node, TPreEvaluationSetUp& setUp
         setUp.blockedDefence = IsBlackDefenceFrozen(node) ? 1 : 0;
     found.blockedDefence = setUp.blockedDefence;
     if (node.m_pSearchContext != nullptr)
-        node.m_pSearchContext->m_bEvaluationPassRunning = 0;
+        node.m_pSearchContext->m_preEvaluationState.m_bEvaluationPassRunning = 0;
     if (setUp.loneQueenClass != 0)
         FindLoneQueenTargets(node, found);
     FindKingAndMaterialValues(node, found);

@@ -27,7 +27,7 @@ bool IsTryGateOpen(const TChessboard& root)
     const TSearchContext* ctx = root.m_pSearchContext;
     return ctx != nullptr && root.m_pProblem != nullptr && (root.m_dwSpecialHeuristics & SH_CAPTUREKNIGHT) != 0 &&
            root.m_nBlackKnights != 0 && root.m_nBlackPawns == 0 && WhiteOfficers(root) == 1 && root.IsRoot() &&
-           ctx->m_bHeuristicsProbe == 0;
+           ctx->m_choiceState.m_bHeuristicsProbe == 0;
 }
 
 enum class TDataVerdict { RunTries, SkipTries, LookUpMap };
@@ -65,7 +65,7 @@ bool IsEndingLoadedInMemory(TChessboard& root)
 // The short-mate flag on or off, with the root's HeurParams following it.
 void SetShortMateFlag(TChessboard& root, bool bOn)
 {
-    root.m_pSearchContext->m_bInnerSolve = bOn ? 1 : 0;
+    root.m_pSearchContext->m_preEvaluationState.m_bInnerSolve = bOn ? 1 : 0;
     root.m_dwHeurParams = ComputeHeurParams(root);
 }
 
@@ -95,10 +95,10 @@ void RunTries(TWhiteMoveSortCall& call)
     SetShortMateFlag(root, true);
     TSolutionTreeNode tree;
     for (int n = 1; n <= root.m_shPliesLeft / 2; n += 2) {
-        ctx->m_wShortMateTryDepth = static_cast<WORD>(n);
+        ctx->m_preEvaluationState.m_wShortMateTryDepth = static_cast<WORD>(n);
         TMove first{};
         const BYTE r = FindShortMate(root, n, first, true, &tree);
-        ctx->m_wShortMateTryDepth = 0;
+        ctx->m_preEvaluationState.m_wShortMateTryDepth = 0;
         // Only a proven mate counts; a doubtful register answer is none.
         if (r == 1) {
             call.bShortMateFound = true;

@@ -37,7 +37,7 @@ bool CanQueenWinBlackRook(TChessboard& board, WORD depth)
     if (!FindWhiteMoveWinningBlackRook(board, depth, winning))
         return false;
     if (depth > 1)
-        board.m_pSearchContext->m_moveQueenWinOfRook = winning;
+        board.m_pSearchContext->m_preEvaluationState.m_moveQueenWinOfRook = winning;
     return true;
 }
 
@@ -47,9 +47,9 @@ WORD FindQueenWinOfBlackRook(TChessboard& board, TMove& firstMove, WORD maxDepth
         return 0;
     for (WORD d = 1; d <= maxDepth; ++d) {
         // A win at depth 1 plays no move: the slot must not hand on an older line's move.
-        board.m_pSearchContext->m_moveQueenWinOfRook = TMove{};
+        board.m_pSearchContext->m_preEvaluationState.m_moveQueenWinOfRook = TMove{};
         if (CanQueenWinBlackRook(board, d)) {
-            firstMove = board.m_pSearchContext->m_moveQueenWinOfRook;
+            firstMove = board.m_pSearchContext->m_preEvaluationState.m_moveQueenWinOfRook;
             return d;
         }
         if (IsQueenWinSearchCalledOff(board))

@@ -1,0 +1,202 @@
+// The engine's areas include one way only, lowest first:
+//   engine settings < search core (engine/search) < position predicates
+//   (engine/heuristics/predicates) < heuristics and ordering < forcedmate
+//   < runner < the precalculation and the text-move reader.
+// A lower area calls up only through a hook it declares and the higher one
+// fills in. The records the search context holds by value are declared in
+// small state headers of their areas; any area may include those, and they
+// include nothing of the engine. The includes that still point up are listed
+// in engine_upward_includes.h, each with its reason; a new one fails, and so
+// does a listed one that is gone (the list only shrinks).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine_upward_includes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSourceDir = fs::path(TQ_SOURCE_DIR) / "src";
+
+// The headers of the records the search context holds by value.
+const std::set<std::string> kContextRecordHeaders = {
+    "engine/forcedmate/forced_mate_state.h",
+    "engine/heuristics/heuristic_choice_record.h",
+    "engine/heuristics/heuristic_parameters_state.h",
+    "engine/heuristics/immobility_state.h",
+    "engine/heuristics/sea_snake/sea_snake_state.h",
+    "engine/heuristics/selection/automatic_choice_state.h",
+    "engine/heuristics/single_queen_mate_state.h",
+    "engine/heuristics/unblock_state.h",
+    "engine/ordering/preevaluation/preevaluation_state.h",
+    "engine/search/pinned_rook_try_state.h",
+    "engine/search/quicker_mate_state.h",
+};
+
+struct TArea {
+    const char* name;
+    int rank;
+};
+
+// The area of a file under src/engine (relative to src/), or none.
+std::optional<TArea> EngineAreaOf(const std::string& file)
+{
+    static const std::vector<std::pair<std::string, TArea>> prefixes = {
+        {"engine/engine_settings.", {"settings", 0}},
+        {"engine/search/", {"search", 1}},
+        {"engine/heuristics/predicates/", {"predicates", 2}},
+        {"engine/heuristics/", {"heuristics", 3}},
+        {"engine/ordering/", {"ordering", 3}},
+        {"engine/forcedmate/", {"forcedmate", 4}},
+        {"engine/runner/", {"runner", 5}},
+        {"engine/precalc/", {"precalc", 6}},
+        {"engine/moves_from_text.", {"moves_from_text", 6}},
+    };
+    for (const auto& [prefix, area] : prefixes)
+        if (file.rfind(prefix, 0) == 0)
+            return area;
+    return std::nullopt;
+}
+
+struct TEngineInclude {
+    std::string file; // relative to src/
+    int line = 0;
+    std::string target; // relative to src/
+};
+
+// The quoted includes of the engine's files that name another engine file,
+// with includes beside the file made relative to src/.
+std::vector<TEngineInclude> ReadEngineIncludes()
+{
+    static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<TEngineInclude> includes;
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "engine")) {
+        const auto extension = entry.path().extension();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        const std::string file = fs::relative(entry.path(), kSourceDir).generic_string();
+        std::ifstream in(entry.path());
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            std::smatch match;
+            if (!std::regex_search(text, match, includeLine))
+                continue;
+            std::string target = match[1].str();
+            if (target.rfind("engine/", 0) != 0) {
+                const fs::path beside = entry.path().parent_path() / target;
+                if (!fs::exists(beside))
+                    continue;
+                target = fs::relative(fs::weakly_canonical(beside), fs::weakly_canonical(kSourceDir)).generic_string();
+            }
+            includes.push_back({file, number, target});
+        }
+    }
+    std::sort(includes.begin(), includes.end(), [](const TEngineInclude& a, const TEngineInclude& b) {
+        return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+    });
+    return includes;
+}
+
+// Whether the include points to a higher area (a record header never does).
+bool PointsUp(const std::string& file, const std::string& target)
+{
+    if (kContextRecordHeaders.count(target))
+        return false;
+    const auto from = EngineAreaOf(file);
+    const auto to = EngineAreaOf(target);
+    return from && to && to->rank > from->rank;
+}
+
+bool IsListed(const std::string& file, const std::string& target)
+{
+    for (const TUpwardInclude& allowed : kUpwardIncludes)
+        if (file == allowed.file && target == allowed.target)
+            return true;
+    return false;
+}
+
+TEST(EngineAreas, EveryEngineFileLiesInAnArea)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "engine")) {
+        const auto extension = entry.path().extension();
+        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+            EXPECT_TRUE(EngineAreaOf(fs::relative(entry.path(), kSourceDir).generic_string()))
+                << entry.path() << " lies in no engine area";
+    }
+}
+
+TEST(EngineAreas, NoAreaIncludesAHigherOneBeyondTheList)
+{
+    const std::vector<TEngineInclude> includes = ReadEngineIncludes();
+    ASSERT_GT(includes.size(), 1000u) << "no engine sources read under " << kSourceDir;
+    for (const TEngineInclude& include : includes)
+        if (PointsUp(include.file, include.target) && !IsListed(include.file, include.target))
+            ADD_FAILURE() << "src/" << include.file << ":" << include.line << " (" << EngineAreaOf(include.file)->name
+                          << ") includes the higher area " << EngineAreaOf(include.target)->name << ": \""
+                          << include.target << "\"; call it through a hook the lower area declares";
+}
+
+TEST(EngineAreas, EveryListedUpwardIncludeStillExistsAndHasAReason)
+{
+    const std::vector<TEngineInclude> includes = ReadEngineIncludes();
+    for (const TUpwardInclude& allowed : kUpwardIncludes) {
+        EXPECT_TRUE(std::string(allowed.reason).size() > 10) << allowed.file << " -> " << allowed.target;
+        EXPECT_TRUE(PointsUp(allowed.file, allowed.target))
+            << allowed.file << " -> " << allowed.target << " does not point up: take it off the list";
+        const bool bFound = std::any_of(includes.begin(), includes.end(), [&](const TEngineInclude& include) {
+            return include.file == allowed.file && include.target == allowed.target;
+        });
+        EXPECT_TRUE(bFound) << allowed.file << " no longer includes " << allowed.target << ": take it off the list";
+    }
+}
+
+TEST(EngineAreas, RecordHeadersIncludeNothingOfTheEngine)
+{
+    const std::vector<TEngineInclude> includes = ReadEngineIncludes();
+    for (const std::string& header : kContextRecordHeaders) {
+        ASSERT_TRUE(fs::exists(kSourceDir / header)) << header;
+        for (const TEngineInclude& include : includes)
+            if (include.file == header)
+                EXPECT_TRUE(kContextRecordHeaders.count(include.target))
+                    << header << " includes " << include.target << ", which is no record header";
+    }
+}
+
+TEST(EngineAreas, TheAreaRuleSeesTheDirection)
+{
+    struct TCase {
+        const char* file;
+        const char* target;
+        bool bUp;
+    };
+    const TCase cases[] = {
+        {"engine/search/black_node.cpp", "engine/heuristics/verdict/verdict.h", true},
+        {"engine/search/black_node.cpp", "engine/heuristics/predicates/king_zone_counters.h", true},
+        {"engine/heuristics/predicates/x.cpp", "engine/heuristics/verdict/verdict.h", true},
+        {"engine/ordering/x.cpp", "engine/forcedmate/threat_moves.h", true},
+        {"engine/forcedmate/x.cpp", "engine/runner/scheduler_level.h", true},
+        {"engine/search/x.cpp", "engine/engine_settings.h", false},
+        {"engine/heuristics/x.cpp", "engine/ordering/black_reply_ordering.h", false},
+        {"engine/ordering/x.cpp", "engine/heuristics/verdict/verdict.h", false},
+        {"engine/runner/x.cpp", "engine/search/white_node.h", false},
+        {"engine/search/search_context.h", "engine/heuristics/sea_snake/sea_snake_state.h", false},
+        {"engine/precalc/x.cpp", "engine/runner/engine_entry.h", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PointsUp(c.file, c.target), c.bUp) << c.file << " -> " << c.target;
+}
+
+} // namespace
