@@ -67,7 +67,7 @@ void RefutationsSoFarCallback(TChessProblem* problem)
         position = it->second;
     }
     const std::vector<TMove> moves = problem->GetMarkedMoves();
-    const std::vector<bool> bits = problem->m_markBits;
+    const std::vector<bool> bits = problem->MarkBits();
     for (std::size_t i = 0; i < moves.size(); ++i)
         if (i >= bits.size() || !bits[i])
             FoundSoFarCallback(moves[i], MoveTextFrom(position, moves[i]).c_str(), problem->m_nNumber);
@@ -275,7 +275,7 @@ void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
                 run.split = static_cast<std::size_t>(
                     std::count_if(defences.begin(), defences.end(), [](const TDefenceChoice& d) { return !d.bThreat; }));
                 if (!IsSameMove(Q.GetMarkedMoves()[0], chosen))
-                    Q.m_markedMoves[0] = chosen;
+                    Q.MarkedMoves()[0] = chosen;
             }
         }
     } catch (...) {

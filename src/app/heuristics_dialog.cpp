@@ -333,11 +333,11 @@ void THeuristicsDialog::FillSeaSnake()
         return;
     }
     DetectSeaSnake(m_position, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
-    if (problem == nullptr || problem->m_seaSnakeFirstMoves.empty())
+    if (problem == nullptr || problem->SeaSnakeFirstMoves().empty())
         return;
     // The engine found a sea snake that applies after some first moves only.
     std::wstring moves;
-    for (const TMove& move : problem->m_seaSnakeFirstMoves)
+    for (const TMove& move : problem->SeaSnakeFirstMoves())
         moves += (moves.empty() ? L"" : L" ") + MoveText(move);
     Field(res::HD_SEA_SNAKE_AFTER)->ChangeValue(moves);
     Check(res::HD_SEA_SNAKE)->SetValue(true);
@@ -721,7 +721,7 @@ bool THeuristicsDialog::ApplySeaSnake()
     TChessProblem* problem = m_position.m_pProblem;
     const bool seaSnake = Check(res::HD_SEA_SNAKE)->GetValue();
     // A sea snake that applies after some first moves only keeps the bit as the engine set it.
-    if (problem == nullptr || problem->m_seaSnakeFirstMoves.empty())
+    if (problem == nullptr || problem->SeaSnakeFirstMoves().empty())
         SetBit(m_position.m_dwSpecialHeuristics, SH_SEASNAKE, seaSnake);
     x.m_seaSnakeState.m_bSeaSnakeRequested = seaSnake ? 1 : 0;
     if (!seaSnake)
@@ -738,8 +738,8 @@ bool THeuristicsDialog::ApplySeaSnake()
         read == kBadMoveGiven)
         return false;
     if (problem != nullptr) {
-        problem->m_seaSnakeFirstMoves.clear();
-        problem->m_seaSnakeFirstMoves.insert(moves.begin(), moves.end());
+        problem->SeaSnakeFirstMoves().clear();
+        problem->SeaSnakeFirstMoves().insert(moves.begin(), moves.end());
     }
     if (Check(res::HD_FIND_FORCED_MATE)->GetValue())
         return Fail(L"FindForcedMate nie może być użyte razem z SeaSnake.",
@@ -948,12 +948,12 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
     wchar_t letter = L'a';
     if (!(p.m_dwSpecialHeuristics & SH_SEASNAKE)) {
         DetectSeaSnake(p, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
-        if (p.m_pProblem != nullptr && !p.m_pProblem->m_seaSnakeFirstMoves.empty()) {
+        if (p.m_pProblem != nullptr && !p.m_pProblem->SeaSnakeFirstMoves().empty()) {
             std::wstring after;
-            if (p.m_pProblem->m_seaSnakeFirstMoves.size() >= 64)
+            if (p.m_pProblem->SeaSnakeFirstMoves().size() >= 64)
                 after = L"some moves";
             else
-                for (const TMove& move : p.m_pProblem->m_seaSnakeFirstMoves)
+                for (const TMove& move : p.m_pProblem->SeaSnakeFirstMoves())
                     after += (after.empty() ? L"" : L" ") + MoveText(move);
             const std::wstring h = heuristics();
             text = L"Pass 1: " + h + L", SH_SEASNAKE(after " + after + L" only)\n\nPass 1b: " + h;

@@ -116,7 +116,7 @@ TAggregatedTemporaryChessboardRegister* TChessProblem::MakeTemporaryRegister() c
     });
 }
 
-TChessProblem::TChessProblem() : m_pHeuristicsDialogData(std::make_unique<std::map<std::wstring, std::wstring>>())
+TChessProblem::TChessProblem()
 {
     CreateRegisters();
     const std::uint64_t cores = platform::GetProcessorCount(false, true);
@@ -181,12 +181,12 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;
     m_bQuickerMateRefinement = source.m_bQuickerMateRefinement;
     m_bHasMoveHistory = source.m_bHasMoveHistory;
-    m_savedHeuristics = source.m_savedHeuristics;
+    if (const TProblemSolveState* state = source.PeekSolveState())
+        SolveState().CopyForSolving(*state);
     m_sortIndications = source.m_sortIndications;
     m_effectiveSortIndications = source.m_effectiveSortIndications;
     m_tags = source.m_tags;
-    if (source.m_pHeuristicsDialogData)
-        m_pHeuristicsDialogData = std::make_unique<std::map<std::wstring, std::wstring>>(*source.m_pHeuristicsDialogData);
+    m_pHeuristicsDialogData = source.m_pHeuristicsDialogData;
     m_pEngineControlSlot = source.m_pEngineControlSlot;
     m_nSolveStartTick = source.m_nSolveStartTick;
     m_nPassStartTick = source.m_nPassStartTick;
@@ -216,9 +216,6 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     }
     m_kingFieldCache = source.m_kingFieldCache;
     m_pieceMap = source.m_pieceMap;
-    m_seaSnakeFirstMoves = source.m_seaSnakeFirstMoves;
-    m_seaSnakeSecondMoves = source.m_seaSnakeSecondMoves;
-    m_seaSnakeTargetSets = source.m_seaSnakeTargetSets;
     m_bOwnProgressCount = source.m_bOwnProgressCount;
     m_shDefencePlies = source.m_shDefencePlies;
     GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(board->m_shPliesAtStart), true);
@@ -252,10 +249,27 @@ void TChessProblem::SetSelfmateMoves(int n)
     m_shPlies = m_shStartPlies = static_cast<WORD>(2 * n + 1);
 }
 
+void TProblemSolveState::CopyForSolving(const TProblemSolveState& source)
+{
+    savedHeuristics = source.savedHeuristics;
+    seaSnakeFirstMoves = source.seaSnakeFirstMoves;
+    seaSnakeSecondMoves = source.seaSnakeSecondMoves;
+    seaSnakeTargetSets = source.seaSnakeTargetSets;
+}
+
+const TProblemSolveState& TChessProblem::ReadSolveState() const
+{
+    static const TProblemSolveState kDefaults;
+    const TProblemSolveState* made = m_solveState.Peek();
+    return made != nullptr ? *made : kDefaults;
+}
+
 void TChessProblem::ClearMarkedMoves()
 {
-    m_markedMoves.clear();
-    m_markBits.clear();
+    if (m_solveState.Peek() == nullptr)
+        return;
+    MarkedMoves().clear();
+    MarkBits().clear();
 }
 
 std::wstring TChessProblem::GetStipulationText() const
@@ -270,17 +284,19 @@ std::wstring TChessProblem::GetStipulationText() const
 
 void TChessProblem::SetMoveMark(const TMove& move, bool bit)
 {
-    for (std::size_t i = 0; i < m_markedMoves.size(); ++i) {
-        if (!IsSameProblemMove(m_markedMoves[i], move))
+    std::vector<TMove>& markedMoves = MarkedMoves();
+    std::vector<bool>& markBits = MarkBits();
+    for (std::size_t i = 0; i < markedMoves.size(); ++i) {
+        if (!IsSameProblemMove(markedMoves[i], move))
             continue;
         // Only a set mark can be changed; a clear one stays clear.
-        if (i < m_markBits.size() && m_markBits[i])
-            m_markBits[i] = bit;
+        if (i < markBits.size() && markBits[i])
+            markBits[i] = bit;
         return;
     }
-    m_markBits.resize(m_markedMoves.size());
-    m_markedMoves.push_back(move);
-    m_markBits.push_back(bit);
+    markBits.resize(markedMoves.size());
+    markedMoves.push_back(move);
+    markBits.push_back(bit);
 }
 
 void TChessProblem::ReportRefutation(const TMove& reply)
@@ -292,13 +308,17 @@ void TChessProblem::ReportRefutation(const TMove& reply)
 
 bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
 {
-    for (std::size_t i = 0; i < m_markedMoves.size(); ++i) {
-        if (!IsSameProblemMove(m_markedMoves[i], move))
+    if (m_solveState.Peek() == nullptr)
+        return false;
+    std::vector<TMove>& markedMoves = MarkedMoves();
+    std::vector<bool>& markBits = MarkBits();
+    for (std::size_t i = 0; i < markedMoves.size(); ++i) {
+        if (!IsSameProblemMove(markedMoves[i], move))
             continue;
-        if (i >= m_markBits.size() || !m_markBits[i])
+        if (i >= markBits.size() || !markBits[i])
             return false;
-        m_markedMoves.erase(m_markedMoves.begin() + static_cast<std::ptrdiff_t>(i));
-        m_markBits.erase(m_markBits.begin() + static_cast<std::ptrdiff_t>(i));
+        markedMoves.erase(markedMoves.begin() + static_cast<std::ptrdiff_t>(i));
+        markBits.erase(markBits.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
     }
     return false;

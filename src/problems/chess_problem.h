@@ -194,6 +194,29 @@ struct TNodesByMove {
     std::array<std::uint64_t, 300> base{};
 };
 
+// What only a solve of a problem reads and writes: the defence analysis's marks,
+// the saved heuristics, the marked pieces, the Sea snake sets, the relaxation's
+// ticks and the shared reply boards. A problem makes it when a solve (or a
+// window that sets or shows such state) first uses it: a loaded problem that is
+// never solved does without it.
+struct TProblemSolveState {
+    std::vector<TMove> markedMoves;
+    std::vector<bool> markBits; // one mark per entry of markedMoves
+    THeuristicsSettings savedHeuristics;
+    std::set<BYTE> markedPieces;
+    std::set<BYTE> secondMarkedPieces;
+    std::set<TMove, TMoveIdentityLess> seaSnakeFirstMoves;
+    std::set<TMove, TMoveIdentityLess> seaSnakeSecondMoves;
+    TSeaSnakeTargetSets seaSnakeTargetSets;
+    std::uint64_t nSearchStartTick = 0;
+    std::array<std::uint64_t, 17> aRelaxStepTick{};
+    std::set<TSquares64> sharedReplyBoards;
+
+    // What a copy of the problem for solving takes from the source's state: the saved
+    // heuristics and the Sea snake sets; every other field keeps its default.
+    void CopyForSolving(const TProblemSolveState& source);
+};
+
 class TChessProblem {
 public:
     // A "#2" problem with an empty start position sized for the machine's physical cores.
@@ -219,7 +242,7 @@ public:
     std::wstring& GetDescription() { return m_description; }
     const std::wstring& GetDescription() const { return m_description; }
     std::map<DWORD, std::uint64_t>& GetMoveCountMap() { return *m_moveCounts; }
-    const std::vector<TMove>& GetMarkedMoves() const { return m_markedMoves; }
+    const std::vector<TMove>& GetMarkedMoves() const { return ReadSolveState().markedMoves; }
     void ClearMarkedMoves();
     // "#n", "s#n" or "" for free play; throws a narrow string for any other type.
     std::wstring GetStipulationText() const;
@@ -252,6 +275,45 @@ public:
     // their parents, for as long as the problem lives. Slots are allocated on first use;
     // null for plies left of kMaxPlies or more.
     TChessboard* GamePositionSlot(WORD parentPliesLeft);
+
+    // The solve-only state (TProblemSolveState), made on first use; the const forms read
+    // the defaults without making it. Once made it lives as long as the problem, so a
+    // reference stays good.
+    TProblemSolveState& SolveState() { return m_solveState.Get(); }
+    const TProblemSolveState& ReadSolveState() const;
+    // Black's replies marked by the defence analysis, and their marks (kept in step).
+    std::vector<TMove>& MarkedMoves() { return SolveState().markedMoves; }
+    std::vector<bool>& MarkBits() { return SolveState().markBits; }
+    const std::vector<bool>& MarkBits() const { return ReadSolveState().markBits; }
+    // The problem's own heuristics snapshot.
+    THeuristicsSettings& SavedHeuristics() { return SolveState().savedHeuristics; }
+    const THeuristicsSettings& SavedHeuristics() const { return ReadSolveState().savedHeuristics; }
+    // Marked pieces by their squares; while the second set is empty they are
+    // traced from the root, else from the position after the first move.
+    std::set<BYTE>& MarkedPieces() { return SolveState().markedPieces; }
+    std::set<BYTE>& SecondMarkedPieces() { return SolveState().secondMarkedPieces; }
+    const std::set<BYTE>& MarkedPieces() const { return ReadSolveState().markedPieces; }
+    const std::set<BYTE>& SecondMarkedPieces() const { return ReadSolveState().secondMarkedPieces; }
+    // Sea snake: the first moves after which it applies (empty: every first move),
+    // the white moves one move pair deeper, and the squares each white man alone
+    // contests against the black figures the analysis left open.
+    std::set<TMove, TMoveIdentityLess>& SeaSnakeFirstMoves() { return SolveState().seaSnakeFirstMoves; }
+    const std::set<TMove, TMoveIdentityLess>& SeaSnakeFirstMoves() const { return ReadSolveState().seaSnakeFirstMoves; }
+    std::set<TMove, TMoveIdentityLess>& SeaSnakeSecondMoves() { return SolveState().seaSnakeSecondMoves; }
+    const std::set<TMove, TMoveIdentityLess>& SeaSnakeSecondMoves() const { return ReadSolveState().seaSnakeSecondMoves; }
+    TSeaSnakeTargetSets& SeaSnakeTargetSets() { return SolveState().seaSnakeTargetSets; }
+    const TSeaSnakeTargetSets& SeaSnakeTargetSets() const { return ReadSolveState().seaSnakeTargetSets; }
+    // Ticks of the search proper and of each relaxation step first reached in this solve
+    // (entry n for step n; the relaxation's time rule reads them).
+    std::uint64_t& SearchStartTick() { return SolveState().nSearchStartTick; }
+    std::array<std::uint64_t, 17>& RelaxStepTicks() { return SolveState().aRelaxStepTick; }
+    std::uint64_t SearchStartTick() const { return ReadSolveState().nSearchStartTick; }
+    const std::array<std::uint64_t, 17>& RelaxStepTicks() const { return ReadSolveState().aRelaxStepTick; }
+    // Reply positions that the evaluations of two or more first moves listed.
+    std::set<TSquares64>& SharedReplyBoards() { return SolveState().sharedReplyBoards; }
+    const std::set<TSquares64>& SharedReplyBoards() const { return ReadSolveState().sharedReplyBoards; }
+    // The solve-only state once made, or null; never makes it.
+    const TProblemSolveState* PeekSolveState() const { return m_solveState.Peek(); }
 
     // The node counts per first move, allocated (zero) on first use.
     TNodesByMove& NodesByMove();
@@ -305,13 +367,10 @@ public:
     // several forcing first moves; a later solve then goes the whole way.
     BYTE m_bEarlyReturnTaken = 0;
     BYTE m_byRequestedThreads = 0;
-    std::vector<TMove> m_markedMoves;
-    std::vector<bool> m_markBits;
     TOnFirstUse<std::map<DWORD, std::uint64_t>> m_moveCounts;
     WORD m_shGuiCheckCount = 0;
     TMoveList m_foundSolutions;
     std::FILE* m_pFile = nullptr;
-    THeuristicsSettings m_savedHeuristics;
     TOnFirstUse<std::map<std::pair<TSquares64, WORD>, BYTE>> m_knownMates;
     std::map<std::int32_t, std::string> m_heuristicOptions; // SH_ bit -> parameter words or "OFF"
     std::set<std::string> m_requires;
@@ -350,6 +409,7 @@ private:
     TSquares64 m_deferredSolvedBinding{};
     BYTE m_bSolvedBindingDeferred = 0;
     std::unique_ptr<TChessboard[]> m_pGamePositions; // kMaxPlies slots once a game is played
+    TOnFirstUse<TProblemSolveState> m_solveState;
 public:
     TOnFirstUse<std::set<TSquares64>> m_evaluatorPositions;
     int m_nThreadPriority = kThreadPriorityBelowNormal;
@@ -395,19 +455,10 @@ public:
     TOnFirstUse<std::map<TSquares64, std::shared_ptr<const TKingFieldSet>>> m_kingFieldCache;
     // Pieces named by heuristic parameters, traced to their current squares.
     TOnFirstUse<std::map<BYTE, BYTE>> m_pieceMap;
-    // Marked pieces by their squares; while the second set is empty they are
-    // traced from the root, else from the position after the first move.
-    std::set<BYTE> m_markedPieces;
-    std::set<BYTE> m_secondMarkedPieces;
-    // Sea snake: the first moves after which it applies (empty: every first move),
-    // the white moves one move pair deeper, and the squares each white man alone
-    // contests against the black figures the analysis left open.
-    std::set<TMove, TMoveIdentityLess> m_seaSnakeFirstMoves;
-    std::set<TMove, TMoveIdentityLess> m_seaSnakeSecondMoves;
-    TSeaSnakeTargetSets m_seaSnakeTargetSets;
     TOnFirstUse<std::set<TMove, TMoveIdentityLess>> m_rootMoveSet;
     std::set<std::wstring> m_tags;
-    std::unique_ptr<std::map<std::wstring, std::wstring>> m_pHeuristicsDialogData;
+    // Data kept by the heuristics dialog: an empty map until it is first used.
+    TOnFirstUse<std::map<std::wstring, std::wstring>> m_pHeuristicsDialogData;
     TSortIndicationMap m_sortIndications;
     TOnFirstUse<TSortIndicationMap> m_effectiveSortIndications; // of the solve running
     std::uint64_t m_nSolveStartTick = 0;
@@ -437,12 +488,6 @@ public:
     std::atomic<BYTE> m_bHeuristicsDialogOpen{0};
     // The heuristics saved from the earlier solve were written back into that later position.
     BYTE m_bSettingsReapplied = 0;
-    // Ticks of the search proper and of each relaxation step first reached in this solve
-    // (entry n for step n; the relaxation's time rule reads them).
-    std::uint64_t m_nSearchStartTick = 0;
-    std::array<std::uint64_t, 17> m_aRelaxStepTick{};
-    // Reply positions that the evaluations of two or more first moves listed.
-    std::set<TSquares64> m_sharedReplyBoards;
     // Set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
     // still have to be read; the shell reads them on display and clears it.
     BYTE m_bRegisterFilesPending = 0;

@@ -467,7 +467,7 @@ TEST_F(HeuristicsDialogTest, SeaSnakeSquaresAndMoves)
     SetCheck(res::HD_FIND_FORCED_MATE, false);
     messages.clear();
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
-    EXPECT_EQ(problem->m_seaSnakeFirstMoves.size(), 2u);
+    EXPECT_EQ(problem->SeaSnakeFirstMoves().size(), 2u);
     EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare, 255);
     EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1, 8);
     EXPECT_EQ(context->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2, 16);
@@ -666,7 +666,7 @@ TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMove
     std::vector<TMove> moves;
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7");
     ASSERT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), 1);
-    problem->m_seaSnakeFirstMoves.insert(moves.begin(), moves.end());
+    problem->SeaSnakeFirstMoves().insert(moves.begin(), moves.end());
     context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare = 28;
     ASSERT_TRUE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
     dialog->FillHeuristicsDialog();

@@ -144,19 +144,19 @@ TEST(FirstMoveSupport, PrepareSeaSnakeFieldSetWithoutAnalysis)
     d.m_ucApproachSquare = static_cast<BYTE>(Sq("f5"));
     d.m_ucPendulumPiece = BLACK_BISHOP;
     setup.context->m_seaSnakeState.m_bSeaSnakeAnalysis = 0;
-    setup.problem->m_seaSnakeTargetSets[0][1] = TSquareList24{};
+    setup.problem->SeaSnakeTargetSets()[0][1] = TSquareList24{};
     PrepareSeaSnakeFieldSet(setup.root);
     const TKingFieldSetRef entry =
         FindKingFieldSetInCache(setup.problem->m_kingFieldCache, setup.root, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
     ASSERT_NE(entry, nullptr);
-    EXPECT_TRUE(setup.problem->m_seaSnakeTargetSets.empty());
+    EXPECT_TRUE(setup.problem->SeaSnakeTargetSets().empty());
     // The bishop on g7 attacks f6 and the black king g8: closed for the white king.
     EXPECT_LE(entry->weights[Sq("f6")], 0);
     EXPECT_LE(entry->weights[Sq("g8")], 0);
 
-    setup.problem->m_seaSnakeTargetSets[0][1] = TSquareList24{};
+    setup.problem->SeaSnakeTargetSets()[0][1] = TSquareList24{};
     PrepareSeaSnakeFieldSet(setup.root);
-    EXPECT_EQ(setup.problem->m_seaSnakeTargetSets.size(), 1u);
+    EXPECT_EQ(setup.problem->SeaSnakeTargetSets().size(), 1u);
 }
 
 namespace {

@@ -277,13 +277,13 @@ TEST(HeuristicsCatalogue, SeaSnakeSetAllowsEveryMoveWhenEmpty)
     TMove a{12, 28, 0, 0};
     TMove b{6, 21, 0, 0};
     EXPECT_TRUE(IsMoveInSeaSnakeSet(pos, a));
-    problem.m_seaSnakeFirstMoves.insert(a);
+    problem.SeaSnakeFirstMoves().insert(a);
     TMove keyed = a;
     keyed.key = 50;
     EXPECT_TRUE(IsMoveInSeaSnakeSet(pos, keyed));
     EXPECT_FALSE(IsMoveInSeaSnakeSet(pos, b));
     TMove promoted{52, 60, TYPE_QUEEN, 0};
-    problem.m_seaSnakeFirstMoves.insert(promoted);
+    problem.SeaSnakeFirstMoves().insert(promoted);
     TMove underPromoted{52, 60, TYPE_KNIGHT, 0};
     EXPECT_FALSE(IsMoveInSeaSnakeSet(pos, underPromoted));
 }

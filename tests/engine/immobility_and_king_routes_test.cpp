@@ -493,7 +493,7 @@ TEST(BlockingFigures, NeighbourAndDiagonalEnclosureTests)
 TEST(MarkedPieces, TracedFromTheRootToWhereTheyStandNow)
 {
     TRoot setup("7k/8/8/8/8/8/8/K6R w - - 0 1");
-    setup.problem->m_markedPieces = {static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("a1"))};
+    setup.problem->MarkedPieces() = {static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("a1"))};
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove m{static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("h7")), 0, 0};
     ASSERT_TRUE(MakeWhiteMove(*child, m));

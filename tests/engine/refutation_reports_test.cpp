@@ -82,7 +82,7 @@ TEST(RefutationReports, TheReportingMemberReportsWithoutPruningAndGoesOn)
         }
         ASSERT_EQ(Q.GetMarkedMoves().size(), 1u) << c.why;
         EXPECT_TRUE(IsSameMove(Q.GetMarkedMoves()[0], MoveOf("a8a1"))) << c.why;
-        EXPECT_FALSE(Q.m_markBits[0]) << c.why << ": a refutation has a clear mark";
+        EXPECT_FALSE(Q.MarkBits()[0]) << c.why << ": a refutation has a clear mark";
         if (c.bCallback) {
             EXPECT_GE(g_reports, 1) << c.why;
         }
@@ -97,6 +97,6 @@ TEST(RefutationReports, AReportedReplyLosesItsMarkAndStandsInTheListOnce)
     EXPECT_EQ(line.Order<ordering::ReportRefutations>({"g8f8", "a8a1"}), 2);
     const TChessProblem& Q = *line.setup.problem;
     ASSERT_EQ(Q.GetMarkedMoves().size(), 1u);
-    EXPECT_FALSE(Q.m_markBits[0]);
+    EXPECT_FALSE(Q.MarkBits()[0]);
     EXPECT_GE(g_reports, 2) << "each report tells the callback";
 }

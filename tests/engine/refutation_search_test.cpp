@@ -113,7 +113,7 @@ TEST(DefenceAnalysis, NamesExactlyTheRefutationsOfANonKeyMove)
         const TChessProblem& Q = *defence.setup.problem;
         std::set<std::string> named;
         for (std::size_t i = 0; i < Q.GetMarkedMoves().size(); ++i) {
-            EXPECT_FALSE(Q.m_markBits[i]) << "only refutations are marked after a non-key move";
+            EXPECT_FALSE(Q.MarkBits()[i]) << "only refutations are marked after a non-key move";
             named.insert(MoveCoordinates(Q.GetMarkedMoves()[i]));
         }
         EXPECT_FALSE(named.empty()) << defence.fen;
@@ -138,7 +138,7 @@ void HearRefutations(TChessProblem* problem)
 {
     const std::vector<TMove>& moves = problem->GetMarkedMoves();
     for (std::size_t i = 0; i < moves.size(); ++i)
-        if (i >= problem->m_markBits.size() || !problem->m_markBits[i])
+        if (i >= problem->MarkBits().size() || !problem->MarkBits()[i])
             g_heard->insert(MoveCoordinates(moves[i]));
 }
 
@@ -187,7 +187,7 @@ TEST(DefenceAnalysis, MarksTheMostStubbornDefenceAfterAKey)
             continue;
         }
         ASSERT_EQ(Q.GetMarkedMoves().size(), 1u) << defence.fen;
-        EXPECT_TRUE(Q.m_markBits[0]);
+        EXPECT_TRUE(Q.MarkBits()[0]);
         bool bLegal = false;
         for (BYTE i = 0; i < count; ++i)
             bLegal = bLegal || IsSameMove(replies[i], Q.GetMarkedMoves()[0]);

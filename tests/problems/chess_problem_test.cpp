@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "collection_test_support.h"
@@ -61,9 +63,8 @@ TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
     EXPECT_EQ(p.m_schedulerState.State(), 0);
     EXPECT_EQ(p.m_nThreadPriority, kThreadPriorityBelowNormal);
     EXPECT_EQ(p.m_bQuickerMateRefinement, 1);
-    ASSERT_TRUE(p.m_pHeuristicsDialogData);
     EXPECT_TRUE(p.m_pHeuristicsDialogData->empty());
-    EXPECT_FALSE(p.m_savedHeuristics.IsValid());
+    EXPECT_FALSE(p.SavedHeuristics().IsValid());
     EXPECT_EQ(p.m_pFile, nullptr);
 }
 
@@ -328,4 +329,86 @@ TEST(ChessProblem, LoadedProblemsHoldNoSearchContext)
             EXPECT_EQ(p->m_pSearchContext, nullptr) << number;
     }
     EXPECT_NE(loaded.at(3).GetCurrentPosition(), loaded.at(3).GetStartPosition());
+}
+
+// The solve-only state is made on first use: a loaded problem, a new one and one that is
+// only read do without it, and so does a copy of such a problem.
+TEST(ChessProblem, LoadedProblemsHoldNoSolveState)
+{
+    collection_test::TLoaded loaded;
+    ASSERT_EQ(collection_test::LoadText("1 #2 { FEN: 4k3/8/4K3/8/8/8/8/R7 }\n"
+                                        "2 #3 threads 4 {W: Ke1, Qd1 B: ke8}\n",
+                                        loaded),
+              "");
+    for (const auto& [number, problem] : loaded.problems)
+        EXPECT_EQ(problem->PeekSolveState(), nullptr) << number;
+
+    const TChessProblem& p = loaded.at(1);
+    EXPECT_TRUE(p.GetMarkedMoves().empty());
+    EXPECT_TRUE(p.MarkBits().empty());
+    EXPECT_FALSE(p.SavedHeuristics().IsValid());
+    EXPECT_TRUE(p.SeaSnakeFirstMoves().empty());
+    EXPECT_TRUE(p.SeaSnakeTargetSets().empty());
+    EXPECT_EQ(p.PeekSolveState(), nullptr) << "reading the defaults makes nothing";
+
+    TChessProblem plain;
+    plain.ClearMarkedMoves();
+    EXPECT_FALSE(plain.RemoveMoveIfMarked(Mv(1, 2)));
+    EXPECT_EQ(plain.PeekSolveState(), nullptr);
+    const TChessProblem copy(plain);
+    EXPECT_EQ(copy.PeekSolveState(), nullptr);
+    EXPECT_EQ(copy.m_pHeuristicsDialogData.Peek(), nullptr);
+}
+
+// A copy for solving takes from the solve-only state what it took when these were
+// members of the problem: the saved heuristics and the Sea snake sets; the marks, the
+// marked pieces, the relaxation ticks and the shared reply boards start empty.
+TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
+{
+    TChessProblem source;
+    source.SetMoveMark(Mv(1, 2), true);
+    source.SavedHeuristics().valid = 1;
+    source.SavedHeuristics().dwHeuristics = 0x1234;
+    source.SavedHeuristics().board[10] = WHITE_ROOK;
+    source.SavedHeuristics().sqKeyFigure = 27;
+    source.SeaSnakeFirstMoves() = {Mv(12, 28), Mv(6, 21)};
+    source.SeaSnakeSecondMoves() = {Mv(52, 60, TYPE_QUEEN)};
+    source.SeaSnakeTargetSets()[3][40] = TSquareList24{};
+    source.MarkedPieces() = {7, 9};
+    source.SecondMarkedPieces() = {11};
+    source.SearchStartTick() = 5000;
+    source.RelaxStepTicks()[2] = 6000;
+    source.SharedReplyBoards().insert(TSquares64{});
+    source.m_pHeuristicsDialogData->emplace(L"key", L"value");
+
+    const TChessProblem copy(source);
+    ASSERT_NE(copy.PeekSolveState(), nullptr);
+    const TProblemSolveState& got = *copy.PeekSolveState();
+    EXPECT_EQ(std::memcmp(&got.savedHeuristics, &source.SavedHeuristics(), sizeof(THeuristicsSettings)), 0);
+    EXPECT_EQ(got.seaSnakeFirstMoves.size(), 2u);
+    EXPECT_EQ(got.seaSnakeFirstMoves.count(Mv(6, 21)), 1u);
+    EXPECT_EQ(got.seaSnakeSecondMoves.size(), 1u);
+    EXPECT_EQ(got.seaSnakeSecondMoves.count(Mv(52, 60, TYPE_QUEEN)), 1u);
+    ASSERT_EQ(got.seaSnakeTargetSets.size(), 1u);
+    ASSERT_EQ(got.seaSnakeTargetSets.count(3), 1u);
+    EXPECT_EQ(got.seaSnakeTargetSets.at(3).count(40), 1u);
+    EXPECT_TRUE(got.markedMoves.empty());
+    EXPECT_TRUE(got.markBits.empty());
+    EXPECT_TRUE(got.markedPieces.empty());
+    EXPECT_TRUE(got.secondMarkedPieces.empty());
+    EXPECT_EQ(got.nSearchStartTick, 0u);
+    EXPECT_EQ(got.aRelaxStepTick, (std::array<std::uint64_t, 17>{}));
+    EXPECT_TRUE(got.sharedReplyBoards.empty());
+    // The heuristics dialog's data is a copy of its own.
+    ASSERT_NE(copy.m_pHeuristicsDialogData.Peek(), nullptr);
+    EXPECT_NE(copy.m_pHeuristicsDialogData.Peek(), source.m_pHeuristicsDialogData.Peek());
+    EXPECT_EQ(copy.m_pHeuristicsDialogData->at(L"key"), L"value");
+
+    // A copy of the copy carries the same values again, and the source keeps its own.
+    const TChessProblem second(copy);
+    ASSERT_NE(second.PeekSolveState(), nullptr);
+    EXPECT_EQ(second.SavedHeuristics().dwHeuristics, 0x1234u);
+    EXPECT_EQ(second.SeaSnakeFirstMoves(), got.seaSnakeFirstMoves);
+    EXPECT_EQ(source.GetMarkedMoves().size(), 1u);
+    EXPECT_EQ(source.RelaxStepTicks()[2], 6000u);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -489,7 +493,7 @@ TEST_F(SolvedRegister, SolutionRecordKeepsThePreviousFileAsBackupAndSurvivesAFai
     // The new record cannot be written (its temporary name is taken by a
     // folder): the old record stays whole under its name.
     std::filesystem::path blocker = reg.m_ProblemFilePath;
-    blocker += ".tmp" + std::to_string(platform::ProcessId());
+    blocker += ".saving";
     std::filesystem::create_directories(blocker);
     TMoveVector keys;
     keys.push_back(TMove{10, 18, 0, 0});
@@ -503,4 +507,132 @@ TEST_F(SolvedRegister, SolutionRecordKeepsThePreviousFileAsBackupAndSurvivesAFai
     reg.m_bNoSave = true;
     EXPECT_FALSE(reg.StoreAllSolutionsRecord(keys, 13, 30));
     EXPECT_EQ(ReadBytes(reg.m_ProblemFilePath), current);
+}
+
+namespace {
+
+// Runs the body in a child process and waits for it; true when SIGKILL ended it.
+template <class Body>
+bool KilledInChild(Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The child never returns into the test runner.
+        try {
+            body();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A save of each register file, version n holding n records (or n key moves).
+struct TRegisterFile {
+    const char* name;
+    std::filesystem::path (*path)(const TChessboardRegister<bool>& reg);
+    bool (*save)(TChessboardRegister<bool>& reg, int version);
+    // The bytes to compare: without the dates and times a save stamps.
+    std::vector<BYTE> (*comparable)(std::vector<BYTE> bytes);
+};
+
+bool SaveRecordFileVersion(TChessboardRegister<bool>& reg, int version)
+{
+    reg.Insert(5, Squares(NthPosition(version)), 0, nullptr, false);
+    return reg.SaveFile();
+}
+
+bool SaveProblemFileVersion(TChessboardRegister<bool>& reg, int version)
+{
+    TMoveVector keys;
+    for (int i = 0; i < version; ++i)
+        keys.push_back(TMove{static_cast<BYTE>(8 + i), static_cast<BYTE>(16 + i), 0, 0});
+    return reg.StoreAllSolutionsRecord(keys, 13, static_cast<std::uint32_t>(version));
+}
+
+std::vector<BYTE> WithoutStamps(std::vector<BYTE> bytes)
+{
+    // The verdict's and the solution's date and time.
+    for (const std::size_t at : {4u, 8u, 28u, 32u})
+        for (std::size_t i = at; i < at + 4 && i < bytes.size(); ++i)
+            bytes[i] = 0;
+    return bytes;
+}
+
+const TRegisterFile kRegisterFiles[] = {
+    {"record file", [](const TChessboardRegister<bool>& reg) { return reg.m_RecordFilePath; }, &SaveRecordFileVersion,
+     [](std::vector<BYTE> bytes) { return bytes; }},
+    {"problem file", [](const TChessboardRegister<bool>& reg) { return reg.m_ProblemFilePath; },
+     &SaveProblemFileVersion, &WithoutStamps},
+};
+
+} // namespace
+
+// A save of either register file killed at each of its steps: the file and its backup
+// each hold a whole version, the old one or the new one, and the next save goes
+// through, reusing what the killed one left and leaving nothing behind.
+TEST_F(SolvedRegister, AKillAtAnyStepOfASaveLeavesAWholeFileAndAWholeBackup)
+{
+    using platform::ReplaceStep;
+    struct Case {
+        ReplaceStep step;
+        int file;   // version under the file's name after the kill
+        int backup; // and under the backup's
+    };
+    const Case cases[] = {
+        {ReplaceStep::TemporaryOpened, 2, 1}, {ReplaceStep::HalfWritten, 2, 1},    {ReplaceStep::Written, 2, 1},
+        {ReplaceStep::BackupStaged, 2, 1},    {ReplaceStep::BackupReplaced, 2, 2}, {ReplaceStep::Replaced, 3, 2},
+    };
+    for (const TRegisterFile& kind : kRegisterFiles) {
+        // Versions 1 to 4 as saves without a kill write them.
+        std::vector<std::vector<BYTE>> versions(5);
+        {
+            regtest::TScratchFolder reference;
+            TChessboardRegister<bool> reg;
+            reg.SetProblemPosition(p, nullptr);
+            for (int n = 1; n <= 4; ++n) {
+                ASSERT_TRUE(kind.save(reg, n));
+                versions[static_cast<std::size_t>(n)] = kind.comparable(ReadBytes(kind.path(reg)));
+            }
+        }
+        const auto version = [&](const std::filesystem::path& file) {
+            const std::vector<BYTE> bytes = kind.comparable(ReadBytes(file));
+            for (int n = 1; n <= 4; ++n)
+                if (bytes == versions[static_cast<std::size_t>(n)])
+                    return n;
+            return -1; // torn, mixed or missing
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", step " + std::to_string(static_cast<int>(c.step)));
+            regtest::TScratchFolder folder;
+            TChessboardRegister<bool> reg;
+            reg.SetProblemPosition(p, nullptr);
+            const std::filesystem::path path = kind.path(reg);
+            ASSERT_FALSE(path.empty());
+            ASSERT_TRUE(kind.save(reg, 1));
+            ASSERT_TRUE(kind.save(reg, 2));
+            ASSERT_EQ(version(Backup(path)), 1);
+
+            reg.m_onSaveStep = [&](ReplaceStep step) {
+                if (step == c.step)
+                    ::raise(SIGKILL);
+            };
+            ASSERT_TRUE(KilledInChild([&] { kind.save(reg, 3); }));
+            reg.m_onSaveStep = {};
+            EXPECT_EQ(version(path), c.file);
+            EXPECT_EQ(version(Backup(path)), c.backup);
+
+            // The register here never saw the killed save: it saves versions 3 and 4.
+            ASSERT_TRUE(kind.save(reg, 3));
+            ASSERT_TRUE(kind.save(reg, 4));
+            EXPECT_EQ(version(path), 4);
+            EXPECT_EQ(version(Backup(path)), 3);
+            std::filesystem::path temporary = path;
+            temporary += ".saving";
+            EXPECT_FALSE(std::filesystem::exists(temporary));
+            EXPECT_FALSE(std::filesystem::exists(platform::BackupStagingPath(Backup(path))));
+        }
+    }
 }

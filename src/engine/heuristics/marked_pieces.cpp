@@ -10,8 +10,8 @@ void AddCurrentSquaresOfProblemPieces(const TChessboard& board, TSquareList24& l
 {
     if (board.m_pProblem == nullptr)
         return;
-    const bool fromFirstMove = !board.m_pProblem->m_secondMarkedPieces.empty();
-    for (const BYTE square : board.m_pProblem->m_markedPieces) {
+    const bool fromFirstMove = !board.m_pProblem->SecondMarkedPieces().empty();
+    for (const BYTE square : board.m_pProblem->MarkedPieces()) {
         if (square >= 64)
             continue;
         const BYTE now = fromFirstMove ? TracePieceFromFirstMove(board, square) : TracePieceFromRoot(board, square);

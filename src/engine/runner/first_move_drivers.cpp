@@ -408,7 +408,7 @@ private:
                 return static_cast<signed char>(proposal);
         }
         Q.m_nSolveStartTick = platform::GetTickCount64();
-        Q.m_nSearchStartTick = Q.m_nSolveStartTick;
+        Q.SearchStartTick() = Q.m_nSolveStartTick;
         if (IsLoneQueenAgainstOneMobileRook(R))
             Q.m_byMultithreadingLevels = 1;
         ApplyPreliminaryFFMHeuristics(R);

@@ -61,12 +61,12 @@ void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
 
 bool RestoreSolvedRootSettings(const TChessProblem& problem, TChessboard& position)
 {
-    return problem.m_savedHeuristics.IsValid() && ApplyToPosition(problem.m_savedHeuristics, position);
+    return problem.SavedHeuristics().IsValid() && ApplyToPosition(problem.SavedHeuristics(), position);
 }
 
 bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)
 {
-    return problem.m_seaSnakeFirstMoves.empty() || problem.m_seaSnakeFirstMoves.count(move) != 0;
+    return problem.SeaSnakeFirstMoves().empty() || problem.SeaSnakeFirstMoves().count(move) != 0;
 }
 
 void AddKnownMatePosition(TChessProblem& problem, const BYTE* squares, WORD plies)

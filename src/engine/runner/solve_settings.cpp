@@ -137,9 +137,9 @@ void SetThreadCount(TChessProblem& problem, BYTE requested)
 TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
 {
     problem.m_kingFieldCache.Reset();
-    problem.m_seaSnakeFirstMoves.clear();
-    problem.m_seaSnakeSecondMoves.clear();
-    problem.m_seaSnakeTargetSets.clear();
+    problem.SeaSnakeFirstMoves().clear();
+    problem.SeaSnakeSecondMoves().clear();
+    problem.SeaSnakeTargetSets().clear();
     problem.m_bySchedulerLevels = static_cast<BYTE>(problem.m_shSchedulerLevelsOption >= 0
                                                         ? problem.m_shSchedulerLevelsOption
                                                         : engine_settings::SchedulerLevels + 1);

@@ -141,10 +141,10 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
                 return;
             }
             const TChessProblem* problem = node.m_pProblem;
-            if (p == node.m_shPliesAtStart - 2 && problem != nullptr && !problem->m_seaSnakeFirstMoves.empty() &&
-                !problem->m_seaSnakeSecondMoves.empty())
+            if (p == node.m_shPliesAtStart - 2 && problem != nullptr && !problem->SeaSnakeFirstMoves().empty() &&
+                !problem->SeaSnakeSecondMoves().empty())
                 batch.count =
-                    PrependSeaSnakeSecondMoves(node, batch.moves, batch.count, kMaxMoves - 1, problem->m_seaSnakeSecondMoves);
+                    PrependSeaSnakeSecondMoves(node, batch.moves, batch.count, kMaxMoves - 1, problem->SeaSnakeSecondMoves());
             batch.bPruned = true;
             batch.savedCount = batch.count;
             return;

@@ -297,7 +297,7 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
     if (position.m_pSearchContext == nullptr)
         return;
     TCriticalSectionLock lock(g_csHeuristicsSnapshot);
-    THeuristicsSettings& snapshot = problem.m_savedHeuristics;
+    THeuristicsSettings& snapshot = problem.SavedHeuristics();
     // A record of a later position (-1) ranks above one of the start position (1).
     const BYTE level = problem.m_bHasMoveHistory ? 255 : 1;
     const BYTE held = static_cast<BYTE>(snapshot.valid);
@@ -431,7 +431,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             return static_cast<BYTE>(256 - std::min(forcing, 127));
         }
         Q.m_nSolveStartTick = platform::GetTickCount64();
-        Q.m_nSearchStartTick = Q.m_nSolveStartTick;
+        Q.SearchStartTick() = Q.m_nSolveStartTick;
         if (X.m_pinnedRookState.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
             MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;

@@ -36,16 +36,19 @@ TFilePtr OpenFile(const std::filesystem::path& path, const char* mode)
     return TFilePtr{std::fopen(path.c_str(), mode)};
 }
 
-// Keeps the previous version of a file as "<name>.BAK".
-void RenameToBak(const std::filesystem::path& path)
+// A register file's backup, "<name>.BAK", and the temporary a save writes first.
+std::filesystem::path BackupPath(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return;
     std::filesystem::path backup = path;
     backup += ".BAK";
-    std::filesystem::remove(backup, ec);
-    std::filesystem::rename(path, backup, ec);
+    return backup;
+}
+
+std::filesystem::path SavingPath(const std::filesystem::path& path)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".saving";
+    return temporary;
 }
 
 std::string IncoherenceMessage(bool bDefence)
@@ -386,21 +389,33 @@ bool TChessboardRegister<bool>::SaveFile()
         return false;
     std::error_code ec;
     std::filesystem::create_directories(m_RecordFilePath.parent_path(), ec);
-    RenameToBak(m_RecordFilePath);
-    TFilePtr file = OpenFile(m_RecordFilePath, "wb");
-    if (!file)
-        return false;
+    // The file holds at most kMaxSavedSubproblemRecords records; a register with more
+    // saves that many and answers false.
+    std::string image;
+    bool bAll = true;
     DWORD written = 0;
     for (const auto& [depth, records] : *this) {
         for (const auto& [key, info] : records) {
-            if (std::fwrite(key.m_aBoard, 1, 64, file.get()) != 64 || std::fwrite(&info, 1, 12, file.get()) != 12)
-                return false;
+            image.append(reinterpret_cast<const char*>(key.m_aBoard), 64);
+            image.append(reinterpret_cast<const char*>(&info), 12);
             if (++written == kMaxSavedSubproblemRecords)
-                return false;
+                break;
+        }
+        if (written == kMaxSavedSubproblemRecords) {
+            bAll = false;
+            break;
         }
     }
-    // A write error may only show when the buffers reach the disk at close.
-    return std::fclose(file.release()) == 0;
+    return ReplaceKeepingBackup(m_RecordFilePath, image) && bAll;
+}
+
+bool TChessboardRegister<bool>::ReplaceKeepingBackup(const std::filesystem::path& path, const std::string& image)
+{
+    // The new file takes the name only once it is whole on disk, and the old one
+    // reaches the backup's name by a rename: a kill at any moment leaves a whole file
+    // and a whole backup (a temporary left by a killed save is reused).
+    return platform::ReplaceFileKeepingBackup(path, image, SavingPath(path), BackupPath(path), m_onSaveStep).outcome ==
+           platform::ReplaceOutcome::Replaced;
 }
 
 bool TChessboardRegister<bool>::LoadProblemRecordFile()
@@ -479,19 +494,7 @@ bool TChessboardRegister<bool>::SaveSolutionRecordFile()
         return false;
     std::error_code ec;
     std::filesystem::create_directories(m_ProblemFilePath.parent_path(), ec);
-    // The old record is copied aside rather than moved, so that the path
-    // holds a whole record at every moment, even when the new one never comes.
-    const auto keepBackup = [this] {
-        std::error_code ignored;
-        if (!std::filesystem::is_regular_file(m_ProblemFilePath, ignored))
-            return;
-        std::filesystem::path backup = m_ProblemFilePath;
-        backup += ".BAK";
-        std::filesystem::copy_file(m_ProblemFilePath, backup, std::filesystem::copy_options::overwrite_existing,
-                                   ignored);
-    };
-    return platform::ReplaceFileAtomically(m_ProblemFilePath, ProblemRecordImage(m_ProblemRecord), {}, keepBackup) ==
-           platform::ReplaceOutcome::Replaced;
+    return ReplaceKeepingBackup(m_ProblemFilePath, ProblemRecordImage(m_ProblemRecord));
 }
 
 void TChessboardRegister<bool>::WriteRegisterInfoLogToOwner(const char* message, int a)

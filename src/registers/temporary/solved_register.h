@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "board/chessboard.h"
 #include "board/position_id.h"
 #include "board/square_lists.h"
+#include "platform/file_replace.h"
 #include "registers/temporary/position_key.h"
 #include "registers/temporary/register_verdict.h"
 #include "registers/temporary/spin_lock.h"
@@ -150,6 +153,8 @@ public:
     // contradictory records) is skipped as if absent and reported once per
     // run as a DamagedFile register event; false then, and when there is none.
     bool LoadFile();
+    // Writes the record file. The previous file is kept as "<name>.BAK"; a whole
+    // file and a whole backup exist at every moment of the save.
     bool SaveFile();
     // The problem file; a damaged one is reported and skipped like the record file.
     bool LoadProblemRecordFile();
@@ -162,8 +167,9 @@ public:
     bool StoreAllSolutionsRecord(const TMoveVector& keys, std::int16_t plies, std::uint32_t elapsedMs);
     // Writes the record to its ".cpdb" file. The previous file is kept as
     // "<name>.BAK", and the new one takes the name only once it is whole on
-    // disk, so a failed write leaves the old record in place. False when the
-    // register may not save or the file could not be written.
+    // disk, so a failed write leaves the old record in place; a kill at any
+    // moment leaves a whole file and a whole backup. False when the register
+    // may not save or the file could not be written.
     bool SaveSolutionRecordFile();
 
     TProblemRecord& GetProblemRecord() { return m_ProblemRecord; }
@@ -199,6 +205,8 @@ public:
     std::atomic<DWORD> m_dwEntryLimit{0};
     // For a sub-register: the aggregated register that holds it.
     TAggregatedTemporaryChessboardRegister* m_pOwner = nullptr;
+    // Called at each step of a save of either file (tests stop the program there).
+    std::function<void(platform::ReplaceStep)> m_onSaveStep;
 
 protected:
     // Whether there is room for one more entry, after a purge when needed.
@@ -207,6 +215,8 @@ protected:
 private:
     // Inserts the records of an open record file; the damage found, or null.
     const char* ReadRecords(std::FILE* file);
+    // Replaces a register file with the image, keeping the old file as its backup.
+    bool ReplaceKeepingBackup(const std::filesystem::path& path, const std::string& image);
     template <bool bDefence>
     void InsertRecord(WORD depth, const BYTE* squares, BYTE result, const TMove* move, bool bSave);
     template <bool bDefence>

@@ -161,8 +161,8 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
         t.X().m_forcedMateState.m_nFFMLevel = 2;
         t.X().m_forcedMateState.m_nFFMRelaxCount = 0;
         t.Q().m_nSolveStartTick = 1;
-        t.Q().m_nSearchStartTick = 5000;
-        t.Q().m_aRelaxStepTick[1] = 5000 + c.calcTime;
+        t.Q().SearchStartTick() = 5000;
+        t.Q().RelaxStepTicks()[1] = 5000 + c.calcTime;
         t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
         EXPECT_EQ(t.Relax(), c.result) << c.calcTime;
         if (c.result == 0xFF) {
@@ -191,7 +191,7 @@ TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
     t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
-    for (const std::uint64_t stamp : t.Q().m_aRelaxStepTick)
+    for (const std::uint64_t stamp : t.Q().RelaxStepTicks())
         EXPECT_EQ(stamp, 0u);
 }
 
@@ -327,7 +327,7 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         const BYTE count = GenerateLegalWhiteMoves(s.root, legal);
         const TMove* other = std::find_if(legal, legal + count, [&](const TMove& m) { return !matesearch::IsKey(row, m); });
         ASSERT_NE(other, legal + count);
-        s.problem->m_seaSnakeFirstMoves.insert(*other);
+        s.problem->SeaSnakeFirstMoves().insert(*other);
         s.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
         s.problem->m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
         // The companion stays after the step and never prunes here (Black

@@ -123,7 +123,7 @@ TEST(KingWalkMoveCollectors, MovesThatKeepTheContestedSquaresCovered)
     ASSERT_TRUE(seasnake::SetUp(setup, "r7/8/7k/8/8/3K4/8/1R6 w - - 0 1", 7));
     TSquareList24 squares;
     squares.AddUnique(S("b8"));
-    setup.problem->m_seaSnakeTargetSets[S("b1")][S("a8")] = squares;
+    setup.problem->SeaSnakeTargetSets()[S("b1")][S("a8")] = squares;
     const TPositionSnapshot before(setup.root);
     TMove moves[kMaxMoves];
     moves[0] = TMove{S("d3"), S("d4"), 0, 0};
@@ -134,7 +134,7 @@ TEST(KingWalkMoveCollectors, MovesThatKeepTheContestedSquaresCovered)
     EXPECT_TRUE(before.Matches(setup.root));
 
     // A black figure that has left its root square no longer counts.
-    setup.problem->m_seaSnakeTargetSets.clear();
-    setup.problem->m_seaSnakeTargetSets[S("b1")][S("c8")] = squares;
+    setup.problem->SeaSnakeTargetSets().clear();
+    setup.problem->SeaSnakeTargetSets()[S("b1")][S("c8")] = squares;
     EXPECT_EQ(AddMovesKeepingTargetSquaresCovered(setup.root, 0, moves), 14) << "every legal rook move";
 }

@@ -68,14 +68,14 @@ TEST(SeaSnakeDetection, TheFirstMovesAfterWhichThePendulumSwings)
             EXPECT_EQ(legal.count(m), 1u) << m;
         EXPECT_EQ(DetectSeaSnake(s.root, n, moves), c.found) << c.why;
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << "mask and parameters come back: " << c.why;
-        EXPECT_EQ(MoveTexts(s.problem->m_seaSnakeFirstMoves), c.firstMoves) << c.why;
+        EXPECT_EQ(MoveTexts(s.problem->SeaSnakeFirstMoves()), c.firstMoves) << c.why;
         if (!c.found)
             continue;
         const TSeaSnakeDescriptor& d = s.context->m_seaSnakeState.m_seaSnake;
         EXPECT_EQ(d.m_ucPendulumPiece, BLACK_BISHOP);
         EXPECT_EQ(std::set<int>({d.m_ucPendulumSquare2, d.m_ucPendulumSquare1}), std::set<int>({Sq("b1"), Sq("c2")}));
         EXPECT_TRUE(s.context->m_seaSnakeState.m_aSeaSnakeBreakSquares.Contains(static_cast<BYTE>(Sq("d2"))));
-        EXPECT_TRUE(s.problem->m_seaSnakeTargetSets.empty()) << "no white man contests a black figure";
+        EXPECT_TRUE(s.problem->SeaSnakeTargetSets().empty()) << "no white man contests a black figure";
     }
 }
 
@@ -86,7 +86,7 @@ TEST(SeaSnakeDetection, AnEmptyMoveListFindsNothingAndChangesNothing)
     const TChessboard before = s.root;
     EXPECT_FALSE(DetectSeaSnake(s.root, 0, nullptr));
     EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
-    EXPECT_TRUE(s.problem->m_seaSnakeFirstMoves.empty());
+    EXPECT_TRUE(s.problem->SeaSnakeFirstMoves().empty());
 }
 
 TEST(SeaSnakeDetection, RunningPawnsAndBoxingPawns)
@@ -173,6 +173,6 @@ TEST(SeaSnakeDetection, SingleRepliesAndTheForcedLine)
     TMove forcing[kMaxMoves];
     EXPECT_EQ(ListWhiteMovesForcingSingleReply(root.root, forcing), 0);
     EXPECT_FALSE(DetectSeaSnakeAfterForcedLine(root.root));
-    EXPECT_TRUE(root.problem->m_seaSnakeFirstMoves.empty());
-    EXPECT_TRUE(root.problem->m_seaSnakeSecondMoves.empty());
+    EXPECT_TRUE(root.problem->SeaSnakeFirstMoves().empty());
+    EXPECT_TRUE(root.problem->SeaSnakeSecondMoves().empty());
 }

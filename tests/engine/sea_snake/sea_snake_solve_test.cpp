@@ -53,6 +53,6 @@ TEST(SeaSnakeSolve, FifteenThreadsWithHeuristicsFindTheExactKeys)
         const auto keys = threadedsolve::SolveWithin(problem, sanitizerbuild::Scaled(std::chrono::seconds(120)));
         ASSERT_TRUE(keys.has_value()) << row.fen << ": the solve did not end";
         EXPECT_EQ(*keys, row.keys) << row.fen;
-        EXPECT_FALSE(problem.m_seaSnakeFirstMoves.empty()) << row.fen << ": the solve did not take it for a Sea snake";
+        EXPECT_FALSE(problem.SeaSnakeFirstMoves().empty()) << row.fen << ": the solve did not take it for a Sea snake";
     }
 }

@@ -154,7 +154,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     t.R.m_dwSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR;
     t.R.m_dwHeurParams = ComputeHeurParams(t.R);
     t.Q().m_bPassWithoutHeuristics = 0;
-    t.Q().m_aRelaxStepTick[3] = 77;
+    t.Q().RelaxStepTicks()[3] = 77;
     t.X().m_choiceState.m_nRelaxationStep = 2;
     const TChessboard before = t.R;
     const auto [steps, marked] = CountRelaxationSteps(t.R, false);
@@ -162,7 +162,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     EXPECT_EQ(marked, 0);
     EXPECT_EQ(std::memcmp(&before, &t.R, sizeof before), 0);
     EXPECT_EQ(t.Q().m_bPassWithoutHeuristics, 0);
-    EXPECT_EQ(t.Q().m_aRelaxStepTick[3], 77u);
+    EXPECT_EQ(t.Q().RelaxStepTicks()[3], 77u);
     EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 2);
 }
 

@@ -106,15 +106,15 @@ public:
 bool GrantsTimeRuleStep(TChessboard& p, int n)
 {
     TChessProblem* Q = p.m_pProblem;
-    if (Q == nullptr || n < 0 || n >= static_cast<int>(Q->m_aRelaxStepTick.size()))
+    if (Q == nullptr || n < 0 || n >= static_cast<int>(Q->RelaxStepTicks().size()))
         return false;
-    std::uint64_t& stamp = Q->m_aRelaxStepTick[static_cast<std::size_t>(n)];
+    std::uint64_t& stamp = Q->RelaxStepTicks()[static_cast<std::size_t>(n)];
     {
         const TTimeRuleLock lock;
         if (stamp < Q->m_nSolveStartTick || stamp == 0)
             stamp = platform::GetTickCount64();
     }
-    const std::uint64_t calcTime = stamp - Q->m_nSearchStartTick;
+    const std::uint64_t calcTime = stamp - Q->SearchStartTick();
     const bool bAccepted = calcTime < kTimeRuleLimitMs;
     if (calcTime >= kTimeRuleNoteFromMs && calcTime <= kTimeRuleNoteToMs)
         AppendRelaxationProgramLog("Time dependent relaxation near the limit: calcTime=" + std::to_string(calcTime) +

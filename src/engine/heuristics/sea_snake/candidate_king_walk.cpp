@@ -51,9 +51,9 @@ void ClearEdgeRelaxation(TChessboard& b)
 bool IsPreviousMoverTargetMan(const TSeaSnakeCandidateCall& call)
 {
     const TChessProblem* problem = call.board.m_pProblem;
-    if (problem == nullptr || problem->m_seaSnakeTargetSets.empty() || call.P == nullptr || call.G == nullptr)
+    if (problem == nullptr || problem->SeaSnakeTargetSets().empty() || call.P == nullptr || call.G == nullptr)
         return false;
-    const bool bGrandparentsOnly = !problem->m_seaSnakeFirstMoves.empty();
+    const bool bGrandparentsOnly = !problem->SeaSnakeFirstMoves().empty();
     int followed = call.P->m_LastMove.to;
     for (const TChessboard* p = call.P; p != nullptr && p->m_pParent != nullptr; p = p->m_pParent) {
         if (bGrandparentsOnly && p->m_pParent->m_pParent == nullptr)
@@ -61,7 +61,7 @@ bool IsPreviousMoverTargetMan(const TSeaSnakeCandidateCall& call)
         if (p->m_LastMove.to == followed)
             followed = p->m_LastMove.from;
     }
-    return problem->m_seaSnakeTargetSets.count(static_cast<BYTE>(followed)) != 0;
+    return problem->SeaSnakeTargetSets().count(static_cast<BYTE>(followed)) != 0;
 }
 
 bool NeedsFieldSetRefresh(TSeaSnakeCandidateCall& call)
@@ -386,7 +386,7 @@ TSeaSnakeCandidates WalkTheKing(TSeaSnakeCandidateCall& call)
     const BYTE E = ChooseSecondTarget(call, routeStep);
     if (!b.IsRoot() && LastMovePutBlackPawn(b))
         call.cursor = AddCheckingPawnCapturesWithReturn(b, static_cast<BYTE>(call.cursor), call.moves);
-    if (b.m_pProblem != nullptr && !b.m_pProblem->m_seaSnakeTargetSets.empty() && b.m_shPliesLeft > kScoredPlies)
+    if (b.m_pProblem != nullptr && !b.m_pProblem->SeaSnakeTargetSets().empty() && b.m_shPliesLeft > kScoredPlies)
         call.cursor = AddMovesKeepingTargetSquaresCovered(b, static_cast<BYTE>(call.cursor), call.moves);
     call.AppendAll(call.savedCaptures);
     call.AppendAll(call.figureCaptures);

@@ -135,7 +135,7 @@ BYTE DropMovesFreeingBoxedKing(TChessboard& b, TMove* moves, BYTE count)
 
 BYTE TraceForTargets(const TChessboard& b, BYTE root)
 {
-    return b.m_pProblem->m_seaSnakeFirstMoves.empty() ? TracePieceFromRoot(b, root)
+    return b.m_pProblem->SeaSnakeFirstMoves().empty() ? TracePieceFromRoot(b, root)
                                                       : TracePieceFromFirstMove(b, root);
 }
 
@@ -186,7 +186,7 @@ BYTE CollectRecordedMenMoves(TChessboard& board, TMove* out)
 BYTE AddMovesKeepingTargetSquaresCovered(const TChessboard& board, BYTE count, TMove* moves)
 {
     TMoveSink sink{moves, count};
-    for (const auto& [whiteRoot, entries] : board.m_pProblem->m_seaSnakeTargetSets) {
+    for (const auto& [whiteRoot, entries] : board.m_pProblem->SeaSnakeTargetSets()) {
         const BYTE at = TraceForTargets(board, whiteRoot);
         if (at == NO_SQUARE)
             continue;

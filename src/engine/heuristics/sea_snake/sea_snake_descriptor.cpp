@@ -64,7 +64,7 @@ void StoreAcceptedLists(TChessboard& b, const TSeaSnakeLists& lists, const TSeaS
     X.m_seaSnakeState.m_aSeaSnakePawnMateSquares = lists.pawnMateSquares;
     X.m_seaSnakeState.m_cSeaSnakeVariant = lists.variant;
     if (b.m_pProblem != nullptr)
-        b.m_pProblem->m_seaSnakeTargetSets = targetSets;
+        b.m_pProblem->SeaSnakeTargetSets() = targetSets;
 }
 
 // The diagonal region a bishop pendulum sweeps: from both pendulum squares by

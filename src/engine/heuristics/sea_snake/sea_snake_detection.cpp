@@ -92,7 +92,7 @@ bool EqualsStored(const TDetection& run)
         if (!tied.Contains(s))
             return false;
     return TSquareList24::IsSameSet(run.X.m_seaSnakeState.m_aSeaSnakeGuards, run.snapshot.guards) &&
-           SameSets(run.problem.m_seaSnakeTargetSets, run.targetSets);
+           SameSets(run.problem.SeaSnakeTargetSets(), run.targetSets);
 }
 
 // Index of the first route entry listing the square (the entry count when none does).
@@ -154,11 +154,11 @@ void Store(TDetection& run, const TMove& move, const TSeaSnakeDescriptor& d, con
 {
     if (!d.IsOpen())
         run.storedIndex = tracedSquare == NO_SQUARE ? 0 : RouteIndexOf(route, tracedSquare);
-    run.problem.m_seaSnakeFirstMoves.insert(move);
+    run.problem.SeaSnakeFirstMoves().insert(move);
     run.X.m_seaSnakeState.m_seaSnake = d;
     run.X.m_seaSnakeState.m_seaSnakeRoute.Assign(route);
     run.snapshot.Take(run.X);
-    run.targetSets = run.problem.m_seaSnakeTargetSets;
+    run.targetSets = run.problem.SeaSnakeTargetSets();
     run.bFound = true;
 }
 
@@ -183,16 +183,16 @@ void CompareAndStore(TDetection& run, const TMove& move, const TChessboard& desc
             return;
         }
         const int wk = run.root.WhiteKingSquare();
-        const TMove& first = *run.problem.m_seaSnakeFirstMoves.begin();
+        const TMove& first = *run.problem.SeaSnakeFirstMoves().begin();
         if (wk < 0 || KingDistance(wk, move.to) < KingDistance(wk, first.to))
             return;
-        run.problem.m_seaSnakeFirstMoves.clear();
+        run.problem.SeaSnakeFirstMoves().clear();
         Store(run, move, d, route, traced);
         return;
     }
     if (run.storedIndex >= RouteIndexOf(route, traced))
         return;
-    run.problem.m_seaSnakeFirstMoves.clear();
+    run.problem.SeaSnakeFirstMoves().clear();
     Store(run, move, d, route, traced);
 }
 
@@ -228,7 +228,7 @@ bool DetectSeaSnake(TChessboard& board, BYTE count, const TMove* moves)
     }
     if (run.bFound) {
         run.snapshot.Restore(run.X);
-        board.m_pProblem->m_seaSnakeTargetSets = run.targetSets;
+        board.m_pProblem->SeaSnakeTargetSets() = run.targetSets;
         CollectPawnsBoxingInBlackBishops(board);
     }
     return run.bFound;
@@ -254,9 +254,9 @@ bool DetectSeaSnakeAfterForcedLine(TChessboard& board)
         const BYTE count = GenerateAllWhiteMovesInOrder(*p, moves);
         if (!DetectSeaSnake(*p, count, moves))
             continue;
-        board.m_pProblem->m_seaSnakeSecondMoves = board.m_pProblem->m_seaSnakeFirstMoves;
-        board.m_pProblem->m_seaSnakeFirstMoves.clear();
-        board.m_pProblem->m_seaSnakeFirstMoves.insert(forcing[i]);
+        board.m_pProblem->SeaSnakeSecondMoves() = board.m_pProblem->SeaSnakeFirstMoves();
+        board.m_pProblem->SeaSnakeFirstMoves().clear();
+        board.m_pProblem->SeaSnakeFirstMoves().insert(forcing[i]);
         return true;
     }
     return false;

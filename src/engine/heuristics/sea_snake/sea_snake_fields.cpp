@@ -213,7 +213,7 @@ TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker
         FindKingFieldSetInCache(problem->m_kingFieldCache, b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
     if (fieldSet != nullptr && d.m_ucApproachSquare < 64)
         d.m_ucTurnBackSquare = SearchWhiteKingTurnBackSquare(b, fieldSet->weights, d.m_ucApproachSquare);
-    if (d.m_ucTurnBackSquare == NO_SQUARE && !problem->m_seaSnakeTargetSets.empty())
+    if (d.m_ucTurnBackSquare == NO_SQUARE && !problem->SeaSnakeTargetSets().empty())
         fallback(b, table, d, resolved);
     return table;
 }

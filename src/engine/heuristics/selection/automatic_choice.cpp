@@ -65,7 +65,7 @@ void ResetContextForChoice(TChessboard& position)
     X.m_seaSnakeState.m_bSeaSnakeNoClosingPass = 0;
     X.m_seaSnakeState.m_cSeaSnakeVariant = 0;
     if (TChessProblem* Q = position.m_pProblem)
-        Q->m_seaSnakeFirstMoves.clear();
+        Q->SeaSnakeFirstMoves().clear();
 
     X.m_singleQueenState.m_nSingleQueenPatternMode = 0xFF;
     X.m_singleQueenState.m_aSingleQueenStayList.Clear();

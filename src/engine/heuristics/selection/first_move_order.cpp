@@ -388,7 +388,7 @@ int RebuildFromAnswerMap(TChessboard& root, TMove* moves, const TFirstMovePrepar
             if (key < 2)
                 move.flags |= kFirstMoveFewAnswers;
             const bool bFront = !(move.flags & kFirstMoveQuietThreat) &&
-                                ((prep.bSeaSnakeDetected && Q != nullptr && SetHolds(Q->m_seaSnakeFirstMoves, move)) ||
+                                ((prep.bSeaSnakeDetected && Q != nullptr && SetHolds(Q->SeaSnakeFirstMoves(), move)) ||
                                  SetHolds(prep.zugzwangTargets, move));
             moves[w++] = move;
             if (bFront)
@@ -501,7 +501,7 @@ BYTE OrderFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, BYTE& kno
 {
     knownMates = 0;
     const TChessProblem* Q = root.m_pProblem;
-    if ((root.m_dwSpecialHeuristics & SH_SEASNAKE) && Q != nullptr && Q->m_seaSnakeFirstMoves.empty())
+    if ((root.m_dwSpecialHeuristics & SH_SEASNAKE) && Q != nullptr && Q->SeaSnakeFirstMoves().empty())
         return OrderForSeaSnake(root, count, moves, prep);
     if (!ChoosesAnswerCountOrder(root, count, moves, prep))
         return OrderByEngine(root, count, moves, knownMates, prep);

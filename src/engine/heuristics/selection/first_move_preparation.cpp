@@ -117,7 +117,7 @@ void RecordSharedReplyBoards(TChessboard& p, const TFirstMovePreparation& prep)
         return;
     for (const auto& [board, group] : prep.boardGroups)
         if (group.size() >= 2)
-            Q->m_sharedReplyBoards.insert(board);
+            Q->SharedReplyBoards().insert(board);
 }
 
 void DetectSeaSnakeAtRoot(TChessboard& p, BYTE count, TMove* moves, TFirstMovePreparation& prep)
@@ -209,7 +209,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
     const BYTE savedClosingPass = Q != nullptr ? Q->m_bPassWithoutHeuristics.load() : BYTE{0};
     std::array<std::uint64_t, 17> savedTicks{};
     if (Q != nullptr)
-        savedTicks = Q->m_aRelaxStepTick;
+        savedTicks = Q->RelaxStepTicks();
 
     if (X.m_forcedMateState.m_bFFMPreliminary && (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         ApplyPreliminaryFFMHeuristics(board);
@@ -232,7 +232,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
     static_cast<TSearchContextBlock&>(X) = savedBlock;
     if (Q != nullptr) {
         Q->m_bPassWithoutHeuristics = savedClosingPass;
-        Q->m_aRelaxStepTick = savedTicks;
+        Q->RelaxStepTicks() = savedTicks;
     }
     return {steps, marked};
 }

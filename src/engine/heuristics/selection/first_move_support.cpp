@@ -128,7 +128,7 @@ void PrepareSeaSnakeFieldSet(TChessboard& board)
         FillKingVerdicts(board, table);
         StoreKingFieldSetIfMissing(Q->m_kingFieldCache, board, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
                                    d.m_ucApproachSquare, {});
-        Q->m_seaSnakeTargetSets = std::move(targets);
+        Q->SeaSnakeTargetSets() = std::move(targets);
     } catch (const std::bad_alloc&) {
         throw ChessException("Out of memory.");
     }
