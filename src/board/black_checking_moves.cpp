@@ -225,8 +225,6 @@ bool DoesCaptureDiscoverCheck(const TChessboard& board, int from, int to)
     return leaves && WhiteSliderBeyond(board, king, from, IsStraight(from, king)) != NO_SQUARE;
 }
 
-bool IsNextTo(int a, int b) { return a >= 0 && b >= 0 && KingDistance(a, b) == 1; }
-
 } // namespace
 
 bool CanWhiteCaptureOnSquare(const TChessboard& position, int file, int rank)

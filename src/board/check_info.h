@@ -6,3 +6,8 @@
 
 // Square of the left-right mirror of a square (file a <-> h, rank kept).
 constexpr int MirrorSquareFile(int sq) { return (sq & 0xF8) + 7 - (sq & 7); }
+
+// Whether a side's king stands in check, by the checker the record keeps
+// (a square, or DOUBLE_CHECK); valid wherever the checkers are kept current.
+constexpr bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
+constexpr bool IsBlackInCheck(const TChessboard& p) { return p.m_chBlackKingChecker != NO_CHECKER; }

@@ -128,7 +128,7 @@ std::string JoinGroups(const std::vector<std::string>& groups)
     return out;
 }
 
-BYTE CountMen(std::string_view group)
+BYTE CountLettersOfGroup(std::string_view group)
 {
     return static_cast<BYTE>(std::count_if(group.begin(), group.end(), IsAsciiLetter));
 }
@@ -427,7 +427,7 @@ std::string ShiftFenUp(std::string_view placement, BYTE& lost)
     const std::size_t slash = placement.find('/');
     if (slash == std::string_view::npos)
         return {};
-    AddLost(lost, CountMen(placement.substr(0, slash)));
+    AddLost(lost, CountLettersOfGroup(placement.substr(0, slash)));
     return std::string(placement.substr(slash + 1)) + "/8";
 }
 
@@ -436,7 +436,7 @@ std::string ShiftFenDown(std::string_view placement, BYTE& lost)
     const std::size_t slash = placement.rfind('/');
     if (slash == std::string_view::npos)
         return {};
-    AddLost(lost, CountMen(placement.substr(slash + 1)));
+    AddLost(lost, CountLettersOfGroup(placement.substr(slash + 1)));
     return "8/" + std::string(placement.substr(0, slash));
 }
 

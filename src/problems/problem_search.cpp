@@ -34,7 +34,7 @@ struct TMenCounts {
     int whiteFigures = 0, blackFigures = 0, whitePawns = 0, blackPawns = 0, whiteMajor = 0, blackMajor = 0;
 };
 
-TMenCounts CountMen(const TChessboard& board)
+TMenCounts CountMenByKind(const TChessboard& board)
 {
     TMenCounts c;
     for (BYTE piece : board.m_aBoard) {
@@ -56,7 +56,7 @@ bool InRange(int value, const TCountRange& range) { return value >= range.from &
 
 bool CountsMatch(const TChessboard& board, const TProblemSearchCriteria& k)
 {
-    const TMenCounts c = CountMen(board);
+    const TMenCounts c = CountMenByKind(board);
     const int figures = c.whiteFigures + c.blackFigures;
     const int pawns = c.whitePawns + c.blackPawns;
     return InRange(figures + pawns, k.men) && InRange(figures, k.figures) &&

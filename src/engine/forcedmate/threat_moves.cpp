@@ -2,6 +2,7 @@
 #include "engine/forcedmate/threat_moves.h"
 
 #include "board/figure_enclosure.h"
+#include "board/man_kinds.h"
 #include "board/side_moves.h"
 #include "board/small_patterns.h"
 #include "board/square_geometry.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-bool IsBlackOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) >= TYPE_BISHOP; }
 bool HasWhiteRookOrQueen(const TChessboard& board) { return board.m_nWhiteRooks + board.m_nWhiteQueens > 0; }
 
 // A battery capture: the capturing man (not a pawn) opens a line piece's

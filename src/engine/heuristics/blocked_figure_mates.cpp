@@ -9,6 +9,7 @@
 // mate within three plies: a 2 looks the same as no mate there, and a failure
 // that a draw cut-off or a stop took part in proves nothing.
 #include "engine/heuristics/blocked_figure_mates.h"
+#include "board/check_info.h"
 #include "engine/heuristics/sub_position_solver.h"
 
 #include <algorithm>
@@ -40,8 +41,6 @@ constexpr BYTE kMateButExcused = 2;
 // How one White move fared: mate, mate but for excused escapes, defeated, or
 // defeated by a draw cut-off (no proof either way).
 enum class TFate : BYTE { Mates, Excused, Defeated, CutOff };
-
-bool IsBlackInCheck(const TChessboard& position) { return position.m_chBlackKingChecker != NO_CHECKER; }
 
 bool IsCapture(const TChessboard& before, const TMove& move)
 {

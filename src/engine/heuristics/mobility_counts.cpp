@@ -1,5 +1,6 @@
 #include "engine/heuristics/mobility_counts.h"
 
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
@@ -18,8 +19,6 @@
 #include "engine/search/short_mates.h"
 
 namespace {
-
-bool IsBlackFigure(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN; }
 
 // The square of the man that gave check to the side that has just passed, or -1.
 int CheckerBeforePass(const TChessboard& b, bool bWhitePassed)
@@ -130,7 +129,7 @@ BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
     const int checker = CheckerBeforePass(*b, true);
     BYTE count = 0;
     for (int s = 0; s < 64 && count < cap; ++s) {
-        if (!IsBlackFigure(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
+        if (!IsBlackOfficer(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
             continue;
         b->m_pSearchContext->m_chMobileBlackFigureSquare = static_cast<signed char>(s);
         ++count;
@@ -185,7 +184,7 @@ BYTE CountBlackFiguresWithUsefulMovesToMove(TChessboard& b)
     BYTE count = 0;
     bool bDoubtfulSeen = false;
     for (int s = 0; s < 64 && count <= 126; ++s) {
-        if (!IsBlackFigure(b.m_aBoard[s]))
+        if (!IsBlackOfficer(b.m_aBoard[s]))
             continue;
         if (s == checker) {
             ++count;

@@ -10,6 +10,7 @@
 // proves nothing, so a failure it took part in is not stored; a stop of the
 // thread ends a test with no mate and nothing stored.
 #include "engine/heuristics/register_backed_mates.h"
+#include "board/check_info.h"
 #include "engine/heuristics/sub_position_solver.h"
 
 #include <optional>
@@ -40,8 +41,6 @@ bool CanRun(const TChessboard& position)
     return position.m_pSearchContext != nullptr && position.m_shPliesLeft != 0 &&
            position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
 }
-
-bool IsBlackInCheck(const TChessboard& position) { return position.m_chBlackKingChecker != NO_CHECKER; }
 
 // A move of the given position that takes a man (a pass is none).
 bool IsCapture(const TChessboard& before, const TMove& move)

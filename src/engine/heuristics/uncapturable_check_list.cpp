@@ -35,26 +35,20 @@ bool CanBlackTakeDoubleStepEnPassant(TChessboard& s, int square)
     return false;
 }
 
-bool IsBlackKingNextTo(const TChessboard& s, int square)
-{
-    const int king = s.BlackKingSquare();
-    return king >= 0 && KingDistance(king, square) == 1;
-}
-
 // Black can take the checking man on `to` in the position after the check.
 bool CanBlackTakeChecker(TChessboard& s, int to)
 {
     const int file = SquareFile(to), rank = SquareRank(to);
     const int checker = s.m_chBlackKingChecker;
     if (checker == NO_CHECKER || checker == to) {
-        if (IsBlackKingNextTo(s, to) && !s.IsSquareAttackedByWhite(file, rank))
+        if (IsNextToBlackKing(s, to) && !s.IsSquareAttackedByWhite(file, rank))
             return true;
         BYTE taker = 0;
         if (s.FindUnpinnedBlackAttackerExceptKing(file, rank, &taker))
             return true;
         return CanBlackTakeDoubleStepEnPassant(s, to);
     }
-    if (!IsBlackKingNextTo(s, to))
+    if (!IsNextToBlackKing(s, to))
         return false;
     const int king = s.BlackKingSquare();
     s.m_aBoard[king] = PIECE_EMPTY;

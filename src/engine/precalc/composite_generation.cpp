@@ -116,7 +116,7 @@ BYTE DecidePlacement(TCompositeRun& run, WORD n)
     run.problem.m_shPlies = plies;
     run.start.m_shPliesLeft = run.start.m_shPliesAtStart = plies;
     run.placements.PutOn(run.start);
-    if (!run.start.TryValidatePosition(false) || IsBlackInCheck(run.start))
+    if (!run.start.TryValidatePosition(false) || IsBlackKingAttacked(run.start))
         return 0;
     run.start.m_pParent = nullptr;
     return FindMateByGlobalRegister(run.start, n, run.reg.m_fixedSquares, run.capturable) ? static_cast<BYTE>(n)

@@ -148,7 +148,7 @@ BYTE FinalGrade(TChessboard& b, int w, int black)
         return 1;
     if (3 * w / 2 > black || b.m_nWhiteQueens != 0 || b.m_nWhiteRooks + b.m_nWhiteQueens != 1)
         return 0;
-    if (ffmrules::WhitePieces(b) + b.m_nWhitePawns + 1 <= 4)
+    if (WhiteOfficers(b) + b.m_nWhitePawns + 1 <= 4)
         return 1;
     if (b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights != 3)
         return 0;
@@ -167,7 +167,7 @@ BYTE ChooseFindForcedMateSettingsByMaterial(TChessboard& board, std::int16_t whi
         return 2;
     if (const BYTE grade = JudgeLoneRook(board, w, black); grade != 0)
         return grade;
-    if (black > 2 * w && ffmrules::WhitePieces(board) <= 3)
+    if (black > 2 * w && WhiteOfficers(board) <= 3)
         return board.m_nWhiteQueens > 0 ? 2 : 3;
     // Rule 4 either settles the grade, passes to rule 5 or goes straight to the final grade.
     bool bToFinal = false;
@@ -203,8 +203,8 @@ BYTE CountWhiteAttackingUnits(const TChessboard& board)
 bool IsCorneredBlackKingGuardedByRook(const TChessboard& board)
 {
     const int bk = board.BlackKingSquare();
-    if (bk < 0 || !IsCornerSquare(bk) || KingsDistance(board) < 4 || ffmrules::WhitePieces(board) > 3 ||
-        ffmrules::BlackPieces(board) < 2 || board.m_nBlackRooks == 0)
+    if (bk < 0 || !IsCornerSquare(bk) || KingsDistance(board) < 4 || WhiteOfficers(board) > 3 ||
+        BlackOfficers(board) < 2 || board.m_nBlackRooks == 0)
         return false;
     for (int square = 0; square < 64; ++square)
         if (board.m_aBoard[square] == BLACK_ROOK && DoesSquareSeeBlackKingLines(board, square))

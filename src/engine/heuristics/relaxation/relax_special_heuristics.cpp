@@ -57,7 +57,6 @@ std::atomic<std::uint16_t> g_timeRuleSpin{0};
 
 constexpr DWORD Bit(DWORD heuristic) { return heuristic; }
 
-bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
 void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 void Remove(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 
@@ -212,7 +211,7 @@ DWORD UnblockListStep(TChessboard& p)
 
 bool HasUnblockHeuristic(const TChessboard& p)
 {
-    return Has(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_bUnblockDynamicActive;
+    return HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_bUnblockDynamicActive;
 }
 
 // ---- The strict edge ----
@@ -250,7 +249,7 @@ bool AllowsEdgeExceptions(TChessboard& p)
 std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (Has(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_nBlockingFigures > 2) {
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_nBlockingFigures > 2) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
         X.m_bUnblockRestorePending = 1;
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -313,7 +312,7 @@ void EdgeClosingRules(TChessboard& p, int e)
 {
     const int flights = Flights(p);
     const int whiteFigures = WhiteOfficers(p);
-    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) && whiteFigures >= 2) {
+    if (!HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE) && whiteFigures >= 2) {
         int men = 0;
         for (const BYTE square : p.m_aBoard)
             men += square != PIECE_EMPTY;
@@ -322,9 +321,9 @@ void EdgeClosingRules(TChessboard& p, int e)
         if (flights <= 2 && men > 4 && !bWeakMinor)
             Add(p, SH_ASSERTBLACKKINGSURROUNDED);
     }
-    if (HasStatus(p, kStatusChosenByMaterial) && e <= 1 && !Has(p, SH_ASSERTBLACKKINGSURROUNDED))
+    if (HasStatus(p, kStatusChosenByMaterial) && e <= 1 && !HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED))
         SwitchToExtEdge(p);
-    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) && flights <= 1)
+    if (!HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE) && flights <= 1)
         Add(p, SH_ASSERTBLACKKINGSURROUNDED);
 }
 
@@ -357,7 +356,7 @@ DWORD EdgeStep(TChessboard& p)
 // white figures without a promotion in time.
 bool KeepsDontLoseAnyFigures(TChessboard& p)
 {
-    if (!HasStatus(p, kStatusBareBlackKing) || !Has(p, SH_ASSERTBLACKKINGSURROUNDED))
+    if (!HasStatus(p, kStatusBareBlackKing) || !HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED))
         return false;
     if (p.m_nWhiteQueens + p.m_nWhiteRooks != 0 || WhiteOfficers(p) > 3)
         return false;
@@ -370,7 +369,7 @@ bool KeepsDontLoseAnyFigures(TChessboard& p)
 // The unblock heuristic may stay in place of the extended edge's last step.
 bool LeavesUnblockForExtEdge(TChessboard& p)
 {
-    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) || CountMobileBlackPieces(p) > 0)
+    if (!HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE) || CountMobileBlackPieces(p) > 0)
         return false;
     const int king = p.BlackKingSquare();
     BYTE guards[kMaxAttackListEntries];
@@ -399,11 +398,11 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     TSearchContext& X = *p.m_pSearchContext;
     TChessProblem* Q = p.m_pProblem;
     for (const DWORD first : {Bit(SH_SWEEPINGWHITEROOK), Bit(SH_ZUGZWANG)})
-        if (Has(p, first)) {
+        if (HasHeuristic(p, first)) {
             Remove(p, first);
             return EndStep(p);
         }
-    if (Has(p, SH_SEASNAKE)) {
+    if (HasHeuristic(p, SH_SEASNAKE)) {
         Remove(p, SH_SEASNAKE);
         p.m_dwHeurParams = ComputeHeurParams(p);
         // First-move workers relax their own positions at the same time and
@@ -412,16 +411,16 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
             Q->m_bPassWithoutHeuristics.store(1, std::memory_order_relaxed);
         return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
     }
-    if (Has(p, SH_ONECOLORPLAYPOSSIBLE)) {
+    if (HasHeuristic(p, SH_ONECOLORPLAYPOSSIBLE)) {
         Remove(p, SH_ONECOLORPLAYPOSSIBLE);
         SetOneColourMode(p, ONE_COLOUR_OFF);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGNEARCORNER)) {
+    if (HasHeuristic(p, SH_KEEPKINGNEARCORNER)) {
         Remove(p, SH_KEEPKINGNEARCORNER);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict && X.m_bEdgeAlmostStrict && X.m_bEdgeStrictWithFlights) {
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict && X.m_bEdgeAlmostStrict && X.m_bEdgeStrictWithFlights) {
         Remove(p, SH_KEEPKINGONTHEEDGE);
         Add(p, SH_ASSERTBLACKKINGSURROUNDED);
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -429,35 +428,35 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     }
     if ((X.m_bUnblockPartialDrop || HasUnblockHeuristic(p)) && X.m_cRootFreeBlackFigures > 2)
         return UnblockListStep(p);
-    if (Has(p, SH_DONTLEAVEMAINDIAGONAL)) {
+    if (HasHeuristic(p, SH_DONTLEAVEMAINDIAGONAL)) {
         Remove(p, SH_DONTLEAVEMAINDIAGONAL);
         return EndStep(p);
     }
-    const bool bEdgeAndUnblock = Has(p, SH_KEEPKINGONTHEEDGE) && Has(p, SH_DONTLETFIGUREUNBLOCK) && X.m_bEdgeStrict;
-    if (Has(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
+    const bool bEdgeAndUnblock = HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && X.m_bEdgeStrict;
+    if (HasHeuristic(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
         IsBlackKingRingHeldByBlackMen(p)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
             X.m_bKeyFigureSwapPending = 1;
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict)
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict)
         if (const std::optional<DWORD> result = StrictEdgeSteps(p, bRestored))
             return *result;
     if (X.m_bUnblockPartialDrop && HasUnblockHeuristic(p))
         return UnblockListStep(p);
-    if (Has(p, SH_KEYWHITEFIGURE)) {
+    if (HasHeuristic(p, SH_KEYWHITEFIGURE)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
             X.m_bKeyFigureSwapPending = 1;
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (X.m_bQueenCheckTwiceUndecided && Has(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
+    if (X.m_bQueenCheckTwiceUndecided && HasHeuristic(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
         Remove(p, SH_DONTLETBLACKQUEENCHECKTWICE);
         return EndStep(p);
     }
-    if (X.m_bPromotedQueenWhiteStrong && Has(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
+    if (X.m_bPromotedQueenWhiteStrong && HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
         Remove(p, SH_DONTLETPROMOTEDQUEENMOVE);
         return EndStep(p);
     }
@@ -466,33 +465,33 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (Has(p, SH_SINGLEQUEENMATE)) {
+    if (HasHeuristic(p, SH_SINGLEQUEENMATE)) {
         Remove(p, SH_SINGLEQUEENMATE);
         return EndStep(p);
     }
-    if (Has(p, SH_DONTLOSEANYFIGURES) && !KeepsDontLoseAnyFigures(p)) {
+    if (HasHeuristic(p, SH_DONTLOSEANYFIGURES) && !KeepsDontLoseAnyFigures(p)) {
         Remove(p, SH_DONTLOSEANYFIGURES);
         return EndStep(p);
     }
-    if (Has(p, SH_ASSERTBLACKKINGSURROUNDED)) {
+    if (HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED)) {
         if (X.m_bSurroundedStrict)
             X.m_bSurroundedStrict = 0;
         else
             Remove(p, SH_ASSERTBLACKKINGSURROUNDED);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGONTHEEDGE))
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE))
         return EdgeStep(p);
     if (HasUnblockHeuristic(p) && !LeavesUnblockForExtEdge(p)) {
         if (!DropMinorPiecesFromUnblockList(p))
             DropUnblockHeuristic(p);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGWITHINEXTEDGE))
+    if (HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE))
         return ExtEdgeStep(p);
     for (const DWORD last : {Bit(SH_DONTLETBLACKQUEENCHECKTWICE), Bit(SH_SKIPWORSTWHITEMOVES),
                              Bit(SH_SAVEQUEENROOK), Bit(SH_AREKINGSNEAR)})
-        if (Has(p, last)) {
+        if (HasHeuristic(p, last)) {
             Remove(p, last);
             return EndStep(p);
         }
@@ -527,7 +526,7 @@ std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
     TSearchContext& X = *p.m_pSearchContext;
     if (!X.m_bKeyFigureSwapPending)
         return std::nullopt;
-    if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
         Add(p, SH_KEYWHITEFIGURE);
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -566,7 +565,7 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     }
     if (const std::optional<DWORD> swapped = SwapKeyFigureAndUnblock(p))
         return *swapped;
-    if (Has(p, SH_FINDFORCEDMATE))
+    if (HasHeuristic(p, SH_FINDFORCEDMATE))
         return RelaxFindForcedMate(p, n);
     return OrderedSteps(p, bRestored);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "board/chessboard.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_field_sets.h"
@@ -133,9 +134,6 @@ inline bool IsPromotionMove(const TMove& move) { return move.Promotion() != 0; }
 // promotion whose new piece stands on Y's destination, and X's last move
 // ended there.
 bool IsPromotionCaptureAt(const TChessboard* X);
-// A white bishop, rook, queen or knight.
-bool IsWhiteFigure(BYTE man);
-bool IsBlackFigure(BYTE man);
 
 // Rule groups in the order the frame runs them.
 TCandidateAnswer ApplyPromotionFieldRule(TSeaSnakeCandidateCall& call);

@@ -119,7 +119,7 @@ TCandidateAnswer ApplyCapturerReturnRule(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
     const int c = call.P->m_LastMove.to, o = call.P->m_LastMove.from;
-    if (!IsWhiteFigure(b.m_aBoard[c]))
+    if (!IsWhiteOfficer(b.m_aBoard[c]))
         return std::nullopt;
     if (IsMateAfterPromotionCapture(b))
         return TSeaSnakeCandidates{0, 1};
@@ -148,7 +148,7 @@ std::pair<BYTE, BYTE> FindDisplacedBlackFigure(const TChessboard& current, const
         const TMove& m = chain[i - 1]->m_LastMove;
         if (before.IsWhiteToMove()) {
             origin[m.to] = -1;
-        } else if (IsBlackFigure(before.m_aBoard[m.from])) {
+        } else if (IsBlackOfficer(before.m_aBoard[m.from])) {
             origin[m.to] = origin[m.from] >= 0 ? origin[m.from] : static_cast<signed char>(m.from);
             origin[m.from] = -1;
         }
@@ -177,7 +177,7 @@ TCandidateAnswer ApplyEarlierCaptureRule(TSeaSnakeCandidateCall& call)
     const int king = b.WhiteKingSquare();
     if (X->m_chWhiteKingChecker != NO_CHECKER) {
         const int c2 = Y.m_LastMove.to, o = Y.m_LastMove.from;
-        if (!IsWhiteFigure(b.m_aBoard[c2]) || !IsPathBetweenEmpty(b, o, c2))
+        if (!IsWhiteOfficer(b.m_aBoard[c2]) || !IsPathBetweenEmpty(b, o, c2))
             return std::nullopt;
         return WriteReturn(call, c2, ReturnSquare(b, Up(&Y, 2), o, c2));
     }
@@ -227,7 +227,7 @@ void CollectCapturesOfMovedFigure(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
     const BYTE D = b.m_LastMove.to;
-    if (!IsBlackFigure(b.m_aBoard[D]))
+    if (!IsBlackOfficer(b.m_aBoard[D]))
         return;
     TMove arrivals[kMaxArrivalsOnSquare];
     const BYTE n = GenerateWhiteArrivalsOnSquare(b, D, arrivals);

@@ -40,7 +40,6 @@ constexpr DWORD kEdge = SH_KEEPKINGONTHEEDGE;
 constexpr DWORD kExtEdge = SH_KEEPKINGWITHINEXTEDGE;
 constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
 
-bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
 void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 void Drop(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 
@@ -67,8 +66,6 @@ bool IsStrictEdgeConfirmed(TChessboard& p, TChoiceRun& run)
 {
     return !run.bEarlyClassification || RunWithTemporaryEdgeHeuristic(p, 1, 0, 0, &run.cache);
 }
-
-int RawOfficers(const TChoiceValues& v) { return v.wq + v.wr + v.wb + v.wn; }
 
 bool IsZugzwangMapEmpty(const TChessboard& p)
 {
@@ -184,7 +181,7 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
-    if (!Has(p, kEdge) && v.flights <= 1) {
+    if (!HasHeuristic(p, kEdge) && v.flights <= 1) {
         if (v.wq >= 2)
             SetStrictEdge(p, run);
         if (CountFreeBlackOfficers(p) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
@@ -201,11 +198,11 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
             CountBlackNonPawnsAvoidingMateInOneCapped(p) < 3)
             SetStrictEdge(p, run);
     }
-    if (Has(p, kEdge))
+    if (HasHeuristic(p, kEdge))
         return;
     if (wmat > 20 && wmat * 3 / 2 < bmat && v.flights == 0 && HasQuietWhiteMoveThreateningMateInOne(p))
         SetStrictEdge(p, run);
-    if (!Has(p, kEdge) && wmat * 2 < bmat && v.flights == 0 && HasBlackUncapturableCheck(p))
+    if (!HasHeuristic(p, kEdge) && wmat * 2 < bmat && v.flights == 0 && HasBlackUncapturableCheck(p))
         SetStrictEdge(p, run);
 }
 
@@ -311,7 +308,7 @@ void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
     }
     if (step == D)
         step = v.flights < 3 ? E : F;
-    if (step == E && (!Has(p, kEdge) || run.bNoStrictEdgeYet))
+    if (step == E && (!HasHeuristic(p, kEdge) || run.bNoStrictEdgeYet))
         SwitchToSurrounded(p);
     if (v.bp > 0)
         Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
@@ -330,7 +327,7 @@ void ChooseSurroundingOffEdge(TChessboard& p, const TChoiceRun& run, const TLoop
         ApplySurroundingBlock(p, run);
         return;
     }
-    if (Has(p, kEdge) && !run.bNoStrictEdgeYet)
+    if (HasHeuristic(p, kEdge) && !run.bNoStrictEdgeYet)
         return;
     if (!(v.wr + v.queens == 0 && minors == 4) &&
         (v.queens > 0 || crowd + 1 < v.wr || (minors > 3 && crowd + v.blackOfficers - v.wr + 1 < minors)))
@@ -461,7 +458,7 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
     if (CountWhiteAttackersOfBlackKingZoneInclPawns(p) < 2 && v.flights > 2 && CountBlackKingInnerFlightSquaresLifted(p) > 1 &&
         CountBlackMenNextToBlackKing(p) > 1)
         return true;
-    if ((CountFreeSquaresTwoFromBlackKing(p) < 4 || Has(p, SH_FINDFORCEDMATE)) && CountBlackPawnsNearBlackKing(p) < 4) {
+    if ((CountFreeSquaresTwoFromBlackKing(p) < 4 || HasHeuristic(p, SH_FINDFORCEDMATE)) && CountBlackPawnsNearBlackKing(p) < 4) {
         TSquareList24 attackers, defenders;
         CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p, attackers);
         CollectWhiteFiguresWithDirectionalMove(p, attackers);
@@ -482,7 +479,7 @@ void ChooseSurroundingOrExtendedEdge(TChessboard& p, const TChoiceRun& run)
         CountBlackKnightsAttackingWhiteKingZone(p) >= 2)
         return;
     if (v.edgeDistance != 0) {
-        if (!Has(p, SH_SINGLEQUEENMATE) && (!Has(p, kEdge) || run.bAttackStrength) &&
+        if (!HasHeuristic(p, SH_SINGLEQUEENMATE) && (!HasHeuristic(p, kEdge) || run.bAttackStrength) &&
             !(RawOfficers(v) < 2 && v.whiteMen + v.whitePawns < 6 && v.flights > 2))
             SwitchToSurrounded(p);
         return;
@@ -498,14 +495,14 @@ void ChooseSurroundingOrExtendedEdge(TChessboard& p, const TChoiceRun& run)
 bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (!Has(p, kEdge | kExtEdge) && v.flights < 2)
+    if (!HasHeuristic(p, kEdge | kExtEdge) && v.flights < 2)
         Add(p, kSurrounded);
     if (p.m_shPliesLeft < 9)
         return false;
     if (v.blackMen + (v.pawns - v.whitePawns) > 2 || v.flights > 0)
         FindKeyWhiteFigure(p);
     TSearchContext& X = *p.m_pSearchContext;
-    if (!(Has(p, SH_KEYWHITEFIGURE) && Has(p, kEdge) && X.m_bEdgeStrict == 1))
+    if (!(HasHeuristic(p, SH_KEYWHITEFIGURE) && HasHeuristic(p, kEdge) && X.m_bEdgeStrict == 1))
         return false;
     run.edgeTrialStrict = 255;
     if (AskEdgeTrial(p, run))

@@ -30,7 +30,6 @@
 
 namespace {
 
-bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
 bool GivesCheck(const TChessboard& after) { return after.m_chBlackKingChecker != NO_CHECKER; }
 bool BlackAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)); }
 bool WhiteAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s)); }
@@ -63,9 +62,9 @@ void ApplyRookLadderRule(TScoringPass& pass, TScoringMove& mv)
     const int z = (DoWhiteRooksShareLine(*mv.pAfter) ? 1 : 0) - (DoWhiteRooksShareLine(node) ? 1 : 0) + (b != 0) -
                   (a != 0);
     if (z >= 1)
-        AddCoarse(mv, -4);
+        AddCoarseClamped(mv, -4);
     else if (z <= -1)
-        AddCoarse(mv, 4);
+        AddCoarseClamped(mv, 4);
 }
 
 // The racing pawn's square d with its file and rank.
@@ -152,9 +151,9 @@ bool ApplySecondRankHold(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
         return false;
     const int e = g - (f.bRacingPawnBlocked ? 1 : 0);
     if (!(e < 0 && IsPawnLostToCheck(after, p))) {
-        AddCoarse(mv, -e);
-        if (BlackFigures(after) == 0 && (WhiteFigures(node) >= 2 || f.mostAdvancedWhitePawn != NO_SQUARE))
-            AddFine(mv, -6 * e);
+        AddCoarseClamped(mv, -e);
+        if (BlackOfficers(after) == 0 && (WhiteOfficers(node) >= 2 || f.mostAdvancedWhitePawn != NO_SQUARE))
+            AddFineClamped(mv, -6 * e);
     }
     if (!f.bRacingPawnBlocked || f.bRacingPawnAttacked)
         return true;
@@ -164,7 +163,7 @@ bool ApplySecondRankHold(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
     const int bk = after.BlackKingSquare();
     if (WhiteAttacks(after, p.d) && bk >= 0 && KingDistance(bk, p.d) >= 3 &&
         !after.IsSquareAttackedByBlackExceptKing(p.df, p.dr) && !CanBlackAttackSquareInOneMove(after, p.df, p.dr))
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
     return true;
 }
 
@@ -192,9 +191,9 @@ void ApplySecondListRunners(TScoringPass& pass, TScoringMove& mv)
                 }
             }
         if (bProtected)
-            AddFine(mv, -(was - now) / 2);
+            AddFineClamped(mv, -(was - now) / 2);
         else
-            AddFine(mv, now - was);
+            AddFineClamped(mv, now - was);
     }
 }
 
@@ -206,7 +205,7 @@ bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
     const TScoringPassFindings& f = pass.found;
     int n = SeekRaceBonus(after, p);
     if (n >= 3 && !GivesCheck(after) && p.d < 16) {
-        AddFine(mv, 2);
+        AddFineClamped(mv, 2);
         if (mv.move.Promotion() == TYPE_QUEEN && HasSafeSeventhRankPawnPush(node)) {
             if (AnalyseBlackPawnPromotion(node, p.df, static_cast<BYTE>(p.dr)) >= 1)
                 n += 3;
@@ -218,9 +217,9 @@ bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
     }
     if (n > 0 && !IsPawnLostToCheck(after, p)) {
         if (p.dr < 3)
-            AddCoarse(mv, n);
+            AddCoarseClamped(mv, n);
         else
-            AddFine(mv, 2 * n);
+            AddFineClamped(mv, 2 * n);
     }
     const int wk2 = after.WhiteKingSquare();
     if (f.bRacingPawnUnstoppable && wk2 >= 0 && KingDistance(wk2, p.Stop()) == 1 && !BlackAttacks(after, p.Stop())) {
@@ -229,7 +228,7 @@ bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
             if (OnBoard(p.df + side, p.dr - 1) && IsWhitePiece(node.m_aBoard[MakeSquare(p.df + side, p.dr - 1)]))
                 bBeside = true;
         if (!bBeside)
-            AddCoarse(mv, -3);
+            AddCoarseClamped(mv, -3);
     }
     if (p.d < 16 && !ApplySecondRankHold(pass, mv, p))
         return false;
@@ -243,12 +242,12 @@ void ApplyCheckBarringRule(TScoringPass& pass, TScoringMove& mv, const TRacer& p
     TChessboard& after = *mv.pAfter;
     int x = after.m_chBlackKingChecker;
     if (x == 64) {
-        AddFine(mv, -1);
+        AddFineClamped(mv, -1);
         x = GetBlackKingCheckerSquare(after);
     } else if (x >= 0 && x < 64) {
         if (CanBlackTakeOnSquare(after, x))
             return;
-        AddFine(mv, -1);
+        AddFineClamped(mv, -1);
     }
     if (x < 0 || x > 63)
         return;
@@ -276,7 +275,7 @@ void ApplyCheckBarringRule(TScoringPass& pass, TScoringMove& mv, const TRacer& p
     }
     if (!bBars)
         return;
-    AddCoarse(mv, BlackFigures(after) == 0 ? -4 : -2);
+    AddCoarseClamped(mv, BlackOfficers(after) == 0 ? -4 : -2);
 }
 
 // The rank of the most advanced white pawn after the move; -1 without one.
@@ -324,13 +323,13 @@ void ApplyRunnerDistanceRule(TScoringPass& pass, TScoringMove& mv)
         return;
     const int ta = weigh(wkx), tk = weigh(bkx);
     if (ta >= tk)
-        AddCoarse(mv, -8 * e);
+        AddCoarseClamped(mv, -8 * e);
     else if (f.rookPawnsMiddleFile != 0 && node.m_byWhiteKingRank < node.m_byBlackKingRank)
-        AddFine(mv, -e);
+        AddFineClamped(mv, -e);
     else if (ta >= tk - 3 || (mv.capturedMan != PIECE_EMPTY && bk >= 0 && KingDistance(mv.move.to, bk) == 2))
-        AddFine(mv, -20 * e);
+        AddFineClamped(mv, -20 * e);
     else
-        AddFine(mv, -4 * e);
+        AddFineClamped(mv, -4 * e);
 }
 
 // The black-runner rules; false when the pass is to start again.
@@ -399,7 +398,7 @@ void ApplyKingTargetRule(TScoringPass& pass, TScoringMove& mv)
     const bool bWide = f.freeBlackPawns.Count() + f.stoppedBlackPawns.Count() >= 2;
     int c = 0, fine = 0;
     if (mv.capturedMan != PIECE_EMPTY) {
-        AddCoarse(mv, f.guardedChainPawns.Contains(mv.move.to) && bWide ? -1 : -6);
+        AddCoarseClamped(mv, f.guardedChainPawns.Contains(mv.move.to) && bWide ? -1 : -6);
     } else {
         bool bEntry = false;
         for (const BYTE s : f.freeBlackPawns)
@@ -407,20 +406,20 @@ void ApplyKingTargetRule(TScoringPass& pass, TScoringMove& mv)
         if (!bEntry)
             for (const BYTE s : f.stoppedBlackPawns)
                 VisitKingTarget(pass, mv, s, bWide, c, fine, bEntry);
-        AddCoarse(mv, c);
-        AddFine(mv, fine);
+        AddCoarseClamped(mv, c);
+        AddFineClamped(mv, fine);
     }
     const int wk = node.WhiteKingSquare(), wk2 = after.WhiteKingSquare();
     if (HasBlackFigureAdjacent(after, SquareFile(wk2), SquareRank(wk2)) == 1 &&
         HasBlackFigureAdjacent(node, SquareFile(wk), SquareRank(wk)) != 1) {
-        AddCoarse(mv, -1);
+        AddCoarseClamped(mv, -1);
         // The sum read as an 11-bit signed value, as the scores' register holds it.
         int sum = (fine + 4 * c) & 0x7FF;
         if (sum >= 0x400)
             sum -= 0x800;
         if (sum >= 1) {
-            AddCoarse(mv, -c);
-            AddFine(mv, -fine);
+            AddCoarseClamped(mv, -c);
+            AddFineClamped(mv, -fine);
         }
     }
 }
@@ -462,18 +461,18 @@ void ApplyBlackPawnMobilityRule(TScoringPass& pass, TScoringMove& mv)
         TMove move = moves[i];
         const BYTE made = MakeBlackMove(*reply, move);
         if (static_cast<signed char>(made) < 0) {
-            AddCoarse(mv, 8);
+            AddCoarseClamped(mv, 8);
             return;
         }
         if (made == 0)
             continue;
         if (promotion == TYPE_QUEEN) {
             if (!CanWhiteTakeNewQueen(*reply, move.to)) {
-                AddCoarse(mv, 3);
+                AddCoarseClamped(mv, 3);
                 return;
             }
         } else if (!CanWhitePieceStopBlackPawn(*reply, move.to)) {
-            AddCoarse(mv, 2);
+            AddCoarseClamped(mv, 2);
             return;
         }
     }

@@ -75,11 +75,6 @@ int FindSweepingRook(TChessboard& p)
     return rook;
 }
 
-bool IsDefendedByBlack(const TChessboard& p, int square)
-{
-    return p.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-}
-
 // Where the pawn tests of a pawn end: the pawn fails, or the capture check follows.
 enum class TPawnTestEnd { Fails, CaptureCheck };
 
@@ -208,7 +203,7 @@ int FindLiftSquare(const TChessboard& p, int rook, int pawn)
     const int lift = MakeSquare(SquareFile(pawn), SquareRank(rook));
     if (!IsPathClear(p.m_aBoard, lift, pawn) || !IsPathClear(p.m_aBoard, rook, lift))
         return -1;
-    if (IsDefendedByBlack(p, lift) || IsWhitePiece(p.m_aBoard[lift]))
+    if (IsAttackedByBlack(p, lift) || IsWhitePiece(p.m_aBoard[lift]))
         return -1;
     return lift;
 }
@@ -296,7 +291,7 @@ signed char FindRookFilePawnTarget(TChessboard& board)
     const int onFile = FindPawnOnFile(pawns, SquareFile(rook));
     if (onFile > 0 && first >= 16) {
         const int pawn = pawns.squares[onFile];
-        if (!IsDefendedByBlack(board, pawn) && tests.Run(pawn) == TPawnTestEnd::CaptureCheck &&
+        if (!IsAttackedByBlack(board, pawn) && tests.Run(pawn) == TPawnTestEnd::CaptureCheck &&
             tests.PassesCaptureCheck(pawn))
             return static_cast<signed char>(-pawn);
     }
@@ -305,7 +300,7 @@ signed char FindRookFilePawnTarget(TChessboard& board)
     // lowest one has not reached the second rank.
     for (int i = 0; i < pawns.count && (i == 0 || first >= 16); ++i) {
         const int pawn = pawns.squares[i];
-        if (IsDefendedByBlack(board, pawn) || tests.Run(pawn) != TPawnTestEnd::CaptureCheck)
+        if (IsAttackedByBlack(board, pawn) || tests.Run(pawn) != TPawnTestEnd::CaptureCheck)
             continue;
         if (const int target = FindLiftTarget(board, rook, pawn); target != 0)
             return static_cast<signed char>(target);
@@ -331,7 +326,7 @@ bool HasRookFilePawnEscape(TChessboard& board, int square)
             const BYTE made = MakeBlackMove(*after, move);
             if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
                 return true;
-            if (made != BLACK_MOVE_REFUSED && IsDefendedByBlack(*after, square) && !IsLastMovedPieceCapturable(*after) &&
+            if (made != BLACK_MOVE_REFUSED && IsAttackedByBlack(*after, square) && !IsLastMovedPieceCapturable(*after) &&
                 !HasMateInTwoByCheckingMove(*after))
                 return true;
         }

@@ -5,6 +5,7 @@
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
 #include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -92,11 +93,6 @@ bool CanCaptureWhiteMan(const TChessboard& b, int pawn, int side)
     return IsWhitePiece(b.m_aBoard[target]) && !IsBlackMoveBlockedByPin(b, pawn, target);
 }
 
-int WhiteFigureCount(const TChessboard& b)
-{
-    return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
-}
-
 int FirstWhiteFigure(const TChessboard& b)
 {
     for (int s = 0; s < 64; ++s)
@@ -107,7 +103,7 @@ int FirstWhiteFigure(const TChessboard& b)
 
 BYTE RateBlackKingRoutes(TChessboard& b, const TSquareList24& running, BYTE* route)
 {
-    if (b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights != 0 || WhiteFigureCount(b) > 1)
+    if (b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights != 0 || WhiteOfficers(b) > 1)
         return kBlackKingNearPawns;
     const int king = b.BlackKingSquare();
     if (king < 0)
@@ -211,7 +207,7 @@ bool HasBlackPawnUsefulMove(TChessboard& board)
 
 BYTE IsBlackKingFarFromListedPawns(TChessboard& board, const TSquareList24& running, BYTE* route)
 {
-    if (WhiteFigureCount(board) == 1) {
+    if (WhiteOfficers(board) == 1) {
         const int figure = FirstWhiteFigure(board);
         if (figure >= 0) {
             const TPieceLiftGuard lift(board, figure);
