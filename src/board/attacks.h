@@ -162,6 +162,11 @@ inline bool IsAttackedByBlack(const TChessboard& board, int square)
     return board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
 }
 
+inline bool IsAttackedByWhite(const TChessboard& board, int square)
+{
+    return board.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square));
+}
+
 // Every square strictly between a and b is empty, for b on the ray from a in
 // the given direction.
 inline bool IsRayClearUpTo(const BYTE* board, int a, int b, int direction)

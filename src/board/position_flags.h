@@ -84,6 +84,8 @@ inline constexpr WORD kStatusRookLiftRule = kStatusEarlyMultithreading;
 // holds any of the bits, or every one of them.
 constexpr bool HasHeuristic(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
 constexpr bool HasAllHeuristics(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) == bits; }
+constexpr void AddHeuristics(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
+constexpr void DropHeuristics(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 constexpr bool HasStatus(const TChessboard& p, WORD flags) { return (p.m_wStatus & flags) != 0; } // any of flags
 constexpr void SetStatus(TChessboard& p, WORD flags) { p.m_wStatus = static_cast<WORD>(p.m_wStatus | flags); }
 constexpr void ClearStatus(TChessboard& p, WORD flags) { p.m_wStatus = static_cast<WORD>(p.m_wStatus & ~flags); }

@@ -122,6 +122,21 @@ constexpr bool IsBlackKingInCorner(const TChessboard& position)
     return (f == 0 || f == 7) && (r == 0 || r == 7);
 }
 
+// The move is a single step of the white king.
+inline bool IsWhiteKingStep(const TChessboard& position, const TMove& move)
+{
+    return position.m_aBoard[move.from] == WHITE_KING && KingDistance(move.from, move.to) == 1;
+}
+// The first black pawn (free to advance or not) on a square above `after`,
+// the square `skipped` passed over; -1 for none.
+inline int FindNextBlackPawn(const TChessboard& position, int after, int skipped)
+{
+    for (int s = after + 1; s < 64; ++s)
+        if (s != skipped && (position.m_aBoard[s] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+            return s;
+    return -1;
+}
+
 // Black men on the squares next to the black king.
 inline int CountBlackMenNextToBlackKing(const TChessboard& position)
 {

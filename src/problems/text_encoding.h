@@ -6,8 +6,26 @@
 // Windows-1250 otherwise.
 #pragma once
 
+#include <cwctype>
 #include <string>
 #include <string_view>
+
+// The text with the ASCII letters a to z in upper case, other bytes kept.
+inline std::string UpperAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// The wide text in upper case, by the C library's wide character classes.
+inline std::wstring UpperCase(std::wstring text)
+{
+    for (wchar_t& ch : text)
+        ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
+    return text;
+}
 
 // What UTF-8 decoding does with a malformed sequence.
 enum class TUtf8Errors {

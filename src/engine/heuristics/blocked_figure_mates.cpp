@@ -94,8 +94,6 @@ TFate JudgeEveryReply(TChessboard& afterWhite, Answered&& answered)
     return JudgeReplies(afterWhite, replies, count, answered);
 }
 
-bool IsMateInOneAfterReply(TChessboard& reply) { return IsMateInOne(reply); }
-
 bool IsMatedWithinThreePlies(TChessboard& reply)
 {
     if (IsMateInOne(reply))
@@ -115,7 +113,7 @@ TFate JudgeCheck(TChessboard& afterCheck)
         return TFate::Defeated;
     if (replies[0].from == afterCheck.BlackKingSquare() && !IsCornerSquare(replies[0].to))
         return TFate::Defeated;
-    return JudgeReplies(afterCheck, replies, 1, IsMateInOneAfterReply);
+    return JudgeReplies(afterCheck, replies, 1, IsMateInOne);
 }
 
 // The first moves tried one by one, each judged by `judge` on the position
@@ -233,7 +231,7 @@ bool DoesEscapeCountForBlockedFigure(TChessboard& board, int entry)
 
 BYTE IsMateInTwoExceptBlockedFigure(TChessboard& board)
 {
-    return RunEveryFirstMove(board, kTwoMovePlies, IsMateInOneAfterReply);
+    return RunEveryFirstMove(board, kTwoMovePlies, IsMateInOne);
 }
 
 BYTE IsMateInThreeExceptBlockedFigure(TChessboard& board)

@@ -1,5 +1,6 @@
 #include "engine/heuristics/mobility_counts.h"
 
+#include "board/check_info.h"
 #include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -19,15 +20,6 @@
 #include "engine/search/short_mates.h"
 
 namespace {
-
-// The square of the man that gave check to the side that has just passed, or -1.
-int CheckerBeforePass(const TChessboard& b, bool bWhitePassed)
-{
-    if (b.m_pParent == nullptr || !b.m_LastMove.IsNull())
-        return -1;
-    const signed char checker = bWhitePassed ? b.m_pParent->m_chWhiteKingChecker : b.m_pParent->m_chBlackKingChecker;
-    return checker >= 0 && checker < 64 ? checker : -1;
-}
 
 // Plays each of Black's replies on the next node; visit(child) answers whether
 // the walk goes on. Returns the number of legal replies, -1 when a reply ended

@@ -71,8 +71,6 @@ TReplies AnswerEveryReply(TChessboard& afterWhite, Answer&& answer)
     return bMade || IsBlackInCheck(afterWhite) ? TReplies::Mated : TReplies::Defended;
 }
 
-bool IsMateInOneAfterReply(TChessboard& reply) { return IsMateInOne(reply); }
-
 // Black's legal replies in the position (Black to move), in generator order.
 BYTE ListLegalReplies(const TChessboard& position, TMove (&replies)[kMaxMoves + 1])
 {
@@ -232,7 +230,7 @@ bool TryFirstMoves(TChessboard& board, TMove* moves, int count, bool bExhaustive
 
 TReplies AnswerEveryReplyByMateInOne(TChessboard& afterWhite, WORD&, bool&)
 {
-    return AnswerEveryReply(afterWhite, IsMateInOneAfterReply);
+    return AnswerEveryReply(afterWhite, IsMateInOne);
 }
 
 } // namespace

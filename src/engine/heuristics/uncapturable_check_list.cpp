@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kFourthRank = 3;
 
-bool IsKingStep(const TChessboard& b, const TMove& m)
-{
-    return b.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1;
-}
-
 // The white pawn on `square` has just double-stepped to the 4th rank and a
 // black pawn beside it can take it en passant without exposing its king.
 bool CanBlackTakeDoubleStepEnPassant(TChessboard& s, int square)
@@ -64,7 +59,7 @@ BYTE ListWhiteUncapturableChecks(TChessboard& board, TMove* out)
     const BYTE count = board.GenerateWhiteCheckingMoves(checks);
     BYTE listed = 0;
     for (BYTE i = 0; i < count; ++i) {
-        if (IsKingStep(board, checks[i]) && FindDiscoveredWhiteChecker(board, checks[i]) < 0)
+        if (IsWhiteKingStep(board, checks[i]) && FindDiscoveredWhiteChecker(board, checks[i]) < 0)
             continue;
         TChessboard* s = PrepareChildSlot(board);
         TMove check = checks[i];

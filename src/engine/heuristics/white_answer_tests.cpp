@@ -28,11 +28,6 @@ namespace {
 
 constexpr WORD kSolverPlies = 9;
 
-const BYTE* DescriptorBytes(const TSeaSnakeDescriptor& descriptor)
-{
-    return reinterpret_cast<const BYTE*>(&descriptor);
-}
-
 // A bishop, rook, queen or knight (the type bits 4 and above).
 bool IsPiece(BYTE man) { return PieceType(man) >= TYPE_BISHOP; }
 

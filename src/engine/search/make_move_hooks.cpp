@@ -39,7 +39,6 @@ namespace {
 // The mate verdicts apply to positions of a problem's search only.
 inline bool IsInProblemSearch(const TChessboard& p) { return p.m_pProblem != nullptr && p.m_pSearchContext != nullptr; }
 
-inline void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = ComputeHeurParams(p); }
 inline void SwitchOff(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 inline void SwitchOn(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 

@@ -11,6 +11,7 @@
 #include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
@@ -22,19 +23,6 @@
 namespace {
 
 BYTE SquareOrNone(int file, int rank) { return OnBoard(file, rank) ? static_cast<BYTE>(MakeSquare(file, rank)) : NO_SQUARE; }
-
-// A black pawn diagonally above the square may take on it.
-bool IsGuardedByBlackPawn(const TChessboard& b, int file, int rank)
-{
-    for (int side : {-1, 1}) {
-        if (!OnBoard(file + side, rank + 1))
-            continue;
-        const int pawn = MakeSquare(file + side, rank + 1);
-        if (IsBlackPawnByte(b.m_aBoard[pawn]) && !IsBlackMoveBlockedByPin(b, pawn, MakeSquare(file, rank)))
-            return true;
-    }
-    return false;
-}
 
 BYTE ApproachByPawn(int pf, int pr, int tf, int tr, int forward)
 {
@@ -234,11 +222,11 @@ bool DoBlackPawnsGuardCentre(const TChessboard& board)
     static constexpr int kRing[4][2] = {{2, 3}, {2, 4}, {5, 3}, {5, 4}};
     int guarded = 0;
     for (const auto& t : kCentre)
-        guarded += IsGuardedByBlackPawn(board, t[0], t[1]) ? 1 : 0;
+        guarded += IsGuardedByBlackPawn(board, MakeSquare(t[0], t[1])) ? 1 : 0;
     if (guarded != 3)
         return guarded == 4;
     for (const auto& t : kRing)
-        guarded += IsGuardedByBlackPawn(board, t[0], t[1]) ? 1 : 0;
+        guarded += IsGuardedByBlackPawn(board, MakeSquare(t[0], t[1])) ? 1 : 0;
     return guarded >= 5;
 }
 

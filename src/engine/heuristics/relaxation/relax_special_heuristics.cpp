@@ -57,7 +57,6 @@ std::atomic<std::uint16_t> g_timeRuleSpin{0};
 
 constexpr DWORD Bit(DWORD heuristic) { return heuristic; }
 
-void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 void Remove(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 
 // The usual end of a step.
@@ -268,7 +267,7 @@ std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
                                     !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
             if (bHeavyPair || SuitsAssertBlackKingSurrounded(p)) {
                 Remove(p, SH_KEEPKINGONTHEEDGE);
-                Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+                AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
             }
         }
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -295,7 +294,7 @@ int CountWhitePawnsInKingBox(const TChessboard& p)
 
 void SwitchToExtEdge(TChessboard& p)
 {
-    Add(p, SH_KEEPKINGWITHINEXTEDGE);
+    AddHeuristics(p, SH_KEEPKINGWITHINEXTEDGE);
     TrySetEdgeInclCorner(p);
 }
 
@@ -319,12 +318,12 @@ void EdgeClosingRules(TChessboard& p, int e)
         const bool bWeakMinor = whiteFigures <= 2 && p.m_nWhiteQueens + p.m_nWhiteRooks == 0 &&
                                 (KingsDistance(p) > 2 || (p.m_nWhiteKnights == 2 && p.m_nWhitePawns == 0));
         if (flights <= 2 && men > 4 && !bWeakMinor)
-            Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+            AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
     }
     if (HasStatus(p, kStatusChosenByMaterial) && e <= 1 && !HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED))
         SwitchToExtEdge(p);
     if (!HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE) && flights <= 1)
-        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+        AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
 }
 
 DWORD EdgeStep(TChessboard& p)
@@ -337,7 +336,7 @@ DWORD EdgeStep(TChessboard& p)
             bSwitch = true;
         } else {
             if (Flights(p) <= 1 && p.m_nWhitePawns != 0 && CountWhitePawnsInKingBox(p) >= 5) {
-                Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+                AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
                 p.m_dwHeurParams = ComputeHeurParams(p);
                 return kStepTaken;
             }
@@ -389,7 +388,7 @@ DWORD ExtEdgeStep(TChessboard& p)
     }
     Remove(p, SH_KEEPKINGWITHINEXTEDGE);
     if (Flights(p) <= 1 || TestLoneWhiteQueenAroundBlackKing(p))
-        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+        AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
     return EndStep(p);
 }
 
@@ -422,7 +421,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     }
     if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict && X.m_bEdgeAlmostStrict && X.m_bEdgeStrictWithFlights) {
         Remove(p, SH_KEEPKINGONTHEEDGE);
-        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+        AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
@@ -528,11 +527,11 @@ std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
         return std::nullopt;
     if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
-        Add(p, SH_KEYWHITEFIGURE);
+        AddHeuristics(p, SH_KEYWHITEFIGURE);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    Add(p, SH_DONTLETFIGUREUNBLOCK);
+    AddHeuristics(p, SH_DONTLETFIGUREUNBLOCK);
     Remove(p, SH_KEYWHITEFIGURE);
     X.m_bKeyFigureSwapPending = 0;
     return std::nullopt;
@@ -560,7 +559,7 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     bool bRestored = false;
     if (X.m_bUnblockRestorePending) {
         X.m_bUnblockRestorePending = 0;
-        Add(p, SH_DONTLETFIGUREUNBLOCK);
+        AddHeuristics(p, SH_DONTLETFIGUREUNBLOCK);
         bRestored = true;
     }
     if (const std::optional<DWORD> swapped = SwapKeyFigureAndUnblock(p))

@@ -30,8 +30,6 @@ constexpr int kSeventhRank = 6;
 // Room of the attacker lists of one square.
 constexpr int kAttackerRoom = 64;
 
-DWORD WithoutSeaSnake(const TChessboard& b) { return b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE); }
-
 bool IsOnEighthRank(BYTE square) { return static_cast<signed char>(square) >= 56; }
 
 // --- promotion fields ---

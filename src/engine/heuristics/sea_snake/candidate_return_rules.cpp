@@ -6,6 +6,7 @@
 
 #include "board/attack_scan.h"
 #include "board/position_flags.h"
+#include "board/sea_snake_records.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/heur_params.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kQuickerMateRoutePlies = 13;
 
-DWORD WithoutSeaSnake(const TChessboard& b) { return b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE); }
-
 template <class Search>
 bool SearchWithoutSeaSnake(TChessboard& b, Search&& search)
 {
@@ -36,8 +35,6 @@ bool IsPathBetweenEmpty(const TChessboard& b, int from, int to)
 {
     return !AreAligned(from, to) || IsPathClear(b.m_aBoard, from, to);
 }
-
-const BYTE* DescriptorBytes(const TSeaSnakeDescriptor& d) { return reinterpret_cast<const BYTE*>(&d); }
 
 // --- planned route ---
 

@@ -51,8 +51,6 @@ constexpr DWORD kEdges = kEdge | kExtEdge;
 constexpr DWORD kPromoted = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
 
 bool HasAll(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) == bits; }
-void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
-void Drop(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 
 bool IsBlackKingOnEdgeByValues(const TChoiceValues& v) { return v.edgeDistance == 0; }
 
@@ -88,8 +86,8 @@ void PreferEdgeForKeyRook(TChessboard& p)
     const bool bEdgeFile = SquareFile(key) == SquareFile(k) && (SquareFile(k) == 0 || SquareFile(k) == 7);
     const bool bEdgeRank = SquareRank(key) == SquareRank(k) && (SquareRank(k) == 0 || SquareRank(k) == 7);
     if (bEdgeFile || bEdgeRank) {
-        Drop(p, kSurrounded);
-        Add(p, kEdge);
+        DropHeuristics(p, kSurrounded);
+        AddHeuristics(p, kEdge);
     }
 }
 
@@ -115,8 +113,8 @@ void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
         p.m_pSearchContext->m_bEdgeStrict = 0;
         return;
     }
-    Drop(p, kEdge);
-    Add(p, kSurrounded);
+    DropHeuristics(p, kEdge);
+    AddHeuristics(p, kSurrounded);
 }
 
 void SetBlockingListFromKeyFigure(TChessboard& p, const TChoiceRun& run)
@@ -155,7 +153,7 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
     if (v.edgeDistance != 1 || run.bPromotionFirst)
         return;
     if (!HasHeuristic(p, kSurrounded | kEdges) && v.wq + v.wr > 0 && TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache))
-        Add(p, kExtEdge);
+        AddHeuristics(p, kExtEdge);
     if (!HasHeuristic(p, kSurrounded) || HasHeuristic(p, kEdges))
         return;
     const signed char q = static_cast<signed char>(TestLoneWhiteQueenAroundBlackKing(p));
@@ -173,8 +171,8 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
         return;
     }
     if (q != -1)
-        Drop(p, kSurrounded);
-    Add(p, kExtEdge);
+        DropHeuristics(p, kSurrounded);
+    AddHeuristics(p, kExtEdge);
 }
 
 // Pawns on both sides round the king suit the extended edge better.
@@ -185,8 +183,8 @@ void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
         return;
     if (v.kingDistance < 4 && CountWhitePawnsNearBlackKingWide(p) > 2 && CountBlackPawnsAroundBlackKing(p) > 1 &&
         TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache)) {
-        Add(p, kExtEdge);
-        Drop(p, kEdge);
+        AddHeuristics(p, kExtEdge);
+        DropHeuristics(p, kEdge);
     }
 }
 
@@ -224,7 +222,7 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
     if (X.m_bEdgeStrict == 1 && !AskEdgeTrial(p, run)) {
         X.m_bEdgeStrict = 0;
         if (!IsBlackKingOnEdgeByValues(v))
-            Drop(p, kEdge);
+            DropHeuristics(p, kEdge);
     }
     if (!HasHeuristic(p, kEdge) || X.m_bEdgeStrict != 0)
         return;
@@ -247,23 +245,23 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
     }
     if (X.m_usExtEdgeD != 0)
         return;
-    Drop(p, kEdge);
-    Add(p, SuitsAssertBlackKingSurrounded(p) ? kSurrounded : kExtEdge);
+    DropHeuristics(p, kEdge);
+    AddHeuristics(p, SuitsAssertBlackKingSurrounded(p) ? kSurrounded : kExtEdge);
 }
 
 void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     if (run.bSingleQueenSquares)
-        Drop(p, SH_AREKINGSNEAR);
+        DropHeuristics(p, SH_AREKINGSNEAR);
     if (!HasHeuristic(p, kSurrounded | kEdges) && HasDoubleCheckConfiningBlackKing(p))
-        Add(p, kSurrounded);
+        AddHeuristics(p, kSurrounded);
     TryExtendedEdgeNearEdge(p, run);
     TryExtendedEdgeAmongPawns(p, run);
     AllowDynamicRelaxationForFreeQueen(p, run);
     ConfirmEdge(p, run);
     if (!HasHeuristic(p, kEdges) && v.flights < 3 && !run.bPromotionFirst && RawOfficers(v) > 2)
-        Add(p, kSurrounded);
+        AddHeuristics(p, kSurrounded);
 }
 
 // ---- Sea snake, promoted pieces and pattern conflicts ----
@@ -286,13 +284,13 @@ void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
 {
     if (!HasHeuristic(p, SH_SEASNAKE) && !bSeaSnake)
         return;
-    Drop(p, SH_FINDFORCEDMATE);
+    DropHeuristics(p, SH_FINDFORCEDMATE);
     TSearchContext& X = *p.m_pSearchContext;
     const bool bHeld = HasHeuristic(p, kSurrounded | kExtEdge) || (HasHeuristic(p, kEdge) && X.m_bEdgeStrict == 1 && X.m_bEdgeAlmostStrict == 1);
     const int k = p.BlackKingSquare();
     if (bHeld && p.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0) {
-        Drop(p, kSurrounded | kExtEdge);
-        Add(p, kEdge);
+        DropHeuristics(p, kSurrounded | kExtEdge);
+        AddHeuristics(p, kEdge);
         X.m_bEdgeStrict = 1;
         X.m_bEdgeAlmostStrict = 0;
     }
@@ -303,14 +301,14 @@ void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
 void ConfirmPromotedPieceHeuristic(TChessboard& p, TChoiceRun& run)
 {
     if (HasAll(p, kPromoted))
-        Drop(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        DropHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
     TSearchContext& X = *p.m_pSearchContext;
     while (HasHeuristic(p, kPromoted)) {
         const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
         const DWORD edge = run.values.blackOfficers > 0 ? (p.m_dwSpecialHeuristics & kEdge) : 0;
         const BYTE r = TrialSearchHeuristicPair(p, bit, edge, &run.cache);
         if (r == 0) {
-            Drop(p, kPromoted);
+            DropHeuristics(p, kPromoted);
             return;
         }
         if (r == 1 || X.m_bEdgeStrict == 0 || !IsBlackKingOnEdgeByValues(run.values))
@@ -338,13 +336,13 @@ void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
     if (HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteMaterialSufficientForHeuristics(p) || IsMateInThreeWithoutLoneBlackPawn(p)))
         p.m_pSearchContext->m_bPromotedQueenWhiteStrong = 1;
     if (HasHeuristic(p, SH_DONTLETPROMOTEDFIGUREMOVE) && v.officers == 1 && v.wn == 1 && v.wp == 0) {
-        Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE);
-        Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        DropHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE);
+        AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
     }
     if (HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE) && CountAdvancedBlackPawns(p, false) > 4 &&
         (v.wq > 0 || CanWhiteForcePawnPromotion(p) != 0)) {
-        Drop(p, SH_DONTLETPROMOTEDQUEENMOVE);
-        Add(p, SH_DONTLETBLACKQUEENCHECKTWICE);
+        DropHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        AddHeuristics(p, SH_DONTLETBLACKQUEENCHECKTWICE);
     }
 }
 
@@ -353,9 +351,9 @@ void ApplyPatternConflicts(TChessboard& p)
     const TSearchContext& X = *p.m_pSearchContext;
     if (HasAll(p, SH_DONTLEAVEMAINDIAGONAL | SH_KEYWHITEFIGURE) && X.m_sqMainDiagonal != NO_SQUARE &&
         X.m_sqKeyFigure < 64 && AreOnDiagonal(X.m_sqKeyFigure, X.m_sqMainDiagonal))
-        Drop(p, SH_KEYWHITEFIGURE);
+        DropHeuristics(p, SH_KEYWHITEFIGURE);
     if (HasHeuristic(p, SH_SINGLEQUEENMATE))
-        Drop(p, SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS | kEdge);
+        DropHeuristics(p, SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS | kEdge);
 }
 
 // Black's only man that escapes a mate in one (as the main-diagonal
@@ -369,20 +367,20 @@ void SurroundForLoneEscapingRook(TChessboard& p, const TChoiceRun& run)
     if (CountBlackMenAvoidingMateInOne(p, &list) != 1 || list.Count() != 1 || p.m_aBoard[list[0]] != BLACK_ROOK)
         return;
     if (!IsWhiteBishopOrQueenOnBlackKingDiagonal(p) && CountBlackMenNextToBlackKing(p) == 0) {
-        Drop(p, kEdge);
-        Add(p, kSurrounded);
+        DropHeuristics(p, kEdge);
+        AddHeuristics(p, kSurrounded);
     }
 }
 
 void ChooseSweepingRook(TChessboard& p)
 {
     if (IsSweepingWhiteRookPosition(p))
-        Add(p, SH_SWEEPINGWHITEROOK);
+        AddHeuristics(p, SH_SWEEPINGWHITEROOK);
     const int key = p.m_pSearchContext->m_sqKeyFigure;
     if (!HasHeuristic(p, SH_KEYWHITEFIGURE) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
         return;
     if (p.m_nWhiteRooks == 1 || SquareRank(key) == 0)
-        Drop(p, PrefersSweepingRookOverKeyFigure(p) ? SH_KEYWHITEFIGURE : SH_SWEEPINGWHITEROOK);
+        DropHeuristics(p, PrefersSweepingRookOverKeyFigure(p) ? SH_KEYWHITEFIGURE : SH_SWEEPINGWHITEROOK);
 }
 
 // The quick mode's guard; a strict edge it adds must not cost the
@@ -395,7 +393,7 @@ void GuardQuickMode(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
     CheckQuickModeAgainstZugzwang(p, bSeaSnake ? 1 : 0, &run.cache);
     const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
     if ((before & kEdge) == 0 && HasHeuristic(p, kEdge) && bit != 0 && !TrialSearchUnderMask(p, bit | kEdge, &run.cache, 0))
-        Drop(p, kPromoted);
+        DropHeuristics(p, kPromoted);
 }
 
 void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
@@ -403,14 +401,14 @@ void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
     const BYTE n = GetKeepKingNearCornerParameter(p);
     if (n == 0)
         return;
-    Add(p, SH_KEEPKINGNEARCORNER);
+    AddHeuristics(p, SH_KEEPKINGNEARCORNER);
     p.m_pSearchContext->m_cNearCornerLimit = static_cast<signed char>(n);
-    Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE | kEdges);
-    Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+    DropHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE | kEdges);
+    AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
     if (run.values.wb < 4)
-        Drop(p, kSurrounded);
+        DropHeuristics(p, kSurrounded);
     else
-        Add(p, kSurrounded);
+        AddHeuristics(p, kSurrounded);
 }
 
 // ---- Registers, blocking list, exchange ----
@@ -430,7 +428,7 @@ void HoldPawnsHeldByBishop(TChessboard& p)
     TSearchContext& X = *p.m_pSearchContext;
     X.m_bBlackPawnsHeldByBishop = AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0;
     if (X.m_bBlackPawnsHeldByBishop && !HasHeuristic(p, SH_SAVEQUEENROOK)) {
-        Add(p, SH_SAVEQUEENROOK);
+        AddHeuristics(p, SH_SAVEQUEENROOK);
         X.m_bSaveQueenRookGeneral = 0;
         AddBlackPiecesToBlockingList(p);
         AddBlackPawnsToBlockingList(p);
@@ -454,7 +452,7 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
     if (!HasHeuristic(p, SH_KEYWHITEFIGURE)) {
         FindKeyWhiteFigure(*x);
         if ((x->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && p.m_pSearchContext->m_sqKeyFigure != whiteCapture)
-            Add(p, SH_KEYWHITEFIGURE);
+            AddHeuristics(p, SH_KEYWHITEFIGURE);
     }
     BYTE squares[8] = {};
     const int n = std::min<int>(FindImmobileBlackPieces(*x, squares, 0), 8);
@@ -494,7 +492,7 @@ void ApplySeaSnakeDescriptorFlags(TChessboard& p, bool bSeaSnake)
     if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && (HasHeuristic(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum)
         RemoveSquaresFromUnblockList(p);
     if (HasHeuristic(p, SH_SEASNAKE) && d.m_bFreePawnPair)
-        Drop(p, kEdges);
+        DropHeuristics(p, kEdges);
 }
 
 } // namespace
@@ -505,10 +503,10 @@ void ApplyClosingRulesToFirstMoveRule(TChessboard& position, TChoiceRun& run)
         return;
     PreferEdgeForKeyRook(position);
     if (HasHeuristic(position, kSurrounded))
-        Drop(position, SH_DONTRECEDEBLACKKING);
+        DropHeuristics(position, SH_DONTRECEDEBLACKKING);
     SurroundEdgeKing(position, run);
     if (run.values.flights == 0 && run.values.heavy < 3 && !HasHeuristic(position, kEdges))
-        Add(position, kSurrounded);
+        AddHeuristics(position, kSurrounded);
     SetBlockingListFromKeyFigure(position, run);
     ApplyFirstMoveRule(run);
 }
@@ -529,10 +527,10 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
         PruneBlockingFigureList(p, 255, &run.cache);
     AdaptHeuristicsToSeaSnake(p, bSeaSnake);
     if (HasHeuristic(p, SH_DONTLOSEANYFIGURES))
-        Drop(p, SH_SAVEQUEENROOK);
+        DropHeuristics(p, SH_SAVEQUEENROOK);
     ConfirmPromotedPieceHeuristic(p, run);
     if (!IsZugzwangMapEmpty(p))
-        Add(p, SH_ZUGZWANG);
+        AddHeuristics(p, SH_ZUGZWANG);
     MarkUnblockPartialDrop(p, run);
     AdjustPromotedPieceHeuristics(p, run);
     ApplyPatternConflicts(p);

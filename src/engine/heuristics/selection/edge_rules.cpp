@@ -40,15 +40,12 @@ constexpr DWORD kEdge = SH_KEEPKINGONTHEEDGE;
 constexpr DWORD kExtEdge = SH_KEEPKINGWITHINEXTEDGE;
 constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
 
-void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
-void Drop(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
-
 // The edge heuristic as strict as it goes, instead of the surrounded king.
 void SetStrictEdge(TChessboard& p, TChoiceRun& run)
 {
-    Add(p, kEdge);
+    AddHeuristics(p, kEdge);
     p.m_pSearchContext->m_bEdgeStrict = 1;
-    Drop(p, kSurrounded);
+    DropHeuristics(p, kSurrounded);
     run.bNoStrictEdgeYet = false;
 }
 
@@ -157,14 +154,14 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
     if (soleGuards.Count() != 0)
         return;
     if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache)) {
-        Add(p, kEdge);
+        AddHeuristics(p, kEdge);
         X.m_bEdgeStrict = 1;
         X.m_bEdgeAlmostStrict = 1;
         run.bNoStrictEdgeYet = false;
         if (v.flights > 0)
             X.m_bEdgeStrictWithFlights = 1;
         if (v.flights > 1)
-            Drop(p, kSurrounded);
+            DropHeuristics(p, kSurrounded);
         return;
     }
     if (v.flights != 0)
@@ -185,13 +182,13 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
         if (v.wq >= 2)
             SetStrictEdge(p, run);
         if (CountFreeBlackOfficers(p) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
-            Add(p, kEdge);
+            AddHeuristics(p, kEdge);
             p.m_pSearchContext->m_bEdgeStrict = 1;
             if (AskEdgeTrial(p, run)) {
                 run.bNoStrictEdgeYet = false;
-                Drop(p, kSurrounded);
+                DropHeuristics(p, kSurrounded);
             } else {
-                Drop(p, kEdge);
+                DropHeuristics(p, kEdge);
             }
         }
         if (v.flights == 0 && wmat <= bmat && SumValueOfListedFiguresNextToSquare(p, p.BlackKingSquare()) > 4 &&
@@ -251,13 +248,13 @@ bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
         return bWalledIn;
     if (v.wr + v.queens > 2 && IsWhiteRookOrQueenCloseToBlackKing(p) && !HasBlackPawnNearLowBlackKing(p))
         return bWalledIn;
-    Add(p, kEdge);
+    AddHeuristics(p, kEdge);
     DecideWalledInStrictness(p, run);
     if (!bOnEdge && X.m_bEdgeStrict == 0) {
-        Drop(p, kEdge);
+        DropHeuristics(p, kEdge);
         return bWalledIn;
     }
-    Drop(p, kExtEdge | kSurrounded);
+    DropHeuristics(p, kExtEdge | kSurrounded);
     if (X.m_bEdgeStrict == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
         CountBlackOfficersWithSafeMove(p) == 0) {
         X.m_bEdgeStrict = 1;
@@ -276,8 +273,8 @@ struct TLoopState {
 
 void SwitchToSurrounded(TChessboard& p)
 {
-    Drop(p, kEdge);
-    Add(p, kSurrounded);
+    DropHeuristics(p, kEdge);
+    AddHeuristics(p, kSurrounded);
 }
 
 // The surrounding block: with few heavy pieces the pawns and
@@ -302,7 +299,7 @@ void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
                        : C;
         if (step == C) {
             if (!run.bLowMaterial)
-                Add(p, SH_DONTLOSEANYFIGURES);
+                AddHeuristics(p, SH_DONTLOSEANYFIGURES);
             step = D;
         }
     }
@@ -311,7 +308,7 @@ void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
     if (step == E && (!HasHeuristic(p, kEdge) || run.bNoStrictEdgeYet))
         SwitchToSurrounded(p);
     if (v.bp > 0)
-        Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
 // A king off the edge with no white pawn about to promote.
@@ -343,7 +340,7 @@ void ApplyLoneQueenAndKnight(TChessboard& p, const TChoiceRun& run, const TLoopS
     if (v.edgeDistance != 0 && v.kingDistance >= 5 && v.officers == 2 && v.wp == 0 && !run.bLowMaterial &&
         v.wn == 1 && v.wq == 1 && CountBlackMenNextToBlackKing(p) <= 1 && !loop.bCrowded &&
         v.whiteMaterial * 3 / 2 < v.blackMaterial)
-        Add(p, SH_DONTLOSEANYFIGURES);
+        AddHeuristics(p, SH_DONTLOSEANYFIGURES);
 }
 
 // A heavy piece and a pawn on the seventh against more material:
@@ -356,8 +353,8 @@ void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
         return;
     if (!(v.wp < 3 && v.whiteMaterial < v.blackMaterial))
         return;
-    Drop(p, kEdge | kExtEdge | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | kSurrounded);
-    Add(p, SH_DONTLOSEANYFIGURES);
+    DropHeuristics(p, kEdge | kExtEdge | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | kSurrounded);
+    AddHeuristics(p, SH_DONTLOSEANYFIGURES);
     p.m_pSearchContext->m_ucDontLoseAnyFiguresMode = 2;
     run.bPromotionFirst = true;
     if (p.m_pProblem != nullptr)
@@ -485,8 +482,8 @@ void ChooseSurroundingOrExtendedEdge(TChessboard& p, const TChoiceRun& run)
         return;
     }
     if (ChooseExtendedEdgeOnEdge(p, run)) {
-        Drop(p, kEdge | kExtEdge);
-        Add(p, kSurrounded);
+        DropHeuristics(p, kEdge | kExtEdge);
+        AddHeuristics(p, kSurrounded);
     }
 }
 
@@ -496,7 +493,7 @@ bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     if (!HasHeuristic(p, kEdge | kExtEdge) && v.flights < 2)
-        Add(p, kSurrounded);
+        AddHeuristics(p, kSurrounded);
     if (p.m_shPliesLeft < 9)
         return false;
     if (v.blackMen + (v.pawns - v.whitePawns) > 2 || v.flights > 0)
@@ -510,7 +507,7 @@ bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
     X.m_bEdgeStrict = 0;
     if (v.edgeDistance == 0)
         return false;
-    Drop(p, kEdge);
+    DropHeuristics(p, kEdge);
     return true;
 }
 

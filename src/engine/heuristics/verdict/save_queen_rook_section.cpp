@@ -45,7 +45,6 @@ constexpr BYTE kNoCount = 255;
 constexpr WORD kDeadlineRookBit = 0x8000;
 constexpr BYTE kReplyMark = 0x20;
 
-void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = ComputeHeurParams(p); }
 // The parent is the node above in the same thread's ply stack; the section
 // may change its heuristics for the replies still to come from it.
 TChessboard& MutableParent(const TChessboard& p) { return const_cast<TChessboard&>(*p.m_pParent); }

@@ -80,11 +80,6 @@ bool IsWhitePieceMan(BYTE man) { return IsWhitePiece(man) && IsOfficer(man); }
 
 int FileRankSum(int a, int b) { return std::abs(SquareFile(a) - SquareFile(b)) + std::abs(SquareRank(a) - SquareRank(b)); }
 
-bool IsAttackedByWhite(const TChessboard& p, int square)
-{
-    return p.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square));
-}
-
 // Black pieces on the squares within three files and three ranks of the king.
 int CountBlackPiecesAroundKing(const TChessboard& p, int king)
 {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
+#include "board/check_info.h"
 #include "board/pawn_bands.h"
 #include "board/pins.h"
 #include "board/position_flags.h"
@@ -20,11 +22,6 @@
 #include "engine/search/search_context.h"
 
 namespace {
-
-bool GivesCheck(const TChessboard& after) { return after.m_chBlackKingChecker != NO_CHECKER; }
-
-bool WhiteAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s)); }
-bool BlackAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)); }
 
 // The squares strictly between two aligned squares are empty.
 bool IsWayEmpty(const TChessboard& b, int a, int c)
@@ -120,7 +117,7 @@ void ApplyLeadingPawnRules(TScoringPass& pass, TScoringMove& mv)
     const int from = mv.move.from, to = mv.move.to;
     const bool bFromFront = from == pawn + 8;
     if (f.bPromotionSquareAttacked) {
-        if (WhiteAttacks(after, q)) {
+        if (IsAttackedByWhite(after, q)) {
             if (!f.bPromotionSquareDefended)
                 AddCoarseClamped(mv, -1);
         } else if (f.bPromotionSquareDefended) {
@@ -128,10 +125,10 @@ void ApplyLeadingPawnRules(TScoringPass& pass, TScoringMove& mv)
         }
         if (!f.bLeadPawnAttacked && from != pawn) {
             TSquareLift lifted(after, pawn);
-            if (!BlackAttacks(after, q) && (to == f.sqPromotionSquareAttacker || WhiteAttacks(after, to)))
+            if (!IsAttackedByBlack(after, q) && (to == f.sqPromotionSquareAttacker || IsAttackedByWhite(after, to)))
                 AddCoarseClamped(mv, -2);
         }
-        if (f.bLeadPawnBlocked && GivesCheck(after) && bFromFront) {
+        if (f.bLeadPawnBlocked && IsBlackInCheck(after) && bFromFront) {
             AddCoarseClamped(mv, -1);
             if (m >= 1)
                 AddCoarseClamped(mv, -std::max(m, 5));
@@ -140,7 +137,7 @@ void ApplyLeadingPawnRules(TScoringPass& pass, TScoringMove& mv)
     }
     if (f.bLeadPawnBlocked && bFromFront) {
         AddCoarseClamped(mv, -1);
-        if (GivesCheck(after)) {
+        if (IsBlackInCheck(after)) {
             AddCoarseClamped(mv, -1);
             if (m >= 1)
                 AddCoarseClamped(mv, -std::max(m, 5));
@@ -156,10 +153,10 @@ void ApplyLonePawnDefenceRule(TScoringPass& pass, TScoringMove& mv)
         return;
     const TChessboard& after = *mv.pAfter;
     const int watched = mv.movedMan == WHITE_PAWN ? mv.move.to : f.mostAdvancedWhitePawn;
-    if (!IsSquare(watched) || !WhiteAttacks(after, watched))
+    if (!IsSquare(watched) || !IsAttackedByWhite(after, watched))
         return;
     AddCoarseClamped(mv, -3);
-    if (!BlackAttacks(after, watched))
+    if (!IsAttackedByBlack(after, watched))
         AddCoarseClamped(mv, mv.movedMan == WHITE_PAWN ? -4 : -1);
 }
 
@@ -177,16 +174,16 @@ void ApplyRunawayPawnRules(TScoringPass& pass, TScoringMove& mv)
     if (from == t && to != r)
         AddCoarseClamped(mv, 1);
     if (to == r) {
-        if (f.bRunawayPawnUndefended && ((bk >= 0 && KingDistance(bk, r) >= 2) || WhiteAttacks(after, r)) &&
+        if (f.bRunawayPawnUndefended && ((bk >= 0 && KingDistance(bk, r) >= 2) || IsAttackedByWhite(after, r)) &&
             !after.IsSquareAttackedByBlackExceptKing(SquareFile(r), SquareRank(r)))
             AddCoarseClamped(mv, -5);
     } else if (from != t && !f.bQueenWinsRunawayPawn && f.bRunawayPawnUndefended &&
-               !(bk >= 0 && KingDistance(bk, r) == 1 && !WhiteAttacks(after, r))) {
+               !(bk >= 0 && KingDistance(bk, r) == 1 && !IsAttackedByWhite(after, r))) {
         const bool bOnLine = LineStep(to, r) != 0 && IsWayEmpty(node, to, r);
-        if (GivesCheck(after) && after.m_chBlackKingChecker == to && bOnLine &&
+        if (IsBlackInCheck(after) && after.m_chBlackKingChecker == to && bOnLine &&
             !after.IsSquareAttackedByBlackExceptKing(SquareFile(r), SquareRank(r)) &&
             !after.IsSquareAttackedByBlackExceptKing(SquareFile(to), SquareRank(to)) &&
-            ((bk >= 0 && KingDistance(bk, to) >= 2) || WhiteAttacks(after, to)) &&
+            ((bk >= 0 && KingDistance(bk, to) >= 2) || IsAttackedByWhite(after, to)) &&
             !HasBlackReplyAvoidingCaptureOnSquare(after, SquareFile(r), SquareRank(r))) {
             AddCoarseClamped(mv, -4);
             if (f.flaggedBlackPawns.Count() >= 3)
@@ -218,7 +215,7 @@ bool ApplyMinorPieceTargetRules(TScoringPass& pass, TScoringMove& mv)
             const int queen = FindWhiteQueenSquare(after);
             const bool bQueenChecks = IsSquare(queen) && after.m_chBlackKingChecker == queen;
             const bool bQualifies = (bQueenChecks && LineStep(queen, target) != 0) ||
-                                    (GivesCheck(after) && WhiteAttacks(after, target)) ||
+                                    (IsBlackInCheck(after) && IsAttackedByWhite(after, target)) ||
                                     (IsSquare(queen) && DoesWhitePiecePinToBlackKing(after, queen));
             if (bQualifies && !(IsSquare(queen) && CanBlackTakeOnSquare(after, queen)) &&
                 !HasBlackReplyAvoidingCaptureOnSquare(after, SquareFile(target), SquareRank(target)))

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/check_info.h"
 #include "board/move_list.h"
 #include "board/black_attack_reach.h"
 #include "board/position_flags.h"
@@ -29,10 +31,6 @@
 #include "engine/search/search_context.h"
 
 namespace {
-
-bool GivesCheck(const TChessboard& after) { return after.m_chBlackKingChecker != NO_CHECKER; }
-bool BlackAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)); }
-bool WhiteAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s)); }
 
 // The white rooks share a file or a rank (their list entries when valid).
 bool DoWhiteRooksShareLine(const TChessboard& b)
@@ -77,7 +75,7 @@ struct TRacer {
 // White, and no black man reaches its defence in one move.
 bool IsPawnLostToCheck(const TChessboard& after, const TRacer& p)
 {
-    return GivesCheck(after) && !BlackAttacks(after, p.d) && WhiteAttacks(after, p.d) &&
+    return IsBlackInCheck(after) && !IsAttackedByBlack(after, p.d) && IsAttackedByWhite(after, p.d) &&
            !CanBlackAttackSquareInOneMove(after, p.df, p.dr);
 }
 
@@ -161,7 +159,7 @@ bool ApplySecondRankHold(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
         if (node.m_aBoard[s] == BLACK_PAWN)
             return true;
     const int bk = after.BlackKingSquare();
-    if (WhiteAttacks(after, p.d) && bk >= 0 && KingDistance(bk, p.d) >= 3 &&
+    if (IsAttackedByWhite(after, p.d) && bk >= 0 && KingDistance(bk, p.d) >= 3 &&
         !after.IsSquareAttackedByBlackExceptKing(p.df, p.dr) && !CanBlackAttackSquareInOneMove(after, p.df, p.dr))
         AddCoarseClamped(mv, -2);
     return true;
@@ -204,7 +202,7 @@ bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
     TChessboard& after = *mv.pAfter;
     const TScoringPassFindings& f = pass.found;
     int n = SeekRaceBonus(after, p);
-    if (n >= 3 && !GivesCheck(after) && p.d < 16) {
+    if (n >= 3 && !IsBlackInCheck(after) && p.d < 16) {
         AddFineClamped(mv, 2);
         if (mv.move.Promotion() == TYPE_QUEEN && HasSafeSeventhRankPawnPush(node)) {
             if (AnalyseBlackPawnPromotion(node, p.df, static_cast<BYTE>(p.dr)) >= 1)
@@ -222,7 +220,7 @@ bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
             AddFineClamped(mv, 2 * n);
     }
     const int wk2 = after.WhiteKingSquare();
-    if (f.bRacingPawnUnstoppable && wk2 >= 0 && KingDistance(wk2, p.Stop()) == 1 && !BlackAttacks(after, p.Stop())) {
+    if (f.bRacingPawnUnstoppable && wk2 >= 0 && KingDistance(wk2, p.Stop()) == 1 && !IsAttackedByBlack(after, p.Stop())) {
         bool bBeside = false;
         for (const int side : {-1, 1})
             if (OnBoard(p.df + side, p.dr - 1) && IsWhitePiece(node.m_aBoard[MakeSquare(p.df + side, p.dr - 1)]))
@@ -347,10 +345,10 @@ bool ApplyBlackRunnerRules(TScoringPass& pass, TScoringMove& mv)
         return true;
     TChessboard& after = *mv.pAfter;
     const int raceClass = pass.call.setUp.raceClass;
-    if ((!GivesCheck(after) || raceClass == 1) && mv.move.to != p.d) {
+    if ((!IsBlackInCheck(after) || raceClass == 1) && mv.move.to != p.d) {
         if (!ApplyRacingPawnRules(pass, mv, p))
             return false;
-    } else if (GivesCheck(after) && raceClass == 0 && f.bRacingPawnUnstoppable && p.d < 16) {
+    } else if (IsBlackInCheck(after) && raceClass == 0 && f.bRacingPawnUnstoppable && p.d < 16) {
         ApplyCheckBarringRule(pass, mv, p);
     }
     ApplyRunnerDistanceRule(pass, mv);

@@ -53,15 +53,6 @@ int FindPawnOnFile(const TLowestBlackPawns& pawns, int file)
     return -1;
 }
 
-// The first black pawn after `after` in square order, other than `skipped`; -1 when none.
-int FindNextBlackPawn(const TChessboard& p, int after, int skipped)
-{
-    for (int s = after + 1; s < 64; ++s)
-        if (s != skipped && IsBlackPawnByte(p.m_aBoard[s]))
-            return s;
-    return -1;
-}
-
 // The rook the rules are about: the piece-square list's first rook, or, with
 // the list not valid, the first white rook on the board, written into the list.
 int FindSweepingRook(TChessboard& p)

@@ -9,6 +9,7 @@
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/white_safe_moves.h"
 #include "engine/heuristics/black_king_route.h"
 #include "engine/heuristics/black_pawn_race.h"
 #include "engine/ordering/pretests/black_pawn_lists.h"
@@ -58,20 +59,6 @@ bool CanWhiteTakeAtOnce(const TChessboard& b, int pawn)
     BYTE attacker = 0;
     return CanWhiteKingTake(b, pawn) || b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(pawn), SquareRank(pawn), &attacker) ||
            CanWhiteTakeEnPassant(b, pawn);
-}
-
-// A black pawn diagonally behind the pawn that its pin lets take on the pawn's square.
-bool IsGuardedByBlackPawn(const TChessboard& b, int pawn)
-{
-    const int f = SquareFile(pawn), r = SquareRank(pawn);
-    for (const int side : {-1, 1}) {
-        if (!OnBoard(f + side, r + 1))
-            continue;
-        const int guard = MakeSquare(f + side, r + 1);
-        if (IsBlackPawnByte(b.m_aBoard[guard]) && !IsBlackMoveBlockedByPin(b, guard, pawn))
-            return true;
-    }
-    return false;
 }
 
 bool IsPushUseful(TChessboard& b, int pawn)

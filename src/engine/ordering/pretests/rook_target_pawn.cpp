@@ -8,15 +8,6 @@
 
 namespace {
 
-// The first black pawn after `after` in square order, other than `skipped`; -1 when none.
-int FindNextBlackPawn(const TChessboard& p, int after, int skipped)
-{
-    for (int s = after + 1; s < 64; ++s)
-        if (s != skipped && IsBlackPawnByte(p.m_aBoard[s]))
-            return s;
-    return -1;
-}
-
 constexpr int kFirstSquareOfFourthRank = 24;
 
 } // namespace
