@@ -64,11 +64,6 @@ namespace {
 // Plies index the search context's ply stack; a stipulation must fit in it.
 constexpr int kMaxStipulationMoves = (kMaxPlies - 2) / 2;
 
-bool StartsWith(const std::string& s, const char* prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
-
 // Leading decimal digits (with an optional sign) as an int, clamped; 0 when none.
 long long LeadingNumber(const std::string& s)
 {

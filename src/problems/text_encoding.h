@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cwctype>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ inline std::wstring UpperCase(std::wstring text)
     return text;
 }
 
+// The text begins with the prefix (narrow or wide).
+template <class Char>
+bool StartsWith(const std::basic_string<Char>& text, const Char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
 // What UTF-8 decoding does with a malformed sequence.
 enum class TUtf8Errors {
     Throw,   // std::range_error: the text is unusable as a whole
@@ -41,6 +49,8 @@ std::wstring Utf8ToWide(std::string_view text, TUtf8Errors errors = TUtf8Errors:
 // UTF-8 encoding; surrogate pairs are joined, and characters that are no
 // Unicode scalar value become U+FFFD.
 std::string WideToUtf8(std::wstring_view text);
+// A file path from a wide text, by way of UTF-8.
+inline std::filesystem::path ToFsPath(const std::wstring& text) { return std::filesystem::path(WideToUtf8(text)); }
 // Windows-1250 (Central European) to wide; the five undefined bytes map to U+FFFD.
 std::wstring Windows1250ToWide(const std::string& text);
 // A text of a file without the "UTF-8" header: UTF-8 when valid, else Windows-1250.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/precalc/composite_placements.h"
+#include "engine/precalc/generation.h"
 #include "engine/precalc/level_mate_search.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/search_context.h"
@@ -21,13 +22,6 @@
 namespace {
 
 constexpr WORD kLastCompositeLevel = 255;
-
-std::filesystem::path WithSuffix(const std::filesystem::path& name, const char* suffix)
-{
-    std::filesystem::path result = name;
-    result += suffix;
-    return result;
-}
 
 TFixedSquareSet ToSet(const TSquareList65& list)
 {
