@@ -23,7 +23,7 @@ char SquareLetter(BYTE piece)
     return PieceToLetter(static_cast<BYTE>(colour | PieceType(piece)));
 }
 
-std::string_view TrimSpaces(std::string_view s)
+std::string_view TrimWhiteSpace(std::string_view s)
 {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!s.empty() && isSpace(s.front()))
@@ -301,7 +301,7 @@ bool ReadFEN(TChessboard& b, const std::string& text, bool bThrowIfMalformed, bo
 {
     bCastlingDenied = false;
     bEnPassantGiven = false;
-    const TFENFields fields = SplitFEN(TrimSpaces(text));
+    const TFENFields fields = SplitFEN(TrimWhiteSpace(text));
 
     BYTE squares[64];
     char badLetter = 0;
@@ -351,7 +351,7 @@ BYTE TChessboard::GetPlacementDistance(const std::string& placement, bool bWithT
     ParsePlacementLoosely(WriteFENToBuffer(own, true), position);
 
     // Only the placement of a full FEN takes part.
-    std::string_view text = TrimSpaces(placement);
+    std::string_view text = TrimWhiteSpace(placement);
     text = text.substr(0, text.find(' '));
 
     int best = DirectDistance(position, text);

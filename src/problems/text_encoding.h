@@ -35,6 +35,16 @@ bool StartsWith(const std::basic_string<Char>& text, const Char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+// The text without the spaces (only ' ') at its two ends.
+inline std::string TrimSpaces(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
 // What UTF-8 decoding does with a malformed sequence.
 enum class TUtf8Errors {
     Throw,   // std::range_error: the text is unusable as a whole
