@@ -14,19 +14,13 @@
 #include "app/language_texts.h"
 #include "app/shell_bitmaps.h"
 #include "app/ui_dispatch.h"
+#include "problems/text_encoding.h"
 #include "resources/ids.h"
 
 namespace {
 
 const wxColour kBackground(173, 216, 230);
 const wxColour kTextColour(96, 96, 255);
-
-std::wstring UpperCase(std::wstring text)
-{
-    for (wchar_t& ch : text)
-        ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
-    return text;
-}
 
 // The system this build runs on, as the version line names it.
 const wchar_t* BuildPlatformName()

@@ -80,7 +80,7 @@ bool Contains(const wxRect& r, int x, int y)
     return !r.IsEmpty() && x >= r.x && x <= r.GetRight() && y >= r.y && y <= r.GetBottom();
 }
 
-bool OnBoard(int x, int y) { return x >= 0 && x <= 400 && y >= 31 && y <= 430; }
+bool IsPointOnBoardPicture(int x, int y) { return x >= 0 && x <= 400 && y >= 31 && y <= 430; }
 bool OnPalette(int x, int y) { return x >= 430 && x <= 623 && y >= 30 && y <= 95; }
 bool OnStartStop(int x, int y) { return x >= 0 && x <= 51 && y >= 462 && y <= 501; }
 bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
@@ -678,7 +678,7 @@ void StartBoardDrag(int x, int y, const TMainWindowLayout&)
     const TChessboard* position = DisplayedPosition.load();
     if (!problem || !position || IsCurrentProblemPending())
         return;
-    const int square = OnBoard(x, y) ? SquareAtPoint(x, y, BoardFlipped) : -1;
+    const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, BoardFlipped) : -1;
     if (IsSettingAtStart()) {
         if (square >= 0 && position->m_aBoard[square] != PIECE_EMPTY)
             PickUp(square);
@@ -815,7 +815,7 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
 void ClickOnBoardAndButtons(int x, int y)
 {
     TSettingClick click;
-    if (OnBoard(x, y) && IsSettingAtStart() && !IsCurrentProblemPending())
+    if (IsPointOnBoardPicture(x, y) && IsSettingAtStart() && !IsCurrentProblemPending())
         PositionSettingEdit(SquareAtPoint(x, y, BoardFlipped), click);
     if (DragOriginSquare != -1) {
         RemoveDraggedMan(click);
@@ -956,7 +956,7 @@ void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
         ShowProblemCombo(1);
     } else if (OnStartStop(x, y)) {
         RightClickOnStartStop();
-    } else if (OnBoard(x, y)) {
+    } else if (IsPointOnBoardPicture(x, y)) {
         RemoveManAt(x, y);
     } else if (Contains(layout.undo, x, y) || Contains(layout.redo, x, y)) {
         StepTenMoves(Contains(layout.undo, x, y));

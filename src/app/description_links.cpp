@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "app/shell_utils.h"
+#include "problems/text_encoding.h"
 
 std::vector<std::string> DescriptionLinkTargets;
 int ChosenDescriptionLink = -1;
@@ -88,13 +89,6 @@ std::pair<std::string, std::size_t> ReadLinkNumber(const std::wstring& upper, st
     return {digits, i};
 }
 
-std::wstring Upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
-
 std::string TargetOf(const std::wstring& upper, std::size_t at, const std::string& digits, const std::wstring& link)
 {
     if (upper.compare(at, 4, L"HTTP") == 0)
@@ -119,7 +113,7 @@ bool BuildDatabaseUrl(const std::wstring& description, std::vector<TLinkSegment>
 {
     std::wstring remainder = description;
     while (!remainder.empty()) {
-        const std::wstring upper = Upper(remainder);
+        const std::wstring upper = UpperCase(remainder);
         const std::size_t at = FindNextLinkInText(upper, remainder);
         if (at == std::wstring::npos) {
             if (!segments.empty())
@@ -138,7 +132,7 @@ bool BuildDatabaseUrl(const std::wstring& description, std::vector<TLinkSegment>
 
 bool SplitAtFirstWebAddress(const std::wstring& description, std::vector<TLinkSegment>& segments)
 {
-    const std::wstring upper = Upper(description);
+    const std::wstring upper = UpperCase(description);
     std::size_t at = upper.find(L"HTTP://");
     if (at == std::wstring::npos)
         at = upper.find(L"HTTPS://");

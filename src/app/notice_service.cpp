@@ -23,7 +23,7 @@ std::mutex g_noticeMutex;
 std::mutex g_displayMutex;
 TNoticeDisplay g_display;
 
-std::string UpperCase(std::string text)
+std::string UpperCaseNarrow(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -114,7 +114,7 @@ std::int32_t ShowServiceMessage(const std::string& line, std::int32_t lastShownI
     const std::int32_t id = platform::ParseLeadingInt(fields[0]);
     if (lastShownId >= id)
         return 0;
-    if (!SelectsThisProgram(UpperCase(fields[1])))
+    if (!SelectsThisProgram(UpperCaseNarrow(fields[1])))
         return 0;
     DisplayNotice(NoticeText(fields[3]), L"Message received from " + NarrowToWide(NoticeHost));
     return id;

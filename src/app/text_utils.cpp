@@ -60,15 +60,6 @@ std::string HeuristicsMaskToHexText(std::uint32_t mask)
     return buffer;
 }
 
-std::string TrimSpaces(const std::string& text)
-{
-    auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 std::wstring TrimWideChar(const std::wstring& text, wchar_t ch)
 {
     auto first = text.find_first_not_of(ch);

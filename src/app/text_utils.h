@@ -2,6 +2,8 @@
 // texts shared by the whole shell. 8-bit texts are UTF-8 on this platform.
 #pragma once
 
+#include "problems/text_encoding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,7 +35,6 @@ std::string ZeroPadToTwoChars(const std::string& text);
 std::string HeuristicsMaskToHexText(std::uint32_t mask);
 
 // Trimming and cutting.
-std::string TrimSpaces(const std::string& text);
 std::wstring TrimWideChar(const std::wstring& text, wchar_t ch);
 void RemoveWideChar(std::wstring& text, wchar_t ch);
 // Appends the pieces between separators (empty ones too) to the list; the

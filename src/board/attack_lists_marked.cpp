@@ -1,15 +1,13 @@
 #include "board/attack_lists_marked.h"
 
 #include "board/attack_scan.h"
+#include "board/square_geometry.h"
 
 namespace {
 
 using attackscan::TScanOptions;
 
 static_assert(attackscan::kPinnedMark == kAttackEntryPinned && attackscan::kXRayMark == kAttackEntryXRay);
-
-// Squares off the board have no attackers (and must not index the tables).
-constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 template <bool White, TScanOptions O>
 BYTE ListMarked(const TChessboard& pos, int file, int rank, BYTE* out)

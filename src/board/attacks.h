@@ -156,6 +156,17 @@ inline int FirstManOnRay(const BYTE* board, int from, int direction)
     return -1;
 }
 
+// Black attacks the square (the record's own test, by file and rank).
+inline bool IsAttackedByBlack(const TChessboard& board, int square)
+{
+    return board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
+}
+
+inline bool IsAttackedByWhite(const TChessboard& board, int square)
+{
+    return board.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square));
+}
+
 // Every square strictly between a and b is empty, for b on the ray from a in
 // the given direction.
 inline bool IsRayClearUpTo(const BYTE* board, int a, int b, int direction)

@@ -1,6 +1,7 @@
 // Can Black bring an attack onto a square with one move: per man, and for the
 // whole side (members of TChessboard, declared in chessboard.h). Both are
 // reads: a square lifted for a question is back before the answer.
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/move_list.h"
@@ -12,12 +13,6 @@ namespace {
 constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
 constexpr int kStraight[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-
-constexpr bool IsKnightJump(int a, int b)
-{
-    const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
-    return df * dr == 2 || df * dr == -2;
-}
 
 constexpr bool OnDiagonal(int a, int b)
 {

@@ -10,13 +10,6 @@
 
 namespace {
 
-bool IsOnLine(int a, int b)
-{
-    const int df = SquareFile(b) - SquareFile(a);
-    const int dr = SquareRank(b) - SquareRank(a);
-    return a != b && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr));
-}
-
 bool IsStraight(int a, int b) { return SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b); }
 
 // Every square strictly between a and b (on one line) is empty.
@@ -32,8 +25,8 @@ bool IsClearBetween(const TChessboard& board, int a, int b)
 // A black slider on `from` could move to t and check the white king from there.
 bool ChecksFrom(const TChessboard& board, int from, int t, int king, bool bStraight)
 {
-    return t >= 0 && t < 64 && !IsBlackPiece(board.m_aBoard[t]) && IsOnLine(from, t) && IsStraight(from, t) == bStraight &&
-           IsClearBetween(board, from, t) && IsOnLine(t, king) && IsStraight(t, king) == bStraight &&
+    return t >= 0 && t < 64 && !IsBlackPiece(board.m_aBoard[t]) && AreAligned(from, t) && IsStraight(from, t) == bStraight &&
+           IsClearBetween(board, from, t) && AreAligned(t, king) && IsStraight(t, king) == bStraight &&
            IsClearBetween(board, t, king) && !IsBlackMoveBlockedByPin(board, from, t);
 }
 
@@ -41,7 +34,7 @@ bool ChecksFrom(const TChessboard& board, int from, int t, int king, bool bStrai
 // the king, or by stepping onto a crossing of its lines and the king's.
 bool CanSliderCheck(const TChessboard& board, int from, int king, bool bStraight)
 {
-    if (IsOnLine(from, king) && IsStraight(from, king) == bStraight) {
+    if (AreAligned(from, king) && IsStraight(from, king) == bStraight) {
         const int step = Sign(SquareRank(king) - SquareRank(from)) * 8 + Sign(SquareFile(king) - SquareFile(from));
         int between = -1;
         for (int s = from + step; s != king; s += step)
@@ -86,7 +79,7 @@ bool CanBlackQueenGiveCheck(const TChessboard& board, int square)
             const BYTE man = board.m_aBoard[t];
             if (IsBlackPiece(man))
                 break;
-            if (IsOnLine(t, king) && IsClearBetween(board, t, king) && !IsBlackMoveBlockedByPin(board, square, t))
+            if (AreAligned(t, king) && IsClearBetween(board, t, king) && !IsBlackMoveBlockedByPin(board, square, t))
                 return true;
             if (man != PIECE_EMPTY)
                 break;
@@ -199,7 +192,7 @@ BYTE GetDiscoveredCheckerOfWhitePawnMove(const TChessboard& position, const TMov
         if (checker != NO_SQUARE)
             return checker;
     }
-    if (IsOnLine(from, king) && IsStraight(from, king)) {
+    if (AreAligned(from, king) && IsStraight(from, king)) {
         board.m_aBoard[taken] = PIECE_EMPTY;
         const BYTE checker = IsClearBetween(board, from, king) ? WhiteSliderBeyond(board, king, from, true) : NO_SQUARE;
         board.m_aBoard[taken] = position.m_aBoard[taken];
@@ -217,15 +210,13 @@ namespace {
 bool DoesCaptureDiscoverCheck(const TChessboard& board, int from, int to)
 {
     const int king = board.BlackKingSquare();
-    if (king < 0 || !IsOnLine(from, king) || !IsClearBetween(board, from, king))
+    if (king < 0 || !AreAligned(from, king) || !IsClearBetween(board, from, king))
         return false;
     const int kf = SquareFile(king), kr = SquareRank(king);
     const bool leaves = (SquareFile(from) - SquareFile(to)) * (SquareRank(from) - kr) !=
                         (SquareRank(from) - SquareRank(to)) * (SquareFile(from) - kf);
     return leaves && WhiteSliderBeyond(board, king, from, IsStraight(from, king)) != NO_SQUARE;
 }
-
-bool IsNextTo(int a, int b) { return a >= 0 && b >= 0 && KingDistance(a, b) == 1; }
 
 } // namespace
 

@@ -14,19 +14,6 @@
 
 namespace {
 
-constexpr bool IsSquare(int square) { return square >= 0 && square < 64; }
-
-bool IsBlackPawnAt(const TChessboard& b, int file, int rank)
-{
-    return OnBoard(file, rank) && (b.m_aBoard[MakeSquare(file, rank)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
-}
-
-bool IsNextToBlackKing(const TChessboard& b, int square)
-{
-    const int king = b.BlackKingSquare();
-    return king >= 0 && KingDistance(king, square) == 1;
-}
-
 // The en passant part of Black's capture on s: s holds a white pawn that has
 // just double-stepped there, and a black pawn beside it may take it without
 // exposing its king.
@@ -171,7 +158,7 @@ bool CanBlackCaptureOnFirstRankBesidePawn(const TChessboard& board, int file)
     if (pawn < 0 || pawn >= 24)
         return false;
     for (int i = 0; i < 8; ++i) {
-        if (!IsBlackPawnAt(board, i - 1, 2) && !IsBlackPawnAt(board, i + 1, 2))
+        if (!HoldsBlackPawn(board, i - 1, 2) && !HoldsBlackPawn(board, i + 1, 2))
             continue;
         BYTE attacker = 0;
         if (board.FindUnpinnedBlackAttackerExceptKing(i, 0, &attacker))
@@ -220,7 +207,7 @@ bool HasWhitePawnCapture(const TChessboard& board)
             return true;
         if (SquareRank(square) == 4)
             for (const int beside : {square - 1, square + 1})
-                if (SquareRank(beside) == 4 && IsBlackPawnAt(board, SquareFile(beside), 4) && board.m_LastMove.to == beside &&
+                if (SquareRank(beside) == 4 && HoldsBlackPawn(board, SquareFile(beside), 4) && board.m_LastMove.to == beside &&
                     board.m_LastMove.from == beside + 16)
                     return true;
     }
@@ -232,7 +219,7 @@ bool HasBlackPawnOnFile(const TChessboard& board, int file)
     if (board.m_nBlackPawns == 0 || file < 0 || file > 7)
         return false;
     for (int rank = 1; rank < 7; ++rank)
-        if (IsBlackPawnAt(board, file, rank))
+        if (HoldsBlackPawn(board, file, rank))
             return true;
     return false;
 }
@@ -258,10 +245,10 @@ bool IsLastMovedWhitePieceSafe(const TChessboard& board)
     if (moved == WHITE_PAWN && SquareRank(t) == 3 && board.m_LastMove.from == t - 16 && board.m_nBlackPawns != 0) {
         const int behind = t - 8;
         for (const int beside : {t - 1, t + 1}) {
-            if (SquareRank(beside) != 3 || !IsBlackPawnAt(board, SquareFile(beside), 3) ||
+            if (SquareRank(beside) != 3 || !HoldsBlackPawn(board, SquareFile(beside), 3) ||
                 IsBlackMoveBlockedByPin(board, beside, behind))
                 continue;
-            const bool bPawnsOnBothSides = f > 0 && f < 7 && IsBlackPawnAt(board, f - 1, 3) && IsBlackPawnAt(board, f + 1, 3);
+            const bool bPawnsOnBothSides = f > 0 && f < 7 && HoldsBlackPawn(board, f - 1, 3) && HoldsBlackPawn(board, f + 1, 3);
             if (!CanWhitePawnCaptureOnSquare(board, f, 2) &&
                 (!board.IsSquareAttackedByWhite(f, 2) || bPawnsOnBothSides))
                 return true;

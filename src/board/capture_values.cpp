@@ -13,12 +13,6 @@
 
 namespace {
 
-bool IsBlackKingNextTo(const TChessboard& b, int square)
-{
-    const int k = b.BlackKingSquare();
-    return k >= 0 && KingDistance(k, square) == 1;
-}
-
 bool IsWhiteKingNextTo(const TChessboard& b, int square)
 {
     const int k = b.WhiteKingSquare();
@@ -78,8 +72,8 @@ void EvaluatePromotion(TChessboard& b, BYTE* out, int fromFile, int fromRank, in
     BYTE attacker = 0;
     const bool a = bWhite ? b.FindUnpinnedBlackAttackerExceptKing(toFile, toRank, &attacker)
                           : b.FindUnpinnedWhiteAttackerExceptKing(toFile, toRank, &attacker);
-    const bool k = bWhite ? IsBlackKingNextTo(b, to) : IsWhiteKingNextTo(b, to);
-    const bool ownKingNext = bWhite ? IsWhiteKingNextTo(b, to) : IsBlackKingNextTo(b, to);
+    const bool k = bWhite ? IsNextToBlackKing(b, to) : IsWhiteKingNextTo(b, to);
+    const bool ownKingNext = bWhite ? IsWhiteKingNextTo(b, to) : IsNextToBlackKing(b, to);
     const bool guarded = bWhite ? b.IsSquareAttackedByWhite(toFile, toRank) : b.IsSquareAttackedByBlack(toFile, toRank);
     if (!a && !(k && !guarded)) {
         out[0] = 1;
@@ -153,7 +147,7 @@ bool IsLastMovedBlackPieceEnPrise(const TChessboard& board)
             return true;
     BYTE found = 0;
     if (n == 1) {
-        if (IsBlackKingNextTo(board, s))
+        if (IsNextToBlackKing(board, s))
             return false;
         if (board.m_aBoard[attackers[0] & 63] == WHITE_KING)
             return !board.FindBlackAttackerExceptKingMarkPinned(f, r, &found);
@@ -302,7 +296,7 @@ void RateLiftedBlackPromotion(TChessboard& b, BYTE* out, int toFile, int toRank)
     const BYTE d = b.ListUnpinnedBlackAttackersExceptKing(toFile, toRank, defenders);
     out[0] = out[1] = 0;
     if (c != k) {
-        if (d > 0 || IsBlackKingNextTo(b, to)) {
+        if (d > 0 || IsNextToBlackKing(b, to)) {
             out[0] = 1;
             out[1] = static_cast<BYTE>(k ? 8 : PieceValue(b.m_aBoard[attacker & 63]) - 1);
         }

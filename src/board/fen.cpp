@@ -23,7 +23,7 @@ char SquareLetter(BYTE piece)
     return PieceToLetter(static_cast<BYTE>(colour | PieceType(piece)));
 }
 
-std::string_view TrimSpaces(std::string_view s)
+std::string_view TrimWhiteSpace(std::string_view s)
 {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!s.empty() && isSpace(s.front()))
@@ -128,7 +128,7 @@ std::string JoinGroups(const std::vector<std::string>& groups)
     return out;
 }
 
-BYTE CountMen(std::string_view group)
+BYTE CountLettersOfGroup(std::string_view group)
 {
     return static_cast<BYTE>(std::count_if(group.begin(), group.end(), IsAsciiLetter));
 }
@@ -301,7 +301,7 @@ bool ReadFEN(TChessboard& b, const std::string& text, bool bThrowIfMalformed, bo
 {
     bCastlingDenied = false;
     bEnPassantGiven = false;
-    const TFENFields fields = SplitFEN(TrimSpaces(text));
+    const TFENFields fields = SplitFEN(TrimWhiteSpace(text));
 
     BYTE squares[64];
     char badLetter = 0;
@@ -351,7 +351,7 @@ BYTE TChessboard::GetPlacementDistance(const std::string& placement, bool bWithT
     ParsePlacementLoosely(WriteFENToBuffer(own, true), position);
 
     // Only the placement of a full FEN takes part.
-    std::string_view text = TrimSpaces(placement);
+    std::string_view text = TrimWhiteSpace(placement);
     text = text.substr(0, text.find(' '));
 
     int best = DirectDistance(position, text);
@@ -427,7 +427,7 @@ std::string ShiftFenUp(std::string_view placement, BYTE& lost)
     const std::size_t slash = placement.find('/');
     if (slash == std::string_view::npos)
         return {};
-    AddLost(lost, CountMen(placement.substr(0, slash)));
+    AddLost(lost, CountLettersOfGroup(placement.substr(0, slash)));
     return std::string(placement.substr(slash + 1)) + "/8";
 }
 
@@ -436,7 +436,7 @@ std::string ShiftFenDown(std::string_view placement, BYTE& lost)
     const std::size_t slash = placement.rfind('/');
     if (slash == std::string_view::npos)
         return {};
-    AddLost(lost, CountMen(placement.substr(slash + 1)));
+    AddLost(lost, CountLettersOfGroup(placement.substr(slash + 1)));
     return "8/" + std::string(placement.substr(0, slash));
 }
 

@@ -5,6 +5,7 @@
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/black_mobility.h"
+#include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/position_restore.h"
@@ -27,10 +28,8 @@ constexpr int kKingSteps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {
 // A relocated bishop is followed at most this far; the walk never needs more.
 constexpr int kMaxBishopRelocations = 8;
 
-inline bool IsBlackManNotKing(BYTE piece) { return IsBlackPiece(piece) && piece != BLACK_KING; }
 inline bool IsEdgeFile(int file) { return file == 0 || file == 7; }
 inline bool IsEdgeRank(int rank) { return rank == 0 || rank == 7; }
-inline bool IsCorner(int file, int rank) { return IsEdgeFile(file) && IsEdgeRank(rank); }
 inline bool IsInner(int file, int rank) { return !IsEdgeFile(file) && !IsEdgeRank(rank); }
 
 // Every neighbour in the given steps that lies on the board holds a black man
@@ -91,7 +90,6 @@ int FindFreeGuardingBlackPawn(const TChessboard& position, int x, int y)
     return -1;
 }
 
-
 // Counters of a man taken off the board for a trial on a copy.
 void RemoveManFromCounts(TChessboard& position, int square)
 {
@@ -136,7 +134,7 @@ bool IsBishopLocked(TChessboard& position, int square, int depth)
             if (!OnBoard(nf, nr))
                 continue;
             const int n = MakeSquare(nf, nr);
-            if (IsBlockedWhitePawn(position, n) || IsCorner(nf, nr))
+            if (IsBlockedWhitePawn(position, n) || IsCornerSquare(MakeSquare(nf, nr)))
                 continue;
             if (IsInner(nf, nr))
                 return false;
@@ -393,7 +391,7 @@ bool IsSquareEnclosedForWhite(const TChessboard& board, int square)
                     return false;
                 continue;
             }
-            if (IsCorner(nf, nr))
+            if (IsCornerSquare(MakeSquare(nf, nr)))
                 continue;
             if (IsInner(nf, nr))
                 return false;
@@ -436,7 +434,7 @@ bool DoesBishopEscapeAlongDiagonal(const TChessboard& position, int file, int ra
         return position.m_aBoard[n] == PIECE_EMPTY && DoesRayEscapeBeyondBlockedSquare(position, nf, nr, df, dr);
     if (IsInner(nf, nr))
         return true;
-    if (IsCorner(nf, nr))
+    if (IsCornerSquare(MakeSquare(nf, nr)))
         return false;
     const int mf = IsEdgeRank(nr) ? nf + df : file;
     const int mr = IsEdgeRank(nr) ? rank : nr + dr;

@@ -29,6 +29,11 @@ bool IsBandBelowSquareClearForWhite(const TChessboard& position, int file, int r
 // attacking it; with Black in check from elsewhere only the king, next to it,
 // when White does not attack it with the king lifted.
 bool DoesBlackRecaptureOn(const TChessboard& position, int file, int rank);
+// The same for the white man on a square.
+inline bool IsWhiteManLost(const TChessboard& position, int square)
+{
+    return DoesBlackRecaptureOn(position, SquareFile(square), SquareRank(square));
+}
 
 // Locked positions (board/locked_positions.cpp); squares and counters are
 // restored before they return. The work list collects visited queen squares.

@@ -18,6 +18,20 @@ constexpr int BlackOfficers(const TChessboard& p)
 constexpr int WhiteHeavyPieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks; }
 constexpr int AllOfficers(const TChessboard& p) { return WhiteOfficers(p) + BlackOfficers(p); }
 
+// Material by the counters: queen 9, rook 5, bishop and knight 3, pawn 1.
+constexpr int MaterialValue(int queens, int rooks, int bishops, int knights, int pawns)
+{
+    return 9 * queens + 5 * rooks + 3 * (bishops + knights) + pawns;
+}
+constexpr int WhiteMaterial(const TChessboard& p)
+{
+    return MaterialValue(p.m_nWhiteQueens, p.m_nWhiteRooks, p.m_nWhiteBishops, p.m_nWhiteKnights, p.m_nWhitePawns);
+}
+constexpr int BlackMaterial(const TChessboard& p)
+{
+    return MaterialValue(p.m_nBlackQueens, p.m_nBlackRooks, p.m_nBlackBishops, p.m_nBlackKnights, p.m_nBlackPawns);
+}
+
 // Number of men other than the kings, from the piece counters.
 constexpr int CountNonKingMen(const TChessboard& p) { return AllOfficers(p) + p.m_nWhitePawns + p.m_nBlackPawns; }
 

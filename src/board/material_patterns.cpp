@@ -41,13 +41,6 @@ bool IsBetweenEmpty(const TChessboard& b, int a, int c)
     return true;
 }
 
-bool IsOnLine(int a, int c)
-{
-    const int df = SquareFile(c) - SquareFile(a);
-    const int dr = SquareRank(c) - SquareRank(a);
-    return a != c && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr));
-}
-
 // The first man met walking from `from` away from `king` along their line.
 BYTE FirstManBeyond(const TChessboard& b, int king, int from)
 {
@@ -63,7 +56,7 @@ BYTE FirstManBeyond(const TChessboard& b, int king, int from)
 bool ShieldsWhiteLineToBlackKing(const TChessboard& b, int square, bool bDiagonalsToo)
 {
     const int king = b.BlackKingSquare();
-    if (king < 0 || !IsOnLine(king, square) || !IsBetweenEmpty(b, king, square))
+    if (king < 0 || !AreAligned(king, square) || !IsBetweenEmpty(b, king, square))
         return false;
     const bool bStraight = SquareFile(king) == SquareFile(square) || SquareRank(king) == SquareRank(square);
     if (!bStraight && !bDiagonalsToo)
@@ -450,7 +443,7 @@ bool DoesBlackEnPassantGiveDiscoveredCheck(TChessboard& position, int file, int 
         if (position.IsBlackRookOrQueenFirstOnRay(file, rank, sf, sr))
             return true;
     }
-    if (IsOnLine(w, q) && std::abs(file - wf) == std::abs(rank - wr)) {
+    if (AreAligned(w, q) && std::abs(file - wf) == std::abs(rank - wr)) {
         const int landing = t - 8;
         const BYTE held = position.m_aBoard[landing];
         position.m_aBoard[landing] = BLACK_PAWN;
@@ -465,7 +458,7 @@ bool DoesBlackEnPassantGiveDiscoveredCheck(TChessboard& position, int file, int 
     }
     // The taken pawn's square opens a diagonal of the white king; the capture
     // puts the black pawn on t - 8 and takes it off q, so the walk sees the board after it.
-    if (!IsOnLine(w, t) || std::abs(SquareFile(t) - wf) != std::abs(SquareRank(t) - wr))
+    if (!AreAligned(w, t) || std::abs(SquareFile(t) - wf) != std::abs(SquareRank(t) - wr))
         return false;
     const BYTE atQ = position.m_aBoard[q];
     const BYTE atLanding = position.m_aBoard[t - 8];
@@ -492,7 +485,7 @@ void KeepOnlyWhiteRookSquares(const TChessboard& board, BYTE* squares, BYTE& cou
 BYTE FindBlackManPinnedByWhitePiece(const TChessboard& board, int square)
 {
     const int king = board.BlackKingSquare();
-    if (square < 0 || square > 63 || king < 0 || !IsOnLine(square, king))
+    if (square < 0 || square > 63 || king < 0 || !AreAligned(square, king))
         return 0;
     const bool bStraight = SquareFile(square) == SquareFile(king) || SquareRank(square) == SquareRank(king);
     const BYTE slider = bStraight ? WHITE_ROOK : WHITE_BISHOP;

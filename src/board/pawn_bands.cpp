@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsBlackPawnAt(const BYTE* board, int file, int rank)
+bool IsPushableBlackPawnAt(const BYTE* board, int file, int rank)
 {
     return OnBoard(file, rank) && board[MakeSquare(file, rank)] == BLACK_PAWN;
 }
@@ -48,10 +48,10 @@ BYTE CountBlackPawnsInPawnPath(const TChessboard& board, int file, int rank)
         return 0;
     BYTE n = 0;
     for (int r = rank + 1; r <= 6; ++r)
-        n += IsBlackPawnAt(board.m_aBoard, file, r);
+        n += IsPushableBlackPawnAt(board.m_aBoard, file, r);
     for (int side : {-1, 1})
         for (int r = rank + 2; r <= 6; ++r)
-            n += IsBlackPawnAt(board.m_aBoard, file + side, r);
+            n += IsPushableBlackPawnAt(board.m_aBoard, file + side, r);
     return n;
 }
 
@@ -61,7 +61,7 @@ bool HasBlackPawnInFrontBand(const TChessboard& board, int file, int rank)
         return false;
     for (int f = file - 1; f <= file + 1; ++f)
         for (int r = rank + 1; r <= 6; ++r)
-            if (IsBlackPawnAt(board.m_aBoard, f, r))
+            if (IsPushableBlackPawnAt(board.m_aBoard, f, r))
                 return true;
     return false;
 }

@@ -80,6 +80,12 @@ inline constexpr WORD kStatusBlockadeBroken = 0x200;
 // may open early: the two share their bit.
 inline constexpr WORD kStatusRookLiftRule = kStatusEarlyMultithreading;
 
+// The position's mask of special heuristics (SH_, board/special_heuristics.h)
+// holds any of the bits, or every one of them.
+constexpr bool HasHeuristic(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
+constexpr bool HasAllHeuristics(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) == bits; }
+constexpr void AddHeuristics(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
+constexpr void DropHeuristics(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 constexpr bool HasStatus(const TChessboard& p, WORD flags) { return (p.m_wStatus & flags) != 0; } // any of flags
 constexpr void SetStatus(TChessboard& p, WORD flags) { p.m_wStatus = static_cast<WORD>(p.m_wStatus | flags); }
 constexpr void ClearStatus(TChessboard& p, WORD flags) { p.m_wStatus = static_cast<WORD>(p.m_wStatus & ~flags); }

@@ -40,6 +40,11 @@ static_assert(offsetof(TSeaSnakeDescriptor, m_aBishopRegion) == 7 &&
                   offsetof(TSeaSnakeDescriptor, m_ucBishopRegionCount) == 30 &&
                   offsetof(TSeaSnakeDescriptor, m_ucPawnHoldPiece) == 36,
               "descriptor bytes keep their places");
+// The descriptor's bytes in their record order.
+inline const BYTE* DescriptorBytes(const TSeaSnakeDescriptor& descriptor)
+{
+    return reinterpret_cast<const BYTE*>(&descriptor);
+}
 
 // Verdicts of the white-king field table.
 inline constexpr BYTE kKingFieldNotComputed = 0xFE;

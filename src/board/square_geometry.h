@@ -40,6 +40,21 @@ constexpr int KingDistance(int a, int b)
     const int dr = SquareRank(a) > SquareRank(b) ? SquareRank(a) - SquareRank(b) : SquareRank(b) - SquareRank(a);
     return df > dr ? df : dr;
 }
+// Two squares a king's step apart; a negative square (none) is next to nothing.
+constexpr bool IsNextTo(int a, int b) { return a >= 0 && b >= 0 && KingDistance(a, b) == 1; }
+// File distance plus rank distance.
+constexpr int ManhattanDistance(int a, int b)
+{
+    const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
+    return (df < 0 ? -df : df) + (dr < 0 ? -dr : dr);
+}
+// A square of files b to g and ranks 2 to 7, off every edge.
+constexpr bool IsInnerSquare(int square)
+{
+    return SquareFile(square) >= 1 && SquareFile(square) <= 6 && SquareRank(square) >= 1 && SquareRank(square) <= 6;
+}
+// A square index, not a code for none (negative, or 64 and above).
+constexpr bool IsSquare(int square) { return square >= 0 && square < 64; }
 
 // (file, rank) steps of a knight's jumps, of the diagonal and of the straight
 // neighbours. The knight's order is the one the knight scores and surroundings
@@ -84,6 +99,44 @@ constexpr bool IsOnLongDiagonal(int square)
     return SquareFile(square) == SquareRank(square) || SquareFile(square) + SquareRank(square) == 7;
 }
 
+// A black pawn (free to advance or not), or a white pawn, stands on
+// (file, rank); off the board stands none.
+inline bool HoldsBlackPawn(const TChessboard& position, int file, int rank)
+{
+    return OnBoard(file, rank) && (position.m_aBoard[MakeSquare(file, rank)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
+}
+inline bool HoldsWhitePawn(const TChessboard& position, int file, int rank)
+{
+    return OnBoard(file, rank) && position.m_aBoard[MakeSquare(file, rank)] == WHITE_PAWN;
+}
+// The square is next to the black king (not the king's own square).
+inline bool IsNextToBlackKing(const TChessboard& position, int square)
+{
+    const int king = position.BlackKingSquare();
+    return king >= 0 && KingDistance(king, square) == 1;
+}
+// The black king stands in a corner (a king off the board stands in none).
+constexpr bool IsBlackKingInCorner(const TChessboard& position)
+{
+    const int f = position.m_byBlackKingFile, r = position.m_byBlackKingRank;
+    return (f == 0 || f == 7) && (r == 0 || r == 7);
+}
+
+// The move is a single step of the white king.
+inline bool IsWhiteKingStep(const TChessboard& position, const TMove& move)
+{
+    return position.m_aBoard[move.from] == WHITE_KING && KingDistance(move.from, move.to) == 1;
+}
+// The first black pawn (free to advance or not) on a square above `after`,
+// the square `skipped` passed over; -1 for none.
+inline int FindNextBlackPawn(const TChessboard& position, int after, int skipped)
+{
+    for (int s = after + 1; s < 64; ++s)
+        if (s != skipped && (position.m_aBoard[s] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+            return s;
+    return -1;
+}
+
 // Black men on the squares next to the black king.
 inline int CountBlackMenNextToBlackKing(const TChessboard& position)
 {
@@ -110,6 +163,12 @@ inline bool IsPathClear(const BYTE* board, int a, int b, int emptied = -1)
         if (sq != emptied && board[sq] != PIECE_EMPTY)
             return false;
     return true;
+}
+// Two different squares on one line with every square between them empty;
+// the square emptied counts as empty.
+inline bool IsLineClear(const TChessboard& board, int a, int b, int emptied = -1)
+{
+    return AreAligned(a, b) && IsPathClear(board.m_aBoard, a, b, emptied);
 }
 
 // The square of the only man strictly between a and b, two different squares

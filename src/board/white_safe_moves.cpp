@@ -32,8 +32,8 @@ int CheapestOr(const TChessboard& b, const BYTE* list, BYTE count, int kingSquar
 
 int ValueOn(const TChessboard& b, int square) { return square < 0 ? 10 : PieceValue(b.m_aBoard[square]); }
 
-// A black pawn diagonally above the target that may take on it; only targets
-// below the seventh rank can be so guarded.
+} // namespace
+
 bool IsGuardedByBlackPawn(const TChessboard& b, int target)
 {
     const int f = SquareFile(target), r = SquareRank(target);
@@ -48,6 +48,8 @@ bool IsGuardedByBlackPawn(const TChessboard& b, int target)
     }
     return false;
 }
+
+namespace {
 
 enum class TExchange { Safe, Lost, NotGoodEnough };
 

@@ -6,6 +6,10 @@
 
 // choice (engine/heuristics/predicates; safe checks in engine/heuristics/white_piece_checks.cpp,
 // safe moves of white men in board/white_safe_moves.cpp) ---
+// A black pawn diagonally above the target that may take on it (not held by
+// a pin); only targets below the seventh rank can be so guarded.
+bool IsGuardedByBlackPawn(const TChessboard& board, int target);
+
 // A white man has a move that does not simply lose him (a static exchange look).
 bool CanWhiteManMoveWithoutLoss(const TChessboard& board, int square);
 

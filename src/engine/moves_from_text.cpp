@@ -20,21 +20,6 @@ constexpr bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 inline bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-// Every square strictly between two squares on one line is empty; false for
-// squares on no common line.
-bool IsPathClear(const TChessboard& b, int from, int to)
-{
-    const int df = SquareFile(to) - SquareFile(from);
-    const int dr = SquareRank(to) - SquareRank(from);
-    if (from == to || !(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)))
-        return false;
-    const int step = Sign(dr) * 8 + Sign(df);
-    for (int s = from + step; s != to; s += step)
-        if (b.m_aBoard[s] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 bool IsOwnMan(const TChessboard& b, BYTE piece)
 {
     return piece != PIECE_EMPTY && (b.IsWhiteToMove() ? IsWhitePiece(piece) : IsBlackPiece(piece));
@@ -335,7 +320,7 @@ bool IsStoredVariantMoveValid(const TChessboard& board, const TVariantMove& stor
     if (PieceType(mover) == TYPE_KNIGHT)
         return true;
     // Squares on no common line are refused rather than walked.
-    return IsPathClear(board, from, to) || (KingDistance(from, to) == 1);
+    return IsLineClear(board, from, to) || (KingDistance(from, to) == 1);
 }
 
 TChessboard* MakeMove(const TChessboard& position, const std::string& text, const TMovePlayedCallback& played)
@@ -372,7 +357,7 @@ TChessboard* MakeMove(const TChessboard& position, const std::string& text, cons
                 return nullptr;
             const int df = SquareFile(move.to) - SquareFile(move.from);
             const int dr = SquareRank(move.to) - SquareRank(move.from);
-            if ((df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) && !IsPathClear(position, move.from, move.to))
+            if ((df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) && !IsLineClear(position, move.from, move.to))
                 return nullptr;
             const bool bLastRank = type == TYPE_PAWN && SquareRank(move.to) == (bWhite ? 7 : 0);
             const bool bLetter = t.size() > at + 5 && IsLetter(t[at + 5]);

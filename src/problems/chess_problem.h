@@ -532,3 +532,9 @@ private:
 
 // Two moves are the same for the problem's move lists when from, to and promotion agree.
 inline bool IsSameProblemMove(const TMove& a, const TMove& b) { return IsSameMove(a, b); }
+
+// The temporary register of the position's problem, or none without a problem.
+inline TAggregatedTemporaryChessboardRegister* TemporaryRegisterOf(const TChessboard& position)
+{
+    return position.m_pProblem != nullptr ? position.m_pProblem->GetTemporaryRegister() : nullptr;
+}

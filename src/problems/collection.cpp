@@ -9,15 +9,6 @@
 
 TProblemFile g_openCollection;
 
-namespace {
-
-std::filesystem::path ToFsPath(const std::wstring& text)
-{
-    return std::filesystem::path(WideToUtf8(text));
-}
-
-} // namespace
-
 TProblemFile::TProblemFile(TProblemFile&& other) noexcept
     : m_problems(std::move(other.m_problems)),
       m_path(std::move(other.m_path)),

@@ -19,14 +19,6 @@ const char* SkipBlanks(const char* p)
     return p;
 }
 
-std::string UpperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 bool StartsWithNoCase(const char* p, const char* prefix)
 {
     for (; *prefix; ++p, ++prefix) {

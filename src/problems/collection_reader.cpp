@@ -64,19 +64,6 @@ namespace {
 // Plies index the search context's ply stack; a stipulation must fit in it.
 constexpr int kMaxStipulationMoves = (kMaxPlies - 2) / 2;
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-bool StartsWith(const std::string& s, const char* prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
-
 // Leading decimal digits (with an optional sign) as an int, clamped; 0 when none.
 long long LeadingNumber(const std::string& s)
 {
@@ -156,7 +143,7 @@ bool AnswerSquare(const std::string& element, BYTE& square)
 // The option words of an entry (element 3). Returns the next lexeme.
 std::string ApplyOption(TChessProblem& problem, const std::string& word, const char*& cursor)
 {
-    const std::string key = Upper(word);
+    const std::string key = UpperAscii(word);
     const auto argument = [&]() { return GetNextTrimmedLexem(cursor, true, false); };
     // "GUICHECK" takes an optional count; anything else is read again as the next option.
     const auto optionalCount = [&]() {
@@ -228,7 +215,7 @@ std::string ApplyOption(TChessProblem& problem, const std::string& word, const c
         if (lexem == "(") {
             for (std::string part = argument(); part != ")"; part = argument())
                 text += part;
-        } else if (Upper(lexem) == "OFF") {
+        } else if (UpperAscii(lexem) == "OFF") {
             text = "OFF";
         } else {
             throw std::string("Unexpected lexem after ") + key + ": " + lexem + " (expected opening bracket or OFF)";
@@ -284,7 +271,7 @@ void ReadAnswer(TMoveList& list, const char*& cursor)
             return;
         if (lexem == ",")
             lexem = next();
-        const std::string element = Upper(lexem);
+        const std::string element = UpperAscii(lexem);
         TMove move{};
         if (element == "0") {
             if (next() != "-")
@@ -317,7 +304,7 @@ void ReadAnswer(TMoveList& list, const char*& cursor)
         const std::string separator = next();
         if (separator != "-" && separator != ":")
             throw std::string("Hyphen expected to separate correct answer elements");
-        const std::string to = Upper(GetNextIdentifier(cursor));
+        const std::string to = UpperAscii(GetNextIdentifier(cursor));
         if ((to.size() != 2 && to.size() != 3) || !AnswerSquare(to.substr(0, 2), move.to))
             throw std::string("Invalid correct answer ('to' element): ") + to;
         if (to.size() == 3)
@@ -333,7 +320,7 @@ std::string ReadPieceList(TChessboard& board, const char*& cursor, bool bWhite, 
     const char* side = bWhite ? "White" : "Black";
     std::string lexem = bRequireMan ? GetNextIdentifier(cursor) : GetNextTrimmedLexem(cursor, true, false);
     while (!lexem.empty() && IsLexAlnum(lexem[0])) {
-        const std::string man = Upper(lexem);
+        const std::string man = UpperAscii(lexem);
         if (man.size() != 2 && man.size() != 3)
             throw std::string(side) + " figure specification is invalid: " + man;
         const std::size_t at = man.size() - 2;
@@ -395,7 +382,7 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
         const auto found = defaults.find(static_cast<int>(n));
         if (found != defaults.end()) {
             for (const std::string& word : found->second) {
-                if (Upper(word) != "ALLSOLUTIONS")
+                if (UpperAscii(word) != "ALLSOLUTIONS")
                     throw std::string("Unrecognizable option: ") + word;
                 problem.m_wOptions |= PO_ALLSOLUTIONS;
             }
@@ -436,7 +423,7 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
         throw std::string("Opening bracket expected.");
 
     // Description.
-    std::string identifier = Upper(GetNextIdentifier(cursor));
+    std::string identifier = UpperAscii(GetNextIdentifier(cursor));
     if (identifier == "D" || identifier == "DESC" || identifier == "DESCRIPTION") {
         if (GetNextTrimmedLexem(cursor, true, false) != ":")
             throw std::string("Colon ':' expected after description identifier.");
@@ -445,7 +432,7 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
             ++end;
         problem.m_description = TrimSpacesWide(CollectionTextToWide(std::string(cursor, end), bUtf8));
         cursor = *end ? end + 1 : end;
-        identifier = Upper(GetNextIdentifier(cursor));
+        identifier = UpperAscii(GetNextIdentifier(cursor));
     }
 
     // Board.
@@ -463,7 +450,7 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
         if (GetNextTrimmedLexem(cursor, true, false) != ":")
             throw std::string("Colon ':' expected after white figures identifier.");
         std::fill(std::begin(start.m_aBoard), std::end(start.m_aBoard), PIECE_EMPTY);
-        const std::string blackKeyword = Upper(ReadPieceList(start, cursor, true, false));
+        const std::string blackKeyword = UpperAscii(ReadPieceList(start, cursor, true, false));
         if (blackKeyword != "B" && blackKeyword != "BL" && blackKeyword != "BLACK")
             throw std::string("Black figures identifier expected (B, BL or BLACK).");
         if (GetNextTrimmedLexem(cursor, true, false) != ":")
@@ -473,13 +460,13 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
         throw std::string("White figures identifier expected (W, WH or WHITE).");
     }
 
-    if (Upper(lexem) == "MOVES")
+    if (UpperAscii(lexem) == "MOVES")
         lexem = ReadMovesSection(problem, cursor);
 
     // Answer.
     problem.m_wOptions &= static_cast<WORD>(~PO_ANSWER);
     problem.m_answer.clear();
-    const std::string keyword = Upper(lexem);
+    const std::string keyword = UpperAscii(lexem);
     if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A") {
         problem.m_wOptions |= PO_ANSWER;
         ReadAnswer(problem.m_answer, cursor);

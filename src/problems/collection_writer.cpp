@@ -19,11 +19,6 @@
 
 namespace {
 
-std::filesystem::path ToFsPath(const std::wstring& path)
-{
-    return std::filesystem::path(WideToUtf8(path));
-}
-
 // Texts that the reader takes to the end of their line must stay on one line, and
 // a zero byte would make the reader refuse the whole file.
 std::string OneLineUtf8(const std::wstring& text)

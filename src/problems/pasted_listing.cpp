@@ -20,11 +20,6 @@ std::wstring TrimChar(const std::wstring& s, wchar_t c)
     return s.substr(first, s.find_last_not_of(c) - first + 1);
 }
 
-bool StartsWith(const std::wstring& s, const wchar_t* prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
-
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Four characters from index at as a number, or -1 when they are not four digits.

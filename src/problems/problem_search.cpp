@@ -34,7 +34,7 @@ struct TMenCounts {
     int whiteFigures = 0, blackFigures = 0, whitePawns = 0, blackPawns = 0, whiteMajor = 0, blackMajor = 0;
 };
 
-TMenCounts CountMen(const TChessboard& board)
+TMenCounts CountMenOfEachSide(const TChessboard& board)
 {
     TMenCounts c;
     for (BYTE piece : board.m_aBoard) {
@@ -56,7 +56,7 @@ bool InRange(int value, const TCountRange& range) { return value >= range.from &
 
 bool CountsMatch(const TChessboard& board, const TProblemSearchCriteria& k)
 {
-    const TMenCounts c = CountMen(board);
+    const TMenCounts c = CountMenOfEachSide(board);
     const int figures = c.whiteFigures + c.blackFigures;
     const int pawns = c.whitePawns + c.blackPawns;
     return InRange(figures + pawns, k.men) && InRange(figures, k.figures) &&
@@ -73,13 +73,6 @@ bool BlackKingOnEdge(const TChessboard& board)
         if (board.m_aBoard[sq] == BLACK_KING)
             return KingEdgeDistance(SquareFile(sq), SquareRank(sq)) == 0;
     return false;
-}
-
-std::wstring UpperCase(std::wstring text)
-{
-    for (wchar_t& ch : text)
-        ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
-    return text;
 }
 
 std::string PlacementOf(const std::string& fen)

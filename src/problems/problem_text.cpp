@@ -79,14 +79,6 @@ std::wstring DecodeUtf8(const std::string& text)
     }
 }
 
-std::string UpperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 } // namespace
 
 std::wstring WriteTagsSection(const TChessProblem& problem)

@@ -8,21 +8,13 @@
 #include "board/move_text.h"
 #include "board/validation.h"
 #include "platform/program_settings.h"
+#include "problems/text_encoding.h"
 
 namespace {
 
 std::string InvalidDescriptionText()
 {
     return engine_settings::LanguageId == 0 ? "Niepoprawny opis SortIndication" : "Invalid description of SortIndication";
-}
-
-std::string TrimSpaces(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }

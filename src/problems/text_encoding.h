@@ -6,8 +6,44 @@
 // Windows-1250 otherwise.
 #pragma once
 
+#include <cwctype>
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+// The text with the ASCII letters a to z in upper case, other bytes kept.
+inline std::string UpperAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// The wide text in upper case, by the C library's wide character classes.
+inline std::wstring UpperCase(std::wstring text)
+{
+    for (wchar_t& ch : text)
+        ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
+    return text;
+}
+
+// The text begins with the prefix (narrow or wide).
+template <class Char>
+bool StartsWith(const std::basic_string<Char>& text, const Char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The text without the spaces (only ' ') at its two ends.
+inline std::string TrimSpaces(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
 
 // What UTF-8 decoding does with a malformed sequence.
 enum class TUtf8Errors {
@@ -23,6 +59,8 @@ std::wstring Utf8ToWide(std::string_view text, TUtf8Errors errors = TUtf8Errors:
 // UTF-8 encoding; surrogate pairs are joined, and characters that are no
 // Unicode scalar value become U+FFFD.
 std::string WideToUtf8(std::wstring_view text);
+// A file path from a wide text, by way of UTF-8.
+inline std::filesystem::path ToFsPath(const std::wstring& text) { return std::filesystem::path(WideToUtf8(text)); }
 // Windows-1250 (Central European) to wide; the five undefined bytes map to U+FFFD.
 std::wstring Windows1250ToWide(const std::string& text);
 // A text of a file without the "UTF-8" header: UTF-8 when valid, else Windows-1250.

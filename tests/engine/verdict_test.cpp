@@ -271,7 +271,7 @@ TEST(Verdict, BoxCountsOfTheEveryMaskRulesAgreeWithASquareBySquareCount)
         for (int r = 0; r <= 8; ++r) {
             EXPECT_EQ(verdict::HasBlackManAroundBlackKing(p, r), CountByHand(p, r + 1, IsBlackManButKing, false) != 0)
                 << fen << " r " << r;
-            EXPECT_EQ(verdict::CountBlackPawnsAroundBlackKing(p, r), CountByHand(p, r + 1, IsBlackPawnMan, false))
+            EXPECT_EQ(verdict::CountBlackPawnsInKingBox(p, r), CountByHand(p, r + 1, IsBlackPawnMan, false))
                 << fen << " r " << r;
             EXPECT_EQ(verdict::CountWhitePawnsAroundBlackKing(p, r), CountByHand(p, r + 1, IsWhitePawnMan, true))
                 << fen << " r " << r;

@@ -69,7 +69,7 @@ inline bool BlackLosesWithin(const TChessboard& pos, int n)
     TMove replies[kMaxMoves] = {};
     const BYTE count = GenerateLegalBlackMoves(pos, replies);
     if (count == 0)
-        return IsAttackedByWhite(pos, pos.BlackKingSquare());
+        return bruteforce::IsAttackedByWhite(pos, pos.BlackKingSquare());
     if (n <= 1)
         return false;
     for (BYTE i = 0; i < count; ++i) {

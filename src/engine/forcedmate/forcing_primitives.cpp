@@ -4,6 +4,7 @@
 #include "board/attack_lists.h"
 #include "board/capture_safety.h"
 #include "board/make_move.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
@@ -15,8 +16,6 @@
 #include "engine/search/search_context.h"
 
 namespace {
-
-bool IsBlackMan(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
 
 // The squares a pawn on `from` reaches by a push and by its two captures, in
 // that order: White's pawns go up, Black's down. -1 where the move is not
@@ -168,7 +167,7 @@ bool IsFreeOfUnpinnedBlackAttacker(const TChessboard& board, int square)
 bool HasSafeCheckingPromotion(TChessboard& board, int square)
 {
     int targets[3];
-    PawnTargets(board.m_aBoard, square, 8, IsBlackMan, targets);
+    PawnTargets(board.m_aBoard, square, 8, IsBlackManNotKing, targets);
     for (const int t : targets)
         if (t >= 0 && CanWhitePromoteWithSafeCheck(board, SquareFile(square), SquareRank(square), SquareFile(t), SquareRank(t)))
             return true;
@@ -185,7 +184,7 @@ bool ThreatensCheckingPromotion(const TChessboard& board, int from, int t)
     if (after.m_aBoard[t] != PIECE_EMPTY)
         LiftManWithCounters(after, t);
     int promotions[3];
-    PawnTargets(board.m_aBoard, t, 8, IsBlackMan, promotions);
+    PawnTargets(board.m_aBoard, t, 8, IsBlackManNotKing, promotions);
     // The push square must be empty on the board as it stands; the captures
     // need a black man other than the king there.
     for (const int p : promotions) {
@@ -252,7 +251,7 @@ BYTE AddWhitePromotionMoves(TChessboard& board, BYTE count, TMove* list)
         if (board.m_aBoard[s] != WHITE_PAWN)
             continue;
         int targets[3];
-        PawnTargets(board.m_aBoard, s, 8, IsBlackMan, targets);
+        PawnTargets(board.m_aBoard, s, 8, IsBlackManNotKing, targets);
         for (const int t : targets) {
             if (t < 0 || !IsWhiteFreeOfPin(board, s, t) || !AnswersCheck(board, t) || IsGuardedByNearlyTrappedQueen(board, t))
                 continue;
@@ -360,7 +359,7 @@ BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list)
         if (board.m_aBoard[s] != WHITE_PAWN)
             continue;
         int targets[3];
-        PawnTargets(board.m_aBoard, s, 8, IsBlackMan, targets);
+        PawnTargets(board.m_aBoard, s, 8, IsBlackManNotKing, targets);
         for (int k = 0; k < 3; ++k) {
             const int t = targets[k];
             if (t < 0 || !IsPawnMoveToSeventhAllowed(board, t, k == 0) || !IsWhiteFreeOfPin(board, s, t))

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/make_move.h"
+#include "board/man_kinds.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
@@ -15,8 +16,6 @@
 #include "engine/search/short_mates.h"
 
 namespace {
-
-bool IsWhiteRookOrQueen(BYTE man) { return (man & WHITE_ROOK) == WHITE_ROOK; }
 
 // The move lands on a file or rank next to the black king's and changes it.
 bool ClosesInOnKingLines(const TMove& move, int kf, int kr)

@@ -91,13 +91,12 @@ namespace {
 
 using TLevelGenerator = BYTE (*)(TChessboard&, TMove*, BYTE);
 
+// The generators by level, from the list the instances are made from.
+#define TQ_FFM_LEVEL_GENERATOR(V, L) , &GenerateFFMLevelCandidates<L, V>
 template <bool bVerify>
 constexpr TLevelGenerator kLevelGenerators[10] = {
-    &GenerateFFMLevelCandidates<0, ffm::NoVerify>, &GenerateFFMLevelCandidates<1, bVerify>,
-    &GenerateFFMLevelCandidates<2, bVerify>,       &GenerateFFMLevelCandidates<3, bVerify>,
-    &GenerateFFMLevelCandidates<4, bVerify>,       &GenerateFFMLevelCandidates<5, bVerify>,
-    &GenerateFFMLevelCandidates<6, bVerify>,       &GenerateFFMLevelCandidates<7, bVerify>,
-    &GenerateFFMLevelCandidates<8, bVerify>,       &GenerateFFMLevelCandidates<9, bVerify>};
+    &GenerateFFMLevelCandidates<0, ffm::NoVerify> TQ_FFM_INNER_LEVELS(TQ_FFM_LEVEL_GENERATOR, bVerify)};
+#undef TQ_FFM_LEVEL_GENERATOR
 
 } // namespace
 
@@ -118,19 +117,6 @@ BYTE GenerateFFMLevelCandidatesFromContext(TChessboard& board, TMove* list, BYTE
     return (bVerify ? kLevelGenerators<ffm::Verify> : kLevelGenerators<ffm::NoVerify>)[context->m_forcedMateState.m_nFFMLevel](board, list, flag);
 }
 
-template BYTE GenerateFFMLevelCandidates<0, ffm::NoVerify>(TChessboard&, TMove*, BYTE);
-#define TQ_FFM_LEVEL(L)                                                                                   \
-    template BYTE GenerateFFMLevelCandidates<L, ffm::Verify>(TChessboard&, TMove*, BYTE);                 \
-    template BYTE GenerateFFMLevelCandidates<L, ffm::NoVerify>(TChessboard&, TMove*, BYTE);
-TQ_FFM_LEVEL(1)
-TQ_FFM_LEVEL(2)
-TQ_FFM_LEVEL(3)
-TQ_FFM_LEVEL(4)
-TQ_FFM_LEVEL(5)
-TQ_FFM_LEVEL(6)
-TQ_FFM_LEVEL(7)
-TQ_FFM_LEVEL(8)
-TQ_FFM_LEVEL(9)
-#undef TQ_FFM_LEVEL
+TQ_FFM_LEVEL_CANDIDATE_INSTANCES()
 template BYTE GenerateFFMCandidates<ffm::Verify>(TChessboard&, BYTE, TMove*, BYTE);
 template BYTE GenerateFFMCandidates<ffm::NoVerify>(TChessboard&, BYTE, TMove*, BYTE);

@@ -9,24 +9,20 @@
 #include "board/chessboard.h"
 #include "engine/search/node_hooks.h"
 #include "engine/forcedmate/candidate_list.h"
+#include "engine/forcedmate/instance_lists.h"
 
 template <int Level, bool bVerify = ffm::NoVerify>
 BYTE GenerateFFMLevelCandidates(TChessboard& board, TMove* list, BYTE flag = 0);
 
-extern template BYTE GenerateFFMLevelCandidates<0, ffm::NoVerify>(TChessboard&, TMove*, BYTE);
-#define TQ_FFM_LEVEL(L)                                                                                   \
-    extern template BYTE GenerateFFMLevelCandidates<L, ffm::Verify>(TChessboard&, TMove*, BYTE);          \
-    extern template BYTE GenerateFFMLevelCandidates<L, ffm::NoVerify>(TChessboard&, TMove*, BYTE);
-TQ_FFM_LEVEL(1)
-TQ_FFM_LEVEL(2)
-TQ_FFM_LEVEL(3)
-TQ_FFM_LEVEL(4)
-TQ_FFM_LEVEL(5)
-TQ_FFM_LEVEL(6)
-TQ_FFM_LEVEL(7)
-TQ_FFM_LEVEL(8)
-TQ_FFM_LEVEL(9)
-#undef TQ_FFM_LEVEL
+// Level 0 in its one form and levels 1 to 9 in both, declared here and
+// defined in level_candidates.cpp from the one list (instance_lists.h).
+#define TQ_FFM_LEVEL_CANDIDATES(P, L)                                                                      \
+    P template BYTE GenerateFFMLevelCandidates<L, ffm::Verify>(TChessboard&, TMove*, BYTE);                \
+    P template BYTE GenerateFFMLevelCandidates<L, ffm::NoVerify>(TChessboard&, TMove*, BYTE);
+#define TQ_FFM_LEVEL_CANDIDATE_INSTANCES(P)                                                                \
+    P template BYTE GenerateFFMLevelCandidates<0, ffm::NoVerify>(TChessboard&, TMove*, BYTE);              \
+    TQ_FFM_INNER_LEVELS(TQ_FFM_LEVEL_CANDIDATES, P)
+TQ_FFM_LEVEL_CANDIDATE_INSTANCES(extern)
 
 // The generator of a level chosen at run time: levels 10 to 12 as level 9;
 // 13 or more give no candidate and leave the list untouched.

@@ -3,6 +3,7 @@
 // generators insert their two root steps just before the queen extras.
 #pragma once
 
+#include "board/check_info.h"
 #include "board/chessboard.h"
 #include "board/capture_values.h"
 #include "engine/forcedmate/candidate_filters.h"
@@ -15,8 +16,6 @@
 #include "engine/search/search_context.h"
 
 namespace ffm::sequence {
-
-inline bool IsWhiteInCheck(const TChessboard& board) { return board.m_chWhiteKingChecker != NO_CHECKER; }
 
 // The position two plies back (before White's last move), or nullptr when
 // the chain does not reach that far.

@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "board/black_mobility.h"
+#include "board/man_kinds.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 
 namespace {
-
-bool IsOfficer(BYTE man) { return man == BLACK_BISHOP || man == BLACK_ROOK || man == BLACK_QUEEN || man == BLACK_KNIGHT; }
 
 // The squares equal but for one.
 bool IsSamePlacementExcept(const TChessboard& a, const TChessboard& b, int skipped)
@@ -125,7 +124,7 @@ bool HasMobileBlackOfficer(TChessboard& board)
     if (board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights == 0)
         return false;
     for (int s = 0; s < 64; ++s)
-        if (IsOfficer(board.m_aBoard[s]) && CanBlackPieceMove(board, SquareFile(s), SquareRank(s)))
+        if (IsBlackOfficer(board.m_aBoard[s]) && CanBlackPieceMove(board, SquareFile(s), SquareRank(s)))
             return true;
     return false;
 }
@@ -134,7 +133,7 @@ bool AreAllBlackOfficersBoxedIn(const TChessboard& board)
 {
     for (int s = 0; s < 64; ++s) {
         const BYTE man = board.m_aBoard[s];
-        if (!IsOfficer(man))
+        if (!IsBlackOfficer(man))
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         int steps[8][2];

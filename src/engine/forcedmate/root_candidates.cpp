@@ -57,17 +57,4 @@ BYTE GenerateFFMRootCandidates(TChessboard& board, TMove* list, const TMove* hin
     });
 }
 
-template BYTE GenerateFFMRootCandidates<0, ffm::NoVerify>(TChessboard&, TMove*, const TMove*, BYTE);
-#define TQ_FFM_ROOT(L)                                                                                     \
-    template BYTE GenerateFFMRootCandidates<L, ffm::Verify>(TChessboard&, TMove*, const TMove*, BYTE);     \
-    template BYTE GenerateFFMRootCandidates<L, ffm::NoVerify>(TChessboard&, TMove*, const TMove*, BYTE);
-TQ_FFM_ROOT(1)
-TQ_FFM_ROOT(2)
-TQ_FFM_ROOT(3)
-TQ_FFM_ROOT(4)
-TQ_FFM_ROOT(5)
-TQ_FFM_ROOT(6)
-TQ_FFM_ROOT(7)
-TQ_FFM_ROOT(8)
-TQ_FFM_ROOT(9)
-#undef TQ_FFM_ROOT
+TQ_FFM_ROOT_CANDIDATE_INSTANCES()

@@ -6,24 +6,20 @@
 
 #include "board/chessboard.h"
 #include "engine/forcedmate/candidate_list.h"
+#include "engine/forcedmate/instance_lists.h"
 
 template <int Level, bool bVerify = ffm::NoVerify>
 BYTE GenerateFFMRootCandidates(TChessboard& board, TMove* list, const TMove* hint, BYTE flag);
 
-extern template BYTE GenerateFFMRootCandidates<0, ffm::NoVerify>(TChessboard&, TMove*, const TMove*, BYTE);
-#define TQ_FFM_ROOT(L)                                                                                            \
-    extern template BYTE GenerateFFMRootCandidates<L, ffm::Verify>(TChessboard&, TMove*, const TMove*, BYTE);     \
-    extern template BYTE GenerateFFMRootCandidates<L, ffm::NoVerify>(TChessboard&, TMove*, const TMove*, BYTE);
-TQ_FFM_ROOT(1)
-TQ_FFM_ROOT(2)
-TQ_FFM_ROOT(3)
-TQ_FFM_ROOT(4)
-TQ_FFM_ROOT(5)
-TQ_FFM_ROOT(6)
-TQ_FFM_ROOT(7)
-TQ_FFM_ROOT(8)
-TQ_FFM_ROOT(9)
-#undef TQ_FFM_ROOT
+// Level 0 in its one form and levels 1 to 9 in both, declared here and
+// defined in root_candidates.cpp from the one list (instance_lists.h).
+#define TQ_FFM_ROOT_CANDIDATES(P, L)                                                                       \
+    P template BYTE GenerateFFMRootCandidates<L, ffm::Verify>(TChessboard&, TMove*, const TMove*, BYTE);   \
+    P template BYTE GenerateFFMRootCandidates<L, ffm::NoVerify>(TChessboard&, TMove*, const TMove*, BYTE);
+#define TQ_FFM_ROOT_CANDIDATE_INSTANCES(P)                                                                 \
+    P template BYTE GenerateFFMRootCandidates<0, ffm::NoVerify>(TChessboard&, TMove*, const TMove*, BYTE); \
+    TQ_FFM_INNER_LEVELS(TQ_FFM_ROOT_CANDIDATES, P)
+TQ_FFM_ROOT_CANDIDATE_INSTANCES(extern)
 
 // White's moves after which Black has a single defence while White threatens
 // mate, or which squeeze Black; appended after the list's entries, skipping

@@ -2,6 +2,7 @@
 #include "engine/forcedmate/threat_moves.h"
 
 #include "board/figure_enclosure.h"
+#include "board/man_kinds.h"
 #include "board/side_moves.h"
 #include "board/small_patterns.h"
 #include "board/square_geometry.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-bool IsBlackOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) >= TYPE_BISHOP; }
 bool HasWhiteRookOrQueen(const TChessboard& board) { return board.m_nWhiteRooks + board.m_nWhiteQueens > 0; }
 
 // A battery capture: the capturing man (not a pawn) opens a line piece's
@@ -74,18 +74,4 @@ BYTE AddFFMLevelMoves(TChessboard& board, BYTE count, TMove* list)
     });
 }
 
-#define TQ_FFM_LEVEL_MOVES(L, V, T) template BYTE AddFFMLevelMoves<L, V, T>(TChessboard&, BYTE, TMove*);
-#define TQ_FFM_LEVEL_MOVES_FORMS(L, T) TQ_FFM_LEVEL_MOVES(L, ffm::Verify, T) TQ_FFM_LEVEL_MOVES(L, ffm::NoVerify, T)
-TQ_FFM_LEVEL_MOVES_FORMS(3, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(4, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(5, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(6, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(7, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(8, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(9, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(4, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(5, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(6, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(7, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(8, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(9, ffm::All)
+TQ_FFM_THREAT_FORMS(TQ_FFM_LEVEL_MOVES, )

@@ -10,24 +10,14 @@
 
 #include "board/chessboard.h"
 #include "engine/forcedmate/candidate_list.h"
+#include "engine/forcedmate/instance_lists.h"
 
 template <int Level, bool bVerify, bool bFirst>
 BYTE AddFFMLevelMoves(TChessboard& board, BYTE count, TMove* list);
 
-#define TQ_FFM_LEVEL_MOVES(L, V, T) extern template BYTE AddFFMLevelMoves<L, V, T>(TChessboard&, BYTE, TMove*);
-#define TQ_FFM_LEVEL_MOVES_FORMS(L, T) TQ_FFM_LEVEL_MOVES(L, ffm::Verify, T) TQ_FFM_LEVEL_MOVES(L, ffm::NoVerify, T)
-TQ_FFM_LEVEL_MOVES_FORMS(3, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(4, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(5, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(6, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(7, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(8, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(9, ffm::First)
-TQ_FFM_LEVEL_MOVES_FORMS(4, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(5, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(6, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(7, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(8, ffm::All)
-TQ_FFM_LEVEL_MOVES_FORMS(9, ffm::All)
-#undef TQ_FFM_LEVEL_MOVES_FORMS
-#undef TQ_FFM_LEVEL_MOVES
+// Every level and tier in the Verify and NoVerify forms, declared here and
+// defined in threat_moves.cpp from the one list (instance_lists.h).
+#define TQ_FFM_LEVEL_MOVES(P, L, T)                                                                        \
+    P template BYTE AddFFMLevelMoves<L, ffm::Verify, T>(TChessboard&, BYTE, TMove*);                       \
+    P template BYTE AddFFMLevelMoves<L, ffm::NoVerify, T>(TChessboard&, BYTE, TMove*);
+TQ_FFM_THREAT_FORMS(TQ_FFM_LEVEL_MOVES, extern)

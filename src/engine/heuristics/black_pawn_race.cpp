@@ -5,6 +5,7 @@
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
 #include "board/attacks.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"
 #include "board/special_heuristics.h"
@@ -14,8 +15,6 @@
 #include "board/square_attack_moves.h"
 
 namespace {
-
-int WhiteOfficers(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
 
 // White has a single figure, or two minor pieces and nothing heavier, or the
 // edge heuristic holds Black's figures while many black pawns stand low.

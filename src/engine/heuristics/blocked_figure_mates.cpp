@@ -9,6 +9,7 @@
 // mate within three plies: a 2 looks the same as no mate there, and a failure
 // that a draw cut-off or a stop took part in proves nothing.
 #include "engine/heuristics/blocked_figure_mates.h"
+#include "board/check_info.h"
 #include "engine/heuristics/sub_position_solver.h"
 
 #include <algorithm>
@@ -40,8 +41,6 @@ constexpr BYTE kMateButExcused = 2;
 // How one White move fared: mate, mate but for excused escapes, defeated, or
 // defeated by a draw cut-off (no proof either way).
 enum class TFate : BYTE { Mates, Excused, Defeated, CutOff };
-
-bool IsBlackInCheck(const TChessboard& position) { return position.m_chBlackKingChecker != NO_CHECKER; }
 
 bool IsCapture(const TChessboard& before, const TMove& move)
 {
@@ -95,8 +94,6 @@ TFate JudgeEveryReply(TChessboard& afterWhite, Answered&& answered)
     return JudgeReplies(afterWhite, replies, count, answered);
 }
 
-bool IsMateInOneAfterReply(TChessboard& reply) { return IsMateInOne(reply); }
-
 bool IsMatedWithinThreePlies(TChessboard& reply)
 {
     if (IsMateInOne(reply))
@@ -116,7 +113,7 @@ TFate JudgeCheck(TChessboard& afterCheck)
         return TFate::Defeated;
     if (replies[0].from == afterCheck.BlackKingSquare() && !IsCornerSquare(replies[0].to))
         return TFate::Defeated;
-    return JudgeReplies(afterCheck, replies, 1, IsMateInOneAfterReply);
+    return JudgeReplies(afterCheck, replies, 1, IsMateInOne);
 }
 
 // The first moves tried one by one, each judged by `judge` on the position
@@ -234,7 +231,7 @@ bool DoesEscapeCountForBlockedFigure(TChessboard& board, int entry)
 
 BYTE IsMateInTwoExceptBlockedFigure(TChessboard& board)
 {
-    return RunEveryFirstMove(board, kTwoMovePlies, IsMateInOneAfterReply);
+    return RunEveryFirstMove(board, kTwoMovePlies, IsMateInOne);
 }
 
 BYTE IsMateInThreeExceptBlockedFigure(TChessboard& board)

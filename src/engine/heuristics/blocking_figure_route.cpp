@@ -1,6 +1,7 @@
 // Under SH_DONTLETFIGUREUNBLOCK: could a blocking black figure get away from
 // its home square by moving toward the square White's last move left, or
 // toward the home of another blocking figure (TestBlockingFigureRoute)?
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/validation.h"
@@ -31,13 +32,6 @@ bool IsHeldByPinOffLine(const TChessboard& position, int square, int fileStep, i
             return false;
     }
     return position.IsPinnedToBlackKing(SquareFile(square), SquareRank(square));
-}
-
-bool IsKnightJump(int a, int b)
-{
-    const int df = SquareFile(a) - SquareFile(b);
-    const int dr = SquareRank(a) - SquareRank(b);
-    return df * df + dr * dr == 5;
 }
 
 // The walk of a line piece from its square toward the target.

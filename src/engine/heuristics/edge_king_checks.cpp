@@ -25,8 +25,6 @@ constexpr int kFifthRank = 4;
 constexpr int kFourthRank = 3;
 constexpr int kDoubleCheck = 64;
 
-bool IsNextTo(int square, int other) { return square >= 0 && other >= 0 && KingDistance(square, other) == 1; }
-
 // The white king stands next to `square` and may take there: Black does not
 // cover it once the king has left its own square.
 bool CanWhiteKingTakeOn(TChessboard& b, int square)

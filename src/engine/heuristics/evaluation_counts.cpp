@@ -12,8 +12,6 @@ struct TKingSide {
     int rank;
 };
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 // The squares of a line from the second one beyond `from` toward `to`, up to
 // but not including the square next to `to`, are empty. `along` reads the
 // square of the line at a coordinate.

@@ -4,6 +4,7 @@
 #include "board/black_king_box.h"
 #include "board/capture_values.h"
 #include "board/locked_positions.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
@@ -23,21 +24,6 @@ bool AreInDirectOpposition(int a, int b)
 {
     const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
     return (df == 0 && (dr == 2 || dr == -2)) || (dr == 0 && (df == 2 || df == -2));
-}
-
-int BlackPieceCount(const TChessboard& b)
-{
-    return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights;
-}
-
-int WhiteMaterial(const TChessboard& b)
-{
-    return b.m_nWhitePawns + 3 * (b.m_nWhiteKnights + b.m_nWhiteBishops) + 5 * b.m_nWhiteRooks + 9 * b.m_nWhiteQueens;
-}
-
-int BlackMaterial(const TChessboard& b)
-{
-    return b.m_nBlackPawns + 3 * (b.m_nBlackKnights + b.m_nBlackBishops) + 5 * b.m_nBlackRooks + 9 * b.m_nBlackQueens;
 }
 
 // The man a white move takes before it is made (a pawn for en passant), or empty.
@@ -74,7 +60,7 @@ bool CanWhiteTakeSomeBlackQueen(const TChessboard& b)
 bool DoesMoveThreaten(const TChessboard& before, TChessboard& after, const TMove& move, BYTE captured)
 {
     const bool bCounts = captured != PIECE_EMPTY && (after.m_nWhiteRooks + after.m_nWhiteQueens) > 0 &&
-                         BlackPieceCount(after) <= 4;
+                         BlackOfficers(after) <= 4;
     if (!bCounts)
         return IsMateInOneThreat(after);
     if (PieceValue(captured) <= 3 && after.m_nBlackQueens > 0 && CanWhiteTakeSomeBlackQueen(before))

@@ -12,6 +12,8 @@ bool IsProblemSolvedFromLaterPosition(const TChessProblem* problem);
 
 // Packed parameters of the active heuristics for the current SH_ mask.
 DWORD ComputeHeurParams(const TChessboard& board);
+// Stores the word for the position's present settings.
+inline void RecomputeHeurParams(TChessboard& board) { board.m_dwHeurParams = ComputeHeurParams(board); }
 
 // Switches SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE off, the packed parameters
 // recomputed after each (engine/heuristics/heur_params.cpp).

@@ -34,11 +34,6 @@ void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
         AppendAfterComma(text, "strict");
 }
 
-void RecomputeHeurParams(TChessboard& position)
-{
-    position.m_dwHeurParams = ComputeHeurParams(position);
-}
-
 } // namespace
 
 THeuristicParameters ReadHeuristicParameters(const TChessboard& position)

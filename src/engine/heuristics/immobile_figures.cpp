@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/man_kinds.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -32,22 +34,9 @@ namespace {
 constexpr int kResultCapacity = 8;
 constexpr int kKnightJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
 
-bool IsFigure(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN; }
 bool IsOpen(const TChessboard& b, int f, int r) { return OnBoard(f, r) && !IsBlackPiece(b.m_aBoard[MakeSquare(f, r)]); }
 bool IsKingInCorner(int k) { return (SquareFile(k) == 0 || SquareFile(k) == 7) && (SquareRank(k) == 0 || SquareRank(k) == 7); }
 bool SharesFileOrRank(int a, int b) { return SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b); }
-
-// Material of one side with the products of the heavy pieces taken as bytes.
-int WhiteMaterial(const TChessboard& b)
-{
-    return static_cast<BYTE>(b.m_nWhiteQueens * 9) + static_cast<BYTE>(b.m_nWhiteRooks * 5) +
-           3 * (b.m_nWhiteBishops + b.m_nWhiteKnights) + b.m_nWhitePawns;
-}
-int BlackMaterial(const TChessboard& b)
-{
-    return static_cast<BYTE>(b.m_nBlackQueens * 9) + static_cast<BYTE>(b.m_nBlackRooks * 5) +
-           3 * (b.m_nBlackBishops + b.m_nBlackKnights) + b.m_nBlackPawns;
-}
 
 struct TImmobilitySearch {
     TChessboard& b;
@@ -280,7 +269,7 @@ struct TImmobilitySearch {
     {
         for (int x = 0; x < 64 && !IsFull(); ++x) {
             const BYTE man = b.m_aBoard[x];
-            if (!IsFigure(man))
+            if (!IsBlackOfficer(man))
                 continue;
             if (immobile[x])
                 Record(x);
@@ -323,7 +312,7 @@ struct TImmobilitySearch {
         if (single == 1 && reply.from < 64 && child->m_aBoard[reply.from] != BLACK_KING)
             excluded = reply.from;
         for (int x = 0; x < 64 && !IsFull(); ++x)
-            if (IsFigure(b.m_aBoard[x]) && x != excluded && !InResult(x))
+            if (IsBlackOfficer(b.m_aBoard[x]) && x != excluded && !InResult(x))
                 Add(x);
     }
 

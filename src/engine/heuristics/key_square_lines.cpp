@@ -61,12 +61,6 @@ int FirstBlackRook(const TChessboard& b)
     return -1;
 }
 
-bool IsCorner(int s) { return s == 0 || s == 7 || s == 56 || s == 63; }
-
-// The white man on the square, Black to move, is lost: as the white man's
-// safety rule of the sub-searches reads it.
-bool IsWhiteManLost(const TChessboard& b, int s) { return DoesBlackRecaptureOn(b, SquareFile(s), SquareRank(s)); }
-
 // Black to move, in single check: the checking man can be taken, by the king
 // onto an unguarded square, by an unpinned other man, or en passant after
 // its double step.
@@ -267,7 +261,7 @@ bool IsStrongCheck(TChessboard& position)
     const int whiteKing = b.WhiteKingSquare(), blackKing = b.BlackKingSquare();
     const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(b);
     if (flights >= 1) {
-        if (IsCorner(blackKing) && whiteKing >= 0 && KingDistance(whiteKing, blackKing) == 2 &&
+        if (IsCornerSquare(blackKing) && whiteKing >= 0 && KingDistance(whiteKing, blackKing) == 2 &&
             DoAllBlackRepliesAllowMateOrCapture(b))
             return true;
     } else if (!CanBlackCaptureChecker(b) && DoAllBlackRepliesHangRookOrQueen(b)) {

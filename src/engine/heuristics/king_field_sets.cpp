@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_fields.h"
 #include "engine/search/search_context.h"
@@ -19,9 +20,6 @@ platform::CriticalSection& CacheLock()
     static platform::CriticalSection lock;
     return lock;
 }
-
-bool IsBlackPawn(BYTE piece) { return (piece & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN; }
-bool IsBlackMan(BYTE piece) { return IsBlackPiece(piece); }
 
 BYTE ApproachSquareOf(const TChessboard& position)
 {
@@ -46,7 +44,7 @@ bool RemoveGuardNextToPendulumSquares(TSquares64& key, BYTE square1, BYTE square
                     continue;
                 const int sq = MakeSquare(f, r);
                 const BYTE man = key[sq];
-                if (!IsBlackMan(man))
+                if (!IsBlackPiece(man))
                     continue;
                 const BYTE kind = man & ~BLACK_PAWN_NO_PUSH;
                 const bool linesPartner = f == pf || r == pr;
@@ -254,7 +252,7 @@ bool MakeKingFieldSetCacheKey(TSquares64& key, BYTE square1, BYTE square2, const
         return true;
     }
     for (const BYTE sq : {square1, square2})
-        if (sq < 64 && IsBlackMan(key[sq]) && !IsBlackPawn(key[sq])) {
+        if (sq < 64 && IsBlackPiece(key[sq]) && !IsBlackPawnByte(key[sq])) {
             key[sq] = PIECE_EMPTY;
             return true;
         }
@@ -282,7 +280,7 @@ void CollectKingFieldsRecursive(const TChessboard& board, TSquareList65& reached
                 for (const int pf : {f - 1, f + 1})
                     if (r < 7 && pf >= 0 && pf <= 7) {
                         const BYTE pawnSquare = static_cast<BYTE>(MakeSquare(pf, r + 1));
-                        if (IsBlackPawn(board.m_aBoard[pawnSquare]) && std::find(path, path + depth + 1, pawnSquare) == path + depth + 1)
+                        if (IsBlackPawnByte(board.m_aBoard[pawnSquare]) && std::find(path, path + depth + 1, pawnSquare) == path + depth + 1)
                             guarded = true;
                     }
                 if (guarded)

@@ -33,11 +33,6 @@ bool HasSlotFor(const TChessboard& board)
            board.m_shPliesLeft < TSearchContext::kPlyStackSize;
 }
 
-const BYTE* DescriptorBytes(const TSeaSnakeDescriptor& descriptor)
-{
-    return reinterpret_cast<const BYTE*>(&descriptor);
-}
-
 // The answer test of the stage for a black move that allows no mate in one,
 // by whether the described man was found on the board.
 template <TKingSquareStage Stage>

@@ -2,6 +2,7 @@
 
 #include "board/attack_lists.h"
 #include "board/black_mobility.h"
+#include "board/check_info.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -115,17 +116,6 @@ bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEn
             return true;
     }
     return false;
-}
-
-// The pass case of the counts: the side to move has just passed while the
-// other side's king was in check in the parent; the square of that checker,
-// or -1.
-int CheckerBeforePass(const TChessboard& b, bool bWhiteChecked)
-{
-    if (b.m_pParent == nullptr || !b.m_LastMove.IsNull())
-        return -1;
-    const signed char checker = bWhiteChecked ? b.m_pParent->m_chWhiteKingChecker : b.m_pParent->m_chBlackKingChecker;
-    return checker >= 0 && checker < 64 ? checker : -1;
 }
 
 bool HasLegalBlackMoveForCount(const TChessboard& b, int square)

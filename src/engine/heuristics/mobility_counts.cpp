@@ -1,5 +1,7 @@
 #include "engine/heuristics/mobility_counts.h"
 
+#include "board/check_info.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
@@ -18,17 +20,6 @@
 #include "engine/search/short_mates.h"
 
 namespace {
-
-bool IsBlackFigure(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN; }
-
-// The square of the man that gave check to the side that has just passed, or -1.
-int CheckerBeforePass(const TChessboard& b, bool bWhitePassed)
-{
-    if (b.m_pParent == nullptr || !b.m_LastMove.IsNull())
-        return -1;
-    const signed char checker = bWhitePassed ? b.m_pParent->m_chWhiteKingChecker : b.m_pParent->m_chBlackKingChecker;
-    return checker >= 0 && checker < 64 ? checker : -1;
-}
 
 // Plays each of Black's replies on the next node; visit(child) answers whether
 // the walk goes on. Returns the number of legal replies, -1 when a reply ended
@@ -130,7 +121,7 @@ BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
     const int checker = CheckerBeforePass(*b, true);
     BYTE count = 0;
     for (int s = 0; s < 64 && count < cap; ++s) {
-        if (!IsBlackFigure(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
+        if (!IsBlackOfficer(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
             continue;
         b->m_pSearchContext->m_immobilityState.m_chMobileBlackFigureSquare = static_cast<signed char>(s);
         ++count;
@@ -185,7 +176,7 @@ BYTE CountBlackFiguresWithUsefulMovesToMove(TChessboard& b)
     BYTE count = 0;
     bool bDoubtfulSeen = false;
     for (int s = 0; s < 64 && count <= 126; ++s) {
-        if (!IsBlackFigure(b.m_aBoard[s]))
+        if (!IsBlackOfficer(b.m_aBoard[s]))
             continue;
         if (s == checker) {
             ++count;

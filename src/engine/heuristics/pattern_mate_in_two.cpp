@@ -33,13 +33,6 @@ bool IsSlider(BYTE man)
     return type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN;
 }
 
-// Every square strictly between a and b (on one line) is empty; the square
-// `emptied` counts as empty.
-bool IsLineClear(const TChessboard& board, int a, int b, int emptied = -1)
-{
-    return AreAligned(a, b) && IsPathClear(board.m_aBoard, a, b, emptied);
-}
-
 // --- stage 1: White in check ---
 
 bool FindMateAnsweringCheck(TChessboard& p)

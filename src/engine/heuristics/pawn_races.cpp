@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
+#include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
@@ -44,12 +45,6 @@ bool CanBlackPawnMoveNow(const TChessboard& b, int s)
             return true;
     }
     return false;
-}
-
-bool IsWhiteOfficer(BYTE man)
-{
-    const BYTE t = PieceType(man);
-    return IsWhitePiece(man) && (t == TYPE_BISHOP || t == TYPE_ROOK || t == TYPE_QUEEN || t == TYPE_KNIGHT);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/heuristics/piece_win_predicates.h"
 
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"
 #include "board/special_heuristics.h"
@@ -17,14 +18,6 @@ namespace {
 
 // Neighbours of a square, file step outside, rank step inside.
 constexpr int kKingNeighbourSteps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-
-bool IsBlackFigure(BYTE man)
-{
-    if (!IsBlackPiece(man))
-        return false;
-    const BYTE type = PieceType(man);
-    return type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN || type == TYPE_KNIGHT;
-}
 
 // The white man on s may move in the direction (df, dr) as far as a pin to
 // its own king goes: only a man on a line of its king, with the board going on
@@ -64,7 +57,7 @@ bool CanWhiteKingWinFigure(const TChessboard& b, int s)
     TSquareLift lift(b, s);
     for (const auto& step : kKingNeighbourSteps) {
         const int f = SquareFile(s) + step[0], r = SquareRank(s) + step[1];
-        if (OnBoard(f, r) && IsBlackFigure(b.m_aBoard[MakeSquare(f, r)]) && !b.IsSquareAttackedByBlack(f, r))
+        if (OnBoard(f, r) && IsBlackOfficer(b.m_aBoard[MakeSquare(f, r)]) && !b.IsSquareAttackedByBlack(f, r))
             return true;
     }
     return false;
@@ -76,7 +69,7 @@ bool CanWhitePawnWinFigure(const TChessboard& b, int s)
     if (r >= 7)
         return false;
     for (const int df : {-1, 1})
-        if (OnBoard(f + df, r + 1) && IsBlackFigure(b.m_aBoard[MakeSquare(f + df, r + 1)]) &&
+        if (OnBoard(f + df, r + 1) && IsBlackOfficer(b.m_aBoard[MakeSquare(f + df, r + 1)]) &&
             IsFreeToMoveAlong(b, s, df, 1))
             return true;
     return false;
@@ -92,7 +85,7 @@ bool CanSliderWinFigure(const TChessboard& b, int s, const int (&steps)[N][2])
             const int q = MakeSquare(f, r);
             if (b.m_aBoard[q] == PIECE_EMPTY)
                 continue;
-            if (IsBlackFigure(b.m_aBoard[q]) && DoesCaptureWin(b, s, q))
+            if (IsBlackOfficer(b.m_aBoard[q]) && DoesCaptureWin(b, s, q))
                 return true;
             break;
         }
@@ -104,7 +97,7 @@ bool CanWhiteKnightWinFigure(const TChessboard& b, int s)
 {
     for (const auto& jump : kKnightJumpSteps) {
         const int f = SquareFile(s) + jump[0], r = SquareRank(s) + jump[1];
-        if (OnBoard(f, r) && IsBlackFigure(b.m_aBoard[MakeSquare(f, r)]) && DoesCaptureWin(b, s, MakeSquare(f, r)))
+        if (OnBoard(f, r) && IsBlackOfficer(b.m_aBoard[MakeSquare(f, r)]) && DoesCaptureWin(b, s, MakeSquare(f, r)))
             return true;
     }
     return false;

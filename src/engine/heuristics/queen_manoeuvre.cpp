@@ -25,16 +25,6 @@ constexpr signed char kSortedFromPlies = 11;
 
 bool SameSquares(const TChessboard& a, const TChessboard& b) { return std::memcmp(a.m_aBoard, b.m_aBoard, 64) == 0; }
 
-bool IsWhiteManLost(const TChessboard& b, int s) { return DoesBlackRecaptureOn(b, SquareFile(s), SquareRank(s)); }
-
-int FirstWhiteQueen(const TChessboard& b)
-{
-    for (int s = 0; s < 64; ++s)
-        if (b.m_aBoard[s] == WHITE_QUEEN)
-            return s;
-    return -1;
-}
-
 // Replies the search passes over without looking: a man leaving the eighth
 // rank above a white pawn, and a quiet pawn move far from the black king.
 bool IsReplyPassedOver(const TChessboard& b, const TMove& reply)
@@ -144,7 +134,7 @@ bool SearchQueenManoeuvreWhiteLevel(TChessboard& b, int plies, TMoveTreeLevel& l
 {
     if (SameSquares(b, target))
         return true;
-    const int queen = FirstWhiteQueen(b);
+    const int queen = FindFirstSquareOf(b, WHITE_QUEEN);
     if (queen < 0 || !HasChildSlot(b))
         return false;
     if (bTempo && TryTempoPass(b, plies, level, queen))

@@ -10,6 +10,7 @@
 // proves nothing, so a failure it took part in is not stored; a stop of the
 // thread ends a test with no mate and nothing stored.
 #include "engine/heuristics/register_backed_mates.h"
+#include "board/check_info.h"
 #include "engine/heuristics/sub_position_solver.h"
 
 #include <optional>
@@ -41,8 +42,6 @@ bool CanRun(const TChessboard& position)
            position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
 }
 
-bool IsBlackInCheck(const TChessboard& position) { return position.m_chBlackKingChecker != NO_CHECKER; }
-
 // A move of the given position that takes a man (a pass is none).
 bool IsCapture(const TChessboard& before, const TMove& move)
 {
@@ -71,8 +70,6 @@ TReplies AnswerEveryReply(TChessboard& afterWhite, Answer&& answer)
     }
     return bMade || IsBlackInCheck(afterWhite) ? TReplies::Mated : TReplies::Defended;
 }
-
-bool IsMateInOneAfterReply(TChessboard& reply) { return IsMateInOne(reply); }
 
 // Black's legal replies in the position (Black to move), in generator order.
 BYTE ListLegalReplies(const TChessboard& position, TMove (&replies)[kMaxMoves + 1])
@@ -233,7 +230,7 @@ bool TryFirstMoves(TChessboard& board, TMove* moves, int count, bool bExhaustive
 
 TReplies AnswerEveryReplyByMateInOne(TChessboard& afterWhite, WORD&, bool&)
 {
-    return AnswerEveryReply(afterWhite, IsMateInOneAfterReply);
+    return AnswerEveryReply(afterWhite, IsMateInOne);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -55,14 +56,6 @@ struct TWatch {
     }
 };
 
-int WhiteFigures(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
-
-int WhiteMaterial(const TChessboard& b)
-{
-    return static_cast<BYTE>((b.m_nWhiteBishops + b.m_nWhiteKnights) * 3) + static_cast<BYTE>(b.m_nWhiteRooks * 5) +
-           static_cast<BYTE>(b.m_nWhiteQueens * 9) + b.m_nWhitePawns;
-}
-
 // Black's material less what the still-blocked figures are worth.
 std::int16_t FreeBlackMaterial(const TChessboard& b, const TSearchContext& ctx)
 {
@@ -70,14 +63,6 @@ std::int16_t FreeBlackMaterial(const TChessboard& b, const TSearchContext& ctx)
     return static_cast<std::int16_t>((b.m_nBlackBishops + b.m_nBlackKnights) * 3 - still[0] * 9 - still[1] * 5 -
                                      still[3] * 3 - still[2] * 3 + b.m_nBlackRooks * 5 + b.m_nBlackQueens * 9 +
                                      b.m_nBlackPawns);
-}
-
-int FindWhiteQueen(const TChessboard& b)
-{
-    for (int s = 0; s < 64; ++s)
-        if (b.m_aBoard[s] == WHITE_QUEEN)
-            return s;
-    return -1;
 }
 
 bool IsListedImmobile(const TImmobilityState& immobility, int s)
@@ -93,7 +78,7 @@ bool IsListedImmobile(const TImmobilityState& immobility, int s)
 void WatchRooksBesideKing(TWatch& w, BYTE flights)
 {
     const int k = w.b.BlackKingSquare();
-    const int queen = FindWhiteQueen(w.b);
+    const int queen = FindFirstSquareOf(w.b, WHITE_QUEEN);
     AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
         const int s = MakeSquare(f, r);
         if (w.b.m_aBoard[s] == BLACK_ROOK && !IsListedImmobile(w.ctx.m_immobilityState, s) && flights < 2 && queen >= 0 &&
@@ -270,7 +255,7 @@ bool DoesLonePawnPromote(TChessboard& b)
 bool PassesGate(TWatch& w)
 {
     TChessboard& b = w.b;
-    const int n = WhiteFigures(b);
+    const int n = WhiteOfficers(b);
     if (n == 0)
         return b.m_nWhitePawns == 1 && DoesLonePawnPromote(b);
     if (n == 1)
@@ -339,7 +324,7 @@ void AnalyseImmobileBlackPiecesAtRoot(TChessboard& board, const BYTE* result, BY
     ctx->m_immobilityState.m_bWatchedFiguresPawnFlag = 0;
     TWatch w{board, *ctx, result, result != nullptr ? (count < 8 ? count : 8) : 0};
     const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(board);
-    const int n = WhiteFigures(board);
+    const int n = WhiteOfficers(board);
     const bool loneQueen = n == 1 && board.m_nWhiteQueens == 1;
     if (loneQueen && ctx->m_immobilityState.m_nFiguresNotImmobile == 1)
         WatchRooksBesideKing(w, flights);

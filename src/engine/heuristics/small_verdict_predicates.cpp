@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/move_list.h"
+#include "board/piece_history.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
@@ -20,11 +21,6 @@ namespace {
 
 // Black's last move and this many black moves before it are looked at.
 constexpr int kPromotionLookBack = 33;
-
-bool IsBlackPawnOn(const TChessboard* position, int square)
-{
-    return position != nullptr && IsBlackPawnByte(position->m_aBoard[square]);
-}
 
 bool HasMoveHistory(const TChessboard& board)
 {
@@ -52,7 +48,7 @@ bool IsPromotedBlackPieceWithinLimit(const TChessboard& board, int square)
     int s = square;
     if (board.m_LastMove.to == s) {
         s = board.m_LastMove.from;
-        if (IsBlackPawnOn(board.m_pParent, s))
+        if (board.m_pParent != nullptr && IsBlackPawnOn(*board.m_pParent, s))
             return true;
     }
     const TChessboard* current = &board;
@@ -63,7 +59,7 @@ bool IsPromotedBlackPieceWithinLimit(const TChessboard& board, int square)
             return false;
         if (g->m_LastMove.to == s) {
             s = g->m_LastMove.from;
-            if (IsBlackPawnOn(g->m_pParent, s))
+            if (g->m_pParent != nullptr && IsBlackPawnOn(*g->m_pParent, s))
                 return true;
         }
         current = g;

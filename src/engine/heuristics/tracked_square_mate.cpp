@@ -6,6 +6,7 @@
 #include "board/locked_positions.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
@@ -30,10 +31,6 @@ constexpr WORD kLeastChildBudget = 3;
 constexpr BYTE kNoSquare = 0xFF;
 // Positions between a descendant and its ancestor that the pass test puts back.
 constexpr int kMaxChainPositions = 8;
-
-bool IsSquare(BYTE s) { return (s & 0x80) == 0 && s < 64; }
-
-bool IsWhiteManLost(const TChessboard& b, int s) { return DoesBlackRecaptureOn(b, SquareFile(s), SquareRank(s)); }
 
 // The temporary register knows a mate for the position within its plies left.
 bool IsMateKnownToRegister(TChessboard& p)

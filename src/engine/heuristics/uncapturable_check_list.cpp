@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kFourthRank = 3;
 
-bool IsKingStep(const TChessboard& b, const TMove& m)
-{
-    return b.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1;
-}
-
 // The white pawn on `square` has just double-stepped to the 4th rank and a
 // black pawn beside it can take it en passant without exposing its king.
 bool CanBlackTakeDoubleStepEnPassant(TChessboard& s, int square)
@@ -35,26 +30,20 @@ bool CanBlackTakeDoubleStepEnPassant(TChessboard& s, int square)
     return false;
 }
 
-bool IsBlackKingNextTo(const TChessboard& s, int square)
-{
-    const int king = s.BlackKingSquare();
-    return king >= 0 && KingDistance(king, square) == 1;
-}
-
 // Black can take the checking man on `to` in the position after the check.
 bool CanBlackTakeChecker(TChessboard& s, int to)
 {
     const int file = SquareFile(to), rank = SquareRank(to);
     const int checker = s.m_chBlackKingChecker;
     if (checker == NO_CHECKER || checker == to) {
-        if (IsBlackKingNextTo(s, to) && !s.IsSquareAttackedByWhite(file, rank))
+        if (IsNextToBlackKing(s, to) && !s.IsSquareAttackedByWhite(file, rank))
             return true;
         BYTE taker = 0;
         if (s.FindUnpinnedBlackAttackerExceptKing(file, rank, &taker))
             return true;
         return CanBlackTakeDoubleStepEnPassant(s, to);
     }
-    if (!IsBlackKingNextTo(s, to))
+    if (!IsNextToBlackKing(s, to))
         return false;
     const int king = s.BlackKingSquare();
     s.m_aBoard[king] = PIECE_EMPTY;
@@ -70,7 +59,7 @@ BYTE ListWhiteUncapturableChecks(TChessboard& board, TMove* out)
     const BYTE count = board.GenerateWhiteCheckingMoves(checks);
     BYTE listed = 0;
     for (BYTE i = 0; i < count; ++i) {
-        if (IsKingStep(board, checks[i]) && FindDiscoveredWhiteChecker(board, checks[i]) < 0)
+        if (IsWhiteKingStep(board, checks[i]) && FindDiscoveredWhiteChecker(board, checks[i]) < 0)
             continue;
         TChessboard* s = PrepareChildSlot(board);
         TMove check = checks[i];

@@ -4,6 +4,7 @@
 #include "engine/heuristics/white_answer_predicates.h"
 
 #include "board/attacks.h"
+#include "board/check_info.h"
 #include "board/move_list.h"
 #include "board/sea_snake_records.h"
 #include "board/side_moves.h"
@@ -26,13 +27,6 @@
 namespace {
 
 constexpr WORD kSolverPlies = 9;
-
-const BYTE* DescriptorBytes(const TSeaSnakeDescriptor& descriptor)
-{
-    return reinterpret_cast<const BYTE*>(&descriptor);
-}
-
-bool IsBlackInCheck(const TChessboard& position) { return position.m_chBlackKingChecker != NO_CHECKER; }
 
 // A bishop, rook, queen or knight (the type bits 4 and above).
 bool IsPiece(BYTE man) { return PieceType(man) >= TYPE_BISHOP; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "board/attacks.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/heur_params.h"
@@ -16,8 +17,6 @@
 #include "engine/search/search_results.h"
 
 namespace {
-
-bool IsBlackPawn(BYTE piece) { return (piece & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN; }
 
 BYTE* BlackFigureCounter(TChessboard& board, BYTE piece)
 {
@@ -52,14 +51,14 @@ public:
         position.m_aBoard[square] = WHITE_KING;
         position.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(square));
         position.m_byWhiteKingRank = static_cast<BYTE>(SquareRank(square));
-        if (IsBlackPawn(m_content))
+        if (IsBlackPawnByte(m_content))
             --position.m_nBlackPawns;
     }
     ~TKingOnTestSquare()
     {
         TChessboard& p = m_position;
         p.m_aBoard[m_square] = m_content;
-        if (IsBlackPawn(m_content))
+        if (IsBlackPawnByte(m_content))
             ++p.m_nBlackPawns;
         if (m_home >= 0) {
             p.m_aBoard[m_home] = WHITE_KING;
@@ -94,7 +93,7 @@ int CollectPawnPushesAbove(const TChessboard& position, int file, int rank, std:
     for (int r = rank + 1; r <= 7; ++r) {
         const int from = MakeSquare(file, r);
         const int below = MakeSquare(file, r - 1);
-        if (!IsBlackPawn(position.m_aBoard[from]) || position.m_aBoard[below] != PIECE_EMPTY)
+        if (!IsBlackPawnByte(position.m_aBoard[from]) || position.m_aBoard[below] != PIECE_EMPTY)
             continue;
         TMove single;
         single.from = static_cast<BYTE>(from);
@@ -219,7 +218,7 @@ bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& position, int file, int rank)
 {
     const int square = MakeSquare(file, rank);
     const BYTE content = position.m_aBoard[square];
-    if (content != PIECE_EMPTY && !IsBlackPawn(content))
+    if (content != PIECE_EMPTY && !IsBlackPawnByte(content))
         throw std::logic_error(kIslandTestSquareError);
     const TKingOnTestSquare placed(position, square);
     if (position.IsSquareAttackedByBlack(file, rank))

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists_marked.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
@@ -32,18 +33,6 @@
 #include "engine/search/register_probing_mates.h"
 
 namespace {
-
-int WhiteOfficers(const TChessboard& b) { return b.m_nWhiteKnights + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteQueens; }
-
-int Material(BYTE q, BYTE r, BYTE bi, BYTE n, BYTE p) { return 9 * q + 5 * r + 3 * (bi + n) + p; }
-int WhiteMaterial(const TChessboard& b)
-{
-    return Material(b.m_nWhiteQueens, b.m_nWhiteRooks, b.m_nWhiteBishops, b.m_nWhiteKnights, b.m_nWhitePawns);
-}
-int BlackMaterial(const TChessboard& b)
-{
-    return Material(b.m_nBlackQueens, b.m_nBlackRooks, b.m_nBlackBishops, b.m_nBlackKnights, b.m_nBlackPawns);
-}
 
 // Some listed blocking figure can move: the king's route would meet it.
 bool CanAnyListedFigureMove(const TChessboard& b)

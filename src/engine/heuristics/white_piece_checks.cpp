@@ -31,11 +31,6 @@ enum class TCheckDemand {
     Listed,        // every candidate of the defence-search form, written out
 };
 
-bool IsKingStep(const TChessboard& b, const TMove& m)
-{
-    return b.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1;
-}
-
 } // namespace
 
 bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
@@ -92,7 +87,7 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand, TMove* li
         TMove move = candidates[i];
         if (square != kAnyWhiteMan && move.from != square)
             continue;
-        if (demand != TCheckDemand::Checking && IsKingStep(b, move) && !IsDiscoveringKingStep(b, move))
+        if (demand != TCheckDemand::Checking && IsWhiteKingStep(b, move) && !IsDiscoveringKingStep(b, move))
             continue;
         TChessboard* child = PrepareChildSlot(b);
         if (!MakeWhiteMove(*child, move))

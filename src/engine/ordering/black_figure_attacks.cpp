@@ -4,6 +4,7 @@
 
 #include "board/attack_lists.h"
 #include "board/capture_safety.h"
+#include "board/man_kinds.h"
 #include "board/square_geometry.h"
 
 namespace {
@@ -46,12 +47,6 @@ bool DoesBlackManAttackTarget(const TChessboard& board, int square, IsTarget&& i
         }
     }
     return false;
-}
-
-bool IsWhiteFigure(BYTE man)
-{
-    const BYTE type = PieceType(man);
-    return IsWhitePiece(man) && type != TYPE_KING && type != TYPE_PAWN && type != PIECE_EMPTY;
 }
 
 } // namespace
@@ -110,7 +105,7 @@ bool IsUsableSquare(const TChessboard& board, int file, int rank)
 
 bool DoesBlackPieceAttackWhiteFigure(const TChessboard& board, int square)
 {
-    return DoesBlackManAttackTarget(board, square, [&](int target) { return IsWhiteFigure(board.m_aBoard[target]); });
+    return DoesBlackManAttackTarget(board, square, [&](int target) { return IsWhiteOfficer(board.m_aBoard[target]); });
 }
 
 bool DoesBlackPieceAttackWhitePieceNearBlackKing(const TChessboard& board, int square)

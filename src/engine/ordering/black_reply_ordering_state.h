@@ -177,6 +177,10 @@ struct TOrderingCall {
     // --- values of the forcing-line steps and the tail pass ---
 };
 
+// Adds to the reply's coarse or fine ordering score (both wrap as int16).
+inline void AddCoarse(TOrderingCall& call, int delta) { call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta); }
+inline void AddFine(TOrderingCall& call, int delta) { call.fineScore = static_cast<std::int16_t>(call.fineScore + delta); }
+
 // How the preparation of a reply ended.
 enum class TReplyStep {
     Judge, // go on to the classification and write the key

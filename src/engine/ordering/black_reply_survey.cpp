@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
@@ -29,8 +31,6 @@ namespace {
 constexpr WORD kEnPriseListPlies = 34;
 constexpr WORD kShortHorizonPlies = 8;
 constexpr WORD kMidHorizonPlies = 14;
-
-bool Has(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
 
 // A move of the rank-2 pawn on s to t that White cannot answer by taking.
 bool IsSafePromotionMove(TChessboard& b, int s, int t)
@@ -97,17 +97,15 @@ bool QualifiesOnRankThree(TChessboard& b, int s)
     return b.m_aBoard[MakeSquare(f, 1)] == PIECE_EMPTY && b.m_aBoard[MakeSquare(f, 0)] == PIECE_EMPTY && QualifiesAfterAdvance(b, s, f);
 }
 
-bool IsBlackPawn(BYTE man) { return IsBlackPiece(man) && PieceType(man) == TYPE_PAWN; }
-
 BYTE FindPromotingPawn(TChessboard& b)
 {
     for (int s = 8; s < 16; ++s)
-        if (IsBlackPawn(b.m_aBoard[s]) && QualifiesOnRankTwo(b, s))
+        if (IsBlackPawnByte(b.m_aBoard[s]) && QualifiesOnRankTwo(b, s))
             return static_cast<BYTE>(s);
     if (b.m_chBlackKingChecker != NO_CHECKER)
         return FindUnstoppableBlackPawn(b);
     for (int s = 16; s < 24; ++s)
-        if (IsBlackPawn(b.m_aBoard[s]) && QualifiesOnRankThree(b, s))
+        if (IsBlackPawnByte(b.m_aBoard[s]) && QualifiesOnRankThree(b, s))
             return static_cast<BYTE>(s);
     return NO_SQUARE;
 }
@@ -155,8 +153,8 @@ void SurveyRacingPawns(const TChessboard& b, TOrderingCall& call)
     call.bRaceMarks = false;
     call.bFewWhiteFigures = call.whiteFigures == 1 ||
                             (b.m_nWhiteQueens == 0 && b.m_nWhiteRooks == 0 && call.whiteFigures == 2) ||
-                            (Has(b, SH_KEEPKINGONTHEEDGE) && call.blackFigures >= 1 && CountAdvancedBlackPawns(b, true) >= 3);
-    if (!Member::bReduced && !call.bShortHorizon && !Has(b, SH_FINDFORCEDMATE)) {
+                            (HasHeuristic(b, SH_KEEPKINGONTHEEDGE) && call.blackFigures >= 1 && CountAdvancedBlackPawns(b, true) >= 3);
+    if (!Member::bReduced && !call.bShortHorizon && !HasHeuristic(b, SH_FINDFORCEDMATE)) {
         if (!call.bMidHorizon && call.whiteFigures <= 2) {
             call.bRaceMarks = true;
             CollectRunningBlackPawns(b, call.raceWinningPawns, call.raceCaptureMarks, call.raceFlaggedPawns);
@@ -178,7 +176,7 @@ void SurveyCall(TChessboard& position, TOrderingCall& call)
 {
     TChessboard& b = position;
     TSearchContext* X = b.m_pSearchContext;
-    if (Has(b, SH_KEYWHITEFIGURE))
+    if (HasHeuristic(b, SH_KEYWHITEFIGURE))
         FindKeyFigurePinOnBlackKing(b, call.keyFigurePin);
     if (X->m_heuristicParams.m_sqKeyFigure < 64)
         X->m_heuristicParams.m_sqKeyFigurePinnedSquare = call.keyFigurePin[0];
@@ -188,7 +186,7 @@ void SurveyCall(TChessboard& position, TOrderingCall& call)
     call.bSecondCycle = false;
     if constexpr (!Member::bReduced) {
         SurveyHorizon(b, call);
-        if (!call.bMidHorizon && Has(b, SH_KEEPKINGWITHINEXTEDGE))
+        if (!call.bMidHorizon && HasHeuristic(b, SH_KEEPKINGWITHINEXTEDGE))
             call.centreSteps = CountBlackKingStepsToCentre(b);
         call.promotingPawn = call.bShortHorizon ? NO_SQUARE : FindPromotingPawn(b);
         call.bPromotingPawn = call.promotingPawn != NO_SQUARE;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/black_figure_attacks.h"
@@ -19,11 +20,6 @@ constexpr int kImmobileCapacity = 16;
 int ListedCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, kListCapacity); }
 
 bool IsMobile(const TChessboard& board, int square) { return CountBlackManFreeRuns(board, square) >= 2; }
-
-bool IsKnightJump(int a, int b)
-{
-    return std::abs(SquareFile(a) - SquareFile(b)) * std::abs(SquareRank(a) - SquareRank(b)) == 2;
-}
 
 // A man has moved onto the square since the root: the last move of the
 // position or of an ancestor below the root went there.

@@ -1,6 +1,7 @@
 #include "engine/ordering/check_capture_predicates.h"
 
 #include "board/attack_lists.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/movegen_steps.h"
 #include "board/position_restore.h"
@@ -13,12 +14,6 @@
 #include "engine/search/search_context.h"
 
 namespace {
-
-bool IsWhiteFigure(BYTE man)
-{
-    const BYTE type = PieceType(man);
-    return IsWhitePiece(man) && type != TYPE_KING && type != TYPE_PAWN;
-}
 
 // The white man on `from` may go to `to` as far as pins are concerned: it is
 // not on a line with its king, or not pinned, or the move keeps it on the line.
@@ -53,7 +48,7 @@ bool IsSafeQueenCheckSquare(const TChessboard& b, int from, int q)
     return KingDistance(b.BlackKingSquare(), q) > 1 || b.FindWhiteAttackerMarkPinned(SquareFile(q), SquareRank(q), &entry);
 }
 
-int FindWhiteQueen(const TChessboard& b)
+int ValidatedWhiteQueenSquare(const TChessboard& b)
 {
     if (b.m_bPieceSquaresValid && b.m_byWhiteQueenSquare < 64 && b.m_aBoard[b.m_byWhiteQueenSquare] == WHITE_QUEEN)
         return b.m_byWhiteQueenSquare;
@@ -92,7 +87,7 @@ WORD CountLooseWhiteFiguresNextToBlackKing(const TChessboard& position)
     int adjacent = 0;
     for (const auto& step : movegen::kKingSteps) {
         const int f = SquareFile(king) + step[0], r = SquareRank(king) + step[1];
-        if (OnBoard(f, r) && IsWhiteFigure(position.m_aBoard[MakeSquare(f, r)]))
+        if (OnBoard(f, r) && IsWhiteOfficer(position.m_aBoard[MakeSquare(f, r)]))
             figures[adjacent++] = MakeSquare(f, r);
     }
     if (adjacent < 2)
@@ -199,7 +194,7 @@ bool TestWhiteQueenReachToSquare(TChessboard& position, int file, int rank)
 {
     if (position.m_nWhiteQueens != 1)
         return false;
-    const int queen = FindWhiteQueen(position);
+    const int queen = ValidatedWhiteQueenSquare(position);
     const int king = position.BlackKingSquare();
     const int s = MakeSquare(file, rank);
     if (queen < 0 || king < 0)

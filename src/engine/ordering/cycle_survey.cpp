@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/attack_lists.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -102,17 +103,12 @@ bool HasSafeWhitePromotion(TChessboard& b)
     return false;
 }
 
-int Material(int pawns, int knights, int bishops, int rooks, int queens)
-{
-    return pawns + 3 * knights + 3 * bishops + 5 * rooks + 9 * queens;
-}
-
 bool HasMaterialBalance(const TChessboard& b)
 {
     if (HasStatus(b, kStatusWhiteMaterialClass))
         return true;
-    const int black = Material(b.m_nBlackPawns, b.m_nBlackKnights, b.m_nBlackBishops, b.m_nBlackRooks, b.m_nBlackQueens);
-    const int white = Material(b.m_nWhitePawns, b.m_nWhiteKnights, b.m_nWhiteBishops, b.m_nWhiteRooks, b.m_nWhiteQueens);
+    const int black = BlackMaterial(b);
+    const int white = WhiteMaterial(b);
     return black >= 2 * white - 2;
 }
 

@@ -6,27 +6,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 
 namespace {
 
-int ManhattanDistance(int fileA, int rankA, int fileB, int rankB)
-{
-    return std::abs(fileA - fileB) + std::abs(rankA - rankB);
-}
-
-// A knight on the first square attacks the second.
-bool IsKnightJump(int fileA, int rankA, int fileB, int rankB)
-{
-    return std::abs((fileA - fileB) * (rankA - rankB)) == 2;
-}
-
 // No knight jump from a square at an odd or a long Manhattan distance from
 // the white king can land on a checking square.
 bool CanKnightJumpToCheck(const TChessboard& b, int file, int rank)
 {
-    const int d = ManhattanDistance(file, rank, b.m_byWhiteKingFile, b.m_byWhiteKingRank);
+    const int d = ManhattanDistance(MakeSquare(file, rank), MakeSquare(b.m_byWhiteKingFile, b.m_byWhiteKingRank));
     return d % 2 == 0 && d <= 6;
 }
 
@@ -140,7 +130,7 @@ BYTE GenerateBlackKnightChecks(const TChessboard& board, int file, int rank, TMo
     BYTE count = 0;
     for (const auto& jump : kKnightJumpSteps) {
         const int f = file + jump[0], r = rank + jump[1];
-        if (!OnBoard(f, r) || IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) || !IsKnightJump(f, r, kf, kr))
+        if (!OnBoard(f, r) || IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) || !IsKnightJump(MakeSquare(f, r), MakeSquare(kf, kr)))
             continue;
         out[count].from = static_cast<BYTE>(MakeSquare(file, rank));
         out[count].to = static_cast<BYTE>(MakeSquare(f, r));
@@ -156,7 +146,7 @@ BYTE GenerateBlackKnightChecks(const TChessboard& board, int file, int rank, TMo
 bool IsSquareHitBySafeBlackKnight(const TChessboard& board, int square)
 {
     const int sf = SquareFile(square), sr = SquareRank(square);
-    const int d = ManhattanDistance(sf, sr, board.m_byWhiteKingFile, board.m_byWhiteKingRank);
+    const int d = ManhattanDistance(square, MakeSquare(board.m_byWhiteKingFile, board.m_byWhiteKingRank));
     if (d % 2 == 0 || d > 9 || (board.m_aBoard[square] & TYPE_KNIGHT) != 0)
         return false;
     TMove checks[8];
@@ -164,7 +154,7 @@ bool IsSquareHitBySafeBlackKnight(const TChessboard& board, int square)
         if (board.m_aBoard[s] != BLACK_KNIGHT)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
-        if (IsKnightJump(f, r, sf, sr) && !board.IsSquareAttackedByWhite(f, r) &&
+        if (IsKnightJump(s, square) && !board.IsSquareAttackedByWhite(f, r) &&
             GenerateBlackKnightChecks(board, f, r, checks) != 0)
             return true;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/reach_sets.h"
 #include "board/square_geometry.h"
 
@@ -50,11 +51,6 @@ int PromotionSquareBy(const TChessboard& board, int square)
 }
 
 bool IsSameOrOnLineOf(int a, int b) { return a == b || AreAligned(a, b); }
-
-bool IsAttackedByBlack(const TChessboard& board, int square)
-{
-    return board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "board/attack_lists_marked.h"
 #include "board/attacks.h"
 #include "board/capture_safety.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/pawn_races.h"
 #include "board/position_flags.h"
@@ -14,11 +15,6 @@
 #include "engine/heuristics/predicates/material_activity_checks.h"
 
 namespace {
-
-int WhiteFigures(const TChessboard& b)
-{
-    return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
-}
 
 int DistanceTo(int square, int king) { return king < 0 ? 8 : KingDistance(square, king); }
 
@@ -63,7 +59,7 @@ bool MayPawnTakeOn(const TChessboard& b, int pawn, int target)
 BYTE JudgeAttackedPawn(const TChessboard& b, int file, int rank, int attacks, BYTE attacker)
 {
     const int p = MakeSquare(file, rank);
-    if (!IsBlackPawnByte(b.m_aBoard[p]) || WhiteFigures(b) != 1)
+    if (!IsBlackPawnByte(b.m_aBoard[p]) || WhiteOfficers(b) != 1)
         return kPawnRaceLost;
     if (b.m_nBlackPawns != 0 && rank < 6)
         for (const int side : {file - 1, file + 1})
@@ -174,7 +170,7 @@ BYTE WalkPawnPath(const TChessboard& b, int file, int rank, BYTE result)
 
 bool HasFewWhiteFigures(const TChessboard& position)
 {
-    const int figures = WhiteFigures(position);
+    const int figures = WhiteOfficers(position);
     return figures == 1 || (figures == 2 && position.m_nWhiteQueens + position.m_nWhiteRooks == 0);
 }
 

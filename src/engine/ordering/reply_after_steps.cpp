@@ -22,8 +22,6 @@ constexpr WORD kEnPriseRatingPlies = 34;
 constexpr WORD kLongPromotionReliefPlies = 19;
 constexpr int kWonLinePiecesEnd = 5;
 
-bool Has(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
-
 // The reply took White's leading pawn: much earlier when it was the last one,
 // earlier when it stood on the seventh rank, unless the man came back from
 // the stop square onto a square White attacks.
@@ -99,9 +97,9 @@ void ScoreWhitePromotionStopped(const TChessboard& position, TOrderingCall& call
         coarse += 2;
     if (position.m_shPliesLeft >= kLongPromotionReliefPlies)
         call.fineScore -= 2;
-    if (Has(position, SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE))
+    if (HasHeuristic(position, SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE))
         coarse += call.whiteFigures <= 2 ? 3 : 1;
-    if (Has(position, SH_SAVEQUEENROOK))
+    if (HasHeuristic(position, SH_SAVEQUEENROOK))
         coarse += 7;
     coarse += 1;
     if (call.replyPosition->m_nWhiteQueens == 0)
@@ -112,7 +110,7 @@ void ScoreWhitePromotionStopped(const TChessboard& position, TOrderingCall& call
 // A reply that empties a square next to the king one ring further in.
 bool IsKingEdgeStepDue(const TChessboard& position)
 {
-    return Has(position, SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
+    return HasHeuristic(position, SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
 }
 
 void ScoreKingEdgeStep(const TChessboard& position, TOrderingCall& call)
@@ -122,7 +120,7 @@ void ScoreKingEdgeStep(const TChessboard& position, TOrderingCall& call)
         return;
     const int ring = KingEdgeDistance(SquareFile(from), SquareRank(from));
     const int edge = BlackKingEdgeDistance(position);
-    if (Has(position, SH_KEEPKINGONTHEEDGE) ? edge == 0 && ring == 1 : edge == 1 && ring == 2)
+    if (HasHeuristic(position, SH_KEEPKINGONTHEEDGE) ? edge == 0 && ring == 1 : edge == 1 && ring == 2)
         call.coarseScore -= 1;
 }
 

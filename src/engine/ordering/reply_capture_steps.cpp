@@ -2,6 +2,7 @@
 // the saved piece, the lost heavy piece, pawn captures, the black king's room,
 // men coming next to the black king and promotions.
 #include "board/black_checking_moves.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/reach_sets.h"
 #include "board/special_heuristics.h"
@@ -36,10 +37,6 @@ constexpr WORD kCheckingPromotionPlies = 13;
 constexpr BYTE kCrampedWhiteKingRoom = 2;
 constexpr WORD kCheckingPromotionDepth = 2;
 constexpr int kRepetitionResult = 3;
-
-bool Has(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
-
-int WhiteHeavyPieces(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks; }
 
 // White is left with no pawn and at most one bishop or knight.
 bool HasWhiteAtMostOneMinor(const TChessboard& b)
@@ -77,7 +74,7 @@ bool AreSavedFiguresJudged(const TChessboard& position, const TOrderingCall& cal
 {
     if (call.bShortHorizon)
         return false;
-    if (!Has(position, SH_FINDFORCEDMATE))
+    if (!HasHeuristic(position, SH_FINDFORCEDMATE))
         return true;
     const TSearchContext& X = *position.m_pSearchContext;
     return X.m_forcedMateState.m_bFFMPreliminary == 0 && X.m_forcedMateState.m_bFFMCustom == 0 &&
@@ -96,7 +93,7 @@ void ScoreSavedPiece(const TChessboard& position, TOrderingCall& call)
     if (!IsBlackPiece(man) || PieceType(man) < TYPE_BISHOP)
         return;
     const TSearchContext& X = *position.m_pSearchContext;
-    if (Has(position, SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nFFMLevel < kFirstLevelOfSavedFigures &&
+    if (HasHeuristic(position, SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nFFMLevel < kFirstLevelOfSavedFigures &&
         (X.m_forcedMateState.m_bFFMKingZoneCaptures == 0 || KingDistance(t, position.BlackKingSquare()) > kSavedFigureReach))
         return;
     call.coarseScore -= ReplyManClassWithPromotingFlag(position, man, call.bPromotingPawn);
@@ -127,7 +124,7 @@ void ScoreLostHeavyPiece(TChessboard& position, TOrderingCall& call)
 {
     if (call.capturedClass < 3)
         return;
-    const bool bForcedMate = Has(position, SH_FINDFORCEDMATE);
+    const bool bForcedMate = HasHeuristic(position, SH_FINDFORCEDMATE);
     if (bForcedMate && !ScoreHeavyPieceUnderForcedMate(position, call))
         return;
     if (WhiteHeavyPieces(position) == 1) {
@@ -146,7 +143,7 @@ enum class TPromotionState { Untested, Held, None };
 // again unless White has a held promotion.
 TPromotionState ScoreMaterialAfterCapture(TChessboard& position, TOrderingCall& call)
 {
-    const bool bMaterialRule = Has(position, SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE) &&
+    const bool bMaterialRule = HasHeuristic(position, SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE) &&
                                call.blackFigures >= 4 &&
                                GetBlackMaterialValue(position) > GetWhiteMaterialValue(position);
     if (!HasStatus(position, kStatusWhiteMaterialClass) && !bMaterialRule)
@@ -160,7 +157,7 @@ TPromotionState ScoreMaterialAfterCapture(TChessboard& position, TOrderingCall& 
 // A capture next to the surrounded black king against few white figures.
 void ScoreCaptureNearSurroundedKing(TChessboard& position, TOrderingCall& call, TPromotionState state)
 {
-    if (!Has(position, SH_ASSERTBLACKKINGSURROUNDED) || call.whiteFigures > 3 ||
+    if (!HasHeuristic(position, SH_ASSERTBLACKKINGSURROUNDED) || call.whiteFigures > 3 ||
         KingDistance(call.reply.to, position.BlackKingSquare()) > kSurroundReach)
         return;
     if (state == TPromotionState::Held ||
@@ -255,18 +252,18 @@ void RewardPromotion(const TChessboard& position, TOrderingCall& call, TAttackMa
             call.coarseScore -= 2;
         if (position.m_shPliesLeft >= kLatePromotionPlies)
             call.fineScore -= 2;
-        if (Has(position, SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE) && bUnattacked) {
+        if (HasHeuristic(position, SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE) && bUnattacked) {
             call.coarseScore -= 1;
             if (call.whiteFigures <= 2)
                 call.coarseScore -= 2;
         }
-        if (Has(position, SH_SAVEQUEENROOK))
+        if (HasHeuristic(position, SH_SAVEQUEENROOK))
             call.coarseScore -= 7;
         return;
     }
     const bool bPromotingPawn = !Member::bReduced && call.bPromotingPawn;
     call.coarseScore -= ReplyManClassWithPromotingFlag(position, static_cast<BYTE>(COLOR_BLACK | promoted), bPromotingPawn);
-    if (Has(position, SH_DONTLETPROMOTEDFIGUREMOVE) && bUnattacked)
+    if (HasHeuristic(position, SH_DONTLETPROMOTEDFIGUREMOVE) && bUnattacked)
         call.fineScore -= 2;
 }
 

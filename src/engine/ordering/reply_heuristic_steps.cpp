@@ -33,11 +33,6 @@ constexpr int kPawnDoubleStep = 7;
 constexpr int kPawnStep = 5;
 constexpr int kShelterOnLine = 3;
 
-bool Has(const TChessboard& position, DWORD heuristics)
-{
-    return (position.m_dwSpecialHeuristics & heuristics) == heuristics;
-}
-
 // Replies that attack white men or widen the black king's room come forward,
 // and so do captures close to the black king.
 void RunSurroundedKingStep(TChessboard& position, TOrderingCall& call, bool bFlightCountSurveyed)
@@ -141,7 +136,7 @@ void RunKingCentreStep(const TChessboard& position, TOrderingCall& call)
 bool IsKingCentreStepDue(const TChessboard& position, const TOrderingCall& call)
 {
     const TChessboard& reply = *call.replyPosition;
-    return Has(position, SH_KEEPKINGWITHINEXTEDGE) && !call.bMidHorizon && reply.m_nWhiteRooks == 0 &&
+    return HasAllHeuristics(position, SH_KEEPKINGWITHINEXTEDGE) && !call.bMidHorizon && reply.m_nWhiteRooks == 0 &&
            reply.m_nWhiteQueens == 0 && !HasMark(position, kMarkWrongBishop);
 }
 
@@ -194,15 +189,15 @@ TSectionFlow RunHeuristicSteps(TChessboard& position, TOrderingCall& call, TMove
         if (EnterFigureUnblockingStep(position, call, upkeep))
             RunFigureUnblockingStep(position, call, upkeep);
     }
-    if (Has(position, kSurroundedKing))
+    if (HasAllHeuristics(position, kSurroundedKing))
         RunSurroundedKingStep(position, call, !Member::bReduced && !call.bShortHorizon);
-    if (Has(position, SH_SEASNAKE) && position.m_pSearchContext != nullptr)
+    if (HasAllHeuristics(position, SH_SEASNAKE) && position.m_pSearchContext != nullptr)
         RunSeaSnakeStep(position, call);
     if constexpr (!Member::bReduced) {
         if (IsKingCentreStepDue(position, call))
             RunKingCentreStep(position, call);
     }
-    if (Has(position, SH_SWEEPINGWHITEROOK))
+    if (HasAllHeuristics(position, SH_SWEEPINGWHITEROOK))
         RunSweepingRookStep(position, call);
     return TSectionFlow::Next;
 }

@@ -7,6 +7,7 @@
 #include "engine/forcedmate/forcing_primitives.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/white_piece_checks.h"
+#include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/check_capture_predicates.h"
 #include "engine/ordering/pawn_race_predicates.h"
 #include "engine/ordering/reply_king_steps.h"
@@ -17,9 +18,6 @@ namespace ordering {
 namespace {
 
 constexpr WORD kTwoLooseFigures = 0x202;
-
-void AddFine(TOrderingCall& call, int delta) { call.fineScore = static_cast<std::int16_t>(call.fineScore + delta); }
-void AddCoarse(TOrderingCall& call, int delta) { call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta); }
 
 // The weight of a racing black pawn by its rank index: the nearer to
 // promotion, the more the escort counts.

@@ -3,9 +3,11 @@
 // figures it leaves hanging behind.
 #include "board/attack_lists.h"
 #include "board/attacks.h"
+#include "board/material_counts.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/pawn_races.h"
+#include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/pawn_race_predicates.h"
 #include "engine/ordering/reply_king_steps.h"
 #include "engine/ordering/reply_sections.h"
@@ -16,9 +18,6 @@ namespace {
 constexpr BYTE kPinnedMark = 64;
 constexpr BYTE kXRayMark = 128;
 constexpr BYTE kExaminePromotions = 1;
-
-void AddFine(TOrderingCall& call, int delta) { call.fineScore = static_cast<std::int16_t>(call.fineScore + delta); }
-void AddCoarse(TOrderingCall& call, int delta) { call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta); }
 
 bool IsScanSkipped(const TChessboard& position, const TOrderingCall& call)
 {
@@ -100,7 +99,7 @@ void RateNewRunner(TOrderingCall& call, int s)
     const TChessboard& reply = *call.replyPosition;
     if (reply.m_nWhiteQueens + reply.m_nWhiteRooks == 0)
         AddFine(call, -4);
-    else if (WhiteFigureCount(reply) == 1 || HoldsEdgeWithLowBlackPawns(reply))
+    else if (WhiteOfficers(reply) == 1 || HoldsEdgeWithLowBlackPawns(reply))
         AddFine(call, HasRaceWinnerBelow(call, SquareRank(s)) ? -1 : -4);
     else
         AddFine(call, -1);

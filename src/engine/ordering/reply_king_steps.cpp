@@ -3,11 +3,13 @@
 // checks and sound checks (the other files of the group).
 #include "engine/ordering/reply_king_steps.h"
 
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/ordering/black_king_paths.h"
+#include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/pawn_race_predicates.h"
 #include "engine/ordering/reply_sections.h"
 
@@ -15,8 +17,6 @@ namespace ordering {
 namespace {
 
 constexpr int kEdgeOfLine[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-
-bool Has(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
 
 int MinEdge(int file, int rank) { return kEdgeOfLine[file] < kEdgeOfLine[rank] ? kEdgeOfLine[file] : kEdgeOfLine[rank]; }
 
@@ -58,17 +58,9 @@ int LonePawnDistance(int s, int t)
     return 2 * (df > dr ? df : dr) + (df < dr ? df : dr);
 }
 
-void AddFine(TOrderingCall& call, int delta) { call.fineScore = static_cast<std::int16_t>(call.fineScore + delta); }
-void AddCoarse(TOrderingCall& call, int delta) { call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta); }
-
 } // namespace
 
-int WhiteFigureCount(const TChessboard& b)
-{
-    return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
-}
-
-bool HasAtMostFewWhiteFigures(const TChessboard& b) { return WhiteFigureCount(b) <= 1 || HasFewWhiteFigures(b); }
+bool HasAtMostFewWhiteFigures(const TChessboard& b) { return WhiteOfficers(b) <= 1 || HasFewWhiteFigures(b); }
 
 void RateMarkedRookPawn(const TChessboard& position, TOrderingCall& call)
 {
@@ -82,10 +74,10 @@ void RateMarkedRookPawn(const TChessboard& position, TOrderingCall& call)
 void RateEdgeHeuristics(const TChessboard& position, TOrderingCall& call)
 {
     const int oldEdge = kEdgeOfLine[call.fromFile] + kEdgeOfLine[call.fromRank];
-    if (Has(position, SH_KEEPKINGONTHEEDGE)) {
+    if (HasHeuristic(position, SH_KEEPKINGONTHEEDGE)) {
         if (BlackKingEdgeDistance(*call.replyPosition) != 0)
             AddFine(call, -(oldEdge + 4));
-    } else if (Has(position, SH_KEEPKINGWITHINEXTEDGE)) {
+    } else if (HasHeuristic(position, SH_KEEPKINGWITHINEXTEDGE)) {
         if (MinEdge(call.fromFile, call.fromRank) < MinEdge(call.toFile, call.toRank))
             AddFine(call, -(oldEdge + 2));
     }
@@ -93,7 +85,7 @@ void RateEdgeHeuristics(const TChessboard& position, TOrderingCall& call)
 
 void RateFlightSquares(const TChessboard& position, TOrderingCall& call)
 {
-    if (!Has(position, SH_ASSERTBLACKKINGSURROUNDED) || call.bShortHorizon)
+    if (!HasHeuristic(position, SH_ASSERTBLACKKINGSURROUNDED) || call.bShortHorizon)
         return;
     const TChessboard& reply = *call.replyPosition;
     const int n = CountBlackKingFlightSquaresLifted(reply);
@@ -130,14 +122,14 @@ void RateEdgeStep(const TChessboard& position, TOrderingCall& call, bool bFlight
         s = 0;
     } else {
         if (call.bRacingPawns) {
-            const int b = KingsDistance(reply) >= 4 || WhiteFigureCount(reply) <= 1 ? 1 : 2;
+            const int b = KingsDistance(reply) >= 4 || WhiteOfficers(reply) <= 1 ? 1 : 2;
             if (CountBlackKingFlightSquaresLifted(reply) > b)
                 return;
         }
         s = HasStatus(position, kStatusChosenByMaterial) ? ChosenByMaterialEdgeStep(position, call)
                                                          : EdgeScore(position, reply) - call.edgeStepBase;
     }
-    if (Has(position, SH_ASSERTBLACKKINGSURROUNDED) && s >= 0 && !IsEdgeSquare(call.reply.to))
+    if (HasHeuristic(position, SH_ASSERTBLACKKINGSURROUNDED) && s >= 0 && !IsEdgeSquare(call.reply.to))
         return;
     AddFine(call, s);
     call.addedEdgeStep = static_cast<signed char>(s);

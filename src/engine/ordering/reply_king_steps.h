@@ -38,7 +38,6 @@ void RateSafeChecks(const TChessboard& position, TOrderingCall& call);
 void RateSoundChecks(const TChessboard& position, TOrderingCall& call);
 
 // Small terms the king steps share.
-int WhiteFigureCount(const TChessboard& b);
 // HasFewWhiteFigures (pawn_race_predicates.h), or White has no figure.
 bool HasAtMostFewWhiteFigures(const TChessboard& b);
 

@@ -8,6 +8,7 @@
 // members.
 #pragma once
 
+#include "board/position_flags.h"
 #include "engine/ordering/black_reply_ordering_state.h"
 
 namespace ordering {
@@ -21,7 +22,6 @@ inline void AddCoarseScore(TOrderingCall& call, int delta)
 {
     call.coarseScore = static_cast<std::int16_t>(call.coarseScore + delta);
 }
-inline bool HasHeuristic(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
 
 // The race-winning pawns judged again in the reply position: a reply that
 // makes one safe from capture is tried early, one that exposes it late, and a

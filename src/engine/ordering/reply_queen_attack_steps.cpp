@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/reach_sets.h"
 #include "board/square_geometry.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::int16_t kTrappedQueenFall = 7;
 constexpr int kFewWhiteFigures = 2;
-
-int WhiteFigures(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
 
 // One queen attack: a step of the coarse score when White has no pawn to
 // promote soon, else a smaller step of the fine score.
@@ -47,7 +46,7 @@ void FallIfCheck(const TChessboard& reply, TOrderingCall& call, int n)
     if (reply.m_chWhiteKingChecker == NO_CHECKER)
         return;
     call.coarseScore = static_cast<std::int16_t>(call.coarseScore - n);
-    if (WhiteFigures(reply) <= kFewWhiteFigures)
+    if (WhiteOfficers(reply) <= kFewWhiteFigures)
         call.coarseScore -= 1;
 }
 

@@ -4,6 +4,7 @@
 // its key; each moves the reply forward or back through its two scores.
 #include "board/attack_lists.h"
 #include "board/capture_safety.h"
+#include "board/man_kinds.h"
 #include "board/material_patterns.h"
 #include "board/piece_history.h"
 #include "board/position_flags.h"
@@ -27,14 +28,6 @@ namespace {
 
 constexpr int kCapturablePliesLeft = 20;
 constexpr std::int16_t kSecondCycleCheckBonus = 15;
-
-bool HasHeuristic(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
-
-bool IsFigure(BYTE man)
-{
-    const BYTE type = PieceType(man);
-    return type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN || type == TYPE_KNIGHT;
-}
 
 // White takes the black pawn on S en passant: it has just made its double
 // step onto S and a white pawn beside it can take it without exposing its king.
@@ -139,7 +132,7 @@ void ScorePromotingPawn(const TChessboard& position, TOrderingCall& call)
 // other replies of the same man in this cycle.
 void ScoreEscapeFromCapture(const TChessboard& position, TOrderingCall& call)
 {
-    if (!IsFigure(call.movingMan))
+    if (!IsOfficer(call.movingMan))
         return;
     if (call.reply.from != call.enPriseMemoSquare) {
         call.bOriginEnPrise = IsManEnPrise(position, call.reply.from, call.movingMan);

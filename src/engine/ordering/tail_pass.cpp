@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/man_kinds.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/ordering/black_king_paths.h"
@@ -35,8 +36,6 @@ constexpr DWORD kNoSecondSearchHeuristics =
     SH_SWEEPINGWHITEROOK | SH_ONECOLORPLAYPOSSIBLE | SH_ZUGZWANGTRIANGLES | SH_USEBLOCKBLACKPAWNSLEVEL | SH_SEASNAKE;
 static_assert(kNoSecondSearchHeuristics == 0x802001a);
 
-bool Has(const TChessboard& b, DWORD bit) { return (b.m_dwSpecialHeuristics & bit) != 0; }
-
 int Figures(const TChessboard& b)
 {
     return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights + b.m_nBlackQueens +
@@ -47,7 +46,7 @@ int Figures(const TChessboard& b)
 bool IsOneColourRestricted(const TChessboard& b)
 {
     const BYTE mode = OneColourMode(b);
-    return Has(b, SH_ONECOLORPLAYPOSSIBLE) && mode != 0 && mode != 3;
+    return HasHeuristic(b, SH_ONECOLORPLAYPOSSIBLE) && mode != 0 && mode != 3;
 }
 
 bool IsPromotion(const TMove& move) { return move.Promotion() != 0; }
@@ -58,15 +57,13 @@ BYTE CapturedMan(const TChessboard& after, const TChessboard& before)
     return after.m_LastMove.IsNull() ? BYTE{PIECE_EMPTY} : before.m_aBoard[after.m_LastMove.to];
 }
 
-bool IsFigure(BYTE man) { return PieceType(man) >= TYPE_BISHOP; }
-
 // A promotion or the capture of a figure led to the position or to one of
 // its last ancestors (nine positions walked at most).
 bool HasRecentPromotionOrFigureCapture(const TChessboard& position)
 {
     const TChessboard* p = &position;
     for (int i = 0; i < kAncestorsWalked && p->m_pParent != nullptr; ++i, p = p->m_pParent)
-        if (IsPromotion(p->m_LastMove) || IsFigure(CapturedMan(*p, *p->m_pParent)))
+        if (IsPromotion(p->m_LastMove) || IsOfficer(CapturedMan(*p, *p->m_pParent)))
             return true;
     return false;
 }
@@ -227,7 +224,7 @@ bool MayTryFirstSearches(const TChessboard& position)
     // STAND-IN: no tries under SH_SEASNAKE while the increasing-depth search
     // runs the depth-limited verification search, whose white nodes do not
     // take the Sea snake candidates and so call the pendulum lines doubtful.
-    if (Has(position, SH_SEASNAKE))
+    if (HasHeuristic(position, SH_SEASNAKE))
         return false;
     return position.m_shPliesAtStart > kFirstTriesMinStart && position.m_shPliesLeft > kFirstTriesMinPlies &&
            X->m_quickerMateState.m_nQuickerMateNesting == 0 && X->m_nDeepeningNesting == 0 && !IsOneColourRestricted(position);
@@ -239,14 +236,14 @@ bool MaySearchSecondTime(const TChessboard& position)
     if (position.m_shPliesLeft <= kSecondSearchMinPlies || X->m_preEvaluationState.m_bInnerSolve != 0 ||
         (position.m_dwSpecialHeuristics & kNoSecondSearchHeuristics) != 0)
         return false;
-    return !(Has(position, SH_FINDFORCEDMATE) && X->m_forcedMateState.m_bFFMPreliminary == 0 && X->m_forcedMateState.m_nVerifyHeuristicsSource <= 0 &&
+    return !(HasHeuristic(position, SH_FINDFORCEDMATE) && X->m_forcedMateState.m_bFFMPreliminary == 0 && X->m_forcedMateState.m_nVerifyHeuristicsSource <= 0 &&
              X->m_forcedMateState.m_bFFMCustom == 0);
 }
 
 bool IsSurroundedKingMaterial(const TChessboard& b)
 {
     return b.m_nWhiteQueens == 0 && b.m_nWhiteRooks == 0 && b.m_nWhiteKnights + b.m_nWhiteBishops <= 2 &&
-           Has(b, SH_ASSERTBLACKKINGSURROUNDED);
+           HasHeuristic(b, SH_ASSERTBLACKKINGSURROUNDED);
 }
 
 // Black's move into `after` (judged in `before`) took a figure; with the
@@ -258,7 +255,7 @@ bool IsForcingCapture(const TChessboard& after, const TChessboard& before, bool 
     if (taken == PIECE_EMPTY)
         return false;
     if (!bSurround)
-        return IsFigure(taken);
+        return IsOfficer(taken);
     if (PieceType(taken) != TYPE_PAWN)
         return true;
     const int t = after.m_LastMove.to;
@@ -309,11 +306,11 @@ bool DeservesSecondSearch(const TChessboard& position, const TChessboard& reply)
 {
     const TMove& m = reply.m_LastMove;
     const BYTE mover = position.m_aBoard[m.from];
-    if (IsFigure(position.m_aBoard[m.to]) || IsPromotion(m) || IsLastMoveToBlockingFigureSquare(reply))
+    if (IsOfficer(position.m_aBoard[m.to]) || IsPromotion(m) || IsLastMoveToBlockingFigureSquare(reply))
         return true;
     if (mover == BLACK_PAWN && DoesPawnWinRace(reply, m.to))
         return true;
-    return mover == BLACK_KING && Has(position, SH_ASSERTBLACKKINGSURROUNDED) &&
+    return mover == BLACK_KING && HasHeuristic(position, SH_ASSERTBLACKKINGSURROUNDED) &&
            CanBlackKingWalkUnattacked(reply, 2, SquareFile(m.to), SquareRank(m.to));
 }
 
@@ -343,7 +340,7 @@ int RunTailPass(TChessboard& position, TOrderingCall& call, int kept, TMove* mov
     if (!MaySearchSecondTime(position))
         return kept;
     const bool bForced = IsEveryReplyForced(position, IsSurroundedKingMaterial(position));
-    if (position.m_shPliesLeft < kLongLastDepthPlies || Has(position, SH_FINDFORCEDMATE))
+    if (position.m_shPliesLeft < kLongLastDepthPlies || HasHeuristic(position, SH_FINDFORCEDMATE))
         call.tailPassLastDepth = kShortLastDepth;
     const WORD last = call.tailPassLastDepth;
     const WORD first = static_cast<WORD>(X->m_wLastDeepeningBound + 2);

@@ -29,12 +29,10 @@ bool AnyWhiteKingSafeStep(const TChessboard& b, Visit&& visit)
     return false;
 }
 
-bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
-
 // A man on an edge square can be pinned to a king only along that edge.
 bool MayBePinnedFromEdge(int af, int ar, int kf, int kr)
 {
-    if (!IsOnEdge(kf, kr))
+    if (!IsEdgeSquare(MakeSquare(kf, kr)))
         return false;
     return (af == kf && (af == 0 || af == 7)) || (ar == kr && (ar == 0 || ar == 7));
 }
@@ -76,7 +74,7 @@ bool CanWhiteTakeOrBlockChecker(const TChessboard& board)
         const int df = af - kf, dr = ar - kr;
         if (df != 0 && dr != 0 && std::abs(df) != std::abs(dr))
             return true;
-        if (IsOnEdge(af, ar) && !MayBePinnedFromEdge(af, ar, kf, kr))
+        if (IsEdgeSquare(MakeSquare(af, ar)) && !MayBePinnedFromEdge(af, ar, kf, kr))
             return true;
         if ((af - cf) * dr == (ar - cr) * df)
             return true;
@@ -98,7 +96,7 @@ bool CanWhiteTakeOrBlockChecker(const TChessboard& board)
             const int df = pf - kf;
             if (df < -1 || df > 1)
                 return true;
-            if ((pf == 0 || pf == 7) && (!IsOnEdge(kf, kr) || pf != kf))
+            if ((pf == 0 || pf == 7) && (!IsEdgeSquare(MakeSquare(kf, kr)) || pf != kf))
                 return true;
             if (!board.IsPinnedToWhiteKing(pf, 4))
                 return true;

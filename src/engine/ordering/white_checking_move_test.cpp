@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/movers_to_square.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/ordering_captures.h"
@@ -17,13 +18,6 @@ constexpr int kPromotionRank = 7;
 bool IsWhiteSlider(BYTE man, bool bDiagonal)
 {
     return bDiagonal ? (man == WHITE_BISHOP || man == WHITE_QUEEN) : (man == WHITE_ROOK || man == WHITE_QUEEN);
-}
-
-bool IsKnightJump(int a, int b)
-{
-    const int df = std::abs(SquareFile(a) - SquareFile(b));
-    const int dr = std::abs(SquareRank(a) - SquareRank(b));
-    return df * dr == 2;
 }
 
 // The squares strictly between two aligned squares are empty; `empty` is read

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/precalc/composite_placements.h"
+#include "engine/precalc/generation.h"
 #include "engine/precalc/level_mate_search.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/search_context.h"
@@ -22,13 +23,6 @@
 namespace {
 
 constexpr WORD kLastCompositeLevel = 255;
-
-std::filesystem::path WithSuffix(const std::filesystem::path& name, const char* suffix)
-{
-    std::filesystem::path result = name;
-    result += suffix;
-    return result;
-}
 
 TFixedSquareSet ToSet(const TSquareList65& list)
 {
@@ -117,7 +111,7 @@ BYTE DecidePlacement(TCompositeRun& run, WORD n)
     run.problem.m_shPlies = plies;
     run.start.m_shPliesLeft = run.start.m_shPliesAtStart = plies;
     run.placements.PutOn(run.start);
-    if (!run.start.TryValidatePosition(false) || IsBlackInCheck(run.start))
+    if (!run.start.TryValidatePosition(false) || IsBlackKingAttacked(run.start))
         return 0;
     run.start.m_pParent = nullptr;
     return FindMateByGlobalRegister(run.start, n, run.reg.m_fixedSquares, run.capturable) ? static_cast<BYTE>(n)

@@ -38,7 +38,7 @@ struct TMenLeft {
     int blackQueens = 0, blackRooks = 0, blackPawns = 0;
 };
 
-TMenLeft CountMen(const TChessboard& p)
+TMenLeft CountMenLeft(const TChessboard& p)
 {
     TMenLeft m;
     for (const BYTE man : p.m_aBoard) {
@@ -71,7 +71,7 @@ bool OnEdge(int square)
 
 TMaterialRule MaterialRule(const TChessboard& s)
 {
-    const TMenLeft m = CountMen(s);
+    const TMenLeft m = CountMenLeft(s);
     const int total = m.white + m.black;
     const bool heavyOrPawn = m.whiteQueens + m.whiteRooks + m.whitePawns != 0;
     // The bare white king never mates, also where the make-move's material
@@ -165,7 +165,7 @@ bool IsAnsweredByEnPassant(TChessboard& s, const TMove& reply, WORD n, const TFi
         if (MakeWhiteMoveBare(*after, move) == 0)
             continue;
         if (after->m_shPliesLeft == 0) {
-            if (IsBlackInCheck(*after) && !after->CanBlackEscapeCheck())
+            if (IsBlackKingAttacked(*after) && !after->CanBlackEscapeCheck())
                 return true;
         } else if (FindMateByGlobalRegisterCore(*after, static_cast<WORD>(n - 1), fixedSquares, capturableSquares)) {
             return true;
@@ -241,5 +241,5 @@ bool FindMateByGlobalRegisterCore(TChessboard& position, WORD n, const TFixedSqu
         if (!bAnswered && !IsAnsweredByEnPassant(*s, replies[i], n, fixedSquares, capturableSquares))
             return false;
     }
-    return counted != 0 || IsBlackInCheck(position);
+    return counted != 0 || IsBlackKingAttacked(position);
 }

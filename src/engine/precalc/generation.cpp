@@ -219,13 +219,6 @@ BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
     return 1;
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& name, const char* suffix)
-{
-    std::filesystem::path result = name;
-    result += suffix;
-    return result;
-}
-
 bool WriteFile(const std::filesystem::path& name, const void* bytes, std::size_t size, std::string& error)
 {
     std::FILE* file = std::fopen(name.c_str(), "wb");

@@ -12,6 +12,14 @@
 
 #include "board/chessboard.h"
 
+// The file name with the suffix appended ("Q.dat" + ".tmp").
+inline std::filesystem::path WithSuffix(const std::filesystem::path& name, const char* suffix)
+{
+    std::filesystem::path result = name;
+    result += suffix;
+    return result;
+}
+
 enum class TGenerationResult { Done, Failed, Cancelled };
 
 struct TGenerationOptions {

@@ -68,7 +68,7 @@ WORD OtherTypeValue(const TChessboard& p)
     return use.Get()->GetValueOfIndex(IndexIn(*use.Get(), p));
 }
 
-bool IsBlackInCheck(const TChessboard& p)
+bool IsBlackKingAttacked(const TChessboard& p)
 {
     const int king = p.BlackKingSquare();
     return p.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
@@ -146,7 +146,7 @@ bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
         if (!IsAnsweredByEnPassant(*child, reg, moves[i], plies - 1))
             return false;
     }
-    return legal != 0 || IsBlackInCheck(p);
+    return legal != 0 || IsBlackKingAttacked(p);
 }
 
 // A white pawn's double step beside a black pawn: the table ignores Black's
@@ -196,7 +196,7 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
             continue;
         if (level == 1) {
             TMove replies[kMaxMoves];
-            if (GenerateLegalBlackMoves(*child, replies) == 0 && IsBlackInCheck(*child))
+            if (GenerateLegalBlackMoves(*child, replies) == 0 && IsBlackKingAttacked(*child))
                 return true;
             continue;
         }

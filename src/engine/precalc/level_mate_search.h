@@ -42,7 +42,9 @@ bool IsCastling(const TChessboard& position, const TMove& move);
 // The bare king, or one minor piece against the bare king: White can never mate.
 bool WhiteCannotMate(const TChessboard& position);
 bool HasPawns(const TChessboard& position);
-bool IsBlackInCheck(const TChessboard& position);
+// The black king stands on a square White attacks (read from the squares,
+// not from the checker the record keeps).
+bool IsBlackKingAttacked(const TChessboard& position);
 bool IsSameType(const TChessboard& position, const TGlobalRegister& reg);
 // The position's index in the register, in the layout its pawns ask for.
 std::uint64_t IndexIn(const TGlobalRegister& reg, const TChessboard& position);

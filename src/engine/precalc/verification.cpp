@@ -88,7 +88,7 @@ int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
         e = std::max(e, o + 2);
     }
     if (e == -1)
-        return IsBlackInCheck(s) ? 1 : 0;
+        return IsBlackKingAttacked(s) ? 1 : 0;
     return e;
 }
 
@@ -272,7 +272,7 @@ struct TVerificationRun {
                     continue;
                 position.m_shPliesLeft = position.m_shPliesAtStart = 13;
                 position.m_pParent = nullptr;
-                if (!position.SetCheckersAndEdgeDistance() || IsBlackInCheck(position))
+                if (!position.SetCheckersAndEdgeDistance() || IsBlackKingAttacked(position))
                     continue;
                 const WORD computed = ComputeMateFromSuccessors(position, *reg);
                 if (!IsSound(stored, computed))

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/root_services.h"
@@ -31,12 +32,6 @@ TTablebaseServices Services()
 {
     std::lock_guard<std::mutex> lock(g_servicesMutex);
     return g_services;
-}
-
-int CountMen(const TChessboard& position)
-{
-    return static_cast<int>(std::count_if(std::begin(position.m_aBoard), std::end(position.m_aBoard),
-                                          [](BYTE square) { return square != PIECE_EMPTY; }));
 }
 
 void RemoveFromWaitList(TChessProblem& problem)
@@ -85,7 +80,7 @@ bool WaitForTablebaseAnswers(TChessProblem& problem, std::uint32_t timeoutMs, st
 
 std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start)
 {
-    if (problem.m_shPlies < kTablebasePlies || CountMen(start) > kTablebaseMen)
+    if (problem.m_shPlies < kTablebasePlies || CountMenOnBoard(start) > kTablebaseMen)
         return 0;
     DecideGlobalRegisterPermission(start, start.m_shPliesLeft);
     if (HasStatus(start, kStatusGlobalRegister))

@@ -11,15 +11,7 @@
 
 namespace {
 
-bool IsInnerSquare(int square)
-{
-    const int file = SquareFile(square);
-    const int rank = SquareRank(square);
-    return file > 0 && file < 7 && rank > 0 && rank < 7;
-}
-
 int Colour(int square) { return (SquareFile(square) + SquareRank(square)) & 1; }
-
 
 int FindMan(const TChessboard& position, BYTE piece)
 {

@@ -32,7 +32,7 @@ int FirstAttackerValue(const TChessboard& position, int square, bool bWhite)
     return count == 0 ? 0 : PieceValue(position.m_aBoard[list[0] & 63]);
 }
 
-int Material(const TChessboard& position, BYTE colour)
+int MaterialOnSquares(const TChessboard& position, BYTE colour)
 {
     int sum = 0;
     for (BYTE square : position.m_aBoard)
@@ -136,7 +136,7 @@ std::int32_t EvaluateFreePlayMove(TChessboard& after, const TMove& move)
             positional -= 10 * (fromHome + 1);
         }
     }
-    const std::int32_t material = Material(after, mover) - Material(after, bWhiteMoved ? COLOR_BLACK : COLOR_WHITE);
+    const std::int32_t material = MaterialOnSquares(after, mover) - MaterialOnSquares(after, bWhiteMoved ? COLOR_BLACK : COLOR_WHITE);
     const std::int32_t threat = bWhiteMoved ? BlackCaptureGain(after) : WhiteCaptureGain(after);
     return (material - threat) * 100 + positional;
 }

@@ -12,7 +12,8 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
-#include "engine/search/node_hooks.h"
+#include "board/square_geometry.h"
+#include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
@@ -37,7 +38,6 @@ namespace {
 
 constexpr DWORD kNoKeySquares = 0xFFFFFFFF;
 
-int KingDistance(int a, int b) { return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b))); }
 BYTE KeySquareByte(DWORD word, int i) { return static_cast<BYTE>(word >> (8 * i)); }
 
 // A white node that chose the key squares itself leaves none behind.

@@ -39,7 +39,6 @@ namespace {
 // The mate verdicts apply to positions of a problem's search only.
 inline bool IsInProblemSearch(const TChessboard& p) { return p.m_pProblem != nullptr && p.m_pSearchContext != nullptr; }
 
-inline void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = ComputeHeurParams(p); }
 inline void SwitchOff(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 inline void SwitchOn(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 
@@ -338,20 +337,6 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
 
 // ---- Pieces of the black hooks ----
 
-// Black men on the eight squares around the black king.
-int CountBlackMenAroundKing(const TChessboard& p)
-{
-    int count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = p.m_byBlackKingFile + df;
-            const int r = p.m_byBlackKingRank + dr;
-            if ((df != 0 || dr != 0) && OnBoard(f, r) && IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
-                ++count;
-        }
-    return count;
-}
-
 // The mate in two on the position, or on a copy cut to three plies.
 bool IsMateInTwoFromHere(TChessboard& p)
 {
@@ -409,7 +394,7 @@ TMakeMoveResult ApplyMaterialRules(TChessboard& p, BYTE captured)
         return BLACK_MOVE_MADE;
     if (p.m_nWhiteBishops == 1 && p.m_nWhiteKnights == 0) {
         SetMark(p, kMarkMinorMaterial);
-        const int around = CountBlackMenAroundKing(p);
+        const int around = CountBlackMenNextToBlackKing(p);
         if (around == 0)
             return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (IsCornerSquare(king) || around >= 2)
@@ -423,7 +408,7 @@ TMakeMoveResult ApplyMaterialRules(TChessboard& p, BYTE captured)
         if (!bPawnOnKingsRookFile && BlackOfficers(p) + p.m_nBlackPawns <= 1)
             return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (p.m_nBlackPawns == 0) {
-            const int score = (IsCornerSquare(king) ? 2 : 0) + (bOnEdge ? 3 : 0) + CountBlackMenAroundKing(p);
+            const int score = (IsCornerSquare(king) ? 2 : 0) + (bOnEdge ? 3 : 0) + CountBlackMenNextToBlackKing(p);
             const int whiteKing = p.WhiteKingSquare();
             const int needed = (whiteKing < 0 || KingDistance(whiteKing, king) > 2) ? 5 : 4;
             if (score < needed)
@@ -440,7 +425,7 @@ bool IsWrongBishopDraw(TChessboard& p)
     const int king = p.BlackKingSquare();
     if (pawn < 0 || SquareRank(king) < 6 || std::abs(SquareFile(king) - SquareFile(pawn)) > 1)
         return false;
-    return CountBlackMenAroundKing(p) == 0 && !HasWhitePawnCapture(p);
+    return CountBlackMenNextToBlackKing(p) == 0 && !HasWhitePawnCapture(p);
 }
 
 // B7: the wrong-bishop flag and its draw.

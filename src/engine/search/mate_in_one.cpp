@@ -24,6 +24,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "board/attacks.h"
 #include "board/castling_en_passant.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
@@ -41,8 +42,6 @@ namespace {
 constexpr int kPromotionRank = 6;
 constexpr int kEnPassantRank = 4;
 constexpr std::uint64_t kSeventhRankSquares = std::uint64_t{0xFF} << (8 * kPromotionRank);
-
-constexpr bool IsKnightJump(int a, int b) { return (kReachSets.knightJumps[a] >> b & 1) != 0; }
 
 // A white pawn on square p attacks the square k.
 constexpr bool DoesPawnAttack(int p, int k)
@@ -183,7 +182,6 @@ constexpr bool DoesNinePackingKeepEveryNeighbour()
     return true;
 }
 static_assert(DoesNinePackingKeepEveryNeighbour());
-
 
 // A white queen, or a white bishop on a diagonal or rook on a rank or file.
 constexpr bool IsWhiteLineMan(BYTE man, bool bDiagonal)

@@ -7,6 +7,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
@@ -48,11 +49,6 @@ bool AllRepliesAllowMateInOne(TChessboard& position)
         bReplyMade = true;
     }
     return bReplyMade || position.m_chBlackKingChecker != NO_CHECKER;
-}
-
-bool IsNextTo(int a, int b)
-{
-    return a != b && std::abs(SquareFile(a) - SquareFile(b)) <= 1 && std::abs(SquareRank(a) - SquareRank(b)) <= 1;
 }
 
 // Can Black take the white man that has just arrived on `to` (Black to move)?

@@ -4,15 +4,13 @@
 #include <cstdlib>
 
 #include "board/chessboard.h"
+#include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "board/pawn_mobility.h"
 #include "engine/search/pinned_rook_predicates.h"
 #include "engine/ordering/shared/small_position_predicates.h"
 
 namespace {
-
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The squares strictly between two squares on one line, stepping (df, dr), are empty.
 bool IsPathEmpty(const TChessboard& p, int fromFile, int fromRank, int toFile, int toRank)

@@ -87,7 +87,7 @@ void MakeWhitePass(TChessboard& copy, const TChessboard& from)
     X->m_ashRepetitionPlies[copy.m_shPliesLeft] = 0;
 }
 
-void AddHeuristic(TChessboard& position, DWORD bit, bool bOn)
+void SetHeuristicAndParams(TChessboard& position, DWORD bit, bool bOn)
 {
     if (bOn)
         position.m_dwSpecialHeuristics |= bit;
@@ -109,7 +109,7 @@ bool IsBlackInZugzwangAt(TChessboard& P, int i)
     renumbered = pass;
     renumbered.m_pParent = &pass;
     SetCopyDepth(renumbered, static_cast<WORD>(i + 1));
-    AddHeuristic(renumbered, SH_USEBLOCKBLACKPAWNSLEVEL, true);
+    SetHeuristicAndParams(renumbered, SH_USEBLOCKBLACKPAWNSLEVEL, true);
     X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i);
     TChessboard& probe = X->m_pPlyStack[i + 1];
     MakeWhitePass(probe, renumbered);
@@ -126,7 +126,7 @@ bool HasShortDirectMate(TChessboard& P, int i)
     TChessboard& copy = X->m_pPlyStack[i + 4];
     copy = P;
     SetCopyDepth(copy, static_cast<WORD>(i + 3));
-    AddHeuristic(copy, SH_USEBLOCKBLACKPAWNSLEVEL, true);
+    SetHeuristicAndParams(copy, SH_USEBLOCKBLACKPAWNSLEVEL, true);
     X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i + 3);
     const BYTE r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearch(copy, true) : FindWhiteMate(copy, true);
     X->m_shBlockBlackPawnsLevel = -1;
@@ -150,11 +150,11 @@ bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* k
     std::copy(std::begin(P.m_aBoard), std::end(P.m_aBoard), X->m_pinnedRookState.m_aPinnedRookReferenceBoard);
     X->m_pinnedRookState.m_bPinnedRookTryRunning = 1;
     X->m_pinnedRookState.m_bPinnedRookTryFlag = 1;
-    AddHeuristic(P, SH_ZUGZWANGTRIANGLES, true);
+    SetHeuristicAndParams(P, SH_ZUGZWANGTRIANGLES, true);
     SetStatus(P, kStatusPinnedRookZugzwang);
     const BYTE r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearchWithRootFilter(P, true)
                                                  : FindWhiteMateWithRootFilter(P, true);
-    AddHeuristic(P, SH_ZUGZWANGTRIANGLES, false);
+    SetHeuristicAndParams(P, SH_ZUGZWANGTRIANGLES, false);
     X->m_pinnedRookState.m_bPinnedRookTryRunning = 0;
     if (r != SEARCH_MATE) {
         X->m_pinnedRookState.m_bPinnedRookTryFlag = 0;
@@ -180,7 +180,7 @@ bool TryPinnedRook(TChessboard& P, TMove* key)
         return false;
     // The mask and HeurParams come back as they were on every way out.
     TKingOnEdgeGuard restore(P);
-    AddHeuristic(P, SH_REDUCTIONTOGLOBREGPOS, false);
+    SetHeuristicAndParams(P, SH_REDUCTIONTOGLOBREGPOS, false);
     P.m_chBlackKingChecker = NO_CHECKER;
     const int limit = PinnedRookProbeDepthLimit(P.m_shPliesLeft);
     int found = 0;

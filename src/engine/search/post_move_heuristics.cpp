@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
@@ -17,12 +18,6 @@
 #include "engine/search/null_move_probes.h"
 
 namespace {
-
-inline bool IsOfficer(BYTE piece)
-{
-    const BYTE t = PieceType(piece);
-    return t == TYPE_QUEEN || t == TYPE_ROOK || t == TYPE_BISHOP || t == TYPE_KNIGHT;
-}
 
 // The square lies on the black king's edge file or edge rank.
 bool IsOnKingEdgeLine(int square, int bf, int br)

@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kFallbackCap = 13;
 
-bool IsCorner(int s) { return s == 0 || s == 7 || s == 56 || s == 63; }
-
 int CountBlackMenNextToKing(const TChessboard& b, int king)
 {
     int n = 0;
@@ -67,7 +65,7 @@ bool IsQueenAgainstKingSetting(TChessboard& P)
     }
     const int near = CountBlackMenNextToKing(P, bk);
     const bool bEdge = IsBlackKingOnEdge(P);
-    return (near <= 2 && !IsCorner(bk) && !(bEdge && near == 2)) || (near == 3 && !bEdge && P.m_nWhitePawns == 0);
+    return (near <= 2 && !IsCornerSquare(bk) && !(bEdge && near == 2)) || (near == 3 && !bEdge && P.m_nWhitePawns == 0);
 }
 
 // After the white move every legal black reply is a king move, and each one
@@ -247,7 +245,7 @@ bool TryForcingCandidates(TChessboard& P)
     const BYTE n = CollectCandidates(P, candidates);
     const TCandidateFlags flags = CandidateFlags(P);
     const int bk = P.BlackKingSquare();
-    const bool bKingStuck = BlackOfficers(P) == 0 && bk >= 0 && IsCorner(bk) &&
+    const bool bKingStuck = BlackOfficers(P) == 0 && bk >= 0 && IsCornerSquare(bk) &&
                             P.CanBlackKingMove(SquareFile(bk), SquareRank(bk)) == 0;
     for (BYTE i = 0; i < n; ++i) {
         if (IsSubSearchCalledOff(P))

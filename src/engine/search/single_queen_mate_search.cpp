@@ -9,6 +9,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "board/square_geometry.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
@@ -23,10 +24,6 @@
 #include "engine/search/white_node.h"
 
 namespace {
-
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-int Sign(int v) { return (v > 0) - (v < 0); }
-int KingDistance(int a, int b) { return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b))); }
 
 void SortBySignedKey(TMove* moves, int count)
 {

@@ -62,15 +62,10 @@ bool MayStore(const TChessboard& P)
     return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && AgreesWithRegisterKey(P);
 }
 
-TAggregatedTemporaryChessboardRegister* RegisterOf(const TChessboard& P)
-{
-    return P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
-}
-
 // What an earlier search of the position at this depth or deeper found.
 void StoreDepthVerdict(TChessboard& P, WORD plies, bool bDoubtful)
 {
-    TAggregatedTemporaryChessboardRegister* reg = RegisterOf(P);
+    TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(P);
     if (reg == nullptr || !MayStore(P))
         return;
     TOneColourMarkerGuard marker(P);
@@ -79,7 +74,7 @@ void StoreDepthVerdict(TChessboard& P, WORD plies, bool bDoubtful)
 
 void StoreDoubtfulChild(TChessboard& Y)
 {
-    TAggregatedTemporaryChessboardRegister* reg = RegisterOf(Y);
+    TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(Y);
     if (reg == nullptr || !MayStore(Y))
         return;
     TOneColourMarkerGuard marker(Y);
@@ -105,7 +100,7 @@ BYTE ProbeGlobalRegister(const TChessboard& P)
 BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
 {
     const TSearchContext* X = P.m_pSearchContext;
-    TAggregatedTemporaryChessboardRegister* reg = RegisterOf(P);
+    TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(P);
     const WORD p = P.m_shPliesLeft;
     const bool bDeepEnough = p > 2 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
     if (reg == nullptr || P.m_shPliesAtStart <= 9 || !bDeepEnough || !AgreesWithRegisterKey(P))

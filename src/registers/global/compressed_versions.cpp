@@ -14,12 +14,6 @@
 
 namespace {
 
-void WriteU64(std::uint8_t* p, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 void TellDone(const std::string& text) { TellGlobalRegisterUser(TGlobalRegisterCaption::Information, text); }
 
 std::string FormatRatio(double percent)

@@ -12,6 +12,13 @@
 
 #include "board/chessboard.h"
 
+// Writes the value as 8 bytes, least significant first (the files' byte order).
+inline void WriteU64(std::uint8_t* p, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
 // Bits of a table's flags byte (element 0 of every table, the header's flags field of packed files).
 inline constexpr BYTE kDataFlagPawnSquares = 0x01; // pawn squares indexed over a2-h7
 inline constexpr BYTE kDataFlagCombinations = 0x02; // runs of equal letters indexed as combinations

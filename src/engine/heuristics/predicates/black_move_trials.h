@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
@@ -23,7 +24,6 @@ inline int PassCheckerSquare(const TChessboard& b)
     return checker >= 0 && checker < 64 && IsBlackPiece(b.m_aBoard[checker]) ? checker : -1;
 }
 
-inline bool IsBlackOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) > TYPE_PAWN && PieceType(man) != TYPE_KING; }
 inline bool IsBlackKingOrOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_PAWN; }
 
 inline BYTE LegalMovesOfMan(const TChessboard& b, int square, TMove* moves)

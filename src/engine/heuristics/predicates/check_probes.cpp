@@ -36,7 +36,7 @@ bool HasChildSlotFor(const TChessboard& b)
 }
 
 // The black man on the square is defended by another black man.
-bool IsDefendedByBlack(const TChessboard& b, int square)
+bool IsDefendedByListedBlackAttacker(const TChessboard& b, int square)
 {
     BYTE found[kMaxAttackListEntries];
     return b.FindBlackAttackerMarkPinned(SquareFile(square), SquareRank(square), found) != 0;
@@ -50,11 +50,11 @@ bool IsCheckUncapturable(const TChessboard& child, const TMove& move)
     if (checker == NO_CHECKER || wk < 0)
         return false;
     if (checker == DOUBLE_CHECK)
-        return KingDistance(move.to, wk) > 1 || IsDefendedByBlack(child, move.to);
+        return KingDistance(move.to, wk) > 1 || IsDefendedByListedBlackAttacker(child, move.to);
     BYTE found = 0;
     if (child.FindUnpinnedWhiteAttackerExceptKing(SquareFile(checker), SquareRank(checker), &found))
         return false;
-    return KingDistance(checker, wk) > 1 || IsDefendedByBlack(child, checker);
+    return KingDistance(checker, wk) > 1 || IsDefendedByListedBlackAttacker(child, checker);
 }
 
 // The man on `from` may move along the line to `to` and nothing stands between.

@@ -210,7 +210,7 @@ void DecideFindForcedMateCustom(TChessboard& board)
         board.m_shPliesLeft >= TSearchContextBlock::kPlies)
         return;
     const DWORD mask = board.m_dwSpecialHeuristics;
-    if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(board) == 0 && ffmrules::WhitePieces(board) <= 2 &&
+    if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(board) == 0 && WhiteOfficers(board) <= 2 &&
         KingsDistance(board) <= 3) {
         SetCustomMode(context->m_forcedMateState);
         if (context->m_forcedMateState.m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_choiceState.m_sBlackMaterial >= 25 &&

@@ -11,6 +11,7 @@
 #include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
@@ -22,19 +23,6 @@
 namespace {
 
 BYTE SquareOrNone(int file, int rank) { return OnBoard(file, rank) ? static_cast<BYTE>(MakeSquare(file, rank)) : NO_SQUARE; }
-
-// A black pawn diagonally above the square may take on it.
-bool IsGuardedByBlackPawn(const TChessboard& b, int file, int rank)
-{
-    for (int side : {-1, 1}) {
-        if (!OnBoard(file + side, rank + 1))
-            continue;
-        const int pawn = MakeSquare(file + side, rank + 1);
-        if (IsBlackPawnByte(b.m_aBoard[pawn]) && !IsBlackMoveBlockedByPin(b, pawn, MakeSquare(file, rank)))
-            return true;
-    }
-    return false;
-}
 
 BYTE ApproachByPawn(int pf, int pr, int tf, int tr, int forward)
 {
@@ -148,7 +136,7 @@ BYTE FinalGrade(TChessboard& b, int w, int black)
         return 1;
     if (3 * w / 2 > black || b.m_nWhiteQueens != 0 || b.m_nWhiteRooks + b.m_nWhiteQueens != 1)
         return 0;
-    if (ffmrules::WhitePieces(b) + b.m_nWhitePawns + 1 <= 4)
+    if (WhiteOfficers(b) + b.m_nWhitePawns + 1 <= 4)
         return 1;
     if (b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights != 3)
         return 0;
@@ -167,7 +155,7 @@ BYTE ChooseFindForcedMateSettingsByMaterial(TChessboard& board, std::int16_t whi
         return 2;
     if (const BYTE grade = JudgeLoneRook(board, w, black); grade != 0)
         return grade;
-    if (black > 2 * w && ffmrules::WhitePieces(board) <= 3)
+    if (black > 2 * w && WhiteOfficers(board) <= 3)
         return board.m_nWhiteQueens > 0 ? 2 : 3;
     // Rule 4 either settles the grade, passes to rule 5 or goes straight to the final grade.
     bool bToFinal = false;
@@ -203,8 +191,8 @@ BYTE CountWhiteAttackingUnits(const TChessboard& board)
 bool IsCorneredBlackKingGuardedByRook(const TChessboard& board)
 {
     const int bk = board.BlackKingSquare();
-    if (bk < 0 || !IsCornerSquare(bk) || KingsDistance(board) < 4 || ffmrules::WhitePieces(board) > 3 ||
-        ffmrules::BlackPieces(board) < 2 || board.m_nBlackRooks == 0)
+    if (bk < 0 || !IsCornerSquare(bk) || KingsDistance(board) < 4 || WhiteOfficers(board) > 3 ||
+        BlackOfficers(board) < 2 || board.m_nBlackRooks == 0)
         return false;
     for (int square = 0; square < 64; ++square)
         if (board.m_aBoard[square] == BLACK_ROOK && DoesSquareSeeBlackKingLines(board, square))
@@ -234,11 +222,11 @@ bool DoBlackPawnsGuardCentre(const TChessboard& board)
     static constexpr int kRing[4][2] = {{2, 3}, {2, 4}, {5, 3}, {5, 4}};
     int guarded = 0;
     for (const auto& t : kCentre)
-        guarded += IsGuardedByBlackPawn(board, t[0], t[1]) ? 1 : 0;
+        guarded += IsGuardedByBlackPawn(board, MakeSquare(t[0], t[1])) ? 1 : 0;
     if (guarded != 3)
         return guarded == 4;
     for (const auto& t : kRing)
-        guarded += IsGuardedByBlackPawn(board, t[0], t[1]) ? 1 : 0;
+        guarded += IsGuardedByBlackPawn(board, MakeSquare(t[0], t[1])) ? 1 : 0;
     return guarded >= 5;
 }
 

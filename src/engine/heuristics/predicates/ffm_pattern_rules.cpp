@@ -52,7 +52,7 @@ bool IsLoneHeavyPieceWithHelpers(TChessboard& b)
     int lockedRooks = 0;
     for (const BYTE rook : rooks)
         lockedRooks += IsWhiteRookLockedIn(b, rook) ? 1 : 0;
-    const int pieces = ffmrules::WhitePieces(b);
+    const int pieces = WhiteOfficers(b);
     if (b.m_nWhiteQueens + b.m_nWhiteRooks - lockedRooks != 1 || CountWhitePiecesNearBlackKingWide(b) >= 3 ||
         pieces + b.m_nWhitePawns + 1 <= 3)
         return false;
@@ -88,7 +88,7 @@ WORD JudgePawnShield(TChessboard& b, int w, int black)
                          IsDefendedByFreeBlackMan(b, MakeSquare(f, r));
         return bDefendedPiece;
     });
-    if (shield < 3 || !bDefendedPiece || ffmrules::WhitePieces(b) < 2)
+    if (shield < 3 || !bDefendedPiece || WhiteOfficers(b) < 2)
         return 0;
     if (b.m_bPieceSquaresValid && b.m_nWhiteQueens > 0)
         return AnalyseCaptureOnSquare(b, b.m_byWhiteQueenSquare) ? 1 : 2;
@@ -107,8 +107,8 @@ bool IsPawnStorm(TChessboard& b)
     if (static_cast<std::int16_t>(ScoreWhitePressureAroundBlackKing(scored)) < 5 || CountBlackPawnsInBox(b, 1) < 1 ||
         CountBlackPawnsInBox(b, 2) < 2)
         return false;
-    const int blackPieces = ffmrules::BlackPieces(b);
-    if (blackPieces + ffmrules::WhitePieces(b) < 9 ||
+    const int blackPieces = BlackOfficers(b);
+    if (blackPieces + WhiteOfficers(b) < 9 ||
         b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nBlackQueens + b.m_nBlackRooks < 5 ||
         CountWhiteAttackersOfBlackKingZoneExclPawns(b) < 3)
         return false;
@@ -122,8 +122,8 @@ bool IsQueenPromotionRace(TChessboard& b)
     if (BlackKingEdgeDistance(b) != 0 || b.m_byWhiteKingFile > 5 || b.m_byWhiteKingRank > 5 || b.m_nWhiteQueens == 0 ||
         b.m_nBlackQueens == 0)
         return false;
-    const int blackPieces = ffmrules::BlackPieces(b);
-    if (blackPieces < 5 || ffmrules::WhitePieces(b) > 3 || CountBlackPawnsOnSecondRank(b) < 2)
+    const int blackPieces = BlackOfficers(b);
+    if (blackPieces < 5 || WhiteOfficers(b) > 3 || CountBlackPawnsOnSecondRank(b) < 2)
         return false;
     bool bPawnOnSeventh = false;
     for (int square = 48; square < 56; ++square)
@@ -203,7 +203,7 @@ WORD ChooseFindForcedMateSettingsByPattern(TChessboard& board, std::int16_t whit
     if (HasCounterChecks(board, w, black))
         return 2;
     const int y = CountBlackPawnsOnSecondRank(board);
-    const int pieces = ffmrules::WhitePieces(board);
+    const int pieces = WhiteOfficers(board);
     if (w > black + (pieces > 1 ? 2 * y : 0))
         return 0;
     if (black + 3 * y > 2 * w && y >= 3 && (pieces > 1 || (pieces == 1 && CanWhiteForcePawnPromotion(board) != 0)))
@@ -217,7 +217,7 @@ WORD ChooseFindForcedMateSettingsByPattern(TChessboard& board, std::int16_t whit
     if (d >= 2 && IsLoneHeavyPieceWithHelpers(board))
         return 1;
     if (d == 0) {
-        if (black >= w && pieces >= 4 && board.m_nBlackQueens == 0 && ffmrules::MenOnBoard(board) >= 22)
+        if (black >= w && pieces >= 4 && board.m_nBlackQueens == 0 && CountMenOnBoard(board) >= 22)
             return 1;
     } else if (const WORD shield = JudgePawnShield(board, w, black); shield != 0) {
         return shield;

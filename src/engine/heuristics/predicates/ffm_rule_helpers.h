@@ -2,23 +2,11 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 
 namespace ffmrules {
-
-// White's knights, bishops, rooks and queens.
-inline int WhitePieces(const TChessboard& b) { return b.m_nWhiteKnights + b.m_nWhiteBishops + b.m_nWhiteRooks + b.m_nWhiteQueens; }
-inline int BlackPieces(const TChessboard& b) { return b.m_nBlackKnights + b.m_nBlackBishops + b.m_nBlackRooks + b.m_nBlackQueens; }
-
-// The men on the board, both kings included.
-inline int MenOnBoard(const TChessboard& b)
-{
-    int count = 0;
-    for (const BYTE man : b.m_aBoard)
-        count += man != PIECE_EMPTY ? 1 : 0;
-    return count;
-}
 
 // The squares of White's rooks: the piece-square list when it is valid, else a scan from a1.
 inline TSquareList24 WhiteRookSquares(const TChessboard& b)

@@ -43,7 +43,7 @@ bool AreWhiteRooksUseless(const TChessboard& b)
 // The queen rules: a code, or -1 to go on.
 int ApplyQueenRules(TChessboard& b, int w, int black)
 {
-    const int whitePieces = ffmrules::WhitePieces(b);
+    const int whitePieces = WhiteOfficers(b);
     if (b.m_nWhiteKnights == 0 && b.m_nWhiteRooks == 0 && b.m_nWhitePawns == 0 && b.m_nBlackBishops > 0 &&
         whitePieces == 2 && black >= 3 * w / 2) {
         TSquareList24 defenders;
@@ -65,8 +65,8 @@ int ApplyQueenRules(TChessboard& b, int w, int black)
     const BYTE immobile = b.m_pSearchContext != nullptr && b.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces != 0xFF
                               ? b.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces
                               : 0;
-    const BYTE mobile = static_cast<BYTE>(ffmrules::BlackPieces(b) - immobile);
-    if (mobile < 3 || ffmrules::MenOnBoard(b) <= 12)
+    const BYTE mobile = static_cast<BYTE>(BlackOfficers(b) - immobile);
+    if (mobile < 3 || CountMenOnBoard(b) <= 12)
         return 0;
     if (ffmrules::CountBlackMenAroundBlackKing(b, 2) == 0 && whitePieces <= 2)
         return 0;
@@ -174,7 +174,7 @@ WORD ChooseFindForcedMateSettings(TChessboard& board, std::int16_t whiteMaterial
     const BYTE t = AreWhiteRooksUseless(board) ? 1 : 0;
     if (flights == 0 &&
         ((board.m_nWhiteQueens == 0 && board.m_nWhiteRooks == 0) || (t != 0 && B - SumValueOfListedFiguresNextToSquare(board, bk) >= W)) &&
-        board.m_nWhiteKnights + board.m_nWhiteBishops + t >= 3 && ffmrules::MenOnBoard(board) >= 10)
+        board.m_nWhiteKnights + board.m_nWhiteBishops + t >= 3 && CountMenOnBoard(board) >= 10)
         return static_cast<WORD>(ChooseFindForcedMateSettingsByMaterial(board, whiteMaterial, AddBlackPawnPromotionBonus(board, blackMaterial), t) + 1);
     if (board.m_nWhiteQueens != 0)
         if (const int code = ApplyQueenRules(board, W, B); code >= 0)
@@ -268,7 +268,7 @@ bool IsWhiteRookUseless(const TChessboard& board, int square)
 {
     if (IsWhiteRookIdle(board, square))
         return true;
-    if (HasStatus(board, kStatusNoPromotablePawn) || ffmrules::MenOnBoard(board) < 18)
+    if (HasStatus(board, kStatusNoPromotablePawn) || CountMenOnBoard(board) < 18)
         return false;
     const int near = CountMenInBlackKingBox(board, 1);
     const int wide = CountMenInBlackKingBox(board, 2);

@@ -39,7 +39,6 @@ BYTE CountInBlackKingBox(const TChessboard& b, int radius, Test&& test)
     return CountInBox(b, kf - radius, kr - radius, kf + radius, kr + radius, test);
 }
 
-bool IsBlackMan(BYTE man) { return IsBlackPiece(man); }
 bool IsBlackOfficerOrKing(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_PAWN; }
 bool IsWhiteOfficerOrKing(BYTE man) { return IsWhitePiece(man) && PieceType(man) != TYPE_PAWN; }
 
@@ -73,8 +72,8 @@ BYTE WhiteKingTerm(const TChessboard& b) { return KingsDistance(b) <= 2 ? 1 : 0;
 
 } // namespace
 
-BYTE CountBlackPiecesAdjacentToBlackKing(const TChessboard& board) { return LessKing(CountInBlackKingBox(board, 1, IsBlackMan)); }
-BYTE CountBlackPiecesNearBlackKing(const TChessboard& board) { return LessKing(CountInBlackKingBox(board, 2, IsBlackMan)); }
+BYTE CountBlackPiecesAdjacentToBlackKing(const TChessboard& board) { return LessKing(CountInBlackKingBox(board, 1, IsBlackPiece)); }
+BYTE CountBlackPiecesNearBlackKing(const TChessboard& board) { return LessKing(CountInBlackKingBox(board, 2, IsBlackPiece)); }
 BYTE CountBlackPiecesNearBlackKingExclPawns(const TChessboard& board)
 {
     return LessKing(CountInBlackKingBox(board, 2, IsBlackOfficerOrKing));

@@ -9,6 +9,8 @@
 #include "board/black_mobility.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
+#include "board/man_kinds.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
@@ -23,16 +25,6 @@
 #include "engine/heuristics/predicates/material_activity_checks.h"
 
 namespace {
-
-
-int WhiteOfficers(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
-int BlackOfficers(const TChessboard& b) { return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights; }
-
-bool IsNextToBlackKing(const TChessboard& b, int square)
-{
-    const int king = b.BlackKingSquare();
-    return king >= 0 && KingDistance(king, square) == 1;
-}
 
 // Rays from the square: per square visited 1 when it holds no man of the
 // scoring side, 1 more when it lies next to the black king; the first man
@@ -80,8 +72,6 @@ int FirstWhiteBishopSquare(const TChessboard& b)
             return s;
     return -1;
 }
-
-bool IsWhiteOfficer(BYTE man) { return IsWhitePiece(man) && PieceType(man) > TYPE_PAWN; }
 
 } // namespace
 

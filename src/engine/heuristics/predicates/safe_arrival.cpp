@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/check_info.h"
 #include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
@@ -27,8 +28,6 @@ struct TArrival {
     int to;       // the destination: the square, or the square above it for en passant
     int captured; // the pawn taken en passant, else -1
 };
-
-bool IsWhiteInCheck(const TChessboard& b) { return b.m_chWhiteKingChecker != NO_CHECKER; }
 
 // The man on v leaves a line on which a white slider then sees the black king
 // (d, its destination, on another line).

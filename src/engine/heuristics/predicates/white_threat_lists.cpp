@@ -6,6 +6,7 @@
 
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/white_piece_checks.h"
@@ -40,11 +41,6 @@ BYTE GenerateCandidates(const TChessboard& b, TMove* out)
         if (IsWhitePiece(b.m_aBoard[square]))
             count += b.GenerateWhitePieceMoves(square, out + count);
     return static_cast<BYTE>(count);
-}
-
-int Material(BYTE queens, BYTE rooks, BYTE bishops, BYTE knights, BYTE pawns)
-{
-    return 9 * queens + 5 * rooks + 3 * (bishops + knights) + pawns;
 }
 
 // White may take a black queen now: the king next to her where Black does not
@@ -91,10 +87,8 @@ bool TakesLastFlight(TChessboard& parent, TChessboard& child, const TMove& move)
 {
     if (child.m_shPliesLeft <= 2)
         return false;
-    const int white = Material(child.m_nWhiteQueens, child.m_nWhiteRooks, child.m_nWhiteBishops, child.m_nWhiteKnights,
-                               child.m_nWhitePawns);
-    const int black = Material(child.m_nBlackQueens, child.m_nBlackRooks, child.m_nBlackBishops, child.m_nBlackKnights,
-                               child.m_nBlackPawns);
+    const int white = WhiteMaterial(child);
+    const int black = BlackMaterial(child);
     const int bk = child.BlackKingSquare();
     if (black >= white || bk < 0)
         return false;

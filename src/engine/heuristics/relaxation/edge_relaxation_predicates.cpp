@@ -20,13 +20,11 @@
 
 namespace {
 
-bool IsOnEdge(const TChessboard& p) { return BlackKingEdgeDistance(p) == 0; }
-
 // A white key rook standing on the black king's edge line.
 bool IsKeyRookOnKingsEdgeLine(const TChessboard& p)
 {
     const TSearchContext* X = p.m_pSearchContext;
-    if (!(p.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || !IsOnEdge(p) || X == nullptr || X->m_heuristicParams.m_sqKeyFigure >= 64 ||
+    if (!(p.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || !IsBlackKingOnEdge(p) || X == nullptr || X->m_heuristicParams.m_sqKeyFigure >= 64 ||
         p.m_aBoard[X->m_heuristicParams.m_sqKeyFigure] != WHITE_ROOK)
         return false;
     const int rook = X->m_heuristicParams.m_sqKeyFigure;
@@ -88,16 +86,6 @@ int CountOpenBoxSquares(const TChessboard& p)
     return count;
 }
 
-int BlackMenBesideKing(const TChessboard& p)
-{
-    const int king = p.BlackKingSquare();
-    int count = 0;
-    for (int square = 0; square < 64; ++square)
-        if (square != king && KingDistance(square, king) == 1 && IsBlackPiece(p.m_aBoard[square]))
-            ++count;
-    return count;
-}
-
 // A square between the king's quadrant and the centre is closed to the king's men.
 bool IsClosedSquare(const TChessboard& p, int file, int rank)
 {
@@ -132,7 +120,7 @@ bool SuitsAssertBlackKingSurrounded(const TChessboard& board)
     if (n <= 2) {
         if (!q)
             return false;
-        if (IsOnEdge(board)) {
+        if (IsBlackKingOnEdge(board)) {
             if (!HasInwardNeighbour(board))
                 return false;
             const int d = KingsDistance(board);
@@ -161,7 +149,7 @@ bool ShouldSwitchToExtEdge(TChessboard& board)
         const int flights = CountBlackKingFlightSquaresLifted(board);
         const int twoAway = CountFreeSquaresTwoFromBlackKing(board);
         if (WhiteMaterialScore(board) > BlackMaterialScore(board) || board.m_nBlackQueens == 0 || flights < 2 ||
-            twoAway < 4 || BlackMenBesideKing(board) > 1)
+            twoAway < 4 || CountBlackMenNextToBlackKing(board) > 1)
             return true;
     }
     if (whiteMen > 3 || board.m_nWhiteQueens + board.m_nWhiteRooks != 0)
@@ -169,7 +157,7 @@ bool ShouldSwitchToExtEdge(TChessboard& board)
     const int open = CountOpenBoxSquares(board);
     if (IsCornerSquare(board.BlackKingSquare()))
         return open >= 7;
-    return IsOnEdge(board) && open >= 9;
+    return IsBlackKingOnEdge(board) && open >= 9;
 }
 
 bool TrySetEdgeInclCorner(TChessboard& board)
@@ -189,7 +177,7 @@ bool IsLoneQueenEdgeSettingIntact(TChessboard& board)
 {
     if (board.m_nWhiteQueens != 1 || board.m_nWhiteRooks + board.m_nWhiteBishops + board.m_nWhiteKnights != 0)
         return false;
-    if (CanWhiteForcePawnPromotion(board) || !IsOnEdge(board) || board.m_pSearchContext == nullptr)
+    if (CanWhiteForcePawnPromotion(board) || !IsBlackKingOnEdge(board) || board.m_pSearchContext == nullptr)
         return false;
     return BlackOfficers(board) == board.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces;
 }

@@ -57,8 +57,6 @@ std::atomic<std::uint16_t> g_timeRuleSpin{0};
 
 constexpr DWORD Bit(DWORD heuristic) { return heuristic; }
 
-bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
-void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 void Remove(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 
 // The usual end of a step.
@@ -212,7 +210,7 @@ DWORD UnblockListStep(TChessboard& p)
 
 bool HasUnblockHeuristic(const TChessboard& p)
 {
-    return Has(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_unblockState.m_bUnblockDynamicActive;
+    return HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_unblockState.m_bUnblockDynamicActive;
 }
 
 // ---- The strict edge ----
@@ -250,7 +248,7 @@ bool AllowsEdgeExceptions(TChessboard& p)
 std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (Has(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_unblockState.m_nBlockingFigures > 2) {
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_unblockState.m_nBlockingFigures > 2) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
         X.m_unblockState.m_bUnblockRestorePending = 1;
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -269,7 +267,7 @@ std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
                                     !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
             if (bHeavyPair || SuitsAssertBlackKingSurrounded(p)) {
                 Remove(p, SH_KEEPKINGONTHEEDGE);
-                Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+                AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
             }
         }
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -296,7 +294,7 @@ int CountWhitePawnsInKingBox(const TChessboard& p)
 
 void SwitchToExtEdge(TChessboard& p)
 {
-    Add(p, SH_KEEPKINGWITHINEXTEDGE);
+    AddHeuristics(p, SH_KEEPKINGWITHINEXTEDGE);
     TrySetEdgeInclCorner(p);
 }
 
@@ -313,19 +311,19 @@ void EdgeClosingRules(TChessboard& p, int e)
 {
     const int flights = Flights(p);
     const int whiteFigures = WhiteOfficers(p);
-    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) && whiteFigures >= 2) {
+    if (!HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE) && whiteFigures >= 2) {
         int men = 0;
         for (const BYTE square : p.m_aBoard)
             men += square != PIECE_EMPTY;
         const bool bWeakMinor = whiteFigures <= 2 && p.m_nWhiteQueens + p.m_nWhiteRooks == 0 &&
                                 (KingsDistance(p) > 2 || (p.m_nWhiteKnights == 2 && p.m_nWhitePawns == 0));
         if (flights <= 2 && men > 4 && !bWeakMinor)
-            Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+            AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
     }
-    if (HasStatus(p, kStatusChosenByMaterial) && e <= 1 && !Has(p, SH_ASSERTBLACKKINGSURROUNDED))
+    if (HasStatus(p, kStatusChosenByMaterial) && e <= 1 && !HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED))
         SwitchToExtEdge(p);
-    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) && flights <= 1)
-        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+    if (!HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE) && flights <= 1)
+        AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
 }
 
 DWORD EdgeStep(TChessboard& p)
@@ -338,7 +336,7 @@ DWORD EdgeStep(TChessboard& p)
             bSwitch = true;
         } else {
             if (Flights(p) <= 1 && p.m_nWhitePawns != 0 && CountWhitePawnsInKingBox(p) >= 5) {
-                Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+                AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
                 p.m_dwHeurParams = ComputeHeurParams(p);
                 return kStepTaken;
             }
@@ -357,7 +355,7 @@ DWORD EdgeStep(TChessboard& p)
 // white figures without a promotion in time.
 bool KeepsDontLoseAnyFigures(TChessboard& p)
 {
-    if (!HasStatus(p, kStatusBareBlackKing) || !Has(p, SH_ASSERTBLACKKINGSURROUNDED))
+    if (!HasStatus(p, kStatusBareBlackKing) || !HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED))
         return false;
     if (p.m_nWhiteQueens + p.m_nWhiteRooks != 0 || WhiteOfficers(p) > 3)
         return false;
@@ -370,7 +368,7 @@ bool KeepsDontLoseAnyFigures(TChessboard& p)
 // The unblock heuristic may stay in place of the extended edge's last step.
 bool LeavesUnblockForExtEdge(TChessboard& p)
 {
-    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) || CountMobileBlackPieces(p) > 0)
+    if (!HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE) || CountMobileBlackPieces(p) > 0)
         return false;
     const int king = p.BlackKingSquare();
     BYTE guards[kMaxAttackListEntries];
@@ -390,7 +388,7 @@ DWORD ExtEdgeStep(TChessboard& p)
     }
     Remove(p, SH_KEEPKINGWITHINEXTEDGE);
     if (Flights(p) <= 1 || TestLoneWhiteQueenAroundBlackKing(p))
-        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+        AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
     return EndStep(p);
 }
 
@@ -399,11 +397,11 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     TSearchContext& X = *p.m_pSearchContext;
     TChessProblem* Q = p.m_pProblem;
     for (const DWORD first : {Bit(SH_SWEEPINGWHITEROOK), Bit(SH_ZUGZWANG)})
-        if (Has(p, first)) {
+        if (HasHeuristic(p, first)) {
             Remove(p, first);
             return EndStep(p);
         }
-    if (Has(p, SH_SEASNAKE)) {
+    if (HasHeuristic(p, SH_SEASNAKE)) {
         Remove(p, SH_SEASNAKE);
         p.m_dwHeurParams = ComputeHeurParams(p);
         // First-move workers relax their own positions at the same time and
@@ -412,52 +410,52 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
             Q->m_bPassWithoutHeuristics.store(1, std::memory_order_relaxed);
         return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
     }
-    if (Has(p, SH_ONECOLORPLAYPOSSIBLE)) {
+    if (HasHeuristic(p, SH_ONECOLORPLAYPOSSIBLE)) {
         Remove(p, SH_ONECOLORPLAYPOSSIBLE);
         SetOneColourMode(p, ONE_COLOUR_OFF);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGNEARCORNER)) {
+    if (HasHeuristic(p, SH_KEEPKINGNEARCORNER)) {
         Remove(p, SH_KEEPKINGNEARCORNER);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict && X.m_heuristicParams.m_bEdgeAlmostStrict && X.m_choiceState.m_bEdgeStrictWithFlights) {
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict && X.m_heuristicParams.m_bEdgeAlmostStrict && X.m_choiceState.m_bEdgeStrictWithFlights) {
         Remove(p, SH_KEEPKINGONTHEEDGE);
-        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+        AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if ((X.m_unblockState.m_bUnblockPartialDrop || HasUnblockHeuristic(p)) && X.m_choiceState.m_cRootFreeBlackFigures > 2)
         return UnblockListStep(p);
-    if (Has(p, SH_DONTLEAVEMAINDIAGONAL)) {
+    if (HasHeuristic(p, SH_DONTLEAVEMAINDIAGONAL)) {
         Remove(p, SH_DONTLEAVEMAINDIAGONAL);
         return EndStep(p);
     }
-    const bool bEdgeAndUnblock = Has(p, SH_KEEPKINGONTHEEDGE) && Has(p, SH_DONTLETFIGUREUNBLOCK) && X.m_heuristicParams.m_bEdgeStrict;
-    if (Has(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
+    const bool bEdgeAndUnblock = HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && X.m_heuristicParams.m_bEdgeStrict;
+    if (HasHeuristic(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
         IsBlackKingRingHeldByBlackMen(p)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
             X.m_choiceState.m_bKeyFigureSwapPending = 1;
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict)
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict)
         if (const std::optional<DWORD> result = StrictEdgeSteps(p, bRestored))
             return *result;
     if (X.m_unblockState.m_bUnblockPartialDrop && HasUnblockHeuristic(p))
         return UnblockListStep(p);
-    if (Has(p, SH_KEYWHITEFIGURE)) {
+    if (HasHeuristic(p, SH_KEYWHITEFIGURE)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
             X.m_choiceState.m_bKeyFigureSwapPending = 1;
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (X.m_choiceState.m_bQueenCheckTwiceUndecided && Has(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
+    if (X.m_choiceState.m_bQueenCheckTwiceUndecided && HasHeuristic(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
         Remove(p, SH_DONTLETBLACKQUEENCHECKTWICE);
         return EndStep(p);
     }
-    if (X.m_choiceState.m_bPromotedQueenWhiteStrong && Has(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
+    if (X.m_choiceState.m_bPromotedQueenWhiteStrong && HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
         Remove(p, SH_DONTLETPROMOTEDQUEENMOVE);
         return EndStep(p);
     }
@@ -466,33 +464,33 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (Has(p, SH_SINGLEQUEENMATE)) {
+    if (HasHeuristic(p, SH_SINGLEQUEENMATE)) {
         Remove(p, SH_SINGLEQUEENMATE);
         return EndStep(p);
     }
-    if (Has(p, SH_DONTLOSEANYFIGURES) && !KeepsDontLoseAnyFigures(p)) {
+    if (HasHeuristic(p, SH_DONTLOSEANYFIGURES) && !KeepsDontLoseAnyFigures(p)) {
         Remove(p, SH_DONTLOSEANYFIGURES);
         return EndStep(p);
     }
-    if (Has(p, SH_ASSERTBLACKKINGSURROUNDED)) {
+    if (HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED)) {
         if (X.m_heuristicParams.m_bSurroundedStrict)
             X.m_heuristicParams.m_bSurroundedStrict = 0;
         else
             Remove(p, SH_ASSERTBLACKKINGSURROUNDED);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGONTHEEDGE))
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE))
         return EdgeStep(p);
     if (HasUnblockHeuristic(p) && !LeavesUnblockForExtEdge(p)) {
         if (!DropMinorPiecesFromUnblockList(p))
             DropUnblockHeuristic(p);
         return EndStep(p);
     }
-    if (Has(p, SH_KEEPKINGWITHINEXTEDGE))
+    if (HasHeuristic(p, SH_KEEPKINGWITHINEXTEDGE))
         return ExtEdgeStep(p);
     for (const DWORD last : {Bit(SH_DONTLETBLACKQUEENCHECKTWICE), Bit(SH_SKIPWORSTWHITEMOVES),
                              Bit(SH_SAVEQUEENROOK), Bit(SH_AREKINGSNEAR)})
-        if (Has(p, last)) {
+        if (HasHeuristic(p, last)) {
             Remove(p, last);
             return EndStep(p);
         }
@@ -527,13 +525,13 @@ std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
     TSearchContext& X = *p.m_pSearchContext;
     if (!X.m_choiceState.m_bKeyFigureSwapPending)
         return std::nullopt;
-    if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
-        Add(p, SH_KEYWHITEFIGURE);
+        AddHeuristics(p, SH_KEYWHITEFIGURE);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    Add(p, SH_DONTLETFIGUREUNBLOCK);
+    AddHeuristics(p, SH_DONTLETFIGUREUNBLOCK);
     Remove(p, SH_KEYWHITEFIGURE);
     X.m_choiceState.m_bKeyFigureSwapPending = 0;
     return std::nullopt;
@@ -561,12 +559,12 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     bool bRestored = false;
     if (X.m_unblockState.m_bUnblockRestorePending) {
         X.m_unblockState.m_bUnblockRestorePending = 0;
-        Add(p, SH_DONTLETFIGUREUNBLOCK);
+        AddHeuristics(p, SH_DONTLETFIGUREUNBLOCK);
         bRestored = true;
     }
     if (const std::optional<DWORD> swapped = SwapKeyFigureAndUnblock(p))
         return *swapped;
-    if (Has(p, SH_FINDFORCEDMATE))
+    if (HasHeuristic(p, SH_FINDFORCEDMATE))
         return RelaxFindForcedMate(p, n);
     return OrderedSteps(p, bRestored);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/sea_snake_records.h"
 #include "board/square_geometry.h"
@@ -33,11 +34,6 @@ struct TBlockadeRun {
     TSquareList24 pawnCandidates{};
 };
 
-bool IsFigure(BYTE man)
-{
-    return man == BLACK_BISHOP || man == BLACK_ROOK || man == BLACK_QUEEN || man == BLACK_KNIGHT;
-}
-
 // A failure ends the analysis, unless the descriptor is the user's: then the
 // man is only left open.
 void FailOrLeaveOpen(TBlockadeRun& run, int square)
@@ -61,7 +57,7 @@ bool IsTiedByMate(TChessboard& b, int square, TSeaSnakeLists& lists)
 void CollectTiedFigures(TBlockadeRun& run)
 {
     for (int sq = 0; sq < 64; ++sq)
-        if (IsFigure(run.b.m_aBoard[sq]) && IsTiedByMate(run.b, sq, run.lists))
+        if (IsBlackOfficer(run.b.m_aBoard[sq]) && IsTiedByMate(run.b, sq, run.lists))
             run.lists.tiedFigures.AddUnique(static_cast<BYTE>(sq));
 }
 
@@ -270,7 +266,7 @@ void CheckPendulumDefenders(TBlockadeRun& run)
     const BYTE n = run.b.ListUnpinnedBlackAttackers(SquareFile(from), SquareRank(from), defenders);
     for (BYTE i = 0; i < n && !run.bFailed; ++i) {
         const int defender = defenders[i] & 63;
-        if (!IsFigure(run.b.m_aBoard[defender]))
+        if (!IsBlackOfficer(run.b.m_aBoard[defender]))
             continue;
         TRecordRestoreGuard restore(run.b);
         run.b.PutPiece(to, run.b.m_aBoard[from]);

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "board/chessboard.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
+#include "board/special_heuristics.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/sea_snake/black_check_mates.h"
@@ -133,9 +135,8 @@ inline bool IsPromotionMove(const TMove& move) { return move.Promotion() != 0; }
 // promotion whose new piece stands on Y's destination, and X's last move
 // ended there.
 bool IsPromotionCaptureAt(const TChessboard* X);
-// A white bishop, rook, queen or knight.
-bool IsWhiteFigure(BYTE man);
-bool IsBlackFigure(BYTE man);
+// The position's heuristics mask with the Sea snake left out.
+inline DWORD WithoutSeaSnake(const TChessboard& b) { return b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE); }
 
 // Rule groups in the order the frame runs them.
 TCandidateAnswer ApplyPromotionFieldRule(TSeaSnakeCandidateCall& call);

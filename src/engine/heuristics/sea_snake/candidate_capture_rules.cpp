@@ -30,8 +30,6 @@ constexpr int kSeventhRank = 6;
 // Room of the attacker lists of one square.
 constexpr int kAttackerRoom = 64;
 
-DWORD WithoutSeaSnake(const TChessboard& b) { return b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE); }
-
 bool IsOnEighthRank(BYTE square) { return static_cast<signed char>(square) >= 56; }
 
 // --- promotion fields ---
@@ -265,7 +263,7 @@ TCandidateAnswer CollectWalkingPawnCaptures(TSeaSnakeCandidateCall& call, const 
             if (tx < 0 || tx > 7 || call.S != NO_SQUARE)
                 continue;
             const int target = MakeSquare(tx, y + 1);
-            if (IsBlackFigure(b.m_aBoard[target]) && b.m_chWhiteKingChecker == target && b.m_LastMove.to == target &&
+            if (IsBlackOfficer(b.m_aBoard[target]) && b.m_chWhiteKingChecker == target && b.m_LastMove.to == target &&
                 !attackscan::IsPinnedOffLine<true>(b, pawn, target))
                 call.Append(PawnCapture(x, y, tx, y + 1));
         }
@@ -292,7 +290,7 @@ TCandidateAnswer ApplyPendulumCaptureRule(TSeaSnakeCandidateCall& call)
     if (n == 0)
         return std::nullopt;
     call.AppendAll(captures, n);
-    const bool bFigureTaken = call.P != nullptr && IsWhiteFigure(call.P->m_aBoard[b.m_LastMove.to]);
+    const bool bFigureTaken = call.P != nullptr && IsWhiteOfficer(call.P->m_aBoard[b.m_LastMove.to]);
     const TKingFieldSetRef set = bFigureTaken ? call.GetOrCreateFieldSet(b) : call.FindFieldSet(b);
     if (set != nullptr) {
         const int king = b.WhiteKingSquare();

@@ -105,7 +105,7 @@ void RefreshFieldSet(TSeaSnakeCandidateCall& call)
 
 bool DidBlackTakeWhiteFigure(const TSeaSnakeCandidateCall& call)
 {
-    return call.P != nullptr && IsWhiteFigure(call.P->m_aBoard[call.board.m_LastMove.to]);
+    return call.P != nullptr && IsWhiteOfficer(call.P->m_aBoard[call.board.m_LastMove.to]);
 }
 
 bool DidBlackCapture(const TSeaSnakeCandidateCall& call)

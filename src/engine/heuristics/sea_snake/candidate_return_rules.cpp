@@ -6,6 +6,7 @@
 
 #include "board/attack_scan.h"
 #include "board/position_flags.h"
+#include "board/sea_snake_records.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/heur_params.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kQuickerMateRoutePlies = 13;
 
-DWORD WithoutSeaSnake(const TChessboard& b) { return b.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_SEASNAKE); }
-
 template <class Search>
 bool SearchWithoutSeaSnake(TChessboard& b, Search&& search)
 {
@@ -36,8 +35,6 @@ bool IsPathBetweenEmpty(const TChessboard& b, int from, int to)
 {
     return !AreAligned(from, to) || IsPathClear(b.m_aBoard, from, to);
 }
-
-const BYTE* DescriptorBytes(const TSeaSnakeDescriptor& d) { return reinterpret_cast<const BYTE*>(&d); }
 
 // --- planned route ---
 
@@ -119,7 +116,7 @@ TCandidateAnswer ApplyCapturerReturnRule(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
     const int c = call.P->m_LastMove.to, o = call.P->m_LastMove.from;
-    if (!IsWhiteFigure(b.m_aBoard[c]))
+    if (!IsWhiteOfficer(b.m_aBoard[c]))
         return std::nullopt;
     if (IsMateAfterPromotionCapture(b))
         return TSeaSnakeCandidates{0, 1};
@@ -148,7 +145,7 @@ std::pair<BYTE, BYTE> FindDisplacedBlackFigure(const TChessboard& current, const
         const TMove& m = chain[i - 1]->m_LastMove;
         if (before.IsWhiteToMove()) {
             origin[m.to] = -1;
-        } else if (IsBlackFigure(before.m_aBoard[m.from])) {
+        } else if (IsBlackOfficer(before.m_aBoard[m.from])) {
             origin[m.to] = origin[m.from] >= 0 ? origin[m.from] : static_cast<signed char>(m.from);
             origin[m.from] = -1;
         }
@@ -177,7 +174,7 @@ TCandidateAnswer ApplyEarlierCaptureRule(TSeaSnakeCandidateCall& call)
     const int king = b.WhiteKingSquare();
     if (X->m_chWhiteKingChecker != NO_CHECKER) {
         const int c2 = Y.m_LastMove.to, o = Y.m_LastMove.from;
-        if (!IsWhiteFigure(b.m_aBoard[c2]) || !IsPathBetweenEmpty(b, o, c2))
+        if (!IsWhiteOfficer(b.m_aBoard[c2]) || !IsPathBetweenEmpty(b, o, c2))
             return std::nullopt;
         return WriteReturn(call, c2, ReturnSquare(b, Up(&Y, 2), o, c2));
     }
@@ -227,7 +224,7 @@ void CollectCapturesOfMovedFigure(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
     const BYTE D = b.m_LastMove.to;
-    if (!IsBlackFigure(b.m_aBoard[D]))
+    if (!IsBlackOfficer(b.m_aBoard[D]))
         return;
     TMove arrivals[kMaxArrivalsOnSquare];
     const BYTE n = GenerateWhiteArrivalsOnSquare(b, D, arrivals);

@@ -22,10 +22,6 @@ constexpr int kLastFile = 7;
 constexpr signed char kIllegalKey = 127;
 
 BYTE At(const TChessboard& b, int file, int rank) { return b.m_aBoard[MakeSquare(file, rank)]; }
-bool IsBlackPawnOn(const TChessboard& b, int file, int rank)
-{
-    return OnBoard(file, rank) && IsBlackPawnByte(At(b, file, rank));
-}
 bool IsWhitePawnOn(const TChessboard& b, int file, int rank)
 {
     return OnBoard(file, rank) && At(b, file, rank) == WHITE_PAWN;
@@ -36,7 +32,7 @@ bool IsEmptyOrWhiteKing(BYTE man) { return man == PIECE_EMPTY || man == WHITE_KI
 template <bool White>
 bool IsPawnFreeToCaptureOnto(const TChessboard& b, int file, int rank, int target)
 {
-    if (White ? !IsWhitePawnOn(b, file, rank) : !IsBlackPawnOn(b, file, rank))
+    if (White ? !IsWhitePawnOn(b, file, rank) : !HoldsBlackPawn(b, file, rank))
         return false;
     return !attackscan::IsPinnedOffLine<White>(b, MakeSquare(file, rank), target);
 }
@@ -153,8 +149,8 @@ BYTE ClassifyCaptureWithOpenFront(const TChessboard& b, int x, int y, int tx, in
     if (!bLeftFree && !(tx < kLastFile && IsPawnFreeToCaptureOnto<false>(b, tx + 1, ty + 1, target)))
         return kWalkingCaptureAccepted;
     const TSquareList24& refused = Context(b).m_seaSnakeState.m_aSeaSnakeRefusedPawnTargets;
-    const bool bLeftPawn = tx > 0 && IsBlackPawnOn(b, tx - 1, ty + 1);
-    const bool bRightPawn = tx < kLastFile && IsBlackPawnOn(b, tx + 1, ty + 1);
+    const bool bLeftPawn = tx > 0 && HoldsBlackPawn(b, tx - 1, ty + 1);
+    const bool bRightPawn = tx < kLastFile && HoldsBlackPawn(b, tx + 1, ty + 1);
     if ((bLeftPawn && refused.Contains(static_cast<BYTE>(MakeSquare(tx - 1, ty + 1)))) ||
         (bRightPawn && refused.Contains(static_cast<BYTE>(MakeSquare(tx + 1, ty + 1)))))
         return kWalkingCaptureRefused;
@@ -229,7 +225,7 @@ bool IsPushAllowedBesideBlackPawns(const TChessboard& b, int x, int y)
     if (y >= kSeventhRank)
         return true;
     for (const int side : {x - 1, x + 1}) {
-        if (!IsBlackPawnOn(b, side, y + 2))
+        if (!HoldsBlackPawn(b, side, y + 2))
             continue;
         if (!CanWhitePawnCaptureOnSquare(b, x, y + 1) || !HasWhitePawnOnFile(b, side, 0, y + 1) ||
             IsAttackedByCountedBlackMan(b, x, y + 1, false))
@@ -309,7 +305,7 @@ void AddDoubleStep(TPushCall& call, int x, int y)
     if (Context(b).m_seaSnakeState.m_aSeaSnakeForbiddenPushSquares.Contains(static_cast<BYTE>(MakeSquare(x, kFourthRank))))
         return;
     for (const int side : {x - 1, x + 1})
-        if (IsBlackPawnOn(b, side, kFourthRank) || IsBlackPawnOn(b, side, kFifthRank))
+        if (HoldsBlackPawn(b, side, kFourthRank) || HoldsBlackPawn(b, side, kFifthRank))
             return;
     if (attackscan::IsPinnedOffLine<true>(b, MakeSquare(x, y), MakeSquare(x, kFourthRank)))
         return;
@@ -349,7 +345,7 @@ void AddPawnToWalkingSet(const TChessboard& board, TSquareList24& walkingPawns, 
 
 BYTE ClassifyWalkingPawnCapture(const TChessboard& board, int file, int rank, int targetFile, int targetRank)
 {
-    if (IsBlackPawnOn(board, file, targetRank))
+    if (HoldsBlackPawn(board, file, targetRank))
         return ClassifyCaptureBesideBlockedPawn(board, file, rank, targetFile, targetRank);
     return ClassifyCaptureWithOpenFront(board, file, rank, targetFile, targetRank);
 }

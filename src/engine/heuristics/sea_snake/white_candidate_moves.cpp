@@ -231,18 +231,6 @@ bool IsPromotionCaptureAt(const TChessboard* X)
            X->m_LastMove.to == Y.m_LastMove.to;
 }
 
-bool IsWhiteFigure(BYTE man)
-{
-    const BYTE t = PieceType(man);
-    return IsWhitePiece(man) && (t == TYPE_BISHOP || t == TYPE_ROOK || t == TYPE_QUEEN || t == TYPE_KNIGHT);
-}
-
-bool IsBlackFigure(BYTE man)
-{
-    const BYTE t = PieceType(man);
-    return IsBlackPiece(man) && (t == TYPE_BISHOP || t == TYPE_ROOK || t == TYPE_QUEEN || t == TYPE_KNIGHT);
-}
-
 TSeaSnakeCandidates RunSeaSnakeFallback(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;

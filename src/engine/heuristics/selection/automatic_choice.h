@@ -35,6 +35,8 @@ struct TChoiceValues {
     int kingDistance = 0;
     int mobileBlackMen = 0;
 };
+// White's officers as counted, a trapped queen not left out.
+constexpr int RawOfficers(const TChoiceValues& v) { return v.wq + v.wr + v.wb + v.wn; }
 
 // One run of the choice: the trial cache, the memo bytes of the edge trials
 // (255 until asked), the register flag as the run found it, the first-move

@@ -125,7 +125,7 @@ int CountInBox(const TChessboard& p, int f0, int f1, int r0, int r1, Count&& cou
 bool HasWeaklyHeldBlackFigure(const TChessboard& p)
 {
     for (int s = 0; s < 64; ++s) {
-        if (!blacktrials::IsBlackOfficer(p.m_aBoard[s]))
+        if (!IsBlackOfficer(p.m_aBoard[s]))
             continue;
         BYTE black[kMaxMarkedAttackEntries], white[kMaxMarkedAttackEntries];
         const int f = SquareFile(s), r = SquareRank(s);
@@ -142,7 +142,7 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
     const TMaterial& m = run.m;
     const int figure = [&] {
         for (int s = 0; s < 64; ++s)
-            if (blacktrials::IsBlackOfficer(run.p.m_aBoard[s]))
+            if (IsBlackOfficer(run.p.m_aBoard[s]))
                 return s;
         return -1;
     }();
@@ -487,7 +487,7 @@ void ListBlackFiguresForTwoKnights(TMaterialRun& run)
     TSearchContext& X = run.X;
     run.Remove(SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
     for (int s = 0; s < 64 && static_cast<signed char>(X.m_unblockState.m_nBlockingFigures) < 8; ++s) {
-        if (!blacktrials::IsBlackOfficer(run.p.m_aBoard[s]))
+        if (!IsBlackOfficer(run.p.m_aBoard[s]))
             continue;
         const bool bListed = run.Has(SH_DONTLETFIGUREUNBLOCK);
         if (!bListed)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "board/attack_lists_marked.h"
+#include "board/check_info.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/sea_snake_records.h"
@@ -134,8 +135,6 @@ bool AnyWhiteMovePlayed(const TChessboard& b, Visit&& visit)
     }
     return false;
 }
-
-bool GivesCheck(const TChessboard& afterWhiteMove) { return afterWhiteMove.m_chBlackKingChecker != NO_CHECKER; }
 
 // After a white check, every legal black reply allows a mate in one.
 bool IsCheckForcingMateInOne(TChessboard& afterCheck)
@@ -273,7 +272,7 @@ bool HasQuietWhiteMoveThreateningMateInOne(TChessboard& board)
 {
     return AnyWhiteMovePlayed(board, [](TChessboard& child) {
         const int to = child.m_LastMove.to;
-        return !GivesCheck(child) && !child.CanBlackKingMove(child.m_byBlackKingFile, child.m_byBlackKingRank) &&
+        return !IsBlackInCheck(child) && !child.CanBlackKingMove(child.m_byBlackKingFile, child.m_byBlackKingRank) &&
                !child.IsSquareAttackedByBlack(SquareFile(to), SquareRank(to)) && IsMateInOneAfterBlackPass(child);
     });
 }
@@ -283,7 +282,7 @@ bool HasWhiteMateInTwoByCheckOrThreat(TChessboard& board)
     if (board.m_shPliesLeft <= 1)
         return false;
     return AnyWhiteMovePlayed(board, [](TChessboard& child) {
-        if (GivesCheck(child))
+        if (IsBlackInCheck(child))
             return IsCheckForcingMateInOne(child);
         // The threat must not hang the man that makes it.
         return IsMateInOneAfterBlackPass(child) && !CanBlackCaptureLastMovedWhitePiece(child);

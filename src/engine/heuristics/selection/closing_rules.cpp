@@ -50,13 +50,9 @@ constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
 constexpr DWORD kEdges = kEdge | kExtEdge;
 constexpr DWORD kPromoted = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
 
-bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
 bool HasAll(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) == bits; }
-void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
-void Drop(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 
-int RawOfficers(const TChoiceValues& v) { return v.wq + v.wr + v.wb + v.wn; }
-bool IsOnEdge(const TChoiceValues& v) { return v.edgeDistance == 0; }
+bool IsBlackKingOnEdgeByValues(const TChoiceValues& v) { return v.edgeDistance == 0; }
 
 bool IsZugzwangMapEmpty(const TChessboard& p)
 {
@@ -90,8 +86,8 @@ void PreferEdgeForKeyRook(TChessboard& p)
     const bool bEdgeFile = SquareFile(key) == SquareFile(k) && (SquareFile(k) == 0 || SquareFile(k) == 7);
     const bool bEdgeRank = SquareRank(key) == SquareRank(k) && (SquareRank(k) == 0 || SquareRank(k) == 7);
     if (bEdgeFile || bEdgeRank) {
-        Drop(p, kSurrounded);
-        Add(p, kEdge);
+        DropHeuristics(p, kSurrounded);
+        AddHeuristics(p, kEdge);
     }
 }
 
@@ -99,9 +95,9 @@ void PreferEdgeForKeyRook(TChessboard& p)
 void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (!IsOnEdge(v) || v.bCorner || !Has(p, kEdge))
+    if (!IsBlackKingOnEdgeByValues(v) || v.bCorner || !HasHeuristic(p, kEdge))
         return;
-    const int kf = Has(p, SH_KEYWHITEFIGURE) && v.wr + v.wq == 0 ? 1 : 0;
+    const int kf = HasHeuristic(p, SH_KEYWHITEFIGURE) && v.wr + v.wq == 0 ? 1 : 0;
     if (!(v.officers - kf >= 4 && v.flights <= 2 && run.bAttackStrength) || IsOnlyBlackRookOrQueenMobile(p))
         return;
     if (v.br + v.bq == 0 && !(CountWhiteAttackersOfBlackKingZoneExclPawns(p) > 2 || 3 * v.blackMaterial < v.whiteMaterial ||
@@ -117,14 +113,14 @@ void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
         p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 0;
         return;
     }
-    Drop(p, kEdge);
-    Add(p, kSurrounded);
+    DropHeuristics(p, kEdge);
+    AddHeuristics(p, kSurrounded);
 }
 
 void SetBlockingListFromKeyFigure(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (!Has(p, SH_KEYWHITEFIGURE))
+    if (!HasHeuristic(p, SH_KEYWHITEFIGURE))
         return;
     BYTE squares[8] = {};
     const int n = FindImmobileBlackPieces(p, squares, 0);
@@ -156,9 +152,9 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     if (v.edgeDistance != 1 || run.bPromotionFirst)
         return;
-    if (!Has(p, kSurrounded | kEdges) && v.wq + v.wr > 0 && TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache))
-        Add(p, kExtEdge);
-    if (!Has(p, kSurrounded) || Has(p, kEdges))
+    if (!HasHeuristic(p, kSurrounded | kEdges) && v.wq + v.wr > 0 && TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache))
+        AddHeuristics(p, kExtEdge);
+    if (!HasHeuristic(p, kSurrounded) || HasHeuristic(p, kEdges))
         return;
     const signed char q = static_cast<signed char>(TestLoneWhiteQueenAroundBlackKing(p));
     const BYTE inclCorner = X.m_heuristicParams.m_bEdgeInclCorner;
@@ -175,20 +171,20 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
         return;
     }
     if (q != -1)
-        Drop(p, kSurrounded);
-    Add(p, kExtEdge);
+        DropHeuristics(p, kSurrounded);
+    AddHeuristics(p, kExtEdge);
 }
 
 // Pawns on both sides round the king suit the extended edge better.
 void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (!(v.flights < 2 && Has(p, kEdge) && p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict == 0 && v.officers > 1))
+    if (!(v.flights < 2 && HasHeuristic(p, kEdge) && p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict == 0 && v.officers > 1))
         return;
     if (v.kingDistance < 4 && CountWhitePawnsNearBlackKingWide(p) > 2 && CountBlackPawnsAroundBlackKing(p) > 1 &&
         TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache)) {
-        Add(p, kExtEdge);
-        Drop(p, kEdge);
+        AddHeuristics(p, kExtEdge);
+        DropHeuristics(p, kEdge);
     }
 }
 
@@ -197,7 +193,7 @@ void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
 void AllowDynamicRelaxationForFreeQueen(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (!Has(p, kEdges) || v.wq + v.wr != 0 || v.bPromotion)
+    if (!HasHeuristic(p, kEdges) || v.wq + v.wr != 0 || v.bPromotion)
         return;
     if (v.bq - CountStillBlockedBlackQueens(p) != 1 || v.br != CountStillBlockedBlackRooks(p) ||
         v.bb != CountStillBlockedBlackBishops(p) || v.bn != CountStillBlockedBlackKnights(p))
@@ -221,18 +217,18 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    if (!Has(p, kEdge))
+    if (!HasHeuristic(p, kEdge))
         return;
     if (X.m_heuristicParams.m_bEdgeStrict == 1 && !AskEdgeTrial(p, run)) {
         X.m_heuristicParams.m_bEdgeStrict = 0;
-        if (!IsOnEdge(v))
-            Drop(p, kEdge);
+        if (!IsBlackKingOnEdgeByValues(v))
+            DropHeuristics(p, kEdge);
     }
-    if (!Has(p, kEdge) || X.m_heuristicParams.m_bEdgeStrict != 0)
+    if (!HasHeuristic(p, kEdge) || X.m_heuristicParams.m_bEdgeStrict != 0)
         return;
     for (;;) {
         bool r = false;
-        if (IsOnEdge(v)) {
+        if (IsBlackKingOnEdgeByValues(v)) {
             const BYTE almost = X.m_heuristicParams.m_bEdgeAlmostStrict;
             r = RunWithTemporaryEdgeHeuristicCached(p, 0, almost, almost ? &run.edgeTrialAlmostStrict : &run.edgeTrialLoose,
                                                       &run.cache);
@@ -249,23 +245,23 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
     }
     if (X.m_heuristicParams.m_usExtEdgeD != 0)
         return;
-    Drop(p, kEdge);
-    Add(p, SuitsAssertBlackKingSurrounded(p) ? kSurrounded : kExtEdge);
+    DropHeuristics(p, kEdge);
+    AddHeuristics(p, SuitsAssertBlackKingSurrounded(p) ? kSurrounded : kExtEdge);
 }
 
 void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     if (run.bSingleQueenSquares)
-        Drop(p, SH_AREKINGSNEAR);
-    if (!Has(p, kSurrounded | kEdges) && HasDoubleCheckConfiningBlackKing(p))
-        Add(p, kSurrounded);
+        DropHeuristics(p, SH_AREKINGSNEAR);
+    if (!HasHeuristic(p, kSurrounded | kEdges) && HasDoubleCheckConfiningBlackKing(p))
+        AddHeuristics(p, kSurrounded);
     TryExtendedEdgeNearEdge(p, run);
     TryExtendedEdgeAmongPawns(p, run);
     AllowDynamicRelaxationForFreeQueen(p, run);
     ConfirmEdge(p, run);
-    if (!Has(p, kEdges) && v.flights < 3 && !run.bPromotionFirst && RawOfficers(v) > 2)
-        Add(p, kSurrounded);
+    if (!HasHeuristic(p, kEdges) && v.flights < 3 && !run.bPromotionFirst && RawOfficers(v) > 2)
+        AddHeuristics(p, kSurrounded);
 }
 
 // ---- Sea snake, promoted pieces and pattern conflicts ----
@@ -273,7 +269,7 @@ void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
 // The Sea snake among White's first moves; the bit itself is not set here.
 bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
 {
-    if (Has(p, SH_SEASNAKE) || p.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeEnabled == 0 || p.m_shPliesLeft <= 16)
+    if (HasHeuristic(p, SH_SEASNAKE) || p.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeEnabled == 0 || p.m_shPliesLeft <= 16)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(p, moves);
@@ -286,15 +282,15 @@ bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
 // With a Sea snake the king that cannot move is held by the strict edge.
 void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
 {
-    if (!Has(p, SH_SEASNAKE) && !bSeaSnake)
+    if (!HasHeuristic(p, SH_SEASNAKE) && !bSeaSnake)
         return;
-    Drop(p, SH_FINDFORCEDMATE);
+    DropHeuristics(p, SH_FINDFORCEDMATE);
     TSearchContext& X = *p.m_pSearchContext;
-    const bool bHeld = Has(p, kSurrounded | kExtEdge) || (Has(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict == 1 && X.m_heuristicParams.m_bEdgeAlmostStrict == 1);
+    const bool bHeld = HasHeuristic(p, kSurrounded | kExtEdge) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict == 1 && X.m_heuristicParams.m_bEdgeAlmostStrict == 1);
     const int k = p.BlackKingSquare();
     if (bHeld && p.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0) {
-        Drop(p, kSurrounded | kExtEdge);
-        Add(p, kEdge);
+        DropHeuristics(p, kSurrounded | kExtEdge);
+        AddHeuristics(p, kEdge);
         X.m_heuristicParams.m_bEdgeStrict = 1;
         X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
     }
@@ -305,17 +301,17 @@ void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
 void ConfirmPromotedPieceHeuristic(TChessboard& p, TChoiceRun& run)
 {
     if (HasAll(p, kPromoted))
-        Drop(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        DropHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
     TSearchContext& X = *p.m_pSearchContext;
-    while (Has(p, kPromoted)) {
+    while (HasHeuristic(p, kPromoted)) {
         const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
         const DWORD edge = run.values.blackOfficers > 0 ? (p.m_dwSpecialHeuristics & kEdge) : 0;
         const BYTE r = TrialSearchHeuristicPair(p, bit, edge, &run.cache);
         if (r == 0) {
-            Drop(p, kPromoted);
+            DropHeuristics(p, kPromoted);
             return;
         }
-        if (r == 1 || X.m_heuristicParams.m_bEdgeStrict == 0 || !IsOnEdge(run.values))
+        if (r == 1 || X.m_heuristicParams.m_bEdgeStrict == 0 || !IsBlackKingOnEdgeByValues(run.values))
             return;
         X.m_heuristicParams.m_bEdgeStrict = 0;
         X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
@@ -326,9 +322,9 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    if (!Has(p, SH_DONTLETFIGUREUNBLOCK) || TestLoneWhiteQueenAroundBlackKing(p) != 0)
+    if (!HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || TestLoneWhiteQueenAroundBlackKing(p) != 0)
         return;
-    if (v.officers > 1 && (Has(p, kSurrounded) || (Has(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict && X.m_choiceState.m_bEdgeStrictWithFlights)))
+    if (v.officers > 1 && (HasHeuristic(p, kSurrounded) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict && X.m_choiceState.m_bEdgeStrictWithFlights)))
         X.m_unblockState.m_bUnblockPartialDrop = 1;
     if (v.blackMaterial < v.whiteMaterial)
         X.m_unblockState.m_bUnblockPartialDrop = 1;
@@ -337,16 +333,16 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
 void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteMaterialSufficientForHeuristics(p) || IsMateInThreeWithoutLoneBlackPawn(p)))
+    if (HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteMaterialSufficientForHeuristics(p) || IsMateInThreeWithoutLoneBlackPawn(p)))
         p.m_pSearchContext->m_choiceState.m_bPromotedQueenWhiteStrong = 1;
-    if (Has(p, SH_DONTLETPROMOTEDFIGUREMOVE) && v.officers == 1 && v.wn == 1 && v.wp == 0) {
-        Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE);
-        Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+    if (HasHeuristic(p, SH_DONTLETPROMOTEDFIGUREMOVE) && v.officers == 1 && v.wn == 1 && v.wp == 0) {
+        DropHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE);
+        AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
     }
-    if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && CountAdvancedBlackPawns(p, false) > 4 &&
+    if (HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE) && CountAdvancedBlackPawns(p, false) > 4 &&
         (v.wq > 0 || CanWhiteForcePawnPromotion(p) != 0)) {
-        Drop(p, SH_DONTLETPROMOTEDQUEENMOVE);
-        Add(p, SH_DONTLETBLACKQUEENCHECKTWICE);
+        DropHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        AddHeuristics(p, SH_DONTLETBLACKQUEENCHECKTWICE);
     }
 }
 
@@ -355,9 +351,9 @@ void ApplyPatternConflicts(TChessboard& p)
     const TSearchContext& X = *p.m_pSearchContext;
     if (HasAll(p, SH_DONTLEAVEMAINDIAGONAL | SH_KEYWHITEFIGURE) && X.m_heuristicParams.m_sqMainDiagonal != NO_SQUARE &&
         X.m_heuristicParams.m_sqKeyFigure < 64 && AreOnDiagonal(X.m_heuristicParams.m_sqKeyFigure, X.m_heuristicParams.m_sqMainDiagonal))
-        Drop(p, SH_KEYWHITEFIGURE);
-    if (Has(p, SH_SINGLEQUEENMATE))
-        Drop(p, SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS | kEdge);
+        DropHeuristics(p, SH_KEYWHITEFIGURE);
+    if (HasHeuristic(p, SH_SINGLEQUEENMATE))
+        DropHeuristics(p, SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS | kEdge);
 }
 
 // Black's only man that escapes a mate in one (as the main-diagonal
@@ -365,26 +361,26 @@ void ApplyPatternConflicts(TChessboard& p)
 void SurroundForLoneEscapingRook(TChessboard& p, const TChoiceRun& run)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if (run.values.mobileBlackMen > 3 || !Has(p, kEdge) || X.m_heuristicParams.m_bEdgeStrict == 0)
+    if (run.values.mobileBlackMen > 3 || !HasHeuristic(p, kEdge) || X.m_heuristicParams.m_bEdgeStrict == 0)
         return;
     TSquareList24 list;
     if (CountBlackMenAvoidingMateInOne(p, &list) != 1 || list.Count() != 1 || p.m_aBoard[list[0]] != BLACK_ROOK)
         return;
     if (!IsWhiteBishopOrQueenOnBlackKingDiagonal(p) && CountBlackMenNextToBlackKing(p) == 0) {
-        Drop(p, kEdge);
-        Add(p, kSurrounded);
+        DropHeuristics(p, kEdge);
+        AddHeuristics(p, kSurrounded);
     }
 }
 
 void ChooseSweepingRook(TChessboard& p)
 {
     if (IsSweepingWhiteRookPosition(p))
-        Add(p, SH_SWEEPINGWHITEROOK);
+        AddHeuristics(p, SH_SWEEPINGWHITEROOK);
     const int key = p.m_pSearchContext->m_heuristicParams.m_sqKeyFigure;
-    if (!Has(p, SH_KEYWHITEFIGURE) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
+    if (!HasHeuristic(p, SH_KEYWHITEFIGURE) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
         return;
     if (p.m_nWhiteRooks == 1 || SquareRank(key) == 0)
-        Drop(p, PrefersSweepingRookOverKeyFigure(p) ? SH_KEYWHITEFIGURE : SH_SWEEPINGWHITEROOK);
+        DropHeuristics(p, PrefersSweepingRookOverKeyFigure(p) ? SH_KEYWHITEFIGURE : SH_SWEEPINGWHITEROOK);
 }
 
 // The quick mode's guard; a strict edge it adds must not cost the
@@ -396,8 +392,8 @@ void GuardQuickMode(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
     const DWORD before = p.m_dwSpecialHeuristics;
     CheckQuickModeAgainstZugzwang(p, bSeaSnake ? 1 : 0, &run.cache);
     const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
-    if ((before & kEdge) == 0 && Has(p, kEdge) && bit != 0 && !TrialSearchUnderMask(p, bit | kEdge, &run.cache, 0))
-        Drop(p, kPromoted);
+    if ((before & kEdge) == 0 && HasHeuristic(p, kEdge) && bit != 0 && !TrialSearchUnderMask(p, bit | kEdge, &run.cache, 0))
+        DropHeuristics(p, kPromoted);
 }
 
 void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
@@ -405,14 +401,14 @@ void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
     const BYTE n = GetKeepKingNearCornerParameter(p);
     if (n == 0)
         return;
-    Add(p, SH_KEEPKINGNEARCORNER);
+    AddHeuristics(p, SH_KEEPKINGNEARCORNER);
     p.m_pSearchContext->m_heuristicParams.m_cNearCornerLimit = static_cast<signed char>(n);
-    Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE | kEdges);
-    Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+    DropHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE | kEdges);
+    AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
     if (run.values.wb < 4)
-        Drop(p, kSurrounded);
+        DropHeuristics(p, kSurrounded);
     else
-        Add(p, kSurrounded);
+        AddHeuristics(p, kSurrounded);
 }
 
 // ---- Registers, blocking list, exchange ----
@@ -431,13 +427,13 @@ void HoldPawnsHeldByBishop(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
     X.m_choiceState.m_bBlackPawnsHeldByBishop = AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0;
-    if (X.m_choiceState.m_bBlackPawnsHeldByBishop && !Has(p, SH_SAVEQUEENROOK)) {
-        Add(p, SH_SAVEQUEENROOK);
+    if (X.m_choiceState.m_bBlackPawnsHeldByBishop && !HasHeuristic(p, SH_SAVEQUEENROOK)) {
+        AddHeuristics(p, SH_SAVEQUEENROOK);
         X.m_heuristicParams.m_bSaveQueenRookGeneral = 0;
         AddBlackPiecesToBlockingList(p);
         AddBlackPawnsToBlockingList(p);
     }
-    if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         if (CountBlockingListPawns(p) != 0)
             X.m_unblockState.m_bUnblockPawnsAllowed = 1;
         X.m_unblockState.m_bUnblockListAtRoot = 1;
@@ -453,10 +449,10 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
     if (x == nullptr)
         return;
     const int whiteCapture = x->m_pParent != nullptr ? x->m_pParent->m_LastMove.to : -1;
-    if (!Has(p, SH_KEYWHITEFIGURE)) {
+    if (!HasHeuristic(p, SH_KEYWHITEFIGURE)) {
         FindKeyWhiteFigure(*x);
         if ((x->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && p.m_pSearchContext->m_heuristicParams.m_sqKeyFigure != whiteCapture)
-            Add(p, SH_KEYWHITEFIGURE);
+            AddHeuristics(p, SH_KEYWHITEFIGURE);
     }
     BYTE squares[8] = {};
     const int n = std::min<int>(FindImmobileBlackPieces(*x, squares, 0), 8);
@@ -467,7 +463,7 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
     for (int i = 0; i < n; ++i)
         if (squares[i] != x->m_LastMove.to)
             kept[count++] = squares[i];
-    if (!Has(p, SH_DONTLETFIGUREUNBLOCK)) {
+    if (!HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         SetDontLetFigureUnblockSquares(p, static_cast<BYTE>(count), kept);
         return;
     }
@@ -479,7 +475,7 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
 // black figure is held, and the closing pass is not to be skipped.
 void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
 {
-    if (!HasAll(p, SH_KEYWHITEFIGURE | SH_DONTLETFIGUREUNBLOCK) || Has(p, SH_SEASNAKE) || bSeaSnake ||
+    if (!HasAll(p, SH_KEYWHITEFIGURE | SH_DONTLETFIGUREUNBLOCK) || HasHeuristic(p, SH_SEASNAKE) || bSeaSnake ||
         RawOfficers(run.values) <= 1)
         return;
     if (HasFreeWhiteOfficerMove(p) == 0 && CountMobileBlackMenAfterPass(p) > 1) {
@@ -493,10 +489,10 @@ void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnak
 void ApplySeaSnakeDescriptorFlags(TChessboard& p, bool bSeaSnake)
 {
     const TSeaSnakeDescriptor& d = p.m_pSearchContext->m_seaSnakeState.m_seaSnake;
-    if (Has(p, SH_DONTLETFIGUREUNBLOCK) && (Has(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum)
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && (HasHeuristic(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum)
         RemoveSquaresFromUnblockList(p);
-    if (Has(p, SH_SEASNAKE) && d.m_bFreePawnPair)
-        Drop(p, kEdges);
+    if (HasHeuristic(p, SH_SEASNAKE) && d.m_bFreePawnPair)
+        DropHeuristics(p, kEdges);
 }
 
 } // namespace
@@ -506,11 +502,11 @@ void ApplyClosingRulesToFirstMoveRule(TChessboard& position, TChoiceRun& run)
     if (position.m_pSearchContext == nullptr)
         return;
     PreferEdgeForKeyRook(position);
-    if (Has(position, kSurrounded))
-        Drop(position, SH_DONTRECEDEBLACKKING);
+    if (HasHeuristic(position, kSurrounded))
+        DropHeuristics(position, SH_DONTRECEDEBLACKKING);
     SurroundEdgeKing(position, run);
-    if (run.values.flights == 0 && run.values.heavy < 3 && !Has(position, kEdges))
-        Add(position, kSurrounded);
+    if (run.values.flights == 0 && run.values.heavy < 3 && !HasHeuristic(position, kEdges))
+        AddHeuristics(position, kSurrounded);
     SetBlockingListFromKeyFigure(position, run);
     ApplyFirstMoveRule(run);
 }
@@ -527,14 +523,14 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
     ApplyEdgeSettlement(p, run);
 
     const bool bSeaSnake = DetectSeaSnakeAmongFirstMoves(p);
-    if (Has(p, SH_DONTLETFIGUREUNBLOCK))
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK))
         PruneBlockingFigureList(p, 255, &run.cache);
     AdaptHeuristicsToSeaSnake(p, bSeaSnake);
-    if (Has(p, SH_DONTLOSEANYFIGURES))
-        Drop(p, SH_SAVEQUEENROOK);
+    if (HasHeuristic(p, SH_DONTLOSEANYFIGURES))
+        DropHeuristics(p, SH_SAVEQUEENROOK);
     ConfirmPromotedPieceHeuristic(p, run);
     if (!IsZugzwangMapEmpty(p))
-        Add(p, SH_ZUGZWANG);
+        AddHeuristics(p, SH_ZUGZWANG);
     MarkUnblockPartialDrop(p, run);
     AdjustPromotedPieceHeuristics(p, run);
     ApplyPatternConflicts(p);
@@ -544,11 +540,11 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(p, 1) || SearchSafeWhiteKingRoute(p, 1))
         SetMark(p, kMarkKeyField);
     ChooseSweepingRook(p);
-    if (Has(p, SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nVerifyHeuristicsSource != 1 && X.m_forcedMateState.m_bFFMPreliminary == 0)
+    if (HasHeuristic(p, SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nVerifyHeuristicsSource != 1 && X.m_forcedMateState.m_bFFMPreliminary == 0)
         DecideFindForcedMateCustom(p);
 
     GuardQuickMode(p, run, bSeaSnake);
-    if (Has(p, kExtEdge) && SuitsStrictExtEdge(p))
+    if (HasHeuristic(p, kExtEdge) && SuitsStrictExtEdge(p))
         X.m_heuristicParams.m_bExtEdgeStrict = 1;
     ChooseNearCorner(p, run);
     p.m_dwHeurParams = ComputeHeurParams(p);
@@ -557,7 +553,7 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
     LearnFromExchangeOnFreePiece(p);
     BlockAllForImmobileKeyFigure(p, run, bSeaSnake);
     ApplySeaSnakeDescriptorFlags(p, bSeaSnake);
-    if (Has(p, kSurrounded) && v.whiteMaterial < v.blackMaterial)
+    if (HasHeuristic(p, kSurrounded) && v.whiteMaterial < v.blackMaterial)
         ChooseSurroundedStrictness(p);
     if (PassWithoutHeuristics(p) == 0)
         CheckQuickModeForLoneWhiteMan(p);

@@ -40,16 +40,12 @@ constexpr DWORD kEdge = SH_KEEPKINGONTHEEDGE;
 constexpr DWORD kExtEdge = SH_KEEPKINGWITHINEXTEDGE;
 constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
 
-bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
-void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
-void Drop(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
-
 // The edge heuristic as strict as it goes, instead of the surrounded king.
 void SetStrictEdge(TChessboard& p, TChoiceRun& run)
 {
-    Add(p, kEdge);
+    AddHeuristics(p, kEdge);
     p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
-    Drop(p, kSurrounded);
+    DropHeuristics(p, kSurrounded);
     run.bNoStrictEdgeYet = false;
 }
 
@@ -67,8 +63,6 @@ bool IsStrictEdgeConfirmed(TChessboard& p, TChoiceRun& run)
 {
     return !run.bEarlyClassification || RunWithTemporaryEdgeHeuristic(p, 1, 0, 0, &run.cache);
 }
-
-int RawOfficers(const TChoiceValues& v) { return v.wq + v.wr + v.wb + v.wn; }
 
 bool IsZugzwangMapEmpty(const TChessboard& p)
 {
@@ -160,14 +154,14 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
     if (soleGuards.Count() != 0)
         return;
     if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache)) {
-        Add(p, kEdge);
+        AddHeuristics(p, kEdge);
         X.m_heuristicParams.m_bEdgeStrict = 1;
         X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
         run.bNoStrictEdgeYet = false;
         if (v.flights > 0)
             X.m_choiceState.m_bEdgeStrictWithFlights = 1;
         if (v.flights > 1)
-            Drop(p, kSurrounded);
+            DropHeuristics(p, kSurrounded);
         return;
     }
     if (v.flights != 0)
@@ -184,28 +178,28 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
-    if (!Has(p, kEdge) && v.flights <= 1) {
+    if (!HasHeuristic(p, kEdge) && v.flights <= 1) {
         if (v.wq >= 2)
             SetStrictEdge(p, run);
         if (CountFreeBlackOfficers(p) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
-            Add(p, kEdge);
+            AddHeuristics(p, kEdge);
             p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
             if (AskEdgeTrial(p, run)) {
                 run.bNoStrictEdgeYet = false;
-                Drop(p, kSurrounded);
+                DropHeuristics(p, kSurrounded);
             } else {
-                Drop(p, kEdge);
+                DropHeuristics(p, kEdge);
             }
         }
         if (v.flights == 0 && wmat <= bmat && SumValueOfListedFiguresNextToSquare(p, p.BlackKingSquare()) > 4 &&
             CountBlackNonPawnsAvoidingMateInOneCapped(p) < 3)
             SetStrictEdge(p, run);
     }
-    if (Has(p, kEdge))
+    if (HasHeuristic(p, kEdge))
         return;
     if (wmat > 20 && wmat * 3 / 2 < bmat && v.flights == 0 && HasQuietWhiteMoveThreateningMateInOne(p))
         SetStrictEdge(p, run);
-    if (!Has(p, kEdge) && wmat * 2 < bmat && v.flights == 0 && HasBlackUncapturableCheck(p))
+    if (!HasHeuristic(p, kEdge) && wmat * 2 < bmat && v.flights == 0 && HasBlackUncapturableCheck(p))
         SetStrictEdge(p, run);
 }
 
@@ -254,13 +248,13 @@ bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
         return bWalledIn;
     if (v.wr + v.queens > 2 && IsWhiteRookOrQueenCloseToBlackKing(p) && !HasBlackPawnNearLowBlackKing(p))
         return bWalledIn;
-    Add(p, kEdge);
+    AddHeuristics(p, kEdge);
     DecideWalledInStrictness(p, run);
     if (!bOnEdge && X.m_heuristicParams.m_bEdgeStrict == 0) {
-        Drop(p, kEdge);
+        DropHeuristics(p, kEdge);
         return bWalledIn;
     }
-    Drop(p, kExtEdge | kSurrounded);
+    DropHeuristics(p, kExtEdge | kSurrounded);
     if (X.m_heuristicParams.m_bEdgeStrict == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
         CountBlackOfficersWithSafeMove(p) == 0) {
         X.m_heuristicParams.m_bEdgeStrict = 1;
@@ -279,8 +273,8 @@ struct TLoopState {
 
 void SwitchToSurrounded(TChessboard& p)
 {
-    Drop(p, kEdge);
-    Add(p, kSurrounded);
+    DropHeuristics(p, kEdge);
+    AddHeuristics(p, kSurrounded);
 }
 
 // The surrounding block: with few heavy pieces the pawns and
@@ -305,16 +299,16 @@ void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
                        : C;
         if (step == C) {
             if (!run.bLowMaterial)
-                Add(p, SH_DONTLOSEANYFIGURES);
+                AddHeuristics(p, SH_DONTLOSEANYFIGURES);
             step = D;
         }
     }
     if (step == D)
         step = v.flights < 3 ? E : F;
-    if (step == E && (!Has(p, kEdge) || run.bNoStrictEdgeYet))
+    if (step == E && (!HasHeuristic(p, kEdge) || run.bNoStrictEdgeYet))
         SwitchToSurrounded(p);
     if (v.bp > 0)
-        Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
 // A king off the edge with no white pawn about to promote.
@@ -330,7 +324,7 @@ void ChooseSurroundingOffEdge(TChessboard& p, const TChoiceRun& run, const TLoop
         ApplySurroundingBlock(p, run);
         return;
     }
-    if (Has(p, kEdge) && !run.bNoStrictEdgeYet)
+    if (HasHeuristic(p, kEdge) && !run.bNoStrictEdgeYet)
         return;
     if (!(v.wr + v.queens == 0 && minors == 4) &&
         (v.queens > 0 || crowd + 1 < v.wr || (minors > 3 && crowd + v.blackOfficers - v.wr + 1 < minors)))
@@ -346,7 +340,7 @@ void ApplyLoneQueenAndKnight(TChessboard& p, const TChoiceRun& run, const TLoopS
     if (v.edgeDistance != 0 && v.kingDistance >= 5 && v.officers == 2 && v.wp == 0 && !run.bLowMaterial &&
         v.wn == 1 && v.wq == 1 && CountBlackMenNextToBlackKing(p) <= 1 && !loop.bCrowded &&
         v.whiteMaterial * 3 / 2 < v.blackMaterial)
-        Add(p, SH_DONTLOSEANYFIGURES);
+        AddHeuristics(p, SH_DONTLOSEANYFIGURES);
 }
 
 // A heavy piece and a pawn on the seventh against more material:
@@ -359,8 +353,8 @@ void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
         return;
     if (!(v.wp < 3 && v.whiteMaterial < v.blackMaterial))
         return;
-    Drop(p, kEdge | kExtEdge | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | kSurrounded);
-    Add(p, SH_DONTLOSEANYFIGURES);
+    DropHeuristics(p, kEdge | kExtEdge | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | kSurrounded);
+    AddHeuristics(p, SH_DONTLOSEANYFIGURES);
     p.m_pSearchContext->m_heuristicParams.m_ucDontLoseAnyFiguresMode = 2;
     run.bPromotionFirst = true;
     if (p.m_pProblem != nullptr)
@@ -461,7 +455,7 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
     if (CountWhiteAttackersOfBlackKingZoneInclPawns(p) < 2 && v.flights > 2 && CountBlackKingInnerFlightSquaresLifted(p) > 1 &&
         CountBlackMenNextToBlackKing(p) > 1)
         return true;
-    if ((CountFreeSquaresTwoFromBlackKing(p) < 4 || Has(p, SH_FINDFORCEDMATE)) && CountBlackPawnsNearBlackKing(p) < 4) {
+    if ((CountFreeSquaresTwoFromBlackKing(p) < 4 || HasHeuristic(p, SH_FINDFORCEDMATE)) && CountBlackPawnsNearBlackKing(p) < 4) {
         TSquareList24 attackers, defenders;
         CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p, attackers);
         CollectWhiteFiguresWithDirectionalMove(p, attackers);
@@ -482,14 +476,14 @@ void ChooseSurroundingOrExtendedEdge(TChessboard& p, const TChoiceRun& run)
         CountBlackKnightsAttackingWhiteKingZone(p) >= 2)
         return;
     if (v.edgeDistance != 0) {
-        if (!Has(p, SH_SINGLEQUEENMATE) && (!Has(p, kEdge) || run.bAttackStrength) &&
+        if (!HasHeuristic(p, SH_SINGLEQUEENMATE) && (!HasHeuristic(p, kEdge) || run.bAttackStrength) &&
             !(RawOfficers(v) < 2 && v.whiteMen + v.whitePawns < 6 && v.flights > 2))
             SwitchToSurrounded(p);
         return;
     }
     if (ChooseExtendedEdgeOnEdge(p, run)) {
-        Drop(p, kEdge | kExtEdge);
-        Add(p, kSurrounded);
+        DropHeuristics(p, kEdge | kExtEdge);
+        AddHeuristics(p, kSurrounded);
     }
 }
 
@@ -498,14 +492,14 @@ void ChooseSurroundingOrExtendedEdge(TChessboard& p, const TChoiceRun& run)
 bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (!Has(p, kEdge | kExtEdge) && v.flights < 2)
-        Add(p, kSurrounded);
+    if (!HasHeuristic(p, kEdge | kExtEdge) && v.flights < 2)
+        AddHeuristics(p, kSurrounded);
     if (p.m_shPliesLeft < 9)
         return false;
     if (v.blackMen + (v.pawns - v.whitePawns) > 2 || v.flights > 0)
         FindKeyWhiteFigure(p);
     TSearchContext& X = *p.m_pSearchContext;
-    if (!(Has(p, SH_KEYWHITEFIGURE) && Has(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict == 1))
+    if (!(HasHeuristic(p, SH_KEYWHITEFIGURE) && HasHeuristic(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict == 1))
         return false;
     run.edgeTrialStrict = 255;
     if (AskEdgeTrial(p, run))
@@ -513,7 +507,7 @@ bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
     X.m_heuristicParams.m_bEdgeStrict = 0;
     if (v.edgeDistance == 0)
         return false;
-    Drop(p, kEdge);
+    DropHeuristics(p, kEdge);
     return true;
 }
 

@@ -206,25 +206,6 @@ bool SetHolds(const Set& set, const TMove& move)
     return set.count(move) != 0;
 }
 
-// Black men on the squares next to the black king.
-int CountBlackMenAroundKing(const TChessboard& p)
-{
-    const int king = p.BlackKingSquare();
-    int count = 0;
-    for (int square = 0; square < 64; ++square)
-        if (square != king && KingDistance(square, king) == 1 && IsBlackPiece(p.m_aBoard[square]))
-            ++count;
-    return count;
-}
-
-int FindWhiteQueen(const TChessboard& p)
-{
-    for (int square = 0; square < 64; ++square)
-        if (p.m_aBoard[square] == WHITE_QUEEN)
-            return square;
-    return -1;
-}
-
 // The end-game cases in which the engine's pre-evaluation orders better.
 bool IsEndgameForEngineOrder(TChessboard& p)
 {
@@ -234,7 +215,7 @@ bool IsEndgameForEngineOrder(TChessboard& p)
     const int blackHeavy = p.m_nBlackRooks + p.m_nBlackQueens;
     const bool bEdge = BlackKingEdgeDistance(p) == 0;
     const int kd = KingsDistance(p);
-    const int around = CountBlackMenAroundKing(p);
+    const int around = CountBlackMenNextToBlackKing(p);
     const int flights = CountBlackKingFlightSquaresLifted(p);
     const int pawnsNear = CountWhitePawnsNearBlackKing(p);
     if (heavy == 1 && wq == 1) {
@@ -249,7 +230,7 @@ bool IsEndgameForEngineOrder(TChessboard& p)
             const bool bHampered = bishop >= 0 && (IsWhiteBishopLockedIn(p, bishop) ||
                                                    !CanBishopReachZoneAroundSquare(p, bishop, king) ||
                                                    !CanBishopStepTowardsCentre(p, bishop));
-            const int queen = FindWhiteQueen(p);
+            const int queen = FindFirstSquareOf(p, WHITE_QUEEN);
             const int g = queen >= 0 && KingDistance(queen, king) == 2 && around == 0 ? 1 : 2;
             if (bHampered && flights >= g)
                 return true;

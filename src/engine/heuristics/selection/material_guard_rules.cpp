@@ -2,6 +2,7 @@
 // or rook, watch promoted black men, keep the black king from receding before
 // minor pieces, and stop a free black queen from checking twice.
 #include "board/chessboard.h"
+#include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -21,8 +22,6 @@
 #include "engine/search/forced_promotion.h"
 
 namespace {
-
-void AddHeuristic(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 
 // A cornered black king lets the lone queen rule go on only against a queen
 // alone, or a queen with one bishop that cannot cover the corner's colour (or
@@ -77,7 +76,7 @@ void ApplyLoneQueenRule(TChessboard& p, const TChoiceRun& run)
     if (CanWhitePawnPromoteSafelyAtOnce(p))
         return;
     if (IsLoneQueenWorthSaving(p, run))
-        AddHeuristic(p, SH_SAVEQUEENROOK);
+        AddHeuristics(p, SH_SAVEQUEENROOK);
 }
 
 void ApplyLoneRookRule(TChessboard& p, const TChoiceRun& run)
@@ -90,7 +89,7 @@ void ApplyLoneRookRule(TChessboard& p, const TChoiceRun& run)
                            CountPromotablePawnsOnSeventhRank(p) < 2 && v.blackMaterial >= 18 &&
                            CountAdvancedBlackPawns(p, false) >= 6;
     if (bBlackStuck || bPawnRace)
-        AddHeuristic(p, SH_SAVEQUEENROOK);
+        AddHeuristics(p, SH_SAVEQUEENROOK);
 }
 
 void ApplyPromotedPieceRule(TChessboard& p, const TChoiceRun& run)
@@ -99,9 +98,9 @@ void ApplyPromotedPieceRule(TChessboard& p, const TChoiceRun& run)
     if (v.bp == 0 || !CanBlackPawnPromoteInTime(p))
         return;
     if (v.officers < 2 && (v.queens == 0 || v.whiteMaterial < v.blackMaterial) && (v.officers > 0 || v.br + v.bq > 0))
-        AddHeuristic(p, SH_DONTLETPROMOTEDFIGUREMOVE);
+        AddHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE);
     else
-        AddHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
 void ApplyDontRecedeRule(TChessboard& p, const TChoiceRun& run)
@@ -110,7 +109,7 @@ void ApplyDontRecedeRule(TChessboard& p, const TChoiceRun& run)
     if (v.wr + v.queens != 0 || v.br + v.bq != 0 || HasWhitePawnAboutToPromote(p))
         return;
     if (v.kingDistance == 2 && v.edgeDistance != 0 && CountWhitePawnsNearBlackKing(p) < 4 && !run.bLowMaterial)
-        AddHeuristic(p, SH_DONTRECEDEBLACKKING);
+        AddHeuristics(p, SH_DONTRECEDEBLACKKING);
 }
 
 void ApplyQueenCheckTwiceRule(TChessboard& p, const TChoiceRun& run)
@@ -119,7 +118,7 @@ void ApplyQueenCheckTwiceRule(TChessboard& p, const TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     const int immobileQueens = static_cast<signed char>(X.m_immobilityState.m_aStillBlockedCounts[0]);
     if (v.bq - immobileQueens > 0)
-        AddHeuristic(p, SH_DONTLETBLACKQUEENCHECKTWICE);
+        AddHeuristics(p, SH_DONTLETBLACKQUEENCHECKTWICE);
     if (v.bq == 0)
         return;
     const signed char r = static_cast<signed char>(TestDontLetBlackQueenCheckTwice(p));

@@ -33,8 +33,6 @@
 
 namespace {
 
-void AddHeuristic(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
-
 // The counts kept in the context; a trapped white queen is not counted by the
 // rules from here on.
 void RecordCounts(TChessboard& p, TChoiceRun& run)
@@ -90,7 +88,7 @@ void ApplyMainDiagonalRule(TChessboard& p, const TChoiceRun& run)
     if (bishop < 0 || !IsPointStrictlyBetween(SquareFile(s), SquareRank(s), SquareFile(king), SquareRank(king),
                                               SquareFile(bishop), SquareRank(bishop)))
         return;
-    AddHeuristic(p, SH_DONTLEAVEMAINDIAGONAL);
+    AddHeuristics(p, SH_DONTLEAVEMAINDIAGONAL);
     p.m_pSearchContext->m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(s);
     if (p.m_pProblem != nullptr)
         p.m_pProblem->m_bPassWithoutHeuristics = 1;
@@ -103,7 +101,7 @@ void ApplySeaSnakeRule(TChessboard& p)
     const TSeaSnakeDescriptor descriptor = ComputeSeaSnakeDescriptor(p, X.m_seaSnakeState.m_seaSnakeKingTable, route);
     if (!descriptor.IsSet())
         return;
-    AddHeuristic(p, SH_SEASNAKE);
+    AddHeuristics(p, SH_SEASNAKE);
     X.m_seaSnakeState.m_seaSnake = descriptor;
 }
 
@@ -124,7 +122,7 @@ void RecordMaterial(TChessboard& p, TChoiceRun& run)
     X.m_choiceState.m_sWhiteMaterial = static_cast<std::int16_t>(v.whiteMaterial);
     X.m_choiceState.m_sBlackMaterial = static_cast<std::int16_t>(v.blackMaterial);
     X.m_choiceState.m_usWhiteSeventhRankPawns = CountWhitePawnsOnSeventhRank(p);
-    AddHeuristic(p, SH_3MOVESTOMATE);
+    AddHeuristics(p, SH_3MOVESTOMATE);
     const bool bLoneBishop = v.wb + v.wp + v.wr + v.wn + v.wq == 1 && v.wb == 1;
     run.result = bLoneBishop ? kStatusShortQuickerMate : 0;
 }
@@ -235,7 +233,7 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
         ChooseForcingFindForcedMate(p, run);
     else if (!ChooseDefaultFindForcedMate(p, run))
         return;
-    AddHeuristic(p, SH_FINDFORCEDMATE);
+    AddHeuristics(p, SH_FINDFORCEDMATE);
 }
 
 void SetPreliminaryFindForcedMateFlag(TChessboard& p, const TChoiceRun& run)

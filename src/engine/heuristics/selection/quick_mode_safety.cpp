@@ -44,8 +44,6 @@
 
 namespace {
 
-bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
-
 BYTE ForceClosingPass(TChessboard& p)
 {
     if (p.m_pProblem != nullptr)
@@ -239,7 +237,7 @@ bool IsLowMobilityUnsafe(TChessboard& p, const TTempoCounts& t)
 {
     if (!(t.m1 <= 1 && t.w <= 2))
         return false;
-    if (t.black.Count() == 1 && Has(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, t.black[0])) {
+    if (t.black.Count() == 1 && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, t.black[0])) {
         if (t.white.Count() <= 1)
             return true;
         if (t.white.Count() == 2)
@@ -307,7 +305,7 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
 bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if (!Has(p, SH_KEYWHITEFIGURE) || CountBlackMenWithLegalMoveNoList(p) != (bWhiteInCheck ? 2 : 1))
+    if (!HasHeuristic(p, SH_KEYWHITEFIGURE) || CountBlackMenWithLegalMoveNoList(p) != (bWhiteInCheck ? 2 : 1))
         return false;
     TSquareList65 officers;
     int n = CountWhiteOfficersWithSafeMove(p, &officers);
@@ -319,7 +317,7 @@ bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
     if (n < 2)
         return true;
     const int k = p.BlackKingSquare();
-    if (!Has(p, SH_KEEPKINGONTHEEDGE) || !IsEdgeSquare(k) || key >= 64 || pinned >= 64 || !IsEdgeSquare(key) ||
+    if (!HasHeuristic(p, SH_KEEPKINGONTHEEDGE) || !IsEdgeSquare(k) || key >= 64 || pinned >= 64 || !IsEdgeSquare(key) ||
         !IsEdgeSquare(pinned) || p.m_aBoard[key] != WHITE_ROOK)
         return false;
     const bool bOnLine = SquareFile(key) == SquareFile(pinned) ? SquareFile(k) == SquareFile(key) : SquareRank(k) == SquareRank(key);
@@ -447,7 +445,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
         }
         TMove moves[kMaxMovesPerMan];
         const BYTE n = p.GenerateWhitePieceMoves(s, moves);
-        if (n == 1 && Has(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, moves[0].to) &&
+        if (n == 1 && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, moves[0].to) &&
             !CanBlackPieceMoveLegally(p, SquareFile(moves[0].to), SquareRank(moves[0].to)) &&
             p.IsSquareAttackedByBlackExceptKing(SquareFile(moves[0].to), SquareRank(moves[0].to)))
             continue;
@@ -550,7 +548,7 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
     TSearchContext& X = *board.m_pSearchContext;
     if (board.m_pProblem->m_bPassWithoutHeuristics == 1 || board.m_shPliesLeft < 13)
         return 0;
-    if (Has(board, SH_SEASNAKE) || flights != 0) {
+    if (HasHeuristic(board, SH_SEASNAKE) || flights != 0) {
         if (X.m_seaSnakeState.m_bSeaSnakeNoClosingPass || HasBlackPawnTempoReserve(board))
             return 0;
         return ForceClosingPass(board);
@@ -558,7 +556,7 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
     const int whiteOfficers = WhiteOfficers(board);
     if (board.m_nWhitePawns == 1 && whiteOfficers == 0)
         return 0;
-    if (Has(board, SH_SWEEPINGWHITEROOK) || (board.m_nBlackPawns == 0 && BlackOfficers(board) == 1))
+    if (HasHeuristic(board, SH_SWEEPINGWHITEROOK) || (board.m_nBlackPawns == 0 && BlackOfficers(board) == 1))
         return ForceClosingPass(board);
     const bool bWhiteInCheck = board.m_chWhiteKingChecker != NO_CHECKER;
     if (!bWhiteInCheck) {
@@ -570,20 +568,20 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
         if (t.m1 == 1 && t.w != 0 && t.b >= 0 && IsInList(t.white, board.WhiteKingSquare()) && t.b != board.BlackKingSquare() &&
             PieceType(board.m_aBoard[t.b]) != TYPE_PAWN && !ListHoldsWhitePawn(board, t.white) && IsBlockadeTempoStruggle(board))
             return ForceClosingPass(board);
-        if (t.m1 == 1 && t.b >= 0 && Has(board, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(board, t.b) &&
+        if (t.m1 == 1 && t.b >= 0 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(board, t.b) &&
             ListHoldsWhitePawn(board, t.white))
             return 0;
-        if (Has(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_heuristicParams.m_sqKeyFigure)) {
+        if (HasHeuristic(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_heuristicParams.m_sqKeyFigure)) {
             RemoveFromList(t.white, X.m_heuristicParams.m_sqKeyFigure);
             --t.w;
         }
         const int wm = WhiteMaterialScore(board), bm = BlackMaterialScore(board);
         bool bLowMobility = true;
         if (bm > wm) {
-            if (t.m1 == 1 && Has(board, SH_DONTLETFIGUREUNBLOCK) && X.m_unblockState.m_nBlockingFigures < 8 &&
+            if (t.m1 == 1 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && X.m_unblockState.m_nBlockingFigures < 8 &&
                 MinMobileBlackMenAfterQuietWhiteMove(board) == 0 && t.b >= 0 && t.b != board.BlackKingSquare())
                 AddOnlyMobileManToUnblockList(board, t.b, cache);
-            if (!Has(board, SH_DONTLETFIGUREUNBLOCK) && !(bm < 4 * wm || t.m1 < 6)) {
+            if (!HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && !(bm < 4 * wm || t.m1 < 6)) {
                 if (whiteOfficers == 1)
                     return ForceClosingPass(board);
                 bLowMobility = false;
@@ -601,7 +599,7 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
 
 BYTE CheckQuickModeForLoneWhiteMan(TChessboard& board)
 {
-    if (Has(board, SH_REDUCTIONTOGLOBREGPOS | SH_SINGLEQUEENMATE | SH_DONTLETFIGUREUNBLOCK))
+    if (HasHeuristic(board, SH_REDUCTIONTOGLOBREGPOS | SH_SINGLEQUEENMATE | SH_DONTLETFIGUREUNBLOCK))
         return 0;
     if (WhiteOfficers(board) + board.m_nWhitePawns == 1)
         return ForceClosingPass(board);

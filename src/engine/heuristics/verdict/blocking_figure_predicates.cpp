@@ -10,6 +10,7 @@
 
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int kListCapacity = 8;
-
-bool IsBlackOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) >= TYPE_BISHOP; }
 
 // The squares of White's rooks and queens: from the piece lists when they are
 // kept (two rooks and one queen at most), else by a scan from a1 to h8.

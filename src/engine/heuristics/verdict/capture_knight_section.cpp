@@ -13,12 +13,6 @@
 namespace verdict {
 namespace {
 
-bool IsBlackKingInCorner(const TChessboard& p)
-{
-    const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
-    return (f == 0 || f == 7) && (r == 0 || r == 7);
-}
-
 int FirstBlackKnight(const TChessboard& p, int from = 0)
 {
     for (int s = from; s < 64; ++s)

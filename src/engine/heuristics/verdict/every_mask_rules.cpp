@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/man_kinds.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
@@ -54,7 +56,6 @@ bool AnyInBox(const TChessboard& p, const TBox& box, TTest test)
     return false;
 }
 
-bool IsBlackManNotKing(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
 bool IsBlackOfficerOrKnight(BYTE man) { return IsBlackManNotKing(man) && man != BLACK_PAWN; }
 
 // Terms of the rules, White to move.
@@ -77,14 +78,6 @@ TTerms WorkOutTerms(const TChessboard& p)
     return t;
 }
 
-int BlackPieces(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
-
-bool IsBlackKingInCorner(const TChessboard& p)
-{
-    const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
-    return (f == 0 || f == 7) && (r == 0 || r == 7);
-}
-
 enum class TGroup { G2, G3 };
 
 // A lone rook at most: the black king too far in for king and rook.
@@ -103,8 +96,8 @@ bool ApplyMinorPieceRules(const TChessboard& p, const TTerms& t, TStepOutcome& o
 {
     if (p.m_nWhiteBishops + p.m_nWhiteKnights == 1 && p.m_shPliesLeft >= 2 &&
         !(p.m_nWhitePawns != 0 && !AreWhitePawnsOutOfReach(p))) {
-        const bool bPawnsNearKing = p.m_nBlackPawns != 0 && CountBlackPawnsAroundBlackKing(p, t.h) != 0;
-        if (!bPawnsNearKing && (BlackPieces(p) == 0 || CountBlackNonPawnMenNextToBlackKing(p) == 0)) {
+        const bool bPawnsNearKing = p.m_nBlackPawns != 0 && CountBlackPawnsInKingBox(p, t.h) != 0;
+        if (!bPawnsNearKing && (BlackOfficers(p) == 0 || CountBlackNonPawnMenNextToBlackKing(p) == 0)) {
             out = TStepOutcome::Fires(kRefuted, -3);
             return true;
         }
@@ -113,7 +106,7 @@ bool ApplyMinorPieceRules(const TChessboard& p, const TTerms& t, TStepOutcome& o
             out = TStepOutcome::Fires(kDoubtful, -4);
             return true;
         }
-        if (BlackPieces(p) > 0 && !AreBlackPiecesLocallyBlocked(p) && !IsBlackKingInCorner(p) && flights > 2) {
+        if (BlackOfficers(p) > 0 && !AreBlackPiecesLocallyBlocked(p) && !IsBlackKingInCorner(p) && flights > 2) {
             out = TStepOutcome::Fires(kDoubtful, -5);
             return true;
         }
@@ -210,7 +203,7 @@ bool HasBlackManAroundBlackKing(const TChessboard& p, int r)
     return AnyInBox(p, BoxAroundBlackKing(p, r + 1), IsBlackManNotKing);
 }
 
-int CountBlackPawnsAroundBlackKing(const TChessboard& p, int r)
+int CountBlackPawnsInKingBox(const TChessboard& p, int r)
 {
     if (p.m_nBlackPawns == 0)
         return 0;
@@ -229,7 +222,7 @@ int CountWhitePawnsAroundBlackKing(const TChessboard& p, int r)
 
 int CountBlackNonPawnMenNextToBlackKing(const TChessboard& p)
 {
-    if (BlackPieces(p) == 0)
+    if (BlackOfficers(p) == 0)
         return 0;
     return CountInBox(p, BoxAroundBlackKing(p, 1), IsBlackOfficerOrKnight);
 }

@@ -5,6 +5,7 @@
 
 #include "board/attack_lists.h"
 #include "board/legality.h"
+#include "board/man_kinds.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
@@ -14,8 +15,6 @@
 namespace {
 
 using predicatesteps::TLiftedMan;
-
-bool IsCapturableBlackMan(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
 
 // Black may take on the square: only an unpinned black man other than the
 // king, or the king onto a square White does not guard.
@@ -71,9 +70,9 @@ bool CanPawnPromoteNow(TChessboard& b, int from)
     }
     if (b.m_aBoard[from + 8] == PIECE_EMPTY && CanPawnPromoteOnto(b, from, from + 8, false))
         return true;
-    if (f > 0 && IsCapturableBlackMan(b.m_aBoard[from + 7]) && CanPawnPromoteOnto(b, from, from + 7, true))
+    if (f > 0 && IsBlackManNotKing(b.m_aBoard[from + 7]) && CanPawnPromoteOnto(b, from, from + 7, true))
         return true;
-    return f < 7 && IsCapturableBlackMan(b.m_aBoard[from + 9]) && CanPawnPromoteOnto(b, from, from + 9, true);
+    return f < 7 && IsBlackManNotKing(b.m_aBoard[from + 9]) && CanPawnPromoteOnto(b, from, from + 9, true);
 }
 
 } // namespace

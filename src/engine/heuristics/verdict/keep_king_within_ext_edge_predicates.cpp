@@ -13,7 +13,7 @@
 
 namespace {
 
-int FindWhiteQueen(const TChessboard& p)
+int RecordedOrFoundWhiteQueen(const TChessboard& p)
 {
     if (p.m_bPieceSquaresValid)
         return p.m_byWhiteQueenSquare;
@@ -21,18 +21,6 @@ int FindWhiteQueen(const TChessboard& p)
         if (p.m_aBoard[s] == WHITE_QUEEN)
             return s;
     return -1;
-}
-
-// Every square strictly between the two aligned squares is empty.
-bool IsLineClear(const TChessboard& p, int from, int to)
-{
-    const int step = LineStep(from, to);
-    if (step == 0)
-        return false;
-    for (int s = from + step; s != to; s += step)
-        if (p.m_aBoard[s] != PIECE_EMPTY)
-            return false;
-    return true;
 }
 
 bool IsGuardedByWhite(const TChessboard& p, int square)
@@ -76,7 +64,7 @@ bool IsDoubtfulKeepKingWithinExtEdgeA(TChessboard& board, int file, int rank)
 {
     if (board.m_nWhiteQueens != 1 || board.m_pSearchContext == nullptr)
         return false;
-    const int queen = FindWhiteQueen(board);
+    const int queen = RecordedOrFoundWhiteQueen(board);
     const int target = MakeSquare(file, rank);
     const int king = board.BlackKingSquare();
     if (queen < 0 || queen >= 64 || king < 0)

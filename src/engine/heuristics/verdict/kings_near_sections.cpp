@@ -3,6 +3,7 @@
 // near a corner). Neither prunes a reply after which White mates in one.
 #include <algorithm>
 
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
@@ -19,16 +20,9 @@
 namespace verdict {
 namespace {
 
-int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
 int BlackMenBesidesKing(const TChessboard& p)
 {
     return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
-}
-
-bool IsBlackKingInCorner(const TChessboard& p)
-{
-    const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
-    return (f == 0 || f == 7) && (r == 0 || r == 7);
 }
 
 bool WasLastWhiteMovePromotion(const TChessboard& p)

@@ -1,6 +1,8 @@
 // The SH_DONTLOSEANYFIGURES section: a black reply that wins a white piece
 // (or, in the pawn modes, a pawn) is taken for a refutation unless White
 // mates quickly or keeps enough material to go on without it.
+#include "board/man_kinds.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -16,11 +18,6 @@
 namespace verdict {
 namespace {
 
-int WhitePieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-int BlackPieces(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
-
-bool IsBlackOfficer(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING && PieceType(man) != TYPE_PAWN; }
-
 bool CanBlackKingMoveNow(TChessboard& p) { return p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) != 0; }
 
 // The loss counts under the section's mode: pieces beyond the allowance, every
@@ -32,9 +29,9 @@ bool DoesLossCount(const TChessboard& p, BYTE captured, int t)
     switch (context.m_heuristicParams.m_ucDontLoseAnyFiguresMode) {
     case 0: {
         const TChessboard* root = context.m_pRootBoard;
-        const int menAtStart = (root != nullptr ? WhitePieces(*root) : WhitePieces(p)) + 1;
-        const int allowance = context.m_heuristicParams.m_byDontLoseAllowance;
-        return !bPawn && WhitePieces(p) < menAtStart - allowance - 1;
+        const int menAtStart = (root != nullptr ? WhiteOfficers(*root) : WhiteOfficers(p)) + 1;
+        const int allowance = context.m_byWorkingByte3;
+        return !bPawn && WhiteOfficers(p) < menAtStart - allowance - 1;
     }
     case 1: return true;
     default: return !bPawn || SquareRank(t) >= 5;
@@ -77,11 +74,11 @@ TQuickMate TryQuickerMate(TChessboard& p, BYTE captured)
     if (PieceType(captured) == TYPE_PAWN) {
         if (p.m_nWhiteRooks + p.m_nWhiteQueens == 0)
             return TQuickMate::None;
-        if (BlackPieces(p) == 0)
+        if (BlackOfficers(p) == 0)
             return TQuickMate::Skipped;
         return FromSearch(IsDoubtfulDontLoseAnyFiguresA(p));
     }
-    const int blackPieces = BlackPieces(p);
+    const int blackPieces = BlackOfficers(p);
     if (blackPieces >= 2)
         return TQuickMate::None;
     if (blackPieces == 1) {
@@ -115,7 +112,7 @@ TStepOutcome MarkAndPass(TMove* reply)
 // Whether White still has enough to mate with the black king held.
 TStepOutcome JudgeMaterialLeft(TChessboard& p, TMove* reply)
 {
-    const int whitePieces = WhitePieces(p);
+    const int whitePieces = WhiteOfficers(p);
     const bool bEnough = p.m_nWhiteQueens + p.m_nWhiteRooks != 0 || p.m_nWhiteKnights + p.m_nWhiteBishops > 1 ||
                          p.m_nWhitePawns > 1;
     if (!CanBlackKingMoveNow(p) && whitePieces >= 1 && bEnough)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/check_info.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/movegen_partial.h"
 #include "board/position_flags.h"
@@ -32,9 +34,6 @@ namespace {
 
 using verdict::TStepOutcome;
 
-int WhitePieces(const TChessboard& p) { return p.m_nWhiteKnights + p.m_nWhiteBishops + p.m_nWhiteRooks + p.m_nWhiteQueens; }
-int BlackPieces(const TChessboard& p) { return p.m_nBlackKnights + p.m_nBlackBishops + p.m_nBlackRooks + p.m_nBlackQueens; }
-bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
 bool IsBlackPawnMan(BYTE man) { return (man & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN; }
 
 // The strict option, or bit SH_SWEEPINGWHITEROOK of the mask the solve started with.
@@ -123,7 +122,7 @@ TStepOutcome JudgeQueenStrict(TChessboard& p, TMove* reply)
 TStepOutcome JudgeQueenFallback(TChessboard& p)
 {
     if (!IsWhiteInCheck(p) && BlackKingEdgeDistance(p) == 0 && DidWhitePromoteQueenRecently(p)) {
-        const int pieces = WhitePieces(p);
+        const int pieces = WhiteOfficers(p);
         const bool bFewPieces =
             (pieces >= 1 && pieces <= 3) || (pieces == 4 && p.m_nWhiteRooks + p.m_nWhiteQueens == 1);
         if (bFewPieces && HasMovableWhiteQueen(p) &&
@@ -137,11 +136,11 @@ TStepOutcome JudgeQueenLenient(TChessboard& p)
 {
     // The immobility count of the root: more than one black figure shut in.
     const BYTE immobile = p.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces;
-    if (BlackPieces(p) <= 1 && immobile != 0xFF && immobile > 1)
+    if (BlackOfficers(p) <= 1 && immobile != 0xFF && immobile > 1)
         return TStepOutcome::Pass();
     if (IsMovedManAttacked(p))
         return TStepOutcome::Pass();
-    if (WhitePieces(p) < 3 && !IsRootPromotionForced(p) && IsWhiteQueenAssured(p) &&
+    if (WhiteOfficers(p) < 3 && !IsRootPromotionForced(p) && IsWhiteQueenAssured(p) &&
         IsBlackKingConfinedForQueenRace(p))
         return TStepOutcome::Pass();
     if (IsMateInOne(p))
@@ -174,7 +173,7 @@ TStepOutcome JudgePromotedOtherFigure(TChessboard& p, TMove* reply)
 // little to worry about one near it.
 bool IsAwayFromKing(const TChessboard& p)
 {
-    return KingDistance(p.m_LastMove.to, p.BlackKingSquare()) >= 2 || WhitePieces(p) <= 1;
+    return KingDistance(p.m_LastMove.to, p.BlackKingSquare()) >= 2 || WhiteOfficers(p) <= 1;
 }
 
 int ProblemStartBlackQueens(const TChessboard& p)
@@ -232,7 +231,7 @@ bool IsBlackKingConfinedForQueenRace(TChessboard& board)
     const bool bQueenRace =
         board.m_nBlackQueens != 0 && board.m_nBlackPawns != 0 &&
         ((board.m_nWhiteQueens == 1 && board.m_nWhitePawns == 0 && officers <= board.m_nBlackRooks + board.m_nBlackQueens - 1) ||
-         (board.m_nWhitePawns == 1 && WhitePieces(board) == 0));
+         (board.m_nWhitePawns == 1 && WhiteOfficers(board) == 0));
     if (!bQueenRace)
         return true;
     BYTE flights = 0;

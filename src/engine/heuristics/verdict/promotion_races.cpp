@@ -10,6 +10,7 @@
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/legality.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
@@ -33,13 +34,7 @@ using predicatesteps::TLiftedMan;
 
 constexpr BYTE kNoCount = 255;
 
-bool IsCapturableBlackMan(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
-bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
-bool IsBlackKingNextTo(const TChessboard& b, int square)
-{
-    const int king = b.BlackKingSquare();
-    return king >= 0 && king != square && KingDistance(king, square) <= 1;
-}
+bool IsCutOff(BYTE made) { return made >= 128; }
 
 // Black to reply can take the white man on (or arriving on) the square: in
 // check from elsewhere only its king can, onto a square White leaves open
@@ -48,7 +43,7 @@ bool IsBlackKingNextTo(const TChessboard& b, int square)
 bool CanBlackTakeOn(const TChessboard& b, int square)
 {
     const int f = SquareFile(square), r = SquareRank(square);
-    const bool bKingNext = IsBlackKingNextTo(b, square);
+    const bool bKingNext = IsNextToBlackKing(b, square);
     const signed char checker = b.m_chBlackKingChecker;
     if (checker != NO_CHECKER && checker != square)
         return bKingNext && !b.IsSquareAttackedByWhiteIgnoringSquare(f, r, b.BlackKingSquare());
@@ -65,7 +60,7 @@ bool IsPromotionSquareWhites(TChessboard& b, int from, int to)
     TLiftedMan pawn(b, from);
     const int f = SquareFile(to), r = SquareRank(to);
     return !b.IsSquareAttackedByBlack(f, r) ||
-           (IsBlackKingNextTo(b, to) && b.IsSquareAttackedByWhiteScanningLines(f, r));
+           (IsNextToBlackKing(b, to) && b.IsSquareAttackedByWhiteScanningLines(f, r));
 }
 
 // A 7th-rank pawn queens at once (pins are not looked at here).
@@ -76,7 +71,7 @@ bool PromotesAtOnce(TChessboard& b, int from)
     if (checker == NO_CHECKER && b.m_aBoard[from + 8] == PIECE_EMPTY && IsPromotionSquareWhites(b, from, from + 8))
         return true;
     for (const int to : {from + 7, from + 9}) {
-        if (std::abs(SquareFile(to) - f) != 1 || !IsCapturableBlackMan(b.m_aBoard[to]))
+        if (std::abs(SquareFile(to) - f) != 1 || !IsBlackManNotKing(b.m_aBoard[to]))
             continue;
         if ((checker == NO_CHECKER || checker == to) && IsPromotionSquareWhites(b, from, to))
             return true;
@@ -106,7 +101,7 @@ TPathTest WeighBlackMaterial(TChessboard& b, int pawn)
 
 // No black man stands on the pawn's way and Black holds none of its squares
 // (where White guards a square, Black's king does not count).
-bool IsPathClear(const TChessboard& b, int pawn)
+bool IsPawnRunFree(const TChessboard& b, int pawn)
 {
     for (int square = pawn + 8; square < 64; square += 8) {
         if (IsBlackPiece(b.m_aBoard[square]))
@@ -127,7 +122,7 @@ BYTE CountThroughCaptures(TChessboard& b, int pawn)
     const int f = SquareFile(pawn), r = SquareRank(pawn);
     BYTE best = kNoCount;
     for (const int to : {pawn + 7, pawn + 9}) {
-        if (std::abs(SquareFile(to) - f) != 1 || !IsCapturableBlackMan(b.m_aBoard[to]))
+        if (std::abs(SquareFile(to) - f) != 1 || !IsBlackManNotKing(b.m_aBoard[to]))
             continue;
         BYTE defender[kMaxAttackListEntries];
         const bool bSafe = !b.FindUnpinnedBlackAttackerExceptKing(SquareFile(to), SquareRank(to), defender);
@@ -156,7 +151,7 @@ BYTE CountPawnMovesToPromotion(TChessboard& b, bool bAllowCaptures)
         const int r = SquareRank(pawn);
         if (r == 6 && PromotesAtOnce(b, pawn))
             return 1;
-        if (WeighBlackMaterial(b, pawn) == TPathTest::Try && IsPathClear(b, pawn)) {
+        if (WeighBlackMaterial(b, pawn) == TPathTest::Try && IsPawnRunFree(b, pawn)) {
             best = std::min<BYTE>(best, static_cast<BYTE>(7 - r));
             continue;
         }
@@ -175,7 +170,7 @@ BYTE ListSixthRankAdvances(const TChessboard& b, int pawn, TMove (&out)[3])
     if (checker == NO_CHECKER && b.m_aBoard[pawn + 8] == PIECE_EMPTY && !IsWhiteMoveBlockedByPin(b, pawn, pawn + 8))
         EmitMove(out, n, pawn, pawn + 8);
     for (const int to : {pawn + 7, pawn + 9}) {
-        if (std::abs(SquareFile(to) - SquareFile(pawn)) != 1 || !IsCapturableBlackMan(b.m_aBoard[to]))
+        if (std::abs(SquareFile(to) - SquareFile(pawn)) != 1 || !IsBlackManNotKing(b.m_aBoard[to]))
             continue;
         if ((checker == NO_CHECKER || checker == to) && !IsWhiteMoveBlockedByPin(b, pawn, to))
             EmitMove(out, n, pawn, to);
@@ -190,7 +185,7 @@ bool CanBlackTakeSeventhRankPawn(const TChessboard& b, int pawn)
     if (checker != NO_CHECKER && checker != pawn)
         return false;
     const int f = SquareFile(pawn), r = SquareRank(pawn);
-    if (IsBlackKingNextTo(b, pawn) && !b.IsSquareAttackedByWhite(f, r))
+    if (IsNextToBlackKing(b, pawn) && !b.IsSquareAttackedByWhite(f, r))
         return true;
     BYTE attacker[kMaxAttackListEntries];
     return b.FindUnpinnedBlackAttackerExceptKing(f, r, attacker);
@@ -244,7 +239,7 @@ bool IsSupportingPawnExposed(TChessboard& b, int support, int square)
         bOtherGuard = b.FindWhiteAttackerMarkPinned(f, r, guard);
     }
     const int sf = SquareFile(support), sr = SquareRank(support);
-    if (!bOtherGuard && IsBlackKingNextTo(b, support)) {
+    if (!bOtherGuard && IsNextToBlackKing(b, support)) {
         TLiftedMan king(b, b.BlackKingSquare());
         if (!b.IsSquareAttackedByWhiteScanningLines(sf, sr))
             return true;

@@ -3,6 +3,7 @@
 // the precalculated data of the reduced position says whether White can
 // still mate in time. The reduction runs on a copy of the position.
 #include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -24,9 +25,6 @@
 
 namespace verdict {
 namespace {
-
-int WhitePieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-int BlackPieces(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
 
 // Walking from the square away from `from`, the first man met is one of the
 // two given men.
@@ -107,7 +105,7 @@ bool IsBlockadeSettled(TChessboard& p)
 {
     if (!p.IsRoot() && !WasCaptureOrPromotion(p))
         return false;
-    if (p.m_shPliesLeft > 7 && BlackPieces(p) >= 2 && p.m_nWhiteQueens == 1) {
+    if (p.m_shPliesLeft > 7 && BlackOfficers(p) >= 2 && p.m_nWhiteQueens == 1) {
         int queen = 0;
         while (queen < 64 && p.m_aBoard[queen] != WHITE_QUEEN)
             ++queen;
@@ -145,7 +143,7 @@ int CollectStalemateCandidates(const TChessboard& p, TMove* out)
 {
     int free[16];
     int nFree = 0;
-    if (BlackPieces(p) != 0)
+    if (BlackOfficers(p) != 0)
         for (int s = 0; s < 64 && nFree < 16; ++s) {
             const BYTE man = p.m_aBoard[s];
             if (!IsBlackPiece(man) || man == BLACK_KING)
@@ -158,7 +156,7 @@ int CollectStalemateCandidates(const TChessboard& p, TMove* out)
     if (nFree == 0)
         return GenerateAllWhiteMovesInOrder(p, out);
     int count = 0;
-    if (BlackPieces(p) == 1) {
+    if (BlackOfficers(p) == 1) {
         count = p.GenerateLegalWhiteMovesOntoSquare(free[0], out);
     } else {
         for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
@@ -217,7 +215,7 @@ bool CanWhiteStalemateInOne(TChessboard& position)
 
 bool IsMateImpossibleByReducedPosition(TChessboard& p)
 {
-    if (p.m_nWhitePawns != 0 || p.m_nBlackPawns == 0 || p.m_nWhiteKnights == WhitePieces(p))
+    if (p.m_nWhitePawns != 0 || p.m_nBlackPawns == 0 || p.m_nWhiteKnights == WhiteOfficers(p))
         return false;
     TReduction reduction;
     TakeOffIdlePawns(p, reduction);
@@ -251,7 +249,7 @@ bool IsMateImpossibleByReducedPosition(TChessboard& p)
 
 TStepOutcome JudgeReduction(TChessboard& position)
 {
-    if (WhitePieces(position) + BlackPieces(position) > 4 || position.m_nWhiteKnights > 1 ||
+    if (WhiteOfficers(position) + BlackOfficers(position) > 4 || position.m_nWhiteKnights > 1 ||
         IsBlackPawnNextToBlackKing(position))
         return TStepOutcome::Pass();
     // The reduction takes men off: it works on a copy, whose moves go to the

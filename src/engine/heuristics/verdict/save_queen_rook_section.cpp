@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "board/attack_lists.h"
+#include "board/check_info.h"
 #include "board/legality.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/position_restore.h"
@@ -43,9 +45,6 @@ constexpr BYTE kNoCount = 255;
 constexpr WORD kDeadlineRookBit = 0x8000;
 constexpr BYTE kReplyMark = 0x20;
 
-bool IsWhiteRookOrQueen(BYTE man) { return (man & WHITE_ROOK) == WHITE_ROOK; }
-bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
-void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = ComputeHeurParams(p); }
 // The parent is the node above in the same thread's ply stack; the section
 // may change its heuristics for the replies still to come from it.
 TChessboard& MutableParent(const TChessboard& p) { return const_cast<TChessboard&>(*p.m_pParent); }

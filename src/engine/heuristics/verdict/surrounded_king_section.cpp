@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "board/legality.h"
+#include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -37,17 +38,6 @@ namespace {
 // The mode of IsDoubtfulAssertBlackKingSurroundedA that asks the full form's conditions.
 constexpr BYTE kFullFormMode = 255;
 
-bool IsFigure(BYTE man)
-{
-    switch (PieceType(man)) {
-    case TYPE_BISHOP:
-    case TYPE_ROOK:
-    case TYPE_QUEEN:
-    case TYPE_KNIGHT: return true;
-    default: return false;
-    }
-}
-bool IsRookOrQueen(BYTE man) { return (man & TYPE_ROOK) != 0; }
 bool IsQueen(BYTE man) { return PieceType(man) == TYPE_QUEEN; }
 
 // The man the position's last move took (empty for none, a pass or no parent).
@@ -77,13 +67,10 @@ TWhiteCaptures FindWhiteCaptures(const TChessboard& p)
     return c;
 }
 
-// Squares strictly between are empty, for two squares on one line.
-bool IsLineOpenBetween(const TChessboard& p, int a, int b) { return AreAligned(a, b) && IsPathClear(p.m_aBoard, a, b); }
-
 // A new queen on the square would bear on the black king (the pawn lifted).
 bool IsNearBlackKing(const TChessboard& p, int square)
 {
-    return IsLineOpenBetween(p, square, p.BlackKingSquare()) || IsSquareWithinQueenReachOfBlackKing(p, square);
+    return IsLineClear(p, square, p.BlackKingSquare()) || IsSquareWithinQueenReachOfBlackKing(p, square);
 }
 
 // Black takes a new queen on the square at once (the pawn lifted).
@@ -157,7 +144,7 @@ bool CanTakeLoneCheckerAndPromote(TChessboard& p)
         return false;
     int figure = -1;
     for (int s = 0; s < 64 && figure < 0; ++s)
-        if (IsBlackPiece(p.m_aBoard[s]) && IsFigure(p.m_aBoard[s]))
+        if (IsBlackPiece(p.m_aBoard[s]) && IsOfficer(p.m_aBoard[s]))
             figure = s;
     if (figure < 0 || figure != p.m_chWhiteKingChecker)
         return false;
@@ -252,7 +239,7 @@ bool KeepsChancesByCaptures(TChessboard& p, const TWhiteCaptures& captures)
     const bool bLoneQueen = p.m_nWhiteQueens == 1 && p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights == 0;
     if (HasStatus(p, kStatusEarlyMultithreading) || b > 3 || bLoneQueen)
         return false;
-    return IsRookOrQueen(captures.previous) || (IsFigure(captures.previous) && IsFigure(captures.beforePrevious)) ||
+    return IsRookOrQueen(captures.previous) || (IsOfficer(captures.previous) && IsOfficer(captures.beforePrevious)) ||
            IsWhiteQueenAssuredByLastMove(p);
 }
 

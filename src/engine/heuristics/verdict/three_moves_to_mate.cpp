@@ -3,6 +3,7 @@
 // mated in the moves left, and the reply is doubtful.
 #include <algorithm>
 
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
@@ -49,12 +50,6 @@ bool HasTooMuchRoomForFivePlies(const TChessboard& p, const TTerms& t)
            CountBlackKingFlightSquaresLifted(*p.m_pParent) >= parentNeed;
 }
 
-int CountMen(const TChessboard& p)
-{
-    return static_cast<int>(std::count_if(std::begin(p.m_aBoard), std::end(p.m_aBoard),
-                                          [](BYTE man) { return man != PIECE_EMPTY; }));
-}
-
 int CountBlackMenAround(const TChessboard& p, int half)
 {
     const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
@@ -86,7 +81,7 @@ const TChessboard* QuickerMateAnchor(const TChessboard& p)
 bool IsOutOfReachWithLightMaterial(const TChessboard& p, const TTerms& t)
 {
     const TChessboard* anchor = QuickerMateAnchor(p);
-    if (anchor != nullptr && anchor->m_shPliesLeft + 5 >= anchor->m_shPliesAtStart && CountMen(p) < 8)
+    if (anchor != nullptr && anchor->m_shPliesLeft + 5 >= anchor->m_shPliesAtStart && CountMenOnBoard(p) < 8)
         return false;
     if (t.edge == 0) {
         if (t.minors + t.heavy > 1 || t.kingDistance < t.m + 2)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "board/check_info.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -40,7 +41,6 @@ TStepOutcome OneColourSection(TChessboard& p, TMove*) { return JudgeOneColourPla
 
 bool Always(const TChessboard&) { return true; }
 bool HasBlackPromoted(const TChessboard& p) { return PromotionCount(p) != 0; }
-bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
 bool HasWhiteOfficer(const TChessboard& p)
 {
     return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights != 0;

@@ -135,7 +135,7 @@ bool HasWhitePawnWithinRanksOfPromotion(const TChessboard& position, int moves);
 // Counts around the black king in the box of half-width r + 1 (clipped to
 // the board), as the rules for every mask use them.
 bool HasBlackManAroundBlackKing(const TChessboard& position, int r);
-int CountBlackPawnsAroundBlackKing(const TChessboard& position, int r);
+int CountBlackPawnsInKingBox(const TChessboard& position, int r);
 // A lower rank bound of index 2 is lowered to 1: a pawn on its second rank
 // still steps two.
 int CountWhitePawnsAroundBlackKing(const TChessboard& position, int r);

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "board/attacks.h"
+#include "board/man_kinds.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -43,20 +45,6 @@ BYTE PlayReply(TChessboard& after, TMove reply, TChessboard*& child)
 {
     child = PrepareChildSlot(after);
     return MakeBlackMove(*child, reply);
-}
-
-bool IsWhiteFigure(BYTE man)
-{
-    const BYTE type = PieceType(man);
-    return IsWhitePiece(man) && (type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN || type == TYPE_KNIGHT);
-}
-
-int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-
-int MenOnBoard(const TChessboard& p)
-{
-    return 2 + p.m_nWhiteQueens + p.m_nBlackQueens + p.m_nWhiteRooks + p.m_nBlackRooks + p.m_nWhiteBishops +
-           p.m_nBlackBishops + p.m_nWhiteKnights + p.m_nBlackKnights + p.m_nWhitePawns + p.m_nBlackPawns;
 }
 
 void Lower(BYTE& count)
@@ -131,7 +119,7 @@ BYTE DoesLoneRefutationUnblock(TWhiteMoveEvaluatorCall& call, const TMove& refut
 bool IsPairWorthSecondLook(const TWhiteMoveEvaluatorCall& call)
 {
     const TChessboard& P = call.P;
-    if ((P.m_wPositionBits & kMarkMarkedLine) == 0 || HasStatus(P, kStatusNoPromotablePawn) || MenOnBoard(P) < kCrowdedBoard)
+    if ((P.m_wPositionBits & kMarkMarkedLine) == 0 || HasStatus(P, kStatusNoPromotablePawn) || (CountNonKingMen(P) + 2) < kCrowdedBoard)
         return false;
     const TChessboard& A = *call.A;
     const int king = A.BlackKingSquare();
@@ -273,8 +261,8 @@ bool AnalyseTwoWhiteMoveRefutations(TWhiteMoveEvaluatorCall& call)
     const TMove t0 = Refutation(call, 0);
     const TMove t1 = Refutation(call, 1);
     const TChessboard& A = *call.A;
-    const bool b0 = IsWhiteFigure(A.m_aBoard[t0.to]);
-    const bool b1 = IsWhiteFigure(A.m_aBoard[t1.to]);
+    const bool b0 = IsWhiteOfficer(A.m_aBoard[t0.to]);
+    const bool b1 = IsWhiteOfficer(A.m_aBoard[t1.to]);
     if (!b0 && !b1) {
         TestKingPairByChecks(call, t0, t1);
         return false;

@@ -30,19 +30,6 @@ bool IsFigureType(BYTE man)
     return type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN || type == TYPE_KNIGHT;
 }
 
-// The squares strictly between a and b on their common line are empty, the
-// square `vacated` read as empty.
-bool IsLineOpenBetween(const TChessboard& p, int a, int b, int vacated)
-{
-    const int step = LineStep(a, b);
-    if (step == 0)
-        return false;
-    for (int s = a + step; s != b; s += step)
-        if (s != vacated && p.m_aBoard[s] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 // A black man other than the king attacks the square with `emptied` read as empty.
 bool IsAttackedByBlackManWithSquareEmptied(TChessboard& p, int square, int emptied)
 {
@@ -67,7 +54,7 @@ bool IsPromotionWithCheck(TWhiteMoveEvaluatorCall& call)
     if (KingDistance(king, front) == 1 &&
         !A.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(front), SquareRank(front), to))
         return false;
-    return IsLineOpenBetween(A, front, king, to);
+    return IsLineClear(A, front, king, to);
 }
 
 // Rule 3: a figure that the immobility search had found walled in is taken

@@ -11,6 +11,8 @@
 
 #include "board/attack_lists.h"
 #include "board/attacks.h"
+#include "board/man_kinds.h"
+#include "board/material_counts.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/evaluator/pin_lines.h"
@@ -73,26 +75,10 @@ int WhitePieceCount(const TChessboard& p)
     return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights;
 }
 
-int BlackPieceCount(const TChessboard& p)
-{
-    return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights;
-}
-
-bool IsOfficerType(BYTE man)
-{
-    const BYTE type = PieceType(man);
-    return type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN || type == TYPE_KNIGHT;
-}
-
-bool IsBlackPieceMan(BYTE man) { return IsBlackPiece(man) && IsOfficerType(man); }
-bool IsWhitePieceMan(BYTE man) { return IsWhitePiece(man) && IsOfficerType(man); }
+bool IsBlackPieceMan(BYTE man) { return IsBlackPiece(man) && IsOfficer(man); }
+bool IsWhitePieceMan(BYTE man) { return IsWhitePiece(man) && IsOfficer(man); }
 
 int FileRankSum(int a, int b) { return std::abs(SquareFile(a) - SquareFile(b)) + std::abs(SquareRank(a) - SquareRank(b)); }
-
-bool IsAttackedByWhite(const TChessboard& p, int square)
-{
-    return p.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square));
-}
 
 // Black pieces on the squares within three files and three ranks of the king.
 int CountBlackPiecesAroundKing(const TChessboard& p, int king)
@@ -436,7 +422,7 @@ void AnalyseLoneFarAttacker(TSacrificeCall& c, int S)
 {
     const bool bNewlyAttacked = !IsAttackedByWhite(c.B, S) && IsAttackedByWhite(c.A, S);
     if (KingDistance(S, c.K) <= 3 && bNewlyAttacked && WhiteMaterialSum(c.B) > kRichMaterial &&
-        BlackMaterialSum(c.B) > kRichMaterial && BlackPieceCount(c.B) > 0 &&
+        BlackMaterialSum(c.B) > kRichMaterial && BlackOfficers(c.B) > 0 &&
         CountBlackPiecesAroundKing(c.B, c.K) == 1)
         ForcingSacrifice(c.record) = 1;
     if (ForcingSacrifice(c.record) != 0 || !bNewlyAttacked)

@@ -93,23 +93,18 @@ bool MayBlackPawnStep(const TChessboard& p, int pawn)
     return !p.IsPinnedToBlackKing(SquareFile(pawn), SquareRank(pawn));
 }
 
-bool IsBlackPawnOn(const TChessboard& p, int file, int rank)
-{
-    return OnBoard(file, rank) && (p.m_aBoard[MakeSquare(file, rank)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
-}
-
 bool IsEmptyOn(const TChessboard& p, int file, int rank) { return p.m_aBoard[MakeSquare(file, rank)] == PIECE_EMPTY; }
 
 // A pawn on the file beside Q reaches, in one step, the square that attacks Q.
 bool CanStepOnceToGuard(const TChessboard& p, int file, int rank)
 {
-    return IsBlackPawnOn(p, file, rank + 2) && IsEmptyOn(p, file, rank + 1) && MayBlackPawnStep(p, MakeSquare(file, rank + 2));
+    return HoldsBlackPawn(p, file, rank + 2) && IsEmptyOn(p, file, rank + 1) && MayBlackPawnStep(p, MakeSquare(file, rank + 2));
 }
 
 // A pawn on its seventh rank beside Q (on the fourth) double-steps to attack it.
 bool CanStepTwiceToGuard(const TChessboard& p, int file)
 {
-    return IsBlackPawnOn(p, file, 6) && IsEmptyOn(p, file, 5) && IsEmptyOn(p, file, 4) && MayBlackPawnStep(p, MakeSquare(file, 6));
+    return HoldsBlackPawn(p, file, 6) && IsEmptyOn(p, file, 5) && IsEmptyOn(p, file, 4) && MayBlackPawnStep(p, MakeSquare(file, 6));
 }
 
 constexpr int kFourthRank = 3;

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kLowRanksEnd = 24; // squares of ranks 1 to 3
 
-bool HoldsWhitePawn(const TChessboard& b, int file, int rank)
-{
-    return OnBoard(file, rank) && b.m_aBoard[MakeSquare(file, rank)] == WHITE_PAWN;
-}
-
 // The black man on s cannot go to t: a pin holds it off that line.
 bool IsHeldOffLine(const TChessboard& b, int s, int t) { return attackscan::IsPinnedOffLine<false>(b, s, t); }
 

@@ -12,16 +12,6 @@
 
 namespace {
 
-bool HoldsBlackPawn(const TChessboard& b, int file, int rank)
-{
-    return OnBoard(file, rank) && IsBlackPawnByte(b.m_aBoard[MakeSquare(file, rank)]);
-}
-
-bool HoldsWhitePawn(const TChessboard& b, int file, int rank)
-{
-    return OnBoard(file, rank) && b.m_aBoard[MakeSquare(file, rank)] == WHITE_PAWN;
-}
-
 // A white pawn stands on the file or a neighbouring one below the rank.
 bool HasWhitePawnBelow(const TChessboard& b, int file, int rank)
 {

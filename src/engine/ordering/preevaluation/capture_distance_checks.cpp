@@ -5,6 +5,7 @@
 
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
@@ -21,11 +22,6 @@ BYTE DistanceCode(int file, int rank, int square)
 {
     const int df = std::abs(file - SquareFile(square)), dr = std::abs(rank - SquareRank(square));
     return static_cast<BYTE>(df + 16 * (df > dr ? df : dr) + dr);
-}
-
-bool IsWhiteFigure(BYTE man)
-{
-    return man == WHITE_BISHOP || man == WHITE_ROOK || man == WHITE_QUEEN || man == WHITE_KNIGHT;
 }
 
 // White can still take on the square in the position (after Black's reply).
@@ -125,7 +121,7 @@ bool HasBlackReplyAvoidingCaptureOnSquare(TChessboard& board, int file, int rank
         if (IsMoveCutOff(made))
             return true;
         if (reply.from == square && !reply.IsNull()) {
-            if (IsWhiteFigure(board.m_aBoard[reply.to]) || !CanWhiteStillCapture(*after, reply.to))
+            if (IsWhiteOfficer(board.m_aBoard[reply.to]) || !CanWhiteStillCapture(*after, reply.to))
                 return true;
         } else if (!CanWhiteStillCapture(*after, square)) {
             return true;
@@ -139,7 +135,7 @@ bool CanBlackWinWhiteFigure(TChessboard& board)
     const int bk = board.BlackKingSquare();
     const signed char checker = board.m_chBlackKingChecker;
     for (int s = 0; s < 64; ++s) {
-        if (!IsWhiteFigure(board.m_aBoard[s]))
+        if (!IsWhiteOfficer(board.m_aBoard[s]))
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         const bool bNextToKing = bk >= 0 && KingDistance(bk, s) == 1;

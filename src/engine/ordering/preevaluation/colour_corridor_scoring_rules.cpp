@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
+#include "board/check_info.h"
 #include "board/pawn_bands.h"
 #include "board/pins.h"
 #include "board/position_flags.h"
@@ -20,13 +22,6 @@
 #include "engine/search/search_context.h"
 
 namespace {
-
-bool IsSquare(int s) { return s >= 0 && s < 64; }
-
-bool GivesCheck(const TChessboard& after) { return after.m_chBlackKingChecker != NO_CHECKER; }
-
-bool WhiteAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s)); }
-bool BlackAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)); }
 
 // The squares strictly between two aligned squares are empty.
 bool IsWayEmpty(const TChessboard& b, int a, int c)
@@ -49,8 +44,8 @@ void ApplyOneColourApproachRule(TScoringPass& pass, TScoringMove& mv)
     const int x = CompareOptionalCounts(mv.approachSteps, f.kingApproachSteps);
     if (pass.call.setUp.raceClass == 0 || f.racingPawn < 0 || f.flaggedBlackPawns.Count() < 2 ||
         f.flaggedBlackPawns.Contains(mv.move.to))
-        AddCoarse(mv, x);
-    AddFine(mv, 2 * x);
+        AddCoarseClamped(mv, x);
+    AddFineClamped(mv, 2 * x);
 }
 
 void ApplyPawnBlockRule(TScoringPass& pass, TScoringMove& mv)
@@ -58,11 +53,11 @@ void ApplyPawnBlockRule(TScoringPass& pass, TScoringMove& mv)
     const TChessboard& node = pass.call.node;
     if (mv.movedMan != WHITE_PAWN || mv.lastMoveClass < 1 || node.m_nWhitePawns < 2 || pass.found.bPromotionInTime)
         return;
-    const int figures = WhiteFigures(node);
+    const int figures = WhiteOfficers(node);
     if (figures > 1 || (figures == 1 && node.m_nWhiteBishops + node.m_nWhiteKnights != 1))
         return;
     if (TestBlackCapturesOnSquare(*mv.pAfter, mv.move.to))
-        AddCoarse(mv, -2 - mv.lastMoveClass);
+        AddCoarseClamped(mv, -2 - mv.lastMoveClass);
 }
 
 void ApplyBishopColourRule(TScoringPass& pass, TScoringMove& mv)
@@ -78,12 +73,12 @@ void ApplyBishopColourRule(TScoringPass& pass, TScoringMove& mv)
         return;
     const int to = mv.move.to;
     if (SquareColour(to) == SquareColour(bishop)) {
-        AddCoarse(mv, 1);
+        AddCoarseClamped(mv, 1);
         if (mv.movedMan == WHITE_PAWN && mv.move.Promotion() == 0 && to + 8 < 64 &&
             mv.pAfter->m_aBoard[to + 8] != PIECE_EMPTY)
-            AddCoarse(mv, 3);
+            AddCoarseClamped(mv, 3);
     } else if (mv.movedMan != WHITE_BISHOP) {
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
     }
 }
 
@@ -107,7 +102,7 @@ void ApplyCorridorRule(TScoringPass& pass, TScoringMove& mv)
         return;
     if ((ff == c || ff == c + 1) && HasPawnsOnBothCorridorFiles(node, c, std::min(fr + 1, 7)))
         return;
-    AddFine(mv, -22);
+    AddFineClamped(mv, -22);
 }
 
 void ApplyLeadingPawnRules(TScoringPass& pass, TScoringMove& mv)
@@ -122,30 +117,30 @@ void ApplyLeadingPawnRules(TScoringPass& pass, TScoringMove& mv)
     const int from = mv.move.from, to = mv.move.to;
     const bool bFromFront = from == pawn + 8;
     if (f.bPromotionSquareAttacked) {
-        if (WhiteAttacks(after, q)) {
+        if (IsAttackedByWhite(after, q)) {
             if (!f.bPromotionSquareDefended)
-                AddCoarse(mv, -1);
+                AddCoarseClamped(mv, -1);
         } else if (f.bPromotionSquareDefended) {
-            AddCoarse(mv, 1);
+            AddCoarseClamped(mv, 1);
         }
         if (!f.bLeadPawnAttacked && from != pawn) {
             TSquareLift lifted(after, pawn);
-            if (!BlackAttacks(after, q) && (to == f.sqPromotionSquareAttacker || WhiteAttacks(after, to)))
-                AddCoarse(mv, -2);
+            if (!IsAttackedByBlack(after, q) && (to == f.sqPromotionSquareAttacker || IsAttackedByWhite(after, to)))
+                AddCoarseClamped(mv, -2);
         }
-        if (f.bLeadPawnBlocked && GivesCheck(after) && bFromFront) {
-            AddCoarse(mv, -1);
+        if (f.bLeadPawnBlocked && IsBlackInCheck(after) && bFromFront) {
+            AddCoarseClamped(mv, -1);
             if (m >= 1)
-                AddCoarse(mv, -std::max(m, 5));
+                AddCoarseClamped(mv, -std::max(m, 5));
         }
         return;
     }
     if (f.bLeadPawnBlocked && bFromFront) {
-        AddCoarse(mv, -1);
-        if (GivesCheck(after)) {
-            AddCoarse(mv, -1);
+        AddCoarseClamped(mv, -1);
+        if (IsBlackInCheck(after)) {
+            AddCoarseClamped(mv, -1);
             if (m >= 1)
-                AddCoarse(mv, -std::max(m, 5));
+                AddCoarseClamped(mv, -std::max(m, 5));
         }
     }
 }
@@ -158,11 +153,11 @@ void ApplyLonePawnDefenceRule(TScoringPass& pass, TScoringMove& mv)
         return;
     const TChessboard& after = *mv.pAfter;
     const int watched = mv.movedMan == WHITE_PAWN ? mv.move.to : f.mostAdvancedWhitePawn;
-    if (!IsSquare(watched) || !WhiteAttacks(after, watched))
+    if (!IsSquare(watched) || !IsAttackedByWhite(after, watched))
         return;
-    AddCoarse(mv, -3);
-    if (!BlackAttacks(after, watched))
-        AddCoarse(mv, mv.movedMan == WHITE_PAWN ? -4 : -1);
+    AddCoarseClamped(mv, -3);
+    if (!IsAttackedByBlack(after, watched))
+        AddCoarseClamped(mv, mv.movedMan == WHITE_PAWN ? -4 : -1);
 }
 
 // The lone queen against Black's runaway pawn R on t + 8.
@@ -177,29 +172,29 @@ void ApplyRunawayPawnRules(TScoringPass& pass, TScoringMove& mv)
     const int r = t + 8, from = mv.move.from, to = mv.move.to;
     const int bk = node.BlackKingSquare();
     if (from == t && to != r)
-        AddCoarse(mv, 1);
+        AddCoarseClamped(mv, 1);
     if (to == r) {
-        if (f.bRunawayPawnUndefended && ((bk >= 0 && KingDistance(bk, r) >= 2) || WhiteAttacks(after, r)) &&
+        if (f.bRunawayPawnUndefended && ((bk >= 0 && KingDistance(bk, r) >= 2) || IsAttackedByWhite(after, r)) &&
             !after.IsSquareAttackedByBlackExceptKing(SquareFile(r), SquareRank(r)))
-            AddCoarse(mv, -5);
+            AddCoarseClamped(mv, -5);
     } else if (from != t && !f.bQueenWinsRunawayPawn && f.bRunawayPawnUndefended &&
-               !(bk >= 0 && KingDistance(bk, r) == 1 && !WhiteAttacks(after, r))) {
+               !(bk >= 0 && KingDistance(bk, r) == 1 && !IsAttackedByWhite(after, r))) {
         const bool bOnLine = LineStep(to, r) != 0 && IsWayEmpty(node, to, r);
-        if (GivesCheck(after) && after.m_chBlackKingChecker == to && bOnLine &&
+        if (IsBlackInCheck(after) && after.m_chBlackKingChecker == to && bOnLine &&
             !after.IsSquareAttackedByBlackExceptKing(SquareFile(r), SquareRank(r)) &&
             !after.IsSquareAttackedByBlackExceptKing(SquareFile(to), SquareRank(to)) &&
-            ((bk >= 0 && KingDistance(bk, to) >= 2) || WhiteAttacks(after, to)) &&
+            ((bk >= 0 && KingDistance(bk, to) >= 2) || IsAttackedByWhite(after, to)) &&
             !HasBlackReplyAvoidingCaptureOnSquare(after, SquareFile(r), SquareRank(r))) {
-            AddCoarse(mv, -4);
+            AddCoarseClamped(mv, -4);
             if (f.flaggedBlackPawns.Count() >= 3)
-                AddCoarse(mv, -2);
+                AddCoarseClamped(mv, -2);
         }
     }
     if (to == t) {
-        AddCoarse(mv, -3);
+        AddCoarseClamped(mv, -3);
     } else if (to != r && LineStep(to, t) != 0 && IsWayEmpty(node, to, t) &&
                !IsStalemateAfterBlockingPawnBy(after, SquareFile(r), SquareRank(r), to)) {
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
     }
 }
 
@@ -215,28 +210,28 @@ bool ApplyMinorPieceTargetRules(TScoringPass& pass, TScoringMove& mv)
     const int to = mv.move.to;
     if (f.bMinorPieceUndefended) {
         if (to == target) {
-            AddCoarse(mv, -7);
+            AddCoarseClamped(mv, -7);
         } else {
             const int queen = FindWhiteQueenSquare(after);
             const bool bQueenChecks = IsSquare(queen) && after.m_chBlackKingChecker == queen;
             const bool bQualifies = (bQueenChecks && LineStep(queen, target) != 0) ||
-                                    (GivesCheck(after) && WhiteAttacks(after, target)) ||
+                                    (IsBlackInCheck(after) && IsAttackedByWhite(after, target)) ||
                                     (IsSquare(queen) && DoesWhitePiecePinToBlackKing(after, queen));
             if (bQualifies && !(IsSquare(queen) && CanBlackTakeOnSquare(after, queen)) &&
                 !HasBlackReplyAvoidingCaptureOnSquare(after, SquareFile(target), SquareRank(target)))
-                AddCoarse(mv, -5);
+                AddCoarseClamped(mv, -5);
         }
     }
     const bool bBishopTarget = node.m_aBoard[target] == BLACK_BISHOP;
     const int wk = node.WhiteKingSquare(), bk = node.BlackKingSquare();
     if (bBishopTarget && wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 3 && node.m_shPliesLeft >= 19 &&
         IsForcingCheckTowardsEdge(after))
-        AddFine(mv, -2);
+        AddFineClamped(mv, -2);
     if (node.m_shPliesLeft < 17)
         return false;
     if (f.bishopShelterSteps >= 8 && to != target && bBishopTarget && mv.bishopShelterSteps <= 4 &&
         (!f.bRestrictMoves || mv.approachSteps >= f.kingApproachSteps))
-        AddFine(mv, 18);
+        AddFineClamped(mv, 18);
     return true;
 }
 
@@ -253,9 +248,9 @@ void ApplyBlackKingSpanRule(TScoringPass& pass, TScoringMove& mv)
         return;
     const int d = GetBlackKingRegionSpan(*mv.pAfter) - f.blackKingSpan;
     if (f.bRestrictMoves || f.bCanWinFigure || f.bQueenHunt || (d < 0 && mv.bishopShelterSteps < f.bishopShelterSteps))
-        AddFine(mv, d);
+        AddFineClamped(mv, d);
     else
-        AddCoarse(mv, d);
+        AddCoarseClamped(mv, d);
 }
 
 void ApplyLoneQueenRules(TScoringPass& pass, TScoringMove& mv)

@@ -42,7 +42,7 @@ bool IsReplyKeptOnEdge(const TChessboard& p, bool bNear)
 // cannot take it (nor the king, unless the queen is defended).
 bool WinsFigureWithQueenSafe(const TChessboard& before, const TChessboard& after, const TMove& move)
 {
-    if (!blacktrials::IsBlackOfficer(before.m_aBoard[move.to]) || after.m_nWhiteQueens == 0)
+    if (!IsBlackOfficer(before.m_aBoard[move.to]) || after.m_nWhiteQueens == 0)
         return false;
     const BYTE queen = ffmrules::WhiteQueenSquare(after);
     if (queen >= 64)
@@ -62,7 +62,7 @@ bool CanWinMobileBlackFigure(TChessboard& p)
     if (p.m_nWhiteQueens == 0)
         return false;
     for (int square = 0; square < 64; ++square) {
-        if (!blacktrials::IsBlackOfficer(p.m_aBoard[square]))
+        if (!IsBlackOfficer(p.m_aBoard[square]))
             continue;
         const int file = SquareFile(square), rank = SquareRank(square);
         if (!CanBlackPieceMoveLegally(p, file, rank))

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/check_info.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -33,9 +34,6 @@
 #include "engine/ordering/pretests/king_zone_measures.h"
 
 namespace {
-
-bool HasHeuristic(const TChessboard& node, DWORD sh) { return (node.m_dwSpecialHeuristics & sh) == sh; }
-bool IsWhiteInCheck(const TChessboard& node) { return node.m_chWhiteKingChecker != NO_CHECKER; }
 
 // ---- Node values ----
 
@@ -84,7 +82,7 @@ bool IsLastMoverLoose(const TChessboard& node)
 void TakeDiagonalValue(TChessboard& node, TEvaluationPass& pass)
 {
     const TSearchContext* context = node.m_pSearchContext;
-    if (!HasHeuristic(node, SH_DONTLEAVEMAINDIAGONAL) || context == nullptr || context->m_heuristicParams.m_sqMainDiagonal == NO_SQUARE)
+    if (!HasAllHeuristics(node, SH_DONTLEAVEMAINDIAGONAL) || context == nullptr || context->m_heuristicParams.m_sqMainDiagonal == NO_SQUARE)
         return;
     const BYTE d = TracePieceFromRoot(node, context->m_heuristicParams.m_sqMainDiagonal);
     const int king = node.BlackKingSquare();
@@ -157,9 +155,9 @@ BYTE ChooseDeepEvaluation(TChessboard& node, const TEvaluationPass& pass)
 {
     int limit = 41;
     const TSearchContext* context = node.m_pSearchContext;
-    if (HasHeuristic(node, SH_SWEEPINGWHITEROOK)) {
+    if (HasAllHeuristics(node, SH_SWEEPINGWHITEROOK)) {
         limit = 15;
-    } else if (HasHeuristic(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.m_nFFMLevel >= 5) {
+    } else if (HasAllHeuristics(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.m_nFFMLevel >= 5) {
         const int pieces = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nWhiteBishops + node.m_nWhiteKnights +
                            node.m_nBlackQueens + node.m_nBlackRooks + node.m_nBlackBishops + node.m_nBlackKnights;
         const int heavy = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nBlackQueens + node.m_nBlackRooks;
@@ -311,7 +309,7 @@ bool GivesRepetitionOrStalemateKey(TWhiteMoveSortCall& call, TEvaluationPass& pa
         return false;
     }
     const BYTE mode = OneColourMode(node);
-    const bool bOneColourStop = HasHeuristic(node, SH_ONECOLORPLAYPOSSIBLE) && (mode == 1 || mode == 2);
+    const bool bOneColourStop = HasAllHeuristics(node, SH_ONECOLORPLAYPOSSIBLE) && (mode == 1 || mode == 2);
     if (record.m_ucLegalReplies == 0 && record.m_bCheck == 0 && !bOneColourStop) {
         SetEvaluationKey(call.moves[index], kEvaluationKeyLast);
         return true;
@@ -340,7 +338,7 @@ void ApplyDefenceMarks(TWhiteMoveSortCall& call, TEvaluationPass& pass, int inde
     if (pass.v == 1) {
         pass.bSingleDefence = true;
         const TSearchContext* context = node.m_pSearchContext;
-        if (HasHeuristic(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.m_nFFMLevel <= 3 &&
+        if (HasAllHeuristics(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.m_nFFMLevel <= 3 &&
             !node.IsRoot() && node.m_nWhiteRooks >= 2 && record.m_pAfter != nullptr)
             pass.nReplyMate = CanWhiteMateByChecksAfterBlackMove(*record.m_pAfter, record.m_recordedReply) ? 1 : 0;
     }
@@ -365,7 +363,7 @@ int CallMoveEvaluator(TChessboard& node, const TEvaluationPass& pass, TWhiteMove
 {
     const BYTE bPinned = pass.nPinned != 0 ? 1 : 0;
     const BYTE bAnswer = bAnswerCheck ? 1 : 0;
-    if (HasHeuristic(node, SH_SWEEPINGWHITEROOK))
+    if (HasAllHeuristics(node, SH_SWEEPINGWHITEROOK))
         return EvaluateWhiteMoveSweepingRook(node, record, pass.bDeepEvaluation, bPinned, 0, bAnswer);
     return EvaluateWhiteMove(node, record, pass.bDeepEvaluation, bPinned, 0, bAnswer);
 }
@@ -449,13 +447,13 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
     TakeDiagonalValue(node, pass);
     if (DidBlackShuffleBack(node))
         pass.wBackAndForth = FindRookShuffle(node);
-    if (HasHeuristic(node, SH_SWEEPINGWHITEROOK)) {
+    if (HasAllHeuristics(node, SH_SWEEPINGWHITEROOK)) {
         pass.nRookCheckCounter = FindRookFilePawnTarget(node);
         pass.bRookLift = IsAnyBlackPieceEnPrise(node);
     }
     if (IsWhiteInCheck(node))
         pass.bCheckCapture = HasLegalCaptureInList(call);
-    if (HasHeuristic(node, SH_AREKINGSNEAR | SH_ONECOLORPLAYPOSSIBLE)) {
+    if (HasAllHeuristics(node, SH_AREKINGSNEAR | SH_ONECOLORPLAYPOSSIBLE)) {
         BYTE step = NO_SQUARE, length = NO_SQUARE;
         pass.secondKingNear = EvaluateKingNearPair(node, step, length).second;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/check_info.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-bool HasHeuristic(const TChessboard& node, DWORD sh) { return (node.m_dwSpecialHeuristics & sh) == sh; }
-bool IsWhiteInCheck(const TChessboard& node) { return node.m_chWhiteKingChecker != NO_CHECKER; }
 bool IsSquareAttackedByWhite(const TChessboard& p, int square)
 {
     return p.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square));
@@ -58,7 +57,7 @@ void ComposeRawScore(TWhiteMoveSortCall& call, TEvaluationPass& pass)
         record.m_ucPawnReplies = static_cast<BYTE>(record.m_ucPawnReplies + (a - b + 3) / 4);
     }
     const bool bLoneRook = node.m_nWhitePawns == 0 && node.m_nWhiteRooks == 1 && nWhitePieces == 1;
-    if (!HasHeuristic(node, SH_SWEEPINGWHITEROOK) && pass.nMargin > record.m_ucKingReplies &&
+    if (!HasAllHeuristics(node, SH_SWEEPINGWHITEROOK) && pass.nMargin > record.m_ucKingReplies &&
         record.m_bSafeLanding == 0 && !bLoneRook) {
         const int d = pass.nMargin - record.m_ucKingReplies;
         pass.nMargin = record.m_ucKingReplies;
@@ -181,7 +180,7 @@ void ApplyKingRouteRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
         return;
     TChessboard& after = *record.m_pAfter;
     const int to = pass.move.to;
-    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) && after.m_chBlackKingChecker == to && SquareRank(to) <= 5 &&
+    if (HasAllHeuristics(node, SH_DONTLETFIGUREUNBLOCK) && after.m_chBlackKingChecker == to && SquareRank(to) <= 5 &&
         IsBlackPiece(node.m_aBoard[to + 8]) && PieceType(node.m_aBoard[to + 8]) == TYPE_PAWN &&
         !CanBlackTakeOnSquare(after, to) && IsNearUnblockListSquare(node, to + 8))
         pass.s = 3 * pass.s / 4;
@@ -218,7 +217,7 @@ void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pa
     TWhiteMoveEvaluation& record = *pass.pRecord;
     const TSearchContext* context = node.m_pSearchContext;
     const int to = pass.move.to;
-    if (record.m_ucFigureCaptures != 0 || !HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) || context == nullptr ||
+    if (record.m_ucFigureCaptures != 0 || !HasAllHeuristics(node, SH_DONTLETFIGUREUNBLOCK) || context == nullptr ||
         context->m_unblockState.m_bUnblockDynamicActive != 0 || !bMobile || IsBlackPieceTrapped(node, to) != 0)
         return;
     const TChessboard* root = node.GetSearchRoot();
@@ -290,7 +289,7 @@ void ApplyKingThreatAndPressureRules(TWhiteMoveSortCall& call, TEvaluationPass& 
     const BYTE moved = PieceType(pass.movedPiece);
     if (call.setUp.bDlfuSwitchedOn && moved == TYPE_KING) {
         pass.s -= 1;
-    } else if (moved == TYPE_PAWN && HasHeuristic(node, SH_KEYFIELD) && context != nullptr &&
+    } else if (moved == TYPE_PAWN && HasAllHeuristics(node, SH_KEYFIELD) && context != nullptr &&
                node.BlackKingSquare() == context->m_heuristicParams.m_sqKeyFieldParam &&
                SquareFile(pass.move.from) != SquareFile(pass.move.to)) {
         pass.s = std::max(pass.s - 6, 0);

@@ -44,16 +44,6 @@ int ClampIntoInnerBoard(int square)
     return MakeSquare(f, r);
 }
 
-bool IsInnerSquare(int square)
-{
-    return SquareFile(square) >= 1 && SquareFile(square) <= 6 && SquareRank(square) >= 1 && SquareRank(square) <= 6;
-}
-
-int ManhattanDistance(int a, int b)
-{
-    return std::abs(SquareFile(a) - SquareFile(b)) + std::abs(SquareRank(a) - SquareRank(b));
-}
-
 // Of two equal queen moves next to an edge king, White's queen and
 // bishop prefer the square whose ray away from the king Black guards more.
 void ApplyQueenAndBishopSwap(TWhiteMoveSortCall& call, int kept)

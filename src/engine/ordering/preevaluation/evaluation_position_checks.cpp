@@ -17,12 +17,6 @@
 
 namespace {
 
-bool IsBlackPawnAt(const TChessboard& p, int file, int rank)
-{
-    return OnBoard(file, rank) && PieceType(p.m_aBoard[MakeSquare(file, rank)]) == TYPE_PAWN &&
-           IsBlackPiece(p.m_aBoard[MakeSquare(file, rank)]);
-}
-
 bool IsPawnAt(const TChessboard& p, int file, int rank)
 {
     return PieceType(p.m_aBoard[MakeSquare(file, rank)]) == TYPE_PAWN;
@@ -80,7 +74,7 @@ BYTE RookBoxedByOwnMen(TChessboard& p, int square)
             if (!IsBlackPawnStuck(p, n))
                 return 0;
         } else if (PieceType(man) == TYPE_BISHOP) {
-            if (!AllDiagonalNeighbours(n, [&](int d) { return IsBlackPawnAt(p, SquareFile(d), SquareRank(d)); }))
+            if (!AllDiagonalNeighbours(n, [&](int d) { return HoldsBlackPawn(p, SquareFile(d), SquareRank(d)); }))
                 return 0;
         } else {
             return 0;
@@ -114,7 +108,7 @@ BYTE BishopBoxedInCorner(const TChessboard& p, int square)
     // keeps the bishop's last way out shut.
     const int away = Sign(f - SquareFile(wk));
     for (int x = f + away; x >= 0 && x < 8; x += away)
-        if (IsBlackPawnAt(p, x, 1))
+        if (HoldsBlackPawn(p, x, 1))
             return 2;
     return boxed;
 }
@@ -296,7 +290,7 @@ BYTE FindLoneBlackPawnAttacker(TChessboard& board, int square)
     if (board.ListUnpinnedBlackAttackersWithXRays(SquareFile(square), SquareRank(square), attackers) != 1)
         return 0;
     const int pawn = attackers[0] & 63;
-    if (!IsBlackPawnAt(board, SquareFile(pawn), SquareRank(pawn)) ||
+    if (!HoldsBlackPawn(board, SquareFile(pawn), SquareRank(pawn)) ||
         board.IsSquareAttackedByBlack(SquareFile(pawn), SquareRank(pawn)))
         return 0;
     return static_cast<BYTE>(pawn);

@@ -31,11 +31,11 @@ void ApplyForcingMoveLists(TScoringPass& pass, TScoringMove& mv)
 {
     const TScoringPassFindings& f = pass.found;
     if (IsInMoves(f.promotionLineMoves, f.nPromotionLines, mv.move))
-        AddCoarse(mv, -5);
+        AddCoarseClamped(mv, -5);
     if (IsInMoves(f.queenWinningMoves, f.nQueenWinningMoves, mv.move))
-        AddCoarse(mv, mv.captureValue - mv.lastMoveClass - 9);
+        AddCoarseClamped(mv, mv.captureValue - mv.lastMoveClass - 9);
     if (IsInMoves(f.pawnWinningMoves, f.nPawnWinningMoves, mv.move))
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
 }
 
 void ApplyPromotionFollowUp(TScoringPass& pass, TScoringMove& mv)
@@ -48,11 +48,11 @@ void ApplyPromotionFollowUp(TScoringPass& pass, TScoringMove& mv)
         node.m_pParent != nullptr && node.m_pParent->m_LastMove.Promotion() == TYPE_QUEEN;
     if (bPreviousQueenPromotion) {
         if (DoesEveryBlackReplyLoseWithin(after, pass.found.promotionFollowUpDepth))
-            AddCoarse(mv, -4);
+            AddCoarseClamped(mv, -4);
         return;
     }
     if (DoesEveryBlackReplyLoseWithin(after, 1))
-        AddCoarse(mv, BlackFigures(after) == 1 ? -4 : -2);
+        AddCoarseClamped(mv, BlackOfficers(after) == 1 ? -4 : -2);
 }
 
 // A pawn of the list on a rank below the rank.
@@ -72,7 +72,7 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
     const TScoringPassFindings& f = pass.found;
     const TBlackPawnCensus& was = f.pawnCensus;
     if (after.m_nBlackPawns == 0) {
-        AddCoarse(mv, -4);
+        AddCoarseClamped(mv, -4);
         return;
     }
     const bool bList = f.flaggedBlackPawns.Count() != 0 && node.m_nWhiteQueens != 0;
@@ -134,12 +134,12 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
     }
 
     int w = 0;
-    if (WhiteFigures(node) == 1 && after.m_nBlackPawns >= 2 && CanStopTwoBlackPawns(after, f.pawnsToStop))
+    if (WhiteOfficers(node) == 1 && after.m_nBlackPawns >= 2 && CanStopTwoBlackPawns(after, f.pawnsToStop))
         w = 1;
     if (f.bTwoPawnsStoppable)
         w = mv.capturedMan == BLACK_PAWN ? 1 : 0;
-    AddCoarse(mv, 4 * (f.bTwoPawnsStoppable ? 1 : 0) + t - 4 * w);
-    AddFine(mv, u);
+    AddCoarseClamped(mv, 4 * (f.bTwoPawnsStoppable ? 1 : 0) + t - 4 * w);
+    AddFineClamped(mv, u);
 }
 
 // The white king's and rooks' moves around a rook pawn file in a pawn race.
@@ -163,23 +163,23 @@ void ApplyRookFileRankTwo(const TRookFileView& v, TScoringMove& mv, const TChess
     if (v.wkr2 != 1) {
         if (f != v.wkf) {
             if (v.wkf2 == f && std::abs(v.bkf - f) == 1 && !v.bHomeAfter)
-                AddCoarse(mv, v.wkr2 == v.bkr - 2 ? -12 : -5);
+                AddCoarseClamped(mv, v.wkr2 == v.bkr - 2 ? -12 : -5);
             return;
         }
         if (f == v.bkf) {
             if (v.bkr == 4 && v.bRookMove && to == f)
-                AddCoarse(mv, CanSomeBlackPawnAdvance(after) ? 1 : -5);
+                AddCoarseClamped(mv, CanSomeBlackPawnAdvance(after) ? 1 : -5);
             else if (v.bkr == 5 && v.bHomeAfter && v.bKingMove && to == f + 24)
-                AddCoarse(mv, -5);
+                AddCoarseClamped(mv, -5);
             return;
         }
         if ((v.bkr == 4 || v.bkr == 5) && v.bKingMove && std::abs(v.bkf - f) == 1 && v.bHomeAfter && tf == v.bkf &&
             tr < 3)
-            AddCoarse(mv, -5);
+            AddCoarseClamped(mv, -5);
         return;
     }
     if (1 >= v.bkr - 3)
-        AddCoarse(mv, 5);
+        AddCoarseClamped(mv, 5);
 }
 
 void ApplyRookFileRankThree(const TRookFileView& v, TScoringMove& mv)
@@ -188,7 +188,7 @@ void ApplyRookFileRankThree(const TRookFileView& v, TScoringMove& mv)
     const int f = v.f;
     if (!v.bHomeAfter) {
         if (v.bkr == 5 && std::abs(v.bkf - f) == 1 && v.wkf2 == f)
-            AddCoarse(mv, -5);
+            AddCoarseClamped(mv, -5);
         return;
     }
     if (v.bkr == 5 && std::abs(v.bkf - f) < 2 && v.bkf == v.wkf2) {
@@ -198,10 +198,10 @@ void ApplyRookFileRankThree(const TRookFileView& v, TScoringMove& mv)
             if (v.wk == v.wk2 + 8)
                 c += 4;
         }
-        AddCoarse(mv, c);
+        AddCoarseClamped(mv, c);
     } else if ((v.bkr == 6 || v.bkr == 7) && v.bKingMove &&
                ((f != v.bkf && std::abs(v.bkf - f) == 1 && v.bkf == tf) || (f == v.bkf && v.bk == to + 16))) {
-        AddCoarse(mv, -5);
+        AddCoarseClamped(mv, -5);
     }
 }
 
@@ -230,37 +230,37 @@ void ApplyRookFileRule(TScoringPass& pass, TScoringMove& mv)
     else if (v.wkr == 4 && v.bQuiet && v.bkr == 7) {
         if (!v.bHomeInNode || f != v.wkf) {
             if (v.wkr2 == 3 && v.wkf2 != f)
-                AddCoarse(mv, -5);
+                AddCoarseClamped(mv, -5);
         } else if (v.bKingMove && ((f == v.bkf && v.bk == to + 16) ||
                                    (std::abs(v.bkf - f) == 1 && v.bkf == SquareFile(to)))) {
-            AddCoarse(mv, -5);
+            AddCoarseClamped(mv, -5);
         }
     }
 
     if (std::abs(f - v.bkf) < 2 && (v.wkf2 == f || v.wkf2 == v.bkf2) && v.wkr2 >= 2 && v.wkr2 == v.wkr - 1) {
-        AddCoarse(mv, 1);
+        AddCoarseClamped(mv, 1);
     } else if (!(v.bkr >= v.wkr + 3 && (v.wkr >= 4 || f != v.wkf))) {
         if (!v.bHomeInNode || f == v.bkf2)
-            AddCoarse(mv, -2);
+            AddCoarseClamped(mv, -2);
         if (v.wkf2 == f) {
             if (v.wkf2 == v.bkf2)
-                AddCoarse(mv, -2);
+                AddCoarseClamped(mv, -2);
             if (f == v.bkf && v.wkr2 == v.bkr - 2 && v.bRookMove && from != f && to != f)
-                AddCoarse(mv, 3);
+                AddCoarseClamped(mv, 3);
         }
     }
 
     if (f == v.bkf && v.bHomeInNode && v.bQuiet && v.bRookMove && from == f)
-        AddCoarse(mv, 2);
+        AddCoarseClamped(mv, 2);
     if (v.bkf == v.wkf && v.bRookMove && to == f && (v.bkr - 3 < v.wkr || (v.wkr < 4 && f == v.wkf)))
-        AddCoarse(mv, -3);
+        AddCoarseClamped(mv, -3);
 
     if (v.bkr < v.wkr2 + 4 || (v.wkr2 < 4 && v.wkf2 == f)) {
         const int tf = SquareFile(to), tr = SquareRank(to);
         if (!v.bQuiet)
-            AddFine(mv, (to >= 16 && HasWhitePawnOnFileBelowRank(after, tf, tr) ? 1 : 2) * std::abs(v.wkf2 - v.bkf));
+            AddFineClamped(mv, (to >= 16 && HasWhitePawnOnFileBelowRank(after, tf, tr) ? 1 : 2) * std::abs(v.wkf2 - v.bkf));
         else
-            AddFine(mv, 4 * std::abs(v.wkf2 - f));
+            AddFineClamped(mv, 4 * std::abs(v.wkf2 - f));
     }
 }
 
@@ -277,7 +277,7 @@ void ApplySweepingRookKingCapture(TScoringPass& pass, TScoringMove& mv)
         return;
     if (!after.IsSquareAttackedByBlack(SquareFile(to - 8), SquareRank(to - 8)) &&
         !after.IsSquareAttackedByBlack(SquareFile(to + 8), SquareRank(to + 8)))
-        AddCoarse(mv, 3);
+        AddCoarseClamped(mv, 3);
 }
 
 // A king step to a new file beside two black pawns.
@@ -294,7 +294,7 @@ void ApplyKingStepBesidePawns(TScoringPass& pass, TScoringMove& mv)
         return;
     if (after.m_aBoard[MakeSquare(g, tr - 1)] == BLACK_PAWN && after.m_aBoard[MakeSquare(ff, tr)] == BLACK_PAWN &&
         !node.IsSquareAttackedByBlack(ff, tr) && DoesWhiteControlBoxSquare(after, g, g, tr - 2))
-        AddCoarse(mv, 1);
+        AddCoarseClamped(mv, 1);
 }
 
 void ApplyNoMoveProbeRule(TScoringPass& pass, TScoringMove& mv)
@@ -318,7 +318,7 @@ void ApplyNoMoveProbeRule(TScoringPass& pass, TScoringMove& mv)
         return;
     LowerKeyBy(mv, NoMoveProbeBonus(v));
     if (bKing && HasPassedWhitePawnBelowOnFile(*mv.pAfter, to))
-        AddCoarse(mv, bkr <= 6 ? 2 : 1);
+        AddCoarseClamped(mv, bkr <= 6 ? 2 : 1);
 }
 
 } // namespace
@@ -332,7 +332,7 @@ void ApplyForcingLineScoringRules(TScoringPass& pass, TScoringMove& mv)
         if (pass.found.rookPawnsMiddleFile != 0)
             ApplyRookFileRule(pass, mv);
         if (CanBlackWinWhiteFigure(*mv.pAfter))
-            AddCoarse(mv, 5);
+            AddCoarseClamped(mv, 5);
         ApplySweepingRookKingCapture(pass, mv);
         ApplyKingStepBesidePawns(pass, mv);
     }

@@ -6,6 +6,7 @@
 
 #include "board/boxed_white_pieces.h"
 #include "board/locked_positions.h"
+#include "board/material_counts.h"
 #include "board/material_patterns.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -78,17 +79,6 @@ namespace {
 // The probe's answers.
 inline constexpr WORD kNoVerdict = 0;
 
-int CountMen(const TChessboard& b)
-{
-    return b.m_nWhiteQueens + b.m_nBlackQueens + b.m_nWhiteRooks + b.m_nBlackRooks + b.m_nWhiteBishops +
-           b.m_nBlackBishops + b.m_nWhiteKnights + b.m_nBlackKnights + b.m_nWhitePawns + b.m_nBlackPawns;
-}
-
-int BlackFigures(const TChessboard& b)
-{
-    return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights;
-}
-
 // The white rook the reduced position goes without: the first of the lists
 // when they are valid, else the first in square order; -1 for none.
 int RookToTakeOff(const TChessboard& b)
@@ -144,7 +134,7 @@ bool PassesBlockadeGates(TChessboard& q, const TChessboard& parent, const TMove&
 {
     if (!q.IsRoot() && !IsCaptureOrPromotion(parent, reply))
         return false;
-    if (q.m_shPliesLeft > 7 && BlackFigures(q) >= 2 && q.m_nWhiteQueens == 1) {
+    if (q.m_shPliesLeft > 7 && BlackOfficers(q) >= 2 && q.m_nWhiteQueens == 1) {
         int queen = -1;
         for (int square = 0; square < 64 && queen < 0; ++square)
             if (q.m_aBoard[square] == WHITE_QUEEN)
@@ -179,7 +169,7 @@ bool PassesCaptureRecord(const TChessboard& q, const TChessboard& parent, const 
 // positions and a register for its material. False ends the probe.
 bool PassesGates(TChessboard& q, const TChessboard& parent, const TMove& reply)
 {
-    const int men = CountMen(q);
+    const int men = CountNonKingMen(q);
     if (men == 0)
         return false;
     if (men >= 6 && !(q.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && !PassesBlockadeGates(q, parent, reply))

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool HoldsBlackPawn(const TChessboard& b, int file, int rank)
-{
-    return OnBoard(file, rank) && IsBlackPawnByte(b.m_aBoard[MakeSquare(file, rank)]);
-}
-
 bool HasBlackFigure(const TChessboard& b)
 {
     return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights != 0;

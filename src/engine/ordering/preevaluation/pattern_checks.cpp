@@ -37,11 +37,6 @@ namespace {
 
 constexpr int kListCapacity = 8;
 
-bool IsBlackPawnOn(const TChessboard& p, int file, int rank)
-{
-    return OnBoard(file, rank) && IsBlackPawnByte(p.m_aBoard[MakeSquare(file, rank)]);
-}
-
 bool HoldsMan(const TChessboard& p, int file, int rank, BYTE man)
 {
     return OnBoard(file, rank) && p.m_aBoard[MakeSquare(file, rank)] == man;
@@ -389,7 +384,7 @@ bool HasBlackPawnAheadOfWhitePawn(const TChessboard& board, int file, int rank)
         return false;
     for (int f = file - 1; f <= file + 1; ++f)
         for (int r = rank + 1; r <= 6; ++r)
-            if (IsBlackPawnOn(board, f, r))
+            if (HoldsBlackPawn(board, f, r))
                 return true;
     return false;
 }
@@ -492,7 +487,7 @@ bool IsRookGuardingPromotionRank(const TChessboard& board)
         return false;
     for (int side = -1; side <= 1; side += 2) {
         const int f = SquareFile(rook) + side;
-        if (IsBlackPawnOn(board, f, 1) && CanBlackPawnTakeRook(board, MakeSquare(f, 1), rook))
+        if (HoldsBlackPawn(board, f, 1) && CanBlackPawnTakeRook(board, MakeSquare(f, 1), rook))
             return false;
     }
     if (KingDistance(rook, k) <= 1)

@@ -65,16 +65,16 @@ bool ApplyKnightTargetRule(TScoringPass& pass, TScoringMove& mv)
     const int from = mv.move.from, to = mv.move.to;
     const int ff = SquareFile(from), fr = SquareRank(from), tf = SquareFile(to), tr = SquareRank(to);
     if (to == k) {
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
         return true;
     }
     if ((tf == kf && std::abs(tr - kr) == 3) || (tr == kr && std::abs(tf - kf) == 3)) {
-        AddFine(mv, -(((kEdgeDistance[tf] + kEdgeDistance[tr]) >> 1) + 1));
+        AddFineClamped(mv, -(((kEdgeDistance[tf] + kEdgeDistance[tr]) >> 1) + 1));
         if (mv.captureValue < mv.lastMoveClass && !CanBlackPawnTakeOn(node, to))
-            AddCoarse(mv, mv.captureValue - mv.lastMoveClass);
+            AddCoarseClamped(mv, mv.captureValue - mv.lastMoveClass);
     }
     if ((ff == kf && std::abs(fr - kr) == 3) || (fr == kr && std::abs(ff - kf) == 3))
-        AddFine(mv, ((kEdgeDistance[ff] + kEdgeDistance[fr]) >> 1) + 1);
+        AddFineClamped(mv, ((kEdgeDistance[ff] + kEdgeDistance[fr]) >> 1) + 1);
     return true;
 }
 
@@ -90,9 +90,9 @@ bool ApplyEdgeKingDiagonalRule(TScoringPass& pass, TScoringMove& mv)
     if (std::abs(SquareFile(from) - bkf) != std::abs(SquareRank(from) - bkr))
         return false;
     if (std::abs(SquareFile(to) - bkf) == std::abs(SquareRank(to) - bkr))
-        AddCoarse(mv, 1);
+        AddCoarseClamped(mv, 1);
     else
-        AddCoarse(mv, pass.found.bBlackKingInCorner ? 5 : 3);
+        AddCoarseClamped(mv, pass.found.bBlackKingInCorner ? 5 : 3);
     return true;
 }
 
@@ -117,7 +117,7 @@ void ApplyCentreAndMobilityRule(TScoringPass& pass, TScoringMove& mv)
     if (pass.found.blockedDefence == 1)
         d /= 2;
     const bool bBishop = PieceType(mv.movedMan) == TYPE_BISHOP;
-    AddFine(mv, bBishop ? d : d / 2);
+    AddFineClamped(mv, bBishop ? d : d / 2);
     if (!bBishop)
         return;
     const int bk = node.BlackKingSquare();
@@ -127,7 +127,7 @@ void ApplyCentreAndMobilityRule(TScoringPass& pass, TScoringMove& mv)
         return CanBishopReachZoneAroundSquare(b, square, bk) || HasBishopFreeInnerStep(b, square);
     };
     if (!reaches(node, from) && reaches(after, to) && !CanBlackTakeOnSquare(after, to))
-        AddCoarse(mv, -1);
+        AddCoarseClamped(mv, -1);
 }
 
 void ApplyBishopOrQueenRules(TScoringPass& pass, TScoringMove& mv)
@@ -149,17 +149,17 @@ void ApplyKnightRules(TScoringPass& pass, TScoringMove& mv)
     if (!(mv.capturedMan != PIECE_EMPTY && f.runningBlackPawns.Contains(static_cast<BYTE>(to))))
         v *= bHeavy ? 8 : 7;
     if (after.m_nBlackRooks + after.m_nBlackQueens != 0 || (!BothRunningListsEmpty(f) && !bHeavy))
-        AddFine(mv, -Sign(v));
+        AddFineClamped(mv, -Sign(v));
     else
-        AddFine(mv, -v);
+        AddFineClamped(mv, -v);
     if (bHeavy)
         return;
     const int racing = f.racingPawn;
     if (racing >= 0 || !BothRunningListsEmpty(f))
-        AddFine(mv, 3 * (f.knightRating[from] -
+        AddFineClamped(mv, 3 * (f.knightRating[from] -
                          RateKnightAgainstRunningPawns(after, to, racing, f.runningBlackPawns, f.flaggedBlackPawns)));
     if (f.bBlackPawnAhead && racing >= 0 && KingDistance(racing, from) >= 4)
-        AddCoarse(mv, KingDistance(racing, to) - KingDistance(racing, from));
+        AddCoarseClamped(mv, KingDistance(racing, to) - KingDistance(racing, from));
 }
 
 // A pawn that is not on the 7th rank: its race to promotion.
@@ -189,21 +189,21 @@ void ApplyPawnRaceRules(TScoringPass& pass, TScoringMove& mv)
             HasRunningBlackPawnOnPawnFile(node, from, to))
             w -= 1;
         if (f.bCanWinFigure && to < 40) {
-            AddFine(mv, (4 * w + n) / 4);
+            AddFineClamped(mv, (4 * w + n) / 4);
         } else {
-            AddCoarse(mv, w);
-            AddFine(mv, n);
+            AddCoarseClamped(mv, w);
+            AddFineClamped(mv, n);
         }
     } else {
-        AddCoarse(mv, bOppositeBishops || tr <= 3 ? -1 : -2);
+        AddCoarseClamped(mv, bOppositeBishops || tr <= 3 ? -1 : -2);
     }
     if (fr == 1 && tf == SquareFile(from) && tr == 2)
-        AddFine(mv, 1 + u);
+        AddFineClamped(mv, 1 + u);
     if (pass.call.setUp.raceClass == 1) {
         const int wk = node.WhiteKingSquare(), bk = node.BlackKingSquare();
         const int dw = wk >= 0 ? KingDistance(wk, to) : 8, db = bk >= 0 ? KingDistance(bk, to) : 8;
         if (dw < db || (dw == 1 && db == 1))
-            AddFine(mv, -6);
+            AddFineClamped(mv, -6);
     }
 }
 
@@ -215,11 +215,11 @@ void ApplyPawnRules(TScoringPass& pass, TScoringMove& mv)
         return;
     TChessboard& node = pass.call.node;
     if (SquareRank(mv.move.from) == 6) {
-        AddCoarse(mv, -3);
+        AddCoarseClamped(mv, -3);
         if (mv.move.Promotion() == TYPE_QUEEN) {
-            AddCoarse(mv, -5);
+            AddCoarseClamped(mv, -5);
             if (node.m_shPliesLeft > 5 && DoesEveryBlackReplyLoseWithin(*mv.pAfter, 5))
-                AddCoarse(mv, -1);
+                AddCoarseClamped(mv, -1);
         }
         return;
     }
@@ -238,13 +238,13 @@ void ApplyRookMarchRule(TScoringPass& pass, TScoringMove& mv)
     const int lo = std::min(f.rookPatternFiles[0], f.rookPatternFiles[1]);
     const int hi = std::max(f.rookPatternFiles[0], f.rookPatternFiles[1]);
     if (mv.capturedMan != PIECE_EMPTY && (tf == f.rookPatternFiles[0] || tf == f.rookPatternFiles[1]))
-        AddCoarse(mv, -4);
+        AddCoarseClamped(mv, -4);
     if (lo <= tf && tf <= hi)
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
     else
-        AddCoarse(mv, bkr > tr + 2 ? 1 : 3);
+        AddCoarseClamped(mv, bkr > tr + 2 ? 1 : 3);
     if (std::abs(bkf - tf) <= 1)
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
 }
 
 // Whether a re-check square counts for the escape from a rook's check: the
@@ -300,11 +300,11 @@ void ApplyRookCheckEscapeRule(TScoringPass& pass, TScoringMove& mv)
         return;
     const int to = mv.move.to;
     if (to == checker) {
-        AddFine(mv, -1);
+        AddFineClamped(mv, -1);
         return;
     }
     if (after.m_chBlackKingChecker != NO_CHECKER) {
-        AddCoarse(mv, -1);
+        AddCoarseClamped(mv, -1);
         return;
     }
     const int rf = SquareFile(checker), rr = SquareRank(checker);
@@ -312,9 +312,9 @@ void ApplyRookCheckEscapeRule(TScoringPass& pass, TScoringMove& mv)
     const int counted = (DoesRecheckSquareCount(pass, after, checker, a, to) ? 1 : 0) +
                         (DoesRecheckSquareCount(pass, after, checker, b, to) ? 1 : 0);
     if (counted == 0)
-        AddFine(mv, -3);
+        AddFineClamped(mv, -3);
     else if (counted == 2)
-        AddFine(mv, 1);
+        AddFineClamped(mv, 1);
 }
 
 // Whether a king capture counts as an approach to the black king.
@@ -354,8 +354,8 @@ void ApplyKingApproachRule(TScoringPass& pass, TScoringMove& mv)
         const bool bHeld = pass.call.setUp.raceClass == 1 && racing >= 0 && f.flaggedBlackPawns.Count() >= 2 &&
                            !f.flaggedBlackPawns.Contains(mv.move.to);
         if (!bHeld)
-            AddCoarse(mv, x);
-        AddFine(mv, 2 * x);
+            AddCoarseClamped(mv, x);
+        AddFineClamped(mv, 2 * x);
         return;
     }
     const int bk = node.BlackKingSquare(), to = mv.move.to;
@@ -368,16 +368,16 @@ void ApplyKingApproachRule(TScoringPass& pass, TScoringMove& mv)
         M = M0 - 2;
     }
     const bool bRacingFree = racing < 0 || f.figureCatchesPawn[racing] == 0;
-    const int whiteFigures = WhiteFigures(node);
+    const int whiteFigures = WhiteOfficers(node);
     const bool bFewFigures = whiteFigures == 1 || (whiteFigures == 2 && node.m_nWhiteRooks + node.m_nWhiteQueens == 0) ||
-                             ((node.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && BlackFigures(node) != 0 &&
+                             ((node.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && BlackOfficers(node) != 0 &&
                               CountAdvancedBlackPawns(node, true) >= 3);
     int c = 0, fine = 0;
     if (f.checkingPiece >= 0x88 ||
         (bRacingFree && (f.bOpenKingVsMinors || pass.call.setUp.raceClass == 1 ||
                          (bFewFigures && f.flaggedBlackPawns.Count() != 0)))) {
         fine = D - (M0 - M) / 2 - D0;
-    } else if (f.bPromotionInTime || (BlackFigures(node) >= 2 && node.m_nWhiteQueens != 0 && node.m_nWhitePawns != 0)) {
+    } else if (f.bPromotionInTime || (BlackOfficers(node) >= 2 && node.m_nWhiteQueens != 0 && node.m_nWhitePawns != 0)) {
         c = D - (M0 - M) / 2 - D0;
     } else if (node.m_wStatus & kStatusWhiteMaterialClass) {
         fine = 5 * (D - D0) + (5 * M - 5 * M0) / 2;
@@ -397,11 +397,11 @@ void ApplyKingApproachRule(TScoringPass& pass, TScoringMove& mv)
         bDropped = d < r && r != d + 1;
     }
     if (!bDropped) {
-        AddCoarse(mv, c);
-        AddFine(mv, fine);
+        AddCoarseClamped(mv, c);
+        AddFineClamped(mv, fine);
     }
     const int wk2 = after.WhiteKingSquare();
-    AddFine(mv, -Sign(CountBlackMenAroundSquare(node, SquareFile(wk2), SquareRank(wk2)) - f.nBlackMenAroundWhiteKing));
+    AddFineClamped(mv, -Sign(CountBlackMenAroundSquare(node, SquareFile(wk2), SquareRank(wk2)) - f.nBlackMenAroundWhiteKing));
 }
 
 // In a pawn ending, the king's distance to the loose pawns.
@@ -411,11 +411,11 @@ void ApplyLoosePawnDistanceRule(TScoringPass& pass, TScoringMove& mv)
     const int tf = SquareFile(mv.move.to), tr = SquareRank(mv.move.to);
     const int r = NearestSquareDistanceKey(tf, tr, f.looseBlackPawns);
     const int oldHigh = f.nearestLooseBlackPawnCode >> 4;
-    AddCoarse(mv, (r >> 4) - oldHigh);
-    AddFine(mv, (r & 15) - (f.nearestLooseBlackPawnCode & 15));
+    AddCoarseClamped(mv, (r >> 4) - oldHigh);
+    AddFineClamped(mv, (r & 15) - (f.nearestLooseBlackPawnCode & 15));
     if ((r >> 4) < oldHigh && oldHigh == (f.blackKingCodeToLoosePawn >> 4) - 1)
         return;
-    AddFine(mv, Sign(FarthestSquareDistanceKey(tf, tr, f.looseWhitePawns) - f.farthestLooseWhitePawnCode));
+    AddFineClamped(mv, Sign(FarthestSquareDistanceKey(tf, tr, f.looseWhitePawns) - f.farthestLooseWhitePawnCode));
 }
 
 void ApplyKingRules(TScoringPass& pass, TScoringMove& mv)

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "board/attacks.h"
+#include "board/check_info.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -38,9 +39,6 @@ namespace {
 constexpr DWORD kEdgeLikeHeuristics =
     SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
 
-bool HasHeuristic(const TChessboard& p, DWORD sh) { return (p.m_dwSpecialHeuristics & sh) != 0; }
-bool IsSquare(BYTE s) { return s < 64; }
-bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
 bool IsQuickerMateRunning(const TSearchContext* ctx) { return ctx != nullptr && ctx->m_quickerMateState.m_nQuickerMateNesting != 0; }
 bool IsBlackKingOnEdgeSquare(const TChessboard& p) { return IsEdgeSquare(p.BlackKingSquare()); }
 // No white pawn can promote soon, and the choice by material hunts the black king.

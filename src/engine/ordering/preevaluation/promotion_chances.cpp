@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -28,12 +29,6 @@ constexpr int kSeventhRank = 6;
 constexpr int kEighthRank = 7;
 constexpr int kSixthRank = 5;
 
-bool IsOfficerType(BYTE piece)
-{
-    const BYTE type = PieceType(piece);
-    return type == TYPE_QUEEN || type == TYPE_ROOK || type == TYPE_BISHOP || type == TYPE_KNIGHT;
-}
-
 // The man the position's last move took, or PIECE_EMPTY.
 BYTE ManTakenByLastMove(const TChessboard& p)
 {
@@ -42,7 +37,7 @@ BYTE ManTakenByLastMove(const TChessboard& p)
 
 bool TookOfficerLately(const TChessboard& node)
 {
-    return IsOfficerType(ManTakenByLastMove(node)) || IsOfficerType(ManTakenByLastMove(*node.m_pParent));
+    return IsOfficer(ManTakenByLastMove(node)) || IsOfficer(ManTakenByLastMove(*node.m_pParent));
 }
 
 // Thin boards after a capture, or an exchange of pieces that leaves no heavy ones.

@@ -11,16 +11,6 @@
 
 namespace {
 
-bool HoldsBlackPawn(const TChessboard& b, int file, int rank)
-{
-    return OnBoard(file, rank) && IsBlackPawnByte(b.m_aBoard[MakeSquare(file, rank)]);
-}
-
-bool HoldsWhitePawn(const TChessboard& b, int file, int rank)
-{
-    return OnBoard(file, rank) && b.m_aBoard[MakeSquare(file, rank)] == WHITE_PAWN;
-}
-
 // a and the king's square share a line with nothing between them.
 bool IsOpenLineToKing(const TChessboard& b, int a, int king)
 {

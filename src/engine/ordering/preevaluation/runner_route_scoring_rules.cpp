@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/check_info.h"
 #include "board/move_list.h"
 #include "board/black_attack_reach.h"
 #include "board/position_flags.h"
@@ -29,11 +31,6 @@
 #include "engine/search/search_context.h"
 
 namespace {
-
-bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
-bool GivesCheck(const TChessboard& after) { return after.m_chBlackKingChecker != NO_CHECKER; }
-bool BlackAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)); }
-bool WhiteAttacks(const TChessboard& b, int s) { return b.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s)); }
 
 // The white rooks share a file or a rank (their list entries when valid).
 bool DoWhiteRooksShareLine(const TChessboard& b)
@@ -63,9 +60,9 @@ void ApplyRookLadderRule(TScoringPass& pass, TScoringMove& mv)
     const int z = (DoWhiteRooksShareLine(*mv.pAfter) ? 1 : 0) - (DoWhiteRooksShareLine(node) ? 1 : 0) + (b != 0) -
                   (a != 0);
     if (z >= 1)
-        AddCoarse(mv, -4);
+        AddCoarseClamped(mv, -4);
     else if (z <= -1)
-        AddCoarse(mv, 4);
+        AddCoarseClamped(mv, 4);
 }
 
 // The racing pawn's square d with its file and rank.
@@ -78,7 +75,7 @@ struct TRacer {
 // White, and no black man reaches its defence in one move.
 bool IsPawnLostToCheck(const TChessboard& after, const TRacer& p)
 {
-    return GivesCheck(after) && !BlackAttacks(after, p.d) && WhiteAttacks(after, p.d) &&
+    return IsBlackInCheck(after) && !IsAttackedByBlack(after, p.d) && IsAttackedByWhite(after, p.d) &&
            !CanBlackAttackSquareInOneMove(after, p.df, p.dr);
 }
 
@@ -152,9 +149,9 @@ bool ApplySecondRankHold(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
         return false;
     const int e = g - (f.bRacingPawnBlocked ? 1 : 0);
     if (!(e < 0 && IsPawnLostToCheck(after, p))) {
-        AddCoarse(mv, -e);
-        if (BlackFigures(after) == 0 && (WhiteFigures(node) >= 2 || f.mostAdvancedWhitePawn != NO_SQUARE))
-            AddFine(mv, -6 * e);
+        AddCoarseClamped(mv, -e);
+        if (BlackOfficers(after) == 0 && (WhiteOfficers(node) >= 2 || f.mostAdvancedWhitePawn != NO_SQUARE))
+            AddFineClamped(mv, -6 * e);
     }
     if (!f.bRacingPawnBlocked || f.bRacingPawnAttacked)
         return true;
@@ -162,9 +159,9 @@ bool ApplySecondRankHold(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
         if (node.m_aBoard[s] == BLACK_PAWN)
             return true;
     const int bk = after.BlackKingSquare();
-    if (WhiteAttacks(after, p.d) && bk >= 0 && KingDistance(bk, p.d) >= 3 &&
+    if (IsAttackedByWhite(after, p.d) && bk >= 0 && KingDistance(bk, p.d) >= 3 &&
         !after.IsSquareAttackedByBlackExceptKing(p.df, p.dr) && !CanBlackAttackSquareInOneMove(after, p.df, p.dr))
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
     return true;
 }
 
@@ -192,9 +189,9 @@ void ApplySecondListRunners(TScoringPass& pass, TScoringMove& mv)
                 }
             }
         if (bProtected)
-            AddFine(mv, -(was - now) / 2);
+            AddFineClamped(mv, -(was - now) / 2);
         else
-            AddFine(mv, now - was);
+            AddFineClamped(mv, now - was);
     }
 }
 
@@ -205,8 +202,8 @@ bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
     TChessboard& after = *mv.pAfter;
     const TScoringPassFindings& f = pass.found;
     int n = SeekRaceBonus(after, p);
-    if (n >= 3 && !GivesCheck(after) && p.d < 16) {
-        AddFine(mv, 2);
+    if (n >= 3 && !IsBlackInCheck(after) && p.d < 16) {
+        AddFineClamped(mv, 2);
         if (mv.move.Promotion() == TYPE_QUEEN && HasSafeSeventhRankPawnPush(node)) {
             if (AnalyseBlackPawnPromotion(node, p.df, static_cast<BYTE>(p.dr)) >= 1)
                 n += 3;
@@ -218,18 +215,18 @@ bool ApplyRacingPawnRules(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
     }
     if (n > 0 && !IsPawnLostToCheck(after, p)) {
         if (p.dr < 3)
-            AddCoarse(mv, n);
+            AddCoarseClamped(mv, n);
         else
-            AddFine(mv, 2 * n);
+            AddFineClamped(mv, 2 * n);
     }
     const int wk2 = after.WhiteKingSquare();
-    if (f.bRacingPawnUnstoppable && wk2 >= 0 && KingDistance(wk2, p.Stop()) == 1 && !BlackAttacks(after, p.Stop())) {
+    if (f.bRacingPawnUnstoppable && wk2 >= 0 && KingDistance(wk2, p.Stop()) == 1 && !IsAttackedByBlack(after, p.Stop())) {
         bool bBeside = false;
         for (const int side : {-1, 1})
             if (OnBoard(p.df + side, p.dr - 1) && IsWhitePiece(node.m_aBoard[MakeSquare(p.df + side, p.dr - 1)]))
                 bBeside = true;
         if (!bBeside)
-            AddCoarse(mv, -3);
+            AddCoarseClamped(mv, -3);
     }
     if (p.d < 16 && !ApplySecondRankHold(pass, mv, p))
         return false;
@@ -243,12 +240,12 @@ void ApplyCheckBarringRule(TScoringPass& pass, TScoringMove& mv, const TRacer& p
     TChessboard& after = *mv.pAfter;
     int x = after.m_chBlackKingChecker;
     if (x == 64) {
-        AddFine(mv, -1);
+        AddFineClamped(mv, -1);
         x = GetBlackKingCheckerSquare(after);
     } else if (x >= 0 && x < 64) {
         if (CanBlackTakeOnSquare(after, x))
             return;
-        AddFine(mv, -1);
+        AddFineClamped(mv, -1);
     }
     if (x < 0 || x > 63)
         return;
@@ -276,7 +273,7 @@ void ApplyCheckBarringRule(TScoringPass& pass, TScoringMove& mv, const TRacer& p
     }
     if (!bBars)
         return;
-    AddCoarse(mv, BlackFigures(after) == 0 ? -4 : -2);
+    AddCoarseClamped(mv, BlackOfficers(after) == 0 ? -4 : -2);
 }
 
 // The rank of the most advanced white pawn after the move; -1 without one.
@@ -324,13 +321,13 @@ void ApplyRunnerDistanceRule(TScoringPass& pass, TScoringMove& mv)
         return;
     const int ta = weigh(wkx), tk = weigh(bkx);
     if (ta >= tk)
-        AddCoarse(mv, -8 * e);
+        AddCoarseClamped(mv, -8 * e);
     else if (f.rookPawnsMiddleFile != 0 && node.m_byWhiteKingRank < node.m_byBlackKingRank)
-        AddFine(mv, -e);
+        AddFineClamped(mv, -e);
     else if (ta >= tk - 3 || (mv.capturedMan != PIECE_EMPTY && bk >= 0 && KingDistance(mv.move.to, bk) == 2))
-        AddFine(mv, -20 * e);
+        AddFineClamped(mv, -20 * e);
     else
-        AddFine(mv, -4 * e);
+        AddFineClamped(mv, -4 * e);
 }
 
 // The black-runner rules; false when the pass is to start again.
@@ -348,10 +345,10 @@ bool ApplyBlackRunnerRules(TScoringPass& pass, TScoringMove& mv)
         return true;
     TChessboard& after = *mv.pAfter;
     const int raceClass = pass.call.setUp.raceClass;
-    if ((!GivesCheck(after) || raceClass == 1) && mv.move.to != p.d) {
+    if ((!IsBlackInCheck(after) || raceClass == 1) && mv.move.to != p.d) {
         if (!ApplyRacingPawnRules(pass, mv, p))
             return false;
-    } else if (GivesCheck(after) && raceClass == 0 && f.bRacingPawnUnstoppable && p.d < 16) {
+    } else if (IsBlackInCheck(after) && raceClass == 0 && f.bRacingPawnUnstoppable && p.d < 16) {
         ApplyCheckBarringRule(pass, mv, p);
     }
     ApplyRunnerDistanceRule(pass, mv);
@@ -399,7 +396,7 @@ void ApplyKingTargetRule(TScoringPass& pass, TScoringMove& mv)
     const bool bWide = f.freeBlackPawns.Count() + f.stoppedBlackPawns.Count() >= 2;
     int c = 0, fine = 0;
     if (mv.capturedMan != PIECE_EMPTY) {
-        AddCoarse(mv, f.guardedChainPawns.Contains(mv.move.to) && bWide ? -1 : -6);
+        AddCoarseClamped(mv, f.guardedChainPawns.Contains(mv.move.to) && bWide ? -1 : -6);
     } else {
         bool bEntry = false;
         for (const BYTE s : f.freeBlackPawns)
@@ -407,20 +404,20 @@ void ApplyKingTargetRule(TScoringPass& pass, TScoringMove& mv)
         if (!bEntry)
             for (const BYTE s : f.stoppedBlackPawns)
                 VisitKingTarget(pass, mv, s, bWide, c, fine, bEntry);
-        AddCoarse(mv, c);
-        AddFine(mv, fine);
+        AddCoarseClamped(mv, c);
+        AddFineClamped(mv, fine);
     }
     const int wk = node.WhiteKingSquare(), wk2 = after.WhiteKingSquare();
     if (HasBlackFigureAdjacent(after, SquareFile(wk2), SquareRank(wk2)) == 1 &&
         HasBlackFigureAdjacent(node, SquareFile(wk), SquareRank(wk)) != 1) {
-        AddCoarse(mv, -1);
+        AddCoarseClamped(mv, -1);
         // The sum read as an 11-bit signed value, as the scores' register holds it.
         int sum = (fine + 4 * c) & 0x7FF;
         if (sum >= 0x400)
             sum -= 0x800;
         if (sum >= 1) {
-            AddCoarse(mv, -c);
-            AddFine(mv, -fine);
+            AddCoarseClamped(mv, -c);
+            AddFineClamped(mv, -fine);
         }
     }
 }
@@ -462,18 +459,18 @@ void ApplyBlackPawnMobilityRule(TScoringPass& pass, TScoringMove& mv)
         TMove move = moves[i];
         const BYTE made = MakeBlackMove(*reply, move);
         if (static_cast<signed char>(made) < 0) {
-            AddCoarse(mv, 8);
+            AddCoarseClamped(mv, 8);
             return;
         }
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (promotion == TYPE_QUEEN) {
             if (!CanWhiteTakeNewQueen(*reply, move.to)) {
-                AddCoarse(mv, 3);
+                AddCoarseClamped(mv, 3);
                 return;
             }
         } else if (!CanWhitePieceStopBlackPawn(*reply, move.to)) {
-            AddCoarse(mv, 2);
+            AddCoarseClamped(mv, 2);
             return;
         }
     }

@@ -56,7 +56,7 @@ struct TMoveView {
     bool bCheck;
 
     bool Moved(BYTE type) const { return PieceType(mover) == type; }
-    bool CapturesBlackFigure() const { return blacktrials::IsBlackOfficer(captured); }
+    bool CapturesBlackFigure() const { return IsBlackOfficer(captured); }
     bool Has(DWORD heuristic) const { return (node.m_dwSpecialHeuristics & heuristic) != 0; }
 };
 
@@ -327,7 +327,7 @@ void ApplyForkOfLoneFigure(const TMoveView& m, TEvaluationPass& pass)
         return;
     int h = -1, figures = 0;
     for (int square = 0; square < 64; ++square)
-        if (blacktrials::IsBlackOfficer(m.after.m_aBoard[square]) && figures++ == 0)
+        if (IsBlackOfficer(m.after.m_aBoard[square]) && figures++ == 0)
             h = square;
     if (figures != 1 || !DoesMoverAttackGeometrically(m.after, m.to, h))
         return;

@@ -1,5 +1,6 @@
 // The capture rules of the scoring pass: the capture value and the scores of
 // a move that takes a black man, before the material term weighs them.
+#include "board/man_kinds.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 
 #include "board/black_attack_reach.h"
@@ -18,12 +19,6 @@
 namespace {
 
 constexpr int kLongLinePlies = 17;
-
-bool IsFigure(BYTE man)
-{
-    const BYTE t = PieceType(man);
-    return man != PIECE_EMPTY && t != TYPE_KING && t != TYPE_PAWN;
-}
 
 // Keeps the trial position of the move across a test on the node that plays
 // its own trial moves in the same ply slot.
@@ -89,7 +84,7 @@ void RateRunnerTakenByPawn(TScoringPass& pass, TScoringMove& mv)
     }
     mv.captureValue += 2;
     if (node.m_aBoard[MakeSquare(ff, tr)] != BLACK_PAWN && pass.found.bPawnEndingPromotion)
-        AddCoarse(mv, -4);
+        AddCoarseClamped(mv, -4);
 }
 
 // A figure or the king takes: likewise, unless White would do better to win
@@ -114,7 +109,7 @@ void RateRunnerTakenByFigure(TScoringPass& pass, TScoringMove& mv)
         }
     }
     if (OneColourMode(node) != 0)
-        AddFine(mv, -10);
+        AddFineClamped(mv, -10);
 }
 
 void ApplyBlackPawnCaptureRules(TScoringPass& pass, TScoringMove& mv)
@@ -138,10 +133,10 @@ void ApplyMinorPieceTargetRule(TScoringPass& pass, TScoringMove& mv)
     if (pass.call.setUp.loneQueenClass == 0 || to != pass.found.minorPieceTarget)
         return;
     const BYTE man = after.m_aBoard[to];
-    if (IsFigure(man) && CanBlackTakeOnSquare(after, to))
+    if (IsOfficer(man) && CanBlackTakeOnSquare(after, to))
         return;
     if (man == WHITE_QUEEN) {
-        AddFine(mv, -2);
+        AddFineClamped(mv, -2);
         return;
     }
     int queen = -1;
@@ -149,7 +144,7 @@ void ApplyMinorPieceTargetRule(TScoringPass& pass, TScoringMove& mv)
         if (node.m_aBoard[s] == WHITE_QUEEN)
             queen = s;
     if (queen >= 0 && !CanBlackTakeOnSquare(after, queen))
-        AddFine(mv, -2);
+        AddFineClamped(mv, -2);
 }
 
 void ApplyBlackFigureCaptureRules(TScoringPass& pass, TScoringMove& mv)
@@ -162,13 +157,13 @@ void ApplyBlackFigureCaptureRules(TScoringPass& pass, TScoringMove& mv)
         ((bk >= 0 && KingDistance(to, bk) >= 2) || IsSquareAttackedByOtherWhiteMan(node, to, mv.move.from)))
         mv.coarse = -3;
     if (!f.bPromotionInTime && (CanWhiteForcePawnPromotion(after) != 0 || DoesEveryBlackReplyConcedeGain(after)))
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
     mv.fine = mv.queenPromotionMark;
     ApplyMinorPieceTargetRule(pass, mv);
     if (f.bSafePromotion && mv.move.Promotion() == 0 && DoesEveryBlackReplyAllowSeventhRankPromotion(after))
-        AddCoarse(mv, -2);
+        AddCoarseClamped(mv, -2);
     if (BlackOfficers(node) == 1)
-        AddFine(mv, -2);
+        AddFineClamped(mv, -2);
 }
 
 void ApplyCommonCaptureRules(TScoringPass& pass, TScoringMove& mv)
@@ -178,19 +173,19 @@ void ApplyCommonCaptureRules(TScoringPass& pass, TScoringMove& mv)
     const TScoringPassFindings& f = pass.found;
     const int to = mv.move.to;
     if (f.bPromotionAvailable) {
-        if (BlackOfficers(after) == 0 && IsFigure(mv.capturedMan) && CanWhiteForcePawnPromotion(after) != 0)
-            AddCoarse(mv, -6);
+        if (BlackOfficers(after) == 0 && IsOfficer(mv.capturedMan) && CanWhiteForcePawnPromotion(after) != 0)
+            AddCoarseClamped(mv, -6);
     } else if (pass.call.setUp.loneQueenClass != 0 && !f.bPromotionInTime && node.m_shPliesLeft >= kLongLinePlies &&
                DoesEveryBlackReplyConcedeGain(after)) {
-        AddFine(mv, -6);
+        AddFineClamped(mv, -6);
     }
     if (f.nLockedInWhiteFigures > 0 && ListLockedInWhitePieces(after, nullptr) < f.nLockedInWhiteFigures) {
         const BYTE t = PieceType(after.m_aBoard[to]);
         if (t == TYPE_PAWN || t == TYPE_KING || !CanBlackTakeOnSquare(after, to))
-            AddCoarse(mv, -3);
+            AddCoarseClamped(mv, -3);
     }
     if (!f.pawnsBlockingPassers.Contains(static_cast<BYTE>(to)) && DoesCaptureFreePawnRoad(after))
-        AddCoarse(mv, -3);
+        AddCoarseClamped(mv, -3);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ void ApplyLooseFigureRule(const TScoringPass& pass, TScoringMove& mv)
             bAttacked = after.IsSquareAttackedByWhite(SquareFile(sq), SquareRank(sq));
         }
         if (bAttacked && !after.IsSquareAttackedByBlack(SquareFile(sq), SquareRank(sq)))
-            AddCoarse(mv, -w);
+            AddCoarseClamped(mv, -w);
     } else if (f.looseFigureKingDistance >= 3 && after.m_aBoard[sq] == f.looseFigurePiece) {
         bool bKingHit = false;
         {
@@ -46,7 +46,7 @@ void ApplyLooseFigureRule(const TScoringPass& pass, TScoringMove& mv)
             bKingHit = after.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk));
         }
         if (bKingHit)
-            AddCoarse(mv, -w);
+            AddCoarseClamped(mv, -w);
     }
 }
 
@@ -54,7 +54,7 @@ void ApplyLooseFigureRule(const TScoringPass& pass, TScoringMove& mv)
 void ApplyShortMateMoveRule(const TScoringPass& pass, TScoringMove& mv)
 {
     if (pass.call.bShortMateFound && IsSameMove(mv.move, pass.call.shortMateMove))
-        AddCoarse(mv, -7);
+        AddCoarseClamped(mv, -7);
 }
 
 // Two knights against the bare king: keep the king from the inner squares.
@@ -64,9 +64,9 @@ void ApplyKnightPairRule(const TScoringPass& pass, TScoringMove& mv)
     if (!f.bKnightPair)
         return;
     if (f.blackKingEdgeDistanceWork == 0)
-        AddCoarse(mv, HasBlackKingFreeInnerSquare(*mv.pAfter) ? 2 : -2);
+        AddCoarseClamped(mv, HasBlackKingFreeInnerSquare(*mv.pAfter) ? 2 : -2);
     else if (f.blackKingEdgeDistanceWork == 1)
-        AddCoarse(mv, HasBlackKingFreeCentreSquare(*mv.pAfter) ? 2 : -2);
+        AddCoarseClamped(mv, HasBlackKingFreeCentreSquare(*mv.pAfter) ? 2 : -2);
 }
 
 // A rook or queen takes the black rook or queen checking White next to its king.
@@ -84,10 +84,10 @@ void ApplyCheckerCaptureRule(const TScoringPass& pass, TScoringMove& mv)
     // The test square takes its file from the move's from file and its rank
     // from the move's to file.
     if (node.IsSquareAttackedByWhite(SquareFile(mv.move.from), SquareFile(mv.move.to)))
-        AddFine(mv, std::min(kEdgeDistance[f.checkerFile], kEdgeDistance[f.checkerRank]) -
+        AddFineClamped(mv, std::min(kEdgeDistance[f.checkerFile], kEdgeDistance[f.checkerRank]) -
                         std::min(kEdgeDistance[SquareFile(bk)], kEdgeDistance[SquareRank(bk)]));
     else
-        AddCoarse(mv, -PieceValue(f.checkingPiece));
+        AddCoarseClamped(mv, -PieceValue(f.checkingPiece));
 }
 
 bool IsLineBetweenEmpty(const TChessboard& node, int a, int b)
@@ -111,15 +111,15 @@ bool ApplyCaptureKnightRule(const TScoringPass& pass, TScoringMove& mv)
     const int to = mv.move.to, knight = f.sqTargetKnight;
     bool bApproach = false;
     if (to == knight) {
-        AddCoarse(mv, -3);
+        AddCoarseClamped(mv, -3);
         bApproach = true;
     } else if ((SquareFile(to) == f.targetKnightFile || SquareRank(to) == f.targetKnightRank) &&
                IsLineBetweenEmpty(node, to, knight)) {
-        AddCoarse(mv, mv.pAfter->m_chBlackKingChecker != NO_CHECKER ? -2 : -1);
+        AddCoarseClamped(mv, mv.pAfter->m_chBlackKingChecker != NO_CHECKER ? -2 : -1);
         bApproach = true;
     }
     if (to == f.sqRookAttackSquare)
-        AddCoarse(mv, -1);
+        AddCoarseClamped(mv, -1);
     return bApproach;
 }
 
@@ -142,7 +142,7 @@ void ApplyApproachRule(const TScoringPass& pass, TScoringMove& mv)
         if (pass.found.racingPawn < 0 || bTightCheck)
             d += Sign(d) * std::min(std::abs(d), 4);
     }
-    AddFine(mv, -d);
+    AddFineClamped(mv, -d);
 }
 
 // With a pawn promoting in time, a man left hanging is better placed near the
@@ -156,9 +156,9 @@ void ApplyHangingPieceRule(const TScoringPass& pass, TScoringMove& mv)
     const int to = mv.move.to, bk = node.BlackKingSquare();
     const int tf = SquareFile(to), tr = SquareRank(to);
     if (bk >= 0 && KingDistance(to, bk) <= 2 && !mv.pAfter->IsSquareAttackedByWhite(tf, tr))
-        AddFine(mv, 1);
+        AddFineClamped(mv, 1);
     else if (IsInFrontOfUncatchableWhitePawn(node, tf, tr))
-        AddFine(mv, 1);
+        AddFineClamped(mv, 1);
 }
 
 void ApplyRookAndQueenRules(const TScoringPass& pass, TScoringMove& mv)
@@ -189,7 +189,7 @@ void ApplyLeadingPawnGuardRule(const TScoringPass& pass, TScoringMove& mv)
         return;
     if (!CanBlackWinManWithin(after, q, after.m_shPliesLeft >= 3 ? 3 : 1))
         return;
-    AddCoarse(mv, f.bOtherPawnCanMove ? 1 : 2);
+    AddCoarseClamped(mv, f.bOtherPawnCanMove ? 1 : 2);
     mv.bLeadingPawnGuarded = !f.bOtherPawnCanMove && mv.move.from == lead;
 }
 
@@ -205,9 +205,9 @@ void ApplyKingRouteRule(const TScoringPass& pass, TScoringMove& mv)
     const int before = static_cast<signed char>(pass.found.kingRouteLength);
     const int r0 = before < 0 ? 12 : before;
     if (static_cast<signed char>(s0) >= 0)
-        AddFine(mv, 8 * (static_cast<signed char>(r1) - r0));
+        AddFineClamped(mv, 8 * (static_cast<signed char>(r1) - r0));
     else if (before >= 1)
-        AddFine(mv, 8 * (12 - r0));
+        AddFineClamped(mv, 8 * (12 - r0));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The material and en-prise rules of the scoring pass: the capture value and
 // the last-move class turned into a score, and the moves that win, save or
 // leave material hanging.
+#include "board/man_kinds.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@
 #include "engine/ordering/pretests/scoring_pass_services.h"
 
 namespace {
-
-bool IsRookOrQueen(BYTE man)
-{
-    const BYTE t = PieceType(man);
-    return t == TYPE_ROOK || t == TYPE_QUEEN;
-}
 
 // Taking Black's last man: the capture is worth one more than the class when
 // White keeps enough to mate or a pawn that promotes.
@@ -60,9 +55,9 @@ void AddMaterialTerm(TScoringMove& mv)
 {
     const int d = mv.lastMoveClass - mv.captureValue;
     if (mv.bPawnCaptureBonus)
-        AddFine(mv, d);
+        AddFineClamped(mv, d);
     else
-        AddCoarse(mv, d);
+        AddCoarseClamped(mv, d);
 }
 
 // The moved man attacks both the weak guard of a promotion square and a pawn
@@ -76,12 +71,12 @@ void ApplyPromotionGuardFork(const TScoringPass& pass, TScoringMove& mv)
         return;
     for (const BYTE b : f.pawnsBlockingPassers)
         if (b != to && DoesPieceAttackSquare(*mv.pAfter, b, to)) {
-            AddFine(mv, -7);
+            AddFineClamped(mv, -7);
             return;
         }
 }
 
-bool IsBlackFigureIn(const TChessboard& node, int square) { return square < 64 && blacktrials::IsBlackOfficer(node.m_aBoard[square]); }
+bool IsBlackFigureIn(const TChessboard& node, int square) { return square < 64 && IsBlackOfficer(node.m_aBoard[square]); }
 
 // A promotion that, with Black's only guard of the hanging man drawn off,
 // saves the man and keeps the new piece.
@@ -104,7 +99,7 @@ void ApplyPromotionRescue(const TScoringPass& pass, TScoringMove& mv, int hangin
                                   after.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(to), SquareRank(to),
                                                                               attackers[0] & 63));
     if (bKept)
-        AddCoarse(mv, -std::min(PieceValue(after.m_aBoard[to]), hanging));
+        AddCoarseClamped(mv, -std::min(PieceValue(after.m_aBoard[to]), hanging));
 }
 
 void ApplyQuietEnPriseRules(const TScoringPass& pass, TScoringMove& mv)
@@ -112,7 +107,7 @@ void ApplyQuietEnPriseRules(const TScoringPass& pass, TScoringMove& mv)
     TChessboard& after = *mv.pAfter;
     const BYTE s = FindWhitePieceEnPrise(after);
     const int v = s < 64 && s != mv.move.to ? PieceValue(after.m_aBoard[s]) : 0;
-    AddCoarse(mv, v - pass.found.valueWhiteManEnPrise);
+    AddCoarseClamped(mv, v - pass.found.valueWhiteManEnPrise);
     ApplyPromotionRescue(pass, mv, v);
 }
 
@@ -155,11 +150,11 @@ void ApplyCheckingEnPriseRules(const TScoringPass& pass, TScoringMove& mv)
     const int q = f.sqWhiteManEnPrise, bk = after.BlackKingSquare();
     if (f.valueWhiteManEnPrise != 0 && q < 64 && bk >= 0 &&
         (KingDistance(q, bk) >= 2 || after.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(q), SquareRank(q), bk)))
-        AddCoarse(mv, -f.valueWhiteManEnPrise);
+        AddCoarseClamped(mv, -f.valueWhiteManEnPrise);
     if (mv.lastMoveClass <= 1 && bk >= 0)
-        AddCoarse(mv, -FindFigureWonByCheck(pass, mv));
+        AddCoarseClamped(mv, -FindFigureWonByCheck(pass, mv));
     if (f.bStalemateWarning)
-        AddCoarse(mv, -3);
+        AddCoarseClamped(mv, -3);
 }
 
 void ApplyBlockerCaptureRule(const TScoringPass& pass, TScoringMove& mv)
@@ -168,8 +163,8 @@ void ApplyBlockerCaptureRule(const TScoringPass& pass, TScoringMove& mv)
     if (!f.bQueenHunt || f.pawnsBlockingPassers.Count() == 0 || f.bBlockerCapturable)
         return;
     const int r = ClassifyWhiteCapturesOnListedSquares(*mv.pAfter, f.pawnsBlockingPassers);
-    AddCoarse(mv, -r);
-    AddFine(mv, -r);
+    AddCoarseClamped(mv, -r);
+    AddFineClamped(mv, -r);
 }
 
 } // namespace

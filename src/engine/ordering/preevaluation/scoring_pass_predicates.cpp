@@ -187,7 +187,7 @@ bool CanWinLoneBlackFigureInstead(TChessboard& x, const TMove& m)
         return false;
     int figure = -1;
     for (int s = 0; s < 64 && figure < 0; ++s)
-        if (blacktrials::IsBlackOfficer(x.m_aBoard[s]))
+        if (IsBlackOfficer(x.m_aBoard[s]))
             figure = s;
     if (figure < 0 || IsFigureDefendedByPawn(x, figure))
         return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/chessboard.h"
+#include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 #include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
@@ -12,27 +13,18 @@
 // The scores stay bytes; a sum beyond a byte is held at its end rather than
 // wrapped, so a rule never turns a good move into a bad one.
 inline signed char ClampScore(int v) { return static_cast<signed char>(std::clamp(v, -128, 127)); }
-inline void AddCoarse(TScoringMove& mv, int d) { mv.coarse = ClampScore(mv.coarse + d); }
-inline void AddFine(TScoringMove& mv, int d) { mv.fine = ClampScore(mv.fine + d); }
+inline void AddCoarseClamped(TScoringMove& mv, int d) { mv.coarse = ClampScore(mv.coarse + d); }
+inline void AddFineClamped(TScoringMove& mv, int d) { mv.fine = ClampScore(mv.fine + d); }
 // Lowers the key by exactly b (0..160), split so that neither score overflows.
 inline void LowerKeyBy(TScoringMove& mv, int b)
 {
     if (b > 128) {
-        AddCoarse(mv, -32);
-        AddFine(mv, -(b - 128));
+        AddCoarseClamped(mv, -32);
+        AddFineClamped(mv, -(b - 128));
     } else {
-        AddCoarse(mv, -(b - b % 16) / 4);
-        AddFine(mv, -(b % 16));
+        AddCoarseClamped(mv, -(b - b % 16) / 4);
+        AddFineClamped(mv, -(b % 16));
     }
-}
-
-inline int WhiteFigures(const TChessboard& b)
-{
-    return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
-}
-inline int BlackFigures(const TChessboard& b)
-{
-    return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights;
 }
 
 // Distance of a file or rank from the nearer edge, and from the centre.

@@ -30,11 +30,6 @@
 
 namespace {
 
-TAggregatedTemporaryChessboardRegister* RegisterOf(const TChessboard& board)
-{
-    return board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr;
-}
-
 // The global register's answer: 1 a stored mate within the plies left, 0 a
 // stored no-mate or a longer mate; 254 when it knows nothing of the position
 // (then the search goes on).
@@ -59,7 +54,7 @@ BYTE ProbeGlobalRegisterForShortMate(TChessboard& board)
 BYTE ProbeTemporaryRegisterForShortMate(TChessboard& board)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
-    TAggregatedTemporaryChessboardRegister* reg = RegisterOf(board);
+    TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(board);
     const bool bQuickerExtra = ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && ctx->m_quickerMateState.m_shQuickerMateExtraGain > 0;
     if (reg == nullptr || board.m_shPliesAtStart <= 9 || (board.m_shPliesLeft <= 2 && !bQuickerExtra) ||
         !AgreesWithRegisterKey(board))
@@ -269,7 +264,7 @@ void StoreShortMateResult(TChessboard& board, int result, int searchedPlies)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
     TChessProblem* problem = board.m_pProblem;
-    TAggregatedTemporaryChessboardRegister* reg = RegisterOf(board);
+    TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(board);
     if (reg == nullptr || ctx == nullptr || board.m_shPliesAtStart < 10 || board.m_shPliesLeft < 3)
         return;
     const TSchedulerState& state = problem->m_schedulerState;

@@ -53,15 +53,6 @@ int FindPawnOnFile(const TLowestBlackPawns& pawns, int file)
     return -1;
 }
 
-// The first black pawn after `after` in square order, other than `skipped`; -1 when none.
-int FindNextBlackPawn(const TChessboard& p, int after, int skipped)
-{
-    for (int s = after + 1; s < 64; ++s)
-        if (s != skipped && IsBlackPawnByte(p.m_aBoard[s]))
-            return s;
-    return -1;
-}
-
 // The rook the rules are about: the piece-square list's first rook, or, with
 // the list not valid, the first white rook on the board, written into the list.
 int FindSweepingRook(TChessboard& p)
@@ -73,11 +64,6 @@ int FindSweepingRook(TChessboard& p)
     const int rook = FindFirstSquareOf(p, WHITE_ROOK);
     p.m_aWhiteRookSquares[0] = rook < 0 ? NO_SQUARE : static_cast<BYTE>(rook);
     return rook;
-}
-
-bool IsDefendedByBlack(const TChessboard& p, int square)
-{
-    return p.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
 }
 
 // Where the pawn tests of a pawn end: the pawn fails, or the capture check follows.
@@ -208,7 +194,7 @@ int FindLiftSquare(const TChessboard& p, int rook, int pawn)
     const int lift = MakeSquare(SquareFile(pawn), SquareRank(rook));
     if (!IsPathClear(p.m_aBoard, lift, pawn) || !IsPathClear(p.m_aBoard, rook, lift))
         return -1;
-    if (IsDefendedByBlack(p, lift) || IsWhitePiece(p.m_aBoard[lift]))
+    if (IsAttackedByBlack(p, lift) || IsWhitePiece(p.m_aBoard[lift]))
         return -1;
     return lift;
 }
@@ -296,7 +282,7 @@ signed char FindRookFilePawnTarget(TChessboard& board)
     const int onFile = FindPawnOnFile(pawns, SquareFile(rook));
     if (onFile > 0 && first >= 16) {
         const int pawn = pawns.squares[onFile];
-        if (!IsDefendedByBlack(board, pawn) && tests.Run(pawn) == TPawnTestEnd::CaptureCheck &&
+        if (!IsAttackedByBlack(board, pawn) && tests.Run(pawn) == TPawnTestEnd::CaptureCheck &&
             tests.PassesCaptureCheck(pawn))
             return static_cast<signed char>(-pawn);
     }
@@ -305,7 +291,7 @@ signed char FindRookFilePawnTarget(TChessboard& board)
     // lowest one has not reached the second rank.
     for (int i = 0; i < pawns.count && (i == 0 || first >= 16); ++i) {
         const int pawn = pawns.squares[i];
-        if (IsDefendedByBlack(board, pawn) || tests.Run(pawn) != TPawnTestEnd::CaptureCheck)
+        if (IsAttackedByBlack(board, pawn) || tests.Run(pawn) != TPawnTestEnd::CaptureCheck)
             continue;
         if (const int target = FindLiftTarget(board, rook, pawn); target != 0)
             return static_cast<signed char>(target);
@@ -331,7 +317,7 @@ bool HasRookFilePawnEscape(TChessboard& board, int square)
             const BYTE made = MakeBlackMove(*after, move);
             if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
                 return true;
-            if (made != BLACK_MOVE_REFUSED && IsDefendedByBlack(*after, square) && !IsLastMovedPieceCapturable(*after) &&
+            if (made != BLACK_MOVE_REFUSED && IsAttackedByBlack(*after, square) && !IsLastMovedPieceCapturable(*after) &&
                 !HasMateInTwoByCheckingMove(*after))
                 return true;
         }

@@ -5,9 +5,11 @@
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
 #include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/white_safe_moves.h"
 #include "engine/heuristics/black_king_route.h"
 #include "engine/heuristics/black_pawn_race.h"
 #include "engine/ordering/pretests/black_pawn_lists.h"
@@ -59,20 +61,6 @@ bool CanWhiteTakeAtOnce(const TChessboard& b, int pawn)
            CanWhiteTakeEnPassant(b, pawn);
 }
 
-// A black pawn diagonally behind the pawn that its pin lets take on the pawn's square.
-bool IsGuardedByBlackPawn(const TChessboard& b, int pawn)
-{
-    const int f = SquareFile(pawn), r = SquareRank(pawn);
-    for (const int side : {-1, 1}) {
-        if (!OnBoard(f + side, r + 1))
-            continue;
-        const int guard = MakeSquare(f + side, r + 1);
-        if (IsBlackPawnByte(b.m_aBoard[guard]) && !IsBlackMoveBlockedByPin(b, guard, pawn))
-            return true;
-    }
-    return false;
-}
-
 bool IsPushUseful(TChessboard& b, int pawn)
 {
     const int below = pawn - 8;
@@ -92,11 +80,6 @@ bool CanCaptureWhiteMan(const TChessboard& b, int pawn, int side)
     return IsWhitePiece(b.m_aBoard[target]) && !IsBlackMoveBlockedByPin(b, pawn, target);
 }
 
-int WhiteFigureCount(const TChessboard& b)
-{
-    return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
-}
-
 int FirstWhiteFigure(const TChessboard& b)
 {
     for (int s = 0; s < 64; ++s)
@@ -107,7 +90,7 @@ int FirstWhiteFigure(const TChessboard& b)
 
 BYTE RateBlackKingRoutes(TChessboard& b, const TSquareList24& running, BYTE* route)
 {
-    if (b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights != 0 || WhiteFigureCount(b) > 1)
+    if (b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights != 0 || WhiteOfficers(b) > 1)
         return kBlackKingNearPawns;
     const int king = b.BlackKingSquare();
     if (king < 0)
@@ -211,7 +194,7 @@ bool HasBlackPawnUsefulMove(TChessboard& board)
 
 BYTE IsBlackKingFarFromListedPawns(TChessboard& board, const TSquareList24& running, BYTE* route)
 {
-    if (WhiteFigureCount(board) == 1) {
+    if (WhiteOfficers(board) == 1) {
         const int figure = FirstWhiteFigure(board);
         if (figure >= 0) {
             const TPieceLiftGuard lift(board, figure);

@@ -1,6 +1,7 @@
 // Reach tests of White's pieces against a black pawn's path.
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
@@ -8,13 +9,6 @@
 #include "engine/ordering/pretests/black_pawn_stoppers.h"
 
 namespace {
-
-bool IsKnightJump(int a, int b)
-{
-    return std::abs(SquareFile(a) - SquareFile(b)) * std::abs(SquareRank(a) - SquareRank(b)) == 2;
-}
-
-bool IsAttackedByBlack(const TChessboard& b, int square) { return b.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square)); }
 
 bool CanOpenLine(const TChessboard& b, int from, int to)
 {

@@ -2,6 +2,7 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/capture_safety.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -21,11 +22,6 @@
 namespace {
 
 constexpr bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
-
-bool IsAttackedByBlack(const TChessboard& p, int square)
-{
-    return p.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-}
 
 // The man's own move to d: does Black keep it guarded there against the
 // capture White has?

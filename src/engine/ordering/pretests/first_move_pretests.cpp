@@ -13,7 +13,7 @@ namespace {
 // Sum of the attackers that an attack list gives over the squares at king
 // distance 1 or 2 from the black king.
 template <typename List>
-BYTE SumAroundBlackKing(const TChessboard& p, List list)
+BYTE SumWithinTwoOfBlackKing(const TChessboard& p, List list)
 {
     const int king = p.BlackKingSquare();
     if (king < 0)
@@ -31,12 +31,12 @@ BYTE SumAroundBlackKing(const TChessboard& p, List list)
 
 BYTE CountWhiteAttacksNearBlackKing(const TChessboard& board)
 {
-    return SumAroundBlackKing(board, &TChessboard::ListUnpinnedWhiteAttackersExceptKing);
+    return SumWithinTwoOfBlackKing(board, &TChessboard::ListUnpinnedWhiteAttackersExceptKing);
 }
 
 BYTE CountBlackDefendersAroundBlackKing(const TChessboard& board)
 {
-    return SumAroundBlackKing(board, &TChessboard::ListUnpinnedBlackAttackersExceptKing);
+    return SumWithinTwoOfBlackKing(board, &TChessboard::ListUnpinnedBlackAttackersExceptKing);
 }
 
 bool IsQuietReplyThreatMove(TChessboard& board, const TMove& move)

@@ -45,8 +45,6 @@ int SumAroundBlackKing(const TChessboard& p, List list)
     return sum;
 }
 
-bool IsInnerSquare(int file, int rank) { return file >= 1 && file <= 6 && rank >= 1 && rank <= 6; }
-
 } // namespace
 
 BYTE GetBlackKingEdgeSide(const TChessboard& position)
@@ -156,7 +154,7 @@ bool CanBishopStepToInnerSquare(const TChessboard& position, int square)
     const BYTE colour = bishop & (COLOR_WHITE | COLOR_BLACK);
     for (const auto& step : kDiagonalNeighbourSteps) {
         const int f = SquareFile(square) + step[0], r = SquareRank(square) + step[1];
-        if (!IsInnerSquare(f, r) || (position.m_aBoard[MakeSquare(f, r)] & colour) != 0)
+        if (!OnBoard(f, r) || !IsInnerSquare(MakeSquare(f, r)) || (position.m_aBoard[MakeSquare(f, r)] & colour) != 0)
             continue;
         if (evaluator::IsFreeOfPinFor(position, square, MakeSquare(f, r), bWhite))
             return true;

@@ -7,6 +7,7 @@
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
 #include "board/attacks.h"
+#include "board/man_kinds.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/evaluator/pin_lines.h"
@@ -18,11 +19,6 @@ namespace {
 
 bool IsRookType(BYTE man) { return (man & TYPE_ROOK) != 0 && PieceType(man) != TYPE_KNIGHT; }
 bool IsWhiteRookType(BYTE man) { return IsWhitePiece(man) && IsRookType(man); }
-bool IsBlackFigure(BYTE man)
-{
-    const BYTE type = PieceType(man);
-    return IsBlackPiece(man) && (type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN || type == TYPE_KNIGHT);
-}
 // Empty or white: Black may step there.
 bool IsFreeForBlack(BYTE man) { return !IsBlackPiece(man); }
 
@@ -278,7 +274,7 @@ bool CanSwingToBlackFigureBesideKing(const TChessboard& position, int square)
         if (std::abs(y - kr) <= 1 && !IsWhitePiece(man) && !position.FindUnpinnedBlackAttackerExceptKing(f, y, &attacker)) {
             for (int x = f + across; x >= 0 && x < 8; x += across) {
                 const BYTE there = position.m_aBoard[MakeSquare(x, y)];
-                if (std::abs(x - kf) <= 1 && IsBlackFigure(there))
+                if (std::abs(x - kf) <= 1 && IsBlackOfficer(there))
                     return true;
                 if (there != PIECE_EMPTY)
                     break;

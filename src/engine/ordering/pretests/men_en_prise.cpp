@@ -21,7 +21,7 @@ constexpr bool IsPieceType(BYTE type)
 bool IsWhitePieceByte(BYTE man) { return IsWhitePiece(man) && IsPieceType(PieceType(man)); }
 bool IsBlackPieceByte(BYTE man) { return IsBlackPiece(man) && IsPieceType(PieceType(man)); }
 
-bool IsNextToBlackKing(const TChessboard& b, int square)
+bool IsOnOrNextToBlackKing(const TChessboard& b, int square)
 {
     const int king = b.BlackKingSquare();
     return king >= 0 && KingDistance(king, square) <= 1;
@@ -69,12 +69,12 @@ bool IsWhitePieceOnSquareEnPrise(const TChessboard& b, int square)
     const int f = SquareFile(square), r = SquareRank(square);
     const signed char checker = b.m_chBlackKingChecker;
     if (checker == NO_CHECKER || checker == square) {
-        if (IsNextToBlackKing(b, square) && !b.IsSquareAttackedByWhite(f, r))
+        if (IsOnOrNextToBlackKing(b, square) && !b.IsSquareAttackedByWhite(f, r))
             return true;
         BYTE attacker = 0;
         return b.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker);
     }
-    if (!IsNextToBlackKing(b, square))
+    if (!IsOnOrNextToBlackKing(b, square))
         return false;
     TChessboard lifted = b;
     const TPieceLiftGuard lift(lifted, b.BlackKingSquare());
@@ -122,7 +122,7 @@ bool DoesExchangeWin(const TChessboard& b, int square)
         BYTE defender = 0;
         if (b.FindUnpinnedBlackAttackerExceptKing(SquareFile(square), SquareRank(square), &defender))
             return false;
-        if (entries == 1 && IsNextToBlackKing(b, square))
+        if (entries == 1 && IsOnOrNextToBlackKing(b, square))
             return false;
     }
     return !DoesWhiteCaptureLeavePieceEnPrise(b, attacker, square);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
@@ -58,8 +59,6 @@ bool IsPinnedToWhiteKingAfterPreTest(const TChessboard& position, int square)
     return CanManBePinnedToKing(square, position.WhiteKingSquare()) &&
            position.IsPinnedToWhiteKing(SquareFile(square), SquareRank(square));
 }
-
-constexpr bool IsWhiteRookOrQueen(BYTE p) { return (p & WHITE_ROOK) == WHITE_ROOK; }
 
 // Along one coordinate: the squares between `from` and the square next to the
 // king on that side are empty, and beyond `from`, away from the king, a white

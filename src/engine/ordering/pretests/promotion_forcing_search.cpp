@@ -6,6 +6,7 @@
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/black_attack_reach.h"
+#include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/pawn_races.h"
@@ -194,8 +195,6 @@ BYTE SearchWhiteLevel(TChessboard& p, WORD plies, TMove* out, int balance)
     return found;
 }
 
-bool IsWhiteFigure(BYTE man) { return IsWhitePiece(man) && PieceType(man) != TYPE_PAWN && PieceType(man) != TYPE_KING; }
-
 bool IsHarmlessCheck(TChessboard& after, const TMove& move, bool bCaptures)
 {
     if (after.m_chWhiteKingChecker == NO_CHECKER || bCaptures || after.m_nBlackRooks > 0 || after.m_nBlackQueens > 0)
@@ -218,7 +217,7 @@ BYTE SearchBlackLevel(TChessboard& p, WORD plies, int balance)
             continue;
         if (IsMoveCutOff(made))
             return 0;
-        if (IsWhiteFigure(taken) && (e < kDecisiveLead || BlackOfficers(*after) > 0)) {
+        if (IsWhiteOfficer(taken) && (e < kDecisiveLead || BlackOfficers(*after) > 0)) {
             const bool bCovered = plies > 2 && CanWinRemainingBlackPieces(*after, e);
             if (!bCovered && !IsMateInOne(*after))
                 return 0;

@@ -6,6 +6,7 @@
 #include "board/black_attack_reach.h"
 #include "board/capture_values.h"
 #include "board/cut_off_moves.h"
+#include "board/man_kinds.h"
 #include "board/move_list.h"
 #include "board/pawn_races.h"
 #include "board/side_moves.h"
@@ -23,18 +24,6 @@ namespace {
 
 constexpr WORD kCutOffPlies = 3;
 constexpr int kSeventhRank = 6;
-
-bool IsWhiteFigure(BYTE man)
-{
-    const BYTE type = PieceType(man);
-    return IsWhitePiece(man) && type != TYPE_KING && type != TYPE_PAWN;
-}
-
-bool IsBlackFigure(BYTE man)
-{
-    const BYTE type = PieceType(man);
-    return IsBlackPiece(man) && type != TYPE_KING && type != TYPE_PAWN;
-}
 
 // The first man below the square on its file (down to rank 2) is a white pawn: its square, else -1.
 int FindWhitePawnBelow(const TChessboard& p, int square)
@@ -70,7 +59,7 @@ enum class TReplyVerdict { Answered, Fails, WinsAll };
 TReplyVerdict JudgeReply(TChessboard& position, TChessboard& after, const TMove& reply)
 {
     const int to = reply.to;
-    if (IsBlackFigure(after.m_aBoard[to]) && IsLastMovedBlackPieceEnPrise(after))
+    if (IsBlackOfficer(after.m_aBoard[to]) && IsLastMovedBlackPieceEnPrise(after))
         return TReplyVerdict::Answered;
     if (HasWhitePawnPromotingInTime(after))
         return TReplyVerdict::Answered;
@@ -129,7 +118,7 @@ bool DoAllBlackRepliesLeaveWhiteAhead(TChessboard& position)
         if (IsMoveCutOff(made))
             return false;
         bAccepted = true;
-        if (replies[i].from != replies[i].to && IsWhiteFigure(taken))
+        if (replies[i].from != replies[i].to && IsWhiteOfficer(taken))
             return false;
         switch (JudgeReply(position, *after, replies[i])) {
         case TReplyVerdict::Fails: return false;

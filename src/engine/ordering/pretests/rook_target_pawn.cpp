@@ -8,20 +8,6 @@
 
 namespace {
 
-bool IsDefendedByBlack(const TChessboard& p, int square)
-{
-    return p.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-}
-
-// The first black pawn after `after` in square order, other than `skipped`; -1 when none.
-int FindNextBlackPawn(const TChessboard& p, int after, int skipped)
-{
-    for (int s = after + 1; s < 64; ++s)
-        if (s != skipped && IsBlackPawnByte(p.m_aBoard[s]))
-            return s;
-    return -1;
-}
-
 constexpr int kFirstSquareOfFourthRank = 24;
 
 } // namespace
@@ -36,7 +22,7 @@ bool IsBlackSidePawnFreeToRun(const TChessboard& position, int pawn)
         const int third = MakeSquare(side, 2);
         if (!IsBlackPawnByte(position.m_aBoard[third]) || IsWhitePiece(position.m_aBoard[MakeSquare(side, 1)]))
             continue;
-        if (IsDefendedByBlack(position, third))
+        if (IsAttackedByBlack(position, third))
             return true;
         const int next = FindNextBlackPawn(position, other, -1);
         if (next >= 0 && next < kFirstSquareOfFourthRank)
@@ -57,7 +43,7 @@ bool IsBlackKingFileSideGuarded(const TChessboard& position, int pawn)
             ++occupied;
             man = MakeSquare(x, r);
         }
-    if (occupied == 0 || (occupied == 1 && IsBlackPiece(position.m_aBoard[man]) && !IsDefendedByBlack(position, man)))
+    if (occupied == 0 || (occupied == 1 && IsBlackPiece(position.m_aBoard[man]) && !IsAttackedByBlack(position, man)))
         return false;
     return CanBlackCaptureOnFirstRankBesidePawn(position, f);
 }
@@ -72,7 +58,7 @@ BYTE FindRookTargetPawnAbove(const TChessboard& position, int square)
         const BYTE man = position.m_aBoard[s];
         if (man == PIECE_EMPTY)
             continue;
-        if (!IsBlackPawnByte(man) || IsDefendedByBlack(position, s) || IsBlackSidePawnFreeToRun(position, s) ||
+        if (!IsBlackPawnByte(man) || IsAttackedByBlack(position, s) || IsBlackSidePawnFreeToRun(position, s) ||
             IsBlackKingFileSideGuarded(position, s))
             return 0;
         return static_cast<BYTE>(s);
