@@ -243,6 +243,8 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
         return false;
     }
     g_stopRequested = false;
+    // A refusal's text belongs to the run it refused for: a new run's progress shows at once.
+    g_progressHeldUntil = 0;
     settings.Apply();
     std::lock_guard lock(g_workerLock);
     g_worker = platform::StartThread(

@@ -227,14 +227,28 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
         m_frame->Refresh();
         return false;
     };
+    // The pawn's type takes seconds: a solve asked for once its progress shows is refused.
+    // (The refusal holds the status strip for a while, so it is asked after the first
+    // progress report: the generation may end before the hold does.)
+    std::wstring refusal;
+    bool bSolvePendingAfterRefusal = true;
+    auto watchAndAskSolve = [&] {
+        if (!IsPrecalcWorkRunning())
+            return true;
+        if (refusal.empty() && Status().rfind(L"TR=", 0) == 0) {
+            seen.insert(Status());
+            ChooseMenuItem(res::CMD_SOLVE);
+            refusal = Status();
+            bSolvePendingAfterRefusal = IsAnySolvePending();
+        }
+        return watch();
+    };
     ChooseMenuItem(res::CMD_PRECALCULATE);
-    // The pawn's type takes seconds: a solve asked for meanwhile is refused.
     ASSERT_TRUE(IsPrecalcWorkRunning());
-    ChooseMenuItem(res::CMD_SOLVE);
-    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
-    EXPECT_FALSE(IsAnySolvePending());
     paints = 0;
-    ASSERT_TRUE(Pump(watch, std::chrono::seconds(60)));
+    ASSERT_TRUE(Pump(watchAndAskSolve, std::chrono::seconds(60)));
+    EXPECT_EQ(refusal, L"A generation or verification of precalculated data is running");
+    EXPECT_FALSE(bSolvePendingAfterRefusal);
     EXPECT_GT(paints, 0);
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"TR=", 0) == 0; }));
     ASSERT_TRUE(WaitForStatus(L"Success")) << Status();

@@ -30,7 +30,7 @@ bool DoesLossCount(const TChessboard& p, BYTE captured, int t)
     case 0: {
         const TChessboard* root = context.m_pRootBoard;
         const int menAtStart = (root != nullptr ? WhiteOfficers(*root) : WhiteOfficers(p)) + 1;
-        const int allowance = context.m_byWorkingByte3;
+        const int allowance = context.m_heuristicParams.m_byDontLoseAllowance;
         return !bPawn && WhiteOfficers(p) < menAtStart - allowance - 1;
     }
     case 1: return true;
