@@ -37,7 +37,9 @@ TChessboard* NextSlot(const TChessboard& position)
 
 BYTE PlayInSearch(TChessboard& copy, TMove& move)
 {
-    return copy.IsWhiteToMove() ? static_cast<BYTE>(MakeWhiteMove(copy, move)) : MakeBlackMove(copy, move);
+    if (copy.IsWhiteToMove())
+        return MakeWhiteMove(copy, move) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED;
+    return MakeBlackMove(copy, move);
 }
 
 } // namespace

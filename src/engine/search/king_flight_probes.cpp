@@ -27,7 +27,11 @@ BYTE CountBlackKingFlightSquaresAfterMove(TChessboard& board, const TMove& move)
         return 8;
     TChessboard* child = PrepareChildSlot(board);
     TMove played = move;
-    const BYTE made = board.IsWhiteToMove() ? static_cast<BYTE>(MakeWhiteMove(*child, played)) : MakeBlackMove(*child, played);
+    TMakeMoveResult made;
+    if (board.IsWhiteToMove())
+        made = MakeWhiteMove(*child, played) ? WHITE_MOVE_MADE : WHITE_MOVE_REFUSED;
+    else
+        made = MakeBlackMove(*child, played);
     if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return 8;
     const int king = child->BlackKingSquare();
