@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "support/child_process.h"
 #include "platform/file_replace.h"
 #include "support/temp_folder.h"
 
@@ -64,23 +65,6 @@ struct TFiles {
     }
 };
 
-// Runs the body in a child process and waits for it; true when SIGKILL ended it.
-template <class Body>
-bool KilledInChild(Body body)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // The child never returns into the test runner.
-        try {
-            body();
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
 
 TEST(ReplaceFileKeepingBackup, KeepsTheOldFileAsBackupAndLeavesNoTemporary)
 {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "collection_test_support.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -134,22 +135,6 @@ TEST(CollectionSave, ARefusedSaveLeavesTheChangeWatchArmed)
     }
 }
 
-// Runs the body in a child process, which the body may kill; waits for it.
-template <class Body>
-void InChild(Body body)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // The child never returns into the test runner.
-        try {
-            body();
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-}
 
 // A save stopped at each of its steps, as kill -9 would stop it: the collection's file and
 // its backup are whole collections, and the next save goes through.
@@ -168,7 +153,7 @@ TEST(CollectionSave, AKillAtAnyStepOfASaveLeavesAWholeFileAndAWholeBackup)
             SaveProblemFile(collection, path);
         }
         LoadVersion(collection, 2);
-        InChild([&] {
+        KilledInChild([&] {
             WriteFileReplacing(path, WriteCollectionText(collection.m_problems, true), true, [&](ReplaceStep step) {
                 if (step == stop)
                     ::raise(SIGKILL);

@@ -17,6 +17,7 @@
 #include "platform/program_settings.h"
 #include "platform/system_info.h"
 #include "register_test_util.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -511,23 +512,6 @@ TEST_F(SolvedRegister, SolutionRecordKeepsThePreviousFileAsBackupAndSurvivesAFai
 
 namespace {
 
-// Runs the body in a child process and waits for it; true when SIGKILL ended it.
-template <class Body>
-bool KilledInChild(Body body)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // The child never returns into the test runner.
-        try {
-            body();
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
 
 // A save of each register file, version n holding n records (or n key moves).
 struct TRegisterFile {
