@@ -21,32 +21,15 @@
 #include "app/status_text.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
+#include "precalc_shell_fixture.h"
 #include "shell_window_fixture.h"
 #include "support/precalc_files.h"
 
 namespace {
 
-class PrecalcCommandsTest : public TShellWindowTest {
+class PrecalcCommandsTest : public TPrecalcShellTest<TShellWindowTest> {
 protected:
-    PrecalcCommandsTest() : TShellWindowTest("tq_precalc_cmds") {}
-
-    void SetUp() override
-    {
-        TShellWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        TGlobalRegisterManager::Instance().Reset(false);
-        std::filesystem::create_directories(m_dir / "Precalc");
-    }
-    void TearDown() override
-    {
-        if (!s_ready)
-            return;
-        StopPrecalcWork();
-        WaitForPrecalcWork();
-        CloseShell(std::chrono::seconds(10));
-        TGlobalRegisterManager::Instance().Reset(false);
-    }
+    PrecalcCommandsTest() : TPrecalcShellTest("tq_precalc_cmds") {}
     void ChooseMenuItem(int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);

@@ -20,32 +20,15 @@
 #include "engine/precalc/generation.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
+#include "precalc_shell_fixture.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
 
 namespace {
 
-class PrecalcWindowKeysTest : public TOnPrivateDisplay<TShellWindowTest> {
+class PrecalcWindowKeysTest : public TPrecalcShellTest<TOnPrivateDisplay<TShellWindowTest>> {
 protected:
-    PrecalcWindowKeysTest() : TOnPrivateDisplay("tq_precalc_keys") {}
-
-    void SetUp() override
-    {
-        TShellWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        TGlobalRegisterManager::Instance().Reset(false);
-        std::filesystem::create_directories(m_dir / "Precalc");
-    }
-    void TearDown() override
-    {
-        if (!s_ready)
-            return;
-        StopPrecalcWork();
-        WaitForPrecalcWork();
-        CloseShell(std::chrono::seconds(10));
-        TGlobalRegisterManager::Instance().Reset(false);
-    }
+    PrecalcWindowKeysTest() : TPrecalcShellTest("tq_precalc_keys") {}
     void Open(const char* fen)
     {
         const std::string collection = std::string("UTF-8\n\n1 #3\n{\n\tFEN: ") + fen + "\n}\n";
