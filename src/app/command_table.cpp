@@ -31,6 +31,7 @@
 #include "app/positions_of_type.h"
 #include "app/precalc_commands.h"
 #include "app/regression_run.h"
+#include "app/register_and_position_checks.h"
 #include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
 #include "app/sort_indications_dialog.h"
@@ -310,6 +311,10 @@ const TCommandMap& Commands()
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });
         add({CMD_SAVE_TEMP_REGISTER}, [] { SaveTemporaryRegisterCommand(false); });
         add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
+        add({CMD_READ_TEMP_REGISTER}, [] { LoadTemporaryRegisterCommand(false); });
+        add({CMD_READ_TEMP_REGISTER_FROM}, [] { LoadTemporaryRegisterCommand(true); });
+        add({CMD_POSITION_ID}, [] { PositionIdCommand(); });
+        add({ACC_DOUBTFUL_CHECK}, [] { DoubtfulPositionCheckCommand(); });
         add({CMD_README}, [] { OpenReadme(); });
         // Precalculated data of the displayed position's type.
         add({CMD_PRECALCULATE}, [] { GeneratePrecalcCommand(); });
@@ -332,10 +337,6 @@ const std::map<int, const wchar_t*>& StandIns()
 {
     using namespace res;
     static const std::map<int, const wchar_t*> names = {
-        {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
-        {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
-        {CMD_POSITION_ID, L"The position id"},
-        {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},
     };
     return names;
 }
