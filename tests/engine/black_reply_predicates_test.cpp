@@ -134,6 +134,7 @@ TEST(BlackReplyTests, RookCapturesOfABlackPawn)
         {"7k/8/8/3P4/8/8/8/3RK3 w - - 0 1", "d1", nullptr, "a white pawn above"},
         {"k7/1p6/2N5/p7/8/8/1p6/R5K1 w - - 0 1", "a1", "a5", "Rxa5 mates: Black cannot escape the check"},
         {"k7/1p6/8/p7/8/8/1p6/R5K1 w - - 0 1", "a1", nullptr, "Rxa5+ Kb8"},
+        {"7k/6pp/8/p7/8/8/1p6/RK6 b - - 0 1", "a1", "a5", "Rxa5, Black passes, Ra8 mates: a checking follow-up"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;
@@ -150,4 +151,11 @@ TEST(BlackReplyTests, RookCapturesOfABlackPawn)
     TMove capture = matesearch::ParseCoordinates("a1a5");
     ASSERT_TRUE(bruteforce::MakeMove(*after, capture));
     EXPECT_TRUE(bruteforce::BlackLosesWithin(*after, 1));
+    // The checking follow-up: with the rook on a5 and Black passing, Ra8 leaves Black no move.
+    matesearch::TPositionSetup follow;
+    ASSERT_TRUE(SetUpSideToMove(follow, "7k/6pp/8/R7/8/8/1p6/1K6 w - - 0 1"));
+    TChessboard* mated = perft::ChildSlot(follow.root);
+    TMove check = matesearch::ParseCoordinates("a5a8");
+    ASSERT_TRUE(bruteforce::MakeMove(*mated, check));
+    EXPECT_TRUE(bruteforce::BlackLosesWithin(*mated, 1));
 }
