@@ -53,6 +53,11 @@ TEST(BlackReplyTests, GuardingAThreatenedMan)
     const Case cases[] = {
         {"7k/8/8/3n4/8/8/8/3RK3 b - - 0 1", "d5", false, "knight moves to safe squares count for nothing"},
         {"7k/8/4p3/3n4/8/8/8/3RK3 b - - 0 1", "d5", true, "the pawn on e6 keeps guarding d5"},
+        // Ng1-e2 uncovers the rook's check; only the white king can take on
+        // e2. The king is boxed, the rook's and the pawn's moves leave g1
+        // unguarded, so the knight's step alone decides.
+        {"k7/2Q5/8/8/8/3pB3/8/4K1nr b - - 0 1", "g1", true, "the king cannot take the knight the pawn d3 guards"},
+        {"k7/2Q5/8/8/8/4B3/8/4K1nr b - - 0 1", "g1", false, "Kxe2 takes the unguarded knight"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;
