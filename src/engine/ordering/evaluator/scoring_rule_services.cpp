@@ -83,8 +83,8 @@ bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies)
     });
 }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// Some black pawn can step forward: the square in front is empty and the pawn
+// is not pinned off its file.
 bool CanSomeBlackPawnAdvance(const TChessboard& position)
 {
     const int king = position.BlackKingSquare();
@@ -98,8 +98,7 @@ bool CanSomeBlackPawnAdvance(const TChessboard& position)
     return false;
 }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// A white pawn stands on the file below the rank.
 bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank)
 {
     for (int r = 0; r < rank && r < 8; ++r)
@@ -112,8 +111,8 @@ bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank
 // seen as held, so the rules that ask it give nothing.
 bool DoesWhiteControlBoxSquare(TChessboard&, int, int, int) { return false; }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// The bishop on the square has a diagonal step onto an inner square that
+// holds no man of its own side, along its pin line when it is pinned.
 bool HasBishopFreeInnerStep(const TChessboard& position, int square)
 {
     if (square < 0 || square > 63)
@@ -145,8 +144,8 @@ bool HasBishopFreeInnerStep(const TChessboard& position, int square)
 // false, so the pawn-block rule gives nothing.
 bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// Black is in check and cannot take the checker: every reply is a king step,
+// each towards the edge or one after which White mates in four.
 bool IsForcingCheckTowardsEdge(TChessboard& position)
 {
     const int checker = position.m_chBlackKingChecker;
@@ -167,8 +166,7 @@ bool IsForcingCheckTowardsEdge(TChessboard& position)
     });
 }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// White attacks a square of the box with the man on the emptied square lifted.
 bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, int lastRank, int emptiedSquare)
 {
     TSquareLift lifted(position, emptiedSquare);
@@ -179,8 +177,8 @@ bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, in
     return false;
 }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// DoesWhiteControlBoxSquare with the man on the square lifted (counts and
+// lists kept exact) and put back.
 bool DoesWhiteControlBoxSquareWithout(TChessboard& position, int firstFile, int lastFile, int lastRank, int square)
 {
     if (square < 0 || square > 63)

@@ -20,8 +20,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 
-// STAND-IN: the per-move evaluator services' own test is not built yet;
-// answers the question as those services state it, from the board alone.
+// In one-colour play, White can take a black man on a square of the play colour.
 bool CanWhiteCaptureOnPlayColour(const TChessboard& position)
 {
     const BYTE mode = OneColourMode(position);
@@ -191,8 +190,7 @@ bool CanBlackRescueManOnSquare(TChessboard& position, int square)
     return false;
 }
 
-// STAND-IN: the per-move evaluator services' own test is not built yet;
-// answers the question as those services state it, from the board alone.
+// A white man other than the one on `from` attacks the square.
 bool IsSquareAttackedByOtherWhiteMan(const TChessboard& position, int square, int from)
 {
     BYTE attackers[kMaxAttackListEntries];
@@ -205,8 +203,7 @@ bool IsSquareAttackedByOtherWhiteMan(const TChessboard& position, int square, in
 // reward a concession inert.
 bool DoesEveryBlackReplyConcedeGain(TChessboard&) { return false; }
 
-// STAND-IN: the per-move evaluator services' own test is not built yet;
-// answers the question as those services state it, from the board alone.
+// After White's move some white pawn promotes in time.
 bool CanWhitePawnPromoteAfterMove(TChessboard& after)
 {
     for (int s = 8; s < 56; ++s)
@@ -215,8 +212,7 @@ bool CanWhitePawnPromoteAfterMove(TChessboard& after)
     return false;
 }
 
-// STAND-IN: the per-move evaluator services' own test is not built yet;
-// answers the question as those services state it, from the board alone.
+// The square is one of the blocking figures' squares of SH_DONTLETFIGUREUNBLOCK.
 bool IsUnblockFigureSquare(const TChessboard& position, int square)
 {
     const TSearchContext* ctx = position.m_pSearchContext;
