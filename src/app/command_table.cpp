@@ -260,9 +260,15 @@ const TCommandMap& Commands()
             MainVariantPlayState = 1;
             StartSolve(IsShiftDown());
         });
-        add({CMD_PAUSE}, [] { PauseSolving(false); });
+        add({CMD_PAUSE}, [] {
+            PausePrecalcWork(true);
+            PauseSolving(false);
+        });
         add({CMD_PAUSE_ONE_THREAD}, [] { PauseSolving(true); });
-        add({CMD_RESUME}, [] { ResumeSolving(); });
+        add({CMD_RESUME}, [] {
+            PausePrecalcWork(false);
+            ResumeSolving();
+        });
         add({CMD_MOVE_BACK}, [] { UndoMoves(true, false); });
         add({CMD_REDO_MOVE}, [] { RedoMove(false); });
         add({CMD_NEXT_PROBLEM, ACC_NEXT_PROBLEM}, [] { NavigateToProblem(1, false, true, true); });

@@ -7,12 +7,6 @@
 // STAND-IN declarations of services these routines call whose owners are not
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
 
-// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
-// auxiliary searches' knight-catch test one pawn step later: the black knight
-// jumping on from `knight` (it started on `start`) reaches the white pawn's
-// way on (pawnFile, pawnRank) in time.
-bool CanKnightCatchPawnAhead(const TChessboard& board, int knight, int pawnFile, int pawnRank, int start);
-
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
 // auxiliary searches the edge tests call, until their owners declare them.
 

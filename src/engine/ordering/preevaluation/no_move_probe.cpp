@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "board/attacks.h"
 #include "board/boxed_white_pieces.h"
 #include "board/locked_positions.h"
 #include "board/material_counts.h"
@@ -102,17 +103,19 @@ void TakeOff(TChessboard& b, int square)
     LowerCountOfLiftedMan(b, square, man);
 }
 
-// Black's pawns on ranks 2 to 7 and one white rook leave the position.
+// Black's pawns on ranks 2 to 7, those that may not advance included, and one
+// white rook leave the position.
 void ReducePosition(TChessboard& b)
 {
-    std::vector<int> pawns;
+    int pawns[48];
+    int count = 0;
     for (int square = 8; square < 56; ++square)
-        if (b.m_aBoard[square] == BLACK_PAWN)
-            pawns.push_back(square);
+        if (IsBlackPawnByte(b.m_aBoard[square]))
+            pawns[count++] = square;
     if (const int rook = RookToTakeOff(b); rook >= 0)
         TakeOff(b, rook);
-    for (const int square : pawns)
-        TakeOff(b, square);
+    for (int i = 0; i < count; ++i)
+        TakeOff(b, pawns[i]);
 }
 
 bool IsCaptureOrPromotion(const TChessboard& parent, const TMove& reply)

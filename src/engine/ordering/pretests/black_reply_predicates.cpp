@@ -136,8 +136,8 @@ bool IsRookCheckDecisive(TChessboard& p, int pawn)
 }
 
 // One of White's checks and threats with the rook on the pawn's square
-// forces a pattern mate that Black cannot break. A check is passed over: its
-// mating square would be one that no pattern test of this call set.
+// forces a mate that Black cannot break: a check after which every black
+// reply allows a mate in one, or a quiet move threatening a pattern mate.
 bool IsThreatUnanswerable(TChessboard& q, TMove threat)
 {
     const int t = threat.to;
@@ -147,7 +147,7 @@ bool IsThreatUnanswerable(TChessboard& q, TMove threat)
     if (!MakeWhiteMove(*after, threat) || !DoAllBlackMovesAllowMateInOne(*after) ||
         CanBlackMeetThreatOnSquare(*after, t))
         return false;
-    if (after->m_chBlackKingChecker != NO_CHECKER || !HasPatternMateAfterBlackPass(*after))
+    if (after->m_chBlackKingChecker == NO_CHECKER && !HasPatternMateAfterBlackPass(*after))
         return false;
     return !CanBlackReplyCoverMatingSquare(*after, after->m_pSearchContext->m_movePatternMate.to, t);
 }
