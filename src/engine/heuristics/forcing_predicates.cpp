@@ -19,7 +19,7 @@ bool IsMateInTwoAfterBlackPass(TChessboard& board)
     if (board.m_pSearchContext == nullptr || board.m_chBlackKingChecker != NO_CHECKER || board.m_shPliesLeft == 0 || board.IsWhiteToMove())
         return false;
     TChessboard* passed = PrepareChildSlot(board);
-    if (MakeBlackNullMoveInPlace(*passed) == 0)
+    if (MakeBlackNullMoveInPlace(*passed) == BLACK_MOVE_REFUSED)
         return false;
     if (passed->m_shPliesLeft == 1)
         return IsMateInOne(*passed);

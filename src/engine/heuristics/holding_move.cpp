@@ -15,6 +15,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -24,22 +25,9 @@ bool DoAllRepliesAllowQuickMate(TChessboard& afterWhite)
 {
     if (!HasChildSlot(afterWhite))
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(afterWhite, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterWhite);
-        TMove played = replies[i];
-        const BYTE made = MakeBlackMove(*reply, played);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || !HasChildSlot(*reply))
-            return false;
-        bLegal = true;
-        if (!IsMateInOne(*reply) && !IsMateInFour(*reply))
-            return false;
-    }
-    return bLegal || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(afterWhite, [](TChessboard& reply) {
+        return HasChildSlot(reply) && (IsMateInOne(reply) || IsMateInFour(reply));
+    });
 }
 
 // --- The blockade-break walk ---

@@ -7,6 +7,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -56,20 +57,7 @@ bool CanWhiteWin(TChessboard& p)
 template <int Depth>
 bool DoAllRepliesAllow(TChessboard& b)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(b, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*child, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bLegal = true;
-        if (made != BLACK_MOVE_MADE || !CanWhiteWin<Depth>(*child))
-            return false;
-    }
-    return bLegal || b.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(b, [](TChessboard& child) { return CanWhiteWin<Depth>(child); });
 }
 
 } // namespace

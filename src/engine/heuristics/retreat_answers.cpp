@@ -12,6 +12,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -122,18 +123,10 @@ bool DoAllRepliesPass(TChessboard& b, Judge judge)
 {
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(b, replies);
-    bool bMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* r = PrepareChildSlot(b);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*r, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || judge(*r, replies[i]) == TReplyVerdict::Fails)
-            return false;
-        bMade = true;
-    }
-    return bMade || b.m_chBlackKingChecker != NO_CHECKER;
+    const TMove* list = replies;
+    return AreRepliesAnswered(b, list, count, [&](TChessboard& r, TMove&, int i) {
+        return judge(r, replies[i]) != TReplyVerdict::Fails;
+    });
 }
 
 } // namespace

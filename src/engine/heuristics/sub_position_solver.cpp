@@ -15,6 +15,7 @@
 #include "engine/search/short_mates.h"
 #include "engine/search/short_sub_searches.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/black_reply_walk.h"
 
 bool IsRegisterKeyFaithful(const TChessboard& board) { return board.m_pParent == nullptr || AgreesWithRegisterKey(board); }
 
@@ -107,19 +108,9 @@ bool IsThirdReplyMated(TChessboard& t, bool bCaptureCheck)
 // at most two, else by the deeper tests.
 bool AreLegalRepliesMated(TChessboard& s, const TMove* replies, int k, bool bCaptureCheck)
 {
-    for (int i = 0; i < k; ++i) {
-        TChessboard* t = PrepareChildSlot(s);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*t, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE)
-            return false;
-        const bool bMated = k <= 2 ? IsMateInOne(*t) : IsThirdReplyMated(*t, bCaptureCheck);
-        if (!bMated)
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(s, replies, k, [k, bCaptureCheck](TChessboard& t) {
+        return k <= 2 ? IsMateInOne(t) : IsThirdReplyMated(t, bCaptureCheck);
+    }));
 }
 
 // After White's second move (on s): does it refute Black's reply?
@@ -160,7 +151,7 @@ bool IsPostponedReplyRefuted(TChessboard& b, const TMove& postponed)
 {
     TChessboard* u = PrepareChildSlot(b);
     TMove reply = postponed;
-    if (MakeBlackMove(*u, reply) != 1)
+    if (MakeBlackMove(*u, reply) != BLACK_MOVE_MADE)
         return false;
     TMove captures[kMaxMoves];
     const int count = u->m_bPieceSquaresValid ? u->GenerateWhiteMovesToSquareFromPieceLists(captures, postponed.to)

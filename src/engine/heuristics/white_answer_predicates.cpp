@@ -23,6 +23,7 @@
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -106,25 +107,20 @@ TCapture JudgeCapture(TChessboard& after, BYTE taken, TSquareList24* list, const
     if (count == 0)
         return bCheck ? TCapture::Wins : TCapture::PassedOver;
     bool bAnsweredBySearch = false;
-    for (int i = 0; i < count; ++i) {
-        const BYTE replyTook = after.m_aBoard[replies[i].to];
-        TChessboard* reply = PrepareChildSlot(after);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE)
-            return TCapture::Fails;
-        if (IsPawnCheckAnsweredByKing<Kind>(*reply, replies[i].to, list))
-            continue;
-        bool bAnswered = HasSubPositionMate<false>(*reply);
+    const TReplyWalkOutcome outcome = ForEachBlackReply(after, replies, count, [&](TChessboard& reply, TMove& r) {
+        const BYTE replyTook = after.m_aBoard[r.to];
+        if (IsPawnCheckAnsweredByKing<Kind>(reply, r.to, list))
+            return true;
+        bool bAnswered = HasSubPositionMate<false>(reply);
         if (!bAnswered && Kind == TWhiteAnswerKind::Extended && IsPiece(taken))
-            bAnswered = IsMateInFourHeuristic(*reply);
+            bAnswered = IsMateInFourHeuristic(reply);
         if (!bAnswered && IsPiece(taken) && !IsPiece(replyTook))
             bAnswered = DoAllBlackRepliesAllowShortMateSeaSnake(after, DescriptorBytes(d));
-        if (!bAnswered)
-            return TCapture::Fails;
-        bAnsweredBySearch = true;
-    }
+        bAnsweredBySearch = bAnswered;
+        return bAnswered;
+    });
+    if (!IsUnrefuted(outcome))
+        return TCapture::Fails;
     return bAnsweredBySearch || bCheck ? TCapture::Wins : TCapture::PassedOver;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -50,25 +51,13 @@ bool AreAllRepliesMet(TChessboard& afterWhite, int a, int b)
 {
     TMove replies[kMaxMoves];
     const BYTE count = ordering::GenerateBlackTrialMoves(afterWhite, replies);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(afterWhite);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE)
-            return false;
-        if (replies[i].from == b && replies[i].to == a) {
-            if (RepeatsEarlierPosition(*after))
-                return false;
-            continue;
-        }
-        if (replies[i].to == a && IsReturnWithoutMoves(*after))
-            continue;
-        if (!IsReplyMated<Test>(*after))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(afterWhite, replies, count, [a, b](TChessboard& after, TMove& reply) {
+        if (reply.from == b && reply.to == a)
+            return !RepeatsEarlierPosition(after);
+        if (reply.to == a && IsReturnWithoutMoves(after))
+            return true;
+        return IsReplyMated<Test>(after);
+    }));
 }
 
 template <TReplyTest Test>

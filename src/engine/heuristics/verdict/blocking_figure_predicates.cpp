@@ -20,6 +20,7 @@
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -84,16 +85,9 @@ bool DoesEveryRecaptureKeepPromotion(TChessboard& afterCapture, int square)
 {
     TMove recaptures[kMaxAttackListEntries];
     const BYTE count = GenerateBlackCapturesOnSquare(afterCapture, square, recaptures);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(afterCapture);
-        TMove recapture = recaptures[i];
-        const BYTE made = MakeBlackMove(*after, recapture);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || !HasWhitePromotionMove(*after))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(afterCapture, recaptures, count, [](TChessboard& after) {
+        return HasWhitePromotionMove(after);
+    }));
 }
 
 } // namespace
