@@ -15,6 +15,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -24,15 +25,7 @@ bool DoesEveryAnswerAllowMateInOne(TChessboard& afterCheck)
 {
     TMove replies[kMaxMoves];
     const BYTE count = afterCheck.GenerateBlackMovesOutOfCheck(replies);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterCheck);
-        const BYTE made = MakeBlackMove(*reply, replies[i], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !IsMateInOne(*reply))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(afterCheck, replies, count, [](TChessboard& reply) { return IsMateInOne(reply); }));
 }
 
 // A direct attacker among the listed ones could take on s along the line to the king.

@@ -17,6 +17,7 @@
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/black_reply_walk.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -68,17 +69,7 @@ bool DoKeptRepliesLose(TChessboard& afterWhite, ReplyTest&& test, bool& bCut)
         bCut = true;
         return false;
     }
-    bool bPlayed = false;
-    for (int i = 0; i < kept; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterWhite);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bPlayed = true;
-        if (made != BLACK_MOVE_MADE || !test(*reply))
-            return false;
-    }
-    return bPlayed || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+    return AreRepliesAnswered(afterWhite, replies, kept, [&test](TChessboard& reply) { return test(reply); });
 }
 
 // White mates within Plies plies against the kept replies; the caller has
@@ -130,19 +121,9 @@ bool DoAllBlackRepliesAllowMateInThree(TChessboard& board)
 {
     if (!HasUsableDepth(board) || board.IsWhiteToMove())
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || reply->m_shPliesLeft == 0)
-            return false;
-        if (!IsMateInOne(*reply) && !IsQuickMate(*reply) && !IsMateInThreeHeuristic(*reply))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(board, [](TChessboard& reply) {
+        return reply.m_shPliesLeft != 0 && (IsMateInOne(reply) || IsQuickMate(reply) || IsMateInThreeHeuristic(reply));
+    }));
 }
 
 bool DoesCheckDriveBlackKingToEdge(TChessboard& board)
