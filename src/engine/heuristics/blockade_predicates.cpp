@@ -21,6 +21,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 #include "engine/heuristics/sub_position_solver.h"
 
 namespace {
@@ -62,21 +63,17 @@ bool FindWinningCapture(TChessboard& c)
     for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
         if (IsWhitePiece(c.m_aBoard[s]))
             n = static_cast<BYTE>(n + c.GenerateWhitePieceCaptures(s, captures + n));
-    for (BYTE i = 0; i < n; ++i) {
+    const TMove* list = captures;
+    return ForEachWhiteMove(c, list, n, [&](TChessboard& g, TMove&, int i) {
         const BYTE taken = c.m_aBoard[captures[i].to];
-        TChessboard* g = PrepareChildSlot(c);
-        TMove m = captures[i];
-        if (!MakeWhiteMove(*g, m))
-            continue;
-        if (g->m_chBlackKingChecker == NO_CHECKER &&
-            (PieceType(taken) < TYPE_BISHOP || PieceType(taken) == TYPE_KING || !IsCapturerSafe(*g)))
-            continue;
-        if (AreAllRepliesMated(*g)) {
-            c.m_pSearchContext->m_movePatternMate = captures[i];
-            return true;
-        }
-    }
-    return false;
+        if (g.m_chBlackKingChecker == NO_CHECKER &&
+            (PieceType(taken) < TYPE_BISHOP || PieceType(taken) == TYPE_KING || !IsCapturerSafe(g)))
+            return false;
+        if (!AreAllRepliesMated(g))
+            return false;
+        c.m_pSearchContext->m_movePatternMate = captures[i];
+        return true;
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // The first occupied square behind the man on s, away from its king, when it

@@ -17,6 +17,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -130,18 +131,16 @@ BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out)
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(position, moves);
     BYTE listed = 0;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        TMove played = moves[i];
+    const TMove* list = moves;
+    ForEachWhiteMove(position, list, count, [&](TChessboard& after, TMove&, int i) {
         const BYTE captured = CapturedMan(position, moves[i]);
-        if (!MakeWhiteMove(*after, played))
-            continue;
-        const bool bForcing = after->m_chBlackKingChecker != NO_CHECKER ||
-                              DoesMoveThreaten(position, *after, moves[i], captured) ||
-                              DoesMoveBoxInWeakerBlack(*after, moves[i], captured);
+        const bool bForcing = after.m_chBlackKingChecker != NO_CHECKER ||
+                              DoesMoveThreaten(position, after, moves[i], captured) ||
+                              DoesMoveBoxInWeakerBlack(after, moves[i], captured);
         if (bForcing)
             out[listed++] = moves[i];
-    }
+        return false;
+    });
     return listed;
 }
 

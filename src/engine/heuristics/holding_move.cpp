@@ -16,6 +16,7 @@
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -126,16 +127,14 @@ BYTE FindWhiteMoveForcingQuickMate(TChessboard& board, TMove* out)
         return 0;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*afterWhite, move) || !DoAllRepliesAllowQuickMate(*afterWhite))
-            continue;
+    const TMove* list = moves;
+    return ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        if (!DoAllRepliesAllowQuickMate(afterWhite))
+            return false;
         if (out != nullptr)
             *out = moves[i];
-        return 1;
-    }
-    return 0;
+        return true;
+    }) == TWhiteWalkOutcome::Found ? 1 : 0;
 }
 
 bool DoesWhiteMoveHoldAgainstAllReplies(TChessboard& board, int from, int to, int excluded)

@@ -19,6 +19,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -128,20 +129,14 @@ bool SearchLineLevel(TChessboard& b, WORD depth, const TLineRules& rules, bool b
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = WhiteMovesOfLevel(b, depth, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(b);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*after, move))
-            continue;
-        const bool bWins = IsStrongCheck(*after) || DoAllBlackRepliesAllowQuickMate(*after) ||
-                           (depth >= 2 && DoAllRepliesKeepLine(*after, depth, static_cast<WORD>(depth - 1), rules));
-        if (bWins) {
-            if (bRecord)
-                b.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
-            return true;
-        }
-    }
-    return false;
+    const TMove* list = moves;
+    return ForEachWhiteMove(b, list, count, [&](TChessboard& after, TMove&, int i) {
+        const bool bWins = IsStrongCheck(after) || DoAllBlackRepliesAllowQuickMate(after) ||
+                           (depth >= 2 && DoAllRepliesKeepLine(after, depth, static_cast<WORD>(depth - 1), rules));
+        if (bWins && bRecord)
+            b.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
+        return bWins;
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // A root search gives up at once without a key square or while the scheduler

@@ -8,6 +8,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/search_context.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -39,19 +40,14 @@ bool CanWhiteWin(TChessboard& p)
         return true;
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(p, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* m = PrepareChildSlot(p);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*m, move))
-            continue;
-        if (moves[i].Promotion() == TYPE_QUEEN && IsPromotedQueenSafe(*m, moves[i]))
+    const TMove* list = moves;
+    return ForEachWhiteMove(p, list, count, [&](TChessboard& m, TMove&, int i) {
+        if (moves[i].Promotion() == TYPE_QUEEN && IsPromotedQueenSafe(m, moves[i]))
             return true;
-        if constexpr (Depth > 1) {
-            if (p.m_shPliesLeft > 1 && DoAllRepliesAllow<Depth - 1>(*m))
-                return true;
-        }
-    }
-    return false;
+        if constexpr (Depth > 1)
+            return p.m_shPliesLeft > 1 && DoAllRepliesAllow<Depth - 1>(m);
+        return false;
+    }) == TWhiteWalkOutcome::Found;
 }
 
 template <int Depth>

@@ -21,6 +21,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace material_gain {
 
@@ -154,11 +155,7 @@ bool CanWhiteKeepCheckingSafely(TChessboard& board, int depth)
         return HasNonRepeatingWhiteSafeCheck(board);
     TMove checks[kMaxMoves];
     const BYTE count = ListNonRepeatingWhiteSafeChecks(board, checks);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterCheck = PrepareChildSlot(board);
-        TMove check = checks[i];
-        if (MakeWhiteMove(*afterCheck, check) && DoAllRepliesKeepChecksGoing(*afterCheck, depth))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(board, checks, count, [depth](TChessboard& afterCheck) {
+        return DoAllRepliesKeepChecksGoing(afterCheck, depth);
+    }) == TWhiteWalkOutcome::Found;
 }

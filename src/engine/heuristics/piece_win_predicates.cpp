@@ -14,6 +14,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -186,13 +187,8 @@ bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns)
         return false;
     TMove evasions[kMaxMoves];
     const BYTE count = position.GenerateWhiteMovesOutOfCheck(evasions);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        TMove evasion = evasions[i];
-        if (!MakeWhiteMove(*child, evasion))
-            continue;
-        if (evasions[i].to == square || !HasBlackManSafeMoveBlackToMove(*child, square, pawns))
-            return false;
-    }
-    return true;
+    // No evasion takes the man or leaves it without a safe move.
+    return ForEachWhiteMove(position, evasions, count, [&](TChessboard& child, TMove& evasion) {
+        return evasion.to == square || !HasBlackManSafeMoveBlackToMove(child, square, pawns);
+    }) != TWhiteWalkOutcome::Found;
 }

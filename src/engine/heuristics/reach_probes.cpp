@@ -18,6 +18,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ const TChessboard* BlackToMoveFor(TChessboard& b)
         return MakeWhitePassOnChildCopy(b);
     TMove moves[kMaxMoves];
     const BYTE n = b.GenerateWhiteMovesOutOfCheck(moves);
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove m = moves[i];
-        if (MakeWhiteMove(*child, m))
-            return child;
-    }
-    return nullptr;
+    // The first legal evasion.
+    TChessboard* evaded = nullptr;
+    ForEachWhiteMove(b, moves, n, [&evaded](TChessboard& child) {
+        evaded = &child;
+        return true;
+    });
+    return evaded;
 }
 
 // White mates the reply's position (White to move) within the short horizon:

@@ -32,6 +32,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -220,17 +221,15 @@ BYTE GenerateKingRouteForcingMoves(TChessboard& board, BYTE, TMove* out)
     TMove moves[kMaxMoves];
     const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
     BYTE kept = 0;
-    for (BYTE i = 0; i < n; ++i) {
+    const TMove* list = moves;
+    ForEachWhiteMove(board, list, n, [&](TChessboard& child, TMove&, int i) {
         const BYTE captured = moves[i].IsNull() ? static_cast<BYTE>(PIECE_EMPTY) : board.m_aBoard[moves[i].to];
-        TChessboard* child = PrepareChildSlot(board);
-        TMove m = moves[i];
-        if (!MakeWhiteMove(*child, m))
-            continue;
-        const bool forcing = child->m_chBlackKingChecker != NO_CHECKER || HasBlackExactlyOneLegalMove(*child) ||
-                             IsThreatening(board, *child, moves[i], captured) || IsSqueezing(board, *child, moves[i], captured);
+        const bool forcing = child.m_chBlackKingChecker != NO_CHECKER || HasBlackExactlyOneLegalMove(child) ||
+                             IsThreatening(board, child, moves[i], captured) || IsSqueezing(board, child, moves[i], captured);
         if (forcing)
             out[kept++] = moves[i];
-    }
+        return false;
+    });
     return kept;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -69,14 +70,12 @@ BYTE CollectForcingWhiteMoves(TChessboard& board, TMove* out)
     TMove moves[kMaxMoves];
     const BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
     BYTE n = 0;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*afterWhite, move) || !HasChildSlot(*afterWhite))
-            continue;
-        if (AreAllRepliesMet<Test>(*afterWhite, a, b))
+    const TMove* list = moves;
+    ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        if (HasChildSlot(afterWhite) && AreAllRepliesMet<Test>(afterWhite, a, b))
             out[n++] = moves[i];
-    }
+        return false;
+    });
     return n;
 }
 
@@ -143,21 +142,22 @@ bool FindMateAfterBlackPromotion(TChessboard& board)
     TMove moves[kMaxMoves];
     const BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
     bool bCutShort = false;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*afterWhite, move) || !HasChildSlot(*afterWhite))
-            continue;
+    const TMove* list = moves;
+    const TWhiteWalkOutcome outcome = ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        if (!HasChildSlot(afterWhite))
+            return false;
         const TKeptRepliesAnswer answer = AnswerKeptReplies<ordering::NoVerify>(
-            *afterWhite, [](TChessboard& after, const TMove&) { return IsMateInThree(after); });
+            afterWhite, [](TChessboard& after, const TMove&) { return IsMateInThree(after); });
         if (answer == TKeptRepliesAnswer::CutShort)
             bCutShort = true;
         if (answer != TKeptRepliesAnswer::AllMet)
-            continue;
+            return false;
         StorePromotionVerdict(board, true);
         board.m_pSearchContext->m_movePatternMate = moves[i];
         return true;
-    }
+    });
+    if (outcome == TWhiteWalkOutcome::Found)
+        return true;
     if (!bCutShort)
         StorePromotionVerdict(board, false);
     return false;

@@ -21,6 +21,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -145,13 +146,9 @@ bool CanWhiteCaptureOnSquareKeepingPromotion(TChessboard& board, int square)
         return false;
     TMove captures[kMaxAttackListEntries];
     const BYTE count = GenerateWhiteCapturesOnSquare(board, square, captures);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove capture = captures[i];
-        if (MakeWhiteMove(*after, capture) && DoesEveryRecaptureKeepPromotion(*after, square))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(board, captures, count, [square](TChessboard& after) {
+        return DoesEveryRecaptureKeepPromotion(after, square);
+    }) == TWhiteWalkOutcome::Found;
 }
 
 BYTE CountBlackOfficersNearBlackKing(const TChessboard& board, int square)

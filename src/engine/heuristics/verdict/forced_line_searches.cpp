@@ -19,6 +19,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/search/white_move_walk.h"
 
 namespace verdict {
 namespace {
@@ -194,13 +195,8 @@ bool HasMateInTwoByMoveToSquare(TChessboard& position, int square)
     TMove moves[kMaxMovesOntoSquare];
     const BYTE count = position.m_bPieceSquaresValid ? position.GenerateWhiteMovesToSquareFromPieceLists(moves, square)
                                                      : position.GenerateWhiteMovesToSquareByScan(moves, square);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        TMove move = moves[i];
-        if (MakeWhiteMove(*after, move) && DoAllBlackRepliesAllowMateInOne(*after))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(position, moves, count, [](TChessboard& after) { return DoAllBlackRepliesAllowMateInOne(after); }) ==
+           TWhiteWalkOutcome::Found;
 }
 
 } // namespace verdict
