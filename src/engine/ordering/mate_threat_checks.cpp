@@ -16,6 +16,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -100,18 +101,9 @@ bool HasWhiteMateInTwoOrMateThreat(TChessboard& position)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(position, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        if (!MakeWhiteMove(*after, moves[i]))
-            continue;
-        if (after->m_chBlackKingChecker != NO_CHECKER) {
-            if (DoesEveryAnswerAllowMateInOne(*after))
-                return true;
-        } else if (IsMateInOneThreat(*after)) {
-            return true;
-        }
-    }
-    return false;
+    return ForEachWhiteMove(position, moves, count, [](TChessboard& after) {
+        return after.m_chBlackKingChecker != NO_CHECKER ? DoesEveryAnswerAllowMateInOne(after) : IsMateInOneThreat(after);
+    }) == TWhiteWalkOutcome::Found;
 }
 
 BYTE GetThreatenedWhitePieceValueNearWhiteKing(TChessboard& position) { return ThreatenedShelterValue(position, false); }

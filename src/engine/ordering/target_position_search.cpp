@@ -16,6 +16,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 #include "engine/heuristics/sea_snake/sea_snake_fields.h"
 
 namespace {
@@ -186,23 +187,15 @@ bool CanForceTargetPosition(const TChessboard& board, WORD plies, const TChessbo
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
     ScoreWhiteMovesTowardTarget(board, moves, count, target, pawns);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove played = moves[i];
-        if (!MakeWhiteMove(*child, played))
-            continue;
-        if (MatchesTargetPosition(*child, target, pawns))
+    return ForEachWhiteMove(board, moves, count, [&](TChessboard& child) {
+        if (MatchesTargetPosition(child, target, pawns))
             return true;
-        if (plies == 1) {
-            if (child->m_chBlackKingChecker != NO_CHECKER && !child->CanBlackEscapeCheck())
-                return true;
-            if (child->m_shPliesLeft >= 2 && child->BlackKingSquare() >= 0 &&
-                child->CanBlackKingMove(child->m_byBlackKingFile, child->m_byBlackKingRank) == 0 &&
-                DoAllBlackRepliesAllowShortMate(*child))
-                return true;
-        } else if (CanForceTargetPosition(*child, static_cast<WORD>(plies - 1), target, pawns)) {
+        if (plies != 1)
+            return CanForceTargetPosition(child, static_cast<WORD>(plies - 1), target, pawns);
+        if (child.m_chBlackKingChecker != NO_CHECKER && !child.CanBlackEscapeCheck())
             return true;
-        }
-    }
-    return false;
+        return child.m_shPliesLeft >= 2 && child.BlackKingSquare() >= 0 &&
+               child.CanBlackKingMove(child.m_byBlackKingFile, child.m_byBlackKingRank) == 0 &&
+               DoAllBlackRepliesAllowShortMate(child);
+    }) == TWhiteWalkOutcome::Found;
 }

@@ -14,6 +14,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -41,12 +42,8 @@ bool AnyLegalWhiteMove(TChessboard& position, Visit&& visit)
 {
     TMove moves[kMaxMoves];
     const BYTE count = ordering::GenerateWhiteTrialMoves(position, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        if (MakeWhiteMove(*child, moves[i]) && visit(*child))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(position, moves, count, [&visit](TChessboard& child) { return static_cast<bool>(visit(child)); }) ==
+           TWhiteWalkOutcome::Found;
 }
 
 // Some black move mates White at once, or ends White's attempt by the

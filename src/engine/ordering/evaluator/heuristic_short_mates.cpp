@@ -18,6 +18,7 @@
 #include "engine/search/short_mates.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -83,14 +84,10 @@ bool SearchHeuristicMate(TChessboard& board, ReplyTest&& test)
     TMove moves[kMaxMoves + 1];
     const int count = GenerateAllWhiteMovesInOrder(board, moves);
     bool bCut = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        if (!MakeWhiteMove(*child, moves[i]))
-            continue;
-        if (DoKeptRepliesLose(*child, test, bCut)) {
-            shortmates::StoreVerdict(board, Plies, true);
-            return true;
-        }
+    if (ForEachWhiteMove(board, moves, count, [&](TChessboard& child) { return DoKeptRepliesLose(child, test, bCut); }) ==
+        TWhiteWalkOutcome::Found) {
+        shortmates::StoreVerdict(board, Plies, true);
+        return true;
     }
     if (!bCut)
         shortmates::StoreVerdict(board, Plies, false);

@@ -25,6 +25,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -182,18 +183,18 @@ BYTE SearchWhiteLevel(TChessboard& p, WORD plies, TMove* out, int balance)
         AppendSafePieceCaptures(p, candidates);
     }
     BYTE found = 0;
-    for (int i = 0; i < candidates.count; ++i) {
+    const TMove* list = candidates.moves;
+    const TWhiteWalkOutcome outcome = ForEachWhiteMove(p, list, candidates.count, [&](TChessboard& after, TMove&, int i) {
         const int gain = MoveGain(p, candidates.moves[i]);
-        TChessboard* after = PrepareChildSlot(p);
-        TMove move = candidates.moves[i];
-        if (!MakeWhiteMove(*after, move) || SearchPromotion(*after, static_cast<WORD>(plies - 1), nullptr, balance + gain) == 0)
-            continue;
+        if (SearchPromotion(after, static_cast<WORD>(plies - 1), nullptr, balance + gain) == 0)
+            return false;
         if (out == nullptr)
-            return 1;
+            return true;
         if (found < kMaxPromotionForcingMoves)
             out[found++] = candidates.moves[i];
-    }
-    return found;
+        return false;
+    });
+    return outcome == TWhiteWalkOutcome::Found ? 1 : found;
 }
 
 bool IsHarmlessCheck(TChessboard& after, const TMove& move, bool bCaptures)
