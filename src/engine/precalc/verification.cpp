@@ -74,7 +74,7 @@ int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
             continue;
         TChessboard* g = PrepareChildSlot(s);
         TMove reply = replies[j];
-        if (MakeBlackMoveNoCutoff(*g, reply) == 0)
+        if (MakeBlackMoveNoCutoff(*g, reply) == BLACK_MOVE_REFUSED)
             continue;
         if (WhiteCannotMate(*g))
             return 0;
@@ -105,7 +105,7 @@ WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg
             continue;
         TChessboard* s = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (MakeWhiteMoveBare(*s, move) == 0)
+        if (MakeWhiteMoveBare(*s, move) == WHITE_MOVE_REFUSED)
             continue;
         const int e = ValueOfWhiteMove(*s, reg);
         if (e > 0 && (result == 0 || e < result))

@@ -14,6 +14,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/search/white_move_walk.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -195,13 +196,13 @@ BYTE AddMovesKeepingTargetSquaresCovered(const TChessboard& board, BYTE count, T
             continue;
         TMove candidates[kMaxMovesPerMan];
         const BYTE n = board.GenerateWhitePieceMoves(at, candidates);
-        for (BYTE i = 0; i < n; ++i) {
-            TChessboard* after = PrepareChildSlot(board);
-            TMove played = candidates[i];
-            if (MakeWhiteMove(*after, played) && KeepsTargetSquaresCovered(*after, entries) &&
-                !sink.Add(candidates[i]))
-                return sink.count;
-        }
+        // Up to the move the full sink refuses.
+        const TMove* list = candidates;
+        const TWhiteWalkOutcome outcome = ForEachWhiteMove(board, list, n, [&](TChessboard& after, TMove&, int i) {
+            return KeepsTargetSquaresCovered(after, entries) && !sink.Add(candidates[i]);
+        });
+        if (outcome == TWhiteWalkOutcome::Found)
+            return sink.count;
     }
     return sink.count;
 }

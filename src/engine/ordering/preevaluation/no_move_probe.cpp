@@ -18,6 +18,7 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_reply_walk.h"
 #include "platform/program_folder.h"
 #include "registers/global/global_register.h"
 #include "registers/global/position_type.h"
@@ -206,30 +207,24 @@ WORD ProbeReducedPosition(TChessboard& p, WORD pliesLeft, TNoMoveRegister& sourc
     TMove replies[kMaxMoves + 1];
     const int count = ordering::GenerateBlackTrialMoves(p, replies);
     WORD result = 1;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* q = PrepareChildSlot(p);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*q, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (static_cast<signed char>(made) < 0)
-            return kNoVerdict;
-        if (!PassesGates(*q, p, reply)) {
-            q->m_wStatus &= static_cast<WORD>(~kStatusGlobalRegister);
-            return kNoVerdict;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(p, replies, count, [&](TChessboard& q, TMove& reply) {
+        if (!PassesGates(q, p, reply)) {
+            q.m_wStatus &= static_cast<WORD>(~kStatusGlobalRegister);
+            return false;
         }
-        if (!HasStatus(*q, kStatusGlobalRegister) || !HasNoCastlingOrEnPassant(*q))
-            continue;
-        const TGlobalRegister* reg = source.Get(*q);
+        if (!HasStatus(q, kStatusGlobalRegister) || !HasNoCastlingOrEnPassant(q))
+            return true;
+        const TGlobalRegister* reg = source.Get(q);
         if (reg == nullptr)
-            return kNoVerdict;
+            return false;
         std::int16_t v = 0;
-        if (!ReadStoredValue(*reg, *q, v) || v == 0 || v > pliesLeft + 2)
-            return kNoVerdict;
+        if (!ReadStoredValue(*reg, q, v) || v == 0 || v > pliesLeft + 2)
+            return false;
         if (v > 0 && static_cast<WORD>(v) > result)
             result = static_cast<WORD>(v);
-    }
-    return result;
+        return true;
+    });
+    return IsUnrefuted(outcome) ? result : kNoVerdict;
 }
 
 } // namespace
