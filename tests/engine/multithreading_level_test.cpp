@@ -157,10 +157,14 @@ TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
     auto solved = std::async(std::launch::async, [&problem] {
         RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     });
-    // Long enough for levels below levels to have started.
+    // Long enough for levels below levels to have started. Taking the peak
+    // resets it, so the largest one seen is kept.
+    int peak = 0;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < Scaled(std::chrono::seconds(30)) && TakePeakRunningLevelWorkers() <= 3)
+    while (std::chrono::steady_clock::now() - start < Scaled(std::chrono::seconds(30)) && peak <= 3) {
+        peak = std::max(peak, TakePeakRunningLevelWorkers());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto t0 = std::chrono::steady_clock::now();
     problem.m_schedulerState.StopAll();
@@ -168,7 +172,7 @@ TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
     EXPECT_LT(std::chrono::steady_clock::now() - t0, Scaled(std::chrono::seconds(5)));
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
-    EXPECT_GT(TakePeakRunningLevelWorkers(), 3) << "no level below the first level ran";
+    EXPECT_GT(std::max(peak, TakePeakRunningLevelWorkers()), 3) << "no level below the first level ran";
 }
 
 // Four-movers searched as eight-movers by a level of three workers: every
