@@ -4,7 +4,8 @@
 // ends with the fixture's answer where nothing stopped it, and afterwards no
 // worker of a level runs and no pool thread is busy. Whole solves through the
 // engine entry on fifteen threads with three levels, paused and resumed at
-// random, keep their keys exact and leave no thread busy either.
+// random, keep their keys exact and leave no thread busy either. Preparing a
+// solve lets the pool grow to what the solve may run.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,6 +26,7 @@
 #include "support/mate_search_setup.h"
 #include "support/sanitizer_build.h"
 #include "support/threaded_solve.h"
+#include "engine/runner/solve_settings.h"
 
 namespace {
 
@@ -211,6 +213,24 @@ TEST(LevelThreadsStress, PausedAndResumedSolvesKeepTheirKeysAndLeaveNoThreadBusy
             ExpectNothingLeftRunning(row.fen);
         }
     }
+}
+
+// Preparing a solve lets the pool grow to every scheduler worker the cap
+// allows besides the first-move and level workers, and never shrinks it.
+TEST(LevelThreadsStress, PreparingASolveLetsThePoolGrowToWhatTheSolveMayRun)
+{
+    platform::thread_pool::SetMaximum(platform::thread_pool::GetFigures().nKept);
+    TChessProblem problem;
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_TRUE(threadedsolve::SetUpThreadedProblem(problem, rows.front().fen, 2, 4, 6, 2, 0));
+    const std::size_t maximum = platform::thread_pool::GetFigures().nMaximum;
+    EXPECT_EQ(maximum, ThreadPoolMaximumForSolves());
+    EXPECT_GE(maximum, static_cast<std::size_t>(SchedulerWorkerCap()) + 64 * 64);
+    platform::thread_pool::SetMaximum(maximum + 100);
+    ASSERT_TRUE(threadedsolve::SetUpThreadedProblem(problem, rows.front().fen, 2, 4, 6, 2, 0));
+    EXPECT_EQ(platform::thread_pool::GetFigures().nMaximum, maximum + 100);
+    platform::thread_pool::SetMaximum(0);
 }
 
 } // namespace
