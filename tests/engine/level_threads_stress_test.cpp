@@ -150,7 +150,7 @@ void ExpectNothingLeftRunning(const std::string& what)
 TEST(LevelThreadsStress, ShortNestedLevelSearchesEndAsTheyShouldAndLeaveNoThreadBusy)
 {
     const auto rows = LoadDirectMates(4);
-    const std::size_t kRows = sanitizerbuild::kSlowdown > 1 ? 2 : 6;
+    const std::size_t kRows = sanitizerbuild::kSlowdown > 1 ? 4 : 6;
     ASSERT_GE(rows.size(), kRows);
     TakePeakRunningLevelWorkers();
     platform::thread_pool::ResetCounters();
