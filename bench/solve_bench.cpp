@@ -1,6 +1,6 @@
 // Times the engine entry over a file of direct mates.
 //
-//   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes]
+//   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] [--cpu]
 //               [--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] FILE
 //
 // Thorough mode is the default: after the passes under heuristics the closing
@@ -21,6 +21,9 @@
 // taken, all separated by tabs; the last line is "total <ms>". --nodes adds
 // the problem's node counter after the milliseconds (and its sum to the total
 // line): a measure of the work done that does not depend on the machine's load.
+// --cpu adds the processor time of the solve, all threads together, as user
+// plus system milliseconds ("<user>+<sys>") after that, and their sums to the
+// total line; the thread starts and the system threads created go to stderr.
 // --precalc makes DIR the folder of the precalculated data (DIR/Precalc);
 // --generate first generates the named types there (for example Q,R,P).
 // --requests sends random scheduler requests to every problem while it is
@@ -53,6 +56,8 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
+#include "platform/thread_pool.h"
+#include "platform/ticks.h"
 #include "random_requests.h"
 #include "solve_bench_input.h"
 #include "solve_bench_problem.h"
@@ -103,6 +108,7 @@ int main(int argc, char** argv)
     int threads = 0;
     bool bQuick = false;
     bool bNodes = false;
+    bool bCpu = false;
     matesearch::TBenchLevels L;
     bool bBadLevels = false;
     const char* file = nullptr;
@@ -121,6 +127,8 @@ int main(int argc, char** argv)
             bQuick = true;
         } else if (arg == "--nodes") {
             bNodes = true;
+        } else if (arg == "--cpu") {
+            bCpu = true;
         } else if (arg == "--levels" && i + 1 < argc) {
             L.levels = std::atoi(argv[++i]);
             bBadLevels = bBadLevels || L.levels < 1 || L.levels > 9;
@@ -145,7 +153,7 @@ int main(int argc, char** argv)
         }
     }
     if (file == nullptr || threads < 0 || threads > 255 || bBadLevels || (generate != nullptr && precalc == nullptr)) {
-        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] "
+        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] [--cpu] "
                      "[--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] FILE   "
                      "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9, C >= 0)\n";
         return 2;
@@ -181,6 +189,8 @@ int main(int argc, char** argv)
     }
     long long totalMs = 0;
     std::uint64_t totalNodes = 0;
+    std::uint64_t totalUserMs = 0;
+    std::uint64_t totalSystemMs = 0;
     std::string line;
     while (std::getline(in, line)) {
         ++lineNumber;
@@ -205,6 +215,7 @@ int main(int argc, char** argv)
         std::string reason;
         std::uint64_t nodes = 0;
         const auto start = std::chrono::steady_clock::now();
+        const platform::ProcessCpuTimes cpuBefore = platform::GetProcessCpuTimes();
         bool bSolved = false;
         try {
             matesearch::TSolveWrapper wrap;
@@ -230,14 +241,21 @@ int main(int argc, char** argv)
             std::cerr << "skipped (" << reason << "): " << solve_bench::ShortLine(fen) << "\n";
             continue;
         }
+        const platform::ProcessCpuTimes cpuAfter = platform::GetProcessCpuTimes();
+        const std::uint64_t userMs = cpuAfter.nUserMs - cpuBefore.nUserMs;
+        const std::uint64_t systemMs = cpuAfter.nSystemMs - cpuBefore.nSystemMs;
         totalMs += ms;
         totalNodes += nodes;
+        totalUserMs += userMs;
+        totalSystemMs += systemMs;
         std::cout << fen << '\t' << n << '\t';
         for (std::size_t i = 0; i < keys.size(); ++i)
             std::cout << (i != 0 ? " " : "") << keys[i];
         std::cout << '\t' << ms;
         if (bNodes)
             std::cout << '\t' << nodes;
+        if (bCpu)
+            std::cout << '\t' << userMs << '+' << systemMs;
         if (bRequests && !expected.empty()) {
             std::istringstream words(expected);
             std::vector<std::string> want;
@@ -258,6 +276,11 @@ int main(int argc, char** argv)
     std::cout << "total " << totalMs;
     if (bNodes)
         std::cout << ' ' << totalNodes;
+    if (bCpu) {
+        std::cout << ' ' << totalUserMs << '+' << totalSystemMs;
+        const platform::thread_pool::Figures threads = platform::thread_pool::GetFigures();
+        std::cerr << "thread starts " << threads.nStarts << ", system threads created " << threads.nCreated << "\n";
+    }
     std::cout << std::endl;
     if (bRequests) {
         std::cout << "exact " << rowsExact << " of " << rowsWithKeys << std::endl;

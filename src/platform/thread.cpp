@@ -1,4 +1,5 @@
 #include "platform/thread.h"
+#include "platform/thread_pool.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -55,29 +56,6 @@ bool ApplyNice(long tid, int nice)
     return ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0;
 }
 
-void* ThreadEntry(void* arg)
-{
-    // The thread keeps its state alive for as long as it runs.
-    auto* holder = static_cast<std::shared_ptr<ThreadState>*>(arg);
-    const std::shared_ptr<ThreadState> state = std::move(*holder);
-    delete holder;
-    const long tid = ::syscall(SYS_gettid);
-    state->tid.store(tid);
-    ApplyNice(tid, state->pendingNice.load());
-    try {
-        state->body();
-    } catch (...) {
-        // An escaping exception would end the process; the thread just ends.
-    }
-    state->body = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(EndMutex());
-        state->bDone.store(true);
-    }
-    EndSignal().notify_all();
-    return nullptr;
-}
-
 bool IsValidSet(const ThreadHandle* threads, std::size_t count)
 {
     if (threads == nullptr || count == 0 || count > kMaxWaitThreads)
@@ -110,28 +88,41 @@ ThreadHandle StartThread(std::function<void()> body, std::size_t stackBytes, Thr
     auto state = std::make_shared<ThreadState>();
     state->body = std::move(body);
     state->pendingNice.store(NiceFor(priority));
-
-    pthread_attr_t attr;
-    if (::pthread_attr_init(&attr) != 0)
-        return nullptr;
     const long page = ::sysconf(_SC_PAGESIZE);
     const std::size_t pageSize = page > 0 ? static_cast<std::size_t>(page) : 4096;
     std::size_t stack = std::max<std::size_t>(stackBytes, PTHREAD_STACK_MIN);
     stack = (stack + pageSize - 1) / pageSize * pageSize;
-    ::pthread_attr_setstacksize(&attr, stack);
-    ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-
-    auto* arg = new std::shared_ptr<ThreadState>(state);
-    pthread_t thread;
-    const int rc = ::pthread_create(&thread, &attr, ThreadEntry, arg);
-    ::pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        delete arg;
+    if (!thread_pool::Run(state, stack, NiceFor(priority)))
         return nullptr;
-    }
-    state->id.store(static_cast<std::uint64_t>(thread));
     return state;
 }
+
+namespace thread_detail {
+
+void SetStateId(ThreadState& state, std::uint64_t id) { state.id.store(id); }
+
+void RunBody(ThreadState& state, long tid)
+{
+    state.tid.store(tid);
+    ApplyNice(tid, state.pendingNice.load());
+    try {
+        state.body();
+    } catch (...) {
+        // An escaping exception would end the process; the thread just ends.
+    }
+    state.body = nullptr;
+}
+
+void AnnounceEnd(ThreadState& state)
+{
+    {
+        std::lock_guard<std::mutex> lock(EndMutex());
+        state.bDone.store(true);
+    }
+    EndSignal().notify_all();
+}
+
+} // namespace thread_detail
 
 std::uint64_t ThreadId(const ThreadHandle& thread) { return thread ? thread->id.load() : 0; }
 
@@ -142,6 +133,9 @@ bool SetThreadPriority(const ThreadHandle& thread, ThreadPriority priority)
     const int nice = NiceFor(priority);
     thread->pendingNice.store(nice);
     // Before the thread has its system id it applies the pending value itself.
+    // Under the end mutex: the thread of an ended body may be running another
+    // one, which must keep its own priority.
+    std::lock_guard<std::mutex> lock(EndMutex());
     const long tid = thread->tid.load();
     return tid == 0 || thread->bDone.load() || ApplyNice(tid, nice);
 }

@@ -14,7 +14,9 @@ struct ThreadState;
 
 // A started thread. Copies share the thread; the thread runs detached, so a
 // handle may be dropped at any time, but callers that share data with the
-// body wait for it (the wait is the synchronisation point).
+// body wait for it (the wait is the synchronisation point). The system
+// thread behind it comes from the pool of platform/thread_pool.h and serves
+// other bodies before and after this one: the handle names the body's run.
 using ThreadHandle = std::shared_ptr<ThreadState>;
 
 // Largest set a multi-thread wait accepts (the workers of one level or driver).
@@ -42,12 +44,14 @@ enum class ThreadPriority : int {
 // bytes per ply, never below 1 MiB.
 std::size_t StackSizeForPlies(std::size_t plies);
 
-// Starts body on a new thread with at least stackBytes of stack. Null when the
-// system refused the thread (no memory, too many threads).
+// Starts body on a thread of the pool with at least stackBytes of stack, at
+// the given priority. Null when no thread could be had (the system refused
+// one, or the pool is at its maximum with every thread busy).
 ThreadHandle StartThread(std::function<void()> body, std::size_t stackBytes,
                          ThreadPriority priority = ThreadPriority::Normal);
 
-// A number that names the thread while it runs (for logs and maps).
+// A number that names the thread while it runs (for logs and maps); bodies
+// run one after the other on one pool thread share it.
 std::uint64_t ThreadId(const ThreadHandle& thread);
 
 // Changes the priority of a running thread; false when the system refused.

@@ -1,5 +1,7 @@
 #include "platform/ticks.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <thread>
 
@@ -16,5 +18,19 @@ std::uint32_t GetTickCount32() { return static_cast<std::uint32_t>(GetTickCount6
 void SleepMs(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 bool LocalTime(std::time_t when, std::tm& local) { return ::localtime_r(&when, &local) != nullptr; }
+
+ProcessCpuTimes GetProcessCpuTimes()
+{
+    ProcessCpuTimes times;
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return times;
+    const auto ms = [](const timeval& t) {
+        return static_cast<std::uint64_t>(t.tv_sec) * 1000 + static_cast<std::uint64_t>(t.tv_usec) / 1000;
+    };
+    times.nUserMs = ms(usage.ru_utime);
+    times.nSystemMs = ms(usage.ru_stime);
+    return times;
+}
 
 } // namespace platform

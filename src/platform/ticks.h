@@ -16,4 +16,11 @@ void SleepMs(std::uint32_t ms);
 // when the moment cannot be converted.
 bool LocalTime(std::time_t when, std::tm& local);
 
+// Processor time the whole process has used so far, all threads together.
+struct ProcessCpuTimes {
+    std::uint64_t nUserMs = 0;
+    std::uint64_t nSystemMs = 0;
+};
+ProcessCpuTimes GetProcessCpuTimes();
+
 } // namespace platform

@@ -10,6 +10,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "platform/system_info.h"
+#include "platform/thread_pool.h"
+#include "engine/runner/scheduler_level.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "engine/runner/solve_settings.h"
@@ -134,8 +136,21 @@ void SetThreadCount(TChessProblem& problem, BYTE requested)
     std::memcpy(problem.m_pStartPosition->m_aBoard, squares, sizeof squares);
 }
 
+std::size_t ThreadPoolMaximumForSolves()
+{
+    // Every scheduler worker the process-wide cap allows, and the first-move
+    // workers with a level of workers below each.
+    constexpr std::size_t kLevelThreads = 64 + 64 * 64;
+    return std::max(platform::thread_pool::DefaultMaximum(),
+                    static_cast<std::size_t>(std::max(SchedulerWorkerCap(), 0)) + kLevelThreads);
+}
+
 TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
 {
+    // The pool grows, never shrinks, to what a solve may run at once.
+    const std::size_t poolMaximum = ThreadPoolMaximumForSolves();
+    if (platform::thread_pool::GetFigures().nMaximum < poolMaximum)
+        platform::thread_pool::SetMaximum(poolMaximum);
     problem.m_kingFieldCache.Reset();
     problem.SeaSnakeFirstMoves().clear();
     problem.SeaSnakeSecondMoves().clear();

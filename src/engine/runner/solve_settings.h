@@ -1,6 +1,8 @@
 // Solve settings: operations on the position and its problem defined in solve_settings.cpp.
 #pragma once
 
+#include <cstddef>
+
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 
@@ -9,8 +11,12 @@
 // the owning problem's progress counters and fills its material census.
 void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeuristics, const TChessboard* reference);
 
-// Settles solve mode, thread count and levels for an attempt; answers the
-// start position, which it may have replaced.
+// The number of threads the thread pool may grow to for solves: what the
+// scheduler workers' cap and the first-move and level workers may need.
+std::size_t ThreadPoolMaximumForSolves();
+// Settles solve mode, thread count and levels for an attempt (and lets the
+// thread pool grow to ThreadPoolMaximumForSolves); answers the start
+// position, which it may have replaced.
 TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads);
 // Makes the start position the right record for the thread count.
 void SetThreadCount(TChessProblem& problem, BYTE requested);

@@ -1,0 +1,296 @@
+#include "platform/thread_pool.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/thread.h"
+
+namespace platform::thread_pool {
+namespace {
+
+// Threads get at least this much stack, so that one kept thread serves the
+// usual search bodies (they ask for 1 MiB or a little more).
+constexpr std::size_t kSmallestStack = std::size_t{1} << 20;
+constexpr std::uint32_t kDefaultIdleLifetimeMs = 5000;
+
+struct Worker {
+    std::condition_variable wake;
+    // The body to run next; null while idle. Guarded by the pool mutex.
+    std::shared_ptr<ThreadState> job;
+    bool bExit = false;
+    std::size_t stack = 0;
+    // The thread's nice value as last seen (guarded by the pool mutex).
+    int nice = 0;
+    // The pthread id, the number ThreadId answers for the bodies it runs.
+    std::uint64_t id = 0;
+};
+
+long CurrentSystemThreadId() { return ::syscall(SYS_gettid); }
+
+// The nice value of the calling thread; fallback when it cannot be read.
+int CurrentNice(long tid, int fallback)
+{
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    return errno == 0 ? nice : fallback;
+}
+
+std::size_t KeptThreadCount()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
+
+class Pool {
+public:
+    Pool() : m_nKept(KeptThreadCount()), m_nMaximum(DefaultMaximum()) {}
+
+    bool Run(const std::shared_ptr<ThreadState>& state, std::size_t stackBytes, int nice)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (Worker* w = TakeIdle(stackBytes, nice)) {
+            w->job = state;
+            ++m_nBusy;
+            m_nStarts.fetch_add(1);
+            thread_detail::SetStateId(*state, w->id);
+            lock.unlock();
+            w->wake.notify_one();
+            return true;
+        }
+        if (m_nThreads >= m_nMaximum && !RetireUnfitIdle()) {
+            m_nRefused.fetch_add(1);
+            return false;
+        }
+        return Create(lock, state, stackBytes);
+    }
+
+    Figures GetFigures()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Figures f;
+        f.nStarts = m_nStarts.load();
+        f.nCreated = m_nCreated.load();
+        f.nRefused = m_nRefused.load();
+        f.nThreads = m_nThreads;
+        f.nBusy = m_nBusy;
+        f.nKept = m_nKept;
+        f.nMaximum = m_nMaximum;
+        return f;
+    }
+
+    void ResetCounters()
+    {
+        m_nStarts.store(0);
+        m_nCreated.store(0);
+        m_nRefused.store(0);
+    }
+
+    void SetMaximum(std::size_t maximum)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nMaximum = std::max(maximum == 0 ? DefaultMaximum() : maximum, m_nKept);
+    }
+
+    void SetIdleLifetimeMs(std::uint32_t ms)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_idleLifetime = std::chrono::milliseconds(ms);
+    }
+
+    bool WaitUntilIdle(std::uint32_t timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_idleSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_nBusy == 0; });
+    }
+
+    // Around fork: the child has none of the pool's threads.
+    void LockForFork() { m_mutex.lock(); }
+    void UnlockAfterFork() { m_mutex.unlock(); }
+
+private:
+    struct StartArg {
+        Pool* pool;
+        Worker* worker;
+    };
+
+    // An idle thread that can take the body: stack large enough, and a nice
+    // value that reaches the one asked for (an unprivileged thread can only
+    // raise its nice value). The one idle the shortest time among the best.
+    Worker* TakeIdle(std::size_t stackBytes, int nice)
+    {
+        int best = -1;
+        for (int i = static_cast<int>(m_idle.size()) - 1; i >= 0; --i) {
+            const Worker* w = m_idle[static_cast<std::size_t>(i)];
+            if (w->stack < stackBytes || w->nice > nice)
+                continue;
+            if (w->nice == nice) {
+                best = i;
+                break;
+            }
+            if (best < 0)
+                best = i;
+        }
+        if (best < 0)
+            return nullptr;
+        Worker* w = m_idle[static_cast<std::size_t>(best)];
+        m_idle.erase(m_idle.begin() + best);
+        return w;
+    }
+
+    // At the maximum with an idle thread that does not fit: it ends, and
+    // makes room for one that does.
+    bool RetireUnfitIdle()
+    {
+        if (m_idle.empty())
+            return false;
+        Worker* w = m_idle.front();
+        m_idle.erase(m_idle.begin());
+        w->bExit = true;
+        --m_nThreads;
+        w->wake.notify_one();
+        return true;
+    }
+
+    // A new thread for the body; called and left with the lock held (the
+    // new thread waits for it before it looks at its body).
+    bool Create(std::unique_lock<std::mutex>&, const std::shared_ptr<ThreadState>& state, std::size_t stackBytes)
+    {
+        auto* w = new Worker;
+        w->stack = std::max(stackBytes, kSmallestStack);
+        w->job = state;
+        pthread_attr_t attr;
+        bool bStarted = false;
+        if (::pthread_attr_init(&attr) == 0) {
+            ::pthread_attr_setstacksize(&attr, w->stack);
+            ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+            auto* arg = new StartArg{this, w};
+            pthread_t thread{};
+            bStarted = ::pthread_create(&thread, &attr, &Pool::Entry, arg) == 0;
+            if (bStarted)
+                w->id = static_cast<std::uint64_t>(thread);
+            else
+                delete arg;
+            ::pthread_attr_destroy(&attr);
+        }
+        if (!bStarted) {
+            delete w;
+            m_nRefused.fetch_add(1);
+            return false;
+        }
+        thread_detail::SetStateId(*state, w->id);
+        ++m_nThreads;
+        ++m_nBusy;
+        m_nCreated.fetch_add(1);
+        m_nStarts.fetch_add(1);
+        return true;
+    }
+
+    static void* Entry(void* raw)
+    {
+        auto* arg = static_cast<StartArg*>(raw);
+        Pool* pool = arg->pool;
+        Worker* w = arg->worker;
+        delete arg;
+        pool->Loop(w);
+        return nullptr;
+    }
+
+    void Loop(Worker* w)
+    {
+        const long tid = CurrentSystemThreadId();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        w->nice = CurrentNice(tid, 0);
+        for (;;) {
+            while (!w->job && !w->bExit) {
+                if (w->wake.wait_for(lock, m_idleLifetime) == std::cv_status::timeout && !w->job && !w->bExit &&
+                    m_nThreads > m_nKept) {
+                    // Above the kept number and idle for long enough: this thread ends.
+                    m_idle.erase(std::find(m_idle.begin(), m_idle.end(), w));
+                    --m_nThreads;
+                    w->bExit = true;
+                }
+            }
+            if (w->bExit) {
+                lock.unlock();
+                delete w;
+                return;
+            }
+            std::shared_ptr<ThreadState> job = std::move(w->job);
+            w->job = nullptr;
+            lock.unlock();
+            thread_detail::RunBody(*job, tid);
+            const int nice = CurrentNice(tid, w->nice);
+            lock.lock();
+            // Back among the idle threads before the end is announced: a
+            // caller that starts the next body at once finds this thread.
+            w->nice = nice;
+            m_idle.push_back(w);
+            --m_nBusy;
+            const bool bNoneBusy = m_nBusy == 0;
+            lock.unlock();
+            thread_detail::AnnounceEnd(*job);
+            job.reset();
+            if (bNoneBusy)
+                m_idleSignal.notify_all();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_idleSignal;
+    std::vector<Worker*> m_idle;
+    std::size_t m_nThreads = 0;
+    std::size_t m_nBusy = 0;
+    const std::size_t m_nKept;
+    std::size_t m_nMaximum;
+    std::chrono::milliseconds m_idleLifetime{kDefaultIdleLifetimeMs};
+    std::atomic<std::uint64_t> m_nStarts{0};
+    std::atomic<std::uint64_t> m_nCreated{0};
+    std::atomic<std::uint64_t> m_nRefused{0};
+};
+
+// The pool lives until the process is gone (its threads may still be
+// waiting while the process exits). A forked child starts with a new one:
+// none of the parent's threads exists there.
+std::atomic<Pool*> g_pool{nullptr};
+std::once_flag g_poolOnce;
+
+void PrepareFork() { g_pool.load()->LockForFork(); }
+void ParentAfterFork() { g_pool.load()->UnlockAfterFork(); }
+void ChildAfterFork() { g_pool.store(new Pool); }
+
+Pool& Instance()
+{
+    std::call_once(g_poolOnce, [] {
+        g_pool.store(new Pool);
+        ::pthread_atfork(PrepareFork, ParentAfterFork, ChildAfterFork);
+    });
+    return *g_pool.load();
+}
+
+} // namespace
+
+std::size_t DefaultMaximum() { return std::max<std::size_t>(4096, KeptThreadCount() * 64); }
+
+Figures GetFigures() { return Instance().GetFigures(); }
+void ResetCounters() { Instance().ResetCounters(); }
+void SetMaximum(std::size_t maximum) { Instance().SetMaximum(maximum); }
+void SetIdleLifetimeMs(std::uint32_t ms) { Instance().SetIdleLifetimeMs(ms); }
+bool WaitUntilIdle(std::uint32_t timeoutMs) { return Instance().WaitUntilIdle(timeoutMs); }
+bool Run(const std::shared_ptr<ThreadState>& state, std::size_t stackBytes, int nice)
+{
+    return Instance().Run(state, stackBytes, nice);
+}
+
+} // namespace platform::thread_pool
