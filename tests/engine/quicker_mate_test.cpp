@@ -10,6 +10,7 @@
 
 #include "board/position_flags.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/auxiliary_pending_services.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
 
@@ -165,6 +166,9 @@ TEST(QuickerMateFixedDepth, SearchesOnceAtNinePliesAtMost)
         ASSERT_TRUE(setup.SetUp(c.fen, (c.plies + 1) / 2, 1));
         const TChessboard before = setup.root;
         EXPECT_EQ(LookForQuickerMateFixedDepth9(setup.root), c.bMate) << c.fen << " plies " << c.plies;
+        EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
+        // The forcing-move tests' depth-9 search is this one pass.
+        EXPECT_EQ(LookForMateAtDepth9(setup.root), c.bMate) << c.fen << " plies " << c.plies;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
         EXPECT_EQ(setup.context->m_quickerMateState.m_nQuickerMateNesting, 0);
         EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateGain, 0);

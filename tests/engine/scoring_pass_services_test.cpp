@@ -96,3 +96,34 @@ TEST(ScoringPassServices, BlackRescuesTheManOnTheSquare)
 }
 
 } // namespace
+
+namespace {
+
+// Every black reply gives something away, on positions worked by hand: the
+// black king h8 is shut in by Kf7 and Nf6, so only the other black men move.
+TEST(ScoringPassServices, EveryBlackReplyConcedesGain)
+{
+    struct Case {
+        const char* fen; // Black to move
+        WORD plies;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/5K2/5N2/8/8/8/1R6/n7 b - - 0 1", 6, true, "Nb3 and Nc2 both hang to the rook"},
+        {"7k/5K2/5N2/8/8/8/8/n2R4 b - - 0 1", 6, false, "Nb3 is safe"},
+        {"7k/5K2/5N2/8/8/1R6/8/n7 b - - 0 1", 6, false, "Nxb3 takes the rook"},
+        {"k7/8/8/8/8/8/8/7K b - - 0 1", 6, false, "king moves give nothing away"},
+        {"b6k/1p3K2/5N2/8/8/8/8/R7 b - - 0 1", 6, true, "b6 and b5 leave the bishop to the rook"},
+        {"b6k/1p3K2/5N2/8/8/8/8/R7 b - - 0 1", 2, false, "too few plies to look at the pawn moves"},
+        {"7k/5K2/5N2/8/8/8/8/7R b - - 0 1", 6, true, "Black is mated"},
+        {"7k/5K2/5N2/8/8/8/8/8 b - - 0 1", 6, false, "Black is stalemated"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.plies));
+        EXPECT_EQ(DoesEveryBlackReplyConcedeGain(root.board), c.bExpected) << c.fen << ": " << c.why;
+    }
+}
+
+} // namespace

@@ -179,3 +179,61 @@ TEST(ScoringRuleServices, ForcingCheckTowardsEdge)
 }
 
 } // namespace
+
+// The box-control test on positions worked by hand: which squares of the box
+// are held and why.
+TEST(ScoringRuleServices, WhiteControlOfABoxSquare)
+{
+    struct Case {
+        const char* placement;
+        int firstFile, lastFile, lastRank;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/8/K7", 7, 7, 0, false, "h1 is far from both kings and no white man reaches it"},
+        {"7k/8/8/8/8/8/8/6K1", 7, 7, 0, true, "h1 is next to the white king"},
+        {"k7/8/8/8/8/8/7R/4K3", 7, 7, 0, true, "the rook on h2 holds h1, far from both kings"},
+        {"k7/8/8/8/4b3/8/7R/4K3", 7, 7, 0, false, "the black bishop on e4 attacks h1"},
+        {"7R/8/8/8/8/6k1/5n2/K7", 7, 7, 1, false, "the knight guards h1; h2 beside the black king has one white guard"},
+        {"7R/8/8/8/8/6k1/5n2/K5B1", 7, 7, 1, true, "rook and bishop cover h2 beside the black king"},
+        {"7k/8/8/8/8/8/8/R6K", 0, 0, 0, false, "a white man standing on a1 does not hold its own square"},
+        {"7k/8/8/8/8/8/8/R6K", 0, 0, 1, true, "the rook holds a2"},
+    };
+    for (const Case& c : cases) {
+        TChessboard board = placement::Board(c.placement);
+        EXPECT_EQ(DoesWhiteControlBoxSquare(board, c.firstFile, c.lastFile, c.lastRank), c.bExpected)
+            << c.placement << ": " << c.why;
+    }
+    TChessboard board = placement::Board("7R/8/8/8/8/6k1/5n2/K5B1");
+    EXPECT_FALSE(DoesWhiteControlBoxSquareWithout(board, 7, 7, 1, Sq("g1"))) << "without the bishop h2 has one guard";
+    EXPECT_EQ(board.m_aBoard[Sq("g1")], WHITE_BISHOP) << "the bishop is put back";
+    EXPECT_EQ(board.m_nWhiteBishops, 1);
+}
+
+// Black's captures on a square, each answered by a recapture or a mate in one,
+// on positions worked by hand.
+TEST(ScoringRuleServices, BlackCapturesOnASquare)
+{
+    struct Case {
+        const char* fen; // Black to move
+        const char* square;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/8/8/8/1p6/2P5/3K4 b - - 0 1", "c2", true, "bxc2+ Kxc2: the king takes back an unguarded man"},
+        {"k7/8/8/8/8/1p6/2P5/7K b - - 0 1", "c2", false, "bxc2 and nothing takes back"},
+        {"k7/8/8/8/8/1p1p4/2P5/3K4 b - - 0 1", "c2", false, "the king may not take back on a guarded square"},
+        {"k7/8/8/8/1p6/2P5/3P4/7K b - - 0 1", "c3", true, "bxc3 dxc3"},
+        {"k7/8/8/8/8/8/2P5/7K b - - 0 1", "c2", true, "no black man can take on c2"},
+        {"k7/P7/K7/8/8/8/8/8 b - - 0 1", "a7", true, "Black has no move"},
+        {"6k1/5ppp/8/8/8/8/1p6/R5K1 b - - 0 1", "a1", false, "bxa1=Q+ wins the rook"},
+        {"6k1/5ppp/8/8/8/1p6/P7/4R1K1 b - - 0 1", "a2", true, "bxa2 Re8 mate"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 6));
+        EXPECT_EQ(TestBlackCapturesOnSquare(root.board, Sq(c.square)), c.bExpected) << c.fen << ": " << c.why;
+    }
+}

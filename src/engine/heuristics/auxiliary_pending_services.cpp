@@ -6,9 +6,9 @@
 
 #include "engine/search/quicker_mate.h"
 
-// STAND-IN: the depth-9 quicker-mate deepening, which finds the same mates
-// within at most 9 plies, until the auxiliary sub-searches bring the one-pass search.
-bool LookForMateAtDepth9(TChessboard& board) { return LookForQuickerMateDepth9(board); }
+// The main search run once at min(plies left, 9) with the deepening's
+// bookkeeping; the position, the context and the node counter are put back.
+bool LookForMateAtDepth9(TChessboard& board) { return LookForQuickerMateFixedDepth9(board); }
 
 // STAND-IN: false (no single defence is ever reported) until the auxiliary
 // sub-searches bring the test.

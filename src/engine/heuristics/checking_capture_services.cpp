@@ -1,11 +1,16 @@
-// STAND-IN bodies of two services of the auxiliary sub-searches until their
-// owner builds them; each says what it answers until then.
+// STAND-IN body of one service of the auxiliary sub-searches until its owner
+// builds it (DoesCheckingCaptureKeepSquareControlled, below), and the mate by
+// checks that refuses repetitions.
 #include "engine/heuristics/checking_capture_services.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include "board/attack_lists.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -15,20 +20,35 @@
 #include "engine/search/search_results.h"
 #include "engine/search/white_move_walk.h"
 
-// STAND-IN: mate in one below three plies; above, some legal checking move
-// after which every legal reply leaves a mate by checks two plies shorter.
-// Repeated positions are not refused yet (the lines are three plies long at
-// their callers, too short to repeat).
+namespace {
+
+constexpr int kRepetitionDistance = 4;
+
+// The position has the same squares as the one four plies above it.
+bool RepeatsPositionFourPliesBack(const TChessboard& position)
+{
+    const TChessboard* earlier = &position;
+    for (int i = 0; i < kRepetitionDistance && earlier != nullptr; ++i)
+        earlier = earlier->m_pParent;
+    return earlier != nullptr && std::equal(std::begin(earlier->m_aBoard), std::end(earlier->m_aBoard), std::begin(position.m_aBoard));
+}
+
+} // namespace
+
+// Below three plies a mate in one, and with a single ply a safe check that
+// repeats no earlier position, end the line; above, some legal checking move
+// that does not bring back the position four plies up, after which every
+// legal reply leaves such a line two plies shorter.
 bool CanWhiteMateByChecksWithoutRepetition(TChessboard& position, WORD plies)
 {
     if (!position.IsWhiteToMove() || !HasChildSlot(position) || plies == 0)
         return false;
     if (plies < 3)
-        return IsMateInOne(position);
+        return IsMateInOne(position) || (plies == 1 && HasNonRepeatingWhiteSafeCheck(position));
     TMove checks[kMaxMoves];
     const BYTE count = position.FilterLegalWhiteMoves(checks, position.GenerateWhiteCheckingMoves(checks));
     return ForEachWhiteMove(position, checks, count, [plies](TChessboard& after) {
-        return after.m_chBlackKingChecker != NO_CHECKER && HasChildSlot(after) &&
+        return after.m_chBlackKingChecker != NO_CHECKER && HasChildSlot(after) && !RepeatsPositionFourPliesBack(after) &&
                AreAllRepliesAnswered(after, [plies](TChessboard& reply) {
                    return CanWhiteMateByChecksWithoutRepetition(reply, static_cast<WORD>(plies - 2));
                });

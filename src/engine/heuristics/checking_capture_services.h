@@ -4,8 +4,10 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN (engine/heuristics/checking_capture_services.cpp): White to move,
-// White forces mate within the plies by checking moves.
+// White to move forces mate within the plies by checking moves: below three
+// plies a mate in one, with a single ply also a safe check that repeats no
+// earlier position (HasNonRepeatingWhiteSafeCheck); a check that brings back
+// the position four plies up is refused.
 bool CanWhiteMateByChecksWithoutRepetition(TChessboard& position, WORD plies);
 
 // STAND-IN (engine/heuristics/checking_capture_services.cpp): White to move;

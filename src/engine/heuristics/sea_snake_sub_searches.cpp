@@ -1,4 +1,4 @@
-// Sub-searches the Sea snake tests call; the bodies stand in for their owner.
+// Sub-searches the Sea snake tests call.
 #include "engine/heuristics/sea_snake_sub_searches.h"
 
 #include "board/sea_snake_records.h"
@@ -6,8 +6,10 @@
 #include "engine/heuristics/king_square_verifiers.h"
 #include "engine/search/quicker_mate.h"
 
-// STAND-IN: the quicker-mate deepening up to the plies (the main search keeps
-// the repetition, castling and en passant rules); the two squares are not read.
+// The quicker-mate deepening up to the plies: the main search it runs refuses
+// repeated positions and keeps castling and en passant rights. The two
+// squares (the checking man's new and old squares at the caller) take no part
+// in the search.
 bool SearchShortMateWithRepetitionRules(TChessboard& board, int plies, int square1, int square2)
 {
     (void)square1;
@@ -25,8 +27,10 @@ bool SearchMateWithRepetitionCheckLevel2(TChessboard& board, int depth, int trac
     return depth > 0 && LookForQuickerMate(board, static_cast<std::int16_t>(depth));
 }
 
-// STAND-IN: the first-stage verifier of the white king's field table, which
-// passes White's turns and puts the king on the square itself.
+// The first-stage verifier of the white king's field table, the one the
+// stage-1 square test asks as well: it passes White's turns, puts the king on
+// the square and meets every black move with a mate in one or the stage's
+// answer test.
 bool VerifyWhiteKingSquareForSeaSnake(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor& descriptor,
                                       TSquareList24& work)
 {

@@ -9,16 +9,15 @@
 struct TSeaSnakeDescriptor;
 struct TSquareList24;
 
-// STAND-IN declarations (engine/heuristics/sea_snake_sub_searches.cpp) until
-// the auxiliary searches' owner declares them; each body says what it
-// answers until then.
-
 // White to move: a mate within n plies (at most the plies left), repeated
-// positions refused and castling and en passant rights respected.
+// positions refused and castling and en passant rights respected; the two
+// squares take no part in the search.
 bool SearchShortMateWithRepetitionRules(TChessboard& board, int plies, int square1, int square2);
 
-// The second level of the mate search that follows the black man on the
-// tracked square and accepts its arrival on the partner square (255 none).
+// STAND-IN declaration (engine/heuristics/sea_snake_sub_searches.cpp): the
+// second level of the mate search that follows the black man on the tracked
+// square and accepts its arrival on the partner square (255 none); until it is
+// built, the quicker-mate deepening up to the depth answers.
 bool SearchMateWithRepetitionCheckLevel2(TChessboard& board, int depth, int tracked, int partner);
 
 // With White's turns passed and the white king on the square, the square

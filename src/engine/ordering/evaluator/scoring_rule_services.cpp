@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "board/attack_scan.h"
 #include "board/attacks.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"
@@ -107,9 +108,50 @@ bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank
     return false;
 }
 
-// STAND-IN: the box-control test of the evaluators is not built; no square is
-// seen as held, so the rules that ask it give nothing.
-bool DoesWhiteControlBoxSquare(TChessboard&, int, int, int) { return false; }
+namespace {
+
+// The white men, the king among them when next to it, that attack the square.
+int CountWhiteAttackersOfSquare(const TChessboard& position, int file, int rank)
+{
+    int count = 0;
+    auto sink = [&count](BYTE) {
+        ++count;
+        return false;
+    };
+    attackscan::ScanAttackers<true, attackscan::TScanOptions{true, false, false}>(position, file, rank, sink);
+    return count;
+}
+
+// A square that no black man but the king attacks is held firmly when it is
+// next to the white king, when it lies next to the black king and two white
+// men cover it, or, away from both kings, when a white man attacks it.
+bool IsBoxSquareHeldByWhite(const TChessboard& position, int file, int rank)
+{
+    if (position.IsSquareAttackedByBlackExceptKing(file, rank))
+        return false;
+    const int square = MakeSquare(file, rank);
+    const int whiteKing = position.WhiteKingSquare();
+    if (IsNextTo(whiteKing, square))
+        return true;
+    const int blackKing = position.BlackKingSquare();
+    if (blackKing >= 0 && KingDistance(blackKing, square) <= 1)
+        return CountWhiteAttackersOfSquare(position, file, rank) >= 2;
+    return position.IsSquareAttackedByWhiteExceptKing(file, rank);
+}
+
+} // namespace
+
+bool DoesWhiteControlBoxSquare(TChessboard& position, int firstFile, int lastFile, int lastRank)
+{
+    firstFile = std::max(firstFile, 0);
+    lastFile = std::min(lastFile, 7);
+    lastRank = std::min(lastRank, 7);
+    for (int file = firstFile; file <= lastFile; ++file)
+        for (int rank = 0; rank <= lastRank; ++rank)
+            if (IsBoxSquareHeldByWhite(position, file, rank))
+                return true;
+    return false;
+}
 
 // The bishop on the square has a diagonal step onto an inner square that
 // holds no man of its own side, along its pin line when it is pinned.
@@ -140,9 +182,45 @@ bool HasBishopFreeInnerStep(const TChessboard& position, int square)
     return false;
 }
 
-// STAND-IN: the capture follow-up of the evaluators is not built; answers
-// false, so the pawn-block rule gives nothing.
-bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
+namespace {
+
+// After Black took on the square: White takes back there (with the king only
+// when Black does not guard it) or mates at once.
+bool IsCaptureOnSquareAnswered(TChessboard& reply, int square)
+{
+    const int file = SquareFile(square), rank = SquareRank(square);
+    if (reply.IsSquareAttackedByWhiteExceptKing(file, rank))
+        return true;
+    if (IsNextTo(reply.WhiteKingSquare(), square) && !reply.IsSquareAttackedByBlack(file, rank))
+        return true;
+    return IsMateInOne(reply);
+}
+
+} // namespace
+
+// Every legal black capture on the square is answered (none is also true);
+// without a legal black move at all the answer is true as well.
+bool TestBlackCapturesOnSquare(TChessboard& position, int square)
+{
+    if (square < 0 || square > 63 || !HasChildSlot(position))
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(position, replies);
+    bool bLegal = false;
+    for (int i = 0; i < count; ++i) {
+        const bool bCapture = replies[i].to == square && replies[i].from != replies[i].to;
+        if (!bCapture && bLegal)
+            continue;
+        TChessboard* reply = PrepareChildSlot(position);
+        const BYTE made = MakeBlackMove(*reply, replies[i]);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        bLegal = true;
+        if (bCapture && (made != BLACK_MOVE_MADE || !IsCaptureOnSquareAnswered(*reply, square)))
+            return false;
+    }
+    return true;
+}
 
 // Black is in check and cannot take the checker: every reply is a king step,
 // each towards the edge or one after which White mates in four.

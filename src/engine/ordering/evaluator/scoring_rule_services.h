@@ -16,13 +16,16 @@ bool CanSomeBlackPawnAdvance(const TChessboard& position);
 // A white pawn stands on the file below the rank.
 bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank);
 // Some square of the box (files firstFile..lastFile, ranks 0..lastRank) that
-// no black man but the king attacks is held firmly by White.
+// no black man but the king attacks is held firmly by White: next to the
+// white king; next to the black king and covered by two white men; or, away
+// from both kings, attacked by a white man.
 bool DoesWhiteControlBoxSquare(TChessboard& position, int firstFile, int lastFile, int lastRank);
 // The bishop on the square has a diagonal step onto a square off the board's
 // edge that no man of its own side holds and that no pin to its own king forbids.
 bool HasBishopFreeInnerStep(const TChessboard& position, int square);
 // True when Black has no move; otherwise the black replies that take on the
-// square are played and judged by the test's follow-up.
+// square are played, and each must be answered: White takes back on the
+// square (the king only where Black does not guard it) or mates in one.
 bool TestBlackCapturesOnSquare(TChessboard& position, int square);
 // The position gives a check the checker cannot be taken from, every legal
 // reply is a king move, and each reply that does not bring the king nearer

@@ -7,6 +7,7 @@
 
 #include "board/attack_lists.h"
 #include "board/black_checking_moves.h"
+#include "board/capture_values.h"
 #include "board/move_list.h"
 #include "board/pawn_races.h"
 #include "board/position_flags.h"
@@ -16,6 +17,8 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/predicates/material_activity_checks.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
@@ -198,10 +201,32 @@ bool IsSquareAttackedByOtherWhiteMan(const TChessboard& position, int square, in
     return n >= 2 || (n == 1 && (attackers[0] & 63) != from);
 }
 
-// STAND-IN: the concession test of the per-move evaluator services is not
-// built yet; answers false (some reply holds), which keeps the rules that
-// reward a concession inert.
-bool DoesEveryBlackReplyConcedeGain(TChessboard&) { return false; }
+namespace {
+
+constexpr WORD kPawnPunishmentPlies = 3;
+
+bool IsWhiteFigure(BYTE man) { return IsWhitePiece(man) && man != WHITE_KING && man != WHITE_PAWN; }
+
+} // namespace
+
+// A reply that takes a white figure or that make-move cuts off holds; any
+// other concedes when the man it moved hangs or a white pawn promotes in
+// time, or, with plies enough, when it moved a pawn and White then wins a
+// black figure with a capture.
+bool DoesEveryBlackReplyConcedeGain(TChessboard& position)
+{
+    if (!HasChildSlot(position))
+        return false;
+    const bool bPawnRule = position.m_shPliesLeft >= kPawnPunishmentPlies;
+    return AreAllRepliesAnswered(position, [&](TChessboard& reply) {
+        const TMove& last = reply.m_LastMove;
+        if (IsWhiteFigure(position.m_aBoard[last.to]))
+            return false;
+        if (IsLastMovedBlackPieceEnPrise(reply) || HasWhitePawnPromotingInTime(reply))
+            return true;
+        return bPawnRule && IsBlackPawnByte(position.m_aBoard[last.from]) && CanWhiteWinBlackFigureNow(reply);
+    });
+}
 
 // After White's move some white pawn promotes in time.
 bool CanWhitePawnPromoteAfterMove(TChessboard& after)

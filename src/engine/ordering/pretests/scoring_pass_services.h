@@ -25,8 +25,11 @@ bool CanBlackRescueManOnSquare(TChessboard& position, int square);
 // counted), or with one that does not stand on `from`.
 bool IsSquareAttackedByOtherWhiteMan(const TChessboard& position, int square, int from);
 
-// Black to move: every legal black reply concedes material to White (a
-// moved figure hangs, a white pawn promotes in time, ...).
+// Black to move: every legal black reply concedes material to White. A reply
+// that takes a white figure or that make-move cuts off holds; the others
+// concede when the man moved hangs, a white pawn promotes in time, or (three
+// plies or more left) a pawn moved and White then wins a black figure with a
+// capture. Without a legal reply: true only when Black is mated.
 bool DoesEveryBlackReplyConcedeGain(TChessboard& position);
 
 // After a white move: some white pawn promotes in time.
