@@ -35,33 +35,3 @@ bool CanKnightCatchPawnAhead(const TChessboard& board, int, int, int, int) { ret
 
 // Services of the auxiliary searches that the edge sections of the verdict
 // call; each is a STAND-IN until its owner is built.
-
-
-
-// STAND-IN: the forcing-move search of the move evaluators is not built; "no
-// mate found" keeps every refutation the evaluator counted.
-template <int Level>
-BYTE FindMateFFMForMoveEvaluation(TChessboard& board, WORD)
-{
-    return 0;
-}
-template BYTE FindMateFFMForMoveEvaluation<2>(TChessboard&, WORD);
-template BYTE FindMateFFMForMoveEvaluation<3>(TChessboard&, WORD);
-
-// STAND-IN: the FindForcedMate generators' test, answered by its description
-// until they are built: the promotion square in front of the white pawn is
-// empty, the black man making the move guards it and no other black man does
-// (an x-ray guard behind the mover counts as another guard), and after the
-// move the man no longer guards it.
-bool DoesBlackMoveUnguardPromotionSquare(TChessboard& board, const TMove& move, int pawnSquare)
-{
-    if (pawnSquare < 0 || pawnSquare >= 56 || move.from >= 64 || move.to >= 64 || move.IsNull())
-        return false;
-    const int promotion = pawnSquare + 8;
-    const int f = SquareFile(promotion), r = SquareRank(promotion);
-    if (board.m_aBoard[promotion] != PIECE_EMPTY || !IsBlackPiece(board.m_aBoard[move.from]) ||
-        !DoesPieceAttackSquare(board, promotion, move.from) || board.IsSquareAttackedByBlackWithSquareEmptied(f, r, move.from))
-        return false;
-    const TTemporaryMoveGuard played(board, move.from, move.to, move.Promotion());
-    return !DoesPieceAttackSquare(board, promotion, move.to);
-}

@@ -12,18 +12,3 @@
 // jumping on from `knight` (it started on `start`) reaches the white pawn's
 // way on (pawnFile, pawnRank) in time.
 bool CanKnightCatchPawnAhead(const TChessboard& board, int knight, int pawnFile, int pawnRank, int start);
-
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
-// auxiliary searches the edge tests call, until their owners declare them.
-
-// Services the per-move evaluator's analyses after its reply loop ask for. White to
-// move: a forced mate by the move evaluators' forcing moves within the budget of White
-// moves (1 mate, 0 none); a mate by a series of checks, Black's replies onto the
-// excluded square (-1 none) left out.
-template <int Level>
-BYTE FindMateFFMForMoveEvaluation(TChessboard& board, WORD moves);
-
-// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
-// FindForcedMate generators' test: the black move gives up the only guard of the
-// promotion square in front of the white pawn on the square.
-bool DoesBlackMoveUnguardPromotionSquare(TChessboard& board, const TMove& move, int pawnSquare);
