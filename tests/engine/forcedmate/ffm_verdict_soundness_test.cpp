@@ -5,7 +5,10 @@
 // minimax of tests/support within the node's own bound (the smaller of its
 // budget in plies and the plies left), the queen-capped nodes included. The
 // thorough solves keep the fixtures' keys. ctest runs a sample (every mate in four,
-// the first deep mates); TQ_FFM_SOUNDNESS_FULL=1 runs every deep mate.
+// the first deep mates); TQ_FFM_SOUNDNESS_FULL=1 runs every deep mate. The
+// solves reach some nodes seldom; on every position where a solve enters one,
+// the test runs all five with their callers' budgets, and checks their
+// claims (and those of the calls they make) too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,9 @@
 #include <vector>
 
 #include "platform/program_settings.h"
+#include "engine/forcedmate/ffm_evaluator_nodes.h"
+#include "engine/forcedmate/ffm_queen_cap_nodes.h"
+#include "engine/forcedmate/ffm_verdict_node.h"
 #include "engine/forcedmate/ffm_verdict_observer.h"
 #include "support/brute_force_mate.h"
 #include "support/solve_bench_problem.h"
@@ -34,11 +40,19 @@ constexpr std::size_t kSampledDeepMates = 4;
 struct TTally {
     std::array<long, kKinds> calls{};
     std::array<long, kKinds> mates{};
+    // Answers 0 with a bound of five plies or less where the minimax mates
+    // (a forcing-move search need not find every mate; measured, not tested).
+    std::array<long, kKinds> shortBounds{};
+    std::array<long, kKinds> shortMatesMissed{};
     std::vector<std::string> unsound;
 };
 
-std::mutex g_tallyLock;
+// Held while an observation checks a claim or runs the other nodes, whose own
+// observations come back on the same thread.
+std::recursive_mutex g_tallyLock;
 TTally* g_pTally = nullptr;
+// Set while the other nodes run on an observed position.
+bool g_bCrossRunning = false;
 
 // The shortest mate the minimax finds within `moves` White moves, 0 for none.
 int ShortestMate(const TChessboard& position, int moves)
@@ -49,17 +63,39 @@ int ShortestMate(const TChessboard& position, int moves)
     return 0;
 }
 
+void Observe(TFFMNodeKind kind, TChessboard& position, WORD nMoves, BYTE answer);
+
+// Every node with its callers' budget on a position the solve met, so that
+// the nodes the solves seldom reach are checked on the positions they do reach.
+void RunEveryNode(TChessboard& position)
+{
+    g_bCrossRunning = true;
+    FindMateFFMForIsMateDoubtful<3>(position, 4);
+    FindMateFFMForIsMateDoubtful<0, ffm::QCap>(position, 10);
+    FindMateFFMForIsMateDoubtful<3, ffm::QCap>(position, 4);
+    FindMateFFMForMoveEvaluation<2>(position, position.m_shPliesLeft > 29 ? 8 : 6);
+    FindMateFFMForMoveEvaluation<3>(position, 6);
+    g_bCrossRunning = false;
+}
+
 void Observe(TFFMNodeKind kind, TChessboard& position, WORD nMoves, BYTE answer)
 {
-    const std::lock_guard<std::mutex> lock(g_tallyLock);
+    const std::lock_guard<std::recursive_mutex> lock(g_tallyLock);
     if (g_pTally == nullptr)
         return;
     const auto k = static_cast<std::size_t>(kind);
     ++g_pTally->calls[k];
-    if (answer == 0)
-        return;
-    ++g_pTally->mates[k];
+    if (!g_bCrossRunning && position.IsWhiteToMove())
+        RunEveryNode(position);
     const int boundPlies = std::min<int>(2 * nMoves - 1, position.m_shPliesLeft);
+    if (answer == 0) {
+        if (boundPlies <= 5 && position.IsWhiteToMove()) {
+            ++g_pTally->shortBounds[k];
+            g_pTally->shortMatesMissed[k] += ShortestMate(position, (boundPlies + 1) / 2) != 0 ? 1 : 0;
+        }
+        return;
+    }
+    ++g_pTally->mates[k];
     if (answer != 1 || !position.IsWhiteToMove() || ShortestMate(position, (boundPlies + 1) / 2) == 0)
         g_pTally->unsound.push_back(std::string(kKindNames[k]) + " answered " + std::to_string(answer) + " with " +
                                     std::to_string(nMoves) + " moves, " + std::to_string(position.m_shPliesLeft) +
@@ -130,7 +166,8 @@ TEST(FFMVerdictSoundness, NodesNeverClaimAMateTheMinimaxDoesNotFind)
     long calls = 0;
     for (std::size_t k = 0; k < kKinds; ++k) {
         std::cout << "[ measured ] " << kKindNames[k] << ": " << tally.calls[k] << " calls, " << tally.mates[k]
-                  << " mates\n";
+                  << " mates; of " << tally.shortBounds[k] << " answers 0 within five plies, "
+                  << tally.shortMatesMissed[k] << " where the minimax mates\n";
         calls += tally.calls[k];
     }
     std::cout << "[ measured ] " << rows.size() << " problems solved\n";
