@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,10 +135,13 @@ TEST(FirstTierCandidates, LevelAboveNineLeavesTheListUntouched)
 // Levels whose tiers and tail take the same building blocks as the level's
 // full list, only stopping sooner (level 3's tier takes the level-3 threat
 // block where its full list takes the broad checks-and-threats filter).
-// The deep levels differ only in their threat block's strength; three of
-// them stand for the rest (the walk is slow at those levels).
-constexpr int kComparedLevels[] = {0, 1, 2, 4, 5, 9};
-constexpr int kWalkedPositions = 160;
+// The deep levels differ only in their threat block's strength, and their
+// threat searches make the walk slow: ctest compares levels 0, 1, 2, 4 and 6
+// on a short walk; TQ_FFM_WALK_FULL=1 compares every level but 3 on a long one.
+constexpr int kSampledLevels[] = {0, 1, 2, 4, 6};
+constexpr int kFullLevels[] = {0, 1, 2, 4, 5, 6, 7, 8, 9};
+constexpr int kSampledPositions = 80;
+constexpr int kFullPositions = 400;
 
 template <bool bVerify>
 BYTE FullList(TChessboard& p, int level, TMove* list, BYTE flag)
@@ -146,12 +151,16 @@ BYTE FullList(TChessboard& p, int level, TMove* list, BYTE flag)
 
 TEST(FirstTierCandidates, NothingExactlyWhenTheLevelListIsEmpty)
 {
+    const char* fullRun = std::getenv("TQ_FFM_WALK_FULL");
+    const bool bFull = fullRun != nullptr && std::string(fullRun) == "1";
+    const std::vector<int> levels = bFull ? std::vector<int>(std::begin(kFullLevels), std::end(kFullLevels))
+                                          : std::vector<int>(std::begin(kSampledLevels), std::end(kSampledLevels));
     int compared = 0;
     int empty = 0;
-    positionwalk::Walk(kWalkedPositions, 60, [&](TChessboard& p) {
+    positionwalk::Walk(bFull ? kFullPositions : kSampledPositions, 60, [&](TChessboard& p) {
         if (!p.IsWhiteToMove() || p.m_shPliesLeft <= 3 || GenerateLegalWhiteMoves(p, std::array<TMove, kMaxMoves>{}.data()) == 0)
             return;
-        for (const int level : kComparedLevels)
+        for (const int level : levels)
             for (const bool bVerify : {false, true})
                 for (const BYTE flag : {0, 1}) {
                     if (level > 2 && flag != 0)
