@@ -32,6 +32,3 @@
 // STAND-IN: no catch is found one pawn step later, so a knight is seen to
 // catch a white pawn only from the squares it jumps to at once.
 bool CanKnightCatchPawnAhead(const TChessboard& board, int, int, int, int) { return false; }
-
-// Services of the auxiliary searches that the edge sections of the verdict
-// call; each is a STAND-IN until its owner is built.
