@@ -232,8 +232,21 @@ std::optional<BYTE> PrepareReplies(const TChessboard& node, TChessboard& after, 
     return count;
 }
 
+// The standard-search fallback on an unmated reply, held to the reply's
+// budget: the reply's plies left are cut to the budget in plies while it
+// runs, so that a mate it finds lies within the node's own bound.
+inline bool FallbackMatesWithinBudget(const TChessboard& node, const TMove& move, TChessboard& after,
+                                      TChessboard& reply, WORD budget)
+{
+    const WORD plies = reply.m_shPliesLeft;
+    reply.m_shPliesLeft = std::min(plies, static_cast<WORD>(2 * budget - 1));
+    const bool bMate = TryStandardSearchFallback(node, move, after, reply);
+    reply.m_shPliesLeft = plies;
+    return bMate;
+}
+
 // Every reply of the candidate is mated (a reply the standard search mates
-// counts as mated too); false at the first refutation.
+// counts as mated too, and the loop goes on); false at the first refutation.
 template <class N>
 bool AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move, TMove* replies, BYTE count,
                         WORD budget, bool bKnightCycle, int& legal)
@@ -258,7 +271,7 @@ bool AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move
         WithdrawReorderBelow(node);
         if (answer != 0)
             continue;
-        if (!TryStandardSearchFallback(node, move, after, *reply))
+        if (!FallbackMatesWithinBudget(node, move, after, *reply, budget))
             return false;
     }
     return true;
