@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "app/main_window_state.h"
 #include "app/piece_palette.h"
 #include "app/position_utilities.h"
+#include "app/precalc_commands.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
@@ -28,7 +30,9 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/drawable_piece.h"
+#include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/checkmate_kind.h"
+#include "engine/search/global_register_entries.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
@@ -443,13 +447,36 @@ std::pair<std::wstring, wxColour> TablebaseValueText(std::int16_t value, const T
     return {SelectTextByLanguage(L"Remis", L"Draw", L"Нічия"), wxColour(252, 173, 3)};
 }
 
-// The moves of the position with their tablebase values, best first for the
-// side to move, each cell recorded with its move.
-void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TLichessAnswer& answer,
-                          TMainWindowLayout& layout)
+// A value from the precalculated data as the details show it, with its colour;
+// complete: every move of the position got a value.
+std::pair<std::wstring, wxColour> RegisterValueText(std::int16_t value, bool complete, const TChessboard& position)
+{
+    if (value == std::numeric_limits<std::int16_t>::min())
+        return {L"n.a.", *wxBLACK};
+    if (value > 0 && value != 0x7FFF)
+        return {L"#" + std::to_wstring(value),
+                position.m_shPliesLeft < 2 * value - 1 ? wxColour(51, 63, 138) : wxColour(42, 171, 10)};
+    if (value < 0)
+        return {L"L#" + std::to_wstring(-value), wxColour(250, 5, 46)};
+    bool blackMen = false;
+    for (BYTE square : position.m_aBoard)
+        blackMen = blackMen || (IsBlackPiece(square) && PieceType(square) != TYPE_KING);
+    if (!complete && blackMen)
+        return {SelectTextByLanguage(L"Brak #", L"No #", L"Немає #"), wxColour(252, 173, 3)};
+    return {SelectTextByLanguage(L"Remis", L"Draw", L"Нічия"), wxColour(252, 173, 3)};
+}
+
+// The moves of the position with their values, from the precalculated data
+// (entry) or else the tablebase's answer, best first for the side to move,
+// each cell recorded with its move.
+void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TGlobalRegister* entry,
+                          const TLichessAnswer* answer, TMainWindowLayout& layout)
 {
     std::map<std::int16_t, TDefenceRecordSet> groups;
-    if (!GroupTablebaseMovesByValue(&answer, groups, position))
+    bool complete = true;
+    if (entry != nullptr)
+        complete = GroupRegisterMovesByValue(position, entry, groups);
+    else if (!GroupTablebaseMovesByValue(answer, groups, position))
         return;
     std::vector<std::pair<std::int16_t, TDefenceRecord>> entries;
     for (const auto& [value, records] : groups)
@@ -457,15 +484,47 @@ void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TLichessA
             entries.emplace_back(value, record);
     if (!position.IsWhiteToMove())
         std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (entries.empty() && position.m_shPliesLeft < 2) {
+        dc.SetTextForeground(*wxBLACK);
+        const wxString text(SelectTextByLanguage(L"Ostatni ruch - szczegóły niedostępne",
+                                                 L"Last move - details unavailable", L"Останній хід - деталі недоступні"));
+        int y = 130;
+        for (const wxString& line : WrapTextToWidth(dc, text, 192)) {
+            if (y >= 162)
+                break;
+            dc.DrawText(line, 440, y);
+            y += dc.GetCharHeight();
+        }
+        return;
+    }
     for (std::size_t k = 0; k < entries.size() && k < 63; ++k) {
         const int c = static_cast<int>(k / 21), r = static_cast<int>(k % 21);
         const wxRect cell(wxPoint(440 + 96 * c, 130 + 16 * r), wxPoint(535 + 96 * c, 145 + 16 * r));
-        const auto [text, colour] = TablebaseValueText(entries[k].first, position);
+        const auto [text, colour] = entry != nullptr ? RegisterValueText(entries[k].first, complete, position)
+                                                     : TablebaseValueText(entries[k].first, position);
         dc.SetTextForeground(colour);
         TextVCentred(dc, wxString(NarrowToWide(entries[k].second.record.text) + L" " + text), cell);
         layout.details.push_back({cell, entries[k].second.record.move.ToWord()});
     }
     dc.SetTextForeground(*wxBLACK);
+}
+
+// The register of the displayed position's type for the details, held for
+// the paint: only while no generation or verification runs, for a sound
+// record of at most seven men or one the single-queen mate pattern fits.
+TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
+{
+    if (IsPrecalcWorkRunning() || !position.IsRecordSane())
+        return nullptr;
+    int men = 0;
+    for (BYTE square : position.m_aBoard)
+        men += square != PIECE_EMPTY;
+    if (men > 7) {
+        TChessboard copy = position;
+        if (!TrySetSingleQueenMateHeuristicForDisplay(copy))
+            return nullptr;
+    }
+    return GetGlobalRegisterForPositionAnyPly(position);
 }
 
 void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* position, bool playMode, bool pending,
@@ -512,9 +571,11 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
 
     // In play mode a position the tablebase has answered gets the two tabs
     // in place of the palette.
-    const std::optional<TLichessAnswer> answer = playMode && position ? CachedTablebaseAnswer(*position) : std::nullopt;
+    const TGlobalRegisterUse entry(playMode && position && !pending ? DetailsRegisterEntry(*position) : nullptr);
+    const std::optional<TLichessAnswer> answer =
+        playMode && position && entry.Get() == nullptr ? CachedTablebaseAnswer(*position) : std::nullopt;
     layout.movesTab = layout.detailsTab = wxRect();
-    if (answer)
+    if (answer || entry.Get() != nullptr)
         PaintDataTabs(dc, layout);
     else
         Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
@@ -609,8 +670,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.markers.clear();
     layout.details.clear();
     if (!pending && !DisplayedProblemBusy && position && problem) {
-        if (answer && RightPanelTab == 1)
-            PaintPositionDetails(dc, *position, *answer, layout);
+        if ((answer || entry.Get() != nullptr) && RightPanelTab == 1)
+            PaintPositionDetails(dc, *position, entry.Get(), answer ? &*answer : nullptr, layout);
         else
             PaintMovesMade(dc, problem, position, layout);
     }

@@ -31,6 +31,7 @@
 #include "app/positions_of_type.h"
 #include "app/precalc_commands.h"
 #include "app/regression_run.h"
+#include "app/register_and_position_checks.h"
 #include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
 #include "app/sort_indications_dialog.h"
@@ -259,9 +260,15 @@ const TCommandMap& Commands()
             MainVariantPlayState = 1;
             StartSolve(IsShiftDown());
         });
-        add({CMD_PAUSE}, [] { PauseSolving(false); });
+        add({CMD_PAUSE}, [] {
+            PausePrecalcWork(true);
+            PauseSolving(false);
+        });
         add({CMD_PAUSE_ONE_THREAD}, [] { PauseSolving(true); });
-        add({CMD_RESUME}, [] { ResumeSolving(); });
+        add({CMD_RESUME}, [] {
+            PausePrecalcWork(false);
+            ResumeSolving();
+        });
         add({CMD_MOVE_BACK}, [] { UndoMoves(true, false); });
         add({CMD_REDO_MOVE}, [] { RedoMove(false); });
         add({CMD_NEXT_PROBLEM, ACC_NEXT_PROBLEM}, [] { NavigateToProblem(1, false, true, true); });
@@ -310,6 +317,10 @@ const TCommandMap& Commands()
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });
         add({CMD_SAVE_TEMP_REGISTER}, [] { SaveTemporaryRegisterCommand(false); });
         add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
+        add({CMD_READ_TEMP_REGISTER}, [] { LoadTemporaryRegisterCommand(false); });
+        add({CMD_READ_TEMP_REGISTER_FROM}, [] { LoadTemporaryRegisterCommand(true); });
+        add({CMD_POSITION_ID}, [] { PositionIdCommand(); });
+        add({ACC_DOUBTFUL_CHECK}, [] { DoubtfulPositionCheckCommand(); });
         add({CMD_README}, [] { OpenReadme(); });
         // Precalculated data of the displayed position's type.
         add({CMD_PRECALCULATE}, [] { GeneratePrecalcCommand(); });
@@ -332,10 +343,6 @@ const std::map<int, const wchar_t*>& StandIns()
 {
     using namespace res;
     static const std::map<int, const wchar_t*> names = {
-        {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
-        {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
-        {CMD_POSITION_ID, L"The position id"},
-        {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},
     };
     return names;
 }

@@ -242,7 +242,7 @@ void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
         const bool bThreat = FindSingleThreat(position, threat);
         TChessboard* after = PrepareChildSlot(position);
         TMove made = first;
-        if (MakeBlackMoveDrawCutoffOnly(*after, made) != 0) {
+        if (MakeBlackMoveDrawCutoffOnly(*after, made) != BLACK_MOVE_REFUSED) {
             Q.m_pfnSolutionsSoFar = nullptr;
             Q.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
             const WORD length = QuickestMateAfter(*after);

@@ -38,8 +38,8 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
         return nullptr;
     TChessboard* child = PrepareChildSlot(*shown);
     TMove made = move;
-    const bool bMade = shown->IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, made) != 0
-                                              : MakeBlackMoveDrawCutoffOnly(*child, made, true) != 0;
+    const bool bMade = shown->IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, made) != WHITE_MOVE_REFUSED
+                                              : MakeBlackMoveDrawCutoffOnly(*child, made, true) != BLACK_MOVE_REFUSED;
     if (!bMade)
         return nullptr;
     SyncRedoMovesWithMove(move, problem.m_nNumber);

@@ -8,6 +8,8 @@
 
 #include <wx/utils.h>
 
+#include "board/legality.h"
+#include "board/make_move.h"
 #include "board/move_text.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -376,6 +378,73 @@ bool GroupTablebaseMovesByValue(const TLichessAnswer* answer, std::map<std::int1
         groups[value].insert(TDefenceRecord{{move, text}, entry.dtz});
     }
     return true;
+}
+
+namespace {
+
+constexpr std::int16_t kNoRegisterValue = std::numeric_limits<std::int16_t>::min();
+
+// White to move: White's moves to mate stored for the position, 0 for none,
+// kNoRegisterValue when the data has no value for it.
+std::int16_t StoredMovesToMate(const TChessboard& whiteToMove, const TGlobalRegister* entry)
+{
+    if (entry == nullptr)
+        return kNoRegisterValue;
+    const WORD plies = entry->IsMateByIndex(whiteToMove);
+    if (plies == 0)
+        return 0;
+    if (plies == kGlobalRegisterNoValue || plies >= 0x8000)
+        return kNoRegisterValue;
+    return static_cast<std::int16_t>(plies / 2 + 1);
+}
+
+// Black to move after White's move: the mate White keeps against Black's best
+// defence, counted from before that move.
+std::int16_t MovesToMateAfterWhiteMove(const TChessboard& blackToMove, const TGlobalRegister* entry)
+{
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(blackToMove, replies);
+    if (count == 0)
+        return blackToMove.m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
+    std::int16_t longest = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard after = blackToMove;
+        after.m_pParent = &blackToMove;
+        if (!IsMoveMade(MakePlainBlackMove(after, replies[i])))
+            continue;
+        const std::int16_t value = StoredMovesToMate(after, entry);
+        if (value <= 0)
+            return value;
+        longest = std::max(longest, value);
+    }
+    return static_cast<std::int16_t>(longest + 1);
+}
+
+} // namespace
+
+bool GroupRegisterMovesByValue(const TChessboard& position, const TGlobalRegister* entry,
+                               std::map<std::int16_t, TDefenceRecordSet>& groups)
+{
+    const bool white = position.IsWhiteToMove();
+    TMove moves[kMaxMoves];
+    const BYTE count = white ? GenerateLegalWhiteMoves(position, moves) : GenerateLegalBlackMoves(position, moves);
+    bool complete = true;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard after = position;
+        after.m_pParent = &position;
+        TMove move = moves[i];
+        const BYTE piece = position.m_aBoard[move.from];
+        const bool capture = position.m_aBoard[move.to] != PIECE_EMPTY ||
+                             (PieceType(piece) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to));
+        if (!IsMoveMade(white ? MakePlainWhiteMove(after, move) : MakePlainBlackMove(after, move)))
+            continue;
+        const std::int16_t value = white ? MovesToMateAfterWhiteMove(after, entry) : StoredMovesToMate(after, entry);
+        complete = complete && value != kNoRegisterValue;
+        char text[kMoveTextSize] = {};
+        MoveToText(move, text, piece, capture);
+        groups[value].insert(TDefenceRecord{{move, text}, 0});
+    }
+    return complete;
 }
 
 bool IsCtrlDown()

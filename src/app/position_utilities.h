@@ -6,6 +6,8 @@
 // problem requires, and small utilities.
 #pragma once
 
+class TGlobalRegister;
+
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -47,6 +49,14 @@ std::int16_t TablebaseMoveValue(std::int16_t dtm, signed char result, bool bWhit
 // The answer's moves grouped by value; false (the map untouched) without a valid answer.
 bool GroupTablebaseMovesByValue(const TLichessAnswer* answer, std::map<std::int16_t, TDefenceRecordSet>& groups,
                                 const TChessboard& position);
+
+// The moves of the position valued from precalculated data (the register
+// entry of its type, or none) and grouped by value, in White's moves to mate:
+// the mate a move leaves (1 for a move that mates), 0 where it leaves no mate
+// (a stalemate too), -32768 where the data knows nothing of the position after
+// it (another material, say). False when some move got no value.
+bool GroupRegisterMovesByValue(const TChessboard& position, const TGlobalRegister* entry,
+                               std::map<std::int16_t, TDefenceRecordSet>& groups);
 
 // Colour swap (men mirrored top to bottom with their colours exchanged; the
 // description gains "B&Wh.swapped: ").

@@ -39,6 +39,8 @@ namespace {
 
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_stopRequested{false};
+// The pause command holds a running generation or verification until the resume.
+std::atomic<bool> g_pauseRequested{false};
 std::mutex g_workerLock;
 platform::ThreadHandle g_worker;
 
@@ -243,6 +245,7 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
         return false;
     }
     g_stopRequested = false;
+    g_pauseRequested = false;
     // A refusal's text belongs to the run it refused for: a new run's progress shows at once.
     g_progressHeldUntil = 0;
     settings.Apply();
@@ -300,6 +303,7 @@ void ReportFailedGeneration(const TGenerationOutcome& outcome)
 }
 
 bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
+bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
 // The level of the last progress report and when it began, for the estimate of the time it still takes.
 std::mutex g_levelClockLock;
@@ -379,6 +383,7 @@ void GenerateComposite(const TCompositeJob& job)
     TCompositeGenerationOptions options;
     options.bToolMode = true;
     options.isStopped = IsPrecalcStopRequested;
+    options.isPaused = IsPrecalcPauseRequested;
     options.progress = PostGenerationProgress;
     options.askAboutStoredData = [](int largest) {
         const int answer =
@@ -389,7 +394,7 @@ void GenerateComposite(const TCompositeJob& job)
     };
     const TGenerationOutcome outcome = GenerateCompositePrecalcData(*job.reg, *job.problem, job.capturable, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
-    // The generation removed the file of a failed run itself.
+    // A failed run keeps its data file: the report says what went wrong.
     ReportGenerationOutcome(outcome, false);
 }
 
@@ -470,6 +475,7 @@ TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice
     options.bPartial = choice.bPartial;
     options.bSecondPass = choice.bSecondPass;
     options.isStopped = [] { return g_stopRequested.load(); };
+    options.isPaused = IsPrecalcPauseRequested;
     options.status = [](const std::string& text) { PostProgressStatus(Wide(text)); };
     if (!choice.bScan) {
         options.askTryFix = [] {
@@ -661,6 +667,12 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
 }
 
 void StopPrecalcWork() { g_stopRequested = true; }
+
+void PausePrecalcWork(bool bPause)
+{
+    if (!bPause || g_running.load())
+        g_pauseRequested = bPause;
+}
 
 void WaitForPrecalcWork()
 {

@@ -22,6 +22,9 @@ void VerifyPrecalcCommand(bool bPartial);
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed);
 // The stop command reaches a running generation or verification.
 void StopPrecalcWork();
+// The pause command holds a running composite generation or verification
+// (true); the resume lets it go on (false).
+void PausePrecalcWork(bool bPause);
 // Waits for the worker to end (the program closing, tests).
 void WaitForPrecalcWork();
 

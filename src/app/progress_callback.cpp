@@ -131,6 +131,11 @@ void PreparePreview(TProgressPanelState& s, TChessProblem& problem, const TSearc
     }
 }
 
+bool HasQuickerMateNestingMark(const TChessboard& position)
+{
+    return position.m_pSearchContext != nullptr && position.m_pSearchContext->m_quickerMateState.m_nQuickerMateNesting != 0;
+}
+
 // The panel's figures from an accepted report (status-text and progress locks held).
 void RecordReport(TChessProblem& problem, const TChessboard& position)
 {
@@ -139,7 +144,10 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
     s.m_progressText = found == FoundSoFarTexts.end() ? std::wstring() : found->second;
     s.m_bMessageMode = 0;
     s.m_analysedLine = AnalysedLine(position);
-    s.m_dwShownHeuristics = position.m_dwSpecialHeuristics;
+    const TChessboard* grandparent = position.m_pParent != nullptr ? position.m_pParent->m_pParent : nullptr;
+    s.m_dwShownHeuristics = HasQuickerMateNestingMark(position) && grandparent != nullptr
+                                ? GetShownHeuristicsMask(*grandparent)
+                                : position.m_dwSpecialHeuristics;
     s.m_byPassMode = position.m_byPassMode;
     s.m_byRelaxationStep = position.m_pSearchContext->m_choiceState.m_nRelaxationStep;
     const TSearchContext& context = *position.m_pSearchContext;
@@ -217,4 +225,17 @@ void ForgetThreadNumbers(std::int32_t problemNumber)
 {
     TCriticalSectionLock lock(ProgressLock);
     g_threadNumbers.erase(problemNumber);
+}
+
+std::uint32_t GetShownHeuristicsMask(const TChessboard& position)
+{
+    const TChessboard* p = &position;
+    if (!HasQuickerMateNestingMark(*p))
+        return p->m_dwSpecialHeuristics;
+    while (p->m_pParent != nullptr && p->m_pParent->m_pParent != nullptr) {
+        p = p->m_pParent->m_pParent;
+        if (!HasQuickerMateNestingMark(*p))
+            return p->m_dwSpecialHeuristics;
+    }
+    return p->m_dwSpecialHeuristics;
 }

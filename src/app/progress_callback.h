@@ -10,6 +10,12 @@ struct TChessboard;
 
 // The progress callback of solves started from the window (engine threads).
 void ShellProgressCallback(const TChessboard* position, const char* text);
+
+// The heuristics the panel shows for a reported position: its own mask, or,
+// inside a quicker-mate test (its context's nesting mark set), the mask of the
+// nearest ancestor an even number of plies up whose context has no such mark
+// (the topmost one reached when every ancestor has it).
+std::uint32_t GetShownHeuristicsMask(const TChessboard& position);
 // Reports received so far (all of them, before any throttling).
 extern std::atomic<std::uint64_t> ShellProgressReports;
 // Makes ShellProgressCallback the engine's progress callback.

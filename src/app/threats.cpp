@@ -25,7 +25,7 @@ bool IsMatingMove(TChessboard& after, WORD plies)
     for (BYTE r = 0; r < count; ++r) {
         TChessboard* reply = PrepareChildSlot(after);
         TMove move = replies[r];
-        if (MakeBlackMove(*reply, move, true) != 1)
+        if (MakeBlackMove(*reply, move, true) != BLACK_MOVE_MADE)
             return false;
         if (!DoesWhiteMateWithinMoves(*reply, (plies - 1) / 2))
             return false;
@@ -65,7 +65,7 @@ BYTE FindThreats(TChessboard& position, WORD limitPlies, TThreatMap& threats)
     while (limitPlies > position.m_shPliesLeft && limitPlies >= 2)
         limitPlies = static_cast<WORD>(limitPlies - 2);
     TChessboard* passed = PrepareChildSlot(position);
-    if (MakeBlackNullMoveInPlace(*passed) == 0)
+    if (MakeBlackNullMoveInPlace(*passed) == BLACK_MOVE_REFUSED)
         return 0;
     return FindShortestMates(*passed, limitPlies, threats);
 }
@@ -76,7 +76,7 @@ bool FindThreatsAfterKey(TChessboard& position, const TMove& key, TThreatMap& th
         return false;
     TChessboard* after = PrepareChildSlot(position);
     TMove move = key;
-    if (MakeWhiteMoveUnpruned(*after, move) == 0 || GetCheckmateKind(*after, false) != 0)
+    if (MakeWhiteMoveUnpruned(*after, move) == WHITE_MOVE_REFUSED || GetCheckmateKind(*after, false) != 0)
         return false;
     return FindThreats(*after, 7, threats) != 0;
 }

@@ -3,6 +3,5 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations of services these tests call whose owners are not
-// built yet (each body says what it answers until then).
+// Whether the white man on the square can make no move at all.
 bool IsWhitePieceImmobile(const TChessboard& board, int square);

@@ -45,8 +45,7 @@ bool IsSquareEnclosedForWhite(const TChessboard& board, int square);
 bool IsWhiteBishopLockedByBlockedPawns(TChessboard& board, int square);
 bool IsWhiteRookLockedByBlockedPawns(TChessboard& board, int square);
 
-// STAND-IN declarations (board/white_figure_locks.cpp) of the locks of single white
-// figures and the forced promotion of a white pawn, until their owners declare them.
+// The locks of single white figures on their squares.
 bool IsWhiteBishopLockedIn(const TChessboard& board, int square);
 bool IsWhiteRookLockedIn(const TChessboard& board, int square);
 bool IsWhiteKnightLockedIn(const TChessboard& board, int square);

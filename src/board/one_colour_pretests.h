@@ -13,11 +13,9 @@ struct TKnightApproach {
 
 TKnightApproach GetKnightApproachSquares(int knight, int king);
 
-// Services the white node calls, declared here until their owners declare them; the
-// bodies live with their owners, those still marked STAND-IN say what they answer.
+// The one-colour play tests the white node calls.
 bool AreAllWhiteKnightsNearBlackKing(const TChessboard& board);
 
-// STAND-IN declarations of services whose owners are not built yet (see their bodies).
 BYTE TestSquareNextToBlackKing(TChessboard& board, int square);
 bool HaveWhiteKnightsApproachSquares(TChessboard& board, bool bListValid);
 bool AreBlackPawnsFixedOnSquareColour(TChessboard& board, int colour);

@@ -417,14 +417,14 @@ public:
     std::array<BYTE, 10> m_census{};
     std::atomic<BYTE> m_bFullSearch{0}; // searches read it while the heuristics may change it
     // While set, the first deeper tries of Black's reply ordering search at
-    // most four plies. STAND-IN: 0 (no cap) until the settings copied at each
-    // solve set it.
+    // most four plies. It is an option byte copied from the settings at each
+    // solve, but no setting is named for it, so it stays 0 (no cap).
     BYTE m_bRestrictedMode = 0;
     // The white-move pre-evaluation found a safe route for the white king;
-    // cleared at each solve's start.
-    // STAND-IN: no white node reads it yet. The black-reply ordering's
-    // king-route rule reads the position's own route mark (kMarkKeyField,
-    // board/position_flags.h), which the pre-evaluation sets with this one.
+    // cleared at each solve's start. No white node's rules read it: the
+    // black-reply ordering's king-route rule reads the position's own route
+    // mark (kMarkKeyField, board/position_flags.h), which the pre-evaluation
+    // sets with this one.
     std::atomic<BYTE> m_bKingRouteMark{0};
     void SetKingRouteMark() { m_bKingRouteMark.store(1, std::memory_order_relaxed); }
     void ClearKingRouteMark() { m_bKingRouteMark.store(0, std::memory_order_relaxed); }

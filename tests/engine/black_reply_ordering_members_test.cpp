@@ -13,6 +13,7 @@
 #include "board/legality.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/analysis_log.h"
+#include "engine/search/black_node_body.h"
 #include "engine/search/search_context.h"
 #include "board/side_moves.h"
 #include "support/black_node_walk.h"
@@ -164,6 +165,36 @@ TEST(OrderingMovesLog, TheReplyThatMatesWhiteIsTheOneLineWritten)
         ASSERT_EQ(lines.size(), c.lines);
         if (c.lines == 2) {
             EXPECT_NE(lines[1].find("1 ... "), std::string::npos) << lines[1];
+            EXPECT_NE(lines[1].find("a1"), std::string::npos) << lines[1];
+        }
+    }
+}
+
+// The refutation search's black nodes order with the logging members when
+// they write the analysis log: below the root the reduced member's verdict
+// ends the node and writes its one reply line.
+TEST(OrderingMovesLog, TheRefutationSearchOrdersWithTheLoggingMemberWhenLogging)
+{
+    const support::TTempProgramFolder folder("refutation_moves_log");
+    for (const bool bLog : {true, false}) {
+        std::filesystem::remove(MovesLogPath(0, 0));
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, 1));
+        setup.context->m_bLogMoves = 1;
+        TChessboard* black = PrepareChildSlot(setup.root);
+        TMove first = MoveOf("c2c3");
+        ASSERT_TRUE(perft::Make(*black, first));
+        blacknode::TReplyBatch batch;
+        batch.list[0] = MoveOf("a8a1");
+        batch.list[1] = MoveOf("g8f8");
+        batch.count = 2;
+        const int result = bLog ? blacknode::OrderReplies<kSearchKindRefutation, true>(*black, batch)
+                                : blacknode::OrderReplies<kSearchKindRefutation, false>(*black, batch);
+        setup.context->CloseMovesLog();
+        EXPECT_EQ(result, -2) << "the verdict sees White mated";
+        const std::vector<std::string> lines = support::ReadTextLines(MovesLogPath(0, 0));
+        ASSERT_EQ(lines.size(), bLog ? 2u : 0u) << (bLog ? "logging" : "not logging");
+        if (bLog) {
             EXPECT_NE(lines[1].find("a1"), std::string::npos) << lines[1];
         }
     }

@@ -38,7 +38,7 @@ bool IsAmong(const TMove& move, const TMove* list, int count)
 // Whether the make-move of the search plays the reply (legal and not barred
 // by the context's restrictions), and its answer; on the next-ply slot, as
 // the ordering itself plays every reply.
-BYTE PlayOnNextPly(TChessboard& position, const TMove& move)
+TMakeMoveResult PlayOnNextPly(TChessboard& position, const TMove& move)
 {
     TChessboard* reply = PrepareChildSlot(position);
     TMove played = move;
@@ -64,13 +64,13 @@ void JudgeCall(TChessboard& position, const TChessboard& before, int count, cons
     const int legalCount = GenerateLegalBlackMoves(position, legal);
     auto isLegal = [&](const TMove& m) { return m.IsNull() || IsAmong(m, legal, legalCount); };
     // A single reply that leaves White no mate decides the node from the first entry.
-    if (result == 1 && isLegal(left[0]) && PlayOnNextPly(position, left[0]) == 255) {
+    if (result == 1 && isLegal(left[0]) && PlayOnNextPly(position, left[0]) == BLACK_MOVE_MATE_IMPOSSIBLE) {
         ++tally.decided;
         return;
     }
     int played = 0;
     for (int i = 0; i < count; ++i)
-        played += isLegal(handed[i]) && PlayOnNextPly(position, handed[i]) != 0;
+        played += isLegal(handed[i]) && PlayOnNextPly(position, handed[i]) != BLACK_MOVE_REFUSED;
     EXPECT_EQ(result, played) << where << ": kept count";
     for (int i = 0; i < result; ++i) {
         EXPECT_TRUE(isLegal(left[i])) << where << ": kept reply " << i << " is illegal";
@@ -78,7 +78,7 @@ void JudgeCall(TChessboard& position, const TChessboard& before, int count, cons
         EXPECT_FALSE(IsAmong(left[i], left, i)) << where << ": reply kept twice";
     }
     for (int i = result; i < count; ++i) {
-        EXPECT_TRUE(!isLegal(left[i]) || PlayOnNextPly(position, left[i]) == 0)
+        EXPECT_TRUE(!isLegal(left[i]) || PlayOnNextPly(position, left[i]) == BLACK_MOVE_REFUSED)
             << where << ": legal reply " << i << " cut off";
         EXPECT_EQ(left[i].key, ordering::kDroppedKey) << where << ": illegal reply without 127";
     }

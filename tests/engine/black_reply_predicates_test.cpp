@@ -53,6 +53,11 @@ TEST(BlackReplyTests, GuardingAThreatenedMan)
     const Case cases[] = {
         {"7k/8/8/3n4/8/8/8/3RK3 b - - 0 1", "d5", false, "knight moves to safe squares count for nothing"},
         {"7k/8/4p3/3n4/8/8/8/3RK3 b - - 0 1", "d5", true, "the pawn on e6 keeps guarding d5"},
+        // Ng1-e2 uncovers the rook's check; only the white king can take on
+        // e2. The king is boxed, the rook's and the pawn's moves leave g1
+        // unguarded, so the knight's step alone decides.
+        {"k7/2Q5/8/8/8/3pB3/8/4K1nr b - - 0 1", "g1", true, "the king cannot take the knight the pawn d3 guards"},
+        {"k7/2Q5/8/8/8/4B3/8/4K1nr b - - 0 1", "g1", false, "Kxe2 takes the unguarded knight"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;
@@ -134,6 +139,7 @@ TEST(BlackReplyTests, RookCapturesOfABlackPawn)
         {"7k/8/8/3P4/8/8/8/3RK3 w - - 0 1", "d1", nullptr, "a white pawn above"},
         {"k7/1p6/2N5/p7/8/8/1p6/R5K1 w - - 0 1", "a1", "a5", "Rxa5 mates: Black cannot escape the check"},
         {"k7/1p6/8/p7/8/8/1p6/R5K1 w - - 0 1", "a1", nullptr, "Rxa5+ Kb8"},
+        {"7k/6pp/8/p7/8/8/1p6/RK6 b - - 0 1", "a1", "a5", "Rxa5, Black passes, Ra8 mates: a checking follow-up"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;
@@ -150,4 +156,11 @@ TEST(BlackReplyTests, RookCapturesOfABlackPawn)
     TMove capture = matesearch::ParseCoordinates("a1a5");
     ASSERT_TRUE(bruteforce::MakeMove(*after, capture));
     EXPECT_TRUE(bruteforce::BlackLosesWithin(*after, 1));
+    // The checking follow-up: with the rook on a5 and Black passing, Ra8 leaves Black no move.
+    matesearch::TPositionSetup follow;
+    ASSERT_TRUE(SetUpSideToMove(follow, "7k/6pp/8/R7/8/8/1p6/1K6 w - - 0 1"));
+    TChessboard* mated = perft::ChildSlot(follow.root);
+    TMove check = matesearch::ParseCoordinates("a5a8");
+    ASSERT_TRUE(bruteforce::MakeMove(*mated, check));
+    EXPECT_TRUE(bruteforce::BlackLosesWithin(*mated, 1));
 }

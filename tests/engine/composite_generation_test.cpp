@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/special_heuristics.h"
@@ -17,6 +20,7 @@
 #include "support/perft_driver.h"
 #include "support/placement_board.h"
 #include "support/precalc_files.h"
+#include "support/squares.h"
 
 namespace {
 
@@ -196,7 +200,7 @@ TEST(CompositeGeneration, EveryValueIsTheIndependentAnalysis)
     EXPECT_TRUE(std::filesystem::exists(outcome.dataFile.string() + ".lz4"));
 }
 
-TEST(CompositeGeneration, AMobileBlackPawnWithoutBoundFailsTheEstimateAndRemovesTheFile)
+TEST(CompositeGeneration, AMobileBlackPawnWithoutBoundFailsTheEstimateAndKeepsTheFile)
 {
     precalc::TDataFolder folder("tq_composite_estimate");
     TCompositeProblem p;
@@ -209,7 +213,68 @@ TEST(CompositeGeneration, AMobileBlackPawnWithoutBoundFailsTheEstimateAndRemoves
     const TGenerationOutcome outcome = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, {});
     EXPECT_EQ(outcome.result, TGenerationResult::Failed);
     EXPECT_EQ(outcome.message, "Not implemented yet!!!");
-    EXPECT_FALSE(std::filesystem::exists(dataFile));
+    EXPECT_EQ(precalc::ReadBytes(dataFile), (std::vector<std::uint8_t>{1, 2, 3})) << "the user's data stays";
+}
+
+TEST(CompositeGeneration, AShortStoredFileIsReportedAndKept)
+{
+    precalc::TDataFolder folder("tq_composite_short");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    const std::filesystem::path dataFile = p.reg->GetDataFileName(kDataFileRaw, false, false);
+    std::filesystem::create_directories(dataFile.parent_path());
+    const std::vector<std::uint8_t> part = {3, 0, 2, kOpen};
+    precalc::WriteBytes(dataFile, part);
+    const TGenerationOutcome outcome = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, {});
+    EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+    EXPECT_EQ(outcome.message, "Error reading register data from disk");
+    EXPECT_EQ(precalc::ReadBytes(dataFile), part);
+}
+
+TEST(CompositeGeneration, BothStipulationFieldsFollowTheLevel)
+{
+    precalc::TDataFolder folder("tq_composite_plies");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    p.problem.m_shStartPlies = 77;
+    const TGenerationOutcome outcome = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, {});
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+    EXPECT_EQ(p.problem.m_shPlies % 2, 1);
+    EXPECT_EQ(p.problem.m_shStartPlies, p.problem.m_shPlies);
+}
+
+TEST(CompositeGeneration, APauseOfTheProblemHoldsTheGeneration)
+{
+    precalc::TDataFolder folder("tq_composite_pause");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    std::atomic<bool> bDecided{false};
+    std::atomic<bool> bStop{false};
+    TCompositeGenerationOptions options;
+    options.isStopped = [&] { return bStop.load(); };
+    // The first decided placement is reported at once.
+    options.progress = [&](int, double, bool, int) { bDecided = true; };
+    p.problem.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+    TGenerationResult result = TGenerationResult::Failed;
+    std::thread generation([&] { result = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, options).result; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(bDecided.load()) << "no placement is decided while paused";
+    p.problem.m_schedulerState.SetNormal();
+    for (int i = 0; i < 100 && !bDecided.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(bDecided.load()) << "the generation goes on after the resume";
+    bStop = true;
+    generation.join();
+    EXPECT_EQ(result, TGenerationResult::Cancelled);
+}
+
+TEST(CompositeGeneration, AStopOfTheProblemEndsTheGeneration)
+{
+    precalc::TDataFolder folder("tq_composite_problem_stop");
+    TCompositeProblem p;
+    ASSERT_TRUE(p.reg);
+    p.problem.m_schedulerState.StopAll();
+    EXPECT_EQ(GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, {}).result, TGenerationResult::Cancelled);
 }
 
 TEST(CompositeGeneration, StoredDataAsksWhereToGoOnAndCancelLeavesItAlone)
@@ -244,6 +309,35 @@ TEST(CompositeGeneration, AStopEndsTheGenerationAsCancelled)
     options.isStopped = [] { return true; };
     EXPECT_EQ(GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, options).result,
               TGenerationResult::Cancelled);
+}
+
+TEST(CompositeGeneration, TheEstimateTakesOffOnlyTheItemsMan)
+{
+    struct Case {
+        const char* placement;
+        const char* item;
+        bool bBoundPawn;
+        std::vector<const char*> fixed;
+        const char* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/2p5/8/8/4K3", "c6", true, {}, "4k3/8/8/8/8/8/8/4K3", "the bound pawn below its bound"},
+        {"4k3/8/2n5/8/2p5/8/8/4K3", "c6", true, {}, "4k3/8/8/8/2p5/8/8/4K3", "the man on the item's square"},
+        {"4k3/8/8/8/2p5/8/8/4K3", "c6", false, {}, "4k3/8/8/8/2p5/8/8/4K3", "an empty capturable square"},
+        {"4k3/8/8/2N5/2p5/8/8/4K3", "c6", true, {}, "4k3/8/8/2N5/2p5/8/8/4K3", "another man stands between"},
+        {"4k3/8/8/8/2p5/8/8/4K3", "c6", true, {"c5"}, "4k3/8/8/8/2p5/8/8/4K3", "the range ends at a fixed square"},
+    };
+    for (const Case& c : cases) {
+        TChessboard position = placement::Board(c.placement);
+        TFixedSquareSet fixed;
+        for (const char* square : c.fixed)
+            fixed.insert(static_cast<signed char>(Sq(square)));
+        TakeEstimateItemOff(position, Sq(c.item), c.bBoundPawn, fixed);
+        const TChessboard expected = placement::Board(c.expected);
+        EXPECT_TRUE(std::equal(std::begin(position.m_aBoard), std::end(position.m_aBoard), std::begin(expected.m_aBoard)))
+            << c.placement << ": " << c.why;
+    }
 }
 
 TEST(NextCombinationOrder, SubsetsComeInLexicographicOrder)

@@ -129,6 +129,23 @@ TEST_F(NoMoveProbe, ReducedPositionEdgeCases)
         EXPECT_EQ(Probe(c.fen, kQueen, 2, {}), c.expected) << c.fen << ": " << c.why;
 }
 
+TEST_F(NoMoveProbe, APawnThatMayNotAdvanceComesOffToo)
+{
+    // The pawn a7 marked as barred from advancing is still a black pawn: it
+    // leaves the reduced position, whose material is then the queen's alone.
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, kTwoReplies, 8, 9));
+    root.board.m_aBoard[48] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
+    TNoMoveRegister source([&](std::uint64_t signature) -> std::unique_ptr<TGlobalRegister> {
+        if (signature != kQueen)
+            return TableRegister(signature, 0, {});
+        return TableRegister(kQueen, 0, {{kAfterG8, 3}, {kAfterG7, 2}});
+    });
+    const TChessboard before = root.board;
+    EXPECT_EQ(ProbeNoMovePrecalc(root.board, source), 5) << "mates in 3 and 2 after Kg8 and Kg7";
+    EXPECT_TRUE(placement::SameBytes(root.board, before)) << "the marked pawn is put back";
+}
+
 TEST_F(NoMoveProbe, OtherMaterialThanTheRegistersGivesNoVerdict)
 {
     // The register is typed by the first position probed; a later position of

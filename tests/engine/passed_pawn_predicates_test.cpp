@@ -54,6 +54,11 @@ TEST(PassedPawnTests, KnightCatchesPawn)
     EXPECT_FALSE(CanBlackKnightCatchWhitePawn(*far, Sq("a1"), 4, 4));
     // The knight on the pawn's square itself.
     EXPECT_FALSE(CanBlackKnightCatchWhitePawn(*open, Sq("c6"), 2, 5));
+    // From h1 no jump catches e5 at once, but one step later: 1...Ng3 2.e6 Nf5
+    // 3.e7 Nxe7.
+    TRoot later("k7/8/8/4P3/8/8/8/K6n b - - 0 1");
+    EXPECT_TRUE(CanBlackKnightCatchWhitePawn(*later, Sq("h1"), 4, 4));
+    EXPECT_TRUE(CanKnightCatchPawnAhead(*later, Sq("g3"), 4, 5, Sq("h1"))) << "Nf5 from g3 against e6";
 }
 
 TEST(PassedPawnTests, OutsidePassedPawns)

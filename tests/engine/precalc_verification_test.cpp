@@ -2,9 +2,12 @@
 // is found, logged, and written back only after the user's yes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/precalc/generation.h"
@@ -257,6 +260,85 @@ TEST(Verification, StopEndsAsCancelled)
     const TVerificationOutcome outcome = VerifyPrecalcData("R", options);
     EXPECT_TRUE(outcome.bCancelled);
     EXPECT_EQ(outcome.StatusText(), "Cancelled");
+}
+
+// A stored mate one move too long is fixable without a question: the
+// undecided mode writes it back as the on mode does.
+TEST(Verification, AnUndecidedFixModeWritesAFixItDoesNotAskAbout)
+{
+    precalc::TDataFolder folder("tq_verify_undecided");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    std::vector<std::uint8_t> broken = sound;
+    broken[FirstMateIn(sound, 10)] = 11; // one of the longest mates: no other value leans on it
+    precalc::WriteBytes(dataFile, broken);
+    ASSERT_TRUE(WriteLz4DataCopy(dataFile, broken));
+    TVerificationOptions options;
+    options.threads = 2;
+    options.fixMode = TFixMode::Undecided;
+    int asked = 0;
+    options.askTryFix = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_EQ(VerifyPrecalcData("Q", options).StatusText(), "Complete (1 fault(s) found, 1 fixable, 1 fixed)");
+    EXPECT_EQ(asked, 0) << "asked only for a position stored as no mate";
+    EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
+}
+
+// The manager's copy of the type, loaded before the pass with the damage, does
+// not outlive the pass: the next use sees the corrected data.
+TEST(Verification, TheManagersCopyIsLoadedAgainAfterThePass)
+{
+    precalc::TDataFolder folder("tq_verify_reload");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    const std::uint64_t damaged = FirstMateIn(sound, 10);
+    std::vector<std::uint8_t> broken = sound;
+    broken[damaged] = 0;
+    precalc::WriteBytes(dataFile, broken);
+    ASSERT_TRUE(WriteLz4DataCopy(dataFile, broken));
+    WriteDataSumFile(dataFile);
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    manager.Reset(false);
+    const auto storedNow = [&] {
+        TGlobalRegisterRequest request;
+        request.key = KeyOfTypeName("Q");
+        request.men = 3;
+        TGlobalRegister* reg = manager.GetRegister(request);
+        const TGlobalRegisterUse use(reg);
+        return reg == nullptr ? -1 : static_cast<int>(reg->GetValueOfIndex(damaged));
+    };
+    ASSERT_EQ(storedNow(), 0) << "the damaged copy is loaded";
+    TVerificationOptions options;
+    options.threads = 2;
+    options.fixMode = TFixMode::On;
+    EXPECT_EQ(VerifyPrecalcData("Q", options).fixed, 1u);
+    EXPECT_EQ(storedNow(), 19) << "a mate in 10 (19 plies) once loaded again";
+    manager.Reset(false);
+}
+
+// A pause holds every thread; the resume lets the pass end.
+TEST(Verification, APauseHoldsThePass)
+{
+    precalc::TDataFolder folder("tq_verify_pause");
+    ASSERT_EQ(GeneratePrecalcData("R", TwoThreads()).result, TGenerationResult::Done);
+    std::atomic<bool> bPaused{true};
+    std::atomic<int> reports{0};
+    TVerificationOptions options;
+    options.threads = 2;
+    options.isPaused = [&] { return bPaused.load(); };
+    // The first progress report comes after the first 4096 indexes.
+    options.status = [&](const std::string&) { ++reports; };
+    TVerificationOutcome outcome;
+    std::thread pass([&] { outcome = VerifyPrecalcData("R", options); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(reports.load(), 0) << "no index is checked while paused";
+    bPaused = false;
+    pass.join();
+    EXPECT_EQ(outcome.StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
 }
 
 TEST(Verification, ATypeWithoutDataSaysSo)

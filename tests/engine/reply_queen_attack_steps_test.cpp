@@ -74,4 +74,17 @@ TEST(QueenAttackSteps, WithoutTheCoverTestTheAttackAloneDecides)
     }
 }
 
+TEST(QueenAttackSteps, AQueenSquareOffTheBoardChangesNothing)
+{
+    // The covered rook attack of the first row, with the reply position's
+    // queen square spoilt: no line is walked from it and no score moves.
+    constexpr auto spoiltQueenSquare = [](TChessboard& position, ordering::TOrderingCall& call, TMove* moves,
+                                          int& result) {
+        call.replyPosition->m_byWhiteQueenSquare = 68; // "e9": the e-file above the board
+        return ordering::RunQueenAttackSteps<TFull>(position, call, moves, result);
+    };
+    TReplyBench bench("4r2k/8/8/5p2/Q7/8/7K/1R6 b - - 0 1", 40);
+    EXPECT_EQ(bench.Score<TFull>(spoiltQueenSquare, "e8e4"), (TScoreChange{0, 0}));
+}
+
 } // namespace

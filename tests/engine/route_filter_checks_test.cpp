@@ -134,6 +134,10 @@ TEST(RouteFilterChecks, APinningMoveIsRefutedOnlyDeepEnoughAndWhenRefusedOrRepea
         {"6k1/8/6b1/8/8/2b5/1R6/K7 w - - 0 1", 15, "b2g2", "g6", "f7", false, "the man not next to the king"},
         // Two white officers with a rook and no SH_KEEPKINGONTHEEDGE: the material rule answers false.
         {"6k1/6b1/8/8/8/2b5/1R6/K5N1 w - - 0 1", 15, "b2g2", "g7", "f8", false, "rook and knight"},
+        // Nxg7 uncovers the bishop's pin of the rook f7. The only king step next
+        // to f8 is onto g7, which held a black pawn before the move: it is not
+        // tried, though after the capture Kxg7 would take an unguarded knight.
+        {"6k1/5rp1/4N3/8/8/1B6/8/K7 w - - 0 1", 15, "e6g7", "f7", "f8", false, "g7 held a black man before the move"},
     };
     for (const auto& c : cases) {
         perft::TRoot root;

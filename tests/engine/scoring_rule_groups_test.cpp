@@ -220,15 +220,18 @@ void RunnerOnA3(scoringbench::TRuleBench& b, bool bFar)
 
 TEST(ScoringRuleGroups, RunnerDistanceRule)
 {
-    // The route rating answers 0 for listed pawns until it is built, so e = 0 - 1.
-    // From d2 to a3: 2 x 3 + 1 = 7. From h8: 2 x 7 + 5 = 19; from b5: 2 x 2 + 1 = 5.
+    // The route rating walks the black king to the square next to a3 (the rook
+    // lifted): six steps from h8 (255, s = 1), one from b5 (0, s = 0); e = s - 1
+    // when the pawns are found far from the black king, else s. The weights:
+    // from e1 to a3 2 x 4 + 2 = 10, from d2 2 x 3 + 1 = 7; from h8 2 x 7 + 5 =
+    // 19, from b5 2 x 2 + 1 = 5.
     const Case cases[] = {
-        {"7k/8/8/8/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, true); }, 0, 4,
-         "the white king far nearer than the black one: fine - 4e"},
+        {"7k/8/8/8/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, true); }, 0, 0,
+         "the long walk agrees with the finding: e = 0"},
         {"8/8/8/1k6/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, true); }, 8, 0,
          "the black king nearer: coarse - 8e"},
-        {"7k/8/8/8/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, false); }, 0, 0,
-         "pawns not far from their king: e = 0"},
+        {"7k/8/8/8/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, false); }, 0, -4,
+         "a long walk though the pawns were found near: e = 1, the kings weighed before the move, fine - 4e"},
     };
     for (const Case& c : cases)
         RunGroup(ApplyRookLadderScoringRules, c);

@@ -4,8 +4,11 @@
 // the brute-force mate search).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "board/pawn_bands.h"
 #include "board/pins.h"
+#include "board/square_lists.h"
 #include "engine/ordering/evaluator/scoring_rule_services.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
@@ -81,6 +84,78 @@ TEST(ScoringRuleServices, EveryBlackReplyLosesAtOnce)
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/6KQ/8/8/8/8/8 b - - 0 1", 6));
     root.board.m_shPliesLeft = 0;
     EXPECT_FALSE(DoesEveryBlackReplyLoseWithin(root.board, 1));
+}
+
+// Longer budgets: after each black reply White mates within 3, 5 or 7 plies,
+// compared with the brute force on the fixture's mates in 2, 3 and 4 after
+// their key and after another legal first move.
+TEST(ScoringRuleServices, EveryBlackReplyLosesWithinLongerBudgets)
+{
+    int keyed = 0, compared = 0;
+    for (const int n : {2, 3, 4}) {
+        int row = 0;
+        for (const auto& mate : matesearch::LoadDirectMates(n)) {
+            if (row++ % (n == 4 ? 8 : 7) != 0)
+                continue;
+            perft::TRoot root;
+            ASSERT_TRUE(matesearch::SetUpWithPlies(root, mate.fen, static_cast<WORD>(2 * n + 1)));
+            TMove moves[kMaxMoves];
+            const BYTE count = bruteforce::LegalMoves(root.board, moves);
+            int tried = 0;
+            for (BYTE i = 0; i < count && tried < 2; ++i) {
+                const bool bKey = mate.keys.count(matesearch::MoveCoordinates(moves[i])) != 0;
+                if (tried == 0 && !bKey)
+                    continue; // the key first
+                TChessboard* after = perft::ChildSlot(root.board);
+                TMove move = moves[i];
+                ASSERT_TRUE(bruteforce::MakeMove(*after, move));
+                const int depth = 2 * n - 3; // White's plies after Black's reply
+                const bool bTruth = bruteforce::BlackLosesWithin(*after, n);
+                EXPECT_EQ(DoesEveryBlackReplyLoseWithin(*after, depth), bTruth)
+                    << mate.fen << " " << matesearch::MoveCoordinates(moves[i]) << " within " << depth;
+                if (bKey)
+                    EXPECT_TRUE(bTruth) << mate.fen << ": the key mates";
+                keyed += bKey;
+                ++compared;
+                ++tried;
+            }
+        }
+    }
+    EXPECT_GT(keyed, 10);
+    EXPECT_GT(compared, 20);
+}
+
+// The black king's walks to the listed pawns, counted by hand as king steps to
+// the first square next to the pawn.
+TEST(ScoringRuleServices, BlackKingRoutesToThePawns)
+{
+    struct Case {
+        const char* fen;
+        std::vector<const char*> pawns;
+        int expected;
+        const char* target; // the pawn of the longest route; nullptr: none
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/p7/7K w - - 0 1", {"a2"}, 255, "a2", "h8 to b3: six steps"},
+        {"8/8/8/3k4/8/8/p7/7K w - - 0 1", {"a2"}, 0, "a2", "d5 to b3: two steps"},
+        {"7k/8/8/8/8/8/p7/6QK w - - 0 1", {"a2"}, 255, "a2", "the lone white figure is lifted for the walk"},
+        {"7k/8/8/8/8/8/p7/5RQK w - - 0 1", {"a2"}, 0, nullptr, "two white figures: no rating"},
+        {"7k/8/8/8/8/8/p5n1/7K w - - 0 1", {"a2"}, 0, nullptr, "a black figure: no rating"},
+        {"7k/8/8/8/8/8/p7/7K w - - 0 1", {}, 1, nullptr, "no listed pawn"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 7)) << c.fen;
+        TSquareList24 pawns;
+        for (const char* pawn : c.pawns)
+            pawns.AddUnique(static_cast<BYTE>(Sq(pawn)));
+        const TChessboard before = root.board;
+        TBlackKingRouteRecord route;
+        EXPECT_EQ(RateBlackKingRoutesToPawnsWithRoute(root.board, pawns, route), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(route.target, c.target == nullptr ? 255 : Sq(c.target)) << c.fen;
+        EXPECT_TRUE(placement::SameBytes(root.board, before)) << c.fen;
+    }
 }
 
 TEST(ScoringRuleServices, ForcingCheckTowardsEdge)

@@ -194,3 +194,33 @@ TEST(WhiteMoveFilters, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
         EXPECT_EQ(ApplyPostMoveCuts(setup.root, *child), c.expected) << c.mask << " " << int(c.passMode);
     }
 }
+
+TEST(WhiteMoveFilters, TheBlackToMoveDoubtfulTestIsThePostMoveCutOnItsOwn)
+{
+    // The bishop leaving the black king's diagonal again: cut under both heuristics in any
+    // pass mode (the check stands apart from the search's passes), kept under one, and a
+    // position without the move that made it is never doubtful.
+    struct Case {
+        DWORD mask;
+        BYTE passMode;
+        bool expected;
+    };
+    const Case cases[] = {
+        {SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, 1, true},
+        {SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, 0, true},
+        {SH_KEEPKINGONTHEEDGE, 1, false},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
+        setup.root.m_dwSpecialHeuristics = c.mask;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        setup.context->m_heuristicParams.m_bEdgeStrict = 1;
+        TChessboard* child = PrepareChildSlot(setup.root);
+        TMove m = Move("d4c5");
+        ASSERT_TRUE(MakeWhiteMove(*child, m));
+        EXPECT_EQ(IsBlackToMoveDoubtful(*child), c.expected) << c.mask << " " << int(c.passMode);
+        child->m_pParent = nullptr;
+        EXPECT_FALSE(IsBlackToMoveDoubtful(*child));
+    }
+}

@@ -14,6 +14,7 @@
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -51,19 +52,10 @@ bool IsDestinationHeld(TChessboard& after, int to, int king)
 // escapes or is cut off, 2 Black is stalemated.
 int AnswerEveryReply(TChessboard& after)
 {
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(after, replies);
-    int legal = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* reply = PrepareChildSlot(after);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (static_cast<signed char>(made) < 0 || !LookForQuickerMateDepth9(*reply))
-            return 0;
-        ++legal;
-    }
-    return legal > 0 || after.m_chBlackKingChecker != NO_CHECKER ? 1 : 2;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(after, [](TChessboard& reply) { return LookForQuickerMateDepth9(reply); });
+    if (!IsUnrefuted(outcome))
+        return 0;
+    return LeavesNoEscape(outcome, after) ? 1 : 2;
 }
 
 } // namespace

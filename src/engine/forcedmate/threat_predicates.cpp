@@ -14,6 +14,7 @@
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -108,17 +109,7 @@ bool DoesEveryBlackReplyAllowFFMThreat(TChessboard& board)
 {
     if (board.m_shPliesLeft <= 2 || !HasChildSlot(board))
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(board, replies);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* reply = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || !HasThreateningAnswer<Level>(*reply))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(board, [](TChessboard& reply) { return HasThreateningAnswer<Level>(reply); }));
 }
 
 template bool DoesEveryBlackReplyAllowFFMThreat<3>(TChessboard&);

@@ -20,6 +20,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 #include "engine/heuristics/sub_position_solver.h"
 
 namespace {
@@ -47,23 +49,9 @@ bool AreAllRepliesMated(TChessboard& g)
         TMove legal[kMaxMoves];
         return g.m_chBlackKingChecker != NO_CHECKER && GenerateLegalBlackMoves(g, legal) == 0;
     }
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(g, replies);
-    int legal = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* h = PrepareChildSlot(g);
-        TMove m = replies[i];
-        const BYTE made = MakeBlackMove(*h, m);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || h->m_shPliesLeft == 0)
-            return false;
-        ++legal;
-        const bool mated = h->m_shPliesLeft == 1 ? IsMateInOne(*h) : SolveSubPosition(*MakeCappedCopy(*h, 9));
-        if (!mated)
-            return false;
-    }
-    return legal > 0 || g.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(g, [](TChessboard& h) {
+        return h.m_shPliesLeft != 0 && (h.m_shPliesLeft == 1 ? IsMateInOne(h) : SolveSubPosition(*MakeCappedCopy(h, 9)));
+    });
 }
 
 // A white capture on c (White to move) that wins: a check, or an officer taken
@@ -75,21 +63,17 @@ bool FindWinningCapture(TChessboard& c)
     for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
         if (IsWhitePiece(c.m_aBoard[s]))
             n = static_cast<BYTE>(n + c.GenerateWhitePieceCaptures(s, captures + n));
-    for (BYTE i = 0; i < n; ++i) {
+    const TMove* list = captures;
+    return ForEachWhiteMove(c, list, n, [&](TChessboard& g, TMove&, int i) {
         const BYTE taken = c.m_aBoard[captures[i].to];
-        TChessboard* g = PrepareChildSlot(c);
-        TMove m = captures[i];
-        if (!MakeWhiteMove(*g, m))
-            continue;
-        if (g->m_chBlackKingChecker == NO_CHECKER &&
-            (PieceType(taken) < TYPE_BISHOP || PieceType(taken) == TYPE_KING || !IsCapturerSafe(*g)))
-            continue;
-        if (AreAllRepliesMated(*g)) {
-            c.m_pSearchContext->m_movePatternMate = captures[i];
-            return true;
-        }
-    }
-    return false;
+        if (g.m_chBlackKingChecker == NO_CHECKER &&
+            (PieceType(taken) < TYPE_BISHOP || PieceType(taken) == TYPE_KING || !IsCapturerSafe(g)))
+            return false;
+        if (!AreAllRepliesMated(g))
+            return false;
+        c.m_pSearchContext->m_movePatternMate = captures[i];
+        return true;
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // The first occupied square behind the man on s, away from its king, when it
@@ -130,19 +114,16 @@ bool AreAllBlackPieceMovesRefuted(TChessboard& board, int square, TSquareList24&
     int highest = kNone;
     TMove moves[kMaxMovesPerMan];
     const BYTE n = board.GenerateBlackPieceMoves(square, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* c = PrepareChildSlot(board);
-        TMove m = moves[i];
-        if (MakeBlackMove(*c, m) != 1)
-            continue;
-        const int to = moves[i].to;
+    // Every move that stands and is not cut off is judged; none stops the walk.
+    ForEachBlackReply(board, moves, n, [&](TChessboard& c, TMove& m) {
+        const int to = m.to;
         int refutation = kNone;
-        if (c->m_shPliesLeft == 0) {
+        if (c.m_shPliesLeft == 0) {
             refutation = kNone;
-        } else if (FindMateInOneByPattern(*c)) {
+        } else if (FindMateInOneByPattern(c)) {
             refutation = kPatternMate;
             const TMove mate = ctx->m_movePatternMate;
-            CollectMateEssentialWhiteMen(*c, mate, refuters);
+            CollectMateEssentialWhiteMen(c, mate, refuters);
             if (mate.to == to)
                 matedTargets.AddUnique(static_cast<BYTE>(to));
             if (SquareRank(mate.to) >= 2 &&
@@ -152,25 +133,26 @@ bool AreAllBlackPieceMovesRefuted(TChessboard& board, int square, TSquareList24&
             // The checking-continuation solver names its first move; the mate in
             // one does not, and then refutes without a refuter.
             ctx->m_movePatternMate = TMove{};
-            const bool mated = c->m_shPliesLeft == 1 ? IsMateInOne(*c) : SolveSubPositionByChecks(*MakeCappedCopy(*c, 5));
+            const bool mated = c.m_shPliesLeft == 1 ? IsMateInOne(c) : SolveSubPositionByChecks(*MakeCappedCopy(c, 5));
             if (mated)
                 refutation = kShortMate;
-            else if (FindWinningCapture(*c))
+            else if (FindWinningCapture(c))
                 refutation = kWinningCapture;
         }
         if (refutation == kNone) {
             escaped = true;
-            continue;
+            return true;
         }
         highest = std::max(highest, refutation);
         const TMove by = ctx->m_movePatternMate;
         if (by.IsNull())
-            continue;
+            return true;
         if (by.from == wk && by.to == to)
             escaped = true; // only the king takes it: the piece is traded, not locked in
         else
             refuting.insert(by.from);
-    }
+        return true;
+    }, TCutOffMoves::Skip);
     if (escaped)
         return false;
     for (const BYTE s : refuting)

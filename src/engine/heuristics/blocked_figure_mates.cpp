@@ -26,6 +26,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -64,25 +65,22 @@ template <class Answered>
 TFate JudgeReplies(TChessboard& afterWhite, TMove* replies, int count, Answered&& answered)
 {
     const int key = afterWhite.m_pSearchContext->m_unblockState.m_byUnblockFigureIndex;
-    bool bMade = false;
     bool bExcused = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterWhite);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE)
-            return TFate::CutOff;
-        bMade = true;
-        if (answered(*reply))
-            continue;
-        if (IsCapture(afterWhite, replies[i]) || DoesEscapeCountForBlockedFigure(*reply, key))
-            return TFate::Defeated;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(afterWhite, replies, count, [&](TChessboard& reply, TMove& move) {
+        if (answered(reply))
+            return true;
+        if (IsCapture(afterWhite, move) || DoesEscapeCountForBlockedFigure(reply, key))
+            return false;
         bExcused = true;
-    }
+        return true;
+    });
+    if (outcome == TReplyWalkOutcome::CutOff)
+        return TFate::CutOff;
+    if (outcome == TReplyWalkOutcome::Refuted)
+        return TFate::Defeated;
     if (bExcused)
         return TFate::Excused;
-    return bMade || IsBlackInCheck(afterWhite) ? TFate::Mates : TFate::Defeated;
+    return outcome == TReplyWalkOutcome::Answered || IsBlackInCheck(afterWhite) ? TFate::Mates : TFate::Defeated;
 }
 
 // Every reply of Black's generator (illegal ones come back refused).

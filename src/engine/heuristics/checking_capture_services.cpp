@@ -13,6 +13,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/white_move_walk.h"
 
 // STAND-IN: mate in one below three plies; above, some legal checking move
 // after which every legal reply leaves a mate by checks two plies shorter.
@@ -26,18 +27,12 @@ bool CanWhiteMateByChecksWithoutRepetition(TChessboard& position, WORD plies)
         return IsMateInOne(position);
     TMove checks[kMaxMoves];
     const BYTE count = position.FilterLegalWhiteMoves(checks, position.GenerateWhiteCheckingMoves(checks));
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        TMove move = checks[i];
-        if (!MakeWhiteMove(*after, move) || after->m_chBlackKingChecker == NO_CHECKER || !HasChildSlot(*after))
-            continue;
-        const bool bAllMated = AreAllRepliesAnswered(*after, [plies](TChessboard& reply) {
-            return CanWhiteMateByChecksWithoutRepetition(reply, static_cast<WORD>(plies - 2));
-        });
-        if (bAllMated)
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(position, checks, count, [plies](TChessboard& after) {
+        return after.m_chBlackKingChecker != NO_CHECKER && HasChildSlot(after) &&
+               AreAllRepliesAnswered(after, [plies](TChessboard& reply) {
+                   return CanWhiteMateByChecksWithoutRepetition(reply, static_cast<WORD>(plies - 2));
+               });
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // STAND-IN: the test as stated above, on the next nodes.

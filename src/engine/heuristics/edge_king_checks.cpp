@@ -17,6 +17,7 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -265,24 +266,9 @@ BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TM
 
 bool DoAllBlackRepliesAllowMateWithinTwo(TChessboard& board)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    bool bMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*after, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return false;
-        bMade = true;
-        bool bMate = false;
-        if (after->m_shPliesLeft <= 1)
-            bMate = after->m_shPliesLeft == 1 && IsMateInOne(*after);
-        else
-            bMate = IsMateInTwo(*MakeCappedCopy(*after, 3));
-        if (!bMate)
-            return false;
-    }
-    return bMade || board.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(board, [](TChessboard& after) {
+        if (after.m_shPliesLeft <= 1)
+            return after.m_shPliesLeft == 1 && IsMateInOne(after);
+        return IsMateInTwo(*MakeCappedCopy(after, 3));
+    });
 }

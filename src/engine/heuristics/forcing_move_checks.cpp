@@ -16,6 +16,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/quicker_mate.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -98,20 +100,7 @@ bool DoesMoveForceMate(TChessboard& position, const TMove& move)
     TMove played = move;
     if (!MakeWhiteMove(*afterMove, played) || !HasChildSlot(*afterMove))
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*afterMove, replies);
-    bool bReplied = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* afterReply = PrepareChildSlot(*afterMove);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*afterReply, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || !LookForQuickerMateDepth13(*afterReply))
-            return false;
-        bReplied = true;
-    }
-    return bReplied || afterMove->m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(*afterMove, [](TChessboard& afterReply) { return LookForQuickerMateDepth13(afterReply); });
 }
 
 int GetSquareBetweenOpposedKings(const TChessboard& position)
@@ -142,18 +131,16 @@ BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out)
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(position, moves);
     BYTE listed = 0;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        TMove played = moves[i];
+    const TMove* list = moves;
+    ForEachWhiteMove(position, list, count, [&](TChessboard& after, TMove&, int i) {
         const BYTE captured = CapturedMan(position, moves[i]);
-        if (!MakeWhiteMove(*after, played))
-            continue;
-        const bool bForcing = after->m_chBlackKingChecker != NO_CHECKER ||
-                              DoesMoveThreaten(position, *after, moves[i], captured) ||
-                              DoesMoveBoxInWeakerBlack(*after, moves[i], captured);
+        const bool bForcing = after.m_chBlackKingChecker != NO_CHECKER ||
+                              DoesMoveThreaten(position, after, moves[i], captured) ||
+                              DoesMoveBoxInWeakerBlack(after, moves[i], captured);
         if (bForcing)
             out[listed++] = moves[i];
-    }
+        return false;
+    });
     return listed;
 }
 

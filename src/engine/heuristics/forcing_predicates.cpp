@@ -13,13 +13,14 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/search/white_move_walk.h"
 
 bool IsMateInTwoAfterBlackPass(TChessboard& board)
 {
     if (board.m_pSearchContext == nullptr || board.m_chBlackKingChecker != NO_CHECKER || board.m_shPliesLeft == 0 || board.IsWhiteToMove())
         return false;
     TChessboard* passed = PrepareChildSlot(board);
-    if (MakeBlackNullMoveInPlace(*passed) == 0)
+    if (MakeBlackNullMoveInPlace(*passed) == BLACK_MOVE_REFUSED)
         return false;
     if (passed->m_shPliesLeft == 1)
         return IsMateInOne(*passed);
@@ -94,15 +95,11 @@ bool FindWhiteCaptureForcingMate(TChessboard& board)
     for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
         if (IsWhitePiece(board.m_aBoard[s]))
             n = static_cast<BYTE>(n + board.GenerateWhitePieceCaptures(s, captures + n));
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove m = captures[i];
-        if (!MakeWhiteMove(*child, m) || !IsMovedWhiteManSafe(*child))
-            continue;
-        if (DoAllBlackRepliesAllowMateInFour(*child)) {
-            board.m_pSearchContext->m_movePatternMate = captures[i];
-            return true;
-        }
-    }
-    return false;
+    const TMove* list = captures;
+    return ForEachWhiteMove(board, list, n, [&](TChessboard& child, TMove&, int i) {
+        if (!IsMovedWhiteManSafe(child) || !DoAllBlackRepliesAllowMateInFour(child))
+            return false;
+        board.m_pSearchContext->m_movePatternMate = captures[i];
+        return true;
+    }) == TWhiteWalkOutcome::Found;
 }

@@ -15,6 +15,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -24,22 +26,9 @@ bool DoAllRepliesAllowQuickMate(TChessboard& afterWhite)
 {
     if (!HasChildSlot(afterWhite))
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(afterWhite, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterWhite);
-        TMove played = replies[i];
-        const BYTE made = MakeBlackMove(*reply, played);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || !HasChildSlot(*reply))
-            return false;
-        bLegal = true;
-        if (!IsMateInOne(*reply) && !IsMateInFour(*reply))
-            return false;
-    }
-    return bLegal || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(afterWhite, [](TChessboard& reply) {
+        return HasChildSlot(reply) && (IsMateInOne(reply) || IsMateInFour(reply));
+    });
 }
 
 // --- The blockade-break walk ---
@@ -138,16 +127,14 @@ BYTE FindWhiteMoveForcingQuickMate(TChessboard& board, TMove* out)
         return 0;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*afterWhite, move) || !DoAllRepliesAllowQuickMate(*afterWhite))
-            continue;
+    const TMove* list = moves;
+    return ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        if (!DoAllRepliesAllowQuickMate(afterWhite))
+            return false;
         if (out != nullptr)
             *out = moves[i];
-        return 1;
-    }
-    return 0;
+        return true;
+    }) == TWhiteWalkOutcome::Found ? 1 : 0;
 }
 
 bool DoesWhiteMoveHoldAgainstAllReplies(TChessboard& board, int from, int to, int excluded)

@@ -18,6 +18,8 @@
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -114,22 +116,9 @@ bool DoAllRepliesKeepLine(TChessboard& after, WORD depth, WORD childDepth, const
             return false;
         count = scored;
     }
-    bool bPlayed = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(after);
-        TMove move = replies[i];
-        const BYTE made = MakeBlackMove(*reply, move);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return false;
-        bPlayed = true;
-        if (depth <= 2 && rules.refutes(*reply))
-            return false;
-        if (!rules.deeper(*reply, childDepth))
-            return false;
-    }
-    return bPlayed || after.m_chBlackKingChecker != NO_CHECKER;
+    return AreRepliesAnswered(after, replies, count, [&](TChessboard& reply) {
+        return !(depth <= 2 && rules.refutes(reply)) && rules.deeper(reply, childDepth);
+    });
 }
 
 // One level of a line: the first white move that wins at once or keeps the
@@ -140,20 +129,14 @@ bool SearchLineLevel(TChessboard& b, WORD depth, const TLineRules& rules, bool b
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = WhiteMovesOfLevel(b, depth, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(b);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*after, move))
-            continue;
-        const bool bWins = IsStrongCheck(*after) || DoAllBlackRepliesAllowQuickMate(*after) ||
-                           (depth >= 2 && DoAllRepliesKeepLine(*after, depth, static_cast<WORD>(depth - 1), rules));
-        if (bWins) {
-            if (bRecord)
-                b.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
-            return true;
-        }
-    }
-    return false;
+    const TMove* list = moves;
+    return ForEachWhiteMove(b, list, count, [&](TChessboard& after, TMove&, int i) {
+        const bool bWins = IsStrongCheck(after) || DoAllBlackRepliesAllowQuickMate(after) ||
+                           (depth >= 2 && DoAllRepliesKeepLine(after, depth, static_cast<WORD>(depth - 1), rules));
+        if (bWins && bRecord)
+            b.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
+        return bWins;
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // A root search gives up at once without a key square or while the scheduler
@@ -283,42 +266,31 @@ bool DoAllBlackRepliesAllowQuickMate(TChessboard& position)
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(position, replies);
-    for (int i = 0; i < count; ++i) {
-        const bool bKing = position.m_aBoard[replies[i].from] == BLACK_KING;
-        TChessboard* after = PrepareChildSlot(position);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return false;
-        const int to = replies[i].to;
+    return IsUnrefuted(ForEachBlackReply(position, replies, count, [&](TChessboard& after, TMove& reply) {
+        const bool bKing = position.m_aBoard[reply.from] == BLACK_KING;
+        const int to = reply.to;
         BYTE list[kMaxSafeArrivalEntries];
         if (bKing) {
             if (to == key)
                 return false;
-            if (SquareRank(to) != 0 || FindWhitePieceSafelyReachingSquare(*after, SquareFile(to), SquareRank(to), list))
-                continue;
-            return false;
+            return SquareRank(to) != 0 || FindWhitePieceSafelyReachingSquare(after, SquareFile(to), SquareRank(to), list);
         }
-        if (IsMateInOne(*after))
-            continue;
+        if (IsMateInOne(after))
+            return true;
         bool bMate = false;
-        if (after->m_shPliesLeft > 3 && HasChildSlot(*after)) {
-            TChessboard* cut = PrepareChildSlot(*after);
+        if (after.m_shPliesLeft > 3 && HasChildSlot(after)) {
+            TChessboard* cut = PrepareChildSlot(after);
             cut->m_shPliesLeft = 3;
-            cut->m_pParent = after->m_pParent;
+            cut->m_pParent = after.m_pParent;
             bMate = HasMateInTwoByCheckWithRegisterProbe(*cut);
-        } else if (after->m_shPliesLeft > 1) {
-            bMate = HasMateInTwoByCheckWithRegisterProbe(*after);
+        } else if (after.m_shPliesLeft > 1) {
+            bMate = HasMateInTwoByCheckWithRegisterProbe(after);
         }
         if (bMate)
-            continue;
-        const int rook = after->m_nBlackRooks == 1 && after->m_nBlackQueens == 0 ? FirstBlackRook(*after) : -1;
-        if (rook < 0 || !FindWhitePieceSafelyReachingSquare(*after, SquareFile(rook), SquareRank(rook), list))
-            return false;
-    }
-    return true;
+            return true;
+        const int rook = after.m_nBlackRooks == 1 && after.m_nBlackQueens == 0 ? FirstBlackRook(after) : -1;
+        return rook >= 0 && FindWhitePieceSafelyReachingSquare(after, SquareFile(rook), SquareRank(rook), list);
+    }));
 }
 
 BYTE OrderWhiteMovesByCheck(TChessboard& position, TMove* moves, BYTE count)

@@ -12,6 +12,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -41,21 +42,12 @@ bool DoRepliesFail(TChessboard& after, int depth, bool& bAnswered)
             return true;
         count = sorted;
     }
-    for (int i = 0; i < count; ++i) {
-        TChessboard* r = PrepareChildSlot(after);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*r, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return true;
+    return !IsUnrefuted(ForEachBlackReply(after, replies, count, [&](TChessboard& r) {
         bAnswered = true;
-        if (depth <= 2 && (bWatched ? DoesBlackReplyRefuteWatched(*r) : DoesBlackReplyRefute(*r)))
-            return true;
-        if (!SearchManoeuvre<bWatched>(*r, depth - 1))
-            return true;
-    }
-    return false;
+        if (depth <= 2 && (bWatched ? DoesBlackReplyRefuteWatched(r) : DoesBlackReplyRefute(r)))
+            return false;
+        return SearchManoeuvre<bWatched>(r, depth - 1);
+    }));
 }
 
 template <bool bWatched>

@@ -228,7 +228,7 @@ BYTE FindWhiteKingRoute(TChessboard& board, int fromFile, int fromRank, int toFi
                 if (board.m_chBlackKingChecker != NO_CHECKER)
                     break;
                 base = PrepareChildSlot(board);
-                if (MakeBlackNullMoveInPlace(*base) == 0)
+                if (MakeBlackNullMoveInPlace(*base) == BLACK_MOVE_REFUSED)
                     break;
             }
             TChessboard* child = PrepareChildSlot(*base);

@@ -19,8 +19,8 @@ bool CanBlackQueenMove(const TChessboard& position, int file, int rank);
 // until the counting twin of the auxiliary sub-searches is built.
 bool HasUsefulBlackMoveFromSquareTwin(TChessboard& position, int square, bool bCapturesOnly);
 
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
-// queries and auxiliary tests the edge rules and the quick-mode check ask.
+// Whether the man on the square has a move not refuted at once, and the counts
+// of the men that have one, which the edge rules and the quick-mode check ask.
 bool HasUsefulBlackMoveFromSquare(TChessboard& board, int square, bool bCapturesOnly);
 bool HasUsefulBlackMoveFromSquareNoEnPriseTest(TChessboard& board, int square, bool bCapturesOnly);
 BYTE CountUsefullyMobileBlackMen(TChessboard& board);

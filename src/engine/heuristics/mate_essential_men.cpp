@@ -30,7 +30,7 @@ void CollectMateEssentialWhiteMen(const TChessboard& board, const TMove& mate, T
         return;
     TChessboard* mated = PrepareChildSlot(board);
     TMove played = mate;
-    if (MakeWhiteMoveUnpruned(*mated, played) != 1)
+    if (MakeWhiteMoveUnpruned(*mated, played) != WHITE_MOVE_MADE)
         return;
     const int king = mated->BlackKingSquare();
     if (king < 0)

@@ -7,6 +7,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -38,38 +40,20 @@ bool CanWhiteWin(TChessboard& p)
         return true;
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(p, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* m = PrepareChildSlot(p);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*m, move))
-            continue;
-        if (moves[i].Promotion() == TYPE_QUEEN && IsPromotedQueenSafe(*m, moves[i]))
+    const TMove* list = moves;
+    return ForEachWhiteMove(p, list, count, [&](TChessboard& m, TMove&, int i) {
+        if (moves[i].Promotion() == TYPE_QUEEN && IsPromotedQueenSafe(m, moves[i]))
             return true;
-        if constexpr (Depth > 1) {
-            if (p.m_shPliesLeft > 1 && DoAllRepliesAllow<Depth - 1>(*m))
-                return true;
-        }
-    }
-    return false;
+        if constexpr (Depth > 1)
+            return p.m_shPliesLeft > 1 && DoAllRepliesAllow<Depth - 1>(m);
+        return false;
+    }) == TWhiteWalkOutcome::Found;
 }
 
 template <int Depth>
 bool DoAllRepliesAllow(TChessboard& b)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(b, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*child, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bLegal = true;
-        if (made != BLACK_MOVE_MADE || !CanWhiteWin<Depth>(*child))
-            return false;
-    }
-    return bLegal || b.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(b, [](TChessboard& child) { return CanWhiteWin<Depth>(child); });
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace material_gain {
 
@@ -91,23 +93,10 @@ bool WhiteGainLevel(TChessboard& board, int plies, int required, int balance)
 template <TGainMember Member>
 bool BlackGainLevel(TChessboard& board, int plies, int required, int balance)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        const int loss = BlackReplyLoss(board, replies[i], Member);
-        TChessboard* child = PrepareChildSlot(board);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*child, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return false;
-        bLegal = true;
-        if (!SearchMaterialGain<Member>(*child, plies - 1, required, balance - loss))
-            return false;
-    }
-    return bLegal || board.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(board, [&](TChessboard& child, TMove& reply) {
+        const int loss = BlackReplyLoss(board, reply, Member);
+        return SearchMaterialGain<Member>(child, plies - 1, required, balance - loss);
+    });
 }
 
 } // namespace
@@ -138,21 +127,10 @@ bool DoAllRepliesKeepChecksGoing(TChessboard& afterCheck, int depth)
 {
     if (!HasChildSlot(afterCheck))
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(afterCheck, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(afterCheck);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*child, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || DoesPositionRepeatInSearch(*child) || !CanWhiteKeepCheckingSafely(*child, depth - 1))
-            return false;
-        bLegal = true;
-    }
     // No legal reply: a mate ends the run, a stalemate does not.
-    return bLegal || afterCheck.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(afterCheck, [depth](TChessboard& child) {
+        return !DoesPositionRepeatInSearch(child) && CanWhiteKeepCheckingSafely(child, depth - 1);
+    });
 }
 
 } // namespace
@@ -177,11 +155,7 @@ bool CanWhiteKeepCheckingSafely(TChessboard& board, int depth)
         return HasNonRepeatingWhiteSafeCheck(board);
     TMove checks[kMaxMoves];
     const BYTE count = ListNonRepeatingWhiteSafeChecks(board, checks);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterCheck = PrepareChildSlot(board);
-        TMove check = checks[i];
-        if (MakeWhiteMove(*afterCheck, check) && DoAllRepliesKeepChecksGoing(*afterCheck, depth))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(board, checks, count, [depth](TChessboard& afterCheck) {
+        return DoAllRepliesKeepChecksGoing(afterCheck, depth);
+    }) == TWhiteWalkOutcome::Found;
 }

@@ -18,6 +18,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -25,26 +26,16 @@ namespace {
 // the walk goes on. Returns the number of legal replies, -1 when a reply ended
 // the line.
 template <class Visit>
-int ForEachBlackReply(TChessboard& b, Visit&& visit)
+int CountBlackRepliesVisited(TChessboard& b, Visit&& visit)
 {
     if (!HasChildSlot(b))
         return 0;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(b, replies);
     int legal = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove m = replies[i];
-        const BYTE made = MakeBlackMove(*child, m);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return -1;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(b, [&](TChessboard& child) {
         ++legal;
-        if (!visit(*child))
-            break;
-    }
-    return legal;
+        return static_cast<bool>(visit(child));
+    });
+    return outcome == TReplyWalkOutcome::CutOff ? -1 : legal;
 }
 
 // Every legal black reply passes the test; no reply passes exactly in check.
@@ -54,7 +45,7 @@ bool DoAllBlackRepliesPass(TChessboard& b, Test&& test)
     if (b.IsWhiteToMove())
         return false;
     bool bAll = true;
-    const int legal = ForEachBlackReply(b, [&](TChessboard& child) { return bAll = test(child); });
+    const int legal = CountBlackRepliesVisited(b, [&](TChessboard& child) { return bAll = test(child); });
     if (legal < 0)
         return false;
     if (legal == 0)
@@ -153,20 +144,18 @@ TFigureTrial TryBlackFigure(TChessboard& b, int s)
     TMove moves[kMaxMovesPerMan];
     const BYTE n = b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(s, moves));
     bool bLosing = false;
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove m = moves[i];
-        const BYTE made = MakeBlackMove(*child, m);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return TFigureTrial::Doubtful;
-        if (IsMateInOne(*child) || CanWhiteForcePromotion(*child))
-            continue;
-        if (!IsLastMovedPieceCapturable(*child))
-            return TFigureTrial::Useful;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(b, moves, n, [&bLosing](TChessboard& child) {
+        if (IsMateInOne(child) || CanWhiteForcePromotion(child))
+            return true;
+        if (!IsLastMovedPieceCapturable(child))
+            return false;
         bLosing = true;
-    }
+        return true;
+    });
+    if (outcome == TReplyWalkOutcome::CutOff)
+        return TFigureTrial::Doubtful;
+    if (outcome == TReplyWalkOutcome::Refuted)
+        return TFigureTrial::Useful;
     return bLosing ? TFigureTrial::Doubtful : TFigureTrial::None;
 }
 

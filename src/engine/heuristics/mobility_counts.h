@@ -26,16 +26,13 @@ bool DoAllBlackRepliesAllowWhitePromotion(TChessboard& position);
 // CountSafeMovesOfBlackMan).
 BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square);
 
-// STAND-IN declarations of services these routines call whose owners are not
-// built yet (engine/heuristics/pending_services.cpp says what each answers).
+// Black to move: every reply allows White a mate within four moves.
 bool DoAllBlackRepliesAllowMateInFour(TChessboard& board);
 
-// STAND-IN declarations of services of other predicate units these tests call (each
-// body, in a file named for its unit, says what it answers until its owner is built).
+// The white men that have a move.
 BYTE CountMobileWhiteMen(TChessboard& board);
 
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
-// services the Sea snake asks whose owners are not built yet.
+// The mobility counts and tests the Sea snake asks.
 BYTE CountSafeMovesOfBlackMan(TChessboard& board, int square);
 BYTE CountBlackFiguresWithUsefulMoves(TChessboard& board);
 bool IsWhiteKingExposedToUncapturableChecks(TChessboard& board);

@@ -6,9 +6,4 @@
 
 // STAND-IN declarations of services these routines call whose owners are not
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
-
-// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
-// auxiliary searches' knight-catch test one pawn step later: the black knight
-// jumping on from `knight` (it started on `start`) reaches the white pawn's
-// way on (pawnFile, pawnRank) in time.
-bool CanKnightCatchPawnAhead(const TChessboard& board, int knight, int pawnFile, int pawnRank, int start);
+// None is left: every service once declared here is built by its owner.

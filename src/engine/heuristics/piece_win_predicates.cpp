@@ -13,6 +13,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -153,16 +155,10 @@ bool DoesCheckWinBlackManOnSquare(TChessboard& position, int square, const TMove
         return true;
     TMove replies[kMaxMoves];
     const BYTE count = afterCheck->GenerateBlackMovesOutOfCheck(replies);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterReply = PrepareChildSlot(*afterCheck);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*afterReply, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || DoesReplySaveMan(*afterCheck, *afterReply, replies[i], square))
-            return false;
-    }
-    return true;
+    const TMove* list = replies;
+    return IsUnrefuted(ForEachBlackReply(*afterCheck, list, count, [&](TChessboard& afterReply, TMove&, int i) {
+        return !DoesReplySaveMan(*afterCheck, afterReply, replies[i], square);
+    }));
 }
 
 bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss pawns)
@@ -172,20 +168,11 @@ bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss
     const bool bPawn = PieceType(position.m_aBoard[square]) == TYPE_PAWN && pawns == TPawnLoss::Exempt;
     TMove moves[kMaxMovesPerMan];
     const BYTE count = position.GenerateBlackPieceMoves(square, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return true;
-        const bool bLost = (!bPawn && (IsLastMovedPieceCapturable(*child) || IsLastMovedBlackPieceEnPrise(*child))) ||
-                           IsCapturableBlackQueenOnLastFromDiagonal(*child) || IsMateInOne(*child);
-        if (!bLost)
-            return true;
-    }
-    return false;
+    // A move that stands and is not lost (a cut-off one saves the man as well).
+    return !IsUnrefuted(ForEachBlackReply(position, moves, count, [bPawn](TChessboard& child) {
+        return (!bPawn && (IsLastMovedPieceCapturable(child) || IsLastMovedBlackPieceEnPrise(child))) ||
+               IsCapturableBlackQueenOnLastFromDiagonal(child) || IsMateInOne(child);
+    }));
 }
 
 bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns)
@@ -200,13 +187,8 @@ bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns)
         return false;
     TMove evasions[kMaxMoves];
     const BYTE count = position.GenerateWhiteMovesOutOfCheck(evasions);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        TMove evasion = evasions[i];
-        if (!MakeWhiteMove(*child, evasion))
-            continue;
-        if (evasions[i].to == square || !HasBlackManSafeMoveBlackToMove(*child, square, pawns))
-            return false;
-    }
-    return true;
+    // No evasion takes the man or leaves it without a safe move.
+    return ForEachWhiteMove(position, evasions, count, [&](TChessboard& child, TMove& evasion) {
+        return evasion.to == square || !HasBlackManSafeMoveBlackToMove(child, square, pawns);
+    }) != TWhiteWalkOutcome::Found;
 }

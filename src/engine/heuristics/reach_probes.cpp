@@ -17,6 +17,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/register_probing_mates.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -30,13 +32,13 @@ const TChessboard* BlackToMoveFor(TChessboard& b)
         return MakeWhitePassOnChildCopy(b);
     TMove moves[kMaxMoves];
     const BYTE n = b.GenerateWhiteMovesOutOfCheck(moves);
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove m = moves[i];
-        if (MakeWhiteMove(*child, m))
-            return child;
-    }
-    return nullptr;
+    // The first legal evasion.
+    TChessboard* evaded = nullptr;
+    ForEachWhiteMove(b, moves, n, [&evaded](TChessboard& child) {
+        evaded = &child;
+        return true;
+    });
+    return evaded;
 }
 
 // White mates the reply's position (White to move) within the short horizon:
@@ -74,12 +76,10 @@ TSquareList65& CollectBlackPieceReachableSquares(TChessboard& board, TSquareList
         return out;
     TMove moves[kMaxMovesPerMan];
     const BYTE n = b->GenerateBlackPieceMoves(square, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*b);
-        TMove m = moves[i];
-        if (MakeBlackMove(*child, m) != 0)
-            out.AddUnique(moves[i].to);
-    }
+    ForEachBlackReply(*b, moves, n, [&out](TChessboard&, TMove& m) {
+        out.AddUnique(m.to);
+        return true;
+    }, TCutOffMoves::Judge);
     return out;
 }
 
@@ -105,7 +105,7 @@ bool FindWhiteMoveLeavingSingleReply(TChessboard& board, TMove& out)
                 success = true;
             } else if (k == 1) {
                 TChessboard* d = PrepareChildSlot(*p1);
-                if (MakeBlackMove(*d, reply) == 0)
+                if (MakeBlackMove(*d, reply) == BLACK_MOVE_REFUSED)
                     continue;
                 // A forced line that comes back to an earlier position proves nothing.
                 if (WalkToEarlierEqualPosition(*d, RepetitionBound(board)) != 0)
@@ -128,24 +128,19 @@ BYTE FindSingleBlackReplyAvoidingForcedMate(TChessboard& board, TMove& out)
         return 0;
     TMove replies[kMaxMoves + 1];
     const int n = GenerateBlackReplies(board, replies);
-    bool seenLegal = false;
     int escapes = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* q = PrepareChildSlot(board);
-        TMove m = replies[i];
-        const BYTE made = MakeBlackMove(*q, m);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return 0;
-        seenLegal = true;
-        if (IsReplyCaught(*q))
-            continue;
+    const TMove* list = replies;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(board, list, n, [&](TChessboard& q, TMove&, int i) {
+        if (IsReplyCaught(q))
+            return true;
         if (++escapes > 1)
-            return 0;
+            return false;
         out = replies[i];
-    }
+        return true;
+    });
+    if (!IsUnrefuted(outcome))
+        return 0;
     if (escapes == 1)
         return 1;
-    return (board.m_chBlackKingChecker != NO_CHECKER || seenLegal) ? 2 : 0;
+    return LeavesNoEscape(outcome, board) ? 2 : 0;
 }

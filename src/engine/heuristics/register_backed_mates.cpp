@@ -26,6 +26,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -54,21 +55,12 @@ bool IsCapture(const TChessboard& before, const TMove& move)
 template <class Answer>
 TReplies AnswerEveryReply(TChessboard& afterWhite, Answer&& answer)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(afterWhite, replies);
-    bool bMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterWhite);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE)
-            return TReplies::CutOff;
-        bMade = true;
-        if (!answer(*reply))
-            return TReplies::Defended;
-    }
-    return bMade || IsBlackInCheck(afterWhite) ? TReplies::Mated : TReplies::Defended;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(afterWhite, [&](TChessboard& reply) { return answer(reply); });
+    if (outcome == TReplyWalkOutcome::CutOff)
+        return TReplies::CutOff;
+    if (outcome == TReplyWalkOutcome::Refuted)
+        return TReplies::Defended;
+    return outcome == TReplyWalkOutcome::Answered || IsBlackInCheck(afterWhite) ? TReplies::Mated : TReplies::Defended;
 }
 
 // Black's legal replies in the position (Black to move), in generator order.

@@ -13,6 +13,7 @@
 #include "engine/heuristics/repetition_listing.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -38,16 +39,10 @@ bool DoesCheckForceTakeBack(TChessboard& position, const TMove& check)
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(*afterCheck, replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* afterReply = PrepareChildSlot(*afterCheck);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*afterReply, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || !IsReplyAcceptable(position, *afterReply, replies[i]))
-            return false;
-    }
-    return true;
+    const TMove* list = replies;
+    return IsUnrefuted(ForEachBlackReply(*afterCheck, list, count, [&](TChessboard& afterReply, TMove&, int i) {
+        return IsReplyAcceptable(position, afterReply, replies[i]);
+    }));
 }
 
 // Keeps the two stack slots the test plays in and puts them back when the scope ends.

@@ -3,6 +3,5 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations of services the make-move hooks call whose owners are
-// not built yet (each body says what it answers until then).
+// White's moves that pass the repetition test, listed for the make-move hooks.
 BYTE ListWhiteMovesByRepetitionTest(TChessboard& board, TMove* out);

@@ -12,6 +12,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -122,18 +124,10 @@ bool DoAllRepliesPass(TChessboard& b, Judge judge)
 {
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(b, replies);
-    bool bMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* r = PrepareChildSlot(b);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*r, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || judge(*r, replies[i]) == TReplyVerdict::Fails)
-            return false;
-        bMade = true;
-    }
-    return bMade || b.m_chBlackKingChecker != NO_CHECKER;
+    const TMove* list = replies;
+    return AreRepliesAnswered(b, list, count, [&](TChessboard& r, TMove&, int i) {
+        return judge(r, replies[i]) != TReplyVerdict::Fails;
+    });
 }
 
 } // namespace
@@ -153,46 +147,38 @@ BYTE FindCheckAnsweredOnlyByRetreats(TChessboard& board, TMove* out)
 {
     TMove checks[kMaxMoves];
     const BYTE count = board.GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove check = checks[i];
-        if (!MakeWhiteMove(*after, check))
-            continue;
-        const bool bSurvives = DoAllRepliesPass(*after, [&](TChessboard& r, const TMove& reply) {
+    const TMove* list = checks;
+    const TWhiteWalkOutcome outcome = ForEachWhiteMove(board, list, count, [&](TChessboard& after, TMove&, int i) {
+        const bool bSurvives = DoAllRepliesPass(after, [&](TChessboard& r, const TMove& reply) {
             if (IsStraightRetreat(board, reply))
                 return IsRetreatRepetition(r) ? TReplyVerdict::Fails : TReplyVerdict::Next;
             if (reply.to != board.m_LastMove.from || r.m_shPliesLeft == 1 || HasRelief(r))
                 return TReplyVerdict::Fails;
             return TReplyVerdict::Next;
         });
-        if (bSurvives) {
+        if (bSurvives)
             out[0] = checks[i];
-            return 1;
-        }
-    }
-    return 0;
+        return bSurvives;
+    });
+    return outcome == TWhiteWalkOutcome::Found ? 1 : 0;
 }
 
 BYTE FindWhiteMoveAgainstRetreats(TChessboard& board, TMove* out)
 {
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*after, move))
-            continue;
-        const bool bSurvives = DoAllRepliesPass(*after, [&](TChessboard& r, const TMove& reply) {
+    const TMove* list = moves;
+    const TWhiteWalkOutcome outcome = ForEachWhiteMove(board, list, count, [&](TChessboard& after, TMove&, int i) {
+        const bool bSurvives = DoAllRepliesPass(after, [&](TChessboard& r, const TMove& reply) {
             if (IsStraightRetreat(board, reply))
                 return TReplyVerdict::Next;
             if (reply.to == board.m_LastMove.from && r.m_shPliesLeft > 1 && !HasRelief(r))
                 return TReplyVerdict::Next;
             return AllowsMate(r) ? TReplyVerdict::Next : TReplyVerdict::Fails;
         });
-        if (bSurvives) {
+        if (bSurvives)
             out[0] = moves[i];
-            return 1;
-        }
-    }
-    return 0;
+        return bSurvives;
+    });
+    return outcome == TWhiteWalkOutcome::Found ? 1 : 0;
 }

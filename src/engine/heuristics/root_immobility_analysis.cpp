@@ -29,6 +29,7 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -225,20 +226,8 @@ bool DoesLonePawnPromote(TChessboard& b)
     if (b.m_shPliesLeft == 0)
         return false;
     if (!b.IsWhiteToMove()) {
-        TMove replies[kMaxMoves + 1];
-        const int n = GenerateBlackReplies(b, replies);
-        int legal = 0;
-        for (int i = 0; i < n; ++i) {
-            TChessboard* child = PrepareChildSlot(b);
-            TMove m = replies[i];
-            const BYTE made = MakeBlackMove(*child, m);
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            if (IsMoveCutOff(made) || CanWhiteForcePawnPromotion(*child) == 0)
-                return false;
-            ++legal;
-        }
-        return legal > 0;
+        return ForEachBlackReply(b, [](TChessboard& child) { return CanWhiteForcePawnPromotion(child) != 0; }) ==
+               TReplyWalkOutcome::Answered;
     }
     for (int p = 48; p < 56; ++p)
         if (b.m_aBoard[p] == WHITE_PAWN)

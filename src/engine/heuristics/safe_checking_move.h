@@ -3,5 +3,6 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declaration (board/white_figure_locks.cpp) until its owner declares it.
+// The white figure on the square has a move that gives a safe check (the
+// body is engine/heuristics/safe_checking_move.cpp).
 bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE unused = 0);

@@ -10,6 +10,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -84,16 +85,10 @@ bool CanWhiteForceSafeQueenPromotion(TChessboard& board)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*child, move))
-            continue;
-        const int to = moves[i].to;
-        if (moves[i].Promotion() == TYPE_QUEEN && !DoesBlackRecaptureOn(*child, to % 8, to / 8))
+    return ForEachWhiteMove(board, moves, count, [&board](TChessboard& child, TMove& move) {
+        const int to = move.to;
+        if (move.Promotion() == TYPE_QUEEN && !DoesBlackRecaptureOn(child, to % 8, to / 8))
             return true;
-        if (board.m_shPliesLeft > 1 && DoAllBlackRepliesAllowMateOrSafeQueen(*child))
-            return true;
-    }
-    return false;
+        return board.m_shPliesLeft > 1 && DoAllBlackRepliesAllowMateOrSafeQueen(child);
+    }) == TWhiteWalkOutcome::Found;
 }

@@ -15,6 +15,5 @@ bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to);
 // three moves; answers the number kept at the front.
 BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, BYTE count);
 
-// STAND-IN declarations of services these tests call whose owners are not
-// built yet (each body says what it answers until then).
+// The promotion and last-move tests the filters ask.
 bool CanWhiteForceSafeQueenPromotion(TChessboard& board);

@@ -15,6 +15,7 @@
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -113,21 +114,10 @@ BYTE ClassifyBlackReplyCount(TChessboard& board)
 
 bool HasBlackReplyMakingMateDoubtful(TChessboard& board)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    bool bMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*after, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || IsMateDoubtful(*after) > 0 ||
-            SearchMateWithIncreasingDepth(*after, 2, 2, true) != 0)
-            return true;
-        bMade = true;
-    }
     // A stalemate is no mate: White's last move let the mate slip.
-    return !bMade && board.m_chBlackKingChecker == NO_CHECKER;
+    return !AreAllRepliesAnswered(board, [](TChessboard& after) {
+        return IsMateDoubtful(after) <= 0 && SearchMateWithIncreasingDepth(after, 2, 2, true) == 0;
+    });
 }
 
 bool IsDoubtfulAfterSomeBlackReply(TChessboard& board)
@@ -144,20 +134,15 @@ bool FindSingleBlackDefence(TChessboard& board, TMove& out)
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(board, replies);
     bool bFound = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return false;
-        if (IsMateInOne(*after) || !DefendsAgainstNarrowMate(*after) || HasMateByChecksWithForcedReplies(*after, 7))
-            continue;
+    const TMove* list = replies;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(board, list, count, [&](TChessboard& after, TMove&, int i) {
+        if (IsMateInOne(after) || !DefendsAgainstNarrowMate(after) || HasMateByChecksWithForcedReplies(after, 7))
+            return true;
         if (bFound)
             return false;
         out = replies[i];
         bFound = true;
-    }
-    return bFound;
+        return true;
+    });
+    return IsUnrefuted(outcome) && bFound;
 }

@@ -15,6 +15,8 @@
 #include "engine/search/short_mates.h"
 #include "engine/search/short_sub_searches.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 bool IsRegisterKeyFaithful(const TChessboard& board) { return board.m_pParent == nullptr || AgreesWithRegisterKey(board); }
 
@@ -107,19 +109,9 @@ bool IsThirdReplyMated(TChessboard& t, bool bCaptureCheck)
 // at most two, else by the deeper tests.
 bool AreLegalRepliesMated(TChessboard& s, const TMove* replies, int k, bool bCaptureCheck)
 {
-    for (int i = 0; i < k; ++i) {
-        TChessboard* t = PrepareChildSlot(s);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*t, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE)
-            return false;
-        const bool bMated = k <= 2 ? IsMateInOne(*t) : IsThirdReplyMated(*t, bCaptureCheck);
-        if (!bMated)
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(s, replies, k, [k, bCaptureCheck](TChessboard& t) {
+        return k <= 2 ? IsMateInOne(t) : IsThirdReplyMated(t, bCaptureCheck);
+    }));
 }
 
 // After White's second move (on s): does it refute Black's reply?
@@ -140,18 +132,13 @@ bool IsReplyRefuted(TChessboard& r)
     const bool bCaptureCheck = CanWhiteCaptureCheckingPiece(r);
     TMove moves[kMaxMoves];
     const int count = bCaptureCheck ? GenerateFirstMoves(r, moves) : GenerateChecksAndCaptures(r, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* s = PrepareChildSlot(r);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*s, move))
-            continue;
-        const bool bChecks = s->m_chBlackKingChecker != NO_CHECKER;
-        if (!bChecks && !IsCaptureTowardBlackKing(r, *s, moves[i]) && !bCaptureCheck && !IsUntakeablePromotedQueen(*s, moves[i]))
-            continue;
-        if (DoesSecondMoveRefute(*s, bChecks, bCaptureCheck))
-            return true;
-    }
-    return false;
+    const TMove* list = moves;
+    return ForEachWhiteMove(r, list, count, [&](TChessboard& s, TMove&, int i) {
+        const bool bChecks = s.m_chBlackKingChecker != NO_CHECKER;
+        if (!bChecks && !IsCaptureTowardBlackKing(r, s, moves[i]) && !bCaptureCheck && !IsUntakeablePromotedQueen(s, moves[i]))
+            return false;
+        return DoesSecondMoveRefute(s, bChecks, bCaptureCheck);
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // The one postponed checking reply, made again on b: White takes its checker
@@ -160,18 +147,13 @@ bool IsPostponedReplyRefuted(TChessboard& b, const TMove& postponed)
 {
     TChessboard* u = PrepareChildSlot(b);
     TMove reply = postponed;
-    if (MakeBlackMove(*u, reply) != 1)
+    if (MakeBlackMove(*u, reply) != BLACK_MOVE_MADE)
         return false;
     TMove captures[kMaxMoves];
     const int count = u->m_bPieceSquaresValid ? u->GenerateWhiteMovesToSquareFromPieceLists(captures, postponed.to)
                                               : u->GenerateWhiteMovesToSquareByScan(captures, postponed.to);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* v = PrepareChildSlot(*u);
-        TMove capture = captures[i];
-        if (MakeWhiteMove(*v, capture) && DoAllBlackRepliesAllowMateInOneOrTwo(*v))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(*u, captures, count, [](TChessboard& v) { return DoAllBlackRepliesAllowMateInOneOrTwo(v) != 0; }) ==
+           TWhiteWalkOutcome::Found;
 }
 
 // A checking second move on s leaving Black at most two replies, each met by a mate in one.
@@ -187,13 +169,9 @@ bool IsReplyRefutedByCheck(TChessboard& r)
 {
     TMove checks[kMaxMoves];
     const int count = r.GenerateWhiteCheckingMoves(checks);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* s = PrepareChildSlot(r);
-        TMove check = checks[i];
-        if (MakeWhiteMove(*s, check) && s->m_chBlackKingChecker != NO_CHECKER && DoesCheckLeaveOnlyMatedReplies(*s))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(r, checks, count, [](TChessboard& s) {
+        return s.m_chBlackKingChecker != NO_CHECKER && DoesCheckLeaveOnlyMatedReplies(s);
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // How one first move of White fared.
@@ -215,42 +193,34 @@ TFirstMoveOutcome TryFirstMove(TChessboard& b, TSolverKind kind)
     TFirstMoveOutcome outcome;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(b, replies);
-    bool bLegalReply = false;
     int postponed = 0;
     TMove postponedReply{};
-    for (int i = 0; i < count; ++i) {
-        TChessboard* r = PrepareChildSlot(b);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*r, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bLegalReply = true;
-        if (made != BLACK_MOVE_MADE) {
-            outcome.bCutOff = true;
-            return outcome;
-        }
-        if (IsMateInOne(*r))
-            continue;
-        if (r->m_shPliesLeft < 2)
-            return outcome;
+    const TMove* list = replies;
+    const TReplyWalkOutcome walk = ForEachBlackReply(b, list, count, [&](TChessboard& r, TMove&, int i) {
+        if (IsMateInOne(r))
+            return true;
+        if (r.m_shPliesLeft < 2)
+            return false;
         outcome.bDeep = true;
-        if (kind == TSolverKind::ByChecks) {
-            if (!IsReplyRefutedByCheck(*r))
-                return outcome;
-            continue;
-        }
-        if (IsReplyRefuted(*r))
-            continue;
-        if (!CanWhiteCaptureCheckingPiece(*r) || ++postponed > 1)
-            return outcome;
+        if (kind == TSolverKind::ByChecks)
+            return IsReplyRefutedByCheck(r);
+        if (IsReplyRefuted(r))
+            return true;
+        if (!CanWhiteCaptureCheckingPiece(r) || ++postponed > 1)
+            return false;
         postponedReply = replies[i];
-    }
+        return true;
+    });
+    if (walk == TReplyWalkOutcome::CutOff)
+        outcome.bCutOff = true;
+    if (!IsUnrefuted(walk))
+        return outcome;
     if (postponed == 1) {
         outcome.bMate = IsPostponedReplyRefuted(b, postponedReply);
         return outcome;
     }
     // Every reply was answered; without one Black is mated or stalemated.
-    outcome.bMate = bLegalReply || b.m_chBlackKingChecker != NO_CHECKER;
+    outcome.bMate = LeavesNoEscape(walk, b);
     return outcome;
 }
 

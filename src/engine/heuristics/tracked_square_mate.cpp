@@ -20,6 +20,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/black_reply_walk.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -99,27 +100,21 @@ int DoAllRepliesLose(TChessboard& after, const TMove& move, WORD budget, WORD ch
     const bool bInCheck = after.m_chBlackKingChecker != NO_CHECKER;
     if (count == 0)
         return bInCheck ? 1 : -1;
-    bool bPlayed = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(after);
-        TMove r = replies[i];
-        const BYTE made = MakeBlackMove(*reply, r);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || (childBudget > 6 && IsMateDoubtful(*reply) != 0))
-            return 0;
-        bPlayed = true;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(after, replies, count, [&](TChessboard& reply, TMove& r) {
+        if (childBudget > 6 && IsMateDoubtful(reply) != 0)
+            return false;
         BYTE next = tracked;
         if (!IsSquare(tracked) || move.to == tracked)
             next = kNoSquare;
-        else if (replies[i].from == tracked)
-            next = replies[i].to;
+        else if (r.from == tracked)
+            next = r.to;
         if (IsSquare(goal) && next == goal)
-            continue;
-        if (!SearchTrackedMate<CaptureRuleOnly>(*reply, static_cast<WORD>(childBudget - 2), next, goal))
-            return 0;
-    }
-    return bPlayed || bInCheck ? 1 : -1;
+            return true;
+        return SearchTrackedMate<CaptureRuleOnly>(reply, static_cast<WORD>(childBudget - 2), next, goal);
+    });
+    if (!IsUnrefuted(outcome))
+        return 0;
+    return outcome == TReplyWalkOutcome::Answered || bInCheck ? 1 : -1;
 }
 
 template <bool CaptureRuleOnly>

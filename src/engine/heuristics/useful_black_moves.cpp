@@ -15,6 +15,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -70,15 +71,10 @@ bool HasNoQuietKingBoxingMove(TChessboard& board)
 {
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* s = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*s, move))
-            continue;
-        const int king = s->BlackKingSquare();
-        const bool bBoxed = CountFlightsLifted(*s) == 0 || !HasBlackPieceSafeMoveFromSquare(*s, king);
-        if (bBoxed && GetLastMoveOrderClass(*s, true) == 0)
-            return false;
-    }
-    return true;
+    // A quiet move that boxes the king in.
+    return ForEachWhiteMove(board, moves, count, [](TChessboard& s) {
+        const int king = s.BlackKingSquare();
+        const bool bBoxed = CountFlightsLifted(s) == 0 || !HasBlackPieceSafeMoveFromSquare(s, king);
+        return bBoxed && GetLastMoveOrderClass(s, true) == 0;
+    }) != TWhiteWalkOutcome::Found;
 }

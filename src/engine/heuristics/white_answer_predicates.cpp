@@ -23,6 +23,8 @@
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -106,25 +108,20 @@ TCapture JudgeCapture(TChessboard& after, BYTE taken, TSquareList24* list, const
     if (count == 0)
         return bCheck ? TCapture::Wins : TCapture::PassedOver;
     bool bAnsweredBySearch = false;
-    for (int i = 0; i < count; ++i) {
-        const BYTE replyTook = after.m_aBoard[replies[i].to];
-        TChessboard* reply = PrepareChildSlot(after);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE)
-            return TCapture::Fails;
-        if (IsPawnCheckAnsweredByKing<Kind>(*reply, replies[i].to, list))
-            continue;
-        bool bAnswered = HasSubPositionMate<false>(*reply);
+    const TReplyWalkOutcome outcome = ForEachBlackReply(after, replies, count, [&](TChessboard& reply, TMove& r) {
+        const BYTE replyTook = after.m_aBoard[r.to];
+        if (IsPawnCheckAnsweredByKing<Kind>(reply, r.to, list))
+            return true;
+        bool bAnswered = HasSubPositionMate<false>(reply);
         if (!bAnswered && Kind == TWhiteAnswerKind::Extended && IsPiece(taken))
-            bAnswered = IsMateInFourHeuristic(*reply);
+            bAnswered = IsMateInFourHeuristic(reply);
         if (!bAnswered && IsPiece(taken) && !IsPiece(replyTook))
             bAnswered = DoAllBlackRepliesAllowShortMateSeaSnake(after, DescriptorBytes(d));
-        if (!bAnswered)
-            return TCapture::Fails;
-        bAnsweredBySearch = true;
-    }
+        bAnsweredBySearch = bAnswered;
+        return bAnswered;
+    });
+    if (!IsUnrefuted(outcome))
+        return TCapture::Fails;
     return bAnsweredBySearch || bCheck ? TCapture::Wins : TCapture::PassedOver;
 }
 
@@ -138,17 +135,14 @@ bool HasWinningCapture(TChessboard& position, TSquareList24* list, const TSeaSna
             continue;
         TMove captures[kMaxMovesPerMan];
         const BYTE count = position.GenerateWhitePieceCaptures(s, captures);
-        for (BYTE i = 0; i < count; ++i) {
-            const BYTE taken = position.m_aBoard[captures[i].to];
-            TChessboard* after = PrepareChildSlot(position);
-            TMove played = captures[i];
-            if (!MakeWhiteMove(*after, played))
-                continue;
-            if (!IsBlackInCheck(*after) && (!IsPiece(taken) || IsCapturerLost(*after, captures[i].to)))
-                continue;
-            if (JudgeCapture<Kind>(*after, taken, list, d) == TCapture::Wins)
-                return true;
-        }
+        const bool bWins = ForEachWhiteMove(position, captures, count, [&](TChessboard& after, TMove& capture) {
+            const BYTE taken = position.m_aBoard[capture.to];
+            if (!IsBlackInCheck(after) && (!IsPiece(taken) || IsCapturerLost(after, capture.to)))
+                return false;
+            return JudgeCapture<Kind>(after, taken, list, d) == TCapture::Wins;
+        }) == TWhiteWalkOutcome::Found;
+        if (bWins)
+            return true;
     }
     return false;
 }
@@ -169,26 +163,23 @@ bool HasQuietAnswer(TChessboard& position, const TMove& blackMove, TSquareList24
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(position, moves);
     bool bFound = false;
-    for (int i = 0; i < count; ++i) {
-        const BYTE taken = position.m_aBoard[moves[i].to];
-        const bool bKingMove = position.m_aBoard[moves[i].from] == WHITE_KING;
-        TChessboard* after = PrepareChildSlot(position);
-        TMove played = moves[i];
-        if (!MakeWhiteMove(*after, played))
-            continue;
-        if (IsPiece(taken) && IsBlackPiece(taken) && DoAllBlackRepliesAllowShortMateSeaSnake(*after, DescriptorBytes(d)))
+    const bool bDecided = ForEachWhiteMove(position, moves, count, [&](TChessboard& after, TMove& move) {
+        const BYTE taken = position.m_aBoard[move.to];
+        const bool bKingMove = position.m_aBoard[move.from] == WHITE_KING;
+        if (IsPiece(taken) && IsBlackPiece(taken) && DoAllBlackRepliesAllowShortMateSeaSnake(after, DescriptorBytes(d)))
             return true;
-        const bool bEscape = Kind == TWhiteAnswerKind::Quiet ? CanBlackEscapeAfterWhiteMoveShort(*after, blackMove)
-                                                              : CanBlackEscapeAfterWhiteMove(*after, blackMove);
+        const bool bEscape = Kind == TWhiteAnswerKind::Quiet ? CanBlackEscapeAfterWhiteMoveShort(after, blackMove)
+                                                              : CanBlackEscapeAfterWhiteMove(after, blackMove);
         if (bEscape)
-            continue;
+            return false;
         if (list == nullptr)
             return true;
         bFound = true;
         if (bKingMove)
-            list->AddUnique(moves[i].to);
-    }
-    return bFound;
+            list->AddUnique(move.to);
+        return false;
+    }) == TWhiteWalkOutcome::Found;
+    return bDecided || bFound;
 }
 
 // The deeper test of an escape: the narrow mate in three on a copy capped

@@ -31,6 +31,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/register_probing_mates.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -153,21 +155,16 @@ bool FindOnlyCountedReply(TChessboard& b, TMove& out, Accept&& accept)
     TMove replies[kMaxMoves + 1];
     const int n = GenerateBlackReplies(b, replies);
     int counted = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove m = replies[i];
-        const BYTE made = MakeBlackMove(*child, m);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return false;
-        if (!accept(*child, replies[i]))
-            continue;
+    const TMove* list = replies;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(b, list, n, [&](TChessboard& child, TMove&, int i) {
+        if (!accept(child, replies[i]))
+            return true;
         if (++counted > 1)
             return false;
         out = replies[i];
-    }
-    return counted == 1;
+        return true;
+    });
+    return IsUnrefuted(outcome) && counted == 1;
 }
 
 } // namespace
@@ -224,17 +221,15 @@ BYTE GenerateKingRouteForcingMoves(TChessboard& board, BYTE, TMove* out)
     TMove moves[kMaxMoves];
     const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
     BYTE kept = 0;
-    for (BYTE i = 0; i < n; ++i) {
+    const TMove* list = moves;
+    ForEachWhiteMove(board, list, n, [&](TChessboard& child, TMove&, int i) {
         const BYTE captured = moves[i].IsNull() ? static_cast<BYTE>(PIECE_EMPTY) : board.m_aBoard[moves[i].to];
-        TChessboard* child = PrepareChildSlot(board);
-        TMove m = moves[i];
-        if (!MakeWhiteMove(*child, m))
-            continue;
-        const bool forcing = child->m_chBlackKingChecker != NO_CHECKER || HasBlackExactlyOneLegalMove(*child) ||
-                             IsThreatening(board, *child, moves[i], captured) || IsSqueezing(board, *child, moves[i], captured);
+        const bool forcing = child.m_chBlackKingChecker != NO_CHECKER || HasBlackExactlyOneLegalMove(child) ||
+                             IsThreatening(board, child, moves[i], captured) || IsSqueezing(board, child, moves[i], captured);
         if (forcing)
             out[kept++] = moves[i];
-    }
+        return false;
+    });
     return kept;
 }
 
@@ -299,16 +294,12 @@ BYTE CountSafelyMobileBlackOfficers(TChessboard& board)
         }
         TMove moves[kMaxMovesPerMan];
         const BYTE n = board.GenerateBlackPieceMoves(s, moves);
-        for (BYTE i = 0; i < n; ++i) {
-            TChessboard* child = PrepareChildSlot(board);
-            TMove m = moves[i];
-            const BYTE made = MakeBlackMove(*child, m);
-            if (IsMoveCutOff(made) ||
-                (made != BLACK_MOVE_REFUSED && (child->m_shPliesLeft == 0 || (!IsMateInOne(*child) && !IsLastMovedPieceCapturable(*child))))) {
-                ++count;
-                break;
-            }
-        }
+        // A move that stands and is useful (a cut-off one is).
+        const TReplyWalkOutcome outcome = ForEachBlackReply(board, moves, n, [](TChessboard& child) {
+            return child.m_shPliesLeft != 0 && (IsMateInOne(child) || IsLastMovedPieceCapturable(child));
+        });
+        if (!IsUnrefuted(outcome))
+            ++count;
     }
     return count;
 }

@@ -67,7 +67,7 @@ BYTE AfterBlackPass(TChessboard& b, int square, TCheckDemand demand)
     if (b.m_chBlackKingChecker != NO_CHECKER || b.m_shPliesLeft == 0)
         return 0; // no pass out of check; callers do not ask
     TChessboard* passed = PrepareChildSlot(b);
-    if (MakeBlackNullMoveInPlace(*passed) == 0)
+    if (MakeBlackNullMoveInPlace(*passed) == BLACK_MOVE_REFUSED)
         return 0;
     return RunCheckingMoves(*passed, square, demand == TCheckDemand::DefenceSearch ? TCheckDemand::Safe : demand);
 }

@@ -15,6 +15,7 @@
 #include "engine/ordering/checking_mate_escape.h"
 #include "engine/ordering/short_key_sort.h"
 #include "engine/search/make_move_black.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace ordering {
 namespace {
@@ -38,12 +39,13 @@ bool IsEscapePassDue(const TChessboard& b, const TOrderingCall& call)
 // Replies after which Black survives every line of checks come forward.
 void FavourCheckEscapes(TChessboard& b, int count, TMove* moves)
 {
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(b);
-        TMove move = moves[i];
-        if (MakeBlackMove(*reply, move, false) == BLACK_MOVE_MADE && EscapesCheckingMate(*reply, kEscapePlies) != 0)
+    // The list's records keep their keys but for the bonus: each reply is played on a copy.
+    const TMove* list = moves;
+    ForEachBlackReply(b, list, count, [&](TChessboard& reply, TMove&, int i) {
+        if (EscapesCheckingMate(reply, kEscapePlies) != 0)
             moves[i].key = Lowered(moves[i].key, kEscapeBonus);
-    }
+        return true;
+    }, TCutOffMoves::Skip);
 }
 
 // The one-square test: the kept replies all move one black man (not a pawn);

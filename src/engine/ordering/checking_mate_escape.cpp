@@ -12,6 +12,8 @@
 #include "engine/ordering/checking_mate_escape.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -58,31 +60,18 @@ BYTE EscapesCheckingMate(TChessboard& board, int plies)
     TMove moves[kMaxMoves];
     if (!board.IsWhiteToMove()) {
         const BYTE count = ordering::GenerateBlackTrialMoves(board, moves);
-        bool bLegal = false;
-        for (BYTE i = 0; i < count; ++i) {
-            TChessboard* child = PrepareChildSlot(board);
-            const BYTE made = MakeBlackMove(*child, moves[i], false);
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            bLegal = true;
-            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || EscapesCheckingMate(*child, plies - 1) != 0)
-                return 1;
-        }
-        if (bLegal)
-            return 0;
-        return board.m_chBlackKingChecker == NO_CHECKER ? 1 : 0;
+        const bool bCaught = AreRepliesAnswered(board, moves, count, [plies](TChessboard& child) {
+            return EscapesCheckingMate(child, plies - 1) == 0;
+        });
+        return bCaught ? 0 : 1;
     }
     if (plies <= 1)
         return HasNonRepeatingWhiteSafeCheck(board) ? 0 : 1;
     const BYTE count = board.GenerateWhiteCheckingMoves(moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        if (!MakeWhiteMove(*child, moves[i]) || child->m_chBlackKingChecker == NO_CHECKER)
-            continue;
-        if (IsCheckAnsweredAtOnce(*child, moves[i].to))
-            continue;
-        if (EscapesCheckingMate(*child, plies - 1) == 0)
-            return 0;
-    }
-    return 1;
+    // A check that Black neither answers at once nor escapes.
+    const TWhiteWalkOutcome outcome = ForEachWhiteMove(board, moves, count, [plies](TChessboard& child, TMove& move) {
+        return child.m_chBlackKingChecker != NO_CHECKER && !IsCheckAnsweredAtOnce(child, move.to) &&
+               EscapesCheckingMate(child, plies - 1) == 0;
+    });
+    return outcome == TWhiteWalkOutcome::Found ? 0 : 1;
 }

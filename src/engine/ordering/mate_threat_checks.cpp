@@ -15,6 +15,8 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -24,15 +26,7 @@ bool DoesEveryAnswerAllowMateInOne(TChessboard& afterCheck)
 {
     TMove replies[kMaxMoves];
     const BYTE count = afterCheck.GenerateBlackMovesOutOfCheck(replies);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterCheck);
-        const BYTE made = MakeBlackMove(*reply, replies[i], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !IsMateInOne(*reply))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(afterCheck, replies, count, [](TChessboard& reply) { return IsMateInOne(reply); }));
 }
 
 // A direct attacker among the listed ones could take on s along the line to the king.
@@ -107,18 +101,9 @@ bool HasWhiteMateInTwoOrMateThreat(TChessboard& position)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(position, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        if (!MakeWhiteMove(*after, moves[i]))
-            continue;
-        if (after->m_chBlackKingChecker != NO_CHECKER) {
-            if (DoesEveryAnswerAllowMateInOne(*after))
-                return true;
-        } else if (IsMateInOneThreat(*after)) {
-            return true;
-        }
-    }
-    return false;
+    return ForEachWhiteMove(position, moves, count, [](TChessboard& after) {
+        return after.m_chBlackKingChecker != NO_CHECKER ? DoesEveryAnswerAllowMateInOne(after) : IsMateInOneThreat(after);
+    }) == TWhiteWalkOutcome::Found;
 }
 
 BYTE GetThreatenedWhitePieceValueNearWhiteKing(TChessboard& position) { return ThreatenedShelterValue(position, false); }

@@ -134,11 +134,10 @@ TSectionFlow RunQueenAttackSteps(TChessboard& position, TOrderingCall& call, TMo
         return TSectionFlow::Next;
     const int q = reply.m_byWhiteQueenSquare;
     const bool bCoverTest = !Member::bReduced && !call.bShortHorizon;
-    if (q > 63) {
-        ScoreDirectAttack(position, call, q, bCoverTest);
-        ScoreDiscoveredAttack(call, q);
+    // Valid lists with a queen name its square; a square off the board leaves
+    // the scores as they are rather than walk lines from it.
+    if (q > 63)
         return TSectionFlow::Next;
-    }
     // The geometry of each step first: most replies go near neither.
     if (CanMovedManReachQueen(call, q))
         ScoreDirectAttack(position, call, q, bCoverTest);

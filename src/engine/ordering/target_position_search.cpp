@@ -15,6 +15,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/quicker_mate.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 #include "engine/heuristics/sea_snake/sea_snake_fields.h"
 
 namespace {
@@ -173,45 +175,27 @@ bool CanForceTargetPosition(const TChessboard& board, WORD plies, const TChessbo
     if ((plies & 1) == 0) {
         TMove replies[kMaxMoves + 1];
         const int count = GenerateBlackReplies(board, replies);
-        for (int i = 0; i < count; ++i) {
-            TChessboard* child = PrepareChildSlot(board);
-            const BYTE before = board.m_aBoard[replies[i].to];
-            const BYTE made = MakeBlackMove(*child, replies[i], false);
-            if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-                return false;
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            const bool bCapture = before != PIECE_EMPTY && replies[i].from != replies[i].to;
-            if (bCapture) {
-                if (!LookForQuickerMateComputedDepth(*child))
-                    return false;
-            } else if (!CanForceTargetPosition(*child, static_cast<WORD>(plies - 1), target, pawns) &&
-                       !LookForQuickerMateComputedDepth(*child)) {
-                return false;
-            }
-        }
-        return true;
+        return IsUnrefuted(ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove& reply) {
+            const BYTE before = board.m_aBoard[reply.to];
+            const bool bCapture = before != PIECE_EMPTY && reply.from != reply.to;
+            if (bCapture)
+                return LookForQuickerMateComputedDepth(child);
+            return CanForceTargetPosition(child, static_cast<WORD>(plies - 1), target, pawns) ||
+                   LookForQuickerMateComputedDepth(child);
+        }));
     }
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
     ScoreWhiteMovesTowardTarget(board, moves, count, target, pawns);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove played = moves[i];
-        if (!MakeWhiteMove(*child, played))
-            continue;
-        if (MatchesTargetPosition(*child, target, pawns))
+    return ForEachWhiteMove(board, moves, count, [&](TChessboard& child) {
+        if (MatchesTargetPosition(child, target, pawns))
             return true;
-        if (plies == 1) {
-            if (child->m_chBlackKingChecker != NO_CHECKER && !child->CanBlackEscapeCheck())
-                return true;
-            if (child->m_shPliesLeft >= 2 && child->BlackKingSquare() >= 0 &&
-                child->CanBlackKingMove(child->m_byBlackKingFile, child->m_byBlackKingRank) == 0 &&
-                DoAllBlackRepliesAllowShortMate(*child))
-                return true;
-        } else if (CanForceTargetPosition(*child, static_cast<WORD>(plies - 1), target, pawns)) {
+        if (plies != 1)
+            return CanForceTargetPosition(child, static_cast<WORD>(plies - 1), target, pawns);
+        if (child.m_chBlackKingChecker != NO_CHECKER && !child.CanBlackEscapeCheck())
             return true;
-        }
-    }
-    return false;
+        return child.m_shPliesLeft >= 2 && child.BlackKingSquare() >= 0 &&
+               child.CanBlackKingMove(child.m_byBlackKingFile, child.m_byBlackKingRank) == 0 &&
+               DoAllBlackRepliesAllowShortMate(child);
+    }) == TWhiteWalkOutcome::Found;
 }

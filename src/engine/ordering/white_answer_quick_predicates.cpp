@@ -13,6 +13,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_two.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -40,12 +42,8 @@ bool AnyLegalWhiteMove(TChessboard& position, Visit&& visit)
 {
     TMove moves[kMaxMoves];
     const BYTE count = ordering::GenerateWhiteTrialMoves(position, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        if (MakeWhiteMove(*child, moves[i]) && visit(*child))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(position, moves, count, [&visit](TChessboard& child) { return static_cast<bool>(visit(child)); }) ==
+           TWhiteWalkOutcome::Found;
 }
 
 // Some black move mates White at once, or ends White's attempt by the
@@ -54,17 +52,10 @@ bool HasBlackUnparriedCheck(TChessboard& a)
 {
     TMove moves[kMaxMoves];
     const BYTE count = ordering::GenerateAllBlackMoves(a, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(a);
-        const BYTE made = MakeBlackMove(*child, moves[i], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return true;
-        if (child->m_chWhiteKingChecker != NO_CHECKER && !CanWhiteAnswerCheck(*child))
-            return true;
-    }
-    return false;
+    // A move that is cut off, or a check White cannot answer.
+    return !IsUnrefuted(ForEachBlackReply(a, moves, count, [](TChessboard& child) {
+        return child.m_chWhiteKingChecker == NO_CHECKER || CanWhiteAnswerCheck(child);
+    }));
 }
 
 } // namespace

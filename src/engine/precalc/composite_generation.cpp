@@ -32,39 +32,32 @@ TFixedSquareSet ToSet(const TSquareList65& list)
     return set;
 }
 
-// The squares the estimate takes men off: the mobile black pawns (by their
-// bounds) and then the capturable squares.
-std::vector<int> EstimateItems(const std::string& typeName, const TFixedSquareSet& capturableSquares)
+// A man the estimate takes off: a mobile black pawn by its upper bound
+// square, or the man on a capturable square.
+struct TEstimateItem {
+    int square;
+    bool bBoundPawn;
+};
+
+// The items of the estimate: the mobile black pawns (by their bounds) and then
+// the capturable squares.
+std::vector<TEstimateItem> EstimateItems(const std::string& typeName, const TFixedSquareSet& capturableSquares)
 {
-    std::vector<int> items;
+    std::vector<TEstimateItem> items;
     const std::size_t end = std::min(typeName.find('+'), typeName.size());
     for (std::size_t i = 0; i < end; ++i) {
         if (typeName[i] != 'p')
             continue;
         if (i + 4 >= end || typeName[i + 1] != '(')
             throw "Not implemented yet!!!";
-        items.push_back(MakeSquare(typeName[i + 2] - 'a', typeName[i + 3] - '1'));
+        items.push_back({MakeSquare(typeName[i + 2] - 'a', typeName[i + 3] - '1'), true});
         i += 4;
     }
     for (const signed char square : capturableSquares)
-        items.push_back(square);
+        items.push_back({square, false});
     return items;
 }
 
-// Takes the man of an item off: the man on the square, or for a mobile black
-// pawn that stands below its bound, the pawn on the bound's file below it.
-void TakeItemOff(TChessboard& position, int square)
-{
-    if (position.m_aBoard[square] != PIECE_EMPTY) {
-        position.m_aBoard[square] = PIECE_EMPTY;
-        return;
-    }
-    for (int s = square - 8; s >= 8; s -= 8)
-        if (position.m_aBoard[s] == BLACK_PAWN) {
-            position.m_aBoard[s] = PIECE_EMPTY;
-            return;
-        }
-}
 
 // The largest mate of the type of the position (0 when it has no data); a
 // register that this call loaded is released again.
@@ -109,6 +102,7 @@ BYTE DecidePlacement(TCompositeRun& run, WORD n)
 {
     const WORD plies = static_cast<WORD>(2 * n - 1);
     run.problem.m_shPlies = plies;
+    run.problem.m_shStartPlies = plies;
     run.start.m_shPliesLeft = run.start.m_shPliesAtStart = plies;
     run.placements.PutOn(run.start);
     if (!run.start.TryValidatePosition(false) || IsBlackKingAttacked(run.start))
@@ -127,12 +121,33 @@ void ReportProgress(TCompositeRun& run, WORD n)
     run.options.progress(n, run.placements.Percent(), false, run.estimate);
 }
 
+bool IsStopRequested(const TCompositeRun& run)
+{
+    return (run.options.isStopped && run.options.isStopped()) ||
+           run.problem.m_schedulerState.State() >= SCHEDULER_STOP;
+}
+
+// Waits while the problem is paused (any state below a stop but normal);
+// false when the generation is to stop.
+bool WaitWhilePaused(const TCompositeRun& run)
+{
+    for (;;) {
+        if (IsStopRequested(run))
+            return false;
+        const bool bPaused = run.problem.m_schedulerState.State() != SCHEDULER_NORMAL ||
+                             (run.options.isPaused && run.options.isPaused());
+        if (!bPaused)
+            return true;
+        platform::SleepMs(100);
+    }
+}
+
 // Level n over every placement; false when the generation was stopped.
 bool RunCompositeLevel(TCompositeRun& run, WORD n, TLevelCounts& counts)
 {
     std::vector<BYTE>& data = run.reg.m_data;
     for (bool bMore = run.placements.First(); bMore; bMore = run.placements.Next()) {
-        if (run.options.isStopped && run.options.isStopped())
+        if (!WaitWhilePaused(run))
             return false;
         const std::uint64_t index = run.placements.Index();
         if (index >= data.size() || data[index] != kCompositeOpenValue)
@@ -272,10 +287,29 @@ private:
 
 } // namespace
 
+void TakeEstimateItemOff(TChessboard& position, int square, bool bBoundPawn, const TFixedSquareSet& fixedSquares)
+{
+    if (square < 0 || square > 63)
+        return;
+    if (position.m_aBoard[square] != PIECE_EMPTY) {
+        position.m_aBoard[square] = PIECE_EMPTY;
+        return;
+    }
+    if (!bBoundPawn)
+        return;
+    for (int s = square - 8; s >= 8 && fixedSquares.count(static_cast<signed char>(s)) == 0; s -= 8) {
+        if (position.m_aBoard[s] == PIECE_EMPTY)
+            continue;
+        if (position.m_aBoard[s] == BLACK_PAWN)
+            position.m_aBoard[s] = PIECE_EMPTY;
+        return;
+    }
+}
+
 WORD EstimateLongestCompositeSubtypeMate(const TGlobalRegister& reg, const TChessboard& start,
                                          const TFixedSquareSet& capturableSquares)
 {
-    const std::vector<int> items = EstimateItems(reg.GetTypeName(), capturableSquares);
+    const std::vector<TEstimateItem> items = EstimateItems(reg.GetTypeName(), capturableSquares);
     const int count = static_cast<int>(items.size());
     WORD largest = 0;
     for (int l = count; l >= 1; --l) {
@@ -287,7 +321,8 @@ WORD EstimateLongestCompositeSubtypeMate(const TGlobalRegister& reg, const TChes
             if (!reduced.TryValidatePosition(false))
                 continue;
             for (const int c : chosen)
-                TakeItemOff(reduced, items[static_cast<std::size_t>(c)]);
+                TakeEstimateItemOff(reduced, items[static_cast<std::size_t>(c)].square,
+                                    items[static_cast<std::size_t>(c)].bBoundPawn, reg.m_fixedSquares);
             if (!reduced.TryValidatePosition(false))
                 continue;
             largest = std::max(largest, LargestMateOfPositionType(reduced));
@@ -336,12 +371,10 @@ TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProb
         outcome.message = e.what();
     }
     outcome.dataFile = dataFile;
-    if (outcome.result == TGenerationResult::Failed && !outcome.message.empty() &&
-        outcome.message.rfind("Error opening file ", 0) != 0) {
-        // A level that threw leaves no usable data: the file of a failed run goes.
+    // The data file holds the last level saved whole (or data the user made
+    // before): a failure is reported and the file stays.
+    if (outcome.result == TGenerationResult::Failed)
         ReleaseGlobalRegisterOfPosition(initial);
-        std::filesystem::remove(dataFile, ec);
-    }
     return outcome;
 }
 

@@ -26,6 +26,8 @@ inline constexpr BYTE kCompositeOpenValue = 0xFF;
 struct TCompositeGenerationOptions {
     // Polled before every placement; true stops the generation (the last saved level stays).
     std::function<bool()> isStopped;
+    // Polled with the stop: while true the generation waits.
+    std::function<bool()> isPaused;
     // About once a second: the level's n, the percent of the placements, false, the estimate.
     std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
     // A data file found at the first level; without a callback the generation continues after it.
@@ -41,10 +43,21 @@ struct TCompositeGenerationOptions {
 WORD EstimateLongestCompositeSubtypeMate(const TGlobalRegister& reg, const TChessboard& start,
                                          const TFixedSquareSet& capturableSquares);
 
+// Takes the man of one item of the estimate off the board (squares only; the
+// estimate revalidates the position): the man on the square; for a mobile
+// black pawn by its bound square that stands lower, the black pawn on the
+// bound's file within its range (down to the first fixed square or the edge)
+// with nothing between it and the bound. An empty capturable square takes
+// nothing off.
+void TakeEstimateItemOff(TChessboard& position, int square, bool bBoundPawn, const TFixedSquareSet& fixedSquares);
+
 // Generates the data of the composite register (its m_fixedSquares filled)
 // over the problem's start position, which holds the last placement tested
-// afterwards; the problem's plies are overwritten. Runs on the calling thread.
-// A failure of the estimate or of the mate search removes the data file.
+// afterwards; the problem's two stipulation fields are overwritten. Runs on
+// the calling thread; before every placement the problem's scheduler state is
+// polled too: a pause waits, a stop ends the generation as cancelled. A
+// failure (the estimate, a short read, the mate search, a save) is reported
+// in the outcome's message and leaves the data file on disk.
 TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProblem& problem,
                                                 const TFixedSquareSet& capturableSquares,
                                                 const TCompositeGenerationOptions& options);

@@ -162,7 +162,7 @@ bool IsAnsweredByEnPassant(TChessboard& s, const TMove& reply, WORD n, const TFi
             continue;
         TMove move = *capture;
         TChessboard* after = PrepareChildSlot(s);
-        if (MakeWhiteMoveBare(*after, move) == 0)
+        if (MakeWhiteMoveBare(*after, move) == WHITE_MOVE_REFUSED)
             continue;
         if (after->m_shPliesLeft == 0) {
             if (IsBlackKingAttacked(*after) && !after->CanBlackEscapeCheck())
@@ -200,7 +200,7 @@ bool FindMateByGlobalRegister(TChessboard& position, WORD n, const TFixedSquareS
             continue;
         TChessboard* s = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (MakeWhiteMoveBare(*s, move) == 0)
+        if (MakeWhiteMoveBare(*s, move) == WHITE_MOVE_REFUSED)
             continue;
         const bool bDiscoveredCheck = s->m_chBlackKingChecker != NO_CHECKER && s->m_chBlackKingChecker != move.to;
         if (!bDiscoveredCheck && IsSquareAttackedFromFixedSquare(*s, move.to, fixedSquares))

@@ -138,7 +138,7 @@ bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
             continue;
         TChessboard* child = PrepareChildSlot(p);
         TMove move = moves[i];
-        if (MakeBlackMoveNoCutoff(*child, move) == 0)
+        if (MakeBlackMoveNoCutoff(*child, move) == BLACK_MOVE_REFUSED)
             continue;
         ++legal;
         if (IsWhiteToMoveMatedWithin(*child, reg, plies - 1))
@@ -190,7 +190,7 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
             continue;
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (MakeWhiteMoveBare(*child, move) == 0)
+        if (MakeWhiteMoveBare(*child, move) == WHITE_MOVE_REFUSED)
             continue;
         if (WhiteCannotMate(*child))
             continue;

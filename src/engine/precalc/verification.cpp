@@ -18,6 +18,7 @@
 #include "engine/precalc/level_mate_search.h"
 #include "engine/search/search_context.h"
 #include "platform/thread.h"
+#include "platform/ticks.h"
 #include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register_environment.h"
@@ -73,7 +74,7 @@ int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
             continue;
         TChessboard* g = PrepareChildSlot(s);
         TMove reply = replies[j];
-        if (MakeBlackMoveNoCutoff(*g, reply) == 0)
+        if (MakeBlackMoveNoCutoff(*g, reply) == BLACK_MOVE_REFUSED)
             continue;
         if (WhiteCannotMate(*g))
             return 0;
@@ -104,7 +105,7 @@ WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg
             continue;
         TChessboard* s = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (MakeWhiteMoveBare(*s, move) == 0)
+        if (MakeWhiteMoveBare(*s, move) == WHITE_MOVE_REFUSED)
             continue;
         const int e = ValueOfWhiteMove(*s, reg);
         if (e > 0 && (result == 0 || e < result))
@@ -220,7 +221,8 @@ struct TVerificationRun {
             return;
         ++outcome->fixable;
         const WORD n = static_cast<WORD>(computed / 2 + 1);
-        if (fixMode == TFixMode::On && WriteFix(index, n))
+        // An undecided mode writes as an on mode does.
+        if (fixMode != TFixMode::Off && WriteFix(index, n))
             ++outcome->fixed;
         try {
             reg->SetMateByIndex(index, n);
@@ -248,6 +250,18 @@ struct TVerificationRun {
         return std::fwrite(bytes, 1, reg->m_byElementSize, data) == reg->m_byElementSize;
     }
 
+    // Holds the thread while the user's pause stands; a stop meanwhile ends the pass.
+    void WaitWhilePaused()
+    {
+        if (!options->isPaused)
+            return;
+        while (options->isPaused()) {
+            if (stop || (options->isStopped && options->isStopped()))
+                throw "Cancelled by user";
+            platform::SleepMs(100);
+        }
+    }
+
     void CheckShare(std::uint64_t start, std::uint64_t step)
     {
         TChessboard position;
@@ -260,6 +274,7 @@ struct TVerificationRun {
             for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step, ++visited) {
                 if (stop || (visited % 256 == 0 && options->isStopped && options->isStopped()))
                     throw "Cancelled by user";
+                WaitWhilePaused();
                 const std::uint64_t done = processed.fetch_add(1, std::memory_order_relaxed) + 1;
                 if (done % 4096 == 0)
                     ReportProgress(done);
@@ -333,6 +348,11 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     TVerificationOutcome outcome;
     outcome.log = FailureLogPath(typeName, false);
     TGlobalRegister reg(KeyOfTypeName(typeName));
+    // The manager's copy of the type goes before the pass and again after it,
+    // so that the next use loads the data as the pass leaves it.
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    manager.Reset(true);
+    manager.ReleaseKey(reg.GetKey());
     // The raw file is the one checked and corrected; without it the loaded form is checked. Every
     // value is recomputed here, so a raw file that does not match its sum is checked all the same.
     const bool bRawFile = reg.GetKey() != 0 && reg.LoadRawDataFile(true);
@@ -397,6 +417,7 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         WriteDataSumFile(run.dataFile);
     if (outcome.fixed != 0 && !RefreshDataFileCopies(run.dataFile))
         Inform(options, "Cannot update the compressed copies of " + run.dataFile.string());
+    manager.ReleaseKey(reg.GetKey());
     if (!run.failure.empty()) {
         outcome.bCancelled = run.failure == "Cancelled by user";
         outcome.message = run.failure;

@@ -18,9 +18,9 @@
 // <placement> !" when a reply reaches a type without data.
 WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg, bool bEnPassantOnly = false);
 
-// Whether faults are written back to the data file: only after an explicit
-// yes. Undecided asks at the first fault of a position stored as no mate and
-// corrects in memory only until then.
+// Whether faults are written back to the data file. Undecided asks at the
+// first fault of a position stored as no mate (the answer holds for the rest
+// of the run) and writes as on does until then.
 enum class TFixMode { Off, On, Undecided };
 
 struct TVerificationOptions {
@@ -29,6 +29,8 @@ struct TVerificationOptions {
     // "Error encountered. Try fix?": true for yes.
     std::function<bool()> askTryFix;
     std::function<bool()> isStopped;
+    // Polled with the stop: while true every thread waits.
+    std::function<bool()> isPaused;
     // Status text: processed percent and the three counts, every 500000 indexes.
     std::function<void(const std::string&)> status;
     // Partially generated data: a position stored as no mate is sound when its

@@ -16,7 +16,7 @@ std::filesystem::path MovesLogPath(std::int32_t problemNumber, std::int32_t bran
 // move was the ply d (0 White's first move); 255 names the doubtful reason.
 std::string ResultLineText(BYTE result, unsigned d, std::int32_t doubtfulReason);
 
-// STAND-IN declarations of services whose owners are not built yet (see their bodies).
+// The moves logger's lines: a move, a text, a node's result.
 void LogMoveToMovesLogger(TChessboard& board, const TMove* move, bool bAfterMove);
 void LogTextToMovesLogger(TChessboard& board, const char* text);
 void LogResultToMovesLogger(TChessboard& board, BYTE result);

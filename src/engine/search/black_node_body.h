@@ -239,15 +239,16 @@ inline void NoteServedReorder(TRootRecord<Kind>& root, bool& bInterrupted)
         root.bInterrupted = false;
 }
 
-// The ordering of Black's replies for the search kind: the root has the
-// refutations it proves reported, the nodes below it use the reduced set.
+// The ordering of Black's replies for the search kind and log flag: the root
+// has the refutations it proves reported, the nodes below it use the reduced
+// set; with the analysis log each writes its reply lines.
 template <int Kind, bool Log>
 inline int OrderReplies(TChessboard& position, TReplyBatch& replies)
 {
     if constexpr (Kind == kSearchKindRefutationRoot)
-        return SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(position, replies.count, replies.list);
+        return SortBlackMoves<ordering::Verify, Log, ordering::ReportRefutations>(position, replies.count, replies.list);
     else if constexpr (Kind == kSearchKindRefutation)
-        return SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(position, replies.count, replies.list);
+        return SortBlackMoves<ordering::Verify, Log, ordering::Reduced>(position, replies.count, replies.list);
     else
         return SortBlackMoves<ordering::Verify, Log, ordering::Full>(position, replies.count, replies.list);
 }

@@ -10,6 +10,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 bool CanBlackCaptureOnSquareWithoutMateInOne(TChessboard& board, int file, int rank)
 {
@@ -55,29 +57,21 @@ BYTE HasBlackUncapturableCheck(TChessboard& board)
     }
     TMove moves[kMaxMoves];
     const BYTE count = board.GenerateBlackCheckingMoves(moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return 1;
-        int checker = child->m_chWhiteKingChecker;
+    // A check White cannot meet by a capture (a cut-off check counts as one).
+    return IsUnrefuted(ForEachBlackReply(board, moves, count, [](TChessboard& child, TMove& move) {
+        int checker = child.m_chWhiteKingChecker;
         if (checker == NO_CHECKER)
-            continue;
-        const int king = child->WhiteKingSquare();
+            return true;
+        const int king = child.WhiteKingSquare();
         BYTE man = 0;
         if (checker == DOUBLE_CHECK) {
             checker = move.to;
-        } else if (child->FindUnpinnedWhiteAttackerExceptKing(SquareFile(checker), SquareRank(checker), &man)) {
-            continue;
+        } else if (child.FindUnpinnedWhiteAttackerExceptKing(SquareFile(checker), SquareRank(checker), &man)) {
+            return true;
         }
-        if (king < 0 || KingDistance(checker, king) > 1 ||
-            child->FindBlackAttackerMarkPinned(SquareFile(checker), SquareRank(checker), &man))
-            return 1;
-    }
-    return 0;
+        return king >= 0 && KingDistance(checker, king) <= 1 &&
+               !child.FindBlackAttackerMarkPinned(SquareFile(checker), SquareRank(checker), &man);
+    })) ? 0 : 1;
 }
 
 namespace {
@@ -129,11 +123,7 @@ bool HasWhiteMoveLeavingPieceUncapturable(TChessboard& board)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = CollectWhiteChecksAndThreats(board, 0, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (MakeWhiteMove(*child, move) && IsMovedManBeyondCapture(*child, moves[i].to))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(board, moves, count, [](TChessboard& child, TMove& move) {
+        return IsMovedManBeyondCapture(child, move.to);
+    }) == TWhiteWalkOutcome::Found;
 }

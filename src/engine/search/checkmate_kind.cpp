@@ -15,7 +15,7 @@ BYTE GetCheckmateKind(const TChessboard& board, bool bClassify)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard copy = board;
             copy.m_pParent = &board;
-            if (MakeWhiteMoveNoRegister(copy, moves[i]) != 0)
+            if (MakeWhiteMoveNoRegister(copy, moves[i]) != WHITE_MOVE_REFUSED)
                 return 0;
         }
         return 1;

@@ -381,7 +381,7 @@ bool IsRegisterMateAfterBlackMove(TChessboard& position, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
-    return MakeBlackMove(*after, made) != 0 && IsMateKnownInTemporaryRegister(*after);
+    return MakeBlackMove(*after, made) != BLACK_MOVE_REFUSED && IsMateKnownInTemporaryRegister(*after);
 }
 
 const TChessboard& GetRootPosition(const TChessboard& position)

@@ -16,6 +16,7 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -156,18 +157,10 @@ BYTE CanWhiteForcePawnPromotionImpl(TChessboard& board, bool bRelaxed)
             if (IsOneColourPlay(board) && count < kMaxMoves - 1)
                 moves[count++] = TMove{static_cast<BYTE>(board.BlackKingSquare()), static_cast<BYTE>(board.BlackKingSquare()), 0, 0};
         }
-        bool bAnyLegal = false;
-        for (BYTE i = 0; i < count; ++i) {
-            TChessboard* child = PrepareChildSlot(board);
-            TMove move = moves[i];
-            const BYTE made = MakeBlackMove(*child, move, false);
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            if (IsMoveCutOff(made) || CanWhiteForcePawnPromotionImpl(*child, bRelaxed) == 0)
-                return 0;
-            bAnyLegal = true;
-        }
-        return bAnyLegal ? 1 : 0;
+        const TReplyWalkOutcome outcome = ForEachBlackReply(board, moves, count, [bRelaxed](TChessboard& child) {
+            return CanWhiteForcePawnPromotionImpl(child, bRelaxed) != 0;
+        });
+        return outcome == TReplyWalkOutcome::Answered ? 1 : 0;
     }
     if (CanWhitePawnPromoteSafelyAtOnce(board))
         return 1;

@@ -33,6 +33,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -344,26 +345,19 @@ BYTE FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
     X->m_apMoveList[p] = replies;
     const BYTE key = KeySquareByte(X->m_singleQueenState.m_dwKeySquares, X->m_singleQueenState.m_nKeySquareIndex & 3);
     const bool bDistanceRule = key < 64 && (k != 0 || X->m_singleQueenState.m_bKeySquareSinglePass == 0);
-    bool bLegal = false;
-    for (int j = 0; j < count; ++j) {
-        TChessboard* child = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*child, replies[j], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return SEARCH_NO_MATE;
-        bLegal = true;
+    BYTE refuted = SEARCH_MATE;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove&, int j) {
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
         // The king escapes the drive when the key square lies beyond the moves left.
-        if (bDistanceRule && KingDistance(child->BlackKingSquare(), key) > child->m_shPliesLeft / 2)
-            return SEARCH_DOUBTFUL;
-        const BYTE r = FindWhiteMateToKeySquareInner(*child, k);
-        if (r != SEARCH_MATE)
-            return r;
-    }
-    if (bLegal)
-        return SEARCH_MATE;
-    return board.m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+        if (bDistanceRule && KingDistance(child.BlackKingSquare(), key) > child.m_shPliesLeft / 2)
+            refuted = SEARCH_DOUBTFUL;
+        else
+            refuted = FindWhiteMateToKeySquareInner(child, k);
+        return refuted == SEARCH_MATE;
+    });
+    if (outcome == TReplyWalkOutcome::Refuted)
+        return refuted;
+    return LeavesNoEscape(outcome, board) ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
 BYTE OrderWhiteMovesByKeySquare(TChessboard& board, BYTE count, TMove* moves, BYTE keySquare, BYTE)

@@ -11,6 +11,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -38,17 +39,7 @@ bool AllRepliesAllowMateInOne(TChessboard& position)
 {
     TMove replies[kMaxProbeReplies];
     const int count = GenerateProbeReplies(position, replies);
-    bool bReplyMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        const BYTE made = MakeBlackMove(*child, replies[i], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || !IsMateInOne(*child))
-            return false;
-        bReplyMade = true;
-    }
-    return bReplyMade || position.m_chBlackKingChecker != NO_CHECKER;
+    return AreRepliesAnswered(position, replies, count, [](TChessboard& reply) { return IsMateInOne(reply); });
 }
 
 // Can Black take the white man that has just arrived on `to` (Black to move)?

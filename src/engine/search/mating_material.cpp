@@ -9,6 +9,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mating_material.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 bool FindWhiteMateInOneExhaustive(TChessboard& board)
 {
@@ -23,29 +25,12 @@ bool ClassifyAllMovesByMatingMaterial(TChessboard& board)
         return false;
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*child, move))
-            continue;
-        TMove replies[kMaxMoves + 1];
-        const int replyCount = GenerateBlackReplies(*child, replies);
-        bool bAccepted = false;
-        bool bRefuted = false;
-        for (int j = 0; j < replyCount && !bRefuted; ++j) {
-            TChessboard* reply = PrepareChildSlot(*child);
-            const BYTE made = MakeBlackMove(*reply, replies[j]);
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            bAccepted = true;
-            bRefuted = made != BLACK_MOVE_MADE || reply->m_shPliesLeft == 0 || !FindWhiteMateInOneExhaustive(*reply);
-        }
-        if (bRefuted)
-            continue;
-        if (bAccepted || child->m_chBlackKingChecker != NO_CHECKER)
-            return true; // every reply mated, or mate now; a stalemate counts for nothing
-    }
-    return false;
+    // Every reply mated, or mate now; a stalemate counts for nothing.
+    return ForEachWhiteMove(board, moves, count, [](TChessboard& child) {
+        return AreAllRepliesAnswered(child, [](TChessboard& reply) {
+            return reply.m_shPliesLeft != 0 && FindWhiteMateInOneExhaustive(reply);
+        });
+    }) == TWhiteWalkOutcome::Found;
 }
 
 namespace {

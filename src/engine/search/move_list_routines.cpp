@@ -14,6 +14,7 @@
 #include "engine/search/node_hooks.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -22,18 +23,14 @@ bool AddFirstMoveForcing(const TChessboard& position, TMove* moves, BYTE count, 
                          const TChessboard& target, const TSquareList24& allowed,
                          std::set<TMove, TMoveIdentityLess>& set)
 {
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        TMove played = moves[i];
-        if (!MakeWhiteMove(*child, played))
-            continue;
-        if ((bReachedCounts && MatchesTargetPosition(*child, target, allowed)) ||
-            CanForceTargetPosition(*child, plies, target, allowed)) {
-            set.insert(TMove{moves[i].from, moves[i].to, moves[i].flags, 0});
-            return true;
-        }
-    }
-    return false;
+    const TMove* list = moves;
+    return ForEachWhiteMove(position, list, count, [&](TChessboard& child, TMove& played) {
+        if (!(bReachedCounts && MatchesTargetPosition(child, target, allowed)) &&
+            !CanForceTargetPosition(child, plies, target, allowed))
+            return false;
+        set.insert(TMove{played.from, played.to, played.flags, 0});
+        return true;
+    }) == TWhiteWalkOutcome::Found;
 }
 
 } // namespace

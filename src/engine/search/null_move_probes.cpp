@@ -16,6 +16,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -163,46 +164,25 @@ BYTE ClassifyBlackRepliesAgainstMateInOne(TChessboard& board, TMove& out)
 {
     if (!HasChildSlot(board))
         return 0;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    bool bLegalReply = false;
     int avoiding = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*child, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bLegalReply = true;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return 0;
-        if (!IsMateInOne(*child)) {
-            out = replies[i];
-            if (++avoiding == 2)
-                return 0;
-        }
-    }
+    const TReplyWalkOutcome outcome = ForEachBlackReply(board, [&](TChessboard& child, TMove& reply) {
+        if (IsMateInOne(child))
+            return true;
+        out = reply;
+        return ++avoiding < 2;
+    });
+    if (!IsUnrefuted(outcome))
+        return 0;
     if (avoiding == 1)
         return 1;
-    return (bLegalReply || board.m_chBlackKingChecker != NO_CHECKER) ? 2 : 0;
+    return LeavesNoEscape(outcome, board) ? 2 : 0;
 }
 
 bool DoAllBlackRepliesAllowMateOrSafeQueen(TChessboard& board)
 {
     if (!HasChildSlot(board))
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    bool bReplyMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*child, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !CanWhiteForceSafeQueenPromotion(*child))
-            return false;
-        bReplyMade = true;
-    }
-    return bReplyMade || board.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(board, [](TChessboard& child) { return CanWhiteForceSafeQueenPromotion(child); });
 }
 
 bool IsLastMovedBlackPieceProtectedFromKing(const TChessboard& board)

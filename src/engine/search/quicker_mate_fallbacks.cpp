@@ -13,6 +13,7 @@
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/ordering/preevaluation/zone_ratings.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
@@ -92,18 +93,7 @@ bool DoAllRepliesAllowOppositionMate(TChessboard& after)
 {
     if (after.m_chBlackKingChecker == NO_CHECKER || !HasChildSlot(after))
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(after, replies);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* reply = PrepareChildSlot(after);
-        TMove r = replies[i];
-        const BYTE made = MakeBlackMove(*reply, r);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || !HasMatingOppositionKingMove(*reply))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(after, [](TChessboard& reply) { return HasMatingOppositionKingMove(reply); }));
 }
 
 // 2. White's only piece, its queen, drives the lone king.
@@ -218,22 +208,9 @@ bool DoAllRepliesLoseQuickly(TChessboard& P, TChessboard& after, const TMove& mo
     const bool bRetookPromoted = P.m_LastMove.Promotion() != 0 && move.to == P.m_LastMove.to;
     const bool bComputed = P.m_shPliesLeft >= 22 && WhiteOfficers(P) <= 3 &&
                            (flights == 0 || (flights == 1 && (flags.bNarrow || bTookOnlyQueen || bRetookPromoted)));
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(after, replies);
-    bool bPlayed = false;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* reply = PrepareChildSlot(after);
-        TMove r = replies[i];
-        const BYTE made = MakeBlackMove(*reply, r);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return false;
-        bPlayed = true;
-        if (!(bComputed ? LookForQuickerMateComputedDepth(*reply) : LookForQuickerMateDepth13(*reply)))
-            return false;
-    }
-    return bPlayed || after.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(after, [bComputed](TChessboard& reply) {
+        return bComputed ? LookForQuickerMateComputedDepth(reply) : LookForQuickerMateDepth13(reply);
+    });
 }
 
 // 3. White's forcing moves, each against every reply.

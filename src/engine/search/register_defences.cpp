@@ -150,7 +150,7 @@ WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMove
         for (const TMove& m : candidates) {
             TChessboard* after = PrepareChildSlot(position);
             TMove move = m;
-            if (MakeBlackMove(*after, move) != 0)
+            if (MakeBlackMove(*after, move) != BLACK_MOVE_REFUSED)
                 legal.push_back(m);
         }
         candidates.swap(legal);

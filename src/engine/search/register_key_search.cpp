@@ -29,6 +29,8 @@
 #include "engine/search/white_node_log.h"
 #include "engine/search/white_node_refutation.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -73,66 +75,61 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(position, replies);
     bool bAllDecided = true;
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        const BYTE made = MakeBlackMove(*child, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return REGISTERS_SOME_REPLY_ESCAPES;
-        bLegal = true;
-        if (reg != nullptr && IsRegisterUsable(*child)) {
+    const TReplyWalkOutcome outcome = ForEachBlackReply(position, replies, count, [&](TChessboard& child) {
+        if (reg != nullptr && IsRegisterUsable(child)) {
             BYTE r;
             {
-                TOneColourMarkerGuard marker(*child);
-                r = reg->Find(bUnbounded ? child->m_shPliesLeft : E, *child, child->m_dwSpecialHeuristics,
-                              child->m_dwHeurParams);
+                TOneColourMarkerGuard marker(child);
+                r = reg->Find(bUnbounded ? child.m_shPliesLeft : E, child, child.m_dwSpecialHeuristics,
+                              child.m_dwHeurParams);
             }
             if (IsMateResult(r))
-                continue;
+                return true;
             if (r != SEARCH_REPETITION && r != SEARCH_UNDECIDED)
-                return REGISTERS_SOME_REPLY_ESCAPES;
+                return false;
         }
         if constexpr (bVerdict) {
-            if (IsMateInOne(*child))
-                continue;
-        } else if (E >= 3 && HasShortMate(*child)) {
-            continue;
+            if (IsMateInOne(child))
+                return true;
+        } else if (E >= 3 && HasShortMate(child)) {
+            return true;
         }
         // The precalculated data: through the gate when the position may use it,
         // else only for small endings inside a deep black-reply ordering.
         TGlobalRegister* global = nullptr;
-        if (HasStatus(*child, kStatusGlobalRegister)) {
-            global = GetGlobalRegisterGated(*child);
+        if (HasStatus(child, kStatusGlobalRegister)) {
+            global = GetGlobalRegisterGated(child);
         } else {
             const TSearchContext* ctx = position.m_pSearchContext;
             int men = 0;
-            for (BYTE square : child->m_aBoard)
+            for (BYTE square : child.m_aBoard)
                 men += square != PIECE_EMPTY && PieceType(square) != TYPE_KING;
             if (men <= 4 && ctx != nullptr && ctx->m_bOrderingActive && ctx->m_pOrderingRootBoard != nullptr &&
                 ctx->m_pOrderingRootBoard->m_shPliesLeft >= 16)
-                global = GetGlobalRegisterForPosition(*child);
+                global = GetGlobalRegisterForPosition(child);
         }
         if (global == nullptr) {
             bAllDecided = false;
-            continue;
+            return true;
         }
-        if (!HasNoCastlingOrEnPassant(*child)) {
+        if (!HasNoCastlingOrEnPassant(child)) {
             bAllDecided = false;
             MarkGlobalRegisterUsed(global, false);
-            continue;
+            return true;
         }
-        const WORD v = global->IsMateByIndex(*child);
+        const WORD v = global->IsMateByIndex(child);
         MarkGlobalRegisterUsed(global, false);
         if (v == 0 || (v != 0xFFFF && !bUnbounded && static_cast<std::int16_t>(v) > static_cast<std::int16_t>(E)))
-            return REGISTERS_SOME_REPLY_ESCAPES;
+            return false;
         // A position the data does not know decides nothing.
         if (v == 0xFFFF)
             bAllDecided = false;
-    }
-    if (bLegal)
+        return true;
+    });
+    if (outcome == TReplyWalkOutcome::Answered)
         return bAllDecided ? REGISTERS_EVERY_REPLY_MATED : REGISTERS_UNDECIDED;
+    if (outcome != TReplyWalkOutcome::NoLegalReply)
+        return REGISTERS_SOME_REPLY_ESCAPES;
     return position.m_chBlackKingChecker == NO_CHECKER ? REGISTERS_SOME_REPLY_ESCAPES : REGISTERS_EVERY_REPLY_MATED;
 }
 
@@ -155,14 +152,14 @@ int CollectVerdictMoves(TChessboard& position, WORD budget, TMove* out, int capa
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(position, moves);
     int found = 0;
-    for (int i = 0; i < count && found < capacity; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*child, move))
-            continue;
-        if (JudgeBlackReplies(*child, static_cast<WORD>(budget - 2)) == REGISTERS_EVERY_REPLY_MATED)
+    if (capacity <= 0)
+        return found;
+    const TMove* list = moves;
+    ForEachWhiteMove(position, list, count, [&](TChessboard& child, TMove&, int i) {
+        if (JudgeBlackReplies(child, static_cast<WORD>(budget - 2)) == REGISTERS_EVERY_REPLY_MATED)
             out[found++] = moves[i];
-    }
+        return found >= capacity;
+    });
     return found;
 }
 
@@ -207,16 +204,13 @@ void FindKeyMoveByRegisterLookup(TChessboard& board, TMove& out)
         return;
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(board, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*child, move))
-            continue;
-        if (IsMateAfterEveryBlackReplyByRegisters(*child, static_cast<WORD>(board.m_shPliesLeft - 2)) == REGISTERS_EVERY_REPLY_MATED) {
-            out = moves[i];
-            return;
-        }
-    }
+    const TMove* list = moves;
+    ForEachWhiteMove(board, list, count, [&](TChessboard& child, TMove&, int i) {
+        if (IsMateAfterEveryBlackReplyByRegisters(child, static_cast<WORD>(board.m_shPliesLeft - 2)) != REGISTERS_EVERY_REPLY_MATED)
+            return false;
+        out = moves[i];
+        return true;
+    });
 }
 
 namespace {
@@ -358,26 +352,15 @@ BYTE GenerateKeyFigureChecks(TChessboard& board, TMove* out)
         TMove check = checks[i];
         if (!MakeWhiteMove(*child, check))
             continue;
-        TMove replies[kMaxMoves + 1];
-        const int replyCount = GenerateBlackReplies(*child, replies);
-        bool bPassed = true;
-        for (int j = 0; j < replyCount && bPassed; ++j) {
-            TChessboard* reply = PrepareChildSlot(*child);
-            const BYTE made = MakeBlackMove(*reply, replies[j]);
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            if (made == BLACK_MOVE_MATE_IMPOSSIBLE) {
-                bPassed = false;
-            } else if (replies[j].from == previous.to && replies[j].to == previous.from) {
-                bPassed = FindEarlierRepetition(*reply, reply->m_shPliesLeft) == 0;
-            } else {
-                // Any other reply must go back to where Black's last move came
-                // from, and leaves Black no piece move out of the short mate.
-                bPassed = replies[j].to == previous.from && reply->m_shPliesLeft > 1 &&
-                          !(reply->m_dwSpecialHeuristics & SH_SEASNAKE ? HasBlackPieceMoveEscapingShortMate(*reply)
-                                                                       : HasBlackPieceMoveAvoidingMateInOne(*reply));
-            }
-        }
+        const bool bPassed = IsUnrefuted(ForEachBlackReply(*child, [&previous](TChessboard& reply, TMove& r) {
+            if (r.from == previous.to && r.to == previous.from)
+                return FindEarlierRepetition(reply, reply.m_shPliesLeft) == 0;
+            // Any other reply must go back to where Black's last move came
+            // from, and leaves Black no piece move out of the short mate.
+            return r.to == previous.from && reply.m_shPliesLeft > 1 &&
+                   !(reply.m_dwSpecialHeuristics & SH_SEASNAKE ? HasBlackPieceMoveEscapingShortMate(reply)
+                                                                : HasBlackPieceMoveAvoidingMateInOne(reply));
+        }));
         if (bPassed)
             out[written++] = checks[i];
     }

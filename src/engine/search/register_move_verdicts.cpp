@@ -19,6 +19,8 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mating_material.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -129,39 +131,35 @@ struct TVerdict {
 TVerdict JudgeBlackRepliesByRegister(TChessboard& u)
 {
     TVerdict verdict;
-    for (const TMove& reply : ListBlackReplies(u)) {
-        TChessboard* k = PrepareChildSlot(u);
-        TMove made = reply;
-        const BYTE result = MakeBlackMoveDrawCutoffOnly(*k, made);
-        if (result == BLACK_MOVE_REFUSED)
-            continue;
-        verdict.bNoReply = false;
-        if (result == BLACK_MOVE_MATE_IMPOSSIBLE) {
-            verdict.value = 0;
-            return verdict;
-        }
-        if (!HasNoCastlingOrEnPassant(*k)) {
-            verdict.bUndecided = true;
-            return verdict;
-        }
-        WORD v = GetGlobalRegisterValue(*k);
-        if (v == kNoValue) {
-            if (IsMateInOne(*k)) {
-                v = 1;
-            } else if (ClassifyByMatingMaterial(*k) == 0) {
-                verdict.value = 0;
-                return verdict;
-            } else {
+    const std::vector<TMove> replies = ListBlackReplies(u);
+    const TReplyWalkOutcome outcome = ForEachBlackReply<&MakeBlackMoveDrawCutoffOnly>(
+        u, replies.data(), static_cast<int>(replies.size()), [&verdict](TChessboard& k) {
+            if (!HasNoCastlingOrEnPassant(k)) {
                 verdict.bUndecided = true;
-                return verdict;
+                return false;
             }
-        }
-        if (v == 0) {
-            verdict.value = 0;
-            return verdict;
-        }
-        verdict.value = std::max<int>(verdict.value, v);
-    }
+            WORD v = GetGlobalRegisterValue(k);
+            if (v == kNoValue) {
+                if (IsMateInOne(k)) {
+                    v = 1;
+                } else if (ClassifyByMatingMaterial(k) == 0) {
+                    verdict.value = 0;
+                    return false;
+                } else {
+                    verdict.bUndecided = true;
+                    return false;
+                }
+            }
+            if (v == 0) {
+                verdict.value = 0;
+                return false;
+            }
+            verdict.value = std::max<int>(verdict.value, v);
+            return true;
+        });
+    verdict.bNoReply = outcome == TReplyWalkOutcome::NoLegalReply;
+    if (outcome == TReplyWalkOutcome::CutOff)
+        verdict.value = 0;
     return verdict;
 }
 
@@ -211,26 +209,16 @@ int BlackChancesAfter(const TChessboard& q)
         return -1;
     const TGlobalRegisterUse use(reg);
     int n = 1;
-    bool bAnyReply = false;
-    for (const TMove& reply : ListBlackReplies(mirrored)) {
-        TChessboard* after = PrepareChildSlot(mirrored);
-        TMove made = reply;
-        const BYTE result = MakeBlackMoveDrawCutoffOnly(*after, made);
-        if (result == BLACK_MOVE_REFUSED)
-            continue;
-        bAnyReply = true;
-        if (result == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return 0;
-        if (!HasNoCastlingOrEnPassant(*after))
-            return -1;
-        const WORD value = GetGlobalRegisterValue(*after);
-        if (value == kNoValue)
-            return -1;
-        if (value == 0)
-            return 0;
-        n = std::max<int>(n, value + 1);
-    }
-    if (!bAnyReply)
+    const std::vector<TMove> replies = ListBlackReplies(mirrored);
+    const TReplyWalkOutcome outcome = ForEachBlackReply<&MakeBlackMoveDrawCutoffOnly>(
+        mirrored, replies.data(), static_cast<int>(replies.size()), [&n](TChessboard& after) {
+            const WORD value = HasNoCastlingOrEnPassant(after) ? GetGlobalRegisterValue(after) : kNoValue;
+            n = value == kNoValue ? -1 : value == 0 ? 0 : std::max<int>(n, value + 1);
+            return n > 0;
+        });
+    if (outcome == TReplyWalkOutcome::CutOff)
+        return 0;
+    if (outcome == TReplyWalkOutcome::NoLegalReply)
         return IsInCheck(mirrored, false) ? 1 : 0;
     return n;
 }
@@ -288,13 +276,14 @@ BYTE ClassifyMovesByGlobalRegister(TChessboard& position, TGlobalRegister* reg, 
     const TGlobalRegisterUse heldUse(held);
     BYTE settled = 1;
     if (position.IsWhiteToMove()) {
-        for (const TMove& move : ListAllWhiteMovesInOrder(position)) {
-            TChessboard* u = PrepareChildSlot(position);
-            TMove made = move;
-            if (MakeWhiteMoveUnpruned(*u, made) == 0)
-                continue;
-            verdicts[WhiteMoveKey(*u, settled)].push_back({move, VerdictMoveText(position, move)});
-        }
+        const std::vector<TMove> moves = ListAllWhiteMovesInOrder(position);
+        ForEachWhiteMove<&MakeWhiteMoveUnpruned>(position, moves.data(), static_cast<int>(moves.size()),
+                                                 [&](TChessboard& u, TMove&, int i) {
+                                                     const TMove& move = moves[i];
+                                                     verdicts[WhiteMoveKey(u, settled)].push_back(
+                                                         {move, VerdictMoveText(position, move)});
+                                                     return false;
+                                                 });
     } else {
         for (const TMove& move : ListBlackReplies(position)) {
             TChessboard* q = PrepareChildSlot(position);

@@ -16,6 +16,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/reply_register_probes.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -74,28 +76,19 @@ BYTE ProbeBlackRepliesInRegisters(TChessboard& board)
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
         return SEARCH_DOUBTFUL;
     const WORD limit = static_cast<WORD>(board.m_shPliesLeft - 1);
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    bool bLegal = false;
     bool bAllKnown = true;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* G = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*G, replies[i], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return SEARCH_NO_MATE;
-        bLegal = true;
-        TReplyKnown known = LookUpTemporaryRegister(*G, limit);
+    const TReplyWalkOutcome outcome = ForEachBlackReply(board, [&](TChessboard& G) {
+        TReplyKnown known = LookUpTemporaryRegister(G, limit);
         if (known == TReplyKnown::Undecided)
-            known = LookUpGlobalRegister(*G, limit);
-        if (known == TReplyKnown::Escapes)
-            return SEARCH_NO_MATE;
+            known = LookUpGlobalRegister(G, limit);
         if (known == TReplyKnown::Undecided)
             bAllKnown = false;
-    }
-    if (!bLegal)
+        return known != TReplyKnown::Escapes;
+    });
+    if (outcome == TReplyWalkOutcome::NoLegalReply)
         return board.m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+    if (outcome != TReplyWalkOutcome::Answered)
+        return SEARCH_NO_MATE;
     return bAllKnown ? SEARCH_MATE : SEARCH_DOUBTFUL;
 }
 
@@ -110,11 +103,7 @@ bool CanWhiteRecaptureIntoKnownResult(TChessboard& board)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = board.GenerateLegalWhiteMovesOntoSquare(board.m_LastMove.to, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (MakeWhiteMove(*child, move) && ProbeBlackRepliesInRegisters(*child) == SEARCH_MATE)
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(board, moves, count, [](TChessboard& child) {
+        return ProbeBlackRepliesInRegisters(child) == SEARCH_MATE;
+    }) == TWhiteWalkOutcome::Found;
 }

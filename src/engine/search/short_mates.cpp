@@ -16,6 +16,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace shortmates {
 
@@ -107,31 +109,16 @@ bool SearchShortMate(TChessboard& position)
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(position, moves);
     bool bDoubtful = false;
-    bool bMate = false;
-    for (int i = 0; i < count && !bMate; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        if (!MakeWhiteMove(*child, moves[i]))
-            continue;
+    const bool bMate = ForEachWhiteMove(position, moves, count, [&bDoubtful](TChessboard& child) {
         TMove replies[kMaxMoves + 1];
-        const int generated = GenerateBlackReplies(*child, replies);
-        const int kept =
-            SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(*child, generated, replies);
+        const int generated = GenerateBlackReplies(child, replies);
+        const int kept = SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(child, generated, replies);
         if (kept < 0) {
             bDoubtful = true;
-            continue;
+            return false;
         }
-        bool bReplyMade = false;
-        bool bRefuted = false;
-        for (int j = 0; j < kept && !bRefuted; ++j) {
-            TChessboard* grandchild = PrepareChildSlot(*child);
-            const BYTE made = MakeBlackMove(*grandchild, replies[j], false);
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            bReplyMade = true;
-            bRefuted = made != BLACK_MOVE_MADE || !IsReplyMated<Plies>(*grandchild);
-        }
-        bMate = !bRefuted && (bReplyMade || child->m_chBlackKingChecker != NO_CHECKER);
-    }
+        return AreRepliesAnswered(child, replies, kept, [](TChessboard& grandchild) { return IsReplyMated<Plies>(grandchild); });
+    }) == TWhiteWalkOutcome::Found;
     if (bMate || !bDoubtful)
         shortmates::StoreVerdict(position, Plies, bMate);
     return bMate;

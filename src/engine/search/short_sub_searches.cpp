@@ -22,6 +22,7 @@
 #include "engine/search/short_sub_searches.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/white_node.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -85,23 +86,7 @@ BYTE PreTestWhiteNodeMate(TChessboard& board, WORD depth)
 
 BYTE DoAllBlackRepliesAllowMateInOneOrTwo(TChessboard& board)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    bool bLegalReply = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*child, replies[i], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return 0;
-        bLegalReply = true;
-        if (!IsShortMateWithinPlies(*child))
-            return 0;
-    }
-    if (bLegalReply)
-        return 1;
-    return board.m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
+    return AreAllRepliesAnswered(board, [](TChessboard& child) { return IsShortMateWithinPlies(child); }) ? 1 : 0;
 }
 
 BYTE DoesTriangleQueenMoveHold(TChessboard& board, const TMove& move)
@@ -111,19 +96,14 @@ BYTE DoesTriangleQueenMoveHold(TChessboard& board, const TMove& move)
     if (!MakeWhiteMove(*afterQueen, played))
         return 0;
     const BYTE* pattern = board.m_pSearchContext->QueenVsRookPattern();
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*afterQueen, replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(*afterQueen);
-        const BYTE made = MakeBlackMove(*reply, replies[i], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return 0;
-        // The first reply that breaks the pattern decides: the queen move
-        // holds when White mates quickly against it.
-        if (!MatchesQueenVsRookPattern(*reply, pattern))
-            return IsMateWithoutTriangles(*reply) ? 1 : 0;
-    }
-    return 1;
+    // The first reply that breaks the pattern decides: the queen move holds
+    // when White mates quickly against it.
+    BYTE holds = 1;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(*afterQueen, [&](TChessboard& reply) {
+        if (MatchesQueenVsRookPattern(reply, pattern))
+            return true;
+        holds = IsMateWithoutTriangles(reply) ? 1 : 0;
+        return false;
+    });
+    return outcome == TReplyWalkOutcome::CutOff ? 0 : holds;
 }

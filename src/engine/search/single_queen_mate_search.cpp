@@ -22,6 +22,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/white_node.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -228,26 +229,20 @@ BYTE FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
     }
     X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
     X->m_apMoveList[p] = replies;
-    bool bLegal = false;
-    for (int j = 0; j < count; ++j) {
-        TChessboard* child = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*child, replies[j], false);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return SEARCH_NO_MATE;
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bLegal = true;
+    BYTE refuted = SEARCH_MATE;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove&, int j) {
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
         if ((target != NO_SQUARE || X->m_singleQueenState.m_nSingleQueenPatternMode == 0) && target < 64 &&
-            child->m_shPliesLeft / 2 < KingDistance(child->BlackKingSquare(), target))
-            return SEARCH_DOUBTFUL;
-        const BYTE r = FindWhiteMateForSingleQueenMate(*child, flag);
-        if (static_cast<signed char>(r) < 1)
-            return r;
-    }
-    if (bLegal)
-        return SEARCH_MATE;
-    return board.m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+            child.m_shPliesLeft / 2 < KingDistance(child.BlackKingSquare(), target)) {
+            refuted = SEARCH_DOUBTFUL;
+            return false;
+        }
+        refuted = FindWhiteMateForSingleQueenMate(child, flag);
+        return static_cast<signed char>(refuted) >= 1;
+    });
+    if (outcome == TReplyWalkOutcome::Refuted)
+        return refuted;
+    return LeavesNoEscape(outcome, board) ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
 namespace {

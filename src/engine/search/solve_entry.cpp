@@ -36,6 +36,7 @@
 #include "engine/search/register_key_search.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/heuristics/heuristics_settings.h"
 
 namespace {
@@ -148,21 +149,7 @@ bool IsReplyAnswered(TChessboard& G)
 // reply is answered without a search.
 bool IsKeyByQuickDecision(TChessboard& S)
 {
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(S, replies);
-    bool bAnyLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* G = PrepareChildSlot(S);
-        const BYTE made = MakeBlackMove(*G, replies[i], false);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return false;
-        bAnyLegal = true;
-        if (!IsReplyAnswered(*G))
-            return false;
-    }
-    return bAnyLegal || S.m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(S, [](TChessboard& G) { return IsReplyAnswered(G); });
 }
 
 } // namespace

@@ -76,3 +76,11 @@ TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, 
         return TMoveTestOutcome::Keep;
     return ApplyPostMoveHeuristics(child, node, pReason) ? TMoveTestOutcome::Prune : TMoveTestOutcome::Keep;
 }
+
+bool IsBlackToMoveDoubtful(TChessboard& position)
+{
+    if (position.m_pParent == nullptr || position.m_pSearchContext == nullptr ||
+        !(position.m_dwSpecialHeuristics & kPostMoveHeuristics))
+        return false;
+    return ApplyPostMoveHeuristics(position, *position.m_pParent, nullptr);
+}

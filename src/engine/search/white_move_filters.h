@@ -49,3 +49,8 @@ TMoveTestOutcome ApplyRepetitionTest(const TChessboard& node, const TChessboard&
 // that cuts goes to *pReason when given. They may clear SH_SWEEPINGWHITEROOK
 // in the child or mark it with the lost-figure bit.
 TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, DWORD* pReason = nullptr);
+// The same test on a position with Black to move, after White's move from its
+// parent: true when the post-move heuristics of its mask cut it, as they do
+// in the search (the position needs a search context; without a parent
+// nothing is cut).
+bool IsBlackToMoveDoubtful(TChessboard& position);

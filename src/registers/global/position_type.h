@@ -45,8 +45,7 @@ std::string RemoveFromPosType(std::string_view name, char letter);
 // one letter longer than the other.
 int GetIndexToRemoveToObtainOtherPosType(std::string_view name, std::string_view other);
 
-// STAND-IN declarations of services the make-move hooks call whose owners are
-// not built yet (each body says what it answers until then).
+// The material of the position as the make-move hooks read it.
 std::uint64_t GetMaterialSignature(const TChessboard& board);
 
 // Type names and keys (registers/global/position_type.cpp).

@@ -3,6 +3,8 @@
 // in the comments and checked with the legal move generator.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,28 @@
 #include "sea_snake_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
+
+namespace {
+
+// Heap allocations made on this thread while counting is on.
+thread_local bool tl_bCountAllocations = false;
+thread_local int tl_nAllocations = 0;
+
+} // namespace
+
+// The test program's global allocation functions count what the collectors
+// allocate on the node's road; the memory itself comes from malloc as before.
+void* operator new(std::size_t size)
+{
+    if (tl_bCountAllocations)
+        ++tl_nAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -107,7 +131,11 @@ TEST(KingWalkMoveCollectors, AManThatLeftTheRecordedSquareIsFollowed)
 
     const TPositionSnapshot before(*now);
     TMove out[kMaxMoves];
+    tl_nAllocations = 0;
+    tl_bCountAllocations = true;
     const BYTE n = CollectRecordedMenMoves(*now, out);
+    tl_bCountAllocations = false;
+    EXPECT_EQ(tl_nAllocations, 0) << "following the man allocates nothing on the node's road";
     EXPECT_EQ(Texts(out, n), kTyingRookMoves);
     EXPECT_TRUE(before.Matches(*now));
 

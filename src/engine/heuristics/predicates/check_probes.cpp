@@ -27,6 +27,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -100,18 +101,9 @@ bool DoesWhiteMoveForceMate(TChessboard& child, WORD n)
     TMove replies[blacknode::kReplyListSize];
     const int count = GenerateProbeReplies(child, replies);
     const WORD startPlies = child.m_pProblem != nullptr ? child.m_pProblem->m_shStartPlies : child.m_shPliesAtStart;
-    int legal = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(child);
-        TMove move = replies[i];
-        const BYTE made = MakeBlackMove(*reply, move);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        ++legal;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || WalkToEarlierEqualPosition(*reply, startPlies) != 0 || !ProbeInner(*reply, n - 1))
-            return false;
-    }
-    return legal > 0 || child.m_chBlackKingChecker != NO_CHECKER;
+    return AreRepliesAnswered(child, replies, count, [&](TChessboard& reply) {
+        return WalkToEarlierEqualPosition(reply, startPlies) == 0 && ProbeInner(reply, n - 1);
+    });
 }
 
 bool ProbeMoves(TChessboard& b, WORD n)

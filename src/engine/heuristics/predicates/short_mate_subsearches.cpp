@@ -17,6 +17,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -114,23 +115,13 @@ bool BlackHolds(TChessboard& b, WORD plies, int balance)
         return true;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(b, replies);
-    bool bPlayed = false;
-    for (int i = 0; i < count; ++i) {
+    const TMove* list = replies;
+    return !AreRepliesAnswered(b, list, count, [&](TChessboard& child, TMove&, int i) {
         const BYTE taken = b.m_aBoard[replies[i].to];
-        TChessboard* child = PrepareChildSlot(b);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*child, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return true;
-        bPlayed = true;
         const int loss = taken == WHITE_PAWN && SquareRank(replies[i].to) == 6 ? 2 : PieceValue(taken);
         const int promo = replies[i].Promotion() != 0 ? PromotionValue(replies[i], COLOR_BLACK) - 1 : 0;
-        if (!WhiteGains(*child, static_cast<WORD>(plies - 1), balance - loss - promo))
-            return true;
-    }
-    return bPlayed ? false : b.m_chBlackKingChecker == NO_CHECKER;
+        return WhiteGains(child, static_cast<WORD>(plies - 1), balance - loss - promo);
+    });
 }
 
 } // namespace

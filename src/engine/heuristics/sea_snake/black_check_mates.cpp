@@ -21,6 +21,7 @@
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -179,17 +180,9 @@ bool DoesSomeAnswerForceMate(TChessboard& board)
     TMove answers[kMaxMoves];
     const BYTE count = board.GenerateWhiteMovesOutOfCheck(answers);
     const int b = board.m_LastMove.to;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove move = answers[i];
-        if (!MakeWhiteMove(*after, move))
-            continue;
-        const bool bDefence = answers[i].to == b ? HasBlackDefenceAfterCheckerCaptured(*after)
-                                                 : HasBlackDefenceAfterCheckParried(*after);
-        if (!bDefence)
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(board, answers, count, [b](TChessboard& after, TMove& answer) {
+        return !(answer.to == b ? HasBlackDefenceAfterCheckerCaptured(after) : HasBlackDefenceAfterCheckParried(after));
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // Every reply met: only a stalemate (no legal move, no check) still defends,

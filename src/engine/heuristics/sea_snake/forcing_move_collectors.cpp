@@ -19,6 +19,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -50,25 +52,13 @@ bool AreAllRepliesMet(TChessboard& afterWhite, int a, int b)
 {
     TMove replies[kMaxMoves];
     const BYTE count = ordering::GenerateBlackTrialMoves(afterWhite, replies);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(afterWhite);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE)
-            return false;
-        if (replies[i].from == b && replies[i].to == a) {
-            if (RepeatsEarlierPosition(*after))
-                return false;
-            continue;
-        }
-        if (replies[i].to == a && IsReturnWithoutMoves(*after))
-            continue;
-        if (!IsReplyMated<Test>(*after))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(afterWhite, replies, count, [a, b](TChessboard& after, TMove& reply) {
+        if (reply.from == b && reply.to == a)
+            return !RepeatsEarlierPosition(after);
+        if (reply.to == a && IsReturnWithoutMoves(after))
+            return true;
+        return IsReplyMated<Test>(after);
+    }));
 }
 
 template <TReplyTest Test>
@@ -80,14 +70,12 @@ BYTE CollectForcingWhiteMoves(TChessboard& board, TMove* out)
     TMove moves[kMaxMoves];
     const BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
     BYTE n = 0;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*afterWhite, move) || !HasChildSlot(*afterWhite))
-            continue;
-        if (AreAllRepliesMet<Test>(*afterWhite, a, b))
+    const TMove* list = moves;
+    ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        if (HasChildSlot(afterWhite) && AreAllRepliesMet<Test>(afterWhite, a, b))
             out[n++] = moves[i];
-    }
+        return false;
+    });
     return n;
 }
 
@@ -154,21 +142,22 @@ bool FindMateAfterBlackPromotion(TChessboard& board)
     TMove moves[kMaxMoves];
     const BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
     bool bCutShort = false;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*afterWhite, move) || !HasChildSlot(*afterWhite))
-            continue;
+    const TMove* list = moves;
+    const TWhiteWalkOutcome outcome = ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        if (!HasChildSlot(afterWhite))
+            return false;
         const TKeptRepliesAnswer answer = AnswerKeptReplies<ordering::NoVerify>(
-            *afterWhite, [](TChessboard& after, const TMove&) { return IsMateInThree(after); });
+            afterWhite, [](TChessboard& after, const TMove&) { return IsMateInThree(after); });
         if (answer == TKeptRepliesAnswer::CutShort)
             bCutShort = true;
         if (answer != TKeptRepliesAnswer::AllMet)
-            continue;
+            return false;
         StorePromotionVerdict(board, true);
         board.m_pSearchContext->m_movePatternMate = moves[i];
         return true;
-    }
+    });
+    if (outcome == TWhiteWalkOutcome::Found)
+        return true;
     if (!bCutShort)
         StorePromotionVerdict(board, false);
     return false;

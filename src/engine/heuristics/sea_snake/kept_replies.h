@@ -9,6 +9,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 enum class TKeptRepliesAnswer { CutShort, Fails, AllMet };
 
@@ -24,19 +25,11 @@ TKeptRepliesAnswer AnswerKeptReplies(TChessboard& afterWhite, Met&& met)
     TMove replies[kMaxMoves];
     const BYTE generated = ordering::GenerateBlackTrialMoves(afterWhite, replies);
     const int kept = SortBlackMoves<bVerify, ordering::NoLog, ordering::Reduced>(afterWhite, generated, replies);
-    const bool bInCheck = afterWhite.m_chBlackKingChecker != NO_CHECKER;
     if (kept < 0)
         return TKeptRepliesAnswer::CutShort;
-    bool bLegal = false;
-    for (int i = 0; i < kept; ++i) {
-        TChessboard* after = PrepareChildSlot(afterWhite);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || !met(*after, replies[i]))
-            return TKeptRepliesAnswer::Fails;
-        bLegal = true;
-    }
-    return bLegal || bInCheck ? TKeptRepliesAnswer::AllMet : TKeptRepliesAnswer::Fails;
+    const TMove* list = replies;
+    const bool bAllMet = AreRepliesAnswered(afterWhite, list, kept, [&](TChessboard& after, TMove&, int i) {
+        return met(after, replies[i]);
+    });
+    return bAllMet ? TKeptRepliesAnswer::AllMet : TKeptRepliesAnswer::Fails;
 }

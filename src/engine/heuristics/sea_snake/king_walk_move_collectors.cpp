@@ -1,8 +1,6 @@
 // The extra move collectors of the Sea snake king walk.
 #include "engine/heuristics/sea_snake/king_walk_move_collectors.h"
 
-#include <vector>
-
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/piece_history.h"
@@ -16,6 +14,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/search/white_move_walk.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -68,13 +67,18 @@ BYTE FollowManFromRecordedSquare(const TChessboard& b, BYTE square)
             cur = whitePos;
     }
     // Down again, oldest first: follow the man through the moves played since.
-    std::vector<const TChessboard*> line;
-    for (const TChessboard* p = &b; p != found; p = p->m_pParent)
-        line.push_back(p);
+    // The chain is no longer than the ply stack, so a fixed array holds it.
+    const TChessboard* line[kMaxPlies];
+    int count = 0;
+    for (const TChessboard* p = &b; p != found; p = p->m_pParent) {
+        if (count == kMaxPlies)
+            return NO_SQUARE;
+        line[count++] = p;
+    }
     BYTE at = found->m_LastMove.to;
-    for (auto it = line.rbegin(); it != line.rend(); ++it) {
-        const TMove& m = (*it)->m_LastMove;
-        const bool bWhiteMoved = !(*it)->IsWhiteToMove();
+    for (int i = count - 1; i >= 0; --i) {
+        const TMove& m = line[i]->m_LastMove;
+        const bool bWhiteMoved = !line[i]->IsWhiteToMove();
         if (bWhiteMoved && m.from == at)
             at = m.to;
         else if (!bWhiteMoved && m.to == at)
@@ -192,13 +196,13 @@ BYTE AddMovesKeepingTargetSquaresCovered(const TChessboard& board, BYTE count, T
             continue;
         TMove candidates[kMaxMovesPerMan];
         const BYTE n = board.GenerateWhitePieceMoves(at, candidates);
-        for (BYTE i = 0; i < n; ++i) {
-            TChessboard* after = PrepareChildSlot(board);
-            TMove played = candidates[i];
-            if (MakeWhiteMove(*after, played) && KeepsTargetSquaresCovered(*after, entries) &&
-                !sink.Add(candidates[i]))
-                return sink.count;
-        }
+        // Up to the move the full sink refuses.
+        const TMove* list = candidates;
+        const TWhiteWalkOutcome outcome = ForEachWhiteMove(board, list, n, [&](TChessboard& after, TMove&, int i) {
+            return KeepsTargetSquaresCovered(after, entries) && !sink.Add(candidates[i]);
+        });
+        if (outcome == TWhiteWalkOutcome::Found)
+            return sink.count;
     }
     return sink.count;
 }

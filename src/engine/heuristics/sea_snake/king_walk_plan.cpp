@@ -30,6 +30,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -297,14 +298,11 @@ bool SearchMateWithRepetitionCheck(TChessboard& board, int tracked, int partner)
     TMove moves[kMaxMoves];
     BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
     count = PreScoreAndSortWhiteMoves(board, count, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        TMove move = moves[i];
-        if (!MakeWhiteMove(*afterWhite, move) || !HasChildSlot(*afterWhite))
-            continue;
-        const int depth = SecondLevelDepth(board, *afterWhite, moves[i]);
-        if (DoesWhiteMoveWin(*afterWhite, moves[i], depth, tracked, partner))
-            return true;
-    }
-    return false;
+    const TMove* list = moves;
+    return ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        if (!HasChildSlot(afterWhite))
+            return false;
+        const int depth = SecondLevelDepth(board, afterWhite, moves[i]);
+        return DoesWhiteMoveWin(afterWhite, moves[i], depth, tracked, partner);
+    }) == TWhiteWalkOutcome::Found;
 }

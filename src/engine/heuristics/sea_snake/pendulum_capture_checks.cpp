@@ -11,6 +11,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -106,19 +107,11 @@ bool IsCheckingCaptureWithReturn(const TChessboard& b, const TMove& capture)
         return false;
     TMove evasions[kMaxMoves];
     const BYTE n = after->GenerateBlackMovesOutOfCheck(evasions);
-    for (BYTE i = 0; i < n; ++i) {
+    const TMove* list = evasions;
+    return IsUnrefuted(ForEachBlackReply(*after, list, n, [&](TChessboard& answered, TMove&, int i) {
         const bool bCaptures = after->m_aBoard[evasions[i].to] != PIECE_EMPTY;
-        TChessboard* answered = PrepareChildSlot(*after);
-        TMove evasion = evasions[i];
-        const BYTE made = MakeBlackMove(*answered, evasion);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return false;
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (bCaptures || !DoesReturnForceEvasionBack(*answered, capture, evasions[i]))
-            return false;
-    }
-    return true;
+        return !bCaptures && DoesReturnForceEvasionBack(answered, capture, evasions[i]);
+    }));
 }
 
 } // namespace

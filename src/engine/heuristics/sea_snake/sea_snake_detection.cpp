@@ -29,6 +29,8 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -403,25 +405,14 @@ bool HasBlackRefutingReplyAtOnce(TChessboard& board)
     THeuristicsOffGuard heuristicsOff(board);
     TMove replies[kMaxMoves + 1];
     const int n = CandidateReplies(board, replies);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove m = replies[i];
-        const BYTE made = MakeBlackMove(*child, m);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+    // A reply that is cut off, or a check White cannot answer.
+    return !IsUnrefuted(ForEachBlackReply(board, replies, n, [](TChessboard& child) {
+        if (child.m_chWhiteKingChecker == NO_CHECKER || child.m_shPliesLeft == 0)
             return true;
-        if (made == BLACK_MOVE_REFUSED || child->m_chWhiteKingChecker == NO_CHECKER || child->m_shPliesLeft == 0)
-            continue;
         TMove answers[kMaxMoves];
-        const BYTE k = child->GenerateWhiteMovesOutOfCheck(answers);
-        bool answered = false;
-        for (BYTE j = 0; j < k && !answered; ++j) {
-            TChessboard* grand = PrepareChildSlot(*child);
-            answered = MakeWhiteMove(*grand, answers[j]);
-        }
-        if (!answered)
-            return true;
-    }
-    return false;
+        const BYTE k = child.GenerateWhiteMovesOutOfCheck(answers);
+        return ForEachWhiteMove(child, answers, k, [](TChessboard&) { return true; }) == TWhiteWalkOutcome::Found;
+    }));
 }
 
 bool HasRunningBlackPawn(TChessboard& board)

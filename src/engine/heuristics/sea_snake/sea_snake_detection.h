@@ -3,13 +3,11 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations of services these routines call whose owners are not
-// built yet (engine/heuristics/pending_services.cpp says what each answers).
+// The tracing of a man and the single-reply tests the detection asks.
 BYTE TracePieceFromFirstMove(const TChessboard& board, int square);
 BYTE FindSingleBlackReplyAvoidingShortMate(TChessboard& board, TMove& out);
 
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
-// services the Sea snake asks whose owners are not built yet.
+// The detection at the root and after a forced line, and the tests it asks.
 bool DetectSeaSnake(TChessboard& board, BYTE count, const TMove* moves);
 bool DetectSeaSnakeAfterForcedLine(TChessboard& board);
 BYTE ListWhiteMovesForcingSingleReply(TChessboard& board, TMove* out);

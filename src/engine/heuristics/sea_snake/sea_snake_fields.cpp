@@ -27,6 +27,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -424,29 +425,15 @@ bool DoAllBlackRepliesAllowShortMate(TChessboard& board)
         return false;
     TMove replies[kMaxMoves + 1];
     const int n = GenerateBlackReplies(board, replies);
-    bool legal = false;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove m = replies[i];
-        const BYTE made = MakeBlackMove(*child, m);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+    return AreRepliesAnswered(board, replies, n, [](TChessboard& child) {
+        if (child.m_shPliesLeft == 0)
             return false;
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        legal = true;
-        if (child->m_shPliesLeft == 0)
-            return false;
-        if (child->m_shPliesLeft == 1) {
-            if (!IsMateInOne(*child))
-                return false;
-            continue;
-        }
-        TChessboard capped = *child;
+        if (child.m_shPliesLeft == 1)
+            return IsMateInOne(child);
+        TChessboard capped = child;
         capped.m_shPliesLeft = static_cast<WORD>(std::min<int>(capped.m_shPliesLeft, 3));
-        if (!IsMateInTwo(capped))
-            return false;
-    }
-    return legal || board.m_chBlackKingChecker != NO_CHECKER;
+        return IsMateInTwo(capped);
+    });
 }
 
 TSeaSnakeKingTable& BuildSquareVerdictTableMode0(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,

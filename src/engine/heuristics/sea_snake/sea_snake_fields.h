@@ -3,8 +3,7 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations of services these routines call whose owners are not
-// built yet (engine/heuristics/pending_services.cpp says what each answers).
+// Black to move: every reply allows White a short mate.
 bool DoAllBlackRepliesAllowShortMate(TChessboard& board);
 
 // Where the descriptor's pendulum man stands now (255 gone).

@@ -18,6 +18,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_reply_walk.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -523,15 +524,9 @@ bool IsKingStepSafeAfterPendulumSwing(TChessboard& board, int file, int rank)
     TMove step{static_cast<BYTE>(king), static_cast<BYTE>(K), 0, 0};
     if (!MakeWhiteMove(*stepped, step))
         return false;
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* reply = PrepareChildSlot(*stepped);
-        TMove check = checks[i];
-        const BYTE r = MakeBlackMove(*reply, check);
-        if (IsMoveCutOff(r))
-            return false;
-        if (r != BLACK_MOVE_REFUSED && !FindWhiteMoveForcingShortMate(*reply, static_cast<WORD>(checks[i].from * 256 + checks[i].to),
-                                                     nullptr, nullptr))
-            return false;
-    }
-    return true;
+    const TMove* list = checks;
+    return IsUnrefuted(ForEachBlackReply(*stepped, list, n, [&](TChessboard& reply, TMove&, int i) {
+        return FindWhiteMoveForcingShortMate(reply, static_cast<WORD>(checks[i].from * 256 + checks[i].to), nullptr,
+                                             nullptr) != 0;
+    }));
 }

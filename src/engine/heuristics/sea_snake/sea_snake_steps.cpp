@@ -13,6 +13,7 @@
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/black_reply_walk.h"
 
 THeuristicMaskGuard::THeuristicMaskGuard(TChessboard& position, DWORD mask)
     : m_pPosition(&position), m_dwMask(position.m_dwSpecialHeuristics), m_dwParams(position.m_dwHeurParams)
@@ -69,16 +70,8 @@ bool HasCountingMove(TChessboard& b, int square, bool bMateTest)
     n = b.FilterLegalBlackMoves(moves, n);
     if (!bMateTest)
         return n != 0;
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove m = moves[i];
-        const BYTE made = MakeBlackMove(*child, m);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !IsMateInOne(*child))
-            return true;
-    }
-    return false;
+    // A move that stands and is cut off or escapes the mate in one.
+    return !IsUnrefuted(ForEachBlackReply(b, moves, n, [](TChessboard& child) { return IsMateInOne(child); }));
 }
 
 bool IsPassMadeInCheck(const TChessboard& b)

@@ -13,6 +13,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -174,15 +175,12 @@ TSquareList24 CollectPendulumCheckSquares(const TChessboard& after, int pendulum
     TSquareList24 checks;
     TMove moves[kMaxMovesPerMan];
     const BYTE n = after.GenerateBlackPieceMoves(pendulumSquare, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* trial = PrepareChildSlot(after);
-        TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*trial, move);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            break;
-        if (made == BLACK_MOVE_MADE && trial->m_chWhiteKingChecker != NO_CHECKER)
-            checks.AddUnique(moves[i].to);
-    }
+    // Up to the first move that make-move cuts off.
+    ForEachBlackReply(after, moves, n, [&checks](TChessboard& trial, TMove& move) {
+        if (trial.m_chWhiteKingChecker != NO_CHECKER)
+            checks.AddUnique(move.to);
+        return true;
+    });
     return checks;
 }
 

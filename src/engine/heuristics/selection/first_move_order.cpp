@@ -78,7 +78,7 @@ int MatchIndicationOfMove(const TIndications& in, std::int16_t moveNumber, TChes
 {
     TChessboard* after = PrepareChildSlot(root);
     TMove played = move;
-    if (after == nullptr || MakeWhiteMoveBare(*after, played) == 0)
+    if (after == nullptr || MakeWhiteMoveBare(*after, played) == WHITE_MOVE_REFUSED)
         return 0;
     return MatchIndication(in, moveNumber, *after);
 }
@@ -395,7 +395,7 @@ bool IsDominatedByOneKey(TChessboard& root, const TMove* moves, int w)
         return false;
     TChessboard* after = PrepareChildSlot(root);
     TMove first = moves[0];
-    const bool bCheck = after != nullptr && MakeWhiteMoveBare(*after, first) != 0 &&
+    const bool bCheck = after != nullptr && MakeWhiteMoveBare(*after, first) != WHITE_MOVE_REFUSED &&
                         after->m_chBlackKingChecker != NO_CHECKER;
     return !bCheck;
 }

@@ -41,6 +41,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -374,16 +375,11 @@ bool HasBlackQuietEscapeFromMateInOne(TChessboard& board)
             moves[count++] = replies[i];
     if (count == 0)
         return board.m_chBlackKingChecker == NO_CHECKER;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move, true);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return true;
-        if (made != BLACK_MOVE_REFUSED && child->m_chWhiteKingChecker == NO_CHECKER && !IsMateInOne(*child))
-            return true;
-    }
-    return false;
+    // A move that is cut off, or that gives no check and escapes the mate in one.
+    const TReplyWalkOutcome outcome = ForEachBlackReply(board, moves, count, [](TChessboard& child) {
+        return child.m_chWhiteKingChecker != NO_CHECKER || IsMateInOne(child);
+    }, TCutOffMoves::Stop, true);
+    return !IsUnrefuted(outcome);
 }
 
 BYTE CountBlackMenWithSafeMoveNotEnPrise(TChessboard& board, TSquareList24* list)

@@ -20,6 +20,8 @@
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -84,16 +86,9 @@ bool DoesEveryRecaptureKeepPromotion(TChessboard& afterCapture, int square)
 {
     TMove recaptures[kMaxAttackListEntries];
     const BYTE count = GenerateBlackCapturesOnSquare(afterCapture, square, recaptures);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(afterCapture);
-        TMove recapture = recaptures[i];
-        const BYTE made = MakeBlackMove(*after, recapture);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || !HasWhitePromotionMove(*after))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(afterCapture, recaptures, count, [](TChessboard& after) {
+        return HasWhitePromotionMove(after);
+    }));
 }
 
 } // namespace
@@ -151,13 +146,9 @@ bool CanWhiteCaptureOnSquareKeepingPromotion(TChessboard& board, int square)
         return false;
     TMove captures[kMaxAttackListEntries];
     const BYTE count = GenerateWhiteCapturesOnSquare(board, square, captures);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove capture = captures[i];
-        if (MakeWhiteMove(*after, capture) && DoesEveryRecaptureKeepPromotion(*after, square))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(board, captures, count, [square](TChessboard& after) {
+        return DoesEveryRecaptureKeepPromotion(after, square);
+    }) == TWhiteWalkOutcome::Found;
 }
 
 BYTE CountBlackOfficersNearBlackKing(const TChessboard& board, int square)

@@ -50,7 +50,7 @@ bool IsSqueezingMove(TChessboard& after)
            after.m_chBlackKingChecker == NO_CHECKER && IsMateInOneThreat(after);
 }
 
-bool IsMadeAndGoesOn(BYTE made) { return made != BLACK_MOVE_REFUSED && made < 128; }
+bool IsMadeAndGoesOn(BYTE made) { return IsMoveMade(made) && !IsMoveCutOff(made); }
 
 // Each level takes two plies; one ply left ends the line without a squeeze.
 bool CanWhiteSqueeze(TChessboard& x)

@@ -10,6 +10,7 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -42,18 +43,9 @@ bool DoesEveryReplyAllowPromotion(TChessboard& afterCapture)
 {
     TMove replies[kMaxMoves];
     const BYTE n = ListBlackReplies(afterCapture, replies);
-    bool bAnswered = false;
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* next = PrepareChildSlot(afterCapture);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*next, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || CanWhiteForcePawnPromotion(*next) == 0)
-            return false;
-        bAnswered = true;
-    }
-    return bAnswered;
+    return ForEachBlackReply(afterCapture, replies, n, [](TChessboard& next) {
+        return CanWhiteForcePawnPromotion(next) != 0;
+    }) == TReplyWalkOutcome::Answered;
 }
 
 } // namespace

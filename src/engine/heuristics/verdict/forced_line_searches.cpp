@@ -19,6 +19,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/search/white_move_walk.h"
 
 namespace verdict {
 namespace {
@@ -137,7 +138,7 @@ bool TryForcedCheck(TChessboard& p, TMove move, int d, TFamily family, bool bLas
     if (single != 1 || (family != TFamily::SingleReplies && !bLastTry && reply.to == move.to))
         return false;
     TChessboard* afterReply = PrepareChildSlot(*afterCheck);
-    return MakeBlackMove(*afterReply, reply) == 1 && ContinueAfterReply(*afterReply, d - 2, family);
+    return MakeBlackMove(*afterReply, reply) == BLACK_MOVE_MADE && ContinueAfterReply(*afterReply, d - 2, family);
 }
 
 bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
@@ -194,13 +195,8 @@ bool HasMateInTwoByMoveToSquare(TChessboard& position, int square)
     TMove moves[kMaxMovesOntoSquare];
     const BYTE count = position.m_bPieceSquaresValid ? position.GenerateWhiteMovesToSquareFromPieceLists(moves, square)
                                                      : position.GenerateWhiteMovesToSquareByScan(moves, square);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(position);
-        TMove move = moves[i];
-        if (MakeWhiteMove(*after, move) && DoAllBlackRepliesAllowMateInOne(*after))
-            return true;
-    }
-    return false;
+    return ForEachWhiteMove(position, moves, count, [](TChessboard& after) { return DoAllBlackRepliesAllowMateInOne(after); }) ==
+           TWhiteWalkOutcome::Found;
 }
 
 } // namespace verdict

@@ -27,6 +27,7 @@
 #include "engine/heuristics/verdict/promotion_races.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ using predicatesteps::TLiftedMan;
 
 constexpr BYTE kNoCount = 255;
 
-bool IsCutOff(BYTE made) { return made >= 128; }
+bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
 
 // Black to reply can take the white man on (or arriving on) the square: in
 // check from elsewhere only its king can, onto a square White leaves open
@@ -268,15 +269,13 @@ BYTE CountWhiteMovesToSafePromotion(TChessboard& board, bool bAllowCaptures)
     } else {
         TMove evasions[kMaxMoves];
         const BYTE count = board.GenerateBlackMovesOutOfCheck(evasions);
-        for (BYTE i = 0; i < count && next == nullptr; ++i) {
-            TChessboard* child = PrepareChildSlot(board);
-            const BYTE made = MakeBlackMove(*child, evasions[i]);
-            if (made == BLACK_MOVE_REFUSED)
-                continue;
-            if (IsCutOff(made))
-                return kNoCount;
-            next = child;
-        }
+        // The first legal evasion is followed.
+        const TReplyWalkOutcome outcome = ForEachBlackReply(board, evasions, count, [&next](TChessboard& child) {
+            next = &child;
+            return false;
+        });
+        if (outcome == TReplyWalkOutcome::CutOff)
+            return kNoCount;
         if (next == nullptr)
             return 1; // mated: as good as a new queen
     }

@@ -17,6 +17,8 @@
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -68,17 +70,7 @@ bool DoKeptRepliesLose(TChessboard& afterWhite, ReplyTest&& test, bool& bCut)
         bCut = true;
         return false;
     }
-    bool bPlayed = false;
-    for (int i = 0; i < kept; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterWhite);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bPlayed = true;
-        if (made != BLACK_MOVE_MADE || !test(*reply))
-            return false;
-    }
-    return bPlayed || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+    return AreRepliesAnswered(afterWhite, replies, kept, [&test](TChessboard& reply) { return test(reply); });
 }
 
 // White mates within Plies plies against the kept replies; the caller has
@@ -92,14 +84,10 @@ bool SearchHeuristicMate(TChessboard& board, ReplyTest&& test)
     TMove moves[kMaxMoves + 1];
     const int count = GenerateAllWhiteMovesInOrder(board, moves);
     bool bCut = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        if (!MakeWhiteMove(*child, moves[i]))
-            continue;
-        if (DoKeptRepliesLose(*child, test, bCut)) {
-            shortmates::StoreVerdict(board, Plies, true);
-            return true;
-        }
+    if (ForEachWhiteMove(board, moves, count, [&](TChessboard& child) { return DoKeptRepliesLose(child, test, bCut); }) ==
+        TWhiteWalkOutcome::Found) {
+        shortmates::StoreVerdict(board, Plies, true);
+        return true;
     }
     if (!bCut)
         shortmates::StoreVerdict(board, Plies, false);
@@ -130,19 +118,9 @@ bool DoAllBlackRepliesAllowMateInThree(TChessboard& board)
 {
     if (!HasUsableDepth(board) || board.IsWhiteToMove())
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(board, replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(board);
-        const BYTE made = MakeBlackMove(*reply, replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || reply->m_shPliesLeft == 0)
-            return false;
-        if (!IsMateInOne(*reply) && !IsQuickMate(*reply) && !IsMateInThreeHeuristic(*reply))
-            return false;
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(board, [](TChessboard& reply) {
+        return reply.m_shPliesLeft != 0 && (IsMateInOne(reply) || IsQuickMate(reply) || IsMateInThreeHeuristic(reply));
+    }));
 }
 
 bool DoesCheckDriveBlackKingToEdge(TChessboard& board)

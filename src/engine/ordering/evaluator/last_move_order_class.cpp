@@ -227,7 +227,7 @@ BYTE GetBlackLossAfterKingStepToEdge(TChessboard& board, int file, int rank)
     TMove step{};
     step.from = static_cast<BYTE>(king);
     step.to = static_cast<BYTE>(square);
-    if (MakeBlackMove(*child, step) != 1)
+    if (MakeBlackMove(*child, step) != BLACK_MOVE_MADE)
         return 0;
     return GetBlackManAbandonedByKingValue(*child);
 }

@@ -1,52 +1,90 @@
 #include "engine/ordering/evaluator/scoring_rule_services.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "board/attacks.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"
 #include "board/square_lists.h"
 #include "board/square_geometry.h"
 #include "board/position_flags.h"
+#include "board/side_moves.h"
+#include "engine/heuristics/black_king_route.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-// White to move mates within the plies. STAND-IN: the mate test of the
-// evaluators is not built; mates in one and in two are searched, which proves
-// every mate found but misses longer ones within larger budgets.
+bool IsMateWithinPlies(TChessboard& position, int plies);
+
+// Black to move after White's move: every legal reply (out of check, or every
+// pseudo-legal move and the pass in one-colour play) is mated within the
+// plies, and without a legal reply Black is mated.
+bool AreAllRepliesMatedWithin(TChessboard& afterWhite, int plies)
+{
+    TMove replies[kMaxMoves + 1];
+    const int count = ordering::GenerateBlackTrialMoves(afterWhite, replies);
+    return AreRepliesAnswered(afterWhite, replies, count,
+                              [plies](TChessboard& reply) { return IsMateWithinPlies(reply, plies); });
+}
+
+// White to move mates within the plies: the full-width search over White's
+// legal moves and all of Black's replies, as far as the position's plies
+// left and the ply stack reach.
 bool IsMateWithinPlies(TChessboard& position, int plies)
 {
+    plies = std::min<int>(plies, position.m_shPliesLeft);
     if (plies < 1)
         return false;
     if (IsMateInOne(position))
         return true;
-    return plies >= 3 && position.m_shPliesLeft >= 3 && IsMateInTwo(position);
+    if (plies < 3 || !HasChildSlot(position))
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(position, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (!MakeWhiteMove(*after, move) || !HasChildSlot(*after))
+            continue;
+        if (AreAllRepliesMatedWithin(*after, plies - 2))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// Black's replies one by one; after each legal one White must mate within the
+// depth, or within two plies more after a check or an attack on the man White
+// moved last when plies enough are left.
 bool DoesEveryBlackReplyLoseWithin(TChessboard& position, int plies)
 {
     // Without a ply left for Black's reply there is no line to look at.
     if (!HasChildSlot(position))
         return false;
+    const int moved = position.m_LastMove.to;
     TMove replies[kMaxMoves + 1];
     const int count = ordering::GenerateBlackTrialMoves(position, replies);
-    return AreRepliesAnswered(position, replies, count,
-                              [plies](TChessboard& reply) { return IsMateWithinPlies(reply, plies); });
+    return AreRepliesAnswered(position, replies, count, [plies, moved](TChessboard& reply) {
+        const bool bForcing = reply.m_chWhiteKingChecker != NO_CHECKER ||
+                              (moved >= 0 && moved < 64 && IsWhitePiece(reply.m_aBoard[moved]) &&
+                               reply.IsSquareAttackedByBlack(SquareFile(moved), SquareRank(moved)));
+        const int depth = bForcing && reply.m_shPliesLeft > plies + 4 ? plies + 2 : plies;
+        return IsMateWithinPlies(reply, depth);
+    });
 }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// Some black pawn can step forward: the square in front is empty and the pawn
+// is not pinned off its file.
 bool CanSomeBlackPawnAdvance(const TChessboard& position)
 {
     const int king = position.BlackKingSquare();
@@ -60,8 +98,7 @@ bool CanSomeBlackPawnAdvance(const TChessboard& position)
     return false;
 }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// A white pawn stands on the file below the rank.
 bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank)
 {
     for (int r = 0; r < rank && r < 8; ++r)
@@ -74,8 +111,8 @@ bool HasWhitePawnOnFileBelowRank(const TChessboard& position, int file, int rank
 // seen as held, so the rules that ask it give nothing.
 bool DoesWhiteControlBoxSquare(TChessboard&, int, int, int) { return false; }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// The bishop on the square has a diagonal step onto an inner square that
+// holds no man of its own side, along its pin line when it is pinned.
 bool HasBishopFreeInnerStep(const TChessboard& position, int square)
 {
     if (square < 0 || square > 63)
@@ -107,8 +144,8 @@ bool HasBishopFreeInnerStep(const TChessboard& position, int square)
 // false, so the pawn-block rule gives nothing.
 bool TestBlackCapturesOnSquare(TChessboard&, int) { return false; }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// Black is in check and cannot take the checker: every reply is a king step,
+// each towards the edge or one after which White mates in four.
 bool IsForcingCheckTowardsEdge(TChessboard& position)
 {
     const int checker = position.m_chBlackKingChecker;
@@ -129,8 +166,7 @@ bool IsForcingCheckTowardsEdge(TChessboard& position)
     });
 }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// White attacks a square of the box with the man on the emptied square lifted.
 bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, int lastRank, int emptiedSquare)
 {
     TSquareLift lifted(position, emptiedSquare);
@@ -141,8 +177,8 @@ bool IsBoxAttackedByWhite(TChessboard& position, int firstFile, int lastFile, in
     return false;
 }
 
-// STAND-IN: built from the scoring rules' statement of the service until the
-// per-move evaluators that own it are built.
+// DoesWhiteControlBoxSquare with the man on the square lifted (counts and
+// lists kept exact) and put back.
 bool DoesWhiteControlBoxSquareWithout(TChessboard& position, int firstFile, int lastFile, int lastRank, int square)
 {
     if (square < 0 || square > 63)
@@ -154,12 +190,70 @@ bool DoesWhiteControlBoxSquareWithout(TChessboard& position, int firstFile, int 
     return DoesWhiteControlBoxSquare(position, firstFile, lastFile, lastRank);
 }
 
-// STAND-IN: the black king's route rating is not built; every listed pawn is
-// taken to be within the black king's reach (0), and 1 without listed pawns.
-BYTE RateBlackKingRoutesToPawnsWithRoute(TChessboard&, const TSquareList24& pawns, TBlackKingRouteRecord& route)
+namespace {
+
+// The white figure lifted for the route rating: the one there is, when White
+// has exactly one besides king and pawns; -1 otherwise.
+int LoneWhiteFigureSquare(const TChessboard& position)
+{
+    int square = -1;
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = position.m_aBoard[s];
+        if (!IsWhitePiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN)
+            continue;
+        if (square >= 0)
+            return -1;
+        square = s;
+    }
+    return square;
+}
+
+int CountWhiteFigures(const TChessboard& position)
+{
+    return position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nWhiteBishops + position.m_nWhiteKnights;
+}
+
+int CountBlackFigures(const TChessboard& position)
+{
+    return position.m_nBlackQueens + position.m_nBlackRooks + position.m_nBlackBishops + position.m_nBlackKnights;
+}
+
+} // namespace
+
+// The black king's routes to the listed black pawns, with at most one white
+// figure (lifted for the walk) and no black one: 255 when they are long on
+// average (above 5, or above 4 with one above 7), 1 without a listed pawn or
+// with one out of reach, else 0. The record names the pawn of the longest
+// route and both kings.
+BYTE RateBlackKingRoutesToPawnsWithRoute(TChessboard& position, const TSquareList24& pawns, TBlackKingRouteRecord& route)
 {
     route = TBlackKingRouteRecord{};
-    return pawns.Count() == 0 ? 1 : 0;
+    const int king = position.BlackKingSquare();
+    if (CountBlackFigures(position) != 0 || CountWhiteFigures(position) > 1 || king < 0)
+        return 0;
+    std::optional<TPieceLiftGuard> lift;
+    if (const int figure = LoneWhiteFigureSquare(position); figure >= 0)
+        lift.emplace(position, figure);
+    int routes = 0, total = 0, longest = -1;
+    for (const BYTE square : pawns) {
+        if (square > 63 || !IsBlackPawnByte(position.m_aBoard[square]))
+            continue;
+        const BYTE length = GetBlackKingRouteLength(position, king, square, nullptr);
+        if (length == kNoKingRoute)
+            return 1;
+        ++routes;
+        total += length;
+        if (length > longest) {
+            longest = length;
+            route.target = square;
+        }
+    }
+    if (routes == 0)
+        return 1;
+    route.blackKing = static_cast<BYTE>(king);
+    route.whiteKing = static_cast<BYTE>(position.WhiteKingSquare() < 0 ? 255 : position.WhiteKingSquare());
+    const int average = total / routes;
+    return average > 5 || (average > 4 && longest > 7) ? 255 : 0;
 }
 
 // STAND-IN: the escort test of the evaluators is not built; no escort is found.

@@ -58,24 +58,13 @@ bool DoAllBlackRepliesAllowMateOrCapture(TChessboard& position)
         return false;
     TMove replies[kMaxMoves + 1];
     const BYTE count = GenerateLegalBlackReplies(position, replies);
-    for (BYTE i = 0; i < count; ++i) {
-        const BYTE man = position.m_aBoard[replies[i].from];
-        TChessboard* after = PrepareChildSlot(position);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return false;
-        const int to = replies[i].to;
-        if (man == BLACK_KING) {
-            if (!IsMateInOne(*after))
-                return false;
-        } else if (!IsBlackRookOrQueen(man) || !CanWhiteCaptureOnSquare(*after, SquareFile(to), SquareRank(to))) {
-            return false;
-        }
-    }
-    return true;
+    return IsUnrefuted(ForEachBlackReply(position, replies, count, [&position](TChessboard& after, TMove& reply) {
+        const BYTE man = position.m_aBoard[reply.from];
+        const int to = reply.to;
+        if (man == BLACK_KING)
+            return IsMateInOne(after);
+        return IsBlackRookOrQueen(man) && CanWhiteCaptureOnSquare(after, SquareFile(to), SquareRank(to));
+    }));
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/ordering/pretests/king_near_pair.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -112,22 +113,11 @@ bool HasBlackReplyAvoidingCaptureOnSquare(TChessboard& board, int file, int rank
     const int square = MakeSquare(file, rank);
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(board, replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return true;
-        if (reply.from == square && !reply.IsNull()) {
-            if (IsWhiteOfficer(board.m_aBoard[reply.to]) || !CanWhiteStillCapture(*after, reply.to))
-                return true;
-        } else if (!CanWhiteStillCapture(*after, square)) {
-            return true;
-        }
-    }
-    return false;
+    return !IsUnrefuted(ForEachBlackReply(board, replies, count, [&](TChessboard& after, TMove& reply) {
+        if (reply.from == square && !reply.IsNull())
+            return !IsWhiteOfficer(board.m_aBoard[reply.to]) && CanWhiteStillCapture(after, reply.to);
+        return CanWhiteStillCapture(after, square);
+    }));
 }
 
 bool CanBlackWinWhiteFigure(TChessboard& board)

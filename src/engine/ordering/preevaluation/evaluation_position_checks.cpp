@@ -14,6 +14,7 @@
 #include "board/black_king_box.h"
 #include "engine/ordering/preevaluation/evaluation_position_checks.h"
 #include "engine/search/make_move_black.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -269,19 +270,15 @@ BYTE MaxBlackKingFlightsAfterReplies(TChessboard& board)
     TMove replies[kMaxMoves + 1];
     const BYTE n = board.FilterLegalBlackMoves(replies, static_cast<BYTE>(GenerateBlackReplies(board, replies)));
     BYTE most = 0;
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(board);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*child, reply);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return 9;
-        if (made == BLACK_MOVE_REFUSED || child->BlackKingSquare() < 0)
-            continue;
-        const TPieceLiftGuard lift(*child, child->BlackKingSquare());
-        const BYTE flights = CountBlackKingFlightSquares(*child);
+    const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, n, [&most](TChessboard& child) {
+        if (child.BlackKingSquare() < 0)
+            return true;
+        const TPieceLiftGuard lift(child, child.BlackKingSquare());
+        const BYTE flights = CountBlackKingFlightSquares(child);
         most = flights > most ? flights : most;
-    }
-    return most;
+        return true;
+    });
+    return outcome == TReplyWalkOutcome::CutOff ? 9 : most;
 }
 
 BYTE FindLoneBlackPawnAttacker(TChessboard& board, int square)

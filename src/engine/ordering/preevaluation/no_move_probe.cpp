@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "board/attacks.h"
 #include "board/boxed_white_pieces.h"
 #include "board/locked_positions.h"
 #include "board/material_counts.h"
@@ -17,6 +18,7 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_reply_walk.h"
 #include "platform/program_folder.h"
 #include "registers/global/global_register.h"
 #include "registers/global/position_type.h"
@@ -102,17 +104,19 @@ void TakeOff(TChessboard& b, int square)
     LowerCountOfLiftedMan(b, square, man);
 }
 
-// Black's pawns on ranks 2 to 7 and one white rook leave the position.
+// Black's pawns on ranks 2 to 7, those that may not advance included, and one
+// white rook leave the position.
 void ReducePosition(TChessboard& b)
 {
-    std::vector<int> pawns;
+    int pawns[48];
+    int count = 0;
     for (int square = 8; square < 56; ++square)
-        if (b.m_aBoard[square] == BLACK_PAWN)
-            pawns.push_back(square);
+        if (IsBlackPawnByte(b.m_aBoard[square]))
+            pawns[count++] = square;
     if (const int rook = RookToTakeOff(b); rook >= 0)
         TakeOff(b, rook);
-    for (const int square : pawns)
-        TakeOff(b, square);
+    for (int i = 0; i < count; ++i)
+        TakeOff(b, pawns[i]);
 }
 
 bool IsCaptureOrPromotion(const TChessboard& parent, const TMove& reply)
@@ -203,30 +207,24 @@ WORD ProbeReducedPosition(TChessboard& p, WORD pliesLeft, TNoMoveRegister& sourc
     TMove replies[kMaxMoves + 1];
     const int count = ordering::GenerateBlackTrialMoves(p, replies);
     WORD result = 1;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* q = PrepareChildSlot(p);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*q, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (static_cast<signed char>(made) < 0)
-            return kNoVerdict;
-        if (!PassesGates(*q, p, reply)) {
-            q->m_wStatus &= static_cast<WORD>(~kStatusGlobalRegister);
-            return kNoVerdict;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(p, replies, count, [&](TChessboard& q, TMove& reply) {
+        if (!PassesGates(q, p, reply)) {
+            q.m_wStatus &= static_cast<WORD>(~kStatusGlobalRegister);
+            return false;
         }
-        if (!HasStatus(*q, kStatusGlobalRegister) || !HasNoCastlingOrEnPassant(*q))
-            continue;
-        const TGlobalRegister* reg = source.Get(*q);
+        if (!HasStatus(q, kStatusGlobalRegister) || !HasNoCastlingOrEnPassant(q))
+            return true;
+        const TGlobalRegister* reg = source.Get(q);
         if (reg == nullptr)
-            return kNoVerdict;
+            return false;
         std::int16_t v = 0;
-        if (!ReadStoredValue(*reg, *q, v) || v == 0 || v > pliesLeft + 2)
-            return kNoVerdict;
+        if (!ReadStoredValue(*reg, q, v) || v == 0 || v > pliesLeft + 2)
+            return false;
         if (v > 0 && static_cast<WORD>(v) > result)
             result = static_cast<WORD>(v);
-    }
-    return result;
+        return true;
+    });
+    return IsUnrefuted(outcome) ? result : kNoVerdict;
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "board/pawn_races.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/ordering/pretests/black_pawn_lists.h"
 
 namespace {
@@ -122,7 +121,13 @@ bool IsWhitePawnUnstoppable(TChessboard& board, int fromRank, int file, int rank
            IsPawnWayFree(board, file, rank);
 }
 
-bool CanBlackKnightCatchWhitePawn(const TChessboard& board, int knight, int pawnFile, int pawnRank)
+namespace {
+
+// The knight's jumps from its square (never back onto `previous`) that come
+// no farther from the pawn, land safely and catch it, or (when asked) catch
+// it one pawn step later by the same test from the jump square.
+bool DoesKnightJumpCatchPawn(const TChessboard& board, int knight, int pawnFile, int pawnRank, int previous,
+                             bool bOneStepLater)
 {
     const int pawn = MakeSquare(pawnFile, pawnRank);
     if (knight == pawn)
@@ -133,7 +138,7 @@ bool CanBlackKnightCatchWhitePawn(const TChessboard& board, int knight, int pawn
         if (!OnBoard(f, r))
             continue;
         const int j = MakeSquare(f, r);
-        if (IsBlackPiece(board.m_aBoard[j]) || KingDistance(j, pawn) > reach)
+        if (j == previous || IsBlackPiece(board.m_aBoard[j]) || KingDistance(j, pawn) > reach)
             continue;
         const bool bSafe = !board.IsSquareAttackedByWhite(f, r) ||
                            board.IsSquareAttackedByBlackWithSquareEmptied(f, r, knight);
@@ -141,10 +146,22 @@ bool CanBlackKnightCatchWhitePawn(const TChessboard& board, int knight, int pawn
             continue;
         if (std::abs(pawnFile - f) <= 2 && DoesJumpCatchPawn(j, pawnFile, pawnRank))
             return true;
-        if (pawnRank < 7 && CanKnightCatchPawnAhead(board, j, pawnFile, pawnRank + 1, knight))
+        if (bOneStepLater && pawnRank < 7 && CanKnightCatchPawnAhead(board, j, pawnFile, pawnRank + 1, knight))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool CanBlackKnightCatchWhitePawn(const TChessboard& board, int knight, int pawnFile, int pawnRank)
+{
+    return DoesKnightJumpCatchPawn(board, knight, pawnFile, pawnRank, -1, true);
+}
+
+bool CanKnightCatchPawnAhead(const TChessboard& board, int knight, int pawnFile, int pawnRank, int start)
+{
+    return OnBoard(pawnFile, pawnRank) && DoesKnightJumpCatchPawn(board, knight, pawnFile, pawnRank, start, false);
 }
 
 bool HasOutsidePassedPawnAboveRank(TChessboard& board, int square)

@@ -16,6 +16,10 @@ bool IsWhitePawnUnstoppable(TChessboard& board, int fromRank, int file, int rank
 // The black knight on the square reaches the white pawn's way in time, a jump
 // at a time towards it over squares White leaves alone.
 bool CanBlackKnightCatchWhitePawn(const TChessboard& board, int knight, int pawnFile, int pawnRank);
+// The same test's jumps from the knight's jump square `knight` (it came from
+// `start`, to which it never jumps back) with the pawn one rank further on
+// (pawnFile, pawnRank); it does not ask again a step later.
+bool CanKnightCatchPawnAhead(const TChessboard& board, int knight, int pawnFile, int pawnRank, int start);
 
 // A white pawn on a higher rank than the square's is an outside passed pawn.
 bool HasOutsidePassedPawnAboveRank(TChessboard& board, int square);

@@ -290,7 +290,7 @@ TChessboard* ReplayTreeMove(const TChessboard& p, const TMove& move)
     if (move.from == move.to) {
         if (bWhite)
             return MakeWhiteNullMoveInPlace(*child) ? child : nullptr;
-        return MakeBlackNullMoveInPlace(*child) != 0 ? child : nullptr;
+        return MakeBlackNullMoveInPlace(*child) != BLACK_MOVE_REFUSED ? child : nullptr;
     }
     TMove m = move;
     if (bWhite)

@@ -12,6 +12,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -24,19 +25,12 @@ bool CatchesAfterEveryBlackReply(TChessboard& b, int m, int p, int plies)
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(b, replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*child, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made) || reply.to == p || b.m_aBoard[p] == PIECE_EMPTY)
+    return IsUnrefuted(ForEachBlackReply(b, replies, count, [&](TChessboard& child, TMove& reply) {
+        if (reply.to == p || b.m_aBoard[p] == PIECE_EMPTY)
             return false;
         const int pawn = reply.from == m ? reply.to : m;
-        if (!CanWhiteManCatchBlackPawn(*child, pawn, p, plies - 1))
-            return false;
-    }
-    return true;
+        return CanWhiteManCatchBlackPawn(child, pawn, p, plies - 1);
+    }));
 }
 
 // The white king on p, White to move.

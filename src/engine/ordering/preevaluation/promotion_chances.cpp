@@ -236,7 +236,7 @@ bool KeepsPromotionAfterEveryReply(TChessboard& node)
         const BYTE made = MakeBlackMove(*child, replies[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (static_cast<signed char>(made) < 0 || !CanWhiteForcePawnPromotion(*child))
+        if (IsMoveCutOff(made) || !CanWhiteForcePawnPromotion(*child))
             return false;
         bLegal = true;
     }

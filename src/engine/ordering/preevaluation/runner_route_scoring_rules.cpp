@@ -458,7 +458,7 @@ void ApplyBlackPawnMobilityRule(TScoringPass& pass, TScoringMove& mv)
         TChessboard* reply = PrepareChildSlot(after);
         TMove move = moves[i];
         const BYTE made = MakeBlackMove(*reply, move);
-        if (static_cast<signed char>(made) < 0) {
+        if (IsMoveCutOff(made)) {
             AddCoarseClamped(mv, 8);
             return;
         }

@@ -69,7 +69,7 @@ bool ThreatensQuickMate(TChessboard& after)
     if (IsMateInTwoAfterBlackPass(after))
         return true;
     TChessboard* passed = PrepareChildSlot(after);
-    if (MakeBlackNullMoveInPlace(*passed) == 0)
+    if (MakeBlackNullMoveInPlace(*passed) == BLACK_MOVE_REFUSED)
         return false;
     return IsMateInThreeHeuristic(*passed) || IsMateInFourHeuristic(*passed);
 }

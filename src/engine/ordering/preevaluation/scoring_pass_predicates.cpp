@@ -270,16 +270,9 @@ bool CanBlackWinManWithin(TChessboard& x, int square, int plies)
         if (MakeBlackMove(*after, played) != BLACK_MOVE_REFUSED)
             return true;
     }
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(x);
-        TMove played = moves[i];
-        const BYTE made = MakeBlackMove(*after, played);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made != BLACK_MOVE_MADE || DoesEveryWhiteReplyLoseMan(*after, square, plies - 2))
-            return true;
-    }
-    return false;
+    return !IsUnrefuted(ForEachBlackReply(x, moves, count, [&](TChessboard& after) {
+        return !DoesEveryWhiteReplyLoseMan(after, square, plies - 2);
+    }));
 }
 
 bool IsInFrontOfUncatchableWhitePawn(TChessboard& x, int file, int rank)

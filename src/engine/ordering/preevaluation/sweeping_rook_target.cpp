@@ -23,6 +23,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_one_probes.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ private:
         TChessboard* q = &m_node;
         if (!m_node.IsWhiteToMove()) {
             q = PrepareChildSlot(m_node);
-            if (MakeBlackNullMoveInPlace(*q) == 0)
+            if (MakeBlackNullMoveInPlace(*q) == BLACK_MOVE_REFUSED)
                 return false;
         }
         TMove threats[kMaxMoves];
@@ -338,13 +339,6 @@ bool CanBlackMeetThreatOnSquare(TChessboard& board, int square)
     }
     TMove moves[kMaxMoves];
     const BYTE count = ListBlackMovesAttackingSquareExcept(board, SquareFile(square), SquareRank(square), moves, NO_SQUARE);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*after, move);
-        if (made == BLACK_MOVE_REFUSED || (made == BLACK_MOVE_MADE && IsMateInOne(*after)))
-            continue;
-        return true;
-    }
-    return false;
+    // A move that stands and is cut off or escapes the mate in one.
+    return !IsUnrefuted(ForEachBlackReply(board, moves, count, [](TChessboard& after) { return IsMateInOne(after); }));
 }

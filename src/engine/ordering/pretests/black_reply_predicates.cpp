@@ -18,6 +18,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -136,8 +137,8 @@ bool IsRookCheckDecisive(TChessboard& p, int pawn)
 }
 
 // One of White's checks and threats with the rook on the pawn's square
-// forces a pattern mate that Black cannot break. A check is passed over: its
-// mating square would be one that no pattern test of this call set.
+// forces a mate that Black cannot break: a check after which every black
+// reply allows a mate in one, or a quiet move threatening a pattern mate.
 bool IsThreatUnanswerable(TChessboard& q, TMove threat)
 {
     const int t = threat.to;
@@ -147,7 +148,7 @@ bool IsThreatUnanswerable(TChessboard& q, TMove threat)
     if (!MakeWhiteMove(*after, threat) || !DoAllBlackMovesAllowMateInOne(*after) ||
         CanBlackMeetThreatOnSquare(*after, t))
         return false;
-    if (after->m_chBlackKingChecker != NO_CHECKER || !HasPatternMateAfterBlackPass(*after))
+    if (after->m_chBlackKingChecker == NO_CHECKER && !HasPatternMateAfterBlackPass(*after))
         return false;
     return !CanBlackReplyCoverMatingSquare(*after, after->m_pSearchContext->m_movePatternMate.to, t);
 }
@@ -217,24 +218,12 @@ bool HasBlackReplyGuardingMan(TChessboard& board, int square)
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(board, replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (IsCutOff(made))
-            return true;
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (replies[i].from == square) {
-            if (IsMovedManGuarded(*after, replies[i].to))
-                return true;
-            continue;
-        }
+    return !IsUnrefuted(ForEachBlackReply(board, replies, count, [square](TChessboard& after, TMove& reply) {
+        if (reply.from == square)
+            return !IsMovedManGuarded(after, reply.to);
         BYTE attacker = 0;
-        if (after->FindUnpinnedBlackAttacker(SquareFile(square), SquareRank(square), &attacker))
-            return true;
-    }
-    return false;
+        return !after.FindUnpinnedBlackAttacker(SquareFile(square), SquareRank(square), &attacker);
+    }));
 }
 
 bool HasSafeCaptureOfBlackPieceWithThreat(TChessboard& board)
@@ -277,7 +266,7 @@ bool HasPatternMateAfterBlackPass(TChessboard& board)
     if (!HasChildSlot(board))
         return false;
     TChessboard* node = PrepareChildSlot(board);
-    if (node->m_chBlackKingChecker == NO_CHECKER && MakeBlackNullMoveInPlace(*node) == 0)
+    if (node->m_chBlackKingChecker == NO_CHECKER && MakeBlackNullMoveInPlace(*node) == BLACK_MOVE_REFUSED)
         return false;
     return FindMateInOneByPattern(*node);
 }

@@ -11,6 +11,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 using material_gain::TGainMember;
 
@@ -70,18 +71,8 @@ bool CanWhiteRegainMaterialAfterEveryBlackMove(TChessboard& board, BYTE plies)
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(board, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove move = replies[i];
-        const BYTE made = MakeBlackMove(*after, move);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return false;
-        bLegal = true;
-        if (!DoesWhiteRegainAfter(board, *after, replies[i], plies))
-            return false;
-    }
-    return bLegal || board.m_chBlackKingChecker != NO_CHECKER;
+    const TMove* list = replies;
+    return AreRepliesAnswered(board, list, count, [&](TChessboard& after, TMove&, int i) {
+        return DoesWhiteRegainAfter(board, after, replies[i], plies);
+    });
 }

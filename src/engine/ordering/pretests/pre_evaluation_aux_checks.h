@@ -46,6 +46,6 @@ BYTE FindRunawayBlackPawn(const TChessboard& board);
 // No passed white pawn outside the black king's square beats the black pawn to promotion.
 bool IsBlackPawnAheadInRace(TChessboard& board, int blackPawnSquare);
 
-// STAND-IN (engine/ordering/candidate_move_services.cpp): both answer false until built.
+// The black pawn moves from the square, and over the whole board.
 BYTE CountBlackPawnMovesFrom(const TChessboard& board, int file, int rank);
 BYTE CountBlackPawnMoves(const TChessboard& board);

@@ -127,7 +127,7 @@ bool HasSafeDiscoveredCheckByKingMove(TChessboard& position, BYTE square, BYTE f
         if (position.m_chBlackKingChecker != NO_CHECKER)
             return false;
         TChessboard* passed = PrepareChildSlot(position);
-        return MakeBlackNullMoveInPlace(*passed) != 0 && HasSafeDiscoveredCheckByKingMove(*passed, square, flag);
+        return MakeBlackNullMoveInPlace(*passed) != BLACK_MOVE_REFUSED && HasSafeDiscoveredCheckByKingMove(*passed, square, flag);
     }
     const int king = position.WhiteKingSquare();
     if (king < 0 || ctx->m_pHandOverMoves == nullptr)

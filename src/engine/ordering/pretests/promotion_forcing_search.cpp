@@ -24,6 +24,8 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -181,18 +183,18 @@ BYTE SearchWhiteLevel(TChessboard& p, WORD plies, TMove* out, int balance)
         AppendSafePieceCaptures(p, candidates);
     }
     BYTE found = 0;
-    for (int i = 0; i < candidates.count; ++i) {
+    const TMove* list = candidates.moves;
+    const TWhiteWalkOutcome outcome = ForEachWhiteMove(p, list, candidates.count, [&](TChessboard& after, TMove&, int i) {
         const int gain = MoveGain(p, candidates.moves[i]);
-        TChessboard* after = PrepareChildSlot(p);
-        TMove move = candidates.moves[i];
-        if (!MakeWhiteMove(*after, move) || SearchPromotion(*after, static_cast<WORD>(plies - 1), nullptr, balance + gain) == 0)
-            continue;
+        if (SearchPromotion(after, static_cast<WORD>(plies - 1), nullptr, balance + gain) == 0)
+            return false;
         if (out == nullptr)
-            return 1;
+            return true;
         if (found < kMaxPromotionForcingMoves)
             out[found++] = candidates.moves[i];
-    }
-    return found;
+        return false;
+    });
+    return outcome == TWhiteWalkOutcome::Found ? 1 : found;
 }
 
 bool IsHarmlessCheck(TChessboard& after, const TMove& move, bool bCaptures)
@@ -207,27 +209,19 @@ BYTE SearchBlackLevel(TChessboard& p, WORD plies, int balance)
 {
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(p, replies);
-    for (int i = 0; i < count; ++i) {
+    const TMove* list = replies;
+    return IsUnrefuted(ForEachBlackReply(p, list, count, [&](TChessboard& after, TMove&, int i) {
         const BYTE taken = replies[i].IsNull() ? BYTE{PIECE_EMPTY} : p.m_aBoard[replies[i].to];
         const int e = balance - MoveGain(p, replies[i]);
-        TChessboard* after = PrepareChildSlot(p);
-        TMove move = replies[i];
-        const BYTE made = MakeBlackMove(*after, move);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return 0;
-        if (IsWhiteOfficer(taken) && (e < kDecisiveLead || BlackOfficers(*after) > 0)) {
-            const bool bCovered = plies > 2 && CanWinRemainingBlackPieces(*after, e);
-            if (!bCovered && !IsMateInOne(*after))
-                return 0;
+        if (IsWhiteOfficer(taken) && (e < kDecisiveLead || BlackOfficers(after) > 0)) {
+            const bool bCovered = plies > 2 && CanWinRemainingBlackPieces(after, e);
+            if (!bCovered && !IsMateInOne(after))
+                return false;
         }
-        if (IsHarmlessCheck(*after, replies[i], taken != PIECE_EMPTY))
-            continue;
-        if (SearchPromotion(*after, static_cast<WORD>(plies - 1), nullptr, e) == 0)
-            return 0;
-    }
-    return 1;
+        if (IsHarmlessCheck(after, replies[i], taken != PIECE_EMPTY))
+            return true;
+        return SearchPromotion(after, static_cast<WORD>(plies - 1), nullptr, e) != 0;
+    })) ? 1 : 0;
 }
 
 bool CanBlackLineManTake(TChessboard& p, int square, int pawn)

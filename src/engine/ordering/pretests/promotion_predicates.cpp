@@ -19,6 +19,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/black_reply_walk.h"
 
 namespace {
 
@@ -107,26 +108,23 @@ bool DoAllBlackRepliesLeaveWhiteAhead(TChessboard& position)
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(position, replies);
-    bool bAccepted = false;
-    for (int i = 0; i < count; ++i) {
+    // A reply that wins everything decides for White at once.
+    bool bWinsAll = false;
+    const TMove* list = replies;
+    const TReplyWalkOutcome outcome = ForEachBlackReply(position, list, count, [&](TChessboard& after, TMove&, int i) {
         const BYTE taken = position.m_aBoard[replies[i].to];
-        TChessboard* after = PrepareChildSlot(position);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*after, reply);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (IsMoveCutOff(made))
-            return false;
-        bAccepted = true;
         if (replies[i].from != replies[i].to && IsWhiteOfficer(taken))
             return false;
-        switch (JudgeReply(position, *after, replies[i])) {
+        switch (JudgeReply(position, after, replies[i])) {
         case TReplyVerdict::Fails: return false;
-        case TReplyVerdict::WinsAll: return true;
+        case TReplyVerdict::WinsAll: bWinsAll = true; return false;
         case TReplyVerdict::Answered: break;
         }
-    }
-    return bAccepted || position.m_chBlackKingChecker != NO_CHECKER;
+        return true;
+    });
+    if (outcome == TReplyWalkOutcome::Refuted)
+        return bWinsAll;
+    return LeavesNoEscape(outcome, position);
 }
 
 bool CanAnyWhitePawnPromoteInTime(TChessboard& scratch)

@@ -179,9 +179,10 @@ bool RepeatsEarlierPosition(const TChessboard& after)
 }
 
 // With two flights or more, a king step next to the route square (onto a
-// square White does not attack with the man lifted) after which White's route
-// moves are none or only of key 1.
-bool DoesKingStepEscapeRoute(TChessboard& after, int man, int route)
+// square that held no black man before White's move, `before`, and that White
+// does not attack with the man lifted) after which White's route moves are
+// none or only of key 1.
+bool DoesKingStepEscapeRoute(const TChessboard& before, TChessboard& after, int man, int route)
 {
     if (after.m_chBlackKingChecker != NO_CHECKER)
         return false;
@@ -194,7 +195,7 @@ bool DoesKingStepEscapeRoute(TChessboard& after, int man, int route)
             if ((df == 0 && dr == 0) || !OnBoard(f, r))
                 continue;
             const int to = MakeSquare(f, r);
-            if (IsBlackPiece(after.m_aBoard[to]) || KingDistance(to, route) != 1)
+            if (IsBlackPiece(before.m_aBoard[to]) || KingDistance(to, route) != 1)
                 continue;
             bool bAttacked = false;
             {
@@ -373,5 +374,5 @@ bool IsPinningMoveRefuted(TChessboard& position, const TMove& move, int s, int t
         return true;
     if (RepeatsEarlierPosition(*after))
         return true;
-    return DoesKingStepEscapeRoute(*after, s, t);
+    return DoesKingStepEscapeRoute(position, *after, s, t);
 }

@@ -1,0 +1,138 @@
+// The position details valued from precalculated data: every legal move of
+// a king-and-rook position gets the mate its generated data gives, checked
+// against a retrograde analysis that owes nothing to the program.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+
+#include "app/board_gestures.h"
+#include "app/main_window_state.h"
+#include "app/position_utilities.h"
+#include "precalc_shell_fixture.h"
+#include "board/legality.h"
+#include "board/make_move.h"
+#include "engine/precalc/generation.h"
+#include "registers/global/global_register.h"
+#include "support/fen_position.h"
+#include "support/precalc_files.h"
+#include "support/retrograde_kxk.h"
+
+namespace {
+
+int SquareOf(const TChessboard& p, BYTE man)
+{
+    for (int s = 0; s < 64; ++s)
+        if (p.m_aBoard[s] == man)
+            return s;
+    return -1;
+}
+
+// The value each move got, by its from and to squares.
+std::map<std::pair<int, int>, std::int16_t> ValuesByMove(const std::map<std::int16_t, TDefenceRecordSet>& groups)
+{
+    std::map<std::pair<int, int>, std::int16_t> values;
+    for (const auto& [value, records] : groups)
+        for (const TDefenceRecord& record : records)
+            values[{record.record.move.from, record.record.move.to}] = value;
+    return values;
+}
+
+class PositionDetailsFromRegister : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new precalc::TDataFolder("tq_details_register");
+        ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+        s_register = new TGlobalRegister(precalc::KeyOf("R"));
+        ASSERT_TRUE(s_register->Load(true, true));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_register;
+        delete s_folder;
+    }
+    static inline precalc::TDataFolder* s_folder = nullptr;
+    static inline TGlobalRegister* s_register = nullptr;
+    const retrograde::TKxk m_truth{retrograde::TPiece::Rook};
+};
+
+TEST_F(PositionDetailsFromRegister, BlackMovesGetTheMateLeftAndTheRookCaptureNoValue)
+{
+    // The black king on d5 may take the unguarded rook on c4, which leaves material
+    // the data does not cover.
+    TFenPosition fen("8/8/8/3k4/2R5/8/8/K7 b - - 0 1");
+    const TChessboard& position = *fen;
+    std::map<std::int16_t, TDefenceRecordSet> groups;
+    EXPECT_FALSE(GroupRegisterMovesByValue(position, s_register, groups)) << "the capture has no value";
+    const auto values = ValuesByMove(groups);
+    TMove legal[kMaxMoves];
+    ASSERT_EQ(values.size(), GenerateLegalBlackMoves(position, legal));
+    const int wk = position.WhiteKingSquare(), rook = SquareOf(position, WHITE_ROOK);
+    for (const auto& [move, value] : values) {
+        if (move.second == rook) {
+            EXPECT_EQ(value, std::numeric_limits<std::int16_t>::min());
+            continue;
+        }
+        EXPECT_EQ(value, m_truth.MateIn(wk, move.second, rook)) << move.first << "-" << move.second;
+    }
+}
+
+TEST_F(PositionDetailsFromRegister, WhiteMovesGetTheMateTheyKeepAgainstTheBestDefence)
+{
+    TFenPosition fen("8/8/8/3k4/8/8/1R6/K7 w - - 0 1");
+    const TChessboard& position = *fen;
+    std::map<std::int16_t, TDefenceRecordSet> groups;
+    GroupRegisterMovesByValue(position, s_register, groups);
+    const auto values = ValuesByMove(groups);
+    TMove legal[kMaxMoves];
+    ASSERT_EQ(values.size(), GenerateLegalWhiteMoves(position, legal));
+    const int wk = position.WhiteKingSquare(), bk = position.BlackKingSquare(), rook = SquareOf(position, WHITE_ROOK);
+    int compared = 0;
+    for (const auto& [move, value] : values) {
+        // The shortest mate the move keeps, by the retrograde analysis: the least n it is a key of.
+        int shortest = 0;
+        for (int n = 1; n <= 20 && shortest == 0; ++n)
+            for (const auto& key : m_truth.KeysOfMateIn(wk, bk, rook, n))
+                if (key == move)
+                    shortest = n;
+        if (shortest == 0) {
+            EXPECT_LE(value, 0) << move.first << "-" << move.second << " keeps no mate";
+            continue;
+        }
+        EXPECT_EQ(value, shortest) << move.first << "-" << move.second;
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+class PositionDetailsWindow : public TPrecalcShellTest<TShellWindowTest> {
+protected:
+    PositionDetailsWindow() : TPrecalcShellTest("tq_details_window") {}
+    void Click(wxPoint at)
+    {
+        StartBoardDrag(at.x, at.y, m_frame->Layout());
+        BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+        Render();
+    }
+};
+
+TEST_F(PositionDetailsWindow, APositionWithPrecalculatedDataShowsEveryMoveInItsDetails)
+{
+    if (ToolkitMissing())
+        return;
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    OpenShellOn("UTF-8\n\n1 #16\n{\n\tFEN: 8/8/8/3k4/8/8/1R6/K7\n}\n", "details.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    RightPanelTab = 0;
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_FALSE(layout.detailsTab.IsEmpty()) << "the data's tabs replace the palette";
+    Click(layout.detailsTab.GetPosition() + wxPoint(layout.detailsTab.width / 2, layout.detailsTab.height / 2));
+    EXPECT_EQ(RightPanelTab, 1);
+    TMove legal[kMaxMoves];
+    EXPECT_EQ(m_frame->Layout().details.size(), GenerateLegalWhiteMoves(*DisplayedPosition.load(), legal));
+    RightPanelTab = 0;
+}
+
+} // namespace
