@@ -143,6 +143,35 @@ TEST(FFMVerdictNodes, HandedOverListReplacesTheCandidates)
     }
 }
 
+// Positions on which a node given three moves once claimed a mate within five
+// plies that the minimax does not find: the standard-search fallback on an
+// unmated reply searched to the reply's plies left, beyond the node's budget.
+// Each node with that budget, at seven and at nine plies left, claims no mate
+// the minimax does not find within the bound.
+TEST(FFMVerdictNodes, NoMateIsClaimedBeyondTheBudget)
+{
+    const char* fens[] = {
+        "2q4R/2P5/8/8/8/3k1K2/7Q/7R w - - 0 1",  "4k3/8/1nK2R1R/8/8/8/1N5p/7B w - - 0 2",
+        "5q1R/2P5/8/8/8/3k1K2/7Q/6R1 w - - 0 2", "6k1/1P6/8/2Q1b3/4K3/1R6/8/6N1 w - - 0 2",
+        "7Q/4K3/7n/k5N1/8/2N5/8/1B4N1 w - - 0 1",  "8/1R3PK1/2N5/1b6/8/k3B3/8/5N2 w - - 0 1",
+        "8/8/3K4/8/rk6/2N5/6Q1/R7 w - - 0 2",      "R5b1/4k3/7R/8/2K2P2/1B2P3/8/8 w - - 0 1",
+    };
+    constexpr WORD kBudget = 3;
+    for (const char* fen : fens)
+        for (const WORD plies : {WORD{7}, WORD{9}})
+            for (const TNamedNode& node : kNodes) {
+                matesearch::TPositionSetup setup;
+                ASSERT_TRUE(setup.SetUpWithPlies(fen, plies)) << fen;
+                TChessboard& p = setup.root;
+                if (node.run(p, kBudget) == 0)
+                    continue;
+                bool bMate = false;
+                for (int m = 1; m <= kBudget && !bMate; ++m)
+                    bMate = bruteforce::WhiteMatesIn(p, m);
+                EXPECT_TRUE(bMate) << node.name << " at " << plies << " plies: " << fen;
+            }
+}
+
 TEST(FFMVerdictDrivers, NoThreadIsEverStarted)
 {
     matesearch::TPositionSetup setup;
