@@ -91,8 +91,6 @@ inline constexpr TUpwardInclude kUpwardIncludes[] = {
      "records keys, first moves and results in the problem through the runner's problem records; a problem-record hook below the caller is still to come"},
     {"engine/heuristics/selection/first_move_preparation.cpp", "engine/runner/problem_records.h",
      "records keys, first moves and results in the problem through the runner's problem records; a problem-record hook below the caller is still to come"},
-    {"engine/ordering/reply_forcing_steps.cpp", "engine/forcedmate/first_tier_candidates.h",
-     "the ordering takes the forced-mate search's first-tier candidates"},
     {"engine/ordering/reply_king_checks.cpp", "engine/forcedmate/forcing_primitives.h",
      "the forcing-move primitives (checks, threats) live with the forced-mate search and serve the heuristics too"},
     {"engine/ordering/evaluator/after_reply_analyses.cpp", "engine/runner/problem_records.h",

@@ -1,15 +1,23 @@
-// Whether White keeps a forcing candidate at the search context's
-// FindForcedMate level, as the black-reply ordering asks it about the
-// position a reply reaches (White to move).
+// The first-tier candidate generators: whether White keeps a forcing
+// candidate at a FindForcedMate level, answered cheaply. The steps of the
+// level generators are grouped into tiers; the first tier that yields ends
+// the call with its moves alone, and a short tail appends only when none
+// yields. The switch on the search context's level and form is declared in
+// engine/heuristics/forced_mate_hooks.h, where the ordering asks it.
 #pragma once
 
 #include "board/chessboard.h"
 #include "engine/forcedmate/candidate_list.h"
+#include "engine/forcedmate/instance_lists.h"
+#include "engine/heuristics/forced_mate_hooks.h"
 
-// The candidates of the context's level and form written from the start of
-// the list (room for ffm::kListCapacity moves); their count, 0 above level 9.
-// The flag is the knight-check-cycle answer of the position. The position is
-// left as it was; callers use only whether the count is 0.
-// STAND-IN (engine/forcedmate/first_tier_candidates.cpp) until the first-tier
-// generators are built: answers with the level generators' full candidate list.
-BYTE GenerateFFMCandidatesFromContext(TChessboard& board, TMove* list, BYTE flag);
+// One level (1 to 9) in one form, written from the start of the list (room
+// for ffm::kListCapacity); the count. The flag switches the threat step of
+// the tail of levels 1 and 2 on; levels 3 to 9 ignore it.
+template <int Level, bool bVerify>
+BYTE GenerateFFMFirstTierCandidates(TChessboard& board, TMove* list, BYTE flag = 0);
+
+#define TQ_FFM_FIRST_TIER(P, L)                                                                            \
+    P template BYTE GenerateFFMFirstTierCandidates<L, ffm::Verify>(TChessboard&, TMove*, BYTE);            \
+    P template BYTE GenerateFFMFirstTierCandidates<L, ffm::NoVerify>(TChessboard&, TMove*, BYTE);
+TQ_FFM_INNER_LEVELS(TQ_FFM_FIRST_TIER, extern)

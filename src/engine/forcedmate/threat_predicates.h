@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/forced_mate_hooks.h"
 #include "engine/search/null_move_probes.h"
 
 // Mate at once, or by the narrow mate-in-three pattern within five plies.
@@ -83,6 +84,5 @@ extern template bool DoesEveryBlackReplyAllowFFMThreat<7>(TChessboard&);
 extern template bool DoesEveryBlackReplyAllowFFMThreat<8>(TChessboard&);
 extern template bool DoesEveryBlackReplyAllowFFMThreat<9>(TChessboard&);
 
-// The black move (not yet played) gives up the only guard of the promotion
-// square of the white pawn on `pawn` (seventh rank).
-bool DoesBlackMoveReleasePromotionSquare(TChessboard& board, const TMove& move, int pawn);
+// DoesBlackMoveReleasePromotionSquare, which the orderings ask too, is
+// declared in engine/heuristics/forced_mate_hooks.h.

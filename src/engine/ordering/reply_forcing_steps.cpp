@@ -5,7 +5,7 @@
 #include "board/black_checking_moves.h"
 #include "board/piece_history.h"
 #include "board/special_heuristics.h"
-#include "engine/forcedmate/first_tier_candidates.h"
+#include "engine/heuristics/forced_mate_hooks.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/ordering/mate_threat_checks.h"
 #include "engine/ordering/reply_sections.h"
@@ -42,7 +42,7 @@ void ForcingLineTest(const TChessboard& position, TOrderingCall& call)
     }
     if (HasWhiteMateInTwoOrMateThreat(reply))
         return;
-    TMove candidates[ffm::kListCapacity];
+    TMove candidates[ffm::kFirstTierListRoom];
     if (GenerateFFMCandidatesFromContext(reply, candidates, IsKnightCheckCycle(reply, 8)) == 0)
         call.coarseScore -= 3;
 }

@@ -46,9 +46,8 @@ BYTE RunLadder(TChessboard& position, int index, TLadder ladder);
 // allowed and nothing was undecided before); 0 is left to the caller.
 std::optional<TEnd> HandleLadderAnswer(BYTE answer, bool& bUndecided, bool bMaySettle);
 
-// STAND-IN (engine/heuristics/unblock_pending_services.cpp) for the level-3
-// FindForcedMate search of four moves that the closing test asks: a forced
-// line of checks within seven plies.
+// The closing test's forced mate: the verdict's level-3 FindForcedMate search
+// of four moves finds one (engine/heuristics/unblock_pending_services.cpp).
 bool HasForcedMateForUnblockClosing(TChessboard& position);
 
 // The rules for a listed bishop, knight or pawn.

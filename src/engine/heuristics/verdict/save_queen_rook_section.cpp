@@ -15,6 +15,7 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/forced_mate_hooks.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/null_move_probes.h"
@@ -59,10 +60,6 @@ BYTE CountLiftedBlackKingFlights(const TChessboard& p)
     const TSquareLift king(p, p.BlackKingSquare());
     return CountBlackKingFlightSquares(p);
 }
-
-// STAND-IN: 255 (the forced-mate search cannot decide, so the section goes on
-// without marking) until the FindForcedMate node of the verdict is built.
-BYTE FindMateFFMForIsMateDoubtful(TChessboard&, int) { return 255; }
 
 // ---- capture rule ----
 
@@ -245,7 +242,7 @@ TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
     if (IsMateInOne(p))
         return TStepOutcome::Good();
     if (!CheckPromotion(p)) {
-        const BYTE found = FindMateFFMForIsMateDoubtful(p, 10);
+        const BYTE found = FindMateFFMForIsMateDoubtful<0, ffm::QCap>(p, 10);
         if (found == 1)
             return TStepOutcome::Good();
         if (found != 0)

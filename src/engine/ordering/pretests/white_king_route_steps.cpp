@@ -9,7 +9,7 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/king_path_searches.h"
 #include "engine/heuristics/king_routes.h"
-#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/forced_mate_hooks.h"
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/search/make_move_white.h"
@@ -33,7 +33,7 @@ bool DoesEveryMoveGiveUpPromotionGuard(TChessboard& b, const TMove* moves, BYTE 
     for (BYTE i = 0; i < count; ++i) {
         bool bAnswered = false;
         for (int p = 0; p < n && !bAnswered; ++p)
-            bAnswered = DoesBlackMoveUnguardPromotionSquare(b, moves[i], pawns[p]);
+            bAnswered = DoesBlackMoveReleasePromotionSquare(b, moves[i], pawns[p]);
         if (!bAnswered)
             return false;
     }

@@ -1,0 +1,12 @@
+// The move evaluators' forced-mate nodes, FindMateFFMForMoveEvaluation<2> and
+// <3> (declared in engine/heuristics/forced_mate_hooks.h): White's Verify
+// candidates of level 2 or 3 (raised where the line repeats) against the
+// replies Black's Verify ordering keeps, after a quicker-mate test under the
+// position's own mask less the forced-mate heuristic. They store the mates
+// they prove but never probe the register, never hand work to another
+// thread, and leave the position's mask and parameters as they found them.
+// The level-2 node hands a reply it could not refute on a knight-check cycle
+// to the level-3 node, under the context's level 3.
+#pragma once
+
+#include "engine/heuristics/forced_mate_hooks.h"

@@ -1,0 +1,424 @@
+// The skeleton shared by the forced-mate nodes of the heuristic verdict and
+// of the move evaluators (included by ffm_verdict_node.cpp,
+// ffm_queen_cap_nodes.cpp and ffm_evaluator_nodes.cpp only). A node is the
+// skeleton with a traits record N that says which steps it takes and how:
+//
+//   kProbesRegister, kReportsProgress, kPublishes    the optional steps
+//   kQuickMask                                       the quicker-mate test's mask (none, 0, or the position's less FFM)
+//   kChecksOnly                                      only candidates that give check count (no null move, no stalemate)
+//   kVerifiesReplies                                 the Verify ordering of Black's replies (else NoVerify)
+//   kOrdersWhite                                     White's candidates ordered when the budget and plies are 13 or more
+//   kQueenCap                                        the replies to a queen move searched with at most 4 moves
+//   kKnightCycle                                     the knight-check cycle is computed
+//   kKind                                            what the node reports to an installed observer
+//   Generate(node, escalation, K, list)              the candidates without a hand-over
+//   Search(reply, budget)                            the node itself on a reply position
+//   Continue(reply, budget)                          the search after a failed one when K is set (0: none)
+//   HandOff(node, count, list, nMoves)               the multithreading driver (128: no thread), when kFansOut
+//
+// The skeleton allocates nothing: both lists live in the frame and every
+// child in the search context's slots.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+
+#include "board/check_info.h"
+#include "board/chessboard.h"
+#include "board/make_move.h"
+#include "board/move_list.h"
+#include "board/piece_history.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/candidate_list.h"
+#include "engine/forcedmate/ffm_verdict_observer.h"
+#include "engine/forcedmate/level_candidates.h"
+#include "engine/forcedmate/node_predicates.h"
+#include "engine/forcedmate/search_protocol.h"
+#include "engine/heuristics/forced_mate_hooks.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/node_hooks.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/reply_ordering_hook.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace ffm::skeleton {
+
+// The driver's answer when it started no thread: the node searches itself.
+inline constexpr BYTE kNoThreadStarted = 128;
+// A budget at or above this mark asks the node to hand its moves off.
+inline constexpr WORD kHandOffMark = 0x3FFF;
+// The budget of the replies to a capped queen move.
+inline constexpr WORD kQueenCapBudget = 4;
+// A tablebase mate, or the quicker-mate depth, never looks further than this.
+inline constexpr WORD kQuickerMateCap = 11;
+
+// The mask the quicker-mate test runs under.
+enum class TQuickMask : BYTE { None, Empty, OwnLessForcedMate };
+
+// Where the line repeats: the position itself, or its grandparent, comes
+// back to the search's start but for a captured black pawn.
+struct TEscalation {
+    bool bSelf = false;
+    bool bGrandparent = false;
+};
+
+inline TEscalation ReadEscalation(const TChessboard& node)
+{
+    TEscalation e;
+    if (node.m_shPliesLeft < 13)
+        return e;
+    e.bSelf = IsRepetitionExceptCapturedBlackPawn(node);
+    const TChessboard* grandparent = node.m_pParent != nullptr ? node.m_pParent->m_pParent : nullptr;
+    if (!e.bSelf && grandparent != nullptr && node.m_shPliesAtStart >= node.m_shPliesLeft + 6)
+        e.bGrandparent = IsRepetitionExceptCapturedBlackPawn(*grandparent);
+    return e;
+}
+
+// Budgets of three plies or less: mate in one, or in two on the position or
+// on a copy cut to three plies that keeps the position's parent.
+inline BYTE AnswerShortBudget(TChessboard& node, WORD budgetPlies)
+{
+    const WORD plies = node.m_shPliesLeft;
+    if (std::min(budgetPlies, plies) != 3)
+        return IsMateInOne(node) ? 1 : 0;
+    if (IsMateInOne(node))
+        return 1;
+    if (plies <= 3)
+        return IsMateInTwo(node) ? 1 : 0;
+    if (!HasChildSlot(node))
+        return 0;
+    TChessboard* copy = PrepareChildSlot(node);
+    copy->m_pParent = node.m_pParent;
+    copy->m_shPliesLeft = 3;
+    return IsMateInTwo(*copy) ? 1 : 0;
+}
+
+// The temporary register on the node within the bound: the answer it
+// settles, or nothing when the search goes on.
+inline std::optional<BYTE> ProbeRegister(TChessboard& node, WORD bound)
+{
+    if (node.m_shPliesAtStart < 10 || !AgreesWithRegisterKey(node))
+        return std::nullopt;
+    TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(node);
+    if (reg == nullptr)
+        return std::nullopt;
+    TRegisterVerdict found;
+    {
+        TOneColourMarkerGuard marker(node);
+        found = reg->Find(bound, node, node.m_dwSpecialHeuristics, node.m_dwHeurParams);
+    }
+    if (found == REGISTER_MATE)
+        return BYTE{1};
+    if (found == REGISTER_NO_MATE)
+        return BYTE{0};
+    if (found == REGISTER_DOUBTFUL && node.m_byPassMode < 2 && (node.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0)
+        return BYTE{0};
+    return std::nullopt;
+}
+
+inline void ReportProgress(const TChessboard& node)
+{
+    const WORD plies = node.m_shPliesLeft;
+    if (plies % 32 != 11 || (plies != 11 && node.m_shPliesAtStart < plies + 11))
+        return;
+    if (const TProgressCallback callback = g_pfnProgressCallback.load())
+        callback(&node, nullptr);
+}
+
+// The quicker-mate test within depth; the node's mask and parameters come
+// back as they were.
+template <TQuickMask Mask>
+bool FindsQuickerMate(TChessboard& node, WORD depth)
+{
+    const DWORD mask = node.m_dwSpecialHeuristics;
+    const DWORD params = node.m_dwHeurParams;
+    if constexpr (Mask == TQuickMask::Empty) {
+        node.m_dwSpecialHeuristics = 0;
+    } else {
+        DWORD quick = mask & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
+        if (node.m_pSearchContext->m_forcedMateState.m_bFFMCustom != 0)
+            quick &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
+        node.m_dwSpecialHeuristics = quick;
+    }
+    node.m_dwHeurParams = ComputeHeurParams(node);
+    const bool bMate = LookForQuickerMate(node, static_cast<std::int16_t>(depth));
+    node.m_dwSpecialHeuristics = mask;
+    node.m_dwHeurParams = params;
+    return bMate;
+}
+
+// Black's replies after a quiet candidate: every man's moves in square order,
+// and Black's pass when one-colour play is on; never more than the room.
+inline BYTE CollectQuietReplies(const TChessboard& after, TMove* replies, bool bWithPass)
+{
+    BYTE count = 0;
+    TMove moves[kMaxMovesPerMan + 1];
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(after.m_aBoard[s]))
+            continue;
+        const BYTE n = after.GenerateBlackPieceMoves(s, moves);
+        for (BYTE j = 0; j < n && count < ffm::kListCapacity; ++j)
+            replies[count++] = moves[j];
+    }
+    const int king = after.BlackKingSquare();
+    if (bWithPass && IsOneColourPlay(after) && king >= 0 && count < ffm::kListCapacity) {
+        TMove pass{};
+        pass.from = pass.to = static_cast<BYTE>(king);
+        pass.flags = 0;
+        replies[count++] = pass;
+    }
+    return count;
+}
+
+inline BYTE CollectCheckEvasions(const TChessboard& after, TMove* replies)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = std::min<BYTE>(after.GenerateBlackMovesOutOfCheck(moves), ffm::kListCapacity);
+    std::copy(moves, moves + n, replies);
+    return n;
+}
+
+inline void RecordCurrentMove(TSearchContext* ctx, WORD plies, int index)
+{
+    ctx->m_abCurrentMoveIndex[plies] = static_cast<BYTE>(index);
+    ctx->m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(index);
+}
+
+inline void PublishList(TSearchContext* ctx, WORD plies, TMove* list, BYTE count)
+{
+    ctx->m_abMoveCount[plies] = count;
+    ctx->m_apMoveList[plies] = list;
+}
+
+// The budget of the replies to the candidate: one move less, or the queen
+// cap after a white queen move with Black short of free officers.
+template <class N>
+WORD ReplyBudget(const TChessboard& node, const TChessboard& after, const TMove& move, WORD nMoves)
+{
+    const WORD budget = static_cast<WORD>(nMoves - 1);
+    if constexpr (N::kQueenCap)
+        if (after.m_aBoard[move.to] == WHITE_QUEEN && CountBlackOfficersNotInBlockingList(node) < 3 &&
+            budget > kQueenCapBudget)
+            return kQueenCapBudget;
+    return budget;
+}
+
+// Black's replies to the candidate, ordered and pruned; nothing when the
+// ordering drops the candidate.
+template <class N>
+std::optional<BYTE> PrepareReplies(const TChessboard& node, TChessboard& after, TMove* replies)
+{
+    BYTE count = IsBlackInCheck(after) ? CollectCheckEvasions(after, replies)
+                                       : CollectQuietReplies(after, replies, !N::kChecksOnly);
+    const bool bOrder = N::kVerifiesReplies ? count >= 2 : (count > 1 && node.m_shPliesLeft >= 4);
+    if (bOrder) {
+        const int kept = N::kVerifiesReplies ? SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(after, count, replies)
+                                             : SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(after, count, replies);
+        if (kept < 0)
+            return std::nullopt;
+        count = static_cast<BYTE>(std::min<int>(kept, count));
+    }
+    if constexpr (N::kPublishes)
+        PublishList(after.m_pSearchContext, after.m_shPliesLeft, replies, count);
+    return count;
+}
+
+// The standard-search fallback on an unmated reply, held to the reply's
+// budget: the reply's plies left are cut to the budget in plies while it
+// runs, so that a mate it finds lies within the node's own bound.
+inline bool FallbackMatesWithinBudget(const TChessboard& node, const TMove& move, TChessboard& after,
+                                      TChessboard& reply, WORD budget)
+{
+    const WORD plies = reply.m_shPliesLeft;
+    reply.m_shPliesLeft = std::min(plies, static_cast<WORD>(2 * budget - 1));
+    const bool bMate = TryStandardSearchFallback(node, move, after, reply);
+    reply.m_shPliesLeft = plies;
+    return bMate;
+}
+
+// Every reply of the candidate is mated (a reply the standard search mates
+// counts as mated too, and the loop goes on); false at the first refutation.
+template <class N>
+bool AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move, TMove* replies, BYTE count,
+                        WORD budget, bool bKnightCycle, int& legal)
+{
+    TSearchContext* ctx = node.m_pSearchContext;
+    for (BYTE k = 0; k < count; ++k) {
+        TChessboard* reply = PrepareChildSlot(after);
+        TMove played = replies[k];
+        const BYTE made = MakeBlackMove(*reply, played);
+        if (!IsMoveMade(made))
+            continue;
+        if (IsMoveCutOff(made))
+            return false;
+        ++legal;
+        if constexpr (N::kPublishes)
+            RecordCurrentMove(ctx, after.m_shPliesLeft, k);
+        if (IsFFMLineRepetition(*reply))
+            return false;
+        BYTE answer = N::Search(*reply, budget);
+        if (answer == 0 && bKnightCycle)
+            answer = N::Continue(*reply, budget);
+        WithdrawReorderBelow(node);
+        if (answer != 0)
+            continue;
+        if (!FallbackMatesWithinBudget(node, move, after, *reply, budget))
+            return false;
+    }
+    return true;
+}
+
+// Candidate i mates: the child checkmates, or every reply is mated and the
+// child is no stalemate. The mate is stored with the budget in plies.
+template <class N>
+bool IsCandidateMating(TChessboard& node, TMove* list, int i, WORD nMoves, bool bKnightCycle)
+{
+    TSearchContext* ctx = node.m_pSearchContext;
+    const WORD plies = node.m_shPliesLeft;
+    TChessboard* after = PrepareChildSlot(node);
+    TMove move = list[i];
+    if (!MakeWhiteMove(*after, move))
+        return false;
+    if constexpr (N::kChecksOnly)
+        if (!IsBlackInCheck(*after))
+            return false;
+    if constexpr (N::kPublishes)
+        RecordCurrentMove(ctx, plies, i);
+    if (IsFFMLineRepetition(*after))
+        return false;
+    const WORD budgetPlies = static_cast<WORD>(2 * nMoves - 1);
+    const bool bCheck = IsBlackInCheck(*after);
+    if (bCheck && !after->CanBlackEscapeCheck()) {
+        StoreFFMMate(node, budgetPlies);
+        return true;
+    }
+    TMove replies[ffm::kListCapacity];
+    const std::optional<BYTE> count = PrepareReplies<N>(node, *after, replies);
+    if (!count)
+        return false;
+    int legal = 0;
+    if (!AreAllRepliesMated<N>(node, *after, move, replies, *count, ReplyBudget<N>(node, *after, move, nMoves),
+                               bKnightCycle, legal))
+        return false;
+    if (!bCheck && legal == 0)
+        return false;
+    StoreFFMMate(node, budgetPlies);
+    return true;
+}
+
+// White's candidates ordered by the white-move ordering; a tablebase mate
+// within the budget settles the node. The count of the moves to try.
+inline std::optional<BYTE> OrderWhiteCandidates(TChessboard& node, TMove* list, BYTE count, WORD budgetPlies)
+{
+    int tablebaseWins = 0;
+    BYTE preferred = 0;
+    const int kept = SortWhiteMoves(node, count, list, &tablebaseWins, &preferred, false, nullptr);
+    if (tablebaseWins > 0 && node.m_shPliesLeft <= budgetPlies)
+        return std::nullopt;
+    return static_cast<BYTE>(std::clamp(kept, 0, static_cast<int>(count)));
+}
+
+// The candidates: the handed-over list, or the node's own.
+template <class N>
+BYTE TakeCandidates(TChessboard& node, bool bHandedOver, const TEscalation& escalation, BYTE knightCycle, TMove* list)
+{
+    const TSearchContext* ctx = node.m_pSearchContext;
+    if (!bHandedOver)
+        return N::Generate(node, escalation, knightCycle, list);
+    const BYTE count = ctx->m_pHandOverMoves != nullptr ? std::min<BYTE>(ctx->m_nHandOverCount, ffm::kListCapacity) : 0;
+    std::copy(ctx->m_pHandOverMoves, ctx->m_pHandOverMoves + count, list);
+    return count;
+}
+
+// The node: 1 when White mates within min(2 * nMoves - 1, plies left) plies
+// with the node's candidates, else 0.
+template <class N>
+BYTE SearchNode(TChessboard& node, WORD nMoves)
+{
+    TSearchContext* ctx = node.m_pSearchContext;
+    if (ctx == nullptr || nMoves == 0)
+        return 0;
+    const bool bHandedOver = ctx->m_nHandOverMode != 0;
+    ctx->m_nHandOverMode = 0;
+    const WORD plies = node.m_shPliesLeft;
+    const WORD budgetPlies = static_cast<WORD>(2 * nMoves - 1);
+    if (plies <= 3 || budgetPlies <= 3)
+        return AnswerShortBudget(node, budgetPlies);
+    if (!HasChildSlot(node))
+        return 0;
+    const WORD bound = std::min(budgetPlies, plies);
+    if constexpr (N::kProbesRegister)
+        if (const std::optional<BYTE> known = ProbeRegister(node, bound))
+            return *known;
+    const TEscalation escalation = ReadEscalation(node);
+    if constexpr (N::kReportsProgress)
+        ReportProgress(node);
+    if constexpr (N::kQuickMask != TQuickMask::None) {
+        const WORD depth = std::min<WORD>({static_cast<WORD>(budgetPlies - 2), plies, kQuickerMateCap});
+        if (FindsQuickerMate<N::kQuickMask>(node, depth))
+            return StoreFFMMate(node, depth);
+    }
+    const BYTE knightCycle = N::kKnightCycle ? IsKnightCheckCycle(node, 8) : 0;
+
+    TMove list[ffm::kListCapacity];
+    BYTE count = TakeCandidates<N>(node, bHandedOver, escalation, knightCycle, list);
+    if constexpr (N::kOrdersWhite)
+        if (count != 0 && bound >= 13) {
+            const std::optional<BYTE> kept = OrderWhiteCandidates(node, list, count, budgetPlies);
+            if (!kept)
+                return 1;
+            count = *kept;
+        }
+    if constexpr (N::kPublishes)
+        PublishList(ctx, plies, list, count);
+    if (count == 0)
+        return 0;
+    if constexpr (N::kFansOut)
+        if (nMoves > kHandOffMark) {
+            const BYTE handedOff = N::HandOff(node, count, list, nMoves);
+            if (handedOff != kNoThreadStarted)
+                return handedOff != 0 ? 1 : 0;
+        }
+    for (int i = 0; i < count; ++i) {
+        if (PollBeforeFFMCandidate(node, list, count, i) != TFFMPoll::Go)
+            return 0;
+        if (IsCandidateMating<N>(node, list, i, nMoves, knightCycle != 0))
+            return 1;
+    }
+    return 0;
+}
+
+// The node, its answer reported to the observer when one is installed.
+template <class N>
+BYTE RunNode(TChessboard& node, WORD nMoves)
+{
+    const BYTE answer = SearchNode<N>(node, nMoves);
+    if (const TFFMNodeObserver observer = g_pfnFFMNodeObserver.load(std::memory_order_relaxed))
+        observer(N::kKind, node, nMoves, answer);
+    return answer;
+}
+
+// Runs a search with the context's FindForcedMate level set for its length;
+// the reply's heuristic parameters are recomputed first.
+template <class Search>
+BYTE SearchAtLevel(TChessboard& reply, BYTE level, Search&& search)
+{
+    TForcedMateState& state = reply.m_pSearchContext->m_forcedMateState;
+    const BYTE saved = state.m_nFFMLevel;
+    state.m_nFFMLevel = level;
+    reply.m_dwHeurParams = ComputeHeurParams(reply);
+    const BYTE answer = search(reply);
+    state.m_nFFMLevel = saved;
+    return answer;
+}
+
+} // namespace ffm::skeleton
