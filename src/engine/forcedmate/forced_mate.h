@@ -1,10 +1,12 @@
 // The forced-mate search as the rest of the engine sees it: the record that
-// names a node member, the lookup of a listed member and the hand-off of a
+// names a node member, the lookup of a listed member, the hand-off of a
 // node's candidates to a multithreading level (declared here, defined by the
-// runner, which starts the threads). Outside this folder only this header
-// and the context's record (forced_mate_state.h) are included.
+// runner, which starts the threads) and the run-time entry to the roots of
+// the passes. Outside this folder only this header and the context's record
+// (forced_mate_state.h) are included.
 #pragma once
 
 #include "engine/forcedmate/ffm_level_driver.h"
 #include "engine/forcedmate/ffm_node.h"
+#include "engine/forcedmate/ffm_pass.h"
 #include "engine/forcedmate/ffm_variant.h"
