@@ -19,19 +19,21 @@
 
 namespace ffmroot {
 
-// The member the variant list has for v; a logging variant that is not
-// listed is searched by its member without log.
-inline TFFMNodeMember LookUpNodeMember(TFFMVariant v)
+// The member of the variant list for V; a logging variant the list does not
+// hold is searched by its member without log.
+template <TFFMVariant V>
+constexpr TFFMNodeMember NodeMemberOf()
 {
-    if (const TFFMNodeMember member = FindFFMNodeMember(v))
-        return member;
-    if (!v.log)
-        return nullptr;
-    v.log = false;
-    return FindFFMNodeMember(v);
+    if constexpr (IsListedFFMVariant(V)) {
+        return &FindMateFFM<V>;
+    } else {
+        constexpr TFFMVariant plain{V.level, V.verify, false, V.useTmpReg, V.queenMoveDepthCap, V.quickerMateDepth};
+        static_assert(IsListedFFMVariant(plain), "the roots call listed node members only");
+        return &FindMateFFM<plain>;
+    }
 }
 
-// The nodes the root of a level calls, looked up once.
+// The nodes the root of a level calls.
 template <int Level, int Verify, bool Log>
 struct TRootMembers {
     static constexpr signed char kVerify = static_cast<signed char>(Verify);
@@ -39,16 +41,8 @@ struct TRootMembers {
     static constexpr TFFMVariant kFallback3{3, kVerify, Log, true, false, 9};
     static constexpr TFFMVariant kPreStage{2, kVerify, Log, true, false, -11};
 
-    static const TRootNodes& Nodes()
-    {
-        static const TRootNodes nodes{LookUpNodeMember(kNode), Level <= 2 ? LookUpNodeMember(kFallback3) : nullptr};
-        return nodes;
-    }
-    static TFFMNodeMember PreStage()
-    {
-        static const TFFMNodeMember member = Level >= 7 ? LookUpNodeMember(kPreStage) : nullptr;
-        return member;
-    }
+    static constexpr TRootNodes kNodes{NodeMemberOf<kNode>(), Level <= 2 ? NodeMemberOf<kFallback3>() : nullptr, Log};
+    static constexpr TFFMNodeMember kPreStageNode = NodeMemberOf<kPreStage>();
 };
 
 // The root's candidates: the handed-over moves, or the level's generator.
@@ -81,7 +75,7 @@ inline TRootVerdict SearchHintMove(TChessboard& root, const TMove& hint, TChessb
         if (count < 0)
             return TRootVerdict::Fails;
     }
-    return SearchRootReplies(root, hint, afterHint, replies, count, TRootMembers<Level, Verify, Log>::Nodes(),
+    return SearchRootReplies(root, hint, afterHint, replies, count, TRootMembers<Level, Verify, Log>::kNodes,
                              knightCycle != 0, bCheckOnly);
 }
 
@@ -100,7 +94,7 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
     if constexpr (Level <= 2)
         knightCycle = IsKnightCheckCycle(root, 8);
     if constexpr (Level >= 7)
-        if (IsPreStageDue(root) && RunPreStage(root, hint, TRootMembers<Level, Verify, Log>::PreStage()))
+        if (IsPreStageDue(root) && RunPreStage(root, hint, TRootMembers<Level, Verify, Log>::kPreStageNode))
             return 1;
     TMove candidates[kCandidateCapacity];
     const int count = GenerateRootCandidates<Level, Verify>(root, candidates, hint, knightCycle);

@@ -65,7 +65,7 @@ TReplyVerdict SearchOneReply(TChessboard& root, const TMove& hint, TChessboard& 
     // mate nor a refutation.
     if (IsInterruptedResult(m))
         return TReplyVerdict::Interrupted;
-    return TryStandardSearchFallback(root, hint, afterHint, afterReply) ? TReplyVerdict::Mated : TReplyVerdict::Escapes;
+    return TryStandardSearchFallback(root, hint, afterHint, afterReply, nodes.bLog) ? TReplyVerdict::Mated : TReplyVerdict::Escapes;
 }
 
 } // namespace

@@ -29,6 +29,7 @@ constexpr BYTE RootAnswer(TRootVerdict v) { return v == TRootVerdict::Mates ? 1 
 struct TRootNodes {
     TFFMNodeMember node = nullptr;      // the level's node
     TFFMNodeMember fallback3 = nullptr; // the level-3 node of levels 0 to 2, retried after a failure
+    bool bLog = false;                  // the standard-search fallback writes the analysis log
 };
 
 // Puts back, when the scope ends, what a root changes in its position and
