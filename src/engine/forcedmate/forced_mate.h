@@ -8,3 +8,9 @@
 #include "engine/forcedmate/ffm_level_driver.h"
 #include "engine/forcedmate/ffm_node.h"
 #include "engine/forcedmate/ffm_variant.h"
+
+// Runs the node member of v on the position (White to move) with nMoves:
+// 1 a forced mate, 0 none found, SEARCH_INTERRUPTED a search given up for a
+// reorder request above it. A combination the list does not hold is a fault
+// (asserted); it answers 0.
+BYTE RunFindMateFFM(const TFFMVariant& v, TChessboard& board, WORD nMoves);
