@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "board/move_list.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/runner/ffm_level_driver.h"
 #include "engine/runner/multithreading_level_driver.h"
@@ -36,14 +38,10 @@ namespace {
 
 using sanitizerbuild::Scaled;
 
-// The variants of the node members, as the driver's instances carry them.
-constexpr TFFMVariant kListed[] = {
-    {0, 1, true, true, false, 9},    {6, 1, false, true, false, 9},  {7, 1, true, true, false, 11},
-    {9, 1, false, true, false, 11},  {2, 1, false, true, false, 11}, {3, 0, false, true, false, 11},
-    {0, 0, false, true, false, 9},   {5, 0, true, true, false, 9},   {8, 0, false, true, false, 11},
-    {0, -1, false, true, false, 9},  {3, -1, true, true, false, 9},  {9, -1, true, true, false, 11},
-    {3, -1, false, true, false, 11}, {4, 1, false, false, true, 11}, {1, 0, true, false, false, 9},
-};
+// The variants of the node members, in the list's order.
+#define TQ_TEST_FFM_VARIANT(L, V, G, T, Q, D) TQ_FFM_VARIANT(L, V, G, T, Q, D),
+constexpr TFFMVariant kListed[] = {TQ_FFM_NODE_VARIANTS(TQ_TEST_FFM_VARIANT)};
+#undef TQ_TEST_FFM_VARIANT
 
 // What one worker's member saw.
 struct TMemberCall {
@@ -84,11 +82,10 @@ BYTE StandInMember(TChessboard& node, WORD nMoves)
     return g_behaviour ? g_behaviour(worker, node) : BYTE{SEARCH_NO_MATE};
 }
 
-// Every variant is listed but those of g_unlisted and those out of range.
+// The list's variants are listed, but those of g_unlisted.
 TFFMNodeMember StandInLookup(const TFFMVariant& v)
 {
-    if (v.level > 9 || v.verify < -1 || v.verify > 1 || (v.quickerMateDepth != 9 && v.quickerMateDepth != 11) ||
-        g_unlisted.count(v) != 0)
+    if (!IsListedFFMVariant(v) || g_unlisted.count(v) != 0)
         return nullptr;
     t_lookedUp = v;
     return &StandInMember;
@@ -207,9 +204,27 @@ void ExpectDriverWritesItsVariant(TFFMLevelNode& t)
 
 TEST_F(TFFMLevelNode, EveryListedDriverWritesItsSixValuesAndItsWorkersReachTheirMember)
 {
+    static_assert(std::size(kListed) == kFFMNodeVariantCount);
     [this]<std::size_t... I>(std::index_sequence<I...>) {
         (ExpectDriverWritesItsVariant<kListed[I]>(*this), ...);
     }(std::make_index_sequence<std::size(kListed)>());
+}
+
+// With the real lookup: a slot as each driver member fills it leads the
+// worker to the node member of exactly those six values.
+TEST_F(TFFMLevelNode, EverySlotAsItsDriverFillsItLeadsToItsOwnNodeMember)
+{
+    SetFFMMemberLookupForTesting(nullptr);
+    const TFFMNodeMemberEntry* table = FFMNodeMemberTable();
+    std::set<TFFMNodeMember> members;
+    for (int i = 0; i < kFFMNodeVariantCount; ++i) {
+        TMultithreadingLevelThreadFFM slot;
+        WriteSlotVariant(slot, table[i].variant);
+        EXPECT_TRUE(SlotVariantOf(slot) == table[i].variant);
+        EXPECT_EQ(FindFFMNodeMember(SlotVariantOf(slot)), table[i].member) << "entry " << i;
+        members.insert(table[i].member);
+    }
+    EXPECT_EQ(members.size(), static_cast<std::size_t>(kFFMNodeVariantCount)) << "two entries share a member";
 }
 
 TEST_F(TFFMLevelNode, ASlotVariantReadsBackAsWritten)
@@ -228,8 +243,12 @@ TEST_F(TFFMLevelNode, ASlotVariantReadsBackAsWritten)
 TEST_F(TFFMLevelNode, ADriverWhoseMemberIsUnlistedStartsNoWorker)
 {
     Place(6, 3);
-    const TFFMVariant preStage{2, 1, false, true, false, -11};
-    EXPECT_EQ(StartMultithreadingLevelFFM(preStage, *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+    // The depths of the verdict nodes' drivers, and a pre-stage depth at another level.
+    for (const TFFMVariant v : {TFFMVariant{4, 1, false, true, false, 3}, TFFMVariant{4, 0, false, true, false, 0},
+                                TFFMVariant{3, 1, false, true, false, -11}}) {
+        ASSERT_FALSE(IsListedFFMVariant(v));
+        EXPECT_EQ(StartMultithreadingLevelFFM(v, *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+    }
     g_unlisted.insert(kListed[0]);
     EXPECT_EQ(StartMultithreadingLevelFFM(kListed[0], *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
     EXPECT_TRUE(g_calls.empty());
@@ -256,7 +275,7 @@ TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
     Place(2, 1);
     g_behaviour = [](int, TChessboard&) { return BYTE{SEARCH_MATE}; };
     const TFFMVariant unlisted[] = {
-        {10, 1, false, true, false, 9}, {3, 2, false, true, false, 9}, {2, 0, false, true, false, -11},
+        {10, 1, false, true, false, 9}, {3, 2, false, true, false, 9}, {3, 0, false, true, false, -11},
         {3, -1, true, false, true, 3},  {7, 1, false, true, false, 0},
     };
     setup.context->m_ashRepetitionPlies[node->m_shPliesLeft] = 77;
@@ -474,6 +493,66 @@ TEST_F(TFFMLevelNode, TheQuantumGivesBackOnlyTheWorkersOwnStop)
         EXPECT_EQ(State().Owner(), c.owner);
         EXPECT_EQ(setup.context->m_bQuantum, 0);
     }
+}
+
+// The real node members with their levels: a node deep enough below the
+// search's start hands its candidates to four workers of a level, and its
+// answer is the one it gives searching alone.
+struct TRealNode {
+    matesearch::TSearchSetup setup;
+    TChessboard* node = nullptr;
+
+    bool SetUp(const std::string& fen, int level, int levels)
+    {
+        // Thirteen plies left, two below the start: one level may start here.
+        if (!setup.SetUp(fen, 7, 1, 15))
+            return false;
+        setup.problem->m_bFullSearch = 1;
+        setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
+        TSearchContext& X = *setup.context;
+        X.m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
+        X.m_nLevelThreadCap = 4;
+        setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        node = &X.m_pPlyStack[setup.root.m_shPliesLeft + 1];
+        *node = setup.root;
+        node->m_pSearchContext = &X;
+        node->m_pParent = nullptr;
+        return true;
+    }
+};
+
+TEST(FFMLevelWithRealMembers, ANodeThatHandsOffAnswersAsItDoesAlone)
+{
+    SetFFMMemberLookupForTesting(nullptr);
+    // Mates in six and more, beyond the quicker-mate test, and mates in three:
+    // the node hands off whenever its quicker-mate test finds nothing.
+    auto rows = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv");
+    const auto threes = matesearch::LoadDirectMates(3);
+    rows.insert(rows.end(), threes.begin(), threes.begin() + 4);
+    TakePeakRunningLevelWorkers();
+    int mates = 0;
+    for (const auto& row : rows) {
+        for (int level : {0, 1, 2}) {
+            const TFFMVariant v{static_cast<BYTE>(level), 1, false, true, false, 9};
+            TRealNode alone;
+            ASSERT_TRUE(alone.SetUp(row.fen, level, 0)) << row.fen;
+            const BYTE expected = RunFindMateFFM(v, *alone.node, 0x7FFF);
+            TRealNode shared;
+            ASSERT_TRUE(shared.SetUp(row.fen, level, 2));
+            auto answer = std::async(std::launch::async, [&] { return RunFindMateFFM(v, *shared.node, 0x7FFF); });
+            if (answer.wait_for(Scaled(std::chrono::seconds(60))) != std::future_status::ready) {
+                shared.setup.problem->m_schedulerState.StopAll();
+                answer.wait();
+                FAIL() << row.fen << " level " << level << " did not end";
+            }
+            EXPECT_EQ(answer.get(), expected) << row.fen << " level " << level;
+            mates += expected == SEARCH_MATE ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    EXPECT_GT(TakePeakRunningLevelWorkers(), 1) << "no node handed off";
+    EXPECT_GT(mates, 0) << "no member found a mate: the comparison shows little";
 }
 
 } // namespace
