@@ -7,7 +7,6 @@
 #include "board/position_flags.h"
 #include "engine/forcedmate/search_protocol.h"
 #include "engine/heuristics/heur_params.h"
-#include "engine/search/black_node_body.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
