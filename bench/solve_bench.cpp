@@ -34,6 +34,16 @@
 // the keys in its third column, and the total line is followed by
 // "exact <rows> of <rows with keys>". --cap sets the process-wide cap of
 // scheduler workers to C (0: none start).
+// --ffm L forces SH_FINDFORCEDMATE at forced-mate level L (0-9) on top of the
+// automatic choice for the solve's first pass (the relaxation may raise the
+// level afterwards); --verify V (1, 0 or -1, default -1) is its
+// VerifyHeuristics setting. --passes adds the forced-mate passes' figures
+// after the other columns: passes run, passes that answered 1 (keys) and
+// their milliseconds summed over the threads, and their sums to the total line.
+// --sweep runs the soundness sweep of the passes instead of the solves
+// (solve_bench_sweep.h): every level (or L) and every setting (or V), each
+// legal first move on 1 thread, whole solves on more (--levels M, default
+// 2); --only N1,N2 takes only the rows of those n. Exit code 1 on a false key.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -45,6 +55,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +71,7 @@
 #include "platform/ticks.h"
 #include "random_requests.h"
 #include "solve_bench_input.h"
+#include "solve_bench_sweep.h"
 #include "solve_bench_problem.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register_environment.h"
@@ -117,6 +129,11 @@ int main(int argc, char** argv)
     bool bRequests = false;
     unsigned seed = 0;
     int cap = -1;
+    int ffmLevel = -1;
+    int verify = 2;
+    bool bSweep = false;
+    bool bPasses = false;
+    std::set<int> onlyMoves;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--threads" && i + 1 < argc) {
@@ -141,6 +158,18 @@ int main(int argc, char** argv)
         } else if (arg == "--cap" && i + 1 < argc) {
             cap = std::atoi(argv[++i]);
             bBadLevels = bBadLevels || cap < 0;
+        } else if (arg == "--ffm" && i + 1 < argc) {
+            ffmLevel = std::atoi(argv[++i]);
+            bBadLevels = bBadLevels || ffmLevel < 0 || ffmLevel > 9;
+        } else if (arg == "--verify" && i + 1 < argc) {
+            verify = std::atoi(argv[++i]);
+            bBadLevels = bBadLevels || verify < -1 || verify > 1;
+        } else if (arg == "--sweep") {
+            bSweep = true;
+        } else if (arg == "--passes") {
+            bPasses = true;
+        } else if (arg == "--only" && i + 1 < argc) {
+            onlyMoves = solve_bench::ParseMoveSet(argv[++i]);
         } else if (arg == "--precalc" && i + 1 < argc) {
             precalc = argv[++i];
         } else if (arg == "--generate" && i + 1 < argc) {
@@ -154,13 +183,29 @@ int main(int argc, char** argv)
     }
     if (file == nullptr || threads < 0 || threads > 255 || bBadLevels || (generate != nullptr && precalc == nullptr)) {
         std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] [--cpu] "
-                     "[--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] FILE   "
-                     "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9, C >= 0)\n";
+                     "[--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] [--ffm L [--verify V]] "
+                     "[--passes] [--sweep [--only N1,N2]] FILE   "
+                     "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9, C >= 0, 0 <= L <= 9, V 1, 0 or -1)\n";
         return 2;
+    }
+    engine_settings::QuickMode = bQuick;
+    if (bSweep) {
+        solve_bench::TSweepOptions sweep;
+        sweep.threads = threads == 0 ? 1 : threads;
+        sweep.levels = L.levels >= 1 ? L.levels : 2;
+        sweep.ffmLevel = ffmLevel;
+        sweep.verify = verify;
+        sweep.onlyMoves = onlyMoves;
+        std::cerr << "sweep: threads " << sweep.threads << " levels " << sweep.levels
+                  << (bQuick ? ", quick mode" : ", thorough mode") << "\n";
+        return solve_bench::RunSweep(file, sweep);
     }
     if (threads == 0)
         threads = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
-    engine_settings::QuickMode = bQuick;
+    if (ffmLevel >= 0) {
+        ffmsweep::ForcedPassSettings() = {ffmLevel, static_cast<signed char>(verify == 2 ? -1 : verify)};
+        engine_settings::PromptHeuristics.store(true);
+    }
     if (precalc != nullptr) {
         UsePrecalcFolder(precalc);
         if (generate != nullptr && !GenerateTypes(generate, threads))
@@ -176,6 +221,8 @@ int main(int argc, char** argv)
         std::cerr << ", random requests (seed " << seed << ")";
     if (cap >= 0)
         std::cerr << ", at most " << cap << " scheduler workers";
+    if (ffmLevel >= 0)
+        std::cerr << ", forced-mate level " << ffmLevel << " verify " << int{ffmsweep::ForcedPassSettings().verify};
     std::cerr << "\n";
     if (cap >= 0)
         SetSchedulerWorkerCapOverride(cap);
@@ -191,6 +238,9 @@ int main(int argc, char** argv)
     std::uint64_t totalNodes = 0;
     std::uint64_t totalUserMs = 0;
     std::uint64_t totalSystemMs = 0;
+    std::uint64_t totalPasses = 0;
+    std::uint64_t totalPassMates = 0;
+    std::uint64_t totalPassNs = 0;
     std::string line;
     while (std::getline(in, line)) {
         ++lineNumber;
@@ -214,13 +264,23 @@ int main(int argc, char** argv)
         std::vector<std::string> keys;
         std::string reason;
         std::uint64_t nodes = 0;
+        TFFMPassTally& tally = FFMPassTally();
+        const std::uint64_t passesBefore = tally.passes.load();
+        const std::uint64_t matesBefore = tally.mates.load();
+        const std::uint64_t nsBefore = tally.nanoseconds.load();
         const auto start = std::chrono::steady_clock::now();
         const platform::ProcessCpuTimes cpuBefore = platform::GetProcessCpuTimes();
         bool bSolved = false;
         try {
             matesearch::TSolveWrapper wrap;
-            if (bRequests)
+            if (bRequests || ffmLevel >= 0)
                 wrap = [&](TChessProblem& problem, const std::function<void()>& solve) {
+                    if (ffmLevel >= 0)
+                        problem.m_pfnAskHeuristics = &ffmsweep::ForcePassHeuristics;
+                    if (!bRequests) {
+                        solve();
+                        return;
+                    }
                     const randomrequests::TRandomRequester requests(problem, randomrequests::TRequests::PausesAndReorders,
                                                                     seed + static_cast<unsigned>(lineNumber));
                     solve();
@@ -256,6 +316,15 @@ int main(int argc, char** argv)
             std::cout << '\t' << nodes;
         if (bCpu)
             std::cout << '\t' << userMs << '+' << systemMs;
+        if (bPasses) {
+            const std::uint64_t passes = tally.passes.load() - passesBefore;
+            const std::uint64_t mates = tally.mates.load() - matesBefore;
+            const std::uint64_t ns = tally.nanoseconds.load() - nsBefore;
+            totalPasses += passes;
+            totalPassMates += mates;
+            totalPassNs += ns;
+            std::cout << "\tpasses " << passes << " keys " << mates << " ms " << ns / 1000000;
+        }
         if (bRequests && !expected.empty()) {
             std::istringstream words(expected);
             std::vector<std::string> want;
@@ -281,6 +350,8 @@ int main(int argc, char** argv)
         const platform::thread_pool::Figures threads = platform::thread_pool::GetFigures();
         std::cerr << "thread starts " << threads.nStarts << ", system threads created " << threads.nCreated << "\n";
     }
+    if (bPasses)
+        std::cout << " passes " << totalPasses << " keys " << totalPassMates << " ms " << totalPassNs / 1000000;
     std::cout << std::endl;
     if (bRequests) {
         std::cout << "exact " << rowsExact << " of " << rowsWithKeys << std::endl;

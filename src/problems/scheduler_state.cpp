@@ -150,6 +150,48 @@ void TSchedulerState::ReturnBranchStopTo(std::int16_t owner)
     Unlock();
 }
 
+bool TSchedulerState::TrySetBranchStopKeeping(std::int16_t owner, TSchedulerRequest& previous)
+{
+    Lock();
+    const std::uint8_t current = m_ucState.load();
+    const std::int16_t currentOwner = m_shOwnerBranchId.load();
+    const bool bRefused = current > SCHEDULER_STOP || (current == SCHEDULER_STOP && currentOwner != owner);
+    if (!bRefused) {
+        previous.state = current == SCHEDULER_STOP ? std::uint8_t{SCHEDULER_NORMAL} : current;
+        previous.owner = currentOwner;
+        m_shOwnerBranchId.store(owner);
+        m_ucState.store(SCHEDULER_STOP);
+    }
+    Unlock();
+    return !bRefused;
+}
+
+void TSchedulerState::PutBackAfterBranchStop(std::int16_t owner, const TSchedulerRequest& previous)
+{
+    Lock();
+    const std::uint8_t state = m_ucState.load();
+    if (state == SCHEDULER_STOP && m_shOwnerBranchId.load() == owner) {
+        m_shOwnerBranchId.store(previous.owner);
+        m_ucState.store(previous.state);
+    } else if (state == SCHEDULER_REORDER && m_usSavedState.load() == SCHEDULER_STOP && m_shSavedOwnerBranchId.load() == owner) {
+        m_usSavedState.store(previous.state);
+        m_shSavedOwnerBranchId.store(previous.owner);
+    }
+    Unlock();
+}
+
+void TSchedulerState::ReleaseStopOfBranch(std::int16_t owner)
+{
+    Lock();
+    const std::uint8_t state = m_ucState.load();
+    if (state == SCHEDULER_STOP && m_shOwnerBranchId.load() == owner && owner != kAllBranches)
+        m_ucState.store(SCHEDULER_NORMAL);
+    else if (state == SCHEDULER_REORDER && m_usSavedState.load() == SCHEDULER_STOP && m_shSavedOwnerBranchId.load() == owner &&
+             owner != kAllBranches)
+        m_usSavedState.store(SCHEDULER_NORMAL);
+    Unlock();
+}
+
 void TSchedulerState::CopyStateFrom(const TSchedulerState& source)
 {
     const std::uint8_t state = source.m_ucState.load();

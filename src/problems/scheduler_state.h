@@ -107,6 +107,19 @@ public:
     // After a driver has stopped its workers: a stop that still names a
     // branch names the driver's own again.
     void ReturnBranchStopTo(std::int16_t owner);
+    // A driver stops one of its workers after a mate: as TrySet(stop, owner),
+    // and what was in force before is kept in previous for PutBackAfterBranchStop
+    // (normal when the branch held that stop already).
+    bool TrySetBranchStopKeeping(std::int16_t owner, TSchedulerRequest& previous);
+    // The worker stopped that way has ended: while its stop still stands, the
+    // request in force before comes back (a pause, a reorder, normal). A stop
+    // for all, or anything written since, stays; a reorder written since that
+    // saved the stop saves the earlier request instead.
+    void PutBackAfterBranchStop(std::int16_t owner, const TSchedulerRequest& previous);
+    // A worker whose node placed a stop on the worker's own branch has ended:
+    // that stop goes back to normal, the owner kept. Every other request stays,
+    // the stops of other branches too.
+    void ReleaseStopOfBranch(std::int16_t owner);
     // A copy of another problem's state and owner.
     void CopyStateFrom(const TSchedulerState& source);
 

@@ -129,6 +129,81 @@ TEST(SchedulerState, EndOfABranchStopLowersAllButAStopForAll)
     EXPECT_EQ(s.State(), SCHEDULER_NORMAL);
 }
 
+// A driver's stop of one worker after a mate, and the request that comes
+// back when the worker has ended.
+TEST(SchedulerState, AWorkersStopAfterAMatePutsBackWhatWasInForce)
+{
+    struct Case {
+        TStateBefore before;
+        bool accepted;
+        // Written while the worker's stop stood (state 255: nothing).
+        TStateBefore meanwhile;
+        TStateBefore after;
+    } cases[] = {
+        {{0, -1}, true, {255, 0}, {0, -1}},
+        {{1, -1}, true, {255, 0}, {1, -1}},
+        {{2, 5}, true, {255, 0}, {2, 5}},
+        // The worker held the stop already (its own quantum): normal afterwards.
+        {{3, 7}, true, {255, 0}, {0, 7}},
+        // Refused over another branch's stop and a stop for all.
+        {{3, 4}, false, {255, 0}, {3, 4}},
+        {{3, -1}, false, {255, 0}, {3, -1}},
+        // A stop for all or a user's pause written since stays.
+        {{1, -1}, true, {3, -1}, {3, -1}},
+        {{0, -1}, true, {1, -1}, {1, -1}},
+    };
+    for (const Case& c : cases) {
+        TSchedulerState s;
+        Put(s, c.before);
+        TSchedulerRequest previous;
+        ASSERT_EQ(s.TrySetBranchStopKeeping(7, previous), c.accepted) << int{c.before.state} << " " << c.before.owner;
+        if (!c.accepted) {
+            EXPECT_EQ(s.State(), c.before.state);
+            EXPECT_EQ(s.Owner(), c.before.owner);
+            continue;
+        }
+        EXPECT_TRUE(s.IsStopOfBranch(7));
+        if (c.meanwhile.state != 255)
+            Put(s, c.meanwhile);
+        s.PutBackAfterBranchStop(7, previous);
+        EXPECT_EQ(s.State(), c.after.state) << int{c.before.state} << " " << c.before.owner;
+        EXPECT_EQ(s.Owner(), c.after.owner) << int{c.before.state} << " " << c.before.owner;
+    }
+    // A reorder request that came during the stop saved it: it saves the earlier request instead.
+    TSchedulerState s;
+    Put(s, {1, -1});
+    TSchedulerRequest previous;
+    ASSERT_TRUE(s.TrySetBranchStopKeeping(7, previous));
+    s.RequestReorder(-1, 3, 0);
+    s.PutBackAfterBranchStop(7, previous);
+    EXPECT_EQ(s.State(), SCHEDULER_REORDER);
+    EXPECT_EQ(s.SavedState(), SCHEDULER_PAUSE);
+    EXPECT_EQ(s.SavedOwner(), -1);
+}
+
+TEST(SchedulerState, TheStopOfOneBranchEndsAloneWhenItsWorkerEnds)
+{
+    const TStateBefore cases[][2] = {
+        {{3, 4}, {0, 4}},
+        {{3, 5}, {3, 5}},
+        {{3, -1}, {3, -1}},
+        {{1, 4}, {1, 4}},
+        {{2, 4}, {2, 4}},
+    };
+    for (const auto& c : cases) {
+        TSchedulerState s;
+        Put(s, c[0]);
+        s.ReleaseStopOfBranch(4);
+        EXPECT_EQ(s.State(), c[1].state);
+        EXPECT_EQ(s.Owner(), c[1].owner);
+    }
+    TSchedulerState s;
+    s.ReleaseStopOfBranch(-1);
+    Put(s, {3, -1});
+    s.ReleaseStopOfBranch(-1);
+    EXPECT_TRUE(s.IsStopForAll());
+}
+
 TEST(SchedulerState, RequestsAddressTheirBranchOrAll)
 {
     TSchedulerState s;

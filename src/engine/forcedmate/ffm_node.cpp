@@ -1,5 +1,32 @@
+// The member lookup of the FindForcedMate node, built from the variant list.
 #include "engine/forcedmate/ffm_node.h"
 
-// STAND-IN: the node template and its variant list are not built yet; no
-// member is listed, so no worker runs one and no node hands off.
-TFFMNodeMember FindFFMNodeMember(const TFFMVariant&) { return nullptr; }
+#include <cassert>
+
+#include "engine/forcedmate/forced_mate.h"
+
+namespace {
+
+#define TQ_FFM_MEMBER_ENTRY(L, V, G, T, Q, D)                                                              \
+    TFFMNodeMemberEntry{TQ_FFM_VARIANT(L, V, G, T, Q, D), &FindMateFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>},
+const TFFMNodeMemberEntry kMembers[kFFMNodeVariantCount] = {TQ_FFM_NODE_VARIANTS(TQ_FFM_MEMBER_ENTRY)};
+#undef TQ_FFM_MEMBER_ENTRY
+
+} // namespace
+
+TFFMNodeMember FindFFMNodeMember(const TFFMVariant& v)
+{
+    for (const TFFMNodeMemberEntry& entry : kMembers)
+        if (entry.variant == v)
+            return entry.member;
+    return nullptr;
+}
+
+const TFFMNodeMemberEntry* FFMNodeMemberTable() { return kMembers; }
+
+BYTE RunFindMateFFM(const TFFMVariant& v, TChessboard& board, WORD nMoves)
+{
+    const TFFMNodeMember member = FindFFMNodeMember(v);
+    assert(member != nullptr && "no forced-mate node member for this combination");
+    return member != nullptr ? member(board, nMoves) : 0;
+}

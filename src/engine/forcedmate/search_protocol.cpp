@@ -14,6 +14,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/white_move_filters.h"
 #include "engine/search/white_node.h"
+#include "engine/search/white_node_log.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -36,10 +37,11 @@ bool IsFallbackDue(const TChessboard& node, const TMove& candidate, TChessboard&
     return black == 0 || (black == 1 && !HasMobileBlackOfficer(reply));
 }
 
-bool FindsMate(TChessboard& reply)
+bool FindsMate(TChessboard& reply, bool bLog)
 {
     reply.m_dwHeurParams = ComputeHeurParams(reply);
-    return static_cast<signed char>(FindWhiteMate(reply, true)) > 0;
+    const BYTE result = bLog ? FindWhiteMateWithLog(reply, true) : FindWhiteMate(reply, true);
+    return IsMateResult(result);
 }
 
 } // namespace
@@ -90,14 +92,14 @@ BYTE StoreFFMMate(TChessboard& node, WORD bound)
 }
 
 bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
-                               TChessboard& reply)
+                               TChessboard& reply, bool bLog)
 {
     if (!IsFallbackDue(node, candidate, afterCandidate, reply))
         return false;
     reply.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_FINDFORCEDMATE);
     if (reply.m_nWhiteQueens + reply.m_nWhiteRooks > 1 && node.m_shPliesLeft > 13)
         reply.m_dwSpecialHeuristics |= SH_SKIPWORSTWHITEMOVES;
-    if (FindsMate(reply))
+    if (FindsMate(reply, bLog))
         return true;
     constexpr DWORD kKingHeuristics = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
     if ((reply.m_dwSpecialHeuristics & kKingHeuristics) == 0)
@@ -109,7 +111,7 @@ bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, 
             entry = AddBlockingFigureSquare(reply, s);
             break;
         }
-    const bool bMate = FindsMate(reply);
+    const bool bMate = FindsMate(reply, bLog);
     if (entry != NO_SQUARE)
         RemoveBlockingFigureEntry(reply, entry, nullptr);
     return bMate;

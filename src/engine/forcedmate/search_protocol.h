@@ -37,6 +37,7 @@ BYTE StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF);
 // the position after the node's candidate (from `node`): when White has won
 // Black's queen or last officers and keeps heavy material, the search without
 // the forcing-move restriction, then with the king heuristics swapped for the
-// save and no-promoted-figure ones. True when it mates.
+// save and no-promoted-figure ones. True when it mates. bLog runs the
+// searches with the analysis log.
 bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
-                               TChessboard& reply);
+                               TChessboard& reply, bool bLog = false);

@@ -8,7 +8,12 @@
 // body says what it answers until then.
 // White to move: a mate found by one search at min(plies left, 9) plies.
 bool LookForMateAtDepth9(TChessboard& board);
-// Black to move: exactly one reply escapes White's quick mates (written to out).
+
+// Black to move: exactly one reply escapes White's quick mates (written to
+// out): after it White has no mate in one and, with more than one ply left,
+// neither the narrow mate in three within five plies nor a mate by checks
+// within seven. False at a second such reply, and at a reply after which
+// the make-move rules out any mate.
 bool HasBlackSingleDefenceAgainstQuickMate(TChessboard& board, TMove& out);
 
 // The weight of the men strictly between the two squares of one line (file,

@@ -213,7 +213,7 @@ struct TWorker {
             const DWORD savedParams = R.m_dwHeurParams;
             if (X.m_forcedMateState.m_nFFMRelaxCount == 0)
                 SwapKingOnEdgeForSurroundedKing(R);
-            const BYTE r = FindMateFFMPass(R);
+            const BYTE r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
             R.m_dwSpecialHeuristics = mask;
             R.m_dwHeurParams = savedParams;
             if (r != 0)

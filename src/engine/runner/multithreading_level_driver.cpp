@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <new>
 #include <thread>
 #include <vector>
 
+#include "engine/forcedmate/forced_mate.h"
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/runner/thread_slots.h"
@@ -59,10 +61,23 @@ bool IsStopOfAnotherBranch(const TSchedulerState& S, std::int16_t branch)
     return S.State() == SCHEDULER_STOP && owner != kAllBranches && owner != branch;
 }
 
+// A thread's search is aborted (its scheduler level gave it up): its
+// levels pass the abort on to their workers.
+bool IsAborted(const TSearchContext& ctx) { return ctx.m_nPause.load() >= 2; }
+
+void ResizeSlots(TThreadSlotDeque& slots, std::size_t n) { ResizeThreadSlotDeque(slots, n); }
+void ResizeSlots(TThreadSlotDequeFFM& slots, std::size_t n) { ResizeThreadSlotDequeFFM(slots, n); }
+void DestroySlots(TThreadSlotDeque& slots) { DestroyThreadSlotDeque(slots); }
+void DestroySlots(TThreadSlotDequeFFM& slots) { DestroyThreadSlotDequeFFM(slots); }
+
+std::atomic<bool> g_bSlotAllocationFailsForTesting{false};
+
 // The state of one level, owned by the driver call. Every thread it started
 // has ended before it is destroyed.
+template <class Slot>
 struct TLevel {
-    TThreadSlotDeque slots;
+    std::deque<std::unique_ptr<Slot>> slots;
+    // The workers' columns: n columns of Z moves, as the deal needs them.
     std::vector<TMove> table;
     std::vector<BYTE> columnCounts;
     // Threads not yet collected, and the slot of each.
@@ -74,17 +89,19 @@ struct TLevel {
     TLevel() = default;
     TLevel(const TLevel&) = delete;
     TLevel& operator=(const TLevel&) = delete;
-    ~TLevel() { DestroyThreadSlotDeque(slots); }
+    ~TLevel() { DestroySlots(slots); }
 
     int Count() const { return static_cast<int>(slots.size()); }
-    TMultithreadingLevelThread& Slot(int j) { return *slots[static_cast<std::size_t>(j)]; }
-    bool HasEnded(int j) { return Slot(j).pThread == nullptr || platform::IsThreadDone(*Slot(j).pThread); }
+    Slot& At(int j) { return *slots[static_cast<std::size_t>(j)]; }
+    bool HasEnded(int j) { return At(j).pThread == nullptr || platform::IsThreadDone(*At(j).pThread); }
 };
 
+template <class Slot, class Variant>
 class TLevelDriver {
 public:
-    TLevelDriver(TChessboard& node, bool bLog) : m_node(node), m_ctx(*node.m_pSearchContext), m_problem(*node.m_pProblem),
-                                                 m_state(m_problem.m_schedulerState), m_branch(m_ctx.m_shBranchId), m_bLog(bLog)
+    TLevelDriver(TChessboard& node, unsigned (*threadProc)(Slot*), const Variant& variant)
+        : m_node(node), m_ctx(*node.m_pSearchContext), m_problem(*node.m_pProblem), m_state(m_problem.m_schedulerState),
+          m_branch(m_ctx.m_shBranchId), m_threadProc(threadProc), m_variant(variant)
     {
     }
 
@@ -109,7 +126,7 @@ public:
             }
         }
         for (int j = 0; j < n; ++j)
-            m_level.Slot(j).state.exchange(kSlotRunning);
+            m_level.At(j).state.exchange(kSlotRunning);
         return Poll();
     }
 
@@ -122,7 +139,9 @@ private:
             m_level.columnCounts.resize(static_cast<std::size_t>(n));
             DealMovesToColumns(moves, count, n, m_level.table.data(), m_level.columnCounts.data());
             m_z = z;
-            ResizeThreadSlotDeque(m_level.slots, static_cast<std::size_t>(n));
+            if (g_bSlotAllocationFailsForTesting.load())
+                throw std::bad_alloc();
+            ResizeSlots(m_level.slots, static_cast<std::size_t>(n));
             m_level.handles.reserve(static_cast<std::size_t>(n));
             m_level.owners.reserve(static_cast<std::size_t>(n));
             m_level.keys.reserve(static_cast<std::size_t>(n));
@@ -133,7 +152,10 @@ private:
     }
 
     // A copy of the context's owner with a clone of the context; the clone
-    // holds the node at the same place of its ply stack.
+    // holds the node at the same place of its ply stack. Only the first
+    // worker's clone keeps the lists of the plies above the node (its line
+    // shows the moves that led to the node); the node's own context keeps
+    // them for its callers.
     TChessboard* NewWorkerPosition(int j)
     {
         TChessboard* position = nullptr;
@@ -146,18 +168,19 @@ private:
             delete position;
             return nullptr;
         }
-        position->m_pSearchContext->m_shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
-        position->m_pSearchContext->m_bMultithreadingLevelWorker = 1;
+        TSearchContext& clone = *position->m_pSearchContext;
+        clone.m_shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
+        clone.m_bMultithreadingLevelWorker = 1;
+        if (j > 0)
+            ForgetListsAboveNode(clone);
         return position;
     }
 
-    // Only the first worker's clone keeps the lists of the plies above the node.
-    void ForgetListsAboveNode()
+    void ForgetListsAboveNode(TSearchContext& clone) const
     {
-        const int p = m_node.m_shPliesLeft;
-        for (int ply = p + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
-            m_ctx.m_abMoveCount[ply] = 0;
-            m_ctx.m_apMoveList[ply] = nullptr;
+        for (int ply = m_node.m_shPliesLeft + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
+            clone.m_abMoveCount[ply] = 0;
+            clone.m_apMoveList[ply] = nullptr;
         }
     }
 
@@ -166,23 +189,22 @@ private:
         TChessboard* position = NewWorkerPosition(j);
         if (position == nullptr)
             return false;
-        ForgetListsAboveNode();
-        TMultithreadingLevelThread& slot = m_level.Slot(j);
+        Slot& slot = m_level.At(j);
         slot.pOwnPosition = position;
         slot.pSearchedPosition = &position->m_pSearchContext->m_pPlyStack[m_stackIndex];
-        slot.bLog = m_bLog ? 1 : 0;
-        slot.searchKind = TSlotSearchKind::MainSearch;
+        WriteSlotVariant(slot, m_variant);
         slot.shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
         slot.byMoveCount = m_level.columnCounts[static_cast<std::size_t>(j)];
         slot.pMoves = m_level.table.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_z);
         m_level.keys.push_back(reinterpret_cast<const char*>(position->m_pSearchContext->m_pPlyStack));
         if (g_nFailingWorkerForTesting.load() == j)
             return false;
-        TMultithreadingLevelThread* target = &slot;
+        Slot* target = &slot;
+        unsigned (*const proc)(Slot*) = m_threadProc;
         CountWorkerStarted();
         platform::ThreadHandle thread = platform::StartThread(
-            [target] {
-                FindMateMultithreadingLevelThreadProc(target);
+            [target, proc] {
+                proc(target);
                 g_nRunningLevelWorkers.fetch_sub(1);
             },
             platform::StackSizeForPlies(m_node.m_shPliesAtStart), SolveThreadPriority(m_problem));
@@ -207,9 +229,26 @@ private:
     void AbortStartedWorkers(int started)
     {
         for (int j = 0; j < started; ++j)
-            m_level.Slot(j).state.exchange(kSlotAbort);
+            m_level.At(j).state.exchange(kSlotAbort);
         if (!m_level.handles.empty())
             platform::WaitForAllThreads(m_level.handles.data(), m_level.handles.size());
+    }
+
+    // The node's thread is aborted: so is every worker still searching, through
+    // its own context, and the driver only waits for them from now on.
+    bool PassOnAbort()
+    {
+        if (!IsAborted(m_ctx))
+            return false;
+        if (!m_bAbortPassedOn) {
+            m_bAbortPassedOn = true;
+            for (int j = 0; j < m_level.Count(); ++j) {
+                const TChessboard* own = m_level.At(j).pOwnPosition;
+                if (IsSlotRunning(m_level.At(j)) && own != nullptr && own->m_pSearchContext != nullptr)
+                    own->m_pSearchContext->m_nPause.store(2);
+            }
+        }
+        return true;
     }
 
     // Waits for the workers one by one until a mate, a stop of this branch or the end of them all.
@@ -220,15 +259,16 @@ private:
                 break;
             int h = platform::WaitForAnyThread(m_level.handles.data(), m_level.handles.size(), 1);
             while (h == platform::kWaitTimedOut) {
-                if (IsOwnBranchStopped(m_state, m_branch))
+                if (IsOwnBranchStopped(m_state, m_branch) && !PassOnAbort())
                     return StopOwnBranch();
+                PassOnAbort();
                 h = platform::WaitForAnyThread(m_level.handles.data(), m_level.handles.size(), 1);
             }
             if (h < 0)
                 continue;
             const int k = m_level.owners[static_cast<std::size_t>(h)];
-            BYTE v = m_level.Slot(k).result.load();
-            const WORD w = m_level.Slot(k).resultWord.load();
+            BYTE v = m_level.At(k).result.load();
+            const WORD w = m_level.At(k).resultWord.load();
             if (v != SEARCH_MATE && AnyFinishedWorkerMated())
                 v = SEARCH_MATE;
             if (v == SEARCH_MATE)
@@ -245,7 +285,7 @@ private:
     bool AnyFinishedWorkerMated()
     {
         for (int j = 0; j < m_level.Count(); ++j)
-            if (m_level.Slot(j).state.load() == kSlotDone && m_level.Slot(j).result.load() == SEARCH_MATE)
+            if (m_level.At(j).state.load() == kSlotDone && m_level.At(j).result.load() == SEARCH_MATE)
                 return true;
         return false;
     }
@@ -256,7 +296,7 @@ private:
     {
         WaitUntilNoWorkerRuns();
         for (int j = 0; j < m_level.Count(); ++j) {
-            TMultithreadingLevelThread& slot = m_level.Slot(j);
+            Slot& slot = m_level.At(j);
             const BYTE v = slot.result.load();
             if (v == SEARCH_MATE) {
                 ReportWorkersEnded();
@@ -272,10 +312,12 @@ private:
         return m_r;
     }
 
-    static void WaitUntilNotRunning(const TMultithreadingLevelThread& slot)
+    void WaitUntilNotRunning(const Slot& slot)
     {
-        while (IsSlotRunning(slot))
+        while (IsSlotRunning(slot)) {
+            PassOnAbort();
             std::this_thread::yield();
+        }
     }
 
     // Every worker has published its answer and its thread has ended, so
@@ -285,11 +327,11 @@ private:
     void WaitUntilNoWorkerRuns()
     {
         for (int j = 0; j < m_level.Count(); ++j)
-            WaitUntilNotRunning(m_level.Slot(j));
+            WaitUntilNotRunning(m_level.At(j));
         if (!m_level.handles.empty())
             platform::WaitForAllThreads(m_level.handles.data(), m_level.handles.size());
         for (int j = 0; j < m_level.Count(); ++j) {
-            const TChessboard* own = m_level.Slot(j).pOwnPosition;
+            const TChessboard* own = m_level.At(j).pOwnPosition;
             if (own != nullptr && own->m_pSearchContext != nullptr &&
                 own->m_pSearchContext->m_abandonedReorder.level > m_node.m_shPliesLeft)
                 m_ctx.m_abandonedReorder.Merge(own->m_pSearchContext->m_abandonedReorder);
@@ -306,17 +348,17 @@ private:
     }
 
     // How the stop of one worker after a mate ended.
-    enum class TForwarding { WorkerStopped, StopForAll, OwnBranchStopped };
+    enum class TForwarding { WorkerStopped, StopForAll, OwnBranchStopped, Aborted };
 
     // A worker mated: the others are stopped one at a time, in slot order,
     // each by a stop addressed to its branch.
     BYTE StopOthersAfterMate(int finder)
     {
         for (int j = 0; j < m_level.Count(); ++j) {
-            if (j == finder || !IsSlotRunning(m_level.Slot(j)))
+            if (j == finder || !IsSlotRunning(m_level.At(j)))
                 continue;
             const TForwarding outcome = StopWorkerAfterMate(j);
-            if (outcome == TForwarding::StopForAll)
+            if (outcome == TForwarding::StopForAll || outcome == TForwarding::Aborted)
                 break;
             // Our own branch is being stopped: its stop is served instead, and
             // the mate no longer counts (the node above is abandoning us).
@@ -331,13 +373,16 @@ private:
     // One worker stopped under the hand-over lock. The lock is only tried:
     // a driver below may hold it while it waits for its own worker, and that
     // worker may be ours; meanwhile a stop of our own branch is served at once.
+    // Once the worker has ended, the request its stop replaced comes back.
     TForwarding StopWorkerAfterMate(int j)
     {
-        TMultithreadingLevelThread& slot = m_level.Slot(j);
+        Slot& slot = m_level.At(j);
         const std::int16_t target = slot.shBranchId;
         for (;;) {
             if (!IsSlotRunning(slot))
                 return TForwarding::WorkerStopped;
+            if (PassOnAbort())
+                return TForwarding::Aborted;
             if (!g_csHandOver.TryEnter()) {
                 if (IsOwnBranchStopped(m_state, m_branch))
                     return TForwarding::OwnBranchStopped;
@@ -348,16 +393,20 @@ private:
             }
             const THandOverHeld held;
             bool bOwnStopped = false;
+            bool bAborted = false;
             while (IsStopOfAnotherBranch(m_state, target)) {
-                if ((bOwnStopped = IsOwnBranchStopped(m_state, m_branch)))
+                if ((bOwnStopped = IsOwnBranchStopped(m_state, m_branch)) || (bAborted = PassOnAbort()))
                     break;
                 std::this_thread::yield();
             }
             if (bOwnStopped)
                 return TForwarding::OwnBranchStopped;
+            if (bAborted)
+                return TForwarding::Aborted;
             if (IsStopForAllExactly(m_state))
                 return TForwarding::StopForAll;
-            if (!m_state.TrySet(SCHEDULER_STOP, target))
+            TSchedulerRequest previous;
+            if (!m_state.TrySetBranchStopKeeping(target, previous))
                 continue;
             bool bTakenOver = false;
             while (IsSlotRunning(slot)) {
@@ -365,11 +414,12 @@ private:
                     break;
                 if ((bTakenOver = m_state.Owner() != target))
                     break;
+                PassOnAbort();
                 std::this_thread::yield();
             }
             if (bTakenOver)
                 continue;
-            m_state.ReleaseBranchStop();
+            m_state.PutBackAfterBranchStop(target, previous);
             return TForwarding::WorkerStopped;
         }
     }
@@ -380,7 +430,7 @@ private:
     {
         std::int16_t t = m_branch;
         for (int j = 0; j < m_level.Count(); ++j) {
-            TMultithreadingLevelThread& slot = m_level.Slot(j);
+            Slot& slot = m_level.At(j);
             if (!IsSlotRunning(slot))
                 continue;
             if (!StopWorkerOfStoppedBranch(j, t))
@@ -392,15 +442,21 @@ private:
         return SEARCH_NO_MATE;
     }
 
-    // False when a stop for every branch came: nothing is left to forward.
+    // False when a stop for every branch came, or the node's thread is
+    // aborted: nothing is left to forward. A stop another branch holds is
+    // waited out, unless it is this node's own branch again (then its
+    // workers are stopped on, as they would be anyway).
     bool StopWorkerOfStoppedBranch(int j, std::int16_t& t)
     {
-        TMultithreadingLevelThread& slot = m_level.Slot(j);
+        Slot& slot = m_level.At(j);
         const std::int16_t target = slot.shBranchId;
         for (;;) {
-            while (IsStopOfAnotherBranch(m_state, t))
+            while (IsStopOfAnotherBranch(m_state, t) && !IsOwnBranchStopped(m_state, m_branch)) {
+                if (PassOnAbort())
+                    return false;
                 std::this_thread::yield();
-            if (IsStopForAllExactly(m_state))
+            }
+            if (IsStopForAllExactly(m_state) || PassOnAbort())
                 return false;
             if (!m_state.TrySetBranchStopUnlessStopForAll(target))
                 continue;
@@ -409,6 +465,8 @@ private:
             while (IsSlotRunning(slot) && !m_level.HasEnded(j)) {
                 if ((bTakenOver = m_state.Owner() != target))
                     break;
+                if (PassOnAbort())
+                    return false;
                 std::this_thread::yield();
             }
             if (!bTakenOver)
@@ -421,11 +479,13 @@ private:
     TChessProblem& m_problem;
     TSchedulerState& m_state;
     const std::int16_t m_branch;
-    const bool m_bLog;
+    unsigned (*const m_threadProc)(Slot*);
+    const Variant m_variant;
     int m_stackIndex = 0;
     int m_firstBranch = 0;
     int m_z = 0;
-    TLevel m_level;
+    bool m_bAbortPassedOn = false;
+    TLevel<Slot> m_level;
     BYTE m_r = SEARCH_NO_MATE;
     WORD m_e = 0xFFFF;
 };
@@ -438,11 +498,26 @@ BYTE StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
         return SEARCH_NO_THREAD_STARTED;
     if (node.m_pProblem->m_schedulerState.IsStopFor(node.m_pSearchContext->m_shBranchId))
         return SEARCH_NO_MATE;
-    TLevelDriver driver(node, bLog);
-    return driver.Run(count, moves);
+    return RunMultithreadingLevel(node, count, moves, &FindMateMultithreadingLevelThreadProc, bLog);
 }
 
 } // namespace
+
+template <class Slot, class Variant>
+BYTE RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant)
+{
+    TLevelDriver<Slot, Variant> driver(node, threadProc, variant);
+    return driver.Run(count, moves);
+}
+
+template BYTE RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThread*), const bool&);
+template BYTE RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThreadFFM*), const TFFMVariant&);
+
+void WriteSlotVariant(TMultithreadingLevelThread& slot, const bool& bLog)
+{
+    slot.bLog = bLog ? 1 : 0;
+    slot.searchKind = TSlotSearchKind::MainSearch;
+}
 
 int CountLevelWorkers(int count, int threadCap, unsigned savedThreadCount)
 {
@@ -502,6 +577,8 @@ int CountRunningLevelWorkers() { return g_nRunningLevelWorkers.load(); }
 int TakePeakRunningLevelWorkers() { return g_nPeakLevelWorkers.exchange(g_nRunningLevelWorkers.load()); }
 
 void SetLevelWorkerStartFailureForTesting(int workerIndex) { g_nFailingWorkerForTesting.store(workerIndex); }
+
+void SetLevelSlotAllocationFailureForTesting(bool bFail) { g_bSlotAllocationFailsForTesting.store(bFail); }
 
 BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool) { return StartLevel(board, count, moves, false); }
 

@@ -9,6 +9,8 @@
 #include "engine/search/node_hooks.h"
 
 struct TMultithreadingLevelThread;
+struct TMultithreadingLevelThreadFFM;
+struct TFFMVariant;
 
 // Most workers one level starts.
 constexpr int kMaxLevelWorkers = 64;
@@ -31,6 +33,19 @@ BYTE FoldLevelResult(BYTE level, BYTE worker);
 // its column with the node of the slot's kind and publishes the result.
 unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot);
 
+// One driver for every kind of node: it deals the node's moves, starts one
+// worker per column on threadProc with a slot of type Slot into which
+// WriteSlotVariant(slot, variant) has written the search's variant, and folds
+// the workers' answers. The caller has made the entry tests (no moves, a stop
+// already addressed to the node). Answers 0, 1, 128 (no worker started) or a
+// folded open answer. Built for the ordinary slots (variant: the log flag) and
+// for the forced-mate slots (variant: the node member's six values).
+template <class Slot, class Variant>
+BYTE RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant);
+
+void WriteSlotVariant(TMultithreadingLevelThread& slot, const bool& bLog);
+void WriteSlotVariant(TMultithreadingLevelThreadFFM& slot, const TFFMVariant& variant);
+
 // Level workers whose threads have started and not yet returned, in the
 // whole process: zero whenever no level runs.
 int CountRunningLevelWorkers();
@@ -41,4 +56,7 @@ int TakePeakRunningLevelWorkers();
 // Test seam: the level worker of this index (0 based) cannot be started, as
 // when the system refuses a thread; -1 (the default) lets every worker start.
 void SetLevelWorkerStartFailureForTesting(int workerIndex);
+// Test seam: set, the next levels cannot have their slots, as when memory
+// runs out; false (the default) lets them.
+void SetLevelSlotAllocationFailureForTesting(bool bFail);
 

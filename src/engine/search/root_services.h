@@ -24,8 +24,11 @@ bool ApplyPreliminaryFFMHeuristics(TChessboard& board);
 // One relaxation step of the position's SH_ mask (engine/heuristics/relaxation):
 // 0 when none is left, 1 a step was taken, 0xFF a step of the time rule (bit 7).
 DWORD TryRelaxSpecialHeuristics(TChessboard& position);
-// The FindForcedMate pass over the context's current first move.
+// The FindForcedMate pass over the context's hint move, without and with the
+// analysis log (engine/forcedmate/ffm_pass.cpp): 1 when the move forces mate
+// at the context's level, 0 when the pass does not decide it.
 BYTE FindMateFFMPass(TChessboard& root);
+BYTE FindMateFFMPassWithLog(TChessboard& root);
 bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key);
 // Sets or clears the global-register permission of the position (status bit 0x800).
 void DecideGlobalRegisterPermission(TChessboard& position, WORD plies);

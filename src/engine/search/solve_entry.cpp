@@ -67,9 +67,6 @@ bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
     return false;
 }
 
-// STAND-IN: the FindForcedMate pass finds no mate until the passes are built.
-BYTE FindMateFFMPass(TChessboard&) { return 0; }
-
 namespace {
 
 // ---- Small helpers. ----
@@ -585,7 +582,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 const DWORD savedMask = R.m_dwSpecialHeuristics;
                 const DWORD savedParams = R.m_dwHeurParams;
                 SwapKingOnEdgeForSurroundedKing(R);
-                const BYTE r = FindMateFFMPass(R);
+                const BYTE r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
                 R.m_dwSpecialHeuristics = savedMask;
                 R.m_dwHeurParams = savedParams;
                 if (IsMateResult(r)) {

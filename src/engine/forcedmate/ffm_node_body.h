@@ -1,0 +1,220 @@
+// Body of the FindForcedMate node template, included by the sources that
+// compile its members (ffm_members_level<k>.cpp) and nowhere else. It keeps
+// the recursion, the calls of other members and the steps a member's values
+// add or remove; every other step is an ordinary function (ffm_node_steps.h).
+#pragma once
+
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/ffm_level_driver.h"
+#include "engine/forcedmate/ffm_node.h"
+#include "engine/forcedmate/ffm_node_steps.h"
+#include "engine/forcedmate/search_protocol.h"
+#include "engine/search/analysis_log.h"
+#include "engine/search/search_results.h"
+
+namespace ffmnode {
+
+// The pre-stage members: no quicker-mate test, replies searched by the
+// level-2 member with depth 11.
+template <TFFMVariant V>
+inline constexpr bool kPreStage = V.quickerMateDepth == -11;
+
+// The member that searches the positions after Black's replies.
+template <TFFMVariant V>
+constexpr TFFMVariant RecursionVariant()
+{
+    if constexpr (kPreStage<V>)
+        return TFFMVariant{2, V.verify, V.log, V.useTmpReg, V.queenMoveDepthCap, 11};
+    else
+        return V;
+}
+
+// The member that retries an unmated reply at level 3 (levels 0 to 2).
+template <TFFMVariant V>
+constexpr TFFMVariant LevelThreeVariant()
+{
+    TFFMVariant v = RecursionVariant<V>();
+    v.level = 3;
+    return v;
+}
+
+// The member the queen-capture check of levels 7 to 9 runs on the node.
+template <TFFMVariant V>
+constexpr TFFMVariant QueenCaptureVariant()
+{
+    return TFFMVariant{2, V.verify, false, V.useTmpReg, false, V.quickerMateDepth};
+}
+
+template <TFFMVariant V>
+inline BYTE LeaveWithMate(TChessboard& node, TChessboard& child, WORD pliesLimit)
+{
+    if constexpr (V.log)
+        LogResultToMovesLogger(child, SEARCH_MATE);
+    return ExitWithFFMMate(node, pliesLimit, V.useTmpReg);
+}
+
+// What became of one candidate: it mates, it does not, or a reply's search
+// was given up for a scheduler request (the candidate stays undecided).
+enum class TCandidateOutcome : BYTE { Refuted, Mates, Interrupted };
+
+// Black's replies to one candidate, each searched one move shallower.
+template <TFFMVariant V>
+TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& candidate, TChessboard& child,
+                                   TMove* replies, int count, bool bKnightCycle)
+{
+    WORD replyMoves = static_cast<WORD>(nMoves - 1);
+    if constexpr (V.queenMoveDepthCap)
+        if (IsQueenMoveCapDue(node, child, nMoves))
+            replyMoves = 4;
+    int legal = 0;
+    for (int j = 0; j < count; ++j) {
+        BYTE made = 0;
+        TChessboard* reply = PlayFFMReply(child, replies[j], made);
+        if (reply == nullptr)
+            continue;
+        ++legal;
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return TCandidateOutcome::Refuted;
+        RecordFFMMoveIndex(child, static_cast<BYTE>(j));
+        if constexpr (V.log)
+            LogMoveToMovesLogger(*reply, &replies[j], true);
+        if (IsFFMLineRepetition(*reply))
+            return TCandidateOutcome::Refuted;
+        BYTE result = FindMateFFM<RecursionVariant<V>()>(*reply, replyMoves);
+        if constexpr (V.level <= 2) {
+            if (result == SEARCH_NO_MATE && bKnightCycle) {
+                TLevelThreeRetry retry(*reply);
+                result = FindMateFFM<LevelThreeVariant<V>()>(*reply, replyMoves);
+            }
+        }
+        WithdrawReorderBelow(node);
+        if (result == SEARCH_INTERRUPTED)
+            return TCandidateOutcome::Interrupted;
+        if (result == SEARCH_MATE)
+            continue;
+        // A reply the standard search mates counts as mated; the others
+        // must still be searched.
+        if (!TryFFMStandardFallback(node, candidate, child, *reply, V.log))
+            return TCandidateOutcome::Refuted;
+    }
+    // A quiet move that leaves Black no legal move stalemates.
+    if constexpr (V.level != 0)
+        if (!IsBlackInCheck(child) && legal == 0)
+            return TCandidateOutcome::Refuted;
+    return TCandidateOutcome::Mates;
+}
+
+// White's candidate played, tested and, unless it settles at once, answered
+// by every black reply.
+// child: the position after the candidate (when it was played).
+template <TFFMVariant V>
+TCandidateOutcome SearchFFMCandidate(TChessboard& node, WORD nMoves, TMove& candidate, BYTE index, bool bKnightCycle,
+                                     TMove* replies, TChessboard*& child)
+{
+    child = PlayFFMCandidate(node, candidate, V.level == 0);
+    if (child == nullptr)
+        return TCandidateOutcome::Refuted;
+    RecordFFMMoveIndex(node, index);
+    if constexpr (V.log)
+        LogMoveToMovesLogger(*child, &candidate, true);
+    if (IsFFMLineRepetition(*child))
+        return TCandidateOutcome::Refuted;
+    if (IsCheckmateFFM(*child))
+        return TCandidateOutcome::Mates;
+    int count = GenerateFFMReplies(*child, replies);
+    if (count >= 2 && node.m_shPliesLeft >= 4) {
+        count = OrderFFMReplies(*child, count, replies, V.verify == 1, V.log);
+        if (count < 0)
+            return TCandidateOutcome::Refuted;
+    }
+    RecordFFMMoves(*child, count, replies);
+    if (count == 0) {
+        if constexpr (V.level != 0)
+            if (!IsBlackInCheck(*child))
+                return TCandidateOutcome::Refuted;
+        return TCandidateOutcome::Mates;
+    }
+    return SearchFFMReplies<V>(node, nMoves, candidate, *child, replies, count, bKnightCycle);
+}
+
+} // namespace ffmnode
+
+template <TFFMVariant V>
+BYTE FindMateFFM(TChessboard& node, WORD nMoves)
+{
+    using namespace ffmnode;
+    if constexpr (kPreStage<V>)
+        nMoves = 0x7FFF;
+    const WORD pliesLimit = PliesLimit(nMoves);
+    const THandOver handOver = TakeHandOver(node);
+    const bool bFindForcedMate = (node.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0;
+    CountFFMNode(node);
+
+    // Entry, short depths and the register.
+    if (IsShortDepth(node, pliesLimit)) {
+        const BYTE result = AnswerShortDepth(node, pliesLimit);
+        if constexpr (V.log)
+            LogResultToMovesLogger(node, ShortDepthLogCode(node, pliesLimit, result));
+        return result;
+    }
+    if constexpr (V.useTmpReg) {
+        const TRegisterAnswer answer = ProbeFFMRegister(node, pliesLimit, bFindForcedMate);
+        if (answer != TRegisterAnswer::Search)
+            return answer == TRegisterAnswer::Mate ? SEARCH_MATE : SEARCH_NO_MATE;
+    }
+
+    // Escalation, progress and the quicker mate.
+    const TEscalation escalation = ComputeEscalation(node);
+    if constexpr (!kPreStage<V>) {
+        if constexpr (V.quickerMateDepth == 9)
+            ReportFFMProgress(node);
+        const TQuickerMate quicker = RunQuickerMateTest(node, pliesLimit, escalation, V.verify, V.quickerMateDepth);
+        if (quicker.bMate)
+            return ExitWithFFMMate(node, quicker.depth, V.useTmpReg);
+    }
+
+    // The candidates.
+    if constexpr (V.level >= 7) {
+        if (IsQueenCaptureCheckDue(node)) {
+            const BYTE result = FindMateFFM<QueenCaptureVariant<V>()>(node, nMoves);
+            if (result == SEARCH_MATE || result == SEARCH_INTERRUPTED)
+                return result;
+        }
+    }
+    bool bKnightCycle = false;
+    if constexpr (V.level <= 2)
+        bKnightCycle = IsKnightCheckCycleNode(node);
+    TMove candidates[ffm::kListCapacity];
+    BYTE count = BuildFFMCandidates(node, handOver, escalation, V.level, V.verify == 1, bKnightCycle, candidates);
+    if constexpr (V.log)
+        if (!handOver.bSet && count == 0)
+            NoteEmptyFFMCandidates(node);
+    if (OrderFFMCandidates(node, pliesLimit, count, candidates))
+        return SEARCH_MATE;
+    if constexpr (IsListedFFMVariant(V)) {
+        if (MayHandOffFFM(node, nMoves, handOver.bSet, count)) {
+            const BYTE result = StartMultithreadingLevelFFM<V>(node, count, candidates, nMoves);
+            if (result != SEARCH_NO_THREAD_STARTED)
+                return FoldHandOffAnswer(result);
+        }
+    }
+    RecordFFMMoves(node, count, candidates);
+
+    // The candidate loop.
+    TMove replies[kReplyCapacity];
+    for (int i = 0; i < count; ++i) {
+        const TFFMPoll poll = PollBeforeFFMCandidate(node, candidates, count, i);
+        if (poll == TFFMPoll::EndWithNo)
+            return SEARCH_NO_MATE;
+        if (poll == TFFMPoll::EndInterrupted)
+            return SEARCH_INTERRUPTED;
+        TChessboard* child = nullptr;
+        const TCandidateOutcome outcome =
+            SearchFFMCandidate<V>(node, nMoves, candidates[i], static_cast<BYTE>(i), bKnightCycle, replies, child);
+        if (outcome == TCandidateOutcome::Mates)
+            return LeaveWithMate<V>(node, *child, pliesLimit);
+    }
+    if constexpr (V.log)
+        LogResultToMovesLogger(node, SEARCH_DOUBTFUL);
+    return SEARCH_NO_MATE;
+}

@@ -1,0 +1,459 @@
+// The steps of the FindForcedMate node that do not depend on the member.
+#include "engine/forcedmate/ffm_node_steps.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/material_patterns.h"
+#include "board/move_list.h"
+#include "board/piece_history.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/king_line_quick_test.h"
+#include "engine/forcedmate/level_candidates.h"
+#include "engine/forcedmate/node_predicates.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/king_surroundings.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/node_hooks.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/reply_ordering_hook.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+#include "problems/node_counting.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace ffmnode {
+
+namespace {
+
+const TChessboard* Grandparent(const TChessboard& node)
+{
+    return node.m_pParent != nullptr ? node.m_pParent->m_pParent : nullptr;
+}
+
+int Officers(BYTE queens, BYTE rooks, BYTE bishops, BYTE knights) { return queens + rooks + bishops + knights; }
+
+int KingDistance(const TChessboard& p)
+{
+    return std::max(std::abs(p.m_byWhiteKingFile - p.m_byBlackKingFile), std::abs(p.m_byWhiteKingRank - p.m_byBlackKingRank));
+}
+
+// White's last move (the parent's) went onto a square that held a queen
+// before it.
+bool DidWhiteJustTakeQueen(const TChessboard& node)
+{
+    const TChessboard* grandparent = Grandparent(node);
+    if (grandparent == nullptr)
+        return false;
+    return PieceType(grandparent->m_aBoard[node.m_pParent->m_LastMove.to]) == TYPE_QUEEN;
+}
+
+// The quick-test mask by VerifyHeuristics; may clear the edge strictness
+// (the guard puts it back).
+DWORD QuickTestMask(const TChessboard& node, signed char verify, TSearchContext& ctx, bool& bClearStrict)
+{
+    bClearStrict = false;
+    if (verify == 0)
+        return 0;
+    DWORD mask = node.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
+    if (ctx.m_forcedMateState.m_bFFMCustom != 0)
+        mask &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
+    if (verify == 1 || (mask & SH_KEEPKINGONTHEEDGE) == 0)
+        return mask;
+    constexpr DWORD kEdgeToSurrounded = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
+    const int officers = Officers(node.m_nWhiteQueens, node.m_nWhiteRooks, node.m_nWhiteBishops, node.m_nWhiteKnights);
+    if (ctx.m_heuristicParams.m_bEdgeStrict != 0) {
+        bClearStrict = true;
+        if (officers == 2 && node.m_nWhiteQueens == 1 && node.m_nWhiteBishops == 1)
+            mask ^= kEdgeToSurrounded;
+    } else if (node.m_nWhiteQueens == 0 && node.m_nWhiteRooks <= 1 && officers >= 4 && KingDistance(node) >= 3) {
+        mask ^= kEdgeToSurrounded;
+    }
+    return mask;
+}
+
+// The node's mask and HeurParams (and the edge strictness when the test mask
+// needs it off) for the length of the quicker-mate test.
+class TQuickTestMaskGuard {
+public:
+    TQuickTestMaskGuard(TChessboard& node, signed char verify)
+        : m_node(node), m_dwMask(node.m_dwSpecialHeuristics), m_dwParams(node.m_dwHeurParams)
+    {
+        TSearchContext& ctx = *node.m_pSearchContext;
+        node.m_dwSpecialHeuristics = QuickTestMask(node, verify, ctx, m_bClearedStrict);
+        if (m_bClearedStrict)
+            ctx.m_heuristicParams.m_bEdgeStrict = 0;
+        node.m_dwHeurParams = ComputeHeurParams(node);
+    }
+    ~TQuickTestMaskGuard()
+    {
+        m_node.m_dwSpecialHeuristics = m_dwMask;
+        m_node.m_dwHeurParams = m_dwParams;
+        if (m_bClearedStrict)
+            m_node.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
+    }
+    TQuickTestMaskGuard(const TQuickTestMaskGuard&) = delete;
+    TQuickTestMaskGuard& operator=(const TQuickTestMaskGuard&) = delete;
+
+private:
+    TChessboard& m_node;
+    DWORD m_dwMask;
+    DWORD m_dwParams;
+    bool m_bClearedStrict = false;
+};
+
+// White in check by a black queen that White can take cheaply, or with
+// no black guard: the 13-ply test.
+bool IsCheckingQueenRule(TChessboard& node)
+{
+    const signed char checker = node.m_chWhiteKingChecker;
+    if (checker == NO_CHECKER || checker == DOUBLE_CHECK || node.m_aBoard[checker] != BLACK_QUEEN)
+        return false;
+    const int q = checker;
+    BYTE list[64];
+    BYTE n = node.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(q), SquareRank(q), list);
+    if ((node.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) != 0)
+        KeepOnlyWhiteRookSquares(node, list, n);
+    if (n == 0)
+        return false;
+    const BYTE s = PickCheapestPieceSquare(node, n, list);
+    if (s == NO_SQUARE)
+        return false;
+    if (PieceValue(node.m_aBoard[s]) < 9)
+        return true;
+    BYTE guard = 0;
+    if (node.FindUnpinnedBlackAttackerExceptKing(SquareFile(q), SquareRank(q), &guard))
+        return false;
+    if (n >= 2)
+        return true;
+    const bool bKingNext = std::abs(node.m_byBlackKingFile - SquareFile(q)) <= 1 && std::abs(node.m_byBlackKingRank - SquareRank(q)) <= 1;
+    return !bKingNext;
+}
+
+// The node follows White's first move and Black's reply, which took the
+// black king from a corner onto an inner square.
+bool IsCornerRule(const TChessboard& node)
+{
+    if (node.m_shPliesLeft + 2 != node.m_shPliesAtStart)
+        return false;
+    const TMove& last = node.m_LastMove;
+    if (node.m_aBoard[last.to] != BLACK_KING)
+        return false;
+    const bool bFromCorner = last.from == 0 || last.from == 7 || last.from == 56 || last.from == 63;
+    const int file = SquareFile(last.to);
+    const int rank = SquareRank(last.to);
+    return bFromCorner && file >= 1 && file <= 6 && rank >= 1 && rank <= 6;
+}
+
+TQuickerMate RunDepthNineTests(TChessboard& node, WORD pliesLimit, TEscalation escalation)
+{
+    const WORD p = node.m_shPliesLeft;
+    if (pliesLimit <= 15) {
+        const WORD d = std::min<WORD>({static_cast<WORD>(pliesLimit - 2), p, 11});
+        return {LookForQuickerMate(node, static_cast<std::int16_t>(d)), d};
+    }
+    if (p == 11)
+        return {LookForQuickerMateDepth11(node), 11};
+    if (p <= 9)
+        return {LookForQuickerMateDepth9(node), p};
+    const bool bQueenTaken = node.m_nBlackQueens == 0 && p != node.m_shPliesAtStart && DidWhiteJustTakeQueen(node);
+    if (escalation.byTwo || escalation.byOne || bQueenTaken || IsCheckingQueenRule(node))
+        return {LookForQuickerMateDepth13(node), 13};
+    if (node.m_chWhiteKingChecker != NO_CHECKER || IsCornerRule(node))
+        return {LookForQuickerMateDepth11(node), 11};
+    if (LookForQuickerMateDepth9(node))
+        return {true, 9};
+    if (p > 15 && IsMateAfterRookOrQueenMoveToBlackKingLines(node))
+        return {true, 11};
+    return {false, 9};
+}
+
+TQuickerMate RunDepthElevenTests(TChessboard& node, WORD pliesLimit)
+{
+    const WORD p = node.m_shPliesLeft;
+    if (pliesLimit <= 15) {
+        const WORD d = std::min<WORD>({static_cast<WORD>(pliesLimit - 2), p, 11});
+        return {LookForQuickerMate(node, static_cast<std::int16_t>(d)), d};
+    }
+    return {LookForQuickerMateDepth11(node), std::min<WORD>(p, 11)};
+}
+
+} // namespace
+
+THandOver TakeHandOver(TChessboard& node)
+{
+    THandOver handOver;
+    TSearchContext* ctx = node.m_pSearchContext;
+    if (ctx == nullptr || ctx->m_nHandOverMode == 0)
+        return handOver;
+    ctx->m_nHandOverMode = 0;
+    handOver.bSet = true;
+    handOver.count = ctx->m_nHandOverCount;
+    handOver.moves = ctx->m_pHandOverMoves;
+    if (handOver.moves == nullptr)
+        handOver.count = 0;
+    return handOver;
+}
+
+void CountFFMNode(TChessboard& node)
+{
+    if (node.m_pProblem != nullptr)
+        CountSearchNode(node.m_pProblem->m_nNodes);
+}
+
+BYTE AnswerShortDepth(TChessboard& node, WORD pliesLimit)
+{
+    if (NodeDepth(node, pliesLimit) <= 1)
+        return IsMateInOne(node) ? SEARCH_MATE : SEARCH_NO_MATE;
+    if (IsMateInOne(node))
+        return SEARCH_MATE;
+    if (node.m_shPliesLeft == 3)
+        return IsMateInTwo(node) ? SEARCH_MATE : SEARCH_NO_MATE;
+    // A stand-in for the node with three plies left.
+    TChessboard* shortened = node.m_pSearchContext->ChildSlot(node.m_shPliesLeft);
+    *shortened = node;
+    shortened->m_shPliesLeft = 3;
+    return IsMateInTwo(*shortened) ? SEARCH_MATE : SEARCH_NO_MATE;
+}
+
+BYTE ShortDepthLogCode(const TChessboard& node, WORD pliesLimit, BYTE result)
+{
+    return result == SEARCH_NO_MATE && pliesLimit < node.m_shPliesLeft ? static_cast<BYTE>(SEARCH_FORCING_DEPTH_END) : result;
+}
+
+bool HasRoomForOneColourMarker(const TChessboard& node)
+{
+    const BYTE mode = OneColourMode(node);
+    if (mode != 1 && mode != 2)
+        return true;
+    for (int sq = mode == 1 ? 1 : 0; sq < 64; sq += 2)
+        if (node.m_aBoard[sq] == PIECE_EMPTY)
+            return true;
+    return false;
+}
+
+TRegisterAnswer ProbeFFMRegister(TChessboard& node, WORD pliesLimit, bool bFindForcedMateAtEntry)
+{
+    if (node.m_shPliesAtStart <= 9 || node.m_pProblem == nullptr)
+        return TRegisterAnswer::Search;
+    if (node.m_pParent != nullptr && !AgreesWithRegisterKey(node))
+        return TRegisterAnswer::Search;
+    if (!HasRoomForOneColourMarker(node))
+        return TRegisterAnswer::Search;
+    TAggregatedTemporaryChessboardRegister* reg = node.m_pProblem->GetTemporaryRegister();
+    if (reg == nullptr)
+        return TRegisterAnswer::Search;
+    TRegisterVerdict verdict;
+    {
+        TOneColourMarkerGuard marker(node);
+        verdict = reg->Find(NodeDepth(node, pliesLimit), node, node.m_dwSpecialHeuristics, node.m_dwHeurParams);
+    }
+    switch (verdict) {
+    case REGISTER_MATE: return TRegisterAnswer::Mate;
+    case REGISTER_NO_MATE: return TRegisterAnswer::NoMate;
+    case REGISTER_DOUBTFUL:
+        return node.m_byPassMode < 2 && bFindForcedMateAtEntry ? TRegisterAnswer::NoMate : TRegisterAnswer::Search;
+    default: return TRegisterAnswer::Search;
+    }
+}
+
+TEscalation ComputeEscalation(const TChessboard& node)
+{
+    TEscalation escalation;
+    const WORD p = node.m_shPliesLeft;
+    if (p < 13)
+        return escalation;
+    escalation.byTwo = IsRepetitionExceptCapturedBlackPawn(node);
+    if (!escalation.byTwo && node.m_shPliesAtStart - p >= 6) {
+        const TChessboard* grandparent = Grandparent(node);
+        escalation.byOne = grandparent != nullptr && IsRepetitionExceptCapturedBlackPawn(*grandparent);
+    }
+    return escalation;
+}
+
+void ReportFFMProgress(TChessboard& node)
+{
+    const WORD p = node.m_shPliesLeft;
+    if (p % 32 != 11 || (p != 11 && node.m_shPliesAtStart - p < 11))
+        return;
+    if (const TProgressCallback progress = g_pfnProgressCallback.load())
+        progress(&node, nullptr);
+}
+
+TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
+                                short qmDepth)
+{
+    TQuickTestMaskGuard mask(node, verify);
+    return qmDepth == 9 ? RunDepthNineTests(node, pliesLimit, escalation) : RunDepthElevenTests(node, pliesLimit);
+}
+
+bool IsQueenCaptureCheckDue(const TChessboard& node)
+{
+    const TChessboard* grandparent = Grandparent(node);
+    if (grandparent == nullptr)
+        return false;
+    const BYTE square = node.m_pParent->m_LastMove.to;
+    if (grandparent->m_aBoard[square] != BLACK_QUEEN)
+        return false;
+    const int played = static_cast<int>(node.m_shPliesAtStart) - static_cast<int>(node.m_shPliesLeft);
+    if (played > 2 && IsPromotedBlackPiece(*grandparent, square) != 0)
+        return false;
+    return node.m_pSearchContext->m_bHeuristicsFallback != 0;
+}
+
+bool IsKnightCheckCycleNode(const TChessboard& node) { return IsKnightCheckCycle(node, 8) != 0; }
+
+BYTE BuildFFMCandidates(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
+                        bool bVerify, bool bKnightCycle, TMove* list)
+{
+    if (handOver.bSet) {
+        const BYTE count = std::min<BYTE>(handOver.count, ffm::kListCapacity);
+        std::copy(handOver.moves, handOver.moves + count, list);
+        return count;
+    }
+    const BYTE raised = static_cast<BYTE>(level + (escalation.byTwo ? 2 : escalation.byOne ? 1 : 0));
+    const BYTE flag = level <= 2 && bKnightCycle ? 1 : 0;
+    return bVerify ? GenerateFFMCandidates<ffm::Verify>(node, raised, list, flag)
+                   : GenerateFFMCandidates<ffm::NoVerify>(node, raised, list, flag);
+}
+
+bool OrderFFMCandidates(TChessboard& node, WORD pliesLimit, BYTE& count, TMove* list)
+{
+    if (NodeDepth(node, pliesLimit) < 13 || count == 0)
+        return false;
+    int mates = 0;
+    BYTE preferred = 0;
+    const int kept = SortWhiteMoves(node, count, list, &mates, &preferred, false, nullptr);
+    count = static_cast<BYTE>(std::clamp(kept, 0, static_cast<int>(count)));
+    return mates != 0;
+}
+
+bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE count)
+{
+    const TSearchContext* ctx = node.m_pSearchContext;
+    const TChessProblem* problem = node.m_pProblem;
+    if (nMoves <= kNoMoveLimit || problem == nullptr || ctx == nullptr)
+        return false;
+    const int p = node.m_shPliesLeft;
+    const int s = node.m_shPliesAtStart;
+    return (s - p) / 2 <= problem->m_byMultithreadingLevels - 1 && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 &&
+           ctx->m_nDeepeningNesting == 0 && p != s && !bHandedOver && count >= 2 &&
+           ctx->m_pinnedRookState.m_bPinnedRookTryRunning == 0 && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
+           ctx->m_bOrderingActive == 0 && ctx->m_preEvaluationState.m_nPreEvaluationNesting == 0 &&
+           (p >= 13 || (p >= 11 && HasStatus(node, kStatusEarlyMultithreading)));
+}
+
+BYTE FoldHandOffAnswer(BYTE driverAnswer)
+{
+    if (driverAnswer == SEARCH_MATE || driverAnswer == SEARCH_INTERRUPTED)
+        return driverAnswer;
+    return SEARCH_NO_MATE;
+}
+
+void RecordFFMMoves(TChessboard& position, int count, TMove* list)
+{
+    TSearchContext* ctx = position.m_pSearchContext;
+    ctx->m_abMoveCount[position.m_shPliesLeft] = static_cast<BYTE>(std::min(count, 255));
+    ctx->m_apMoveList[position.m_shPliesLeft] = list;
+}
+
+void RecordFFMMoveIndex(TChessboard& position, BYTE index)
+{
+    TSearchContext* ctx = position.m_pSearchContext;
+    ctx->m_abCurrentMoveIndex[position.m_shPliesLeft] = index;
+    ctx->m_abCurrentMoveIndex2[position.m_shPliesLeft] = index;
+}
+
+TChessboard* PlayFFMCandidate(TChessboard& node, TMove& move, bool bChecksOnly)
+{
+    TChessboard* child = PrepareChildSlot(node);
+    if (!MakeWhiteMove(*child, move))
+        return nullptr;
+    if (bChecksOnly && !IsBlackInCheck(*child))
+        return nullptr;
+    return child;
+}
+
+bool IsCheckmateFFM(const TChessboard& child) { return IsBlackInCheck(child) && !child.CanBlackEscapeCheck(); }
+
+int GenerateFFMReplies(const TChessboard& child, TMove* list)
+{
+    if (IsBlackInCheck(child))
+        return child.GenerateBlackMovesOutOfCheck(list);
+    int count = 0;
+    TMove man[kMaxMovesPerMan];
+    for (int sq = 0; sq < 64; ++sq) {
+        if (!IsBlackPiece(child.m_aBoard[sq]))
+            continue;
+        const int n = child.GenerateBlackPieceMoves(sq, man);
+        for (int k = 0; k < n && count < kReplyCapacity; ++k)
+            list[count++] = man[k];
+    }
+    if (OneColourMode(child) != 0 && count < kReplyCapacity) {
+        const BYTE king = static_cast<BYTE>(child.BlackKingSquare());
+        TMove pass{};
+        pass.from = king;
+        pass.to = king;
+        pass.flags = 0;
+        list[count++] = pass;
+    }
+    return count;
+}
+
+int OrderFFMReplies(TChessboard& child, int count, TMove* list, bool bVerify, bool bLog)
+{
+    if (bVerify)
+        return bLog ? SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(child, count, list)
+                    : SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(child, count, list);
+    return bLog ? SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(child, count, list)
+                : SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(child, count, list);
+}
+
+TChessboard* PlayFFMReply(TChessboard& child, TMove& reply, BYTE& made)
+{
+    TChessboard* position = PrepareChildSlot(child);
+    made = MakeBlackMove(*position, reply, false);
+    return made == BLACK_MOVE_REFUSED ? nullptr : position;
+}
+
+bool IsQueenMoveCapDue(const TChessboard& node, const TChessboard& child, WORD nMoves)
+{
+    return child.m_aBoard[child.m_LastMove.to] == WHITE_QUEEN && CountBlackOfficersNotInBlockingList(node) < 3 &&
+           static_cast<WORD>(nMoves - 1) > 4;
+}
+
+TLevelThreeRetry::TLevelThreeRetry(TChessboard& reply)
+    : m_pContext(reply.m_pSearchContext), m_nSavedLevel(reply.m_pSearchContext->m_forcedMateState.m_nFFMLevel)
+{
+    m_pContext->m_forcedMateState.m_nFFMLevel = 3;
+    reply.m_dwHeurParams = ComputeHeurParams(reply);
+}
+
+TLevelThreeRetry::~TLevelThreeRetry() { m_pContext->m_forcedMateState.m_nFFMLevel = m_nSavedLevel; }
+
+bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,
+                            bool bLog)
+{
+    return TryStandardSearchFallback(node, candidate, child, reply, bLog);
+}
+
+BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg)
+{
+    if (!bUseTmpReg || node.m_shPliesLeft < 3 || !HasRoomForOneColourMarker(node))
+        return SEARCH_MATE;
+    return StoreFFMMate(node, bound);
+}
+
+void NoteEmptyFFMCandidates(TChessboard& node)
+{
+    if (node.m_pSearchContext != nullptr)
+        node.m_pSearchContext->m_nDoubtfulReason = SH_FINDFORCEDMATE;
+}
+
+} // namespace ffmnode

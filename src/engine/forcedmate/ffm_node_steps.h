@@ -1,0 +1,154 @@
+// The steps of the FindForcedMate node that take none of the member's values
+// at compile time (ffm_node_steps.cpp). The node template (ffm_node_body.h)
+// strings them together and keeps only the recursion, the calls of other
+// members and the steps a member's values add or remove.
+#pragma once
+
+#include "board/chessboard.h"
+#include "engine/forcedmate/candidate_list.h"
+#include "engine/forcedmate/search_protocol.h"
+
+struct TSearchContext;
+
+namespace ffmnode {
+
+// Room of a reply list: every black move of a position and the pass.
+inline constexpr int kReplyCapacity = 256;
+// nMoves above this sets no plies limit of its own.
+inline constexpr WORD kNoMoveLimit = 0x3FFF;
+
+// The moves a multithreading level handed to the first node run on a
+// worker's context (the context's hand-over is cleared when it is taken).
+struct THandOver {
+    bool bSet = false;
+    BYTE count = 0;
+    const TMove* moves = nullptr;
+};
+THandOver TakeHandOver(TChessboard& node);
+
+// Adds the node to the problem's node counter.
+void CountFFMNode(TChessboard& node);
+
+// The plies the node may use: 2 * nMoves - 1 in 16 bits.
+constexpr WORD PliesLimit(WORD nMoves) { return static_cast<WORD>(2 * nMoves - 1); }
+// The node's own depth: the smaller of its plies left and the plies limit.
+inline WORD NodeDepth(const TChessboard& node, WORD pliesLimit)
+{
+    return node.m_shPliesLeft < pliesLimit ? node.m_shPliesLeft : pliesLimit;
+}
+
+// At most three plies to go: the mate-in-one and mate-in-two tests decide.
+inline bool IsShortDepth(const TChessboard& node, WORD pliesLimit) { return node.m_shPliesLeft <= 3 || pliesLimit <= 3; }
+BYTE AnswerShortDepth(TChessboard& node, WORD pliesLimit);
+// The result line a logging member writes for a short-depth answer.
+BYTE ShortDepthLogCode(const TChessboard& node, WORD pliesLimit, BYTE result);
+
+// The one-colour marker's square parity has a free square (or the mode needs
+// no marker): only then do the register's key squares stand for the position.
+bool HasRoomForOneColourMarker(const TChessboard& node);
+
+// The temporary register's answer for the node: Mate, NoMate, or Search when
+// it decides nothing or must not be asked.
+enum class TRegisterAnswer : BYTE { Search, Mate, NoMate };
+TRegisterAnswer ProbeFFMRegister(TChessboard& node, WORD pliesLimit, bool bFindForcedMateAtEntry);
+
+// Raise the forcing level by two or by one: the position (or its
+// grandparent) repeats an earlier one but for a captured black pawn.
+struct TEscalation {
+    bool byTwo = false;
+    bool byOne = false;
+};
+TEscalation ComputeEscalation(const TChessboard& node);
+
+// The progress report at 11, 43, 75 ... plies left.
+void ReportFFMProgress(TChessboard& node);
+
+// The quicker-mate test under the mask that VerifyHeuristics gives it (mask,
+// HeurParams and the edge strictness put back on every way out): whether it
+// mated and the depth to credit. qmDepth 9 runs the full choice of tests, 11
+// the 11-ply tests only.
+struct TQuickerMate {
+    bool bMate = false;
+    WORD depth = 0;
+};
+TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
+                                short qmDepth);
+
+// Levels 7 to 9: White's last move took a black queen that no promotion made,
+// and the heuristics fallback is on.
+bool IsQueenCaptureCheckDue(const TChessboard& node);
+
+// Levels 0 to 2: the knight-check cycle of the position.
+bool IsKnightCheckCycleNode(const TChessboard& node);
+
+// The candidate list: the handed-over moves, or the generator of the level,
+// raised by the escalation (levels above 9 give the level-9 candidates).
+BYTE BuildFFMCandidates(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
+                        bool bVerify, bool bKnightCycle, TMove* list);
+
+// Deep nodes order their candidates: true when the ordering proved a mate.
+bool OrderFFMCandidates(TChessboard& node, WORD pliesLimit, BYTE& count, TMove* list);
+
+// The candidates may go to the workers of a multithreading level.
+bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE count);
+
+// The node's answer from its driver's (not 128, no worker started): a
+// mate, an interruption, or no mate for every other answer.
+BYTE FoldHandOffAnswer(BYTE driverAnswer);
+
+// Records a node's (or a child's) move list for its plies left.
+void RecordFFMMoves(TChessboard& position, int count, TMove* list);
+// Writes the move index of the ply (both progress arrays).
+void RecordFFMMoveIndex(TChessboard& position, BYTE index);
+
+// Plays White's candidate on the node's working slot: the child, or nullptr
+// when the move is refused or (checks only) gives no check.
+TChessboard* PlayFFMCandidate(TChessboard& node, TMove& move, bool bChecksOnly);
+
+inline bool IsBlackInCheck(const TChessboard& position) { return position.m_chBlackKingChecker != -1; }
+// Black is checkmated in the child.
+bool IsCheckmateFFM(const TChessboard& child);
+
+// Black's replies in the child, bounded by the list's room: the moves out of
+// check, or every black move and, under one-colour play, the pass.
+int GenerateFFMReplies(const TChessboard& child, TMove* list);
+
+// Black's replies ordered and pruned: how many to search (kept at the
+// front), or a negative code (doubtful, refuted, depth-limited).
+int OrderFFMReplies(TChessboard& child, int count, TMove* list, bool bVerify, bool bLog);
+
+// Plays Black's reply on the child's working slot; the make-move's answer in made.
+TChessboard* PlayFFMReply(TChessboard& child, TMove& reply, BYTE& made);
+
+// The queen-move cap applies to the replies of this candidate.
+bool IsQueenMoveCapDue(const TChessboard& node, const TChessboard& child, WORD nMoves);
+
+// The level-3 retry of a reply: the context's forcing level reads 3 and the
+// reply's HeurParams are recomputed for it; the level comes back at the end
+// of the scope (the reply keeps its HeurParams).
+class TLevelThreeRetry {
+public:
+    explicit TLevelThreeRetry(TChessboard& reply);
+    ~TLevelThreeRetry();
+    TLevelThreeRetry(const TLevelThreeRetry&) = delete;
+    TLevelThreeRetry& operator=(const TLevelThreeRetry&) = delete;
+
+private:
+    TSearchContext* m_pContext;
+    BYTE m_nSavedLevel;
+};
+
+// The standard search on an unmated reply (the logging search for the
+// logging members): true when it mates that reply.
+bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,
+                            bool bLog);
+
+// The mate exit: stores the node as a mate within min(plies left, bound)
+// (plus the quicker-mate allowance) when the member uses the register and
+// nothing forbids it; answers 1.
+BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg);
+
+// A logging member's empty generated list is the pass's doubtful reason.
+void NoteEmptyFFMCandidates(TChessboard& node);
+
+} // namespace ffmnode

@@ -1,0 +1,84 @@
+// The FindForcedMate pass entries.
+#include "engine/forcedmate/ffm_pass.h"
+
+#include <array>
+#include <chrono>
+#include <utility>
+
+#include "engine/forcedmate/ffm_root.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+using TRootMember = BYTE (*)(TChessboard&, WORD);
+using TRootRow = std::array<TRootMember, 10>;
+
+constexpr WORD kPassMoveBudget = 0x7FFF;
+
+std::atomic<TFFMPassObserver> g_pfnPassObserver{nullptr};
+
+template <int Verify, bool Log, int... L>
+constexpr TRootRow MakeRow(std::integer_sequence<int, L...>)
+{
+    return {&FindMateFFMRoot<L, Verify, Log>...};
+}
+
+// Rows by VerifyHeuristics 1, 0, -1; columns by level.
+template <bool Log>
+constexpr std::array<TRootRow, 3> kRoots = {MakeRow<1, Log>(std::make_integer_sequence<int, 10>{}),
+                                            MakeRow<0, Log>(std::make_integer_sequence<int, 10>{}),
+                                            MakeRow<-1, Log>(std::make_integer_sequence<int, 10>{})};
+
+int RowOf(int verify) { return verify == 1 ? 0 : verify == 0 ? 1 : verify == -1 ? 2 : -1; }
+
+template <bool Log>
+BYTE RunPass(TChessboard& root)
+{
+    const TSearchContext* X = root.m_pSearchContext;
+    if (X == nullptr)
+        return 0;
+    const TForcedMateState& state = X->m_forcedMateState;
+    const auto start = std::chrono::steady_clock::now();
+    const BYTE r = RunFindMateFFMRoot(state.m_nFFMLevel, PassVerifyHeuristics(state), Log, root);
+    TFFMPassTally& tally = FFMPassTally();
+    tally.passes.fetch_add(1, std::memory_order_relaxed);
+    if (r != 0)
+        tally.mates.fetch_add(1, std::memory_order_relaxed);
+    const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    tally.nanoseconds.fetch_add(static_cast<std::uint64_t>(spent.count()), std::memory_order_relaxed);
+    if (const TFFMPassObserver observer = g_pfnPassObserver.load())
+        observer(root, state.m_moveFFMFirst, r);
+    return r;
+}
+
+} // namespace
+
+signed char PassVerifyHeuristics(const TForcedMateState& state)
+{
+    const BYTE setting = static_cast<BYTE>(state.m_nVerifyHeuristicsSource);
+    if (setting == 1 || state.m_bFFMPreliminary != 0 || state.m_bFFMCustom != 0)
+        return 1;
+    return setting != 0 ? -1 : 0;
+}
+
+BYTE RunFindMateFFMRoot(int level, int verify, bool bLog, TChessboard& root)
+{
+    const int row = RowOf(verify);
+    if (level < 0 || level > 9 || row < 0)
+        return 0;
+    const TRootMember member = bLog ? kRoots<true>[row][level] : kRoots<false>[row][level];
+    // A root answers 1 or 0 only.
+    return member(root, kPassMoveBudget) != 0 ? 1 : 0;
+}
+
+TFFMPassTally& FFMPassTally()
+{
+    static TFFMPassTally tally;
+    return tally;
+}
+
+void SetFFMPassObserver(TFFMPassObserver observer) { g_pfnPassObserver.store(observer); }
+
+BYTE FindMateFFMPass(TChessboard& root) { return RunPass<false>(root); }
+BYTE FindMateFFMPassWithLog(TChessboard& root) { return RunPass<true>(root); }

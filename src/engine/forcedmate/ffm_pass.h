@@ -1,0 +1,33 @@
+// The FindForcedMate pass entries (the hooks FindMateFFMPass and
+// FindMateFFMPassWithLog of engine/search/root_services.h are defined here):
+// the context's level and VerifyHeuristics value choose the root member.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/chessboard.h"
+#include "engine/forcedmate/forced_mate_state.h"
+
+// The VerifyHeuristics value of a pass: 1 when the setting is 1 or the
+// preliminary or the custom mode holds, else -1 for any other non-zero
+// setting, else 0.
+signed char PassVerifyHeuristics(const TForcedMateState& state);
+
+// The root member of the level (0-9) and VerifyHeuristics value (1, 0, -1)
+// on the position, move budget 0x7FFF; 0 for a level or value without member.
+BYTE RunFindMateFFMRoot(int level, int verify, bool bLog, TChessboard& root);
+
+// What the passes of this process did, for the benchmarks: passes run,
+// passes that answered 1, and the time spent in them (summed over threads).
+struct TFFMPassTally {
+    std::atomic<std::uint64_t> passes{0};
+    std::atomic<std::uint64_t> mates{0};
+    std::atomic<std::uint64_t> nanoseconds{0};
+};
+TFFMPassTally& FFMPassTally();
+
+// Shown every pass with its root, hint move and answer, on the thread that
+// ran it (the soundness sweep of the benchmarks installs one); nullptr removes it.
+using TFFMPassObserver = void (*)(const TChessboard& root, const TMove& hint, BYTE result);
+void SetFFMPassObserver(TFFMPassObserver observer);

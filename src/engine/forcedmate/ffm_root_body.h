@@ -1,0 +1,145 @@
+// The body of the FindForcedMate root members (included only by
+// ffm_root_members.cpp). The template strings the ordinary steps of
+// ffm_root_steps.h together; what its parameters add or remove is marked
+// with if constexpr: the knight-check cycle and the level-3 retry of levels
+// 0 to 2, the check-only shape of level 0, the pre-stage of levels 7 to 9,
+// the generator and ordering forms of VerifyHeuristics and the log lines.
+#pragma once
+
+#include "engine/forcedmate/ffm_node.h"
+#include "engine/forcedmate/ffm_root.h"
+#include "engine/forcedmate/ffm_root_steps.h"
+#include "engine/forcedmate/root_candidates.h"
+#include "engine/forcedmate/search_protocol.h"
+#include "board/piece_history.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/analysis_log.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/search_context.h"
+
+namespace ffmroot {
+
+// The member of the variant list for V; a logging variant the list does not
+// hold is searched by its member without log.
+template <TFFMVariant V>
+constexpr TFFMNodeMember NodeMemberOf()
+{
+    if constexpr (IsListedFFMVariant(V)) {
+        return &FindMateFFM<V>;
+    } else {
+        constexpr TFFMVariant plain{V.level, V.verify, false, V.useTmpReg, V.queenMoveDepthCap, V.quickerMateDepth};
+        static_assert(IsListedFFMVariant(plain), "the roots call listed node members only");
+        return &FindMateFFM<plain>;
+    }
+}
+
+// The nodes the root of a level calls.
+template <int Level, int Verify, bool Log>
+struct TRootMembers {
+    static constexpr signed char kVerify = static_cast<signed char>(Verify);
+    static constexpr TFFMVariant kNode{static_cast<BYTE>(Level), kVerify, Log, true, false, Level <= 6 ? short{9} : short{11}};
+    static constexpr TFFMVariant kFallback3{3, kVerify, Log, true, false, 9};
+    // What the pre-stage node searches each black reply to its candidate with.
+    static constexpr TFFMVariant kPreStageReply{2, kVerify, false, true, false, 11};
+
+    static constexpr TRootNodes kNodes{NodeMemberOf<kNode>(), Level <= 2 ? NodeMemberOf<kFallback3>() : nullptr, Log};
+    static constexpr TRootNodes kPreStageNodes{NodeMemberOf<kPreStageReply>(), nullptr, false};
+};
+
+// The root's candidates: the handed-over moves, or the level's generator.
+template <int Level, int Verify>
+inline int GenerateRootCandidates(TChessboard& root, TMove* list, const TMove& hint, BYTE knightCycle)
+{
+    const int handed = TakeHandedOverMoves(root, list);
+    if (handed >= 0)
+        return handed;
+    if constexpr (Level == 0)
+        return GenerateFFMRootCandidates<0, ffm::NoVerify>(root, list, &hint, knightCycle);
+    else
+        return GenerateFFMRootCandidates<Level, Verify == 1 ? ffm::Verify : ffm::NoVerify>(root, list, &hint, knightCycle);
+}
+
+// The hint move is made in afterHint: decide it at once when it mates, else
+// order Black's replies and search each of them with the nodes.
+template <int Verify, bool Log>
+inline TRootVerdict SearchHintMove(TChessboard& root, const TMove& hint, TChessboard& afterHint, BYTE knightCycle,
+                                   const TRootNodes& nodes, bool bCheckOnly)
+{
+    const bool bInCheck = afterHint.m_chBlackKingChecker != NO_CHECKER;
+    if (bInCheck && !afterHint.CanBlackEscapeCheck())
+        return TRootVerdict::Mates;
+    TMove replies[kReplyCapacity];
+    int count = CollectRootReplies(afterHint, replies);
+    if (count > 1 && root.m_shPliesLeft > 3) {
+        count = SortBlackMoves<Verify == 1 ? ordering::Verify : ordering::NoVerify, Log ? ordering::Log : ordering::NoLog,
+                               ordering::Full>(afterHint, count, replies);
+        if (count < 0)
+            return TRootVerdict::Fails;
+    }
+    return SearchRootReplies(root, hint, afterHint, replies, count, nodes, knightCycle != 0, bCheckOnly);
+}
+
+// The pre-stage, on the hint alone: the search the pre-stage node makes of
+// one candidate, the hint, against every black reply. Given its whole list,
+// or left to its shortcuts about the root position, the node could mate by
+// another move and make the hint a key.
+template <int Level, int Verify>
+inline bool RunPreStage(TChessboard& root, const TMove& hint)
+{
+    TChessboard* afterHint = PrepareChildSlot(root);
+    TMove played = hint;
+    if (!MakeWhiteMove(*afterHint, played) || IsFFMLineRepetition(*afterHint))
+        return false;
+    return SearchHintMove<Verify, false>(root, played, *afterHint, 0, TRootMembers<Level, Verify, false>::kPreStageNodes,
+                                         false) == TRootVerdict::Mates;
+}
+
+} // namespace ffmroot
+
+template <int Level, int Verify, bool Log>
+BYTE FindMateFFMRoot(TChessboard& root, WORD)
+{
+    using namespace ffmroot;
+    static_assert(Level >= 0 && Level <= 9 && (Verify == 1 || Verify == 0 || Verify == -1), "a listed root member");
+    if (root.m_pSearchContext == nullptr)
+        return 0;
+    const TRootStateGuard guard(root);
+    const TMove hint = root.m_pSearchContext->m_forcedMateState.m_moveFFMFirst;
+    BYTE knightCycle = 0;
+    if constexpr (Level <= 2)
+        knightCycle = IsKnightCheckCycle(root, 8);
+    if constexpr (Level >= 7)
+        if (IsPreStageDue(root) && RunPreStage<Level, Verify>(root, hint))
+            return 1;
+    TMove candidates[kCandidateCapacity];
+    const int count = GenerateRootCandidates<Level, Verify>(root, candidates, hint, knightCycle);
+    for (int i = 0; i < count; ++i) {
+        // Only the hint is searched; the other candidates hold their places,
+        // where a reorder may move it.
+        if (!IsSameMove(candidates[i], hint))
+            continue;
+        if (PollBeforeFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
+            return 0;
+        if (!IsSameMove(candidates[i], hint))
+            continue;
+        TChessboard* afterHint = PrepareChildSlot(root);
+        TMove played = candidates[i];
+        if (!MakeWhiteMove(*afterHint, played))
+            continue;
+        if constexpr (Log)
+            LogMoveToMovesLogger(*afterHint, &played, true);
+        if constexpr (Level == 0)
+            if (afterHint->m_chBlackKingChecker == NO_CHECKER)
+                continue;
+        if (IsFFMLineRepetition(*afterHint))
+            continue;
+        const TRootVerdict verdict =
+            SearchHintMove<Verify, Log>(root, played, *afterHint, knightCycle, TRootMembers<Level, Verify, Log>::kNodes, Level == 0);
+        if (verdict == TRootVerdict::Mates)
+            StoreRootMate(root);
+        if constexpr (Log)
+            LogResultToMovesLogger(*afterHint, RootAnswer(verdict));
+        return RootAnswer(verdict);
+    }
+    return 0;
+}

@@ -1,0 +1,172 @@
+// The steps of a FindForcedMate root that do not depend on its parameters.
+#include "engine/forcedmate/ffm_root_steps.h"
+
+#include <algorithm>
+
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "engine/forcedmate/search_protocol.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/king_surroundings.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+
+namespace ffmroot {
+
+namespace {
+
+constexpr WORD kNodeMoveBudget = 0x7FFE;
+
+// Appends moves[0..n) after the list's count, never past kReplyCapacity.
+void AppendBounded(TMove* list, int& count, const TMove* moves, int n)
+{
+    const int room = kReplyCapacity - count;
+    const int taken = std::clamp(n, 0, room);
+    std::copy(moves, moves + taken, list + count);
+    count += taken;
+}
+
+// What one reply's searches say.
+enum class TReplyVerdict : BYTE { Mated, Escapes, Interrupted };
+
+TReplyVerdict SearchOneReply(TChessboard& root, const TMove& hint, TChessboard& afterHint, TChessboard& afterReply,
+                             const TRootNodes& nodes, bool bKnightCycle)
+{
+    BYTE m = nodes.node != nullptr ? nodes.node(afterReply, kNodeMoveBudget) : BYTE{SEARCH_NO_MATE};
+    if (m == SEARCH_NO_MATE && bKnightCycle && nodes.fallback3 != nullptr) {
+        const TFFMLevelGuard level(afterReply, 3);
+        afterReply.m_dwHeurParams = ComputeHeurParams(afterReply);
+        m = nodes.fallback3(afterReply, kNodeMoveBudget);
+    }
+    WithdrawReorderBelow(root);
+    if (IsMateResult(m))
+        return TReplyVerdict::Mated;
+    // A search given up for a scheduler request has no verdict: neither a
+    // mate nor a refutation.
+    if (IsInterruptedResult(m))
+        return TReplyVerdict::Interrupted;
+    return TryStandardSearchFallback(root, hint, afterHint, afterReply, nodes.bLog) ? TReplyVerdict::Mated : TReplyVerdict::Escapes;
+}
+
+} // namespace
+
+TRootStateGuard::TRootStateGuard(TChessboard& root)
+    : m_root(root), m_dwMask(root.m_dwSpecialHeuristics), m_dwParams(root.m_dwHeurParams),
+      m_bStrict(root.m_pSearchContext->m_heuristicParams.m_bEdgeStrict),
+      m_nLevel(root.m_pSearchContext->m_forcedMateState.m_nFFMLevel),
+      m_nMoveCount(root.m_pSearchContext->m_abMoveCount[root.m_shPliesLeft]),
+      m_pMoveList(root.m_pSearchContext->m_apMoveList[root.m_shPliesLeft])
+{
+}
+
+TRootStateGuard::~TRootStateGuard()
+{
+    TSearchContext& X = *m_root.m_pSearchContext;
+    m_root.m_dwSpecialHeuristics = m_dwMask;
+    m_root.m_dwHeurParams = m_dwParams;
+    X.m_heuristicParams.m_bEdgeStrict = m_bStrict;
+    X.m_forcedMateState.m_nFFMLevel = m_nLevel;
+    X.m_abMoveCount[m_root.m_shPliesLeft] = m_nMoveCount;
+    X.m_apMoveList[m_root.m_shPliesLeft] = m_pMoveList;
+}
+
+TFFMLevelGuard::TFFMLevelGuard(TChessboard& position, BYTE level)
+    : m_position(position), m_nSaved(position.m_pSearchContext->m_forcedMateState.m_nFFMLevel)
+{
+    position.m_pSearchContext->m_forcedMateState.m_nFFMLevel = level;
+}
+
+TFFMLevelGuard::~TFFMLevelGuard() { m_position.m_pSearchContext->m_forcedMateState.m_nFFMLevel = m_nSaved; }
+
+int TakeHandedOverMoves(TChessboard& root, TMove* list)
+{
+    TSearchContext& X = *root.m_pSearchContext;
+    const BYTE mode = X.m_nHandOverMode;
+    X.m_nHandOverMode = 0;
+    if (mode == 0)
+        return -1;
+    const int count = X.m_pHandOverMoves != nullptr ? std::min<int>(X.m_nHandOverCount, kCandidateCapacity) : 0;
+    if (count > 0)
+        std::copy(X.m_pHandOverMoves, X.m_pHandOverMoves + count, list);
+    return count;
+}
+
+bool IsPreStageDue(const TChessboard& root)
+{
+    const TChessboard* parent = root.m_pParent;
+    if (parent == nullptr || parent->m_pParent == nullptr)
+        return false;
+    const TChessboard& grandparent = *parent->m_pParent;
+    const BYTE to = parent->m_LastMove.to;
+    if (to >= 64 || grandparent.m_aBoard[to] != BLACK_QUEEN)
+        return false;
+    if (root.m_shPliesAtStart - root.m_shPliesLeft > 2 && IsPromotedBlackPiece(grandparent, to) != 0)
+        return false;
+    return root.m_pSearchContext->m_bHeuristicsFallback != 0;
+}
+
+int CollectRootReplies(const TChessboard& afterHint, TMove* list)
+{
+    TMove moves[kMaxMoves];
+    int count = 0;
+    if (afterHint.m_chBlackKingChecker != NO_CHECKER) {
+        AppendBounded(list, count, moves, afterHint.GenerateBlackMovesOutOfCheck(moves));
+        return count;
+    }
+    for (int square = 0; square < 64; ++square)
+        if (IsBlackPiece(afterHint.m_aBoard[square]))
+            AppendBounded(list, count, moves, afterHint.GenerateBlackPieceMoves(square, moves));
+    if (IsOneColourPlay(afterHint) && count < kReplyCapacity) {
+        const int king = afterHint.BlackKingSquare();
+        if (king >= 0) {
+            TMove pass;
+            pass.from = pass.to = static_cast<BYTE>(king);
+            list[count++] = pass;
+        }
+    }
+    return count;
+}
+
+TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard& afterHint, TMove* replies,
+                               int count, const TRootNodes& nodes, bool bKnightCycle, bool bCheckOnly)
+{
+    TSearchContext& X = *root.m_pSearchContext;
+    const WORD plies = afterHint.m_shPliesLeft;
+    X.m_abMoveCount[plies] = static_cast<BYTE>(std::clamp(count, 0, 255));
+    X.m_apMoveList[plies] = replies;
+    int played = 0;
+    for (int j = 0; j < count; ++j) {
+        TChessboard* afterReply = PrepareChildSlot(afterHint);
+        TMove reply = replies[j];
+        const TMakeMoveResult made = MakeBlackMove(*afterReply, reply);
+        // Past this reply White can no longer mate, by the make-move's own rules.
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return TRootVerdict::Fails;
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        ++played;
+        X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(j);
+        // Black can repeat the position.
+        if (IsFFMLineRepetition(*afterReply))
+            return TRootVerdict::Fails;
+        switch (SearchOneReply(root, hint, afterHint, *afterReply, nodes, bKnightCycle)) {
+        case TReplyVerdict::Mated: break;
+        case TReplyVerdict::Escapes: return TRootVerdict::Fails;
+        case TReplyVerdict::Interrupted: return TRootVerdict::Interrupted;
+        }
+    }
+    // Every reply is mated; without any reply and not in check Black is stalemated.
+    if (bCheckOnly || afterHint.m_chBlackKingChecker != NO_CHECKER || played > 0)
+        return TRootVerdict::Mates;
+    return TRootVerdict::Fails;
+}
+
+void StoreRootMate(TChessboard& root)
+{
+    if (root.m_shPliesLeft >= 3)
+        StoreFFMMate(root);
+}
+
+} // namespace ffmroot

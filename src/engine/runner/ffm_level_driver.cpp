@@ -1,0 +1,116 @@
+#include "engine/runner/ffm_level_driver.h"
+
+#include <atomic>
+
+#include "engine/runner/multithreading_level_driver.h"
+#include "engine/runner/thread_slots.h"
+#include "engine/runner/worker_failure_guard.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+#include "problems/node_counting.h"
+
+namespace {
+
+std::atomic<TFFMMemberLookup> g_pfnMemberLookupForTesting{nullptr};
+
+TFFMNodeMember LookUpMember(const TFFMVariant& v)
+{
+    const TFFMMemberLookup lookup = g_pfnMemberLookupForTesting.load();
+    return lookup != nullptr ? lookup(v) : FindFFMNodeMember(v);
+}
+
+// The topmost position of the chain the searched position hangs from.
+const TChessboard* TopOfChain(const TChessboard& position)
+{
+    const TChessboard* root = &position;
+    while (root->m_pParent != nullptr)
+        root = root->m_pParent;
+    return root;
+}
+
+// The worker's first node takes the dealt column instead of its own candidates.
+void HandOverColumn(TSearchContext& X, const TMultithreadingLevelThreadFFM& slot)
+{
+    X.m_nHandOverMode = 2;
+    X.m_nHandOverCount = slot.byMoveCount;
+    X.m_pHandOverMoves = slot.pMoves;
+}
+
+// The stop a node of this worker placed on the worker's own branch is given
+// back; nothing else of the scheduler state is touched.
+void HandBackQuantum(TChessboard& node, TSearchContext& X)
+{
+    if (X.m_bQuantum == 0)
+        return;
+    if (node.m_pProblem != nullptr)
+        node.m_pProblem->m_schedulerState.ReleaseStopOfBranch(X.m_shBranchId);
+    X.m_bQuantum = 0;
+}
+
+} // namespace
+
+void WriteSlotVariant(TMultithreadingLevelThreadFFM& slot, const TFFMVariant& v)
+{
+    slot.bLog = v.log ? 1 : 0;
+    slot.byFFMLevel = v.level;
+    slot.bQueenMoveDepthCap = v.queenMoveDepthCap ? 1 : 0;
+    slot.bUseTmpReg = v.useTmpReg ? 1 : 0;
+    slot.byVerifyHeuristics = VerifyHeuristicsByte(v.verify);
+    slot.m_shLookForQuickerMateDepth = v.quickerMateDepth;
+}
+
+TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot)
+{
+    TFFMVariant v;
+    v.level = slot.byFFMLevel;
+    v.verify = VerifyHeuristicsValue(slot.byVerifyHeuristics);
+    v.log = slot.bLog != 0;
+    v.useTmpReg = slot.bUseTmpReg != 0;
+    v.queenMoveDepthCap = slot.bQueenMoveDepthCap != 0;
+    v.quickerMateDepth = slot.m_shLookForQuickerMateDepth;
+    return v;
+}
+
+BYTE DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot)
+{
+    const TFFMNodeMember member = LookUpMember(SlotVariantOf(slot));
+    if (member == nullptr)
+        return SEARCH_NO_MATE;
+    return member(*slot.pSearchedPosition, kFFMWorkerMoveLimit);
+}
+
+unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM* slot)
+{
+    if (!AwaitGoSignal(*slot))
+        return 1;
+    TChessboard& node = *slot->pSearchedPosition;
+    TSearchContext& X = *node.m_pSearchContext;
+    BYTE result = SEARCH_NO_MATE;
+    if (LookUpMember(SlotVariantOf(*slot)) != nullptr) {
+        HandOverColumn(X, *slot);
+        X.m_pRootBoard = TopOfChain(node);
+        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
+        RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
+    }
+    HandBackQuantum(node, X);
+    PublishSlotResult(*slot, result, X.m_ashRepetitionPlies[node.m_shPliesLeft]);
+    return 1;
+}
+
+BYTE StartMultithreadingLevelFFM(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD)
+{
+    if (count == 0)
+        return SEARCH_NO_MATE;
+    if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)
+        return SEARCH_NO_THREAD_STARTED;
+    if (board.m_pProblem->m_schedulerState.IsStopFor(board.m_pSearchContext->m_shBranchId))
+        return SEARCH_NO_MATE;
+    // No worker could be dealt a move, and a node whose member the workers
+    // could not run searches its candidates itself.
+    if (board.m_pSearchContext->m_nLevelThreadCap == 0 || LookUpMember(v) == nullptr)
+        return SEARCH_NO_THREAD_STARTED;
+    return RunMultithreadingLevel(board, count, list, &FindMateMultithreadingLevelThreadProcFFM, v);
+}
+
+void SetFFMMemberLookupForTesting(TFFMMemberLookup lookup) { g_pfnMemberLookupForTesting.store(lookup); }

@@ -1,0 +1,300 @@
+// The forced-mate node members on the fixtures' positions and on small
+// positions for their guards: every mate a member answers is one by the
+// exhaustive search (or, at a fixture's root, by the fixture), a reorder
+// request above the node leaves it without a verdict, a stop stores
+// nothing, and the logging members answer as their plain twins.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/forced_mate.h"
+#include "engine/forcedmate/ffm_node_steps.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/white_node.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::TSearchSetup;
+
+constexpr WORD kOpen = 0x7FFF;
+
+// The member a pass runs at the level for the VerifyHeuristics value.
+TFFMVariant MainMember(int level, int verify, bool log = false)
+{
+    return TFFMVariant{static_cast<BYTE>(level), static_cast<signed char>(verify), log, true, false,
+                       static_cast<short>(level <= 6 ? 9 : 11)};
+}
+
+// A FindForcedMate pass's root: SH_FINDFORCEDMATE, the level in the context,
+// the problem's plies as given (deeper than the root when pliesAtStart is).
+bool SetUpPass(TSearchSetup& setup, const std::string& fen, int n, int pliesAtStart = 0, int level = 2)
+{
+    if (!setup.SetUp(fen, n, 1, pliesAtStart))
+        return false;
+    setup.problem->m_bFullSearch = 1;
+    setup.context->m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
+    setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+    return true;
+}
+
+std::string Describe(const TFFMVariant& v)
+{
+    return "level " + std::to_string(v.level) + " verify " + std::to_string(v.verify) + " log " +
+           std::to_string(v.log) + " depth " + std::to_string(v.quickerMateDepth);
+}
+
+// The exhaustive answer for a white-to-move position: does White mate
+// within its plies left? The brute force up to five plies, the search
+// without heuristics beyond.
+bool IsMateWithinPliesLeft(const TChessboard& position)
+{
+    const int moves = (position.m_shPliesLeft + 1) / 2;
+    if (moves <= 3) {
+        TSearchSetup scratch;
+        if (!scratch.SetUp(position.GetFENString(false), moves, 1))
+            return false;
+        return bruteforce::WhiteMatesIn(scratch.root, moves);
+    }
+    TSearchSetup plain;
+    if (!plain.SetUp(position.GetFENString(false), moves, 1))
+        return false;
+    plain.problem->m_bFullSearch = 1;
+    return IsMateResult(FindWhiteMate(plain.root));
+}
+
+// Runs the members on a position and confirms each mate they answer.
+struct TSweep {
+    std::vector<TFFMVariant> members;
+    int mates = 0;
+    int runs = 0;
+
+    void Visit(TChessboard& position, const std::string& where, bool bKnownMate)
+    {
+        int truth = bKnownMate ? 1 : -1;
+        for (const TFFMVariant& v : members) {
+            const BYTE result = RunFindMateFFM(v, position, kOpen);
+            ++runs;
+            ASSERT_TRUE(result == SEARCH_NO_MATE || result == SEARCH_MATE) << where << " " << Describe(v) << ": " << int{result};
+            if (result != SEARCH_MATE)
+                continue;
+            ++mates;
+            if (truth < 0)
+                truth = IsMateWithinPliesLeft(position) ? 1 : 0;
+            EXPECT_EQ(truth, 1) << where << " " << Describe(v) << " answers a mate within " << position.m_shPliesLeft
+                                << " plies that the exhaustive search does not find";
+        }
+    }
+};
+
+std::vector<TFFMVariant> EveryMainMember()
+{
+    std::vector<TFFMVariant> members;
+    for (int level = 0; level <= 9; ++level)
+        for (int verify : {1, 0, -1})
+            members.push_back(MainMember(level, verify));
+    return members;
+}
+
+// The fixture's rows of n moves: the root (a mate by the fixture) and the
+// positions after each first move and the first and last legal replies.
+void SweepRows(const std::vector<matesearch::TDirectMate>& rows, TSweep& sweep, int pliesAtStartExtra)
+{
+    for (const auto& row : rows) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpPass(setup, row.fen, row.n, 2 * row.n - 1 + pliesAtStartExtra)) << row.fen;
+        sweep.Visit(setup.root, row.fen, true);
+        matesearch::ForEachSampledWhiteChild(setup.root, [&](TChessboard& next, const TMove& move, const TMove& reply) {
+            sweep.Visit(next, row.fen + " " + matesearch::MoveCoordinates(move) + " " + matesearch::MoveCoordinates(reply), false);
+        });
+    }
+}
+
+TEST(FFMNode, MatesOfTheThreeAndFourMoversAreMates)
+{
+    TSweep sweep{EveryMainMember()};
+    std::vector<matesearch::TDirectMate> rows = matesearch::LoadDirectMates(3);
+    const auto fours = matesearch::LoadDirectMates(4);
+    rows.insert(rows.end(), fours.begin(), fours.end());
+    ASSERT_FALSE(rows.empty());
+    SweepRows(rows, sweep, 0);
+    EXPECT_GT(sweep.mates, 0) << "no member found a mate at all";
+}
+
+TEST(FFMNode, MatesInDeepSearchesWithTheRegisterAreMates)
+{
+    // The rows as positions deep in a longer search: the register is probed and filled.
+    TSweep sweep{EveryMainMember()};
+    SweepRows(matesearch::LoadDirectMates(4), sweep, 10);
+    EXPECT_GT(sweep.mates, 0);
+}
+
+TEST(FFMNode, MatesOfTheDeepRowsAreMates)
+{
+    TSweep sweep;
+    for (int level : {0, 2, 3, 5, 7, 9})
+        for (int verify : {1, 0, -1})
+            sweep.members.push_back(MainMember(level, verify));
+    const auto rows = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpPass(setup, row.fen, row.n)) << row.fen;
+        sweep.Visit(setup.root, row.fen, true);
+    }
+}
+
+TEST(FFMNode, LoggingMembersAnswerAsTheirPlainTwins)
+{
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        for (int level : {0, 2, 4, 7})
+            for (int verify : {1, 0, -1}) {
+                TSearchSetup plainSetup;
+                TSearchSetup logSetup;
+                ASSERT_TRUE(SetUpPass(plainSetup, row.fen, row.n));
+                ASSERT_TRUE(SetUpPass(logSetup, row.fen, row.n));
+                logSetup.context->m_bLogMoves = 0;
+                const BYTE plain = RunFindMateFFM(MainMember(level, verify), plainSetup.root, kOpen);
+                const BYTE logged = RunFindMateFFM(MainMember(level, verify, true), logSetup.root, kOpen);
+                EXPECT_EQ(plain, logged) << row.fen << " level " << level << " verify " << verify;
+            }
+    }
+}
+
+// A mate in two: 1.Qe4+ Kb8 2.Qe8# (the white king on b6 boxes the black king).
+constexpr const char* kMateInTwo = "k7/8/1K6/8/8/8/8/1Q6 w - - 0 1";
+// No mate in three: the white king is four moves from the black one.
+constexpr const char* kNoMateInThree = "k7/8/8/8/8/8/8/K6R w - - 0 1";
+
+TEST(FFMNode, AReorderRequestAboveTheNodeLeavesItWithoutAVerdict)
+{
+    for (int extra : {1, 3}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpPass(setup, kNoMateInThree, 3, 15));
+        const WORD level = static_cast<WORD>(setup.root.m_shPliesLeft + extra);
+        setup.problem->m_schedulerState.RequestReorder(kAllBranches, level, 1);
+        const BYTE result = RunFindMateFFM(MainMember(2, 1), setup.root, kOpen);
+        EXPECT_EQ(result, SEARCH_INTERRUPTED) << "request level " << level;
+        EXPECT_EQ(setup.problem->GetTemporaryRegister()->GetCount(), 0u) << "an interrupted node stored";
+    }
+}
+
+TEST(FFMNode, AStopForEveryBranchAnswersNoMateAndStoresNothing)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3, 15));
+    setup.problem->m_schedulerState.StopAll();
+    EXPECT_EQ(RunFindMateFFM(MainMember(2, 1), setup.root, kOpen), SEARCH_NO_MATE);
+    EXPECT_EQ(setup.problem->GetTemporaryRegister()->GetCount(), 0u);
+}
+
+TEST(FFMNode, AMateDeepInASearchIsStoredAndFoundAgain)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3, 15));
+    EXPECT_EQ(RunFindMateFFM(MainMember(2, 1), setup.root, kOpen), SEARCH_MATE);
+    TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
+    EXPECT_GE(reg->GetCount(), 1u);
+    EXPECT_EQ(ffmnode::ProbeFFMRegister(setup.root, ffmnode::PliesLimit(kOpen), true), ffmnode::TRegisterAnswer::Mate);
+    // A member without the register answers the same.
+    TSearchSetup unregistered;
+    ASSERT_TRUE(SetUpPass(unregistered, kMateInTwo, 3, 15));
+    TFFMVariant noRegister = MainMember(2, 1);
+    noRegister.useTmpReg = false;
+    EXPECT_EQ(RunFindMateFFM(noRegister, unregistered.root, kOpen), SEARCH_MATE);
+}
+
+TEST(FFMNode, MaskHeurParamsLevelAndStrictnessComeBack)
+{
+    for (int verify : {1, 0, -1}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3, 15, 1));
+        setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        setup.context->m_heuristicParams.m_bEdgeStrict = 1;
+        const DWORD mask = setup.root.m_dwSpecialHeuristics;
+        const DWORD params = setup.root.m_dwHeurParams;
+        for (int level : {0, 1, 2, 7}) {
+            RunFindMateFFM(MainMember(level, verify), setup.root, kOpen);
+            EXPECT_EQ(setup.root.m_dwSpecialHeuristics, mask) << level << " " << verify;
+            EXPECT_EQ(setup.root.m_dwHeurParams, params) << level << " " << verify;
+            EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, 1) << level << " " << verify;
+            EXPECT_EQ(setup.context->m_forcedMateState.m_nFFMLevel, 1) << level << " " << verify;
+        }
+    }
+}
+
+TEST(FFMNode, TheNodesCountIntoTheProblemsCounter)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3));
+    const auto before = setup.problem->m_nNodes.load();
+    RunFindMateFFM(MainMember(3, 0), setup.root, kOpen);
+    EXPECT_GT(setup.problem->m_nNodes.load(), before);
+}
+
+// Every odd-numbered square (files b, d, f and h) taken: the one-colour
+// marker of mode 1 has no room.
+constexpr const char* kOddSquaresFull = "1r1b1n1k/1p1p1p1p/1p1p1p1p/1q1r1b1n/1Q1R1B1N/1P1P1P1P/1P1P1P1P/1R1B1N1K w - - 0 1";
+
+TEST(FFMNode, NoRoomForTheOneColourMarkerNeitherProbesNorStores)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kMateInTwo, 3, 1, 15));
+    TChessboard full = setup.root;
+    bool bCastlingDenied = false;
+    bool bEnPassant = false;
+    ASSERT_TRUE(full.SetFromFEN(kOddSquaresFull, bCastlingDenied, bEnPassant));
+    full.m_pProblem = setup.problem.get();
+    full.m_pSearchContext = setup.context.get();
+    full.m_pParent = nullptr;
+    full.m_shPliesLeft = 5;
+    full.m_shPliesAtStart = 15;
+    full.m_byPlayBits = static_cast<BYTE>((full.m_byPlayBits & ~3) | 1);
+    ASSERT_FALSE(ffmnode::HasRoomForOneColourMarker(full));
+    TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
+    EXPECT_EQ(ffmnode::ExitWithFFMMate(full, 5, true), SEARCH_MATE);
+    EXPECT_EQ(reg->GetCount(), 0u) << "stored without the marker";
+    EXPECT_EQ(ffmnode::ProbeFFMRegister(full, 9, true), ffmnode::TRegisterAnswer::Search);
+    // One odd square free: the marker goes there and the mate is stored.
+    full.m_aBoard[1] = PIECE_EMPTY;
+    ASSERT_TRUE(ffmnode::HasRoomForOneColourMarker(full));
+    EXPECT_EQ(ffmnode::ExitWithFFMMate(full, 5, true), SEARCH_MATE);
+    EXPECT_EQ(reg->GetCount(), 1u);
+    EXPECT_EQ(full.m_aBoard[1], PIECE_EMPTY) << "the marker stayed on the board";
+}
+
+TEST(FFMNode, ReplyListsHoldEveryBlackMoveAndThePass)
+{
+    // Black with a queen on every square of four ranks: far more moves than
+    // any position has; the list stays within its room.
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kMateInTwo, 3, 1));
+    TChessboard position = setup.root;
+    for (int sq = 16; sq < 48; ++sq)
+        if (sq % 3 == 0)
+            position.m_aBoard[sq] = BLACK_QUEEN;
+    position.m_shPliesLeft = 2;
+    position.m_byPlayBits = static_cast<BYTE>((position.m_byPlayBits & ~3) | 3);
+    TMove replies[ffmnode::kReplyCapacity + 8];
+    TMove guard;
+    guard.from = guard.to = guard.flags = 0xEE;
+    for (TMove& m : replies)
+        m = guard;
+    const int count = ffmnode::GenerateFFMReplies(position, replies);
+    EXPECT_LE(count, ffmnode::kReplyCapacity);
+    EXPECT_GT(count, 0);
+    for (int i = ffmnode::kReplyCapacity; i < ffmnode::kReplyCapacity + 8; ++i)
+        EXPECT_TRUE(replies[i].from == 0xEE && replies[i].to == 0xEE) << "written past the list";
+}
+
+} // namespace

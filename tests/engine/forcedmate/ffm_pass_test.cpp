@@ -1,0 +1,120 @@
+// The pass entries: the VerifyHeuristics value they derive from the
+// context, the levels they accept, and the answers they pass on.
+#include <gtest/gtest.h>
+
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/ffm_pass.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+struct TVerifyCase {
+    signed char setting;
+    BYTE preliminary;
+    BYTE custom;
+    signed char expected;
+};
+
+TEST(FFMPassTest, TheVerifyHeuristicsValueFollowsTheSettingAndTheTwoModes)
+{
+    const TVerifyCase cases[] = {
+        {1, 0, 0, 1},  {0, 0, 0, 0},  {-1, 0, 0, -1}, {2, 0, 0, -1}, // 2 is read like 0xFF
+        {0, 0, 1, 1},  {-1, 1, 0, 1}, {0, 1, 1, 1},   {-1, 0, 1, 1},
+    };
+    for (const TVerifyCase& c : cases) {
+        TForcedMateState s;
+        s.m_nVerifyHeuristicsSource = c.setting;
+        s.m_bFFMPreliminary = c.preliminary;
+        s.m_bFFMCustom = c.custom;
+        EXPECT_EQ(PassVerifyHeuristics(s), c.expected) << int{c.setting} << " " << int{c.preliminary} << " " << int{c.custom};
+    }
+}
+
+// Rh8 mates at once; the minimax agrees.
+struct TMateInOneRoot {
+    matesearch::TSearchSetup setup;
+    bool SetUp(BYTE level, signed char setting)
+    {
+        if (!setup.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, 1))
+            return false;
+        TChessboard& R = setup.root;
+        R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+        R.m_dwHeurParams = ComputeHeurParams(R);
+        TForcedMateState& s = setup.context->m_forcedMateState;
+        s.m_nFFMLevel = level;
+        s.m_nVerifyHeuristicsSource = setting;
+        s.m_moveFFMFirst = matesearch::ParseCoordinates("h1h8");
+        return true;
+    }
+};
+
+TEST(FFMPassTest, ALevelAboveNineAnswersZeroAndTheOthersRunTheirRoot)
+{
+    {
+        TMateInOneRoot check;
+        ASSERT_TRUE(check.SetUp(0, 1));
+        TChessboard* after = matesearch::Play(check.setup.root, "h1h8");
+        ASSERT_NE(after, nullptr);
+        ASSERT_TRUE(bruteforce::BlackLosesWithin(*after, 1));
+    }
+    for (const BYTE level : {BYTE{10}, BYTE{255}}) {
+        TMateInOneRoot root;
+        ASSERT_TRUE(root.SetUp(level, 1));
+        EXPECT_EQ(FindMateFFMPass(root.setup.root), 0);
+        EXPECT_EQ(FindMateFFMPassWithLog(root.setup.root), 0);
+    }
+    for (const int setting : {1, 0, -1}) {
+        TMateInOneRoot root;
+        ASSERT_TRUE(root.SetUp(0, static_cast<signed char>(setting)));
+        EXPECT_EQ(FindMateFFMPass(root.setup.root), 1) << setting;
+    }
+    TMateInOneRoot root;
+    ASSERT_TRUE(root.SetUp(0, 1));
+    EXPECT_EQ(RunFindMateFFMRoot(0, 2, false, root.setup.root), 0) << "no member for VerifyHeuristics 2";
+    EXPECT_EQ(RunFindMateFFMRoot(0, 1, false, root.setup.root), 1);
+}
+
+TEST(FFMPassTest, ThePassTallyCountsPassesAndMates)
+{
+    TFFMPassTally& tally = FFMPassTally();
+    const auto passes = tally.passes.load();
+    const auto mates = tally.mates.load();
+    TMateInOneRoot root;
+    ASSERT_TRUE(root.SetUp(0, -1));
+    ASSERT_EQ(FindMateFFMPass(root.setup.root), 1);
+    EXPECT_EQ(tally.passes.load(), passes + 1);
+    EXPECT_EQ(tally.mates.load(), mates + 1);
+}
+
+// A pass over a key of a three-mover searches Black's replies with the
+// level's node, whose positions count into the problem's node counter.
+TEST(FFMPassTest, ThePassesNodesCountIntoTheProblemsCounter)
+{
+    const auto rows = matesearch::LoadDirectMates(3);
+    ASSERT_FALSE(rows.empty());
+    bool bCounted = false;
+    for (const auto& row : rows) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 1));
+        TChessboard& R = setup.root;
+        R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+        R.m_dwHeurParams = ComputeHeurParams(R);
+        TForcedMateState& s = setup.context->m_forcedMateState;
+        s.m_nFFMLevel = 5;
+        s.m_nVerifyHeuristicsSource = -1;
+        s.m_moveFFMFirst = matesearch::ParseCoordinates(*row.keys.begin());
+        const auto before = setup.problem->m_nNodes.load();
+        const BYTE r = FindMateFFMPass(R);
+        if (r == 1 && setup.problem->m_nNodes.load() > before) {
+            bCounted = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(bCounted);
+}
+
+} // namespace

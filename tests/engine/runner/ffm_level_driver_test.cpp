@@ -1,0 +1,558 @@
+// The forced-mate multithreading level, with a stand-in node member that
+// records what reached it: every listed variant is written into every slot
+// and reaches its member with the worker's move limit and column; unlisted
+// combinations start nothing or end their worker with 0; long deals stay in
+// their table; ids past 16 bits, no threads per level and failed allocations
+// start nothing; a stop of the node's own branch met while the others are
+// stopped after a mate is served; what was in force comes back after a mate;
+// the worker's quantum gives back only its own branch's stop; an abort of the
+// node's thread reaches the workers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "board/move_list.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/forcedmate/forced_mate.h"
+#include "engine/runner/ffm_level_driver.h"
+#include "engine/runner/multithreading_level_driver.h"
+#include "engine/runner/thread_slots.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+#include "support/mate_search_setup.h"
+#include "support/sanitizer_build.h"
+
+namespace {
+
+using sanitizerbuild::Scaled;
+
+// The variants of the node members, in the list's order.
+#define TQ_TEST_FFM_VARIANT(L, V, G, T, Q, D) TQ_FFM_VARIANT(L, V, G, T, Q, D),
+constexpr TFFMVariant kListed[] = {TQ_FFM_NODE_VARIANTS(TQ_TEST_FFM_VARIANT)};
+#undef TQ_TEST_FFM_VARIANT
+
+// What one worker's member saw.
+struct TMemberCall {
+    TFFMVariant variant;
+    WORD nMoves = 0;
+    BYTE handOverMode = 0;
+    std::vector<int> column;
+    std::int16_t branch = 0;
+};
+
+std::mutex g_callsLock;
+std::vector<TMemberCall> g_calls;
+// The behaviour of the stand-in member for the worker of the given index
+// (the first move of its column): its answer.
+std::function<BYTE(int worker, TChessboard& node)> g_behaviour;
+std::set<TFFMVariant, bool (*)(const TFFMVariant&, const TFFMVariant&)> g_unlisted{
+    [](const TFFMVariant& a, const TFFMVariant& b) {
+        return std::tie(a.level, a.verify, a.log, a.useTmpReg, a.queenMoveDepthCap, a.quickerMateDepth) <
+               std::tie(b.level, b.verify, b.log, b.useTmpReg, b.queenMoveDepthCap, b.quickerMateDepth);
+    }};
+thread_local TFFMVariant t_lookedUp;
+
+BYTE StandInMember(TChessboard& node, WORD nMoves)
+{
+    TSearchContext& X = *node.m_pSearchContext;
+    TMemberCall call;
+    call.variant = t_lookedUp;
+    call.nMoves = nMoves;
+    call.handOverMode = X.m_nHandOverMode;
+    for (int i = 0; i < X.m_nHandOverCount; ++i)
+        call.column.push_back(X.m_pHandOverMoves[i].from);
+    call.branch = X.m_shBranchId;
+    const int worker = call.column.empty() ? -1 : call.column.front();
+    {
+        std::lock_guard<std::mutex> lock(g_callsLock);
+        g_calls.push_back(call);
+    }
+    return g_behaviour ? g_behaviour(worker, node) : BYTE{SEARCH_NO_MATE};
+}
+
+// The list's variants are listed, but those of g_unlisted.
+TFFMNodeMember StandInLookup(const TFFMVariant& v)
+{
+    if (!IsListedFFMVariant(v) || g_unlisted.count(v) != 0)
+        return nullptr;
+    t_lookedUp = v;
+    return &StandInMember;
+}
+
+TMove MoveNumbered(int i)
+{
+    TMove m{};
+    m.from = static_cast<BYTE>(i);
+    m.to = static_cast<BYTE>(i + 1);
+    return m;
+}
+
+// A node placed in its context's ply stack, with count numbered moves (the
+// stand-in member never plays them) and the level's thread cap.
+struct TFFMLevelNode : ::testing::Test {
+    matesearch::TSearchSetup setup;
+    TChessboard* node = nullptr;
+    TMove moves[256] = {};
+    int count = 0;
+
+    void SetUp() override
+    {
+        g_calls.clear();
+        g_behaviour = nullptr;
+        g_unlisted.clear();
+        SetFFMMemberLookupForTesting(&StandInLookup);
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/8/K6R w - - 0 1", 8, 2, 17));
+    }
+    void TearDown() override
+    {
+        SetFFMMemberLookupForTesting(nullptr);
+        SetLevelWorkerStartFailureForTesting(-1);
+        SetLevelSlotAllocationFailureForTesting(false);
+        g_behaviour = nullptr;
+        EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    }
+
+    void Place(int moveCount, int cap)
+    {
+        TSearchContext& X = *setup.context;
+        const WORD p = setup.root.m_shPliesLeft;
+        node = &X.m_pPlyStack[p + 1];
+        *node = setup.root;
+        node->m_pSearchContext = &X;
+        node->m_pParent = nullptr;
+        X.m_nLevelThreadCap = static_cast<BYTE>(cap);
+        count = moveCount;
+        for (int i = 0; i < count; ++i)
+            moves[i] = MoveNumbered(i);
+    }
+
+    TSchedulerState& State() { return setup.problem->m_schedulerState; }
+    std::int16_t Branch() { return setup.context->m_shBranchId; }
+
+    // The level on its own thread; a level that does not end in time is
+    // stopped for every branch and reported.
+    BYTE RunGuarded(const TFFMVariant& v)
+    {
+        auto answer = std::async(std::launch::async, [&] {
+            return StartMultithreadingLevelFFM(v, *node, static_cast<BYTE>(count), moves, 0x4000);
+        });
+        if (answer.wait_for(Scaled(std::chrono::seconds(20))) != std::future_status::ready) {
+            State().StopAll();
+            answer.wait();
+            ADD_FAILURE() << "the level did not end";
+        }
+        return answer.get();
+    }
+
+    // Every move dealt once, worker j holding moves j, j + n, j + 2n ...
+    void ExpectDealt(int n)
+    {
+        ASSERT_EQ(g_calls.size(), static_cast<std::size_t>(n));
+        std::vector<int> seen;
+        for (const TMemberCall& call : g_calls) {
+            ASSERT_FALSE(call.column.empty());
+            const int j = call.column.front();
+            for (std::size_t k = 0; k < call.column.size(); ++k)
+                EXPECT_EQ(call.column[k], j + static_cast<int>(k) * n) << "worker " << j;
+            seen.insert(seen.end(), call.column.begin(), call.column.end());
+        }
+        std::sort(seen.begin(), seen.end());
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
+    }
+};
+
+// A worker that runs until a stop or an abort reaches it, then answers 0.
+BYTE RunUntilStopped(TChessboard& node)
+{
+    const TSearchContext& X = *node.m_pSearchContext;
+    const TSchedulerState& S = node.m_pProblem->m_schedulerState;
+    while (!S.IsStopFor(X.m_shBranchId) && X.m_nPause.load() < 2)
+        std::this_thread::yield();
+    return SEARCH_NO_MATE;
+}
+
+template <TFFMVariant V>
+void ExpectDriverWritesItsVariant(TFFMLevelNode& t)
+{
+    g_calls.clear();
+    t.Place(7, 3);
+    EXPECT_EQ((StartMultithreadingLevelFFM<V>(*t.node, static_cast<BYTE>(t.count), t.moves, 0x4000)), SEARCH_NO_MATE);
+    ASSERT_EQ(g_calls.size(), 3U);
+    for (const TMemberCall& call : g_calls) {
+        EXPECT_TRUE(call.variant == V) << "level " << int{V.level} << " verify " << int{V.verify} << " depth "
+                                       << V.quickerMateDepth << ": the worker ran level " << int{call.variant.level}
+                                       << " verify " << int{call.variant.verify} << " depth " << call.variant.quickerMateDepth;
+        EXPECT_EQ(call.nMoves, kFFMWorkerMoveLimit);
+        EXPECT_EQ(call.handOverMode, 2);
+    }
+    t.ExpectDealt(3);
+}
+
+TEST_F(TFFMLevelNode, EveryListedDriverWritesItsSixValuesAndItsWorkersReachTheirMember)
+{
+    static_assert(std::size(kListed) == kFFMNodeVariantCount);
+    [this]<std::size_t... I>(std::index_sequence<I...>) {
+        (ExpectDriverWritesItsVariant<kListed[I]>(*this), ...);
+    }(std::make_index_sequence<std::size(kListed)>());
+}
+
+// With the real lookup: a slot as each driver member fills it leads the
+// worker to the node member of exactly those six values.
+TEST_F(TFFMLevelNode, EverySlotAsItsDriverFillsItLeadsToItsOwnNodeMember)
+{
+    SetFFMMemberLookupForTesting(nullptr);
+    const TFFMNodeMemberEntry* table = FFMNodeMemberTable();
+    std::set<TFFMNodeMember> members;
+    for (int i = 0; i < kFFMNodeVariantCount; ++i) {
+        TMultithreadingLevelThreadFFM slot;
+        WriteSlotVariant(slot, table[i].variant);
+        EXPECT_TRUE(SlotVariantOf(slot) == table[i].variant);
+        EXPECT_EQ(FindFFMNodeMember(SlotVariantOf(slot)), table[i].member) << "entry " << i;
+        members.insert(table[i].member);
+    }
+    EXPECT_EQ(members.size(), static_cast<std::size_t>(kFFMNodeVariantCount)) << "two entries share a member";
+}
+
+TEST_F(TFFMLevelNode, ASlotVariantReadsBackAsWritten)
+{
+    for (const TFFMVariant& v : kListed) {
+        TMultithreadingLevelThreadFFM slot;
+        WriteSlotVariant(slot, v);
+        EXPECT_TRUE(SlotVariantOf(slot) == v);
+        EXPECT_EQ(slot.byVerifyHeuristics, v.verify == -1 ? 255 : v.verify);
+    }
+    TMultithreadingLevelThreadFFM slot;
+    WriteSlotVariant(slot, TFFMVariant{2, -1, false, true, false, -11});
+    EXPECT_EQ(static_cast<WORD>(slot.m_shLookForQuickerMateDepth), 0xFFF5);
+}
+
+TEST_F(TFFMLevelNode, ADriverWhoseMemberIsUnlistedStartsNoWorker)
+{
+    Place(6, 3);
+    // The depths of the verdict nodes' drivers, and a pre-stage depth at another level.
+    for (const TFFMVariant v : {TFFMVariant{4, 1, false, true, false, 3}, TFFMVariant{4, 0, false, true, false, 0},
+                                TFFMVariant{3, 1, false, true, false, -11}}) {
+        ASSERT_FALSE(IsListedFFMVariant(v));
+        EXPECT_EQ(StartMultithreadingLevelFFM(v, *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+    }
+    g_unlisted.insert(kListed[0]);
+    EXPECT_EQ(StartMultithreadingLevelFFM(kListed[0], *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+// A slot as a driver fills it, run by the thread procedure on this thread.
+struct TSlotRun {
+    TMultithreadingLevelThreadFFM slot;
+    TMove column[2] = {MoveNumbered(0), MoveNumbered(2)};
+
+    unsigned Run(TChessboard& searched, const TFFMVariant& v)
+    {
+        WriteSlotVariant(slot, v);
+        slot.pSearchedPosition = &searched;
+        slot.byMoveCount = 2;
+        slot.pMoves = column;
+        slot.state.store(kSlotRunning);
+        return FindMateMultithreadingLevelThreadProcFFM(&slot);
+    }
+};
+
+TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
+{
+    Place(2, 1);
+    g_behaviour = [](int, TChessboard&) { return BYTE{SEARCH_MATE}; };
+    const TFFMVariant unlisted[] = {
+        {10, 1, false, true, false, 9}, {3, 2, false, true, false, 9}, {3, 0, false, true, false, -11},
+        {3, -1, true, false, true, 3},  {7, 1, false, true, false, 0},
+    };
+    setup.context->m_ashRepetitionPlies[node->m_shPliesLeft] = 77;
+    for (const TFFMVariant& v : unlisted) {
+        TSlotRun run;
+        setup.context->m_nHandOverMode = 0;
+        EXPECT_EQ(run.Run(*node, v), 1U);
+        EXPECT_EQ(run.slot.result.load(), SEARCH_NO_MATE) << "level " << int{v.level} << " depth " << v.quickerMateDepth;
+        EXPECT_EQ(run.slot.state.load(), kSlotDone);
+        EXPECT_EQ(run.slot.resultWord.load(), 77);
+        EXPECT_EQ(setup.context->m_nHandOverMode, 0) << "nothing was handed over";
+    }
+    EXPECT_TRUE(g_calls.empty());
+    // A listed one runs its member and publishes its answer.
+    TSlotRun run;
+    run.Run(*node, kListed[1]);
+    EXPECT_EQ(run.slot.result.load(), SEARCH_MATE);
+    ASSERT_EQ(g_calls.size(), 1U);
+    EXPECT_EQ(g_calls.front().column, (std::vector<int>{0, 2}));
+}
+
+TEST_F(TFFMLevelNode, AnAbortedSlotLeavesEverythingAsItWas)
+{
+    Place(2, 1);
+    TMultithreadingLevelThreadFFM slot;
+    WriteSlotVariant(slot, kListed[0]);
+    slot.pSearchedPosition = node;
+    slot.state.store(kSlotAbort);
+    setup.context->m_nHandOverMode = 0;
+    EXPECT_EQ(FindMateMultithreadingLevelThreadProcFFM(&slot), 1U);
+    EXPECT_EQ(slot.result.load(), kSlotNoResult);
+    EXPECT_EQ(slot.state.load(), kSlotAbort);
+    EXPECT_EQ(setup.context->m_nHandOverMode, 0);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+// Long lists over many workers: the columns need more entries than the
+// candidate list's 248 (190 over 63 reach entry 250).
+TEST_F(TFFMLevelNode, LongDealsOverManyWorkersStayInsideTheirTable)
+{
+    for (const auto& [moveCount, workers] : {std::pair{190, 63}, std::pair{200, 64}, std::pair{248, 64}}) {
+        g_calls.clear();
+        Place(moveCount, workers);
+        EXPECT_EQ(RunGuarded(kListed[2]), SEARCH_NO_MATE);
+        ExpectDealt(workers);
+        std::vector<TMove> table(static_cast<std::size_t>(workers) * ((moveCount + workers - 1) / workers));
+        std::vector<BYTE> counts(static_cast<std::size_t>(workers));
+        const int z = DealMovesToColumns(moves, moveCount, workers, table.data(), counts.data());
+        EXPECT_EQ(table.size(), static_cast<std::size_t>(workers * z));
+        EXPECT_GT(table.size(), 248U);
+    }
+}
+
+TEST_F(TFFMLevelNode, BranchIdsThatWouldPassSixteenBitsStartNoWorker)
+{
+    // Four workers of branch b get 4 + 4b ... 7 + 4b: 8190 still fits, 8191 does not.
+    Place(8, 4);
+    setup.context->m_shBranchId = 8190;
+    EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_MATE);
+    ASSERT_EQ(g_calls.size(), 4U);
+    std::set<std::int16_t> ids;
+    for (const TMemberCall& call : g_calls)
+        ids.insert(call.branch);
+    EXPECT_EQ(ids, (std::set<std::int16_t>{32764, 32765, 32766, 32767}));
+    g_calls.clear();
+    setup.context->m_shBranchId = 8191;
+    EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(TFFMLevelNode, NoThreadsPerLevelStartsNoWorker)
+{
+    Place(8, 0);
+    EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(TFFMLevelNode, FailedAllocationsAndStartsLeaveNothingRunningAndAnswer128)
+{
+    Place(8, 4);
+    SetLevelSlotAllocationFailureForTesting(true);
+    EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED);
+    SetLevelSlotAllocationFailureForTesting(false);
+    for (int failing : {0, 2, 3}) {
+        SetLevelWorkerStartFailureForTesting(failing);
+        EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_THREAD_STARTED) << "worker " << failing;
+        EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    }
+    EXPECT_TRUE(g_calls.empty()) << "an aborted worker searched";
+}
+
+TEST_F(TFFMLevelNode, AStopPendingAtEntryStartsNothing)
+{
+    Place(8, 4);
+    for (std::int16_t owner : {kAllBranches, Branch()}) {
+        State().Set(SCHEDULER_STOP, owner);
+        EXPECT_EQ(RunGuarded(kListed[0]), SEARCH_NO_MATE);
+    }
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(TFFMLevelNode, AMateStopsTheOthersAndWhatWasInForceComesBack)
+{
+    struct Case {
+        std::uint8_t state;
+        std::int16_t owner;
+    };
+    // Normal, a user's pause, and a reorder request of another branch.
+    for (const Case c : {Case{SCHEDULER_NORMAL, kAllBranches}, Case{SCHEDULER_PAUSE, kAllBranches}, Case{SCHEDULER_REORDER, 555}}) {
+        g_calls.clear();
+        Place(8, 4);
+        if (c.state == SCHEDULER_REORDER)
+            State().RequestReorder(c.owner, 3, 0);
+        else
+            State().Set(c.state, c.owner);
+        g_behaviour = [](int worker, TChessboard& node) { return worker == 1 ? BYTE{SEARCH_MATE} : RunUntilStopped(node); };
+        EXPECT_EQ(RunGuarded(kListed[3]), SEARCH_MATE);
+        EXPECT_EQ(State().State(), c.state);
+        EXPECT_EQ(State().Owner(), c.owner);
+        EXPECT_EQ(g_calls.size(), 4U);
+    }
+}
+
+// Mates in the level while a stop of another branch is pending; that stop
+// becomes one of the node's own branch (the driver above stops this node).
+// The level passes it on to its workers and answers 0, the stop standing.
+TEST_F(TFFMLevelNode, AStopOfTheOwnBranchMetAfterAMateIsServedWithoutDeadlock)
+{
+    Place(8, 4);
+    State().Set(SCHEDULER_STOP, 999);
+    std::atomic<bool> bMated{false};
+    g_behaviour = [&bMated](int worker, TChessboard& node) {
+        if (worker == 0) {
+            bMated = true;
+            return BYTE{SEARCH_MATE};
+        }
+        return RunUntilStopped(node);
+    };
+    auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[4]); });
+    while (!bMated.load())
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    State().Set(SCHEDULER_STOP, Branch());
+    EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    EXPECT_TRUE(State().IsStopOfBranch(Branch()));
+}
+
+// The node's branch is stopped while its workers search; the first worker,
+// as it ends, meets the node's branch stopped again (as when the driver above
+// aims at it once more). Every worker is stopped and the stop goes back to
+// the node's branch.
+TEST_F(TFFMLevelNode, AStopOfTheOwnBranchReachesEveryWorkerEvenWhenAimedAgain)
+{
+    Place(8, 4);
+    std::atomic<int> started{0};
+    g_behaviour = [this, &started](int worker, TChessboard& node) {
+        ++started;
+        const BYTE r = RunUntilStopped(node);
+        if (worker == 0)
+            State().Set(SCHEDULER_STOP, Branch());
+        return r;
+    };
+    auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[5]); });
+    while (started.load() < 4)
+        std::this_thread::yield();
+    State().Set(SCHEDULER_STOP, Branch());
+    EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    EXPECT_TRUE(State().IsStopOfBranch(Branch()));
+    EXPECT_EQ(g_calls.size(), 4U);
+}
+
+TEST_F(TFFMLevelNode, AnAbortOfTheNodesThreadReachesTheWorkers)
+{
+    Place(8, 4);
+    std::atomic<int> started{0};
+    g_behaviour = [&started](int, TChessboard& node) {
+        ++started;
+        return RunUntilStopped(node);
+    };
+    auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[6]); });
+    while (started.load() < 4)
+        std::this_thread::yield();
+    setup.context->m_nPause.store(2);
+    EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    EXPECT_EQ(State().State(), SCHEDULER_NORMAL);
+}
+
+// A node of the worker placed a stop on the worker's branch (its quantum):
+// the worker gives back that stop and nothing else.
+TEST_F(TFFMLevelNode, TheQuantumGivesBackOnlyTheWorkersOwnStop)
+{
+    Place(2, 1);
+    setup.context->m_shBranchId = 12;
+    struct Case {
+        std::uint8_t state;
+        std::int16_t owner;
+        std::uint8_t after;
+    };
+    const Case cases[] = {
+        {SCHEDULER_STOP, 12, SCHEDULER_NORMAL},
+        {SCHEDULER_STOP, 13, SCHEDULER_STOP},
+        {SCHEDULER_STOP, kAllBranches, SCHEDULER_STOP},
+        {SCHEDULER_PAUSE, kAllBranches, SCHEDULER_PAUSE},
+        {SCHEDULER_REORDER, 12, SCHEDULER_REORDER},
+    };
+    for (const Case& c : cases) {
+        g_behaviour = [this, c](int, TChessboard&) {
+            State().Set(c.state, c.owner);
+            setup.context->m_bQuantum = 1;
+            return BYTE{SEARCH_NO_MATE};
+        };
+        TSlotRun run;
+        run.Run(*node, kListed[0]);
+        EXPECT_EQ(State().State(), c.after) << "state " << int{c.state} << " owner " << c.owner;
+        EXPECT_EQ(State().Owner(), c.owner);
+        EXPECT_EQ(setup.context->m_bQuantum, 0);
+    }
+}
+
+// The real node members with their levels: a node deep enough below the
+// search's start hands its candidates to four workers of a level, and its
+// answer is the one it gives searching alone.
+struct TRealNode {
+    matesearch::TSearchSetup setup;
+    TChessboard* node = nullptr;
+
+    bool SetUp(const std::string& fen, int level, int levels)
+    {
+        // Thirteen plies left, two below the start: one level may start here.
+        if (!setup.SetUp(fen, 7, 1, 15))
+            return false;
+        setup.problem->m_bFullSearch = 1;
+        setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
+        TSearchContext& X = *setup.context;
+        X.m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
+        X.m_nLevelThreadCap = 4;
+        setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        node = &X.m_pPlyStack[setup.root.m_shPliesLeft + 1];
+        *node = setup.root;
+        node->m_pSearchContext = &X;
+        node->m_pParent = nullptr;
+        return true;
+    }
+};
+
+TEST(FFMLevelWithRealMembers, ANodeThatHandsOffAnswersAsItDoesAlone)
+{
+    SetFFMMemberLookupForTesting(nullptr);
+    // Mates in six and more, beyond the quicker-mate test, and mates in three:
+    // the node hands off whenever its quicker-mate test finds nothing.
+    auto rows = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv");
+    const auto threes = matesearch::LoadDirectMates(3);
+    rows.insert(rows.end(), threes.begin(), threes.begin() + 4);
+    TakePeakRunningLevelWorkers();
+    int mates = 0;
+    for (const auto& row : rows) {
+        for (int level : {0, 1, 2}) {
+            const TFFMVariant v{static_cast<BYTE>(level), 1, false, true, false, 9};
+            TRealNode alone;
+            ASSERT_TRUE(alone.SetUp(row.fen, level, 0)) << row.fen;
+            const BYTE expected = RunFindMateFFM(v, *alone.node, 0x7FFF);
+            TRealNode shared;
+            ASSERT_TRUE(shared.SetUp(row.fen, level, 2));
+            auto answer = std::async(std::launch::async, [&] { return RunFindMateFFM(v, *shared.node, 0x7FFF); });
+            if (answer.wait_for(Scaled(std::chrono::seconds(60))) != std::future_status::ready) {
+                shared.setup.problem->m_schedulerState.StopAll();
+                answer.wait();
+                FAIL() << row.fen << " level " << level << " did not end";
+            }
+            EXPECT_EQ(answer.get(), expected) << row.fen << " level " << level;
+            mates += expected == SEARCH_MATE ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    EXPECT_GT(TakePeakRunningLevelWorkers(), 1) << "no node handed off";
+    EXPECT_GT(mates, 0) << "no member found a mate: the comparison shows little";
+}
+
+} // namespace
