@@ -185,29 +185,34 @@ BYTE RunUntilStopped(TChessboard& node)
     return SEARCH_NO_MATE;
 }
 
-template <TFFMVariant V>
-void ExpectDriverWritesItsVariant(TFFMLevelNode& t)
-{
-    g_calls.clear();
-    t.Place(7, 3);
-    EXPECT_EQ((StartMultithreadingLevelFFM<V>(*t.node, static_cast<BYTE>(t.count), t.moves, 0x4000)), SEARCH_NO_MATE);
-    ASSERT_EQ(g_calls.size(), 3U);
-    for (const TMemberCall& call : g_calls) {
-        EXPECT_TRUE(call.variant == V) << "level " << int{V.level} << " verify " << int{V.verify} << " depth "
-                                       << V.quickerMateDepth << ": the worker ran level " << int{call.variant.level}
-                                       << " verify " << int{call.variant.verify} << " depth " << call.variant.quickerMateDepth;
-        EXPECT_EQ(call.nMoves, kFFMWorkerMoveLimit);
-        EXPECT_EQ(call.handOverMode, 2);
-    }
-    t.ExpectDealt(3);
-}
+// Every driver member of the list, with the variant it is compiled for.
+struct TDriverMember {
+    TFFMVariant variant;
+    BYTE (*driver)(TChessboard&, BYTE, TMove*, WORD);
+};
+#define TQ_TEST_DRIVER_MEMBER(L, V, G, T, Q, D)                                                            \
+    TDriverMember{TQ_FFM_VARIANT(L, V, G, T, Q, D), &StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>},
+const TDriverMember kDriverMembers[] = {TQ_FFM_NODE_VARIANTS(TQ_TEST_DRIVER_MEMBER)};
+#undef TQ_TEST_DRIVER_MEMBER
 
 TEST_F(TFFMLevelNode, EveryListedDriverWritesItsSixValuesAndItsWorkersReachTheirMember)
 {
-    static_assert(std::size(kListed) == kFFMNodeVariantCount);
-    [this]<std::size_t... I>(std::index_sequence<I...>) {
-        (ExpectDriverWritesItsVariant<kListed[I]>(*this), ...);
-    }(std::make_index_sequence<std::size(kListed)>());
+    static_assert(std::size(kDriverMembers) == kFFMNodeVariantCount);
+    for (const TDriverMember& member : kDriverMembers) {
+        const TFFMVariant& v = member.variant;
+        g_calls.clear();
+        Place(7, 3);
+        EXPECT_EQ(member.driver(*node, static_cast<BYTE>(count), moves, 0x4000), SEARCH_NO_MATE);
+        ASSERT_EQ(g_calls.size(), 3U);
+        for (const TMemberCall& call : g_calls) {
+            EXPECT_TRUE(call.variant == v) << "level " << int{v.level} << " verify " << int{v.verify} << " depth "
+                                           << v.quickerMateDepth << ": the worker ran level " << int{call.variant.level}
+                                           << " verify " << int{call.variant.verify} << " depth " << call.variant.quickerMateDepth;
+            EXPECT_EQ(call.nMoves, kFFMWorkerMoveLimit);
+            EXPECT_EQ(call.handOverMode, 2);
+        }
+        ExpectDealt(3);
+    }
 }
 
 // With the real lookup: a slot as each driver member fills it leads the
