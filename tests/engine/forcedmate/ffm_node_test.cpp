@@ -138,6 +138,27 @@ TEST(FFMNode, MatesInDeepSearchesWithTheRegisterAreMates)
     EXPECT_GT(sweep.mates, 0);
 }
 
+TEST(FFMNode, MatesOfTheOtherMembersAreMates)
+{
+    // The pre-stage, the queen-move cap, no register, depth 11 below level 7
+    // and the log, on the three- and four-movers.
+    TSweep sweep;
+    for (int verify : {1, 0, -1})
+        sweep.members.push_back(TFFMVariant{2, static_cast<signed char>(verify), false, true, false, -11});
+    sweep.members.push_back(TFFMVariant{0, 1, false, true, true, 9});
+    sweep.members.push_back(TFFMVariant{5, 0, false, true, true, 9});
+    sweep.members.push_back(TFFMVariant{8, -1, false, true, true, 11});
+    sweep.members.push_back(TFFMVariant{1, 1, false, false, false, 9});
+    sweep.members.push_back(TFFMVariant{4, -1, false, false, false, 11});
+    sweep.members.push_back(TFFMVariant{9, 0, false, false, true, 9});
+    sweep.members.push_back(TFFMVariant{2, 0, false, true, false, 11});
+    sweep.members.push_back(TFFMVariant{3, -1, false, true, false, 11});
+    sweep.members.push_back(TFFMVariant{6, 1, true, true, false, 9});
+    SweepRows(matesearch::LoadDirectMates(3), sweep, 10);
+    SweepRows(matesearch::LoadDirectMates(4), sweep, 0);
+    EXPECT_GT(sweep.mates, 0);
+}
+
 TEST(FFMNode, MatesOfTheDeepRowsAreMates)
 {
     TSweep sweep;
