@@ -202,6 +202,22 @@ TEST_F(FFMLogRoot, ARefutedHintLeavesNoResultLineOfItsOwnAndAQuietHintAtLevelZer
     }
 }
 
+TEST_F(FFMLogRoot, AnEmptyCandidateListNamesTheForcedMateHeuristicAsTheReason)
+{
+    // No white move gives check: the level-0 generator finds no candidate.
+    // The logging root stores SH_FINDFORCEDMATE as the doubtful reason; the
+    // plain root leaves the reason alone. Both answer 0.
+    for (const bool bLog : {false, true}) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/8/8/8/8/7P/K7 w - - 0 1", 2, 0, 1, 11));
+        setup.context->m_forcedMateState.m_moveFFMFirst = ParseCoordinates("h2h3");
+        setup.context->m_nDoubtfulReason = -5;
+        EXPECT_EQ(bLog ? FindMateFFMPassWithLog(setup.root) : FindMateFFMPass(setup.root), 0);
+        setup.context->CloseMovesLog();
+        EXPECT_EQ(setup.context->m_nDoubtfulReason, bLog ? static_cast<std::int32_t>(SH_FINDFORCEDMATE) : -5) << bLog;
+    }
+}
+
 TEST_F(FFMLogRoot, ASolveWithTheMovesLogOnWritesTheForcedMateLines)
 {
     // The solve's heuristics request forces the pass at level 2: the first
