@@ -40,10 +40,11 @@ struct TRootMembers {
     static constexpr signed char kVerify = static_cast<signed char>(Verify);
     static constexpr TFFMVariant kNode{static_cast<BYTE>(Level), kVerify, Log, true, false, Level <= 6 ? short{9} : short{11}};
     static constexpr TFFMVariant kFallback3{3, kVerify, Log, true, false, 9};
-    static constexpr TFFMVariant kPreStage{2, kVerify, Log, true, false, -11};
+    // What the pre-stage node searches each black reply to its candidate with.
+    static constexpr TFFMVariant kPreStageReply{2, kVerify, false, true, false, 11};
 
     static constexpr TRootNodes kNodes{NodeMemberOf<kNode>(), Level <= 2 ? NodeMemberOf<kFallback3>() : nullptr, Log};
-    static constexpr TFFMNodeMember kPreStageNode = NodeMemberOf<kPreStage>();
+    static constexpr TRootNodes kPreStageNodes{NodeMemberOf<kPreStageReply>(), nullptr, false};
 };
 
 // The root's candidates: the handed-over moves, or the level's generator.
@@ -67,11 +68,11 @@ inline int GenerateRootCandidates(TChessboard& root, TMove* list, const TMove& h
 }
 
 // The hint move is made in afterHint: decide it at once when it mates, else
-// order Black's replies and search each of them.
-template <int Level, int Verify, bool Log>
-inline TRootVerdict SearchHintMove(TChessboard& root, const TMove& hint, TChessboard& afterHint, BYTE knightCycle)
+// order Black's replies and search each of them with the nodes.
+template <int Verify, bool Log>
+inline TRootVerdict SearchHintMove(TChessboard& root, const TMove& hint, TChessboard& afterHint, BYTE knightCycle,
+                                   const TRootNodes& nodes, bool bCheckOnly)
 {
-    constexpr bool bCheckOnly = Level == 0;
     const bool bInCheck = afterHint.m_chBlackKingChecker != NO_CHECKER;
     if (bInCheck && !afterHint.CanBlackEscapeCheck())
         return TRootVerdict::Mates;
@@ -83,8 +84,22 @@ inline TRootVerdict SearchHintMove(TChessboard& root, const TMove& hint, TChessb
         if (count < 0)
             return TRootVerdict::Fails;
     }
-    return SearchRootReplies(root, hint, afterHint, replies, count, TRootMembers<Level, Verify, Log>::kNodes,
-                             knightCycle != 0, bCheckOnly);
+    return SearchRootReplies(root, hint, afterHint, replies, count, nodes, knightCycle != 0, bCheckOnly);
+}
+
+// The pre-stage, on the hint alone: the search the pre-stage node makes of
+// one candidate, the hint, against every black reply. Given its whole list,
+// or left to its shortcuts about the root position, the node could mate by
+// another move and make the hint a key.
+template <int Level, int Verify>
+inline bool RunPreStage(TChessboard& root, const TMove& hint)
+{
+    TChessboard* afterHint = PrepareChildSlot(root);
+    TMove played = hint;
+    if (!MakeWhiteMove(*afterHint, played) || IsFFMLineRepetition(*afterHint))
+        return false;
+    return SearchHintMove<Verify, false>(root, played, *afterHint, 0, TRootMembers<Level, Verify, false>::kPreStageNodes,
+                                         false) == TRootVerdict::Mates;
 }
 
 } // namespace ffmroot
@@ -102,7 +117,7 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
     if constexpr (Level <= 2)
         knightCycle = IsKnightCheckCycle(root, 8);
     if constexpr (Level >= 7)
-        if (IsPreStageDue(root) && RunPreStage(root, hint, TRootMembers<Level, Verify, Log>::kPreStageNode))
+        if (IsPreStageDue(root) && RunPreStage<Level, Verify>(root, hint))
             return 1;
     TMove candidates[kCandidateCapacity];
     const int count = GenerateRootCandidates<Level, Verify, Log>(root, candidates, hint, knightCycle);
@@ -127,7 +142,8 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
             LogMoveToMovesLogger(*afterHint, &played, true);
         if (IsFFMLineRepetition(*afterHint))
             continue;
-        const TRootVerdict verdict = SearchHintMove<Level, Verify, Log>(root, played, *afterHint, knightCycle);
+        const TRootVerdict verdict =
+            SearchHintMove<Verify, Log>(root, played, *afterHint, knightCycle, TRootMembers<Level, Verify, Log>::kNodes, Level == 0);
         if (verdict == TRootVerdict::Interrupted)
             return 0;
         if (verdict == TRootVerdict::Fails)

@@ -9,21 +9,17 @@
 #include "engine/forcedmate/search_protocol.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/search/analysis_log.h"
-#include "engine/search/black_node_body.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
-#include "registers/temporary/aggregated_register.h"
 
 namespace ffmroot {
 
 namespace {
 
 constexpr WORD kNodeMoveBudget = 0x7FFE;
-constexpr WORD kPreStageMoveBudget = 0x7FFF;
 
 // Appends moves[0..n) after the list's count, never past kReplyCapacity.
 void AppendBounded(TMove* list, int& count, const TMove* moves, int n)
@@ -32,20 +28,6 @@ void AppendBounded(TMove* list, int& count, const TMove* moves, int n)
     const int taken = std::clamp(n, 0, room);
     std::copy(moves, moves + taken, list + count);
     count += taken;
-}
-
-// The register holds the root as mated: a node on it would answer from there.
-bool IsRootKnownMated(TChessboard& root)
-{
-    TChessProblem* problem = root.m_pProblem;
-    if (problem == nullptr || root.m_shPliesAtStart < 10 || !AgreesWithRegisterKey(root))
-        return false;
-    TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister();
-    if (reg == nullptr)
-        return false;
-    const TOneColourMarkerGuard marker(root);
-    const TRegisterVerdict verdict = reg->Find(root.m_shPliesLeft, root, root.m_dwSpecialHeuristics, root.m_dwHeurParams);
-    return IsMateResult(SearchResultFromRegister(verdict));
 }
 
 // What one reply's searches say.
@@ -125,24 +107,6 @@ bool IsPreStageDue(const TChessboard& root)
     if (root.m_shPliesAtStart - root.m_shPliesLeft > 2 && IsPromotedBlackPiece(grandparent, to) != 0)
         return false;
     return root.m_pSearchContext->m_bHeuristicsFallback != 0;
-}
-
-bool RunPreStage(TChessboard& root, const TMove& hint, TFFMNodeMember preStage)
-{
-    if (preStage == nullptr || IsRootKnownMated(root))
-        return false;
-    TSearchContext& X = *root.m_pSearchContext;
-    TMove only[1] = {hint};
-    X.m_nHandOverMode = 2;
-    X.m_nHandOverCount = 1;
-    X.m_pHandOverMoves = only;
-    const BYTE m = preStage(root, kPreStageMoveBudget);
-    // A node that answered before its candidates leaves the hand-over unread:
-    // it must not reach the next node.
-    X.m_nHandOverMode = 0;
-    X.m_nHandOverCount = 0;
-    X.m_pHandOverMoves = nullptr;
-    return IsMateResult(m);
 }
 
 int CollectRootReplies(const TChessboard& afterHint, TMove* list)

@@ -76,12 +76,6 @@ int TakeHandedOverMoves(TChessboard& root, TMove* list);
 // the heuristic fallback is enabled: the pre-stage may search the root.
 bool IsPreStageDue(const TChessboard& root);
 
-// The pre-stage: the node searches the root with the hint move as its only
-// candidate (handed over to it), so that its mate is a mate by the hint.
-// False when it finds none or when the register already knows the root as
-// mated (the node would answer from it, whatever the hint).
-bool RunPreStage(TChessboard& root, const TMove& hint, TFFMNodeMember preStage);
-
 // Black's replies in the position after the hint move: the evasions when
 // Black is in check, else every man's moves from a1 to h8 and the pass
 // under one-colour play; at most kReplyCapacity.

@@ -90,4 +90,31 @@ TEST(FFMPassTest, ThePassTallyCountsPassesAndMates)
     EXPECT_EQ(tally.mates.load(), mates + 1);
 }
 
+// A pass over a key of a three-mover searches Black's replies with the
+// level's node, whose positions count into the problem's node counter.
+TEST(FFMPassTest, ThePassesNodesCountIntoTheProblemsCounter)
+{
+    const auto rows = matesearch::LoadDirectMates(3);
+    ASSERT_FALSE(rows.empty());
+    bool bCounted = false;
+    for (const auto& row : rows) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 1));
+        TChessboard& R = setup.root;
+        R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+        R.m_dwHeurParams = ComputeHeurParams(R);
+        TForcedMateState& s = setup.context->m_forcedMateState;
+        s.m_nFFMLevel = 5;
+        s.m_nVerifyHeuristicsSource = -1;
+        s.m_moveFFMFirst = matesearch::ParseCoordinates(*row.keys.begin());
+        const auto before = setup.problem->m_nNodes.load();
+        const BYTE r = FindMateFFMPass(R);
+        if (r == 1 && setup.problem->m_nNodes.load() > before) {
+            bCounted = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(bCounted);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_root.h"
+#include "engine/forcedmate/forced_mate.h"
 #include "engine/forcedmate/ffm_root_steps.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/search/make_move_black.h"
@@ -231,43 +232,6 @@ TEST(FFMRootTest, EveryReplyMatedMakesAKeyAndAnEscapeFailsIt)
               TRootVerdict::Mates);
 }
 
-// The pre-stage searches the root with the hint as its only candidate.
-struct TPreStageSeen {
-    BYTE mode = 0;
-    BYTE count = 0;
-    TMove first{};
-    bool bCalled = false;
-};
-TPreStageSeen g_seen;
-
-BYTE RecordingPreStage(TChessboard& board, WORD)
-{
-    const TSearchContext& X = *board.m_pSearchContext;
-    g_seen = {X.m_nHandOverMode, X.m_nHandOverCount, X.m_pHandOverMoves != nullptr ? X.m_pHandOverMoves[0] : TMove{}, true};
-    // A node that has its own candidates (no hand-over) finds a mate by some other move.
-    return X.m_nHandOverMode == 0 ? SEARCH_MATE : SEARCH_NO_MATE;
-}
-
-BYTE SilentPreStage(TChessboard&, WORD) { return SEARCH_NO_MATE; }
-
-TEST(FFMRootTest, ThePreStageSearchesTheHintAloneAndLeavesNoHandOver)
-{
-    TRoot root;
-    ASSERT_TRUE(root.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, "h1h7"));
-    const TMove hint = ParseCoordinates("h1h7");
-    g_seen = {};
-    EXPECT_FALSE(RunPreStage(root.Board(), hint, &RecordingPreStage));
-    ASSERT_TRUE(g_seen.bCalled);
-    EXPECT_NE(g_seen.mode, 0);
-    EXPECT_EQ(g_seen.count, 1);
-    EXPECT_TRUE(IsSameMove(g_seen.first, hint));
-    // A node that answers without reading its hand-over leaves none behind.
-    EXPECT_FALSE(RunPreStage(root.Board(), hint, &SilentPreStage));
-    EXPECT_EQ(root.Context().m_nHandOverMode, 0);
-    EXPECT_EQ(root.Context().m_pHandOverMoves, nullptr);
-    EXPECT_FALSE(RunPreStage(root.Board(), hint, nullptr));
-}
-
 TEST(FFMRootTest, ThePreStageIsDueOnlyAfterWhiteTookTheBlackQueen)
 {
     TRoot root;
@@ -291,6 +255,52 @@ TEST(FFMRootTest, ThePreStageIsDueOnlyAfterWhiteTookTheBlackQueen)
     TChessboard* S = matesearch::Play(*Q, "d5d4");
     ASSERT_NE(S, nullptr);
     EXPECT_FALSE(IsPreStageDue(*S));
+}
+
+// The pre-stage fault on a real position: White has just taken Black's
+// queen and mates at once with Rd8, but the hint is a rook move that mates
+// in no fewer than four. The pre-stage node with its own candidates finds
+// Rd8 (a key for whatever hint the pass was asked about); given the hint
+// alone it finds nothing, and the root does not make the hint a key.
+TEST(FFMRootTest, ThePreStageMateOfAnotherMoveDoesNotMakeTheHintAKey)
+{
+    TRoot root;
+    ASSERT_TRUE(root.SetUp("k7/8/1K6/3q4/8/8/8/3R4 w - - 0 1", 3, "a1a1"));
+    TChessboard& G = root.Board();
+    TSearchContext& X = root.Context();
+    X.m_bHeuristicsFallback = 1;
+    TChessboard* P = matesearch::Play(G, "d1d5");
+    ASSERT_NE(P, nullptr);
+    TChessboard* R = matesearch::Play(*P, "a8b8");
+    ASSERT_NE(R, nullptr);
+    ASSERT_TRUE(IsPreStageDue(*R));
+    ASSERT_TRUE(bruteforce::BlackLosesWithin(*matesearch::Play(*R, "d5d8"), 1));
+    // A rook move that does not mate within the root's two moves.
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(*R, moves);
+    const TMove* hint = nullptr;
+    for (BYTE i = 0; i < count && hint == nullptr; ++i)
+        if (R->m_aBoard[moves[i].from] == WHITE_ROOK && bruteforce::CountRepliesEscapingMate(*R, moves[i], 1) > 0)
+            hint = &moves[i];
+    ASSERT_NE(hint, nullptr);
+    SCOPED_TRACE(matesearch::MoveCoordinates(*hint));
+    constexpr TFFMVariant kPreStage{2, -1, false, true, false, -11};
+    EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), 1) << "the node on its own candidates mates";
+    // Handing the node the hint alone is not enough: at this depth it
+    // answers from its mate test of the whole position.
+    TMove only[1] = {*hint};
+    X.m_nHandOverMode = 2;
+    X.m_nHandOverCount = 1;
+    X.m_pHandOverMoves = only;
+    EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), 1);
+    X.m_nHandOverMode = 0;
+    X.m_pHandOverMoves = nullptr;
+    X.m_forcedMateState.m_moveFFMFirst = *hint;
+    EXPECT_EQ((FindMateFFMRoot<7, -1, false>(*R, 0x7FFF)), 0);
+    EXPECT_EQ((FindMateFFMRoot<9, 1, false>(*R, 0x7FFF)), 0);
+    // The mating move itself is a key through the pre-stage.
+    X.m_forcedMateState.m_moveFFMFirst = ParseCoordinates("d5d8");
+    EXPECT_EQ((FindMateFFMRoot<8, 0, false>(*R, 0x7FFF)), 1);
 }
 
 } // namespace
