@@ -97,7 +97,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             continue;
         // A reply the standard search mates counts as mated; the others
         // must still be searched.
-        if (!TryFFMStandardFallback(node, candidate, child, *reply, V.log))
+        if (!TryFFMStandardFallback(node, candidate, child, *reply, replyMoves, V.log))
             return TCandidateOutcome::Refuted;
     }
     // A quiet move that leaves Black no legal move stalemates.

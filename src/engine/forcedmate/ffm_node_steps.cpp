@@ -438,8 +438,13 @@ TLevelThreeRetry::TLevelThreeRetry(TChessboard& reply)
 TLevelThreeRetry::~TLevelThreeRetry() { m_pContext->m_forcedMateState.m_nFFMLevel = m_nSavedLevel; }
 
 bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,
-                            bool bLog)
+                            WORD replyMoves, bool bLog)
 {
+    // The reply stands in for itself with the shorter depth, as the
+    // short-depth answer does, so that a mate beyond the limit is not taken.
+    const WORD limit = PliesLimit(replyMoves);
+    if (limit < reply.m_shPliesLeft)
+        reply.m_shPliesLeft = limit;
     return TryStandardSearchFallback(node, candidate, child, reply, bLog);
 }
 

@@ -139,9 +139,10 @@ private:
 };
 
 // The standard search on an unmated reply (the logging search for the
-// logging members): true when it mates that reply.
+// logging members): true when it mates that reply within the plies the
+// reply's own search had (its plies left, or fewer under a move limit).
 bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,
-                            bool bLog);
+                            WORD replyMoves, bool bLog);
 
 // The mate exit: stores the node as a mate within min(plies left, bound)
 // (plus the quicker-mate allowance) when the member uses the register and

@@ -196,6 +196,33 @@ constexpr const char* kMateInTwo = "k7/8/1K6/8/8/8/8/1Q6 w - - 0 1";
 // No mate in three: the white king is four moves from the black one.
 constexpr const char* kNoMateInThree = "k7/8/8/8/8/8/8/K6R w - - 0 1";
 
+TEST(FFMNode, UnderAMoveLimitTheStandardSearchMatesOnlyWithinTheLimit)
+{
+    // White takes the black queen; after some replies only a mate in three
+    // follows. With nMoves 3 the node may use five plies, and the mate
+    // within seven that the standard search finds on such a reply is no
+    // mate within them: the node answers no mate. Without the limit it
+    // answers the mate in four.
+    for (const char* fen : {"2q5/8/8/4k3/8/4K2Q/2R5/8 w - - 0 1", "7k/8/8/B1R5/8/8/3K4/1q1R4 w - - 0 1"}) {
+        TSearchSetup truth;
+        ASSERT_TRUE(truth.SetUp(fen, 4, 1));
+        ASSERT_FALSE(bruteforce::WhiteMatesIn(truth.root, 3)) << fen;
+        ASSERT_TRUE(bruteforce::WhiteMatesIn(truth.root, 4)) << fen;
+        for (int level : {0, 2, 5}) {
+            for (bool tmpReg : {false, true}) {
+                TSearchSetup limited;
+                ASSERT_TRUE(SetUpPass(limited, fen, 4, tmpReg ? 17 : 0));
+                TFFMVariant v = MainMember(level, 1);
+                v.useTmpReg = tmpReg;
+                EXPECT_EQ(RunFindMateFFM(v, limited.root, 3), SEARCH_NO_MATE) << fen << " level " << level;
+                TSearchSetup open;
+                ASSERT_TRUE(SetUpPass(open, fen, 4, tmpReg ? 17 : 0));
+                EXPECT_EQ(RunFindMateFFM(v, open.root, kOpen), SEARCH_MATE) << fen << " level " << level;
+            }
+        }
+    }
+}
+
 TEST(FFMNode, AReorderRequestAboveTheNodeLeavesItWithoutAVerdict)
 {
     for (int extra : {1, 3}) {
