@@ -45,12 +45,15 @@ constexpr TFFMVariant QueenCaptureVariant()
     return TFFMVariant{2, V.verify, false, V.useTmpReg, false, V.quickerMateDepth};
 }
 
+// The mate exit of a candidate: the register store first, then (logging
+// members) the mate line of the candidate's move.
 template <TFFMVariant V>
 inline BYTE LeaveWithMate(TChessboard& node, TChessboard& child, WORD pliesLimit)
 {
+    const BYTE result = ExitWithFFMMate(node, pliesLimit, V.useTmpReg);
     if constexpr (V.log)
         LogResultToMovesLogger(child, SEARCH_MATE);
-    return ExitWithFFMMate(node, pliesLimit, V.useTmpReg);
+    return result;
 }
 
 // What became of one candidate: it mates, it does not, or a reply's search

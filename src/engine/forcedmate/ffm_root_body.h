@@ -16,6 +16,7 @@
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 namespace ffmroot {
 
@@ -47,16 +48,23 @@ struct TRootMembers {
 };
 
 // The root's candidates: the handed-over moves, or the level's generator.
-template <int Level, int Verify>
+// A logging root whose generator finds none names the forced-mate heuristic
+// as the reason of its doubtful line.
+template <int Level, int Verify, bool Log>
 inline int GenerateRootCandidates(TChessboard& root, TMove* list, const TMove& hint, BYTE knightCycle)
 {
     const int handed = TakeHandedOverMoves(root, list);
     if (handed >= 0)
         return handed;
+    int count = 0;
     if constexpr (Level == 0)
-        return GenerateFFMRootCandidates<0, ffm::NoVerify>(root, list, &hint, knightCycle);
+        count = GenerateFFMRootCandidates<0, ffm::NoVerify>(root, list, &hint, knightCycle);
     else
-        return GenerateFFMRootCandidates<Level, Verify == 1 ? ffm::Verify : ffm::NoVerify>(root, list, &hint, knightCycle);
+        count = GenerateFFMRootCandidates<Level, Verify == 1 ? ffm::Verify : ffm::NoVerify>(root, list, &hint, knightCycle);
+    if constexpr (Log)
+        if (count == 0)
+            NoteEmptyRootCandidates(root);
+    return count;
 }
 
 // The hint move is made in afterHint: decide it at once when it mates, else
@@ -112,7 +120,7 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
         if (IsPreStageDue(root) && RunPreStage<Level, Verify>(root, hint))
             return 1;
     TMove candidates[kCandidateCapacity];
-    const int count = GenerateRootCandidates<Level, Verify>(root, candidates, hint, knightCycle);
+    const int count = GenerateRootCandidates<Level, Verify, Log>(root, candidates, hint, knightCycle);
     for (int i = 0; i < count; ++i) {
         // Only the hint is searched; the other candidates hold their places,
         // where a reorder may move it.
@@ -126,20 +134,28 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
         TMove played = candidates[i];
         if (!MakeWhiteMove(*afterHint, played))
             continue;
-        if constexpr (Log)
-            LogMoveToMovesLogger(*afterHint, &played, true);
+        // Level 0 searches checks only; a quiet move is dropped unlogged.
         if constexpr (Level == 0)
             if (afterHint->m_chBlackKingChecker == NO_CHECKER)
                 continue;
+        if constexpr (Log)
+            LogMoveToMovesLogger(*afterHint, &played, true);
         if (IsFFMLineRepetition(*afterHint))
             continue;
         const TRootVerdict verdict =
             SearchHintMove<Verify, Log>(root, played, *afterHint, knightCycle, TRootMembers<Level, Verify, Log>::kNodes, Level == 0);
-        if (verdict == TRootVerdict::Mates)
-            StoreRootMate(root);
+        if (verdict == TRootVerdict::Interrupted)
+            return 0;
+        if (verdict == TRootVerdict::Fails)
+            break;
+        // The store comes before the mate line of the hint move.
+        StoreRootMate(root);
         if constexpr (Log)
-            LogResultToMovesLogger(*afterHint, RootAnswer(verdict));
-        return RootAnswer(verdict);
+            LogResultToMovesLogger(*afterHint, SEARCH_MATE);
+        return 1;
     }
+    // No hint move mated: the doubtful line of the root.
+    if constexpr (Log)
+        LogResultToMovesLogger(root, SEARCH_DOUBTFUL);
     return 0;
 }

@@ -5,8 +5,10 @@
 
 #include "board/move_list.h"
 #include "board/position_flags.h"
+#include "board/special_heuristics.h"
 #include "engine/forcedmate/search_protocol.h"
 #include "engine/heuristics/heur_params.h"
+#include "engine/search/analysis_log.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
@@ -148,6 +150,8 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
             continue;
         ++played;
         X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(j);
+        if (nodes.bLog)
+            LogMoveToMovesLogger(*afterReply, &reply, true);
         // Black can repeat the position.
         if (IsFFMLineRepetition(*afterReply))
             return TRootVerdict::Fails;
@@ -162,6 +166,8 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
         return TRootVerdict::Mates;
     return TRootVerdict::Fails;
 }
+
+void NoteEmptyRootCandidates(TChessboard& root) { root.m_pSearchContext->m_nDoubtfulReason = SH_FINDFORCEDMATE; }
 
 void StoreRootMate(TChessboard& root)
 {

@@ -85,11 +85,16 @@ int CollectRootReplies(const TChessboard& afterHint, TMove* list);
 // position's plies left): each must be mated by the level's node, by the
 // level-3 retry when bKnightCycle holds, or by the standard-search fallback;
 // the first reply none of them mates fails the hint. A reply the fallback
-// mates counts as mated and the loop goes on. bCheckOnly is the level-0
+// mates counts as mated and the loop goes on. With nodes.bLog every reply
+// played gets its move line before it is searched. bCheckOnly is the level-0
 // shape (no stalemate test at the end). An interrupted node answer ends the
 // loop as Interrupted.
 TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard& afterHint, TMove* replies,
                                int count, const TRootNodes& nodes, bool bKnightCycle, bool bCheckOnly);
+
+// A logging root's generator found no candidate: the context's doubtful
+// reason becomes SH_FINDFORCEDMATE, which its doubtful line names.
+void NoteEmptyRootCandidates(TChessboard& root);
 
 // The hint move is proved: the root goes to the temporary register as a mate
 // (when it has 3 or more plies left and the storing rules allow).
