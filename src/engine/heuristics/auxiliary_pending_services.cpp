@@ -6,7 +6,7 @@
 
 #include "board/move_list.h"
 #include "board/position_flags.h"
-#include "engine/heuristics/checking_capture_services.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
@@ -39,7 +39,12 @@ bool IsDefenceAgainstQuickMate(TChessboard& afterReply)
         return true;
     if (HasNarrowMateWithinFivePlies(afterReply))
         return false;
-    return !CanWhiteMateByChecksWithoutRepetition(afterReply, std::min<WORD>(afterReply.m_shPliesLeft, 7));
+    // The mate by checks within seven plies is the one the single-reply test of
+    // the forced-mate roots asks as well: a line of checks each leaving Black a
+    // single reply that avoids mate in one. The looser test of the scoring
+    // rules, which takes a safe check on the last ply for a mate, would count
+    // replies as answered that are not.
+    return !HasMateByChecksWithForcedReplies(afterReply, 7);
 }
 
 // Black's replies as the test tries them: the evasions in check, else every
