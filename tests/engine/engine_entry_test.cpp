@@ -28,7 +28,7 @@
 #include "engine/precalc/generation.h"
 #include "support/sanitizer_build.h"
 #include "support/temp_folder.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/runner/solve_settings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

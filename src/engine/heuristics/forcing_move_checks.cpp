@@ -8,7 +8,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/forcedmate/forcing_primitives.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/null_move_probes.h"

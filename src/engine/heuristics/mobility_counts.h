@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // The black figures with a legal move (after a White pass when White is to
 // move), counting stops at 2; the last one found is kept in the search
@@ -29,10 +30,6 @@ BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square);
 // STAND-IN declarations of services these routines call whose owners are not
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
 bool DoAllBlackRepliesAllowMateInFour(TChessboard& board);
-
-// STAND-IN declarations of services of other predicate units these tests call (each
-// body, in a file named for its unit, says what it answers until its owner is built).
-BYTE CountMobileWhiteMen(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
 // services the Sea snake asks whose owners are not built yet.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/position_services_hook.h"
 
-// STAND-IN declarations of services the make-move hooks call whose owners are
-// not built yet (each body says what it answers until then).
-BYTE ListWhiteMovesByRepetitionTest(TChessboard& board, TMove* out);
+// Its calls are declared in engine/search/position_services_hook.h, where the
+// search core asks them too.

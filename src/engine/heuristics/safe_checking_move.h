@@ -2,6 +2,6 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
-// STAND-IN declaration (board/white_figure_locks.cpp) until its owner declares it.
-bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE unused = 0);
+// HasWhiteFigureDirectionalMove is declared in the predicates' hook header.

@@ -12,7 +12,7 @@
 #include "board/special_heuristics.h"
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/pawn_race_predicates.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/search/small_position_predicates.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"

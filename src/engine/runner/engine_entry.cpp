@@ -24,7 +24,7 @@
 #include "problems/variants.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/runner/solve_settings.h"
 #include "engine/search/make_move_white.h"
 

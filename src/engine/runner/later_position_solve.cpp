@@ -16,7 +16,7 @@
 #include "board/capture_safety.h"
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

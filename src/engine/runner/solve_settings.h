@@ -2,12 +2,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 #include "problems/chess_problem.h"
-
-// Sets the depth of a start position and checks it: throws ChessException
-// for an invalid position or a checked king of the side not to move; resets
-// the owning problem's progress counters and fills its material census.
-void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeuristics, const TChessboard* reference);
 
 // Settles solve mode, thread count and levels for an attempt; answers the
 // start position, which it may have replaced.

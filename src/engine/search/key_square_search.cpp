@@ -26,7 +26,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

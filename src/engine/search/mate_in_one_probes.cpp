@@ -10,7 +10,7 @@
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/heuristics/predicates/material_activity_checks.h"
+#include "engine/search/position_services_hook.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

@@ -23,7 +23,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/black_node_log.h"
@@ -36,7 +36,7 @@
 #include "engine/search/register_key_search.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/heuristics/heuristics_settings.h"
+#include "engine/search/heuristics_settings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/selection/choice_by_material.h"

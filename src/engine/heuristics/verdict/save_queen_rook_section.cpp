@@ -26,7 +26,7 @@
 #include "board/black_checking_moves.h"
 #include "board/black_king_box.h"
 #include "board/pawn_races.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/heuristics/verdict/immediate_promotion.h"
 #include "engine/heuristics/verdict/promotion_races.h"

@@ -7,7 +7,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/search/small_position_predicates.h"
 #include "engine/search/search_context.h"
 
 namespace {
