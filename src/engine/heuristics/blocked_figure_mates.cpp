@@ -9,6 +9,7 @@
 // mate within three plies: a 2 looks the same as no mate there, and a failure
 // that a draw cut-off or a stop took part in proves nothing.
 #include "engine/heuristics/blocked_figure_mates.h"
+#include "board/piece_history.h"
 #include "board/check_info.h"
 #include "engine/heuristics/sub_position_solver.h"
 
@@ -41,11 +42,6 @@ constexpr BYTE kMateButExcused = 2;
 // How one White move fared: mate, mate but for excused escapes, defeated, or
 // defeated by a draw cut-off (no proof either way).
 enum class TFate : BYTE { Mates, Excused, Defeated, CutOff };
-
-bool IsCapture(const TChessboard& before, const TMove& move)
-{
-    return move.from != move.to && before.m_aBoard[move.to] != PIECE_EMPTY;
-}
 
 int ListCount(const TChessboard& position)
 {

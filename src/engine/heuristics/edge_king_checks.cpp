@@ -122,7 +122,7 @@ bool IsUncapturableCheck(TChessboard& b, const TMove& m)
 }
 
 // The man on `to` checks the black king by its own move geometry.
-bool ChecksFrom(const TChessboard& b, BYTE man, const TMove& m)
+bool DoesMovedManCheckBlackKing(const TChessboard& b, BYTE man, const TMove& m)
 {
     const int king = b.BlackKingSquare(), to = m.to;
     const int df = SquareFile(king) - SquareFile(to), dr = SquareRank(king) - SquareRank(to);
@@ -151,7 +151,7 @@ bool IsUncapturableCheckingEvasion(TChessboard& b, const TMove& m)
         return false;
     if (CanBlackCaptureOnSquareIgnoringSquare(b, SquareFile(m.to), SquareRank(m.to), m.from))
         return false;
-    return ChecksFrom(b, man, m);
+    return DoesMovedManCheckBlackKing(b, man, m);
 }
 
 // The black men that can step onto the squares strictly between the checker

@@ -27,7 +27,7 @@ bool AreInDirectOpposition(int a, int b)
 }
 
 // The man a white move takes before it is made (a pawn for en passant), or empty.
-BYTE CapturedMan(const TChessboard& before, const TMove& move)
+BYTE ManTakenByWhiteMove(const TChessboard& before, const TMove& move)
 {
     const BYTE target = before.m_aBoard[move.to];
     if (target != PIECE_EMPTY)
@@ -145,7 +145,7 @@ BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(position);
         TMove played = moves[i];
-        const BYTE captured = CapturedMan(position, moves[i]);
+        const BYTE captured = ManTakenByWhiteMove(position, moves[i]);
         if (!MakeWhiteMove(*after, played))
             continue;
         const bool bForcing = after->m_chBlackKingChecker != NO_CHECKER ||

@@ -121,7 +121,7 @@ TMaterialRuling LoneMinorRules(TChessboard& p)
 enum class TReplyVerdict { Refuted, Mated, Abandon };
 
 // A reply position (White to move): refuted, mated within `value` plies, or undecided.
-TReplyVerdict JudgeReply(TChessboard& reply, std::int16_t& value)
+TReplyVerdict JudgeLaterPositionReply(TChessboard& reply, std::int16_t& value)
 {
     const int men = CountNonKingMen(reply);
     const bool bRegisterMaterial =
@@ -188,7 +188,7 @@ TRegisterPreAnalysis PreAnalyseByGlobalRegister(TChessboard& position)
                 bRefuted = true;
                 break;
             }
-            const TReplyVerdict verdict = JudgeReply(*reply, longest);
+            const TReplyVerdict verdict = JudgeLaterPositionReply(*reply, longest);
             bRefuted = verdict == TReplyVerdict::Refuted;
             bAbandoned = verdict == TReplyVerdict::Abandon;
         }

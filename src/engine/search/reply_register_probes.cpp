@@ -23,7 +23,7 @@ enum class TReplyKnown : BYTE { Mated, Escapes, Undecided };
 
 // The temporary register's word on the reply position G; Undecided sends the
 // caller on to the global register.
-TReplyKnown LookUpTemporaryRegister(TChessboard& G, WORD depth)
+TReplyKnown LookUpReplyInTemporaryRegister(TChessboard& G, WORD depth)
 {
     const TSearchContext* X = G.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = G.m_pProblem != nullptr ? G.m_pProblem->GetTemporaryRegister() : nullptr;
@@ -86,7 +86,7 @@ BYTE ProbeBlackRepliesInRegisters(TChessboard& board)
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         bLegal = true;
-        TReplyKnown known = LookUpTemporaryRegister(*G, limit);
+        TReplyKnown known = LookUpReplyInTemporaryRegister(*G, limit);
         if (known == TReplyKnown::Undecided)
             known = LookUpGlobalRegister(*G, limit);
         if (known == TReplyKnown::Escapes)

@@ -73,14 +73,14 @@ namespace {
 
 // ---- Small helpers. ----
 
-bool Contains(const TMoveVector& list, const TMove& move)
+bool IsMoveListed(const TMoveVector& list, const TMove& move)
 {
     return std::any_of(list.begin(), list.end(), [&](const TMove& m) { return IsSameMove(m, move); });
 }
 
 void AppendUnlessPresent(TMoveVector& list, const TMove& move)
 {
-    if (!Contains(list, move))
+    if (!IsMoveListed(list, move))
         list.push_back(move);
 }
 
@@ -89,7 +89,7 @@ void RemoveListedMoves(const TMoveVector& solutions, TMove* moves, BYTE* results
 {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        if (Contains(solutions, moves[i]))
+        if (IsMoveListed(solutions, moves[i]))
             continue;
         moves[kept] = moves[i];
         if (results != nullptr)

@@ -80,7 +80,7 @@ bool IsSupportedArrival(const TChessboard& b, int from, int square)
 
 // Black's replies to search in the probe: the evasions in check, else every
 // man's moves and the pass of one-colour play.
-int GenerateProbeReplies(const TChessboard& b, TMove* list)
+int GenerateCheckProbeReplies(const TChessboard& b, TMove* list)
 {
     if (b.m_chBlackKingChecker != NO_CHECKER)
         return b.GenerateBlackMovesOutOfCheck(list);
@@ -98,7 +98,7 @@ bool ProbeInner(TChessboard& b, WORD n);
 bool DoesWhiteMoveForceMate(TChessboard& child, WORD n)
 {
     TMove replies[blacknode::kReplyListSize];
-    const int count = GenerateProbeReplies(child, replies);
+    const int count = GenerateCheckProbeReplies(child, replies);
     const WORD startPlies = child.m_pProblem != nullptr ? child.m_pProblem->m_shStartPlies : child.m_shPliesAtStart;
     int legal = 0;
     for (int i = 0; i < count; ++i) {

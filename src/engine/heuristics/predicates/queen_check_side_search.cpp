@@ -274,7 +274,7 @@ bool IsReplyRefuted(TChessboard& child)
     return SearchMateForQueenCheckTest(child) != 0;
 }
 
-BYTE SearchWhiteNode(TSideNode& n)
+BYTE SearchSideWhiteNode(TSideNode& n)
 {
     TChessboard& pos = n.pos;
     const BYTE known = n.Look(pos);
@@ -368,5 +368,5 @@ BYTE SearchMateForQueenCheckTest(TChessboard& board)
     TSideNode node{board, *board.m_pSearchContext, problem, problem != nullptr ? problem->GetTemporaryRegister() : nullptr};
     if (node.StopRequested())
         return 0;
-    return board.IsWhiteToMove() ? SearchWhiteNode(node) : SearchBlackNode(node);
+    return board.IsWhiteToMove() ? SearchSideWhiteNode(node) : SearchBlackNode(node);
 }

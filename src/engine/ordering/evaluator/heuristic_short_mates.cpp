@@ -54,7 +54,7 @@ BYTE ProbeRegister(TChessboard& board, WORD plies)
 
 // The quick test after a reply: mate in one with one ply left, in two with
 // three, and in two on a copy with three plies when more are left.
-bool IsQuickMate(TChessboard& board) { return HasUsableDepth(board) && DoesWhiteMateWithinMoves(board, 2); }
+bool IsQuickMateAfterReply(TChessboard& board) { return HasUsableDepth(board) && DoesWhiteMateWithinMoves(board, 2); }
 
 // Every reply the ordering keeps after White's move is answered by the test;
 // false also when the ordering cuts the search (bCut set).
@@ -113,8 +113,8 @@ bool IsMateInThreeHeuristic(TChessboard& board)
     if (!HasUsableDepth(board))
         return false;
     if (board.m_shPliesLeft < 5)
-        return IsQuickMate(board);
-    return SearchHeuristicMate<5>(board, [](TChessboard& reply) { return IsQuickMate(reply); });
+        return IsQuickMateAfterReply(board);
+    return SearchHeuristicMate<5>(board, [](TChessboard& reply) { return IsQuickMateAfterReply(reply); });
 }
 
 bool IsMateInFourHeuristic(TChessboard& board)
@@ -139,7 +139,7 @@ bool DoAllBlackRepliesAllowMateInThree(TChessboard& board)
             continue;
         if (made != BLACK_MOVE_MADE || reply->m_shPliesLeft == 0)
             return false;
-        if (!IsMateInOne(*reply) && !IsQuickMate(*reply) && !IsMateInThreeHeuristic(*reply))
+        if (!IsMateInOne(*reply) && !IsQuickMateAfterReply(*reply) && !IsMateInThreeHeuristic(*reply))
             return false;
     }
     return true;
