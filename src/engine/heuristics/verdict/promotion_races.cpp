@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/make_move.h"
 #include "board/attacks.h"
 #include "board/legality.h"
 #include "board/man_kinds.h"
@@ -33,8 +34,6 @@ namespace {
 using predicatesteps::TLiftedMan;
 
 constexpr BYTE kNoCount = 255;
-
-bool IsCutOff(BYTE made) { return made >= 128; }
 
 // Black to reply can take the white man on (or arriving on) the square: in
 // check from elsewhere only its king can, onto a square White leaves open
@@ -273,7 +272,7 @@ BYTE CountWhiteMovesToSafePromotion(TChessboard& board, bool bAllowCaptures)
             const BYTE made = MakeBlackMove(*child, evasions[i]);
             if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if (IsCutOff(made))
+            if (IsMoveCutOff(made))
                 return kNoCount;
             next = child;
         }
@@ -352,7 +351,7 @@ bool CanBlackStopSeventhRankPawn(TChessboard& board, int square)
         const BYTE made = MakeBlackMove(*after, moves[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (IsCutOff(made) || CanBlackWinSupportingPawn(*after, support))
+        if (IsMoveCutOff(made) || CanBlackWinSupportingPawn(*after, support))
             return true;
     }
     return false;
@@ -370,7 +369,7 @@ bool CanBlackSecurePromotionSquare(TChessboard& board, int square)
         const BYTE made = MakeBlackMove(*after, moves[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (IsCutOff(made))
+        if (IsMoveCutOff(made))
             return true;
         if (after->m_shPliesLeft <= 1)
             continue;

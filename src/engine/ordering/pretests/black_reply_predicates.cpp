@@ -2,6 +2,7 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 
 #include "board/attack_lists.h"
+#include "board/make_move.h"
 #include "board/attacks.h"
 #include "board/capture_safety.h"
 #include "board/move_list.h"
@@ -20,8 +21,6 @@
 #include "engine/search/search_results.h"
 
 namespace {
-
-constexpr bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
 
 // The man's own move to d: does Black keep it guarded there against the
 // capture White has?
@@ -221,7 +220,7 @@ bool HasBlackReplyGuardingMan(TChessboard& board, int square)
         TChessboard* after = PrepareChildSlot(board);
         TMove reply = replies[i];
         const BYTE made = MakeBlackMove(*after, reply);
-        if (IsCutOff(made))
+        if (IsMoveCutOff(made))
             return true;
         if (made == BLACK_MOVE_REFUSED)
             continue;
@@ -297,7 +296,7 @@ bool CanBlackReplyCoverMatingSquare(TChessboard& board, int matingSquare, int mo
         const BYTE made = MakeBlackMove(*after, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (IsCutOff(made))
+        if (IsMoveCutOff(made))
             return true;
         BYTE attacker = 0;
         if (after->FindUnpinnedBlackAttackerExceptKing(mf, mr, &attacker) ||
