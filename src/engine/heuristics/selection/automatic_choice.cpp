@@ -100,7 +100,9 @@ WORD ChooseForFewMen(TChessboard& position, TChoiceRun& run)
 
 bool IsPawnPromotionForcedAgainstEveryBlackMove(TChessboard& position)
 {
-    if (position.m_nWhitePawns == 0)
+    // White in check cannot pass: Black would be asked for moves with White's
+    // king en prise.
+    if (position.m_nWhitePawns == 0 || (position.IsWhiteToMove() && position.m_chWhiteKingChecker != NO_CHECKER))
         return false;
     TChessboard* black = position.IsWhiteToMove() ? MakeWhitePassOnChildCopy(position) : &position;
     return black != nullptr && CanWhiteForcePawnPromotion(*black) != 0;
