@@ -158,7 +158,7 @@ BYTE RunEveryFirstMove(TChessboard& board, WORD bound, Answered&& answered)
 
 // The value of the entry's figure: the man on its square, or, once it is
 // gone, the man that stood on its listed square at the search's root.
-int FigureValue(const TChessboard& board, int entry)
+int BlockingEntryFigureValue(const TChessboard& board, int entry)
 {
     const BYTE square = board.m_aBlockingFigureSquares[entry];
     if (square < 64)
@@ -177,7 +177,7 @@ bool HasBlockedFigureNearby(const TChessboard& board, int entry, Stronger&& stro
     const int count = ListCount(board);
     if (count == 1)
         return false;
-    const int value = FigureValue(board, entry);
+    const int value = BlockingEntryFigureValue(board, entry);
     const BYTE current = board.m_aBlockingFigureSquares[entry];
     const BYTE centre = current < 64 ? current : board.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[entry];
     if (centre >= 64)

@@ -86,7 +86,7 @@ bool IsPawnMoveOntoEmptySquare(const TChessboard& b, const TMove& m)
     return b.m_aBoard[m.from] == WHITE_PAWN && b.m_aBoard[m.to] == PIECE_EMPTY;
 }
 
-bool IsCastling(const TChessboard& b, const TMove& m)
+bool IsWhiteCastling(const TChessboard& b, const TMove& m)
 {
     return b.m_aBoard[m.from] == WHITE_KING && (m.to - m.from == 2 || m.from - m.to == 2);
 }
@@ -111,7 +111,7 @@ bool IsCheckUnanswerableByCapture(TChessboard& s, int to, int discovered)
 bool IsUncapturableCheck(TChessboard& b, const TMove& m)
 {
     const int discovered = FindDiscoveredWhiteChecker(b, m);
-    if (discovered < 0 && !IsPawnMoveOntoEmptySquare(b, m) && !IsCastling(b, m)) {
+    if (discovered < 0 && !IsPawnMoveOntoEmptySquare(b, m) && !IsWhiteCastling(b, m)) {
         if (IsWhiteMoveBlockedByPin(b, m.from, m.to))
             return false;
         return !CanBlackCaptureOnSquareIgnoringSquare(b, SquareFile(m.to), SquareRank(m.to), m.from);
