@@ -75,7 +75,7 @@ std::uint8_t g_clickHandlerActive = 0;
 bool g_stopInProgress = false;
 bool g_pauseInProgress = false;
 
-bool Contains(const wxRect& r, int x, int y)
+bool RectContains(const wxRect& r, int x, int y)
 {
     return !r.IsEmpty() && x >= r.x && x <= r.GetRight() && y >= r.y && y <= r.GetBottom();
 }
@@ -601,7 +601,7 @@ bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarker
                std::make_tuple(b.x, b.GetRight(), b.y, b.GetBottom());
     };
     for (const TVariantMarker& marker : layout.markers)
-        if (Contains(marker.rect, x, y) && (!found || before(marker.rect, found->rect)))
+        if (RectContains(marker.rect, x, y) && (!found || before(marker.rect, found->rect)))
             found = &marker;
     if (!found)
         return false;
@@ -702,40 +702,40 @@ namespace {
 // Rows 1 to 9 of the left button: the progress bar, the icons and the header.
 bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
 {
-    if (Contains(layout.progressPanel, x, y)) {
+    if (RectContains(layout.progressPanel, x, y)) {
         if (auto* frame = dynamic_cast<MainFrame*>(MainWindowOrNull()))
             frame->ResizeForProgressPanel(true);
         return true;
     }
-    if (Contains(layout.peekedThread, x, y))
+    if (RectContains(layout.peekedThread, x, y))
         CyclePeekedThread(y, layout.peekedThread); // and on to the next areas
-    if (Contains(layout.tag, x, y)) {
+    if (RectContains(layout.tag, x, y)) {
         ShowTagCombo(0);
         return true;
     }
-    if (Contains(layout.mainVariantMark, x, y)) {
+    if (RectContains(layout.mainVariantMark, x, y)) {
         SaveMovesAsMainVariant();
         return true;
     }
-    if (Contains(layout.threads, x, y) && !IsCurrentProblemPending()) {
+    if (RectContains(layout.threads, x, y) && !IsCurrentProblemPending()) {
         ChangeThreadCount(y, layout.threads);
         return true;
     }
-    if (Contains(layout.problemNumber, x, y)) {
+    if (RectContains(layout.problemNumber, x, y)) {
         ShowProblemCombo(0);
         return true;
     }
     for (std::size_t i = 0; i < layout.links.size(); ++i)
-        if (Contains(layout.links[i], x, y)) {
+        if (RectContains(layout.links[i], x, y)) {
             ChosenDescriptionLink = static_cast<int>(i);
             OpenChosenDescriptionLink();
             return true;
         }
-    if (Contains(layout.description, x, y)) {
+    if (RectContains(layout.description, x, y)) {
         OpenDescriptionEditor();
         return true;
     }
-    if (Contains(layout.options, x, y)) {
+    if (RectContains(layout.options, x, y)) {
         ShowOptionsDialog(MainWindowOrNull());
         return true;
     }
@@ -748,7 +748,7 @@ bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
     if (DragOriginSquare != -1 || IsCurrentProblemPending() || VariantPresentationState != 0)
         return false;
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
-        if (Contains(entry.rect, x, y))
+        if (RectContains(entry.rect, x, y))
             return PlayListedMove(TMove::FromWord(entry.move));
     return false;
 }
@@ -772,8 +772,8 @@ bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
         DropInPlayMode(x, y);
         return true;
     }
-    if (Contains(layout.movesTab, x, y) || Contains(layout.detailsTab, x, y)) {
-        RightPanelTab = Contains(layout.movesTab, x, y) ? 0 : 1;
+    if (RectContains(layout.movesTab, x, y) || RectContains(layout.detailsTab, x, y)) {
+        RightPanelTab = RectContains(layout.movesTab, x, y) ? 0 : 1;
         Repaint();
     }
     return false;
@@ -782,24 +782,24 @@ bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
 // Rows 15 to 19: the hand tool, the move icons, the save icon, the stipulation box.
 bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
 {
-    if (Contains(layout.hand, x, y)) {
+    if (RectContains(layout.hand, x, y)) {
         TogglePositionSettingMode();
         return true;
     }
     const bool bFree = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
     const TChessProblem* problem = CurrentProblem.load();
-    if (Contains(layout.redo, x, y) && bFree && problem) {
+    if (RectContains(layout.redo, x, y) && bFree && problem) {
         const auto redo = RedoLists.find(problem->m_nNumber);
         if (redo != RedoLists.end() && !redo->second.moves.empty()) {
             RedoMove(false);
             return true;
         }
     }
-    if (Contains(layout.undo, x, y) && bFree) {
+    if (RectContains(layout.undo, x, y) && bFree) {
         UndoMoves(true, false);
         return true;
     }
-    if (Contains(layout.save, x, y) && IsCurrentProblemModified()) {
+    if (RectContains(layout.save, x, y) && IsCurrentProblemModified()) {
         if (!SaveProblemFileCommand())
             ShowMessageBoxByLanguage(MainWindowOrNull(),
                                      SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file",
@@ -807,7 +807,7 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
                                      TCaption::Error, wxOK | wxICON_WARNING);
         return true;
     }
-    return Contains(layout.stipulation, x, y) && ChangeStipulation(y > layout.stipulation.height / 2 ? -1 : 1);
+    return RectContains(layout.stipulation, x, y) && ChangeStipulation(y > layout.stipulation.height / 2 ? -1 : 1);
 }
 
 // Rows 20 to 24: the board and the palette while editing, the start/stop
@@ -931,7 +931,7 @@ void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
 void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
 {
     for (std::size_t i = 0; i < layout.links.size(); ++i)
-        if (Contains(layout.links[i], x, y)) {
+        if (RectContains(layout.links[i], x, y)) {
             ChosenDescriptionLink = static_cast<int>(i);
             PopupAt(res::MENU_DESCRIPTION_LINK, x, y);
             return;
@@ -941,7 +941,7 @@ void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
         OpenVariantsThroughMoveMenu(x, y, hit, layout);
     else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && RightPanelTab == 0)
         ChooseCommentTarget(x, y, layout);
-    else if (Contains(layout.mainVariantMark, x, y))
+    else if (RectContains(layout.mainVariantMark, x, y))
         OpenStoredVariantsMenu(x, y);
 }
 
@@ -952,17 +952,17 @@ void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
     if (!ShellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
         return;
     SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
-    if (Contains(layout.problemNumber, x, y)) {
+    if (RectContains(layout.problemNumber, x, y)) {
         ShowProblemCombo(1);
     } else if (OnStartStop(x, y)) {
         RightClickOnStartStop();
     } else if (IsPointOnBoardPicture(x, y)) {
         RemoveManAt(x, y);
-    } else if (Contains(layout.undo, x, y) || Contains(layout.redo, x, y)) {
-        StepTenMoves(Contains(layout.undo, x, y));
-    } else if (Contains(layout.stipulation, x, y) && !IsCurrentProblemPending() && !IsMovePlayMode()) {
+    } else if (RectContains(layout.undo, x, y) || RectContains(layout.redo, x, y)) {
+        StepTenMoves(RectContains(layout.undo, x, y));
+    } else if (RectContains(layout.stipulation, x, y) && !IsCurrentProblemPending() && !IsMovePlayMode()) {
         ChangeStipulationByTen(y, layout);
-    } else if (Contains(layout.tag, x, y)) {
+    } else if (RectContains(layout.tag, x, y)) {
         ShowTagCombo(1);
     } else {
         RightClickOnPanels(x, y, layout);
@@ -972,7 +972,7 @@ void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
 std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
 {
     for (const TVariantMarker& marker : layout.markers)
-        if (Contains(marker.rect, x, y))
+        if (RectContains(marker.rect, x, y))
             return SelectTextByLanguage(L"Kliknij prawym przyciskiem, aby wyświetlić menu z wariantami/odgałęzieniami",
                                         L"Right click to display context menu with variants/branches",
                                         L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");

@@ -36,7 +36,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/refutation_search.h"
@@ -129,16 +129,9 @@ struct TDefenceRun {
     std::vector<TMove> report;
 };
 
-bool IsStopAsked(const TChessProblem& problem)
+bool IsStopOrSchedulerChangeAsked(const TChessProblem& problem)
 {
     return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() != SCHEDULER_NORMAL;
-}
-
-void ShowInformation(const std::wstring& text)
-{
-    PostToUiThread([text] {
-        ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
-    });
 }
 
 // Steps before the search: the registers, the only reply, the precalculated data.
@@ -176,8 +169,8 @@ void SearchDefence(TDefenceRun& run, TChessboard& position)
         if (position.m_dwSpecialHeuristics == 0)
             position.m_dwHeurParams = ComputeHeurParams(position);
         run.r = FindBlackDefenceAtRefutationRoot(position);
-    } while (static_cast<signed char>(run.r) <= 0 && !IsStopAsked(Q) && TryRelaxSpecialHeuristics(position) != 0);
-    if (static_cast<signed char>(run.r) < 0 && !IsStopAsked(Q)) {
+    } while (static_cast<signed char>(run.r) <= 0 && !IsStopOrSchedulerChangeAsked(Q) && TryRelaxSpecialHeuristics(position) != 0);
+    if (static_cast<signed char>(run.r) < 0 && !IsStopOrSchedulerChangeAsked(Q)) {
         const DWORD mask = position.m_dwSpecialHeuristics;
         const DWORD params = position.m_dwHeurParams;
         position.m_byPassMode = 2;
@@ -391,7 +384,7 @@ void ChooseDefenceWithoutMarks(TDefenceRun& run, TChessboard& position)
     MarkProblemPending(true, Q.m_nNumber);
     const TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
     if (reg == nullptr || reg->GetCount() == 0)
-        ShowInformation(L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
+        PostInformationBox(L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
     const TMove defence = ChooseDefenceByElimination(position);
     MarkProblemPending(false, Q.m_nNumber);
     Q.ClearMarkedMoves();
@@ -450,7 +443,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     position.m_byPassMode = 1;
     position.ValidatePosition(true);
     if (run.g == kNoPrecalcAnswer && WalkToEarlierEqualPosition(position, Q.m_shStartPlies) != 0) {
-        ShowInformation(RepetitionBoxText());
+        PostInformationBox(RepetitionBoxText());
         run.report.clear();
         run.bStopped = true;
         return;
@@ -499,7 +492,7 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
 bool NoteUserStop(TDefenceRun& run)
 {
     TChessProblem& Q = run.problem;
-    if (!IsStopAsked(Q))
+    if (!IsStopOrSchedulerChangeAsked(Q))
         return !run.bStopped;
     const bool bNothingFound = FoundSoFarText(Q.m_nNumber).empty();
     if (bNothingFound) {
@@ -522,7 +515,7 @@ void ContinueAfterDefence(TChessProblem& problem)
     if (RepeatsAnEarlierPosition(problem)) {
         SetStatusText(SelectTextByLanguage(L"Powtórzenie pozycji", L"Position repetition", L"Повторення позиції"));
         InvalidateProgressPanel();
-        ShowInformation(L"Program detected position repetition.\nFor performance reasons every position repetition is "
+        PostInformationBox(L"Program detected position repetition.\nFor performance reasons every position repetition is "
                         L"assumed to prevent possibility of mate within the required stipulation and program stops "
                         L"analysis in such case.");
         return;
@@ -555,7 +548,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
     } else if (bCurrent) {
         MainVariantPlayState = 0;
-        ShowInformation(
+        PostInformationBox(
             SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
     }
 }

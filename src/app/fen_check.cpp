@@ -61,11 +61,6 @@ bool IsInOpenCollection(const std::string& placement)
     return false;
 }
 
-void Inform(const std::wstring& text)
-{
-    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
-}
-
 std::wstring ErrorOpeningFile()
 {
     return SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ");
@@ -96,7 +91,7 @@ void CheckFENCodesOfFile(const std::wstring& path)
 {
     std::ifstream in{std::filesystem::path(path)};
     if (!in) {
-        Inform(ErrorOpeningFile() + path);
+        ShowInformationBox(MainWindowOrNull(), ErrorOpeningFile() + path);
         return;
     }
     const std::wstring output = path + L".FENNotFound.txt";
@@ -124,23 +119,23 @@ void CheckFENCodesOfFile(const std::wstring& path)
     }
     in.close();
     if (foundCount == 0) {
-        Inform(L"No FEN codes found in this file");
+        ShowInformationBox(MainWindowOrNull(), L"No FEN codes found in this file");
         return;
     }
     if (report.empty()) {
-        Inform(L"All FEN codes found in this file are already present in the current .cp file opened in program "
+        ShowInformationBox(MainWindowOrNull(), L"All FEN codes found in this file are already present in the current .cp file opened in program "
                L"window.");
         return;
     }
     std::ofstream out{std::filesystem::path(output)};
     if (!out) {
-        Inform(ErrorOpeningFile() + output);
+        ShowInformationBox(MainWindowOrNull(), ErrorOpeningFile() + output);
         return;
     }
     for (const std::string& line : report)
         out << line;
     out.close();
-    Inform(std::to_wstring(foundCount) + L" FEN code(s) found.\n\n" + std::to_wstring(report.size()) +
+    ShowInformationBox(MainWindowOrNull(), std::to_wstring(foundCount) + L" FEN code(s) found.\n\n" + std::to_wstring(report.size()) +
            L" of them were not found in the current .cp file opened in program window.\n\nList of these FEN codes "
            L"saved to file " +
            output);

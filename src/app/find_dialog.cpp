@@ -179,11 +179,6 @@ void ApplyHeuristicCode(std::int64_t code, TProblemSearchCriteria& k)
     }
 }
 
-void ShowInformation(wxWindow* owner, const std::wstring& text)
-{
-    ShowMessageBoxByLanguage(owner, text, TCaption::Information, wxOK | wxICON_INFORMATION);
-}
-
 } // namespace
 
 TFindDialog::TFindDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, SelectTextByLanguage(L"Znajdź", L"Find", L"Знайти"))
@@ -341,7 +336,7 @@ bool TFindDialog::ReadCriteria()
         } catch (...) {
         }
         if (!valid) {
-            ShowInformation(this, SelectTextByLanguage(L"Niepoprawny kod FEN.", L"Improper FEN code.",
+            ShowInformationBox(this, SelectTextByLanguage(L"Niepoprawny kod FEN.", L"Improper FEN code.",
                                                        L"Неправильний код FEN."));
             return false;
         }
@@ -358,7 +353,7 @@ bool TFindDialog::ReadCriteria()
             SelectTextByLanguage(L"Niepoprawna liczba ruchów", L"Improper number of moves", L"Неправильна кількість ходів");
         if (to > kMaxStipulation)
             message += L"\n\nmax = " + std::to_wstring(kMaxStipulation);
-        ShowInformation(this, message);
+        ShowInformationBox(this, message);
         return false;
     }
     for (const auto& r : kRanges) {
@@ -366,7 +361,7 @@ bool TFindDialog::ReadCriteria()
         const std::int32_t hi = WideTextToInt(Field(r.toId)->GetValue().ToStdWstring(), (d.*r.member).to);
         (k.*r.member) = {ToByte(lo), ToByte(hi)};
         if (lo < r.min || lo > hi || hi > r.max) {
-            ShowInformation(this, r.message.Get());
+            ShowInformationBox(this, r.message.Get());
             return false;
         }
     }
@@ -507,11 +502,11 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
 {
     wxWindow* owner = MainWindowOrNull();
     if (!LastSearchResult.errorText.empty() && LastSearchResult.found.empty()) {
-        ShowInformation(owner, LastSearchResult.errorText);
+        ShowInformationBox(owner, LastSearchResult.errorText);
         return false;
     }
     if (LastSearchResult.onlySimilarState == 1 && !bSimilarCommand) {
-        ShowInformation(owner, SelectTextByLanguage(L"Znaleziono tylko podobne pozycje", L"Only similar positions found",
+        ShowInformationBox(owner, SelectTextByLanguage(L"Znaleziono tylko podobne pozycje", L"Only similar positions found",
                                                     L"Знайдено лише схожі позиції"));
         LastSearchResult.onlySimilarState = 2;
     }
@@ -524,7 +519,7 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
     }
     SetStatusText(L"");
     RepaintMainWindow(false);
-    ShowInformation(owner, NoProblemFoundText(LastSearchResult));
+    ShowInformationBox(owner, NoProblemFoundText(LastSearchResult));
     return false;
 }
 

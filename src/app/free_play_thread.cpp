@@ -22,13 +22,6 @@ std::atomic<bool> FreePlayMoveRunning{false};
 
 namespace {
 
-void PostBox(std::wstring text, std::wstring caption, long style)
-{
-    PostToUiThread([text = std::move(text), caption = std::move(caption), style] {
-        ShowMessageBox(MainWindowOrNull(), text, caption, style);
-    });
-}
-
 std::wstring NumberText(std::int32_t number) { return std::to_wstring(number); }
 
 // The box of a problem no longer displayed: the move made on its board, or none.
@@ -36,7 +29,7 @@ void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& re
 {
     const std::int32_t number = problem.m_nNumber;
     if (result.empty()) {
-        PostBox(SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
+        PostMessageBox(SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
                                      L"No move found on chessboard of problemm no ",
                                      L"Не знайдено ходу на шахівниці задачі № ") +
                     NumberText(number),
@@ -44,7 +37,7 @@ void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& re
                 wxOK | wxICON_WARNING);
         return;
     }
-    PostBox(CStrToWideViaString(MoveTextFrom(*problem.GetStartPosition(), result.front()).c_str()),
+    PostMessageBox(CStrToWideViaString(MoveTextFrom(*problem.GetStartPosition(), result.front()).c_str()),
             SelectTextByLanguage(L"Wykonany ruch na szachownicy problemu nr ", L"Move made on chessboard of problem no ",
                                  L"Зроблений хід на шахівниці задачі № ") +
                 NumberText(number),
@@ -55,7 +48,7 @@ void TellError(const TChessProblem& problem, const std::wstring& message, bool b
 {
     const std::int32_t number = problem.m_nNumber;
     if (CurrentProblem.load() == &problem)
-        PostBox(message, SelectTextByLanguage(L"Wystąpił błąd", L"An error has occurred", L"Сталася помилка"),
+        PostMessageBox(message, SelectTextByLanguage(L"Wystąpił błąd", L"An error has occurred", L"Сталася помилка"),
                 wxOK | wxICON_WARNING);
     const std::wstring caption = bChessError ? SelectTextByLanguage(L"Wątek zakończył pracę z błędem.",
                                                                     L"A thread has completed with error.",
@@ -69,7 +62,7 @@ void TellError(const TChessProblem& problem, const std::wstring& message, bool b
                                            : SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
                                                                   L"No move found on chessboard of problemm no ",
                                                                   L"Не знайдено ходу на шахівниці задачі № ");
-    PostBox(start + NumberText(number) +
+    PostMessageBox(start + NumberText(number) +
                 SelectTextByLanguage(L" z powodu błędu: ", L" because of the following error: ", L" через помилку: ") +
                 message,
             caption, wxOK | wxICON_WARNING);

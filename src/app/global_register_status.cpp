@@ -12,7 +12,7 @@
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring WidenBytes(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 } // namespace
 
@@ -31,10 +31,10 @@ std::wstring GlobalRegisterStatusText(std::uint64_t nowTick)
     std::wstring missing;
     for (const auto& [name, status] : registers) {
         if (status.nBytes == -1) {
-            missing += Wide(name) + L" ";
+            missing += WidenBytes(name) + L" ";
             continue;
         }
-        text += Wide(name) + L" " + std::to_wstring(status.nBytes / static_cast<std::int64_t>(kMiB)) + L" MB";
+        text += WidenBytes(name) + L" " + std::to_wstring(status.nBytes / static_cast<std::int64_t>(kMiB)) + L" MB";
         if (status.nUses != 0)
             text += L" AllocCount=" + std::to_wstring(status.nUses);
         else

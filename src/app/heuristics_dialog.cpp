@@ -36,7 +36,7 @@
 #include "problems/chess_problem.h"
 #include "problems/heuristic_names.h"
 #include "resources/ids.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/moves_from_text.h"
 #include "engine/search/make_move_white.h"

@@ -13,7 +13,7 @@
 #include "engine/runner/engine_entry.h"
 #include "platform/program_settings.h"
 #include "platform/ticks.h"
-#include "engine/heuristics/heuristics_settings.h"
+#include "engine/search/heuristics_settings.h"
 
 THeuristicsSettings SolveRunHeuristics;
 std::atomic<std::uint64_t> HeuristicsDialogPausedMs{0};

@@ -23,7 +23,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "problems/variants.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/moves_from_text.h"
 #include "engine/search/checkmate_kind.h"
 #include "engine/search/make_move_black.h"

@@ -46,7 +46,7 @@ platform::ThreadHandle g_worker;
 
 const wchar_t* const kRunningText = L"A generation or verification of precalculated data is running";
 
-std::wstring Wide(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
+std::wstring WideFromUtf8(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
 
 void PostStatus(const std::wstring& text)
 {
@@ -282,7 +282,7 @@ std::uint64_t TempRegisterEntries()
 // A failed generation from its second level on offers to remove the partial files; they go only after Yes.
 void ReportFailedGeneration(const TGenerationOutcome& outcome)
 {
-    const std::wstring text = Wide(outcome.message);
+    const std::wstring text = WideFromUtf8(outcome.message);
     if (outcome.levels < 2 || outcome.dataFile.empty()) {
         InformOnUiThread(text);
         return;
@@ -447,13 +447,13 @@ void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemov
         if (bOfferRemoval)
             ReportFailedGeneration(outcome);
         else if (!outcome.message.empty())
-            AskOnUiThread(Wide(outcome.message),
+            AskOnUiThread(WideFromUtf8(outcome.message),
                           TCaption::Information, wxOK | wxICON_INFORMATION);
         break;
     case TGenerationResult::Cancelled:
         PostStatus(L"Cancelled");
         if (!outcome.message.empty())
-            InformOnUiThread(Wide(outcome.message));
+            InformOnUiThread(WideFromUtf8(outcome.message));
         break;
     }
 }
@@ -476,13 +476,13 @@ TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice
     options.bSecondPass = choice.bSecondPass;
     options.isStopped = [] { return g_stopRequested.load(); };
     options.isPaused = IsPrecalcPauseRequested;
-    options.status = [](const std::string& text) { PostProgressStatus(Wide(text)); };
+    options.status = [](const std::string& text) { PostProgressStatus(WideFromUtf8(text)); };
     if (!choice.bScan) {
         options.askTryFix = [] {
             return AskOnUiThread(L"Error encountered. Try fix?", TCaption::Question, wxYES_NO | wxICON_QUESTION) ==
                    wxYES;
         };
-        options.inform = [](const std::string& text) { InformOnUiThread(Wide(text)); };
+        options.inform = [](const std::string& text) { InformOnUiThread(WideFromUtf8(text)); };
         options.showMaxMate = [](WORD n) {
             InformOnUiThread(L"Max. mate in the partially generated file is #" + std::to_wstring(n));
         };
@@ -490,12 +490,12 @@ TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
     // Also a run that ended before its pass shows how it ended.
-    PostStatus(Wide(outcome.StatusText()));
+    PostStatus(WideFromUtf8(outcome.StatusText()));
     if (!choice.bScan && !outcome.message.empty()) {
         if (outcome.message == "No information about positions of this type")
-            InformOnUiThread(Wide(outcome.message));
+            InformOnUiThread(WideFromUtf8(outcome.message));
         else
-            AskOnUiThread(L"Check failed because of the following reason:\n" + Wide(outcome.message), TCaption::Error,
+            AskOnUiThread(L"Check failed because of the following reason:\n" + WideFromUtf8(outcome.message), TCaption::Error,
                           wxOK | wxICON_INFORMATION);
     }
     return outcome;
@@ -558,7 +558,7 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         TVerifyChoice choice;
         choice.bScan = true;
         DisplaySampleOfType(name);
-        PostStatus(L"Verifying " + Wide(name));
+        PostStatus(L"Verifying " + WideFromUtf8(name));
         const TVerificationOutcome outcome = Verify(name, choice);
         bStopped = outcome.bCancelled || !outcome.message.empty() || g_stopRequested.load();
         if (!bStopped)
@@ -610,11 +610,11 @@ void GeneratePrecalcCommand()
     if (IsCompositeTypeName(name)) {
         TCompositeJob job;
         if (PrepareCompositeJob(job) && StartWork([job] { GenerateComposite(job); }, settings))
-            SetStatusText(L"Generating " + Wide(name));
+            SetStatusText(L"Generating " + WideFromUtf8(name));
         return;
     }
     if (StartWork([name] { Generate(name); }, settings))
-        SetStatusText(L"Generating " + Wide(name));
+        SetStatusText(L"Generating " + WideFromUtf8(name));
 }
 
 void VerifyPrecalcCommand(bool bPartial)
@@ -640,7 +640,7 @@ void VerifyPrecalcCommand(bool bPartial)
                                              L" already exists\nApply second-pass fixes to data?",
                                          wxYES_NO) == wxYES;
     if (StartWork([name, choice] { Verify(name, choice); }, settings))
-        SetStatusText(L"Verifying " + Wide(name));
+        SetStatusText(L"Verifying " + WideFromUtf8(name));
 }
 
 void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)

@@ -33,7 +33,7 @@ bool IsBlackLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 bool HoldsPawn(const std::string& name) { return name.find_first_of("Pp") != std::string::npos; }
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring WidenBytes(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 } // namespace
 
@@ -82,7 +82,7 @@ std::wstring MissingTypesText(int men, bool bWithPawns, const std::vector<std::s
                                     : SelectTextByLanguage(L"bez pionków", L"without pawns", L"без пішаків")) +
                         L":\n";
     for (std::size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? L"" : L"; ") + Wide(names[i]);
+        text += (i == 0 ? L"" : L"; ") + WidenBytes(names[i]);
     if (bAskMore)
         text += SelectTextByLanguage(
             L"\n\nCzy program ma szukać brakujących danych dla pozycji z większą liczbą bierek?",

@@ -306,7 +306,7 @@ void TestProblem(std::int32_t number, bool bMirrorPasses)
     TGlobalRegisterManager::Instance().Reset(true);
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path)
+std::string ReadFileText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -316,7 +316,7 @@ std::string ReadWholeFile(const std::filesystem::path& path)
 void TellRunEnd(bool bStopped)
 {
     const std::filesystem::path log = RegressionTestLogPath();
-    const std::wstring text = RegressionRunEndText(log.wstring(), CountRegressionResults(ReadWholeFile(log)), bStopped);
+    const std::wstring text = RegressionRunEndText(log.wstring(), CountRegressionResults(ReadFileText(log)), bStopped);
     PostToUiThread([text] {
         if (wxWindow* window = MainWindowOrNull())
             ShowMessageBoxByLanguage(window, text, TCaption::Information, wxOK | wxICON_INFORMATION);

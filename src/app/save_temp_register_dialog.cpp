@@ -107,11 +107,6 @@ namespace {
 
 constexpr std::uint64_t kMaxCompressBuffer = std::uint64_t{1} << 30;
 
-void Inform(const std::wstring& text)
-{
-    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
-}
-
 // The register gathered in memory and compressed; empty when memory or the compressor failed
 // (the caller then writes it plain). complete/stopLevel as the register's save reports them.
 std::optional<TLZ4Buffer> CompressedRegister(TAggregatedTemporaryChessboardRegister& reg, std::int32_t limitMB,
@@ -158,11 +153,11 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
         return std::ferror(out) == 0;
     });
     if (outcome == platform::ReplaceOutcome::CannotCreate) {
-        Inform(SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ") + name);
+        ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ") + name);
         return false;
     }
     if (outcome == platform::ReplaceOutcome::CannotWrite) {
-        Inform(SelectTextByLanguage(L"Błąd zapisu do pliku ", L"Error writing to file ", L"Помилка запису у файл ") + name);
+        ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(L"Błąd zapisu do pliku ", L"Error writing to file ", L"Помилка запису у файл ") + name);
         return false;
     }
     std::wstring text = SelectTextByLanguage(L"Utworzono plik: ", L"File created: ", L"Створено файл: ") + name;
@@ -172,7 +167,7 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
                                      L"\n\nПозиції, що вмістилися у потрібний розмір, починаються від #") +
                 std::to_wstring((problem.m_shPlies + 1) / 2) + SelectTextByLanguage(L" do #", L" to #", L" до #") +
                 std::to_wstring(stopLevel / 2 + 1) + L".";
-    Inform(text);
+    ShowInformationBox(MainWindowOrNull(), text);
     return true;
 }
 
@@ -183,7 +178,7 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
         return;
     // A running search changes the register while it would be written; a paused one does not.
     if (IsProblemPending(problem->m_nNumber, false) && problem->m_schedulerState.State() != SCHEDULER_PAUSE) {
-        Inform(SelectTextByLanguage(
+        ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(
             L"Analiza w toku. Zatrzymaj ją lub wstrzymaj przed zapisem danych tymczasowych",
             L"Analysis pending. Stop it or pause it before trying to save temporary data",
             L"Аналіз триває. Зупиніть або призупиніть його перед збереженням тимчасових даних"));

@@ -24,7 +24,7 @@
 #include "engine/search/search_results.h"
 #include "board/special_heuristics.h"
 #include "board/black_king_box.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/quicker_mate.h"
 

@@ -53,17 +53,17 @@ extern std::atomic<std::int64_t> DefenceSearchCount;
 
 namespace {
 
-bool IsStopAsked(const TChessProblem& problem)
+bool IsStopOrReorderAsked(const TChessProblem& problem)
 {
     return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() >= SCHEDULER_REORDER;
 }
 
 // Waits while the problem's solve is paused; false when it is to end.
-bool WaitWhilePaused(const TChessProblem& problem)
+bool WaitWhileSolvePaused(const TChessProblem& problem)
 {
     while (problem.m_schedulerState.State() == SCHEDULER_PAUSE && std::atomic_ref<const BYTE>(problem.m_bUserStop).load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return !IsStopAsked(problem);
+    return !IsStopOrReorderAsked(problem);
 }
 
 WORD* FindDepth(TIncreasingDepthResult& result, const TMove& move)
@@ -268,7 +268,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
         for (const WORD depth : ladder) {
             if (result.bFound && !(problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS))
                 break;
-            if (!WaitWhilePaused(problem))
+            if (!WaitWhileSolvePaused(problem))
                 return;
             SetDepthAndValidateStart(position, depth, false, nullptr);
             position.m_pSearchContext->m_pRootBoard = &position;
@@ -398,7 +398,7 @@ void ReportToDisplayedProblem(TFromPositionRun& run, TChessboard& position, bool
     RepaintMainWindow(false);
     if (solutions.empty()) {
         DisplayedProblemBusy = false;
-        if (!IsStopAsked(Q))
+        if (!IsStopOrReorderAsked(Q))
             ShowNoSolution(run, bSecondPassOff);
         return;
     }

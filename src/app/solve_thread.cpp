@@ -36,13 +36,6 @@
 
 namespace {
 
-// A box shown by the user-interface thread; the solve thread does not wait.
-void PostBox(std::wstring text, std::wstring caption, long style)
-{
-    PostToUiThread([text = std::move(text), caption = std::move(caption), style] {
-        ShowMessageBox(MainWindowOrNull(), text, caption, style);
-    });
-}
 
 void PostBoxByLanguage(std::wstring text, TCaption caption, long style)
 {
@@ -138,7 +131,7 @@ void ShowNoSolutionBox(TChessProblem& problem)
     const TChessboard& start = *problem.GetStartPosition();
     std::wstring text = NoSolutionText(problem);
     text += NoSolutionNotes(SolveRunPassChoices(), problem.m_bFullSearch != 0, start.m_shPliesLeft);
-    PostBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
+    PostMessageBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
 }
 
 void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
@@ -154,7 +147,7 @@ void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
         text = SelectTextByLanguage(L"Znaleziono więcej niż jedno rozwiązanie: ", L"More than one solution found: ",
                                     L"Знайдено більше одного розв'язку: ") +
                std::to_wstring(count);
-    PostBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
+    PostMessageBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
 }
 
 // The status text and the log line of a finished solve; fromRecord when the

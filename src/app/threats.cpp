@@ -14,7 +14,7 @@
 namespace {
 
 // Does the white move, made on `after`, mate within `plies` against every reply?
-bool IsMatingMove(TChessboard& after, WORD plies)
+bool DoesMoveMateAgainstEveryReply(TChessboard& after, WORD plies)
 {
     if (plies == 1)
         return after.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE) && !after.CanBlackEscapeCheck();
@@ -47,7 +47,7 @@ BYTE FindShortestMates(TChessboard& position, WORD limitPlies, TThreatMap& threa
             TMove move = candidates[i];
             if (!MakeWhiteMove(*after, move))
                 continue;
-            if (!IsMatingMove(*after, plies))
+            if (!DoesMoveMateAgainstEveryReply(*after, plies))
                 continue;
             threats[static_cast<std::int16_t>(plies)].push_back({candidates[i], MoveTextFrom(position, candidates[i])});
             ++found;

@@ -19,6 +19,7 @@
 #include <wx/settings.h>
 #include <wx/thread.h>
 
+#include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/text_utils.h"
 
@@ -204,6 +205,23 @@ int ShowMessageBoxByLanguage(wxWindow* owner, const std::wstring& text, TCaption
 void ShowErrorBox(wxWindow* owner, const std::string& text)
 {
     ShowMessageBoxByLanguage(owner, NarrowToWide(text), TCaption::Error, wxOK | wxICON_WARNING);
+}
+
+void ShowInformationBox(wxWindow* owner, const std::wstring& text)
+{
+    ShowMessageBoxByLanguage(owner, text, TCaption::Information, wxOK | wxICON_INFORMATION);
+}
+
+void PostMessageBox(std::wstring text, std::wstring caption, long style)
+{
+    PostToUiThread([text = std::move(text), caption = std::move(caption), style] {
+        ShowMessageBox(MainWindowOrNull(), text, caption, style);
+    });
+}
+
+void PostInformationBox(std::wstring text)
+{
+    PostToUiThread([text = std::move(text)] { ShowInformationBox(MainWindowOrNull(), text); });
 }
 
 void SetMessageBoxHandler(TMessageBoxHandler handler)

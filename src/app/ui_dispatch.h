@@ -61,6 +61,12 @@ int ShowMessageBoxByLanguage(wxWindow* owner, const std::wstring& text, TCaption
 // The error box for narrow (UTF-8) texts of position commands: the error
 // caption and the warning icon.
 void ShowErrorBox(wxWindow* owner, const std::string& text);
+// The information box: the information caption and icon, an OK button.
+void ShowInformationBox(wxWindow* owner, const std::wstring& text);
+// A box shown by the UI thread over the main window; the calling thread does
+// not wait for it. The information form is the box above.
+void PostMessageBox(std::wstring text, std::wstring caption, long style);
+void PostInformationBox(std::wstring text);
 
 // Replaces what shows a box (tests record boxes instead of showing them);
 // called on the UI thread. An empty handler restores the real boxes.

@@ -23,7 +23,7 @@ bool IsClearBetween(const TChessboard& board, int a, int b)
 }
 
 // A black slider on `from` could move to t and check the white king from there.
-bool ChecksFrom(const TChessboard& board, int from, int t, int king, bool bStraight)
+bool CanBlackSliderCheckVia(const TChessboard& board, int from, int t, int king, bool bStraight)
 {
     return t >= 0 && t < 64 && !IsBlackPiece(board.m_aBoard[t]) && AreAligned(from, t) && IsStraight(from, t) == bStraight &&
            IsClearBetween(board, from, t) && AreAligned(t, king) && IsStraight(t, king) == bStraight &&
@@ -47,7 +47,7 @@ bool CanSliderCheck(const TChessboard& board, int from, int king, bool bStraight
     }
     const int ff = SquareFile(from), fr = SquareRank(from), kf = SquareFile(king), kr = SquareRank(king);
     if (bStraight)
-        return ChecksFrom(board, from, MakeSquare(ff, kr), king, true) || ChecksFrom(board, from, MakeSquare(kf, fr), king, true);
+        return CanBlackSliderCheckVia(board, from, MakeSquare(ff, kr), king, true) || CanBlackSliderCheckVia(board, from, MakeSquare(kf, fr), king, true);
     if (((ff + fr) & 1) != ((kf + kr) & 1))
         return false;
     // Crossings of the diagonals: (file + rank) of one equals that of the other, or (file - rank).
@@ -59,7 +59,7 @@ bool CanSliderCheck(const TChessboard& board, int from, int king, bool bStraight
             continue;
         const int f = x2 / 2;
         const int r = bAntiOfBishop ? a - f : f - a;
-        if (OnBoard(f, r) && ChecksFrom(board, from, MakeSquare(f, r), king, false))
+        if (OnBoard(f, r) && CanBlackSliderCheckVia(board, from, MakeSquare(f, r), king, false))
             return true;
     }
     return false;
@@ -147,7 +147,7 @@ bool HasBlackCheckingMoveWhileInCheck(const TChessboard& board)
 namespace {
 
 // The first man met walking from `from` away from `king` along their line, or -1.
-int FirstManBeyond(const TChessboard& board, int king, int from)
+int FirstHeldSquareBeyond(const TChessboard& board, int king, int from)
 {
     const int sf = Sign(SquareFile(from) - SquareFile(king));
     const int sr = Sign(SquareRank(from) - SquareRank(king));
@@ -165,7 +165,7 @@ bool IsDiagonal(int a, int b)
 // The white slider of the line's kind first beyond `from`, or 255.
 BYTE WhiteSliderBeyond(const TChessboard& board, int king, int from, bool bStraight)
 {
-    const int s = FirstManBeyond(board, king, from);
+    const int s = FirstHeldSquareBeyond(board, king, from);
     const BYTE kind = bStraight ? WHITE_ROOK : WHITE_BISHOP;
     return s >= 0 && (board.m_aBoard[s] & kind) == kind && IsWhitePiece(board.m_aBoard[s]) ? static_cast<BYTE>(s) : NO_SQUARE;
 }

@@ -12,6 +12,19 @@
 BYTE CountBlackKingFlightSquares(const TChessboard& board);
 BYTE ListBlackKingFlightSquares(const TChessboard& board, BYTE (&squares)[8]);
 
+// The true count taken on the position itself, without a copy: the king is
+// lifted and put back before the count returns.
+inline BYTE CountBlackKingFlightSquaresLiftedInPlace(TChessboard& position)
+{
+    const int king = position.BlackKingSquare();
+    if (king < 0)
+        return 0;
+    position.m_aBoard[king] = PIECE_EMPTY;
+    const BYTE n = CountBlackKingFlightSquares(position);
+    position.m_aBoard[king] = BLACK_KING;
+    return n;
+}
+
 // Open neighbours of the black king by a static look at White's few men; only for
 // White to move, no check, no white queen, at most one white rook, bishop or
 // knight, no white pawn on the seventh rank, valid piece lists, the king off the

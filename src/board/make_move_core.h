@@ -420,13 +420,16 @@ bool TNoMoveHooks::PlaceWhiteMove(TChessboard& pos, TMove& m, TWhitePlacement& p
 }
 
 // The record after a move that stands, checked where the invariants are: the
-// move's squares lie on the board and the move is the record's last move.
-// (The board's contents are not checked here: some probes play moves on
-// records they edited by hand, a king lifted or a slot not refreshed.)
+// move's squares lie on the board, the move is the record's last move and the
+// mover's square is emptied. The man on the target and the king squares are
+// not checked here: some probes play moves taken from another position's list,
+// or play on positions in which a king can be taken (a man moved by hand, a
+// pass made out of check), and such a move leaves them inconsistent.
 inline void CheckMadeMove(const TChessboard& pos, const TMove& m)
 {
     TQ_CHECK(m.from < 64 && m.to < 64);
     TQ_CHECK(pos.m_LastMove.from == m.from && pos.m_LastMove.to == m.to);
+    TQ_CHECK(pos.m_aBoard[m.from] == PIECE_EMPTY);
 }
 
 // White's move: WHITE_MOVE_MADE or WHITE_MOVE_REFUSED.

@@ -13,7 +13,7 @@ namespace {
 
 // The first man met walking from (file, rank), exclusive, in the direction,
 // reading the squares a and b as empty; -1 at the edge.
-int FirstManFrom(const BYTE* board, int file, int rank, int df, int dr, int emptyA = -1, int emptyB = -1)
+int FirstHeldSquareFromSkipping(const BYTE* board, int file, int rank, int df, int dr, int emptyA = -1, int emptyB = -1)
 {
     for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
         const int sq = MakeSquare(f, r);
@@ -70,7 +70,7 @@ bool IsWhiteSliderBehind(const BYTE* board, int k, int s, int emptyA, int emptyB
     for (int sq = k + step; sq != s; sq += step)
         if (sq != emptyA && sq != emptyB && board[sq] != PIECE_EMPTY)
             return false;
-    const int beyond = FirstManFrom(board, SquareFile(s), SquareRank(s), df, dr, emptyA, emptyB);
+    const int beyond = FirstHeldSquareFromSkipping(board, SquareFile(s), SquareRank(s), df, dr, emptyA, emptyB);
     if (beyond < 0)
         return false;
     const BYTE mask = static_cast<BYTE>(COLOR_WHITE | ((df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP));

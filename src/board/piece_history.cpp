@@ -13,13 +13,18 @@ namespace {
 // A line holds at most this many positions below its root.
 constexpr int kMaxLinePlies = 600;
 
-bool IsCapture(const TChessboard& position)
+bool WasReachedByCapture(const TChessboard& position)
 {
     const TMove& move = position.m_LastMove;
     return position.m_pParent != nullptr && !move.IsNull() && position.m_pParent->m_aBoard[move.to] != PIECE_EMPTY;
 }
 
 } // namespace
+
+bool IsCapture(const TChessboard& before, const TMove& move)
+{
+    return move.from != move.to && before.m_aBoard[move.to] != PIECE_EMPTY;
+}
 
 bool IsLastMovedWhitePieceEnPrise(const TChessboard& board)
 {
@@ -29,7 +34,7 @@ bool IsLastMovedWhitePieceEnPrise(const TChessboard& board)
     const BYTE mover = board.m_aBoard[a];
     if (mover == WHITE_KING || !IsWhitePiece(mover))
         return false;
-    if (IsCapture(board) && PieceValue(board.m_pParent->m_aBoard[a]) > PieceValue(mover))
+    if (WasReachedByCapture(board) && PieceValue(board.m_pParent->m_aBoard[a]) > PieceValue(mover))
         return false;
     const int f = SquareFile(a);
     const int r = SquareRank(a);
@@ -63,9 +68,9 @@ BYTE IsKnightCheckCycle(const TChessboard& board, std::int16_t n)
     for (int guard = 0; guard < kMaxLinePlies; ++guard) {
         const TChessboard* r = q->m_pParent;
         const TChessboard* a = r != nullptr ? r->m_pParent : nullptr;
-        if (a == nullptr || IsCapture(*q) || r->m_chBlackKingChecker == NO_CHECKER)
+        if (a == nullptr || WasReachedByCapture(*q) || r->m_chBlackKingChecker == NO_CHECKER)
             return 0;
-        captures += IsCapture(*r);
+        captures += WasReachedByCapture(*r);
         knightMoves += r->m_aBoard[r->m_LastMove.to] == WHITE_KNIGHT;
         q = a;
         ++walked;

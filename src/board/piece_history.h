@@ -5,6 +5,10 @@
 #include "board/chessboard.h"
 
 // Small piece and history tests (board/piece_history.cpp).
+// A move of the given position that takes a man on its target square (a pass
+// takes none; an en passant capture, whose target is empty, is not counted).
+bool IsCapture(const TChessboard& before, const TMove& move);
+
 // Black can win the white man that just moved.
 bool IsLastMovedWhitePieceEnPrise(const TChessboard& board);
 

@@ -60,7 +60,7 @@ using TSquares64 = std::array<BYTE, 64>;
 // its problem. Taken once the settings are known good (accepted in the heuristics dialog, or
 // those of a pass that found a mate) and put back into positions of the same problem, but only
 // while the problem's start position still has the captured squares.
-// Capture and apply read the search context (engine/heuristics/heuristics_settings.h).
+// Capture and apply read the search context (engine/search/heuristics_settings.h).
 struct THeuristicsSettings {
     TSquares64 board{};
     // 0 empty; 1 captured in a solve from the start position; -1 from a later position.

@@ -133,7 +133,7 @@ bool AreSameEntries(const TLichessAnswer& a, const TLichessAnswer& b)
            std::equal(a.moves.begin(), a.moves.end(), b.moves.begin(), b.moves.end(), AreSameMoves);
 }
 
-std::optional<std::vector<BYTE>> ReadWholeFile(const std::filesystem::path& path)
+std::optional<std::vector<BYTE>> ReadFileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -308,7 +308,7 @@ bool LoadLichessAnswersFile(const TChessboard& startPosition, bool bCheck)
     std::optional<std::vector<BYTE>> data;
     {
         TLichessFileLock fileLock;
-        data = ReadWholeFile(path);
+        data = ReadFileBytes(path);
     }
     if (!data)
         return false;

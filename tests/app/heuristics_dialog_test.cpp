@@ -23,7 +23,7 @@
 #include "resources/ids.h"
 #include "support/control_fit.h"
 #include "wx_test_app.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/heuristics/predicates/trial_search_cache.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/search/make_move_black.h"
 

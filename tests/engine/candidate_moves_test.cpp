@@ -8,7 +8,7 @@
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 
 namespace {
 

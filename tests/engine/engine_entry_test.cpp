@@ -28,7 +28,7 @@
 #include "engine/precalc/generation.h"
 #include "support/sanitizer_build.h"
 #include "support/temp_folder.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/runner/solve_settings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -410,6 +410,9 @@ TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
     EXPECT_EQ(info[1], 221500);
     EXPECT_EQ(info[2], 979);
     EXPECT_EQ(info[3], 42);
+    // The recorded key does not fit the start position (a1 is empty): no
+    // position after it is kept.
+    EXPECT_EQ(problem.m_pPositionAfterKey, nullptr);
     // Recorded for other plies: the record does not answer, the search does.
     problem.SetMateMoves(3);
     PrepareSolveSettings(problem, 0);

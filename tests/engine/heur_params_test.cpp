@@ -4,7 +4,7 @@
 #include "board/position_flags.h"
 #include "support/board_builder.h"
 #include "board/chessboard.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
 

@@ -23,7 +23,7 @@
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 

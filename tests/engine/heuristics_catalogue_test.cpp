@@ -6,7 +6,7 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "support/squares.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 
 namespace {
 

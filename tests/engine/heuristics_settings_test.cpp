@@ -11,8 +11,8 @@
 #include "problems/chess_problem.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
-#include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/heuristics_settings.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/heuristics_settings.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 

@@ -12,7 +12,7 @@
 #include "engine/search/solve_entry.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/key_square_search.h"
 
 namespace {

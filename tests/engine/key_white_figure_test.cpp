@@ -8,7 +8,7 @@
 #include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
 

@@ -12,7 +12,7 @@
 #include "support/perft_driver.h"
 #include "support/squares.h"
 #include "board/white_king_room.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 
 namespace {
 

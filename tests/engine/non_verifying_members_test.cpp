@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/non_verifying_members.h"
 #include "engine/search/search_context.h"

@@ -10,7 +10,7 @@
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 
 namespace {
 

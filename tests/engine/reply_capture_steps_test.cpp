@@ -12,7 +12,7 @@
 
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/held_promotion_predicates.h"

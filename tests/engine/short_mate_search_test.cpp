@@ -12,7 +12,7 @@
 #include "support/mate_search_setup.h"
 #include "support/short_mate_answers.h"
 #include "support/temp_folder.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/ordering/preevaluation/short_mate_search.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"

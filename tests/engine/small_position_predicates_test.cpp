@@ -5,7 +5,7 @@
 #include "board/move_list.h"
 #include "board/pawn_mobility.h"
 #include "board/special_heuristics.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/search/small_position_predicates.h"
 #include "engine/search/search_context.h"
 #include "support/fen_position.h"
 #include "support/mate_search_setup.h"

@@ -8,7 +8,7 @@
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

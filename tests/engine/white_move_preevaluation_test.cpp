@@ -15,7 +15,7 @@
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "engine/ordering/white_move_ordering.h"
 

@@ -15,7 +15,7 @@
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

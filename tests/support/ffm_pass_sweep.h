@@ -18,7 +18,7 @@
 #include "board/legality.h"
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/forced_mate.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "platform/program_settings.h"

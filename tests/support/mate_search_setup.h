@@ -19,7 +19,7 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/black_node.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

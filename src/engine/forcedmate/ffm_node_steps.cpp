@@ -12,7 +12,7 @@
 #include "engine/forcedmate/king_line_quick_test.h"
 #include "engine/forcedmate/level_candidates.h"
 #include "engine/forcedmate/node_predicates.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

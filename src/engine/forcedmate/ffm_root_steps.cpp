@@ -7,7 +7,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/search_protocol.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move_black.h"

@@ -36,7 +36,7 @@
 #include "engine/forcedmate/node_predicates.h"
 #include "engine/forcedmate/search_protocol.h"
 #include "engine/heuristics/forced_mate_hooks.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

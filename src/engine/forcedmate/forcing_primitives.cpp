@@ -10,7 +10,7 @@
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/ordering/evaluator/pin_lines.h"
 #include "engine/ordering/pretests/white_moves_onto_square.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/search/small_position_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // Queen promotions of White's pawns on the seventh rank that answer a check
 // when there is one and land where no nearly trapped black queen guards.
@@ -17,15 +18,7 @@ BYTE AddSafeWhiteSliderMoves(TChessboard& board, BYTE count, TMove* list);
 // White in check: the answers that check, or that leave White a safe
 // checking promotion if Black could pass.
 BYTE AddCheckingKingAndEvasionMoves(TChessboard& board, BYTE count, TMove* list);
-// Pawn moves from the sixth rank to a safe square from which the pawn
-// threatens a safe promotion with check.
-BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list);
 
-// Black to move, not in check: Black has exactly one legal move.
-bool HasBlackExactlyOneLegalMove(TChessboard& board);
-// The man on the square is the only white guard of a black pawn's promotion
-// square, the pawn's other promotion squares being covered.
-bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square);
 // Every legal white move onto the square leaves Black stalemated (true also
 // when none reaches it).
 bool DoAllMovesToSquareStalemateBlack(TChessboard& board, int square);

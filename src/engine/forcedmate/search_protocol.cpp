@@ -5,7 +5,7 @@
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/node_predicates.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/runner/branch_ids.h"
 #include "engine/search/scheduler_requests.h"

@@ -13,7 +13,7 @@
 #include "board/pawn_bands.h"
 #include "engine/heuristics/bishop_blockade.h"
 #include "engine/heuristics/forcing_predicates.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/sea_snake/sea_snake_fields.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"

@@ -19,7 +19,7 @@ bool IsStopped(const TChessboard& board)
 }
 
 // Attacked by White with the black king lifted; computed once per search.
-bool IsAttackedWithKingLifted(TChessboard& board, int square, TKingRouteMaps& maps)
+bool IsAttackedByWhiteWithBlackKingLifted(TChessboard& board, int square, TKingRouteMaps& maps)
 {
     if (maps.attack[square] == kUnset) {
         const TSquareLift lift(board, board.BlackKingSquare());
@@ -50,7 +50,7 @@ bool HasFreeCommonNeighbour(const TChessboard& board, int earlier, int m, TKingR
 
 bool IsCandidate(TChessboard& board, int depth, const BYTE* route, int m, TKingRouteMaps& maps)
 {
-    if (IsBlackPiece(board.m_aBoard[m]) || IsAttackedWithKingLifted(board, m, maps))
+    if (IsBlackPiece(board.m_aBoard[m]) || IsAttackedByWhiteWithBlackKingLifted(board, m, maps))
         return false;
     if (std::find(route, route + depth, static_cast<BYTE>(m)) != route + depth)
         return false;

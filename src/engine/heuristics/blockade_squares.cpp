@@ -11,7 +11,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/forcing_predicates.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/line_probes.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"

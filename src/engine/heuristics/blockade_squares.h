@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 struct TSquareList24;
 
@@ -32,10 +33,6 @@ bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank
 bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank, TSquareList24& collected,
                                           TSquareList24& excludedAttackers);
 
-// The cheapest usable entry of a marked attacker list for a capture bearing
-// on the target: x-ray entries never count, a pinned one only when it lines
-// up with its king and the target. The entry as stored, or 255.
-BYTE PickCheapestUsableAttacker(const TChessboard& board, int count, const BYTE* attackers, int target);
 // The man on the square shares a line with the target and with its own king,
 // with every square between it and the king and between it and the target empty.
 bool IsManLinedUpWithKingAndSquare(const TChessboard& board, int square, int target);

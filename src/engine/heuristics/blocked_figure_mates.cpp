@@ -9,6 +9,7 @@
 // mate within three plies: a 2 looks the same as no mate there, and a failure
 // that a draw cut-off or a stop took part in proves nothing.
 #include "engine/heuristics/blocked_figure_mates.h"
+#include "board/piece_history.h"
 #include "board/check_info.h"
 #include "engine/heuristics/sub_position_solver.h"
 
@@ -42,11 +43,6 @@ constexpr BYTE kMateButExcused = 2;
 // How one White move fared: mate, mate but for excused escapes, defeated, or
 // defeated by a draw cut-off (no proof either way).
 enum class TFate : BYTE { Mates, Excused, Defeated, CutOff };
-
-bool IsCapture(const TChessboard& before, const TMove& move)
-{
-    return move.from != move.to && before.m_aBoard[move.to] != PIECE_EMPTY;
-}
 
 int ListCount(const TChessboard& position)
 {
@@ -160,7 +156,7 @@ BYTE RunEveryFirstMove(TChessboard& board, WORD bound, Answered&& answered)
 
 // The value of the entry's figure: the man on its square, or, once it is
 // gone, the man that stood on its listed square at the search's root.
-int FigureValue(const TChessboard& board, int entry)
+int BlockingEntryFigureValue(const TChessboard& board, int entry)
 {
     const BYTE square = board.m_aBlockingFigureSquares[entry];
     if (square < 64)
@@ -179,7 +175,7 @@ bool HasBlockedFigureNearby(const TChessboard& board, int entry, Stronger&& stro
     const int count = ListCount(board);
     if (count == 1)
         return false;
-    const int value = FigureValue(board, entry);
+    const int value = BlockingEntryFigureValue(board, entry);
     const BYTE current = board.m_aBlockingFigureSquares[entry];
     const BYTE centre = current < 64 ? current : board.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[entry];
     if (centre >= 64)

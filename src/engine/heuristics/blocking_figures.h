@@ -2,6 +2,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "engine/search/position_services_hook.h"
 
 // A white pawn on (file, rank) that walls a black bishop in for good: few black
 // attackers, no black pawn to take it, and held by a pawn or enough white guards.
@@ -10,17 +12,7 @@ bool IsSolidWhitePawnWall(const TChessboard& b, int file, int rank);
 // The blocking-figure list of the search context and its tests
 // (engine/heuristics/blocking_figures.cpp). A null count pointer means the
 // context's own count; a list never holds more than eight entries.
-void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count);
 void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* count);
-
-// After White's move: a listed figure next to its destination along one of
-// its lines, and every listed figure still on its square and walled in.
-bool AreBlockingFiguresStillEnclosed(TChessboard& board);
-bool IsSquareNearListedPiece(const TChessboard& board, int square);
-BYTE CountStillBlockedBlackQueens(TChessboard& board);
-BYTE CountStillBlockedBlackRooks(TChessboard& board);
-BYTE CountStillBlockedBlackBishops(TChessboard& board);
-BYTE CountStillBlockedBlackKnights(TChessboard& board);
 
 // The blocking-figure enclosure tests the still-blocked predicates share
 // (engine/heuristics/blocking_figures.cpp): every diagonal neighbour of the

@@ -87,7 +87,7 @@ bool IsPawnMoveOntoEmptySquare(const TChessboard& b, const TMove& m)
     return b.m_aBoard[m.from] == WHITE_PAWN && b.m_aBoard[m.to] == PIECE_EMPTY;
 }
 
-bool IsCastling(const TChessboard& b, const TMove& m)
+bool IsWhiteCastling(const TChessboard& b, const TMove& m)
 {
     return b.m_aBoard[m.from] == WHITE_KING && (m.to - m.from == 2 || m.from - m.to == 2);
 }
@@ -112,7 +112,7 @@ bool IsCheckUnanswerableByCapture(TChessboard& s, int to, int discovered)
 bool IsUncapturableCheck(TChessboard& b, const TMove& m)
 {
     const int discovered = FindDiscoveredWhiteChecker(b, m);
-    if (discovered < 0 && !IsPawnMoveOntoEmptySquare(b, m) && !IsCastling(b, m)) {
+    if (discovered < 0 && !IsPawnMoveOntoEmptySquare(b, m) && !IsWhiteCastling(b, m)) {
         if (IsWhiteMoveBlockedByPin(b, m.from, m.to))
             return false;
         return !CanBlackCaptureOnSquareIgnoringSquare(b, SquareFile(m.to), SquareRank(m.to), m.from);
@@ -123,7 +123,7 @@ bool IsUncapturableCheck(TChessboard& b, const TMove& m)
 }
 
 // The man on `to` checks the black king by its own move geometry.
-bool ChecksFrom(const TChessboard& b, BYTE man, const TMove& m)
+bool DoesMovedManCheckBlackKing(const TChessboard& b, BYTE man, const TMove& m)
 {
     const int king = b.BlackKingSquare(), to = m.to;
     const int df = SquareFile(king) - SquareFile(to), dr = SquareRank(king) - SquareRank(to);
@@ -152,7 +152,7 @@ bool IsUncapturableCheckingEvasion(TChessboard& b, const TMove& m)
         return false;
     if (CanBlackCaptureOnSquareIgnoringSquare(b, SquareFile(m.to), SquareRank(m.to), m.from))
         return false;
-    return ChecksFrom(b, man, m);
+    return DoesMovedManCheckBlackKing(b, man, m);
 }
 
 // The black men that can step onto the squares strictly between the checker

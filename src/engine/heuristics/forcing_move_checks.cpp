@@ -8,7 +8,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/forcedmate/forcing_primitives.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/null_move_probes.h"
@@ -29,7 +29,7 @@ bool AreInDirectOpposition(int a, int b)
 }
 
 // The man a white move takes before it is made (a pawn for en passant), or empty.
-BYTE CapturedMan(const TChessboard& before, const TMove& move)
+BYTE ManTakenByWhiteMove(const TChessboard& before, const TMove& move)
 {
     const BYTE target = before.m_aBoard[move.to];
     if (target != PIECE_EMPTY)
@@ -133,7 +133,7 @@ BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out)
     BYTE listed = 0;
     const TMove* list = moves;
     ForEachWhiteMove(position, list, count, [&](TChessboard& after, TMove&, int i) {
-        const BYTE captured = CapturedMan(position, moves[i]);
+        const BYTE captured = ManTakenByWhiteMove(position, moves[i]);
         const bool bForcing = after.m_chBlackKingChecker != NO_CHECKER ||
                               DoesMoveThreaten(position, after, moves[i], captured) ||
                               DoesMoveBoxInWeakerBlack(after, moves[i], captured);

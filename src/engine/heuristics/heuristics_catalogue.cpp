@@ -7,9 +7,9 @@
 #include "board/position_flags.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/node_hooks.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ bool IsRouteCalledOff(const TChessboard& board)
 }
 
 // Black attacks the square with the white king lifted, through the cache.
-bool IsAttackedWithKingLifted(const TChessboard& board, int square, TKingPathCaches& caches)
+bool IsAttackedByBlackWithWhiteKingLiftedCached(const TChessboard& board, int square, TKingPathCaches& caches)
 {
     if (caches.attacked[square] == 0xFF) {
         const TSquareLift lift(board, board.WhiteKingSquare());
@@ -48,7 +48,7 @@ TSquareList24 KingPathCandidates(const TChessboard& board, int depth, const BYTE
     TSquareList24 candidates;
     AnyNeighbour(SquareFile(from), SquareRank(from), [&](int f, int r) {
         const int square = MakeSquare(f, r);
-        if (!IsWhitePiece(board.m_aBoard[square]) && !IsAttackedWithKingLifted(board, square, caches) &&
+        if (!IsWhitePiece(board.m_aBoard[square]) && !IsAttackedByBlackWithWhiteKingLiftedCached(board, square, caches) &&
             !IsInPath(path, depth, square) && !IsDetourOfKingPath(board, path, depth - 1, square))
             candidates.AddUnique(static_cast<BYTE>(square));
         return false;

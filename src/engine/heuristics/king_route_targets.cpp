@@ -32,7 +32,7 @@ BYTE LocateDescribedPiece(const TChessboard& b, const TPieceLocator& d)
 }
 
 // Black's king lifted, it finds no flight square.
-bool HasBlackKingNoFlight(TChessboard& b)
+bool HasLiftedBlackKingNoFlight(TChessboard& b)
 {
     const int bk = b.BlackKingSquare();
     if (bk < 0)
@@ -129,7 +129,7 @@ bool DoesWhiteKingRouteOpenWithoutRook(TChessboard& board, int rookSquare, int t
 BYTE FindPinnedBlackRookForKingRoute(TChessboard& board, const TPieceLocator& locator)
 {
     const int bk = board.BlackKingSquare();
-    if (IsDescriptorEmpty(locator) || board.m_nBlackRooks == 0 || bk < 0 || board.WhiteKingSquare() < 0 || !HasBlackKingNoFlight(board))
+    if (IsDescriptorEmpty(locator) || board.m_nBlackRooks == 0 || bk < 0 || board.WhiteKingSquare() < 0 || !HasLiftedBlackKingNoFlight(board))
         return 0;
     const BYTE x = LocateDescribedPiece(board, locator);
     if (x == NO_SQUARE)
@@ -193,7 +193,7 @@ bool CollectWhiteKingRouteWithBishopPin(TChessboard& board, int bishopSquare, in
                     continue;
             }
             TTemporaryMoveGuard king(board, wk, s);
-            if (board.IsBlackPieceFrozenByPin(SquareFile(pinnedSquare), SquareRank(pinnedSquare)) != 0 && HasBlackKingNoFlight(board)) {
+            if (board.IsBlackPieceFrozenByPin(SquareFile(pinnedSquare), SquareRank(pinnedSquare)) != 0 && HasLiftedBlackKingNoFlight(board)) {
                 allowed[s] = 1;
                 destinations[s].AddUnique(static_cast<BYTE>(to));
             }

@@ -15,7 +15,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/king_square_captures.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/heuristics/white_answer_predicates.h"
@@ -118,7 +118,7 @@ bool IsSquareOpenForKing(const TChessboard& board, int square, const TSeaSnakeDe
     return square == d.m_ucPendulumSquare1 && man == d.m_ucPendulumPiece;
 }
 
-bool IsAttackedWithKingLifted(TChessboard& board, int file, int rank)
+bool IsAttackedByBlackWithWhiteKingLifted(TChessboard& board, int file, int rank)
 {
     const int king = board.WhiteKingSquare();
     if (king < 0)
@@ -273,7 +273,7 @@ BYTE TestWhiteKingSquare(TChessboard& board, int file, int rank, const TSeaSnake
         *pOut = false;
     if (!OnBoard(file, rank) || !IsSquareOpenForKing(board, MakeSquare(file, rank), d))
         return 0;
-    if (!IsAttackedWithKingLifted(board, file, rank))
+    if (!IsAttackedByBlackWithWhiteKingLifted(board, file, rank))
         return VerifyWhiteKingSquare<Stage>(board, file, rank, d, list) ? 1 : 0;
     TestSquareBehindPawns<Stage>(board, file, rank, d, pOut);
     return 0;

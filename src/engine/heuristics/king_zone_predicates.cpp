@@ -23,7 +23,7 @@ namespace {
 bool IsWhiteHeavyPiece(BYTE piece) { return piece == WHITE_ROOK || piece == WHITE_QUEEN; }
 
 // First man met from (file, rank) stepping by (df, dr), not counting the start.
-BYTE FirstManFrom(const TChessboard& position, int file, int rank, int df, int dr)
+BYTE FirstManMetFrom(const TChessboard& position, int file, int rank, int df, int dr)
 {
     for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr)
         if (position.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
@@ -246,7 +246,7 @@ bool IsFileHeldByWhiteRookOrQueen(const TChessboard& board, int file)
     const int rank = board.m_byBlackKingRank;
     if (IsWhiteHeavyPiece(board.m_aBoard[MakeSquare(file, rank)]))
         return true;
-    return IsWhiteHeavyPiece(FirstManFrom(board, file, rank, 0, 1)) || IsWhiteHeavyPiece(FirstManFrom(board, file, rank, 0, -1));
+    return IsWhiteHeavyPiece(FirstManMetFrom(board, file, rank, 0, 1)) || IsWhiteHeavyPiece(FirstManMetFrom(board, file, rank, 0, -1));
 }
 
 bool IsRankHeldByWhiteRookOrQueen(const TChessboard& board, int rank)
@@ -256,7 +256,7 @@ bool IsRankHeldByWhiteRookOrQueen(const TChessboard& board, int rank)
     const int file = board.m_byBlackKingFile;
     if (IsWhiteHeavyPiece(board.m_aBoard[MakeSquare(file, rank)]))
         return true;
-    return IsWhiteHeavyPiece(FirstManFrom(board, file, rank, 1, 0)) || IsWhiteHeavyPiece(FirstManFrom(board, file, rank, -1, 0));
+    return IsWhiteHeavyPiece(FirstManMetFrom(board, file, rank, 1, 0)) || IsWhiteHeavyPiece(FirstManMetFrom(board, file, rank, -1, 0));
 }
 
 bool IsBlackKingZoneGuardedByPiece(const TChessboard& board)

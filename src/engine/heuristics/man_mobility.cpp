@@ -73,7 +73,7 @@ bool CanBlackPawnLeaveSquare(const TChessboard& b, int file, int rank)
     return false;
 }
 
-bool IsCapture(const TChessboard& b, const TMove& m)
+bool IsCaptureOrEnPassant(const TChessboard& b, const TMove& m)
 {
     return b.m_aBoard[m.to] != PIECE_EMPTY ||
            (PieceType(b.m_aBoard[m.from]) == TYPE_PAWN && SquareFile(m.from) != SquareFile(m.to));
@@ -90,7 +90,7 @@ bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEn
     const BYTE count = b.GenerateBlackPieceMoves(square, moves);
     const bool bPawn = PieceType(b.m_aBoard[square]) == TYPE_PAWN;
     for (BYTE i = 0; i < count; ++i) {
-        const bool bCapture = IsCapture(b, moves[i]);
+        const bool bCapture = IsCaptureOrEnPassant(b, moves[i]);
         if (bCapturesOnly && !bCapture)
             continue;
         TChessboard* child = PrepareChildSlot(b);
@@ -125,7 +125,7 @@ bool HasLegalBlackMoveForCount(const TChessboard& b, int square)
     if (PieceType(b.m_aBoard[square]) == TYPE_PAWN) {
         BYTE kept = 0;
         for (BYTE i = 0; i < count; ++i)
-            if (IsCapture(b, moves[i]))
+            if (IsCaptureOrEnPassant(b, moves[i]))
                 moves[kept++] = moves[i];
         count = kept;
     }

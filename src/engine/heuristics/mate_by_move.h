@@ -4,27 +4,14 @@
 #pragma once
 
 #include "board/chessboard.h"
-
-// Destination squares of the king for the two castlings.
-inline constexpr int kKingSideCastlingTarget = 6;
-inline constexpr int kQueenSideCastlingTarget = 2;
+#include "engine/search/position_services_hook.h"
 
 // Does this one white move mate at once (engine/heuristics/mate_by_move.cpp)?
 bool IsMateByMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
 bool IsMateBySquareMove(TChessboard& board, int from, int to);
-bool IsMateByPromotion(TChessboard& board, int from, int to, BYTE pieceType);
-bool IsMateByCastling(TChessboard& board, int kingTo);
-
-// The man is a white rook / bishop / knight and the move gives check.
-bool IsMateByRookMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
-bool IsMateByBishopMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
-bool IsMateByKnightMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
 
 // Does this checking move mate at once or leave a mate in one after every reply?
 bool DoesCheckingMoveMateInTwo(TChessboard& board, int from, int to);
-bool DoesCheckingMoveMateInTwoByFileRank(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
-bool DoesCheckingMoveMateInTwoWithFlags(TChessboard& board, int from, int to, BYTE pieceType);
-bool DoesCheckingMoveMateInTwoVariant(TChessboard& board, int kingTo);
 bool DoesCheckingMoveMateInTwoRecordingMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
 
 // The pattern mate search's move checks: the same mate tests, leaving a mating

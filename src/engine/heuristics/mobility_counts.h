@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // The black figures with a legal move (after a White pass when White is to
 // move), counting stops at 2; the last one found is kept in the search
@@ -28,9 +29,6 @@ BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square);
 
 // Black to move: every reply allows White a mate within four moves.
 bool DoAllBlackRepliesAllowMateInFour(TChessboard& board);
-
-// The white men that have a move.
-BYTE CountMobileWhiteMen(TChessboard& board);
 
 // The mobility counts and tests the Sea snake asks.
 BYTE CountSafeMovesOfBlackMan(TChessboard& board, int square);

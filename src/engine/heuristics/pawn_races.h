@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // A black pawn on the file's second rank (mode 1) and White's answers to its
 // promotion: 0 Black gets through, 1 nothing to fear, 2 or 255 read from the
@@ -11,9 +12,8 @@
 BYTE AnalyseBlackPawnPromotion(TChessboard& board, int file, BYTE mode);
 
 // Pawn races (engine/heuristics/pawn_races.cpp; the black pawn's walk in
-// board/pawn_bands.cpp). In time: no free black officer; soon: at most one.
-bool CanWhitePawnPromoteInTime(TChessboard& board, int square);
+// board/pawn_bands.cpp). In time (declared in the predicates' hook header): no
+// free black officer; soon: at most one.
 bool CanWhitePawnPromoteSoon(TChessboard& board, int square);
 bool CanOtherBlackManReachPawnPath(const TChessboard& board, int file, int rank, int excludedSquare);
 BYTE CountMobileBlackPawns(const TChessboard& board, int excludedSquare);
-bool DoesMovedBlackPawnThreatenWhitePiece(const TChessboard& board);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // White to move, m a white checking move: after m and every reply to the
 // check, White still wins the black man on the square (no reply takes a white
@@ -12,19 +13,6 @@
 // undefended by Black and attacked by White).
 bool DoesCheckWinBlackManOnSquare(TChessboard& position, int square, const TMove& m);
 
-// Whether a pawn that White can take after its move has lost it: the
-// threatened-man test lets pawns off, the bishop-held pawn test of the
-// heuristic predicates counts them as lost like any other man.
-enum class TPawnLoss { Exempt, Counted };
-
-// The black man on the square has a move that neither loses the man (a
-// figure taken or en prise), nor Black's queen on the diagonal it opens, nor
-// allows a mate in one. White to move: the answer after White passes; White in
-// check: 0 when some evasion takes the man or leaves it without such a move.
-bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);
-
-// The same test with Black to move.
-bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);
 
 // The white man on the square can win a black figure at once.
 bool CanWhitePieceWinBlackFigure(TChessboard& board, int square);

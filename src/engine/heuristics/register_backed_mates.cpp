@@ -10,6 +10,7 @@
 // proves nothing, so a failure it took part in is not stored; a stop of the
 // thread ends a test with no mate and nothing stored.
 #include "engine/heuristics/register_backed_mates.h"
+#include "board/piece_history.h"
 #include "board/check_info.h"
 #include "engine/heuristics/sub_position_solver.h"
 
@@ -41,12 +42,6 @@ bool CanRun(const TChessboard& position)
 {
     return position.m_pSearchContext != nullptr && position.m_shPliesLeft != 0 &&
            position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
-}
-
-// A move of the given position that takes a man (a pass is none).
-bool IsCapture(const TChessboard& before, const TMove& move)
-{
-    return move.from != move.to && before.m_aBoard[move.to] != PIECE_EMPTY;
 }
 
 // After White's move: every reply Black's generator gives (illegal ones come

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/position_services_hook.h"
 
-// White's moves that pass the repetition test, listed for the make-move hooks.
-BYTE ListWhiteMovesByRepetitionTest(TChessboard& board, TMove* out);
+// Its calls are declared in engine/search/position_services_hook.h, where the
+// search core asks them too.

@@ -62,7 +62,7 @@ TBlackCastlingMoves MovesToCastlingSquares(const TChessboard& position)
     return moves;
 }
 
-const TChessboard* RootOf(const TChessboard& position)
+const TChessboard* LineRootOf(const TChessboard& position)
 {
     const TChessboard* p = &position;
     while (p->m_pParent != nullptr)
@@ -83,7 +83,7 @@ bool IsSamePosition(const TChessboard& r, const TChessboard& k)
     for (int s = 0; s < 64; ++s)
         if (r.m_aBoard[s] != k.m_aBoard[s])
             return false;
-    if (!IsBlackCastlingSetUp(r) || RootOf(r)->m_aBoard[kBlackKingHome] != BLACK_KING)
+    if (!IsBlackCastlingSetUp(r) || LineRootOf(r)->m_aBoard[kBlackKingHome] != BLACK_KING)
         return true;
     const TBlackCastlingMoves a = MovesToCastlingSquares(r), b = MovesToCastlingSquares(k);
     const bool bQueenSideA = !a.bKing && !a.bQueenRook, bQueenSideB = !b.bKing && !b.bQueenRook;

@@ -22,7 +22,7 @@
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
 #include "board/small_patterns.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/root_immobility_analysis.h"
 #include "engine/heuristics/white_piece_checks.h"

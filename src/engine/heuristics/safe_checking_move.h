@@ -2,7 +2,6 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
-// The white figure on the square has a move that gives a safe check (the
-// body is engine/heuristics/safe_checking_move.cpp).
-bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE unused = 0);
+// HasWhiteFigureDirectionalMove is declared in the predicates' hook header.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/position_services_hook.h"
 
 // White to move: some checking move mates at once, or leaves Black exactly one
 // reply without a short mate and that reply is the move from -> to.
@@ -15,5 +16,5 @@ bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to);
 // three moves; answers the number kept at the front.
 BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, BYTE count);
 
-// The promotion and last-move tests the filters ask.
-bool CanWhiteForceSafeQueenPromotion(TChessboard& board);
+// CanWhiteForceSafeQueenPromotion is declared in
+// engine/search/position_services_hook.h, where the null-move probes ask it.

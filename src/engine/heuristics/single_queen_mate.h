@@ -22,6 +22,4 @@ bool IsSingleQueenMatePattern(TChessboard& board, int mode);
 bool IsSingleQueenMatePatternAnyDepth(TChessboard& board);
 bool IsSingleQueenMateSquare(const TChessboard& board, int file, int rank);
 bool IsAnySquareFarFromWhiteKing(const TChessboard& board, DWORD packedSquares);
-void PrepareSingleQueenMateSquareLists(const TChessboard& board, struct TSquareList65& fixedSquares,
-                                       struct TSquareList65& takeablePawns);
 bool IsSquareSolidlyProtectedByBlack(const TChessboard& board, int file, int rank);

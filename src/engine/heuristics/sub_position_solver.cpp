@@ -1,5 +1,6 @@
 #include "engine/heuristics/sub_position_solver.h"
 
+#include "board/piece_history.h"
 #include "board/capture_safety.h"
 #include "board/legality.h"
 #include "board/move_list.h"
@@ -56,11 +57,6 @@ int GenerateChecksAndCaptures(const TChessboard& board, TMove* moves)
         if (IsWhitePiece(board.m_aBoard[s]))
             count += board.GenerateWhitePieceCaptures(s, moves + count);
     return count;
-}
-
-bool IsCapture(const TChessboard& before, const TMove& move)
-{
-    return before.m_aBoard[move.to] != PIECE_EMPTY && move.from != move.to;
 }
 
 // A capture on a pin line to the black king, or by a slider aimed at it through one man.

@@ -8,7 +8,7 @@
 #include "board/attacks.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/king_routes.h"
 #include "engine/search/make_move_black.h"

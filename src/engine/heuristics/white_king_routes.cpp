@@ -23,7 +23,7 @@
 #include "board/piece_mobility.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/forcedmate/forcing_primitives.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/ordering/preevaluation/board_routines.h"

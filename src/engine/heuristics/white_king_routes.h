@@ -3,6 +3,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "engine/search/position_services_hook.h"
 
 // The white king's way to the black king while Black keeps a rook or queen
 // (engine/heuristics/white_king_routes.cpp): at once, or after forcing
@@ -14,6 +16,3 @@ BYTE GenerateKingRouteForcingMoves(TChessboard& board, BYTE unused, TMove* out);
 bool FindOnlyBlackReplyAvoidingShortMate(TChessboard& board, TMove& out);
 bool FindOnlyBlackReplyNearMate(TChessboard& board, TMove& out);
 BYTE CountSafelyMobileBlackOfficers(TChessboard& board);
-BYTE AddWhiteKingMovesToDistanceTwo(const TChessboard& board, TMove* list, BYTE count);
-BYTE KeepMovesReachingBlackKingZone(const TChessboard& board, TMove* list, BYTE count);
-bool DoesPieceReachBlackKingZone(const TChessboard& board, int square);

@@ -3,33 +3,24 @@
 #pragma once
 
 #include "board/chessboard.h"
-
-// With Black to move in q: Black cannot take the white man that just moved at
-// once. A direct check is unsafe when the black king may take the checker or an
-// unpinned black man attacks it (or, for a pawn's double step, takes it en
-// passant); a discovered or double check only when the black king, lifted,
-// may take the moved man.
-bool IsMovedWhiteManSafe(TChessboard& q);
-
-// A one-square step of the white king checks only by uncovering a white slider
-// behind the king on its clear line to the black king, the step leaving that line.
-bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m);
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "engine/search/position_services_hook.h"
 
 // Checking moves of the white man on the square, each played on a child
 // (engine/heuristics/white_piece_checks.cpp). With Black to move (not in
 // check) the question is asked after Black's pass. Safe: Black cannot take
-// the man at once; the defence-search form skips moves that repeat an
-// earlier position of the line; the relaxation form counts the safe ones.
-bool HasWhitePieceSafeMove(TChessboard& board, int square, BYTE unused = 0);
-bool HasWhitePieceSafeMoveForDefenceSearch(TChessboard& board, int square);
+// the man at once; the safe-move forms (the plain one and the defence
+// search's, which skips moves that repeat an earlier position of the line)
+// are declared in the predicates' and the search core's hook headers; the
+// relaxation form counts the safe ones.
 bool HasWhitePieceCheckingMove(TChessboard& board, int square);
 BYTE HasWhitePieceSafeMoveForRelaxation(TChessboard& board, int square);
 
 // White has a check whose checker Black cannot simply take (Black passes first when
 // to move and not in check; false when Black is to move in check); the second form
-// skips checks that repeat an earlier position of the line.
+// skips checks that repeat an earlier position of the line (declared in the
+// predicates' hook header).
 bool HasWhiteSafeCheck(TChessboard& board);
-bool HasNonRepeatingWhiteSafeCheck(TChessboard& board);
 // White to move: every check of the second form, written to out (kMaxMoves
 // records); their count.
 BYTE ListNonRepeatingWhiteSafeChecks(TChessboard& board, TMove* out);

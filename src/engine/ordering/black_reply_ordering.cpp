@@ -62,7 +62,7 @@ bool JudgeReplies(TChessboard& position, ordering::TOrderingCall& call, int coun
 std::atomic<ordering::TOrderingCallObserver> g_callObserver{nullptr};
 
 template <bool Verify, bool Log, int Extent>
-int OrderReplies(TChessboard& board, int count, TMove* moves)
+int OrderRepliesByCycles(TChessboard& board, int count, TMove* moves)
 {
     // The full mask comes back after the ordering-active flag (the guards end in reverse order).
     const ordering::TFindForcedMateNarrowing narrowing(board, !Verify);
@@ -101,10 +101,10 @@ int SortBlackMoves(TChessboard& board, int count, TMove* moves)
         return 0;
     const ordering::TOrderingCallObserver observer = g_callObserver.load(std::memory_order_relaxed);
     if (observer == nullptr)
-        return OrderReplies<Verify, Log, Extent>(board, count, moves);
+        return OrderRepliesByCycles<Verify, Log, Extent>(board, count, moves);
     const TChessboard before = board;
     const std::vector<TMove> handedOver(moves, moves + count);
-    const int result = OrderReplies<Verify, Log, Extent>(board, count, moves);
+    const int result = OrderRepliesByCycles<Verify, Log, Extent>(board, count, moves);
     observer(board, before, count, handedOver.data(), result, moves);
     return result;
 }

@@ -4,7 +4,7 @@
 
 #include "board/black_king_box.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/register_probing_mates.h"

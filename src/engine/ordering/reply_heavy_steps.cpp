@@ -12,7 +12,7 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/line_piece_predicates.h"
 #include "engine/ordering/reply_man_steps.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/search/small_position_predicates.h"
 #include "problems/chess_problem.h"
 
 namespace ordering {

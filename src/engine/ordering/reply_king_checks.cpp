@@ -4,7 +4,7 @@
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/forcedmate/forcing_primitives.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/ordering/black_reply_ordering_state.h"

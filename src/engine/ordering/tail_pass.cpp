@@ -12,7 +12,7 @@
 #include "board/special_heuristics.h"
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/pawn_race_predicates.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/search/small_position_predicates.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
@@ -52,7 +52,7 @@ bool IsOneColourRestricted(const TChessboard& b)
 bool IsPromotion(const TMove& move) { return move.Promotion() != 0; }
 
 // The man the move into `after` took, judged in `before` (empty for a null move).
-BYTE CapturedMan(const TChessboard& after, const TChessboard& before)
+BYTE ManTakenByMoveInto(const TChessboard& after, const TChessboard& before)
 {
     return after.m_LastMove.IsNull() ? BYTE{PIECE_EMPTY} : before.m_aBoard[after.m_LastMove.to];
 }
@@ -63,7 +63,7 @@ bool HasRecentPromotionOrFigureCapture(const TChessboard& position)
 {
     const TChessboard* p = &position;
     for (int i = 0; i < kAncestorsWalked && p->m_pParent != nullptr; ++i, p = p->m_pParent)
-        if (IsPromotion(p->m_LastMove) || IsOfficer(CapturedMan(*p, *p->m_pParent)))
+        if (IsPromotion(p->m_LastMove) || IsOfficer(ManTakenByMoveInto(*p, *p->m_pParent)))
             return true;
     return false;
 }
@@ -251,7 +251,7 @@ bool IsSurroundedKingMaterial(const TChessboard& b)
 // black king stands free to move.
 bool IsForcingCapture(const TChessboard& after, const TChessboard& before, bool bSurround)
 {
-    const BYTE taken = CapturedMan(after, before);
+    const BYTE taken = ManTakenByMoveInto(after, before);
     if (taken == PIECE_EMPTY)
         return false;
     if (!bSurround)

@@ -7,7 +7,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/small_patterns.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/ordering/white_answer_quick_predicates.h"
 #include "engine/ordering/white_check_answers.h"
 #include "engine/search/make_move_black.h"

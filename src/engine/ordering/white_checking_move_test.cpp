@@ -35,7 +35,7 @@ bool IsClearBetween(const TChessboard& b, int from, int to, int empty = -1, int 
 
 // The first man met walking from the square away from `towards` (exclusive),
 // with `empty` read as empty; PIECE_EMPTY at the edge.
-BYTE FirstManBehind(const TChessboard& b, int square, int towards, int empty = -1)
+BYTE FirstManBehindSkipping(const TChessboard& b, int square, int towards, int empty = -1)
 {
     const int df = -Sign(SquareFile(towards) - SquareFile(square));
     const int dr = -Sign(SquareRank(towards) - SquareRank(square));
@@ -48,7 +48,7 @@ BYTE FirstManBehind(const TChessboard& b, int square, int towards, int empty = -
 }
 
 // A man of the type standing on `from` attacks the black king (`empty` read as empty).
-bool ChecksFrom(const TChessboard& b, BYTE type, int from, int empty = -1)
+bool DoesTypeOnSquareCheckBlackKing(const TChessboard& b, BYTE type, int from, int empty = -1)
 {
     const int k = b.BlackKingSquare();
     switch (type) {
@@ -68,7 +68,7 @@ bool ScreensWhiteLinePiece(const TChessboard& b, int s)
     const int k = b.BlackKingSquare();
     if (!AreAligned(s, k) || !IsClearBetween(b, s, k))
         return false;
-    return IsWhiteSlider(FirstManBehind(b, s, k), AreOnDiagonal(s, k));
+    return IsWhiteSlider(FirstManBehindSkipping(b, s, k), AreOnDiagonal(s, k));
 }
 
 // The man leaving s for t uncovers a white line piece on the black king.
@@ -276,11 +276,11 @@ bool ChecksAfterArrival(const TChessboard& b, int from, int to)
 {
     BYTE type = PieceType(b.m_aBoard[from]);
     // A pawn reaching the last rank arrives as a queen or a knight.
-    if (type == TYPE_PAWN && SquareRank(to) == kPromotionRank && ChecksFrom(b, TYPE_KNIGHT, to, from))
+    if (type == TYPE_PAWN && SquareRank(to) == kPromotionRank && DoesTypeOnSquareCheckBlackKing(b, TYPE_KNIGHT, to, from))
         return true;
     if (type == TYPE_PAWN && SquareRank(to) == kPromotionRank)
         type = TYPE_QUEEN;
-    return ChecksFrom(b, type, to, from) || UncoversCheck(b, from, to);
+    return DoesTypeOnSquareCheckBlackKing(b, type, to, from) || UncoversCheck(b, from, to);
 }
 
 } // namespace
@@ -374,12 +374,12 @@ bool DoesWhiteEnPassantDiscoverCheck(const TChessboard& board, int pawnFile, int
     const int p = MakeSquare(pawnFile, pawnRank);
     const int k = board.BlackKingSquare();
     if (board.m_byBlackKingRank == pawnRank)
-        return IsClearBetween(board, k, p, e) && IsWhiteSlider(FirstManBehind(board, p, k, e), false);
+        return IsClearBetween(board, k, p, e) && IsWhiteSlider(FirstManBehindSkipping(board, p, k, e), false);
     if (board.m_byBlackKingFile == pawnFile)
-        return IsClearBetween(board, k, p) && IsWhiteSlider(FirstManBehind(board, p, k), false);
+        return IsClearBetween(board, k, p) && IsWhiteSlider(FirstManBehindSkipping(board, p, k), false);
     if (AreOnDiagonal(p, k)) {
         const int target = e + 8;
-        return IsClearBetween(board, k, p, -1, target) && IsWhiteSlider(FirstManBehind(board, p, k), true);
+        return IsClearBetween(board, k, p, -1, target) && IsWhiteSlider(FirstManBehindSkipping(board, p, k), true);
     }
     return false;
 }

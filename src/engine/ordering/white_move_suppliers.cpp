@@ -4,7 +4,7 @@
 
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/short_sub_searches.h"
 
 // Near the leaves the node searches one man's moves before it generates the

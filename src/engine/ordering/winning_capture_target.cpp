@@ -34,7 +34,7 @@ bool DoesCaptureWinMaterial(const TChessboard& b, int t)
     return count != 1 || KingDistance(t, b.BlackKingSquare()) > 1;
 }
 
-BYTE FigureValue(int queens, int rooks, int bishops, int knights)
+BYTE MaterialValueOfCounts(int queens, int rooks, int bishops, int knights)
 {
     return static_cast<BYTE>(9 * queens + 5 * rooks + 3 * bishops + 3 * knights);
 }
@@ -60,13 +60,13 @@ BYTE FindBestWinningCaptureTarget(const TChessboard& position, int square)
 
 BYTE GetWhiteMaterialValue(const TChessboard& position)
 {
-    return FigureValue(position.m_nWhiteQueens, position.m_nWhiteRooks, position.m_nWhiteBishops,
+    return MaterialValueOfCounts(position.m_nWhiteQueens, position.m_nWhiteRooks, position.m_nWhiteBishops,
                        position.m_nWhiteKnights);
 }
 
 BYTE GetBlackMaterialValue(const TChessboard& position)
 {
-    return FigureValue(position.m_nBlackQueens, position.m_nBlackRooks, position.m_nBlackBishops,
+    return MaterialValueOfCounts(position.m_nBlackQueens, position.m_nBlackRooks, position.m_nBlackBishops,
                        position.m_nBlackKnights);
 }
 

@@ -168,7 +168,7 @@ bool RunCompositeLevel(TCompositeRun& run, WORD n, TLevelCounts& counts)
     return true;
 }
 
-bool ReadWholeFile(const std::filesystem::path& name, std::vector<BYTE>& data)
+bool ReadFileInto(const std::filesystem::path& name, std::vector<BYTE>& data)
 {
     std::ifstream in(name, std::ios::binary);
     return static_cast<bool>(in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())));
@@ -215,7 +215,7 @@ bool ChooseFirstLevel(TCompositeRun& run, WORD& n, TGenerationOutcome& outcome)
     n = 1;
     if (!DataFileExists(run.dataFile))
         return true;
-    if (!ReadWholeFile(run.dataFile, run.reg.m_data)) {
+    if (!ReadFileInto(run.dataFile, run.reg.m_data)) {
         outcome.message = "Error reading register data from disk";
         return false;
     }

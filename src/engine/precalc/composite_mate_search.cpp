@@ -21,12 +21,12 @@ namespace {
 
 constexpr int kReplyRoom = kMaxMoves + 1; // every reply plus the pass of one-colour play
 
-bool Contains(const TFixedSquareSet& set, int square) { return set.count(static_cast<signed char>(square)) != 0; }
+bool IsInFixedSet(const TFixedSquareSet& set, int square) { return set.count(static_cast<signed char>(square)) != 0; }
 
 // A move of a fixed man, or onto a fixed square that may not be taken.
 bool TouchesFixedMan(const TMove& move, const TFixedSquareSet& fixedSquares, const TFixedSquareSet& capturableSquares)
 {
-    return Contains(fixedSquares, move.from) || (Contains(fixedSquares, move.to) && !Contains(capturableSquares, move.to));
+    return IsInFixedSet(fixedSquares, move.from) || (IsInFixedSet(fixedSquares, move.to) && !IsInFixedSet(capturableSquares, move.to));
 }
 
 // What the men left after Black's reply decide.
@@ -181,7 +181,7 @@ bool IsSquareAttackedFromFixedSquare(const TChessboard& position, int square, co
     BYTE attackers[kMaxAttackListEntries];
     const int count = position.ListBlackAttackersMarkPinnedWithXRays(SquareFile(square), SquareRank(square), attackers);
     for (int i = 0; i < count; ++i)
-        if (attackers[i] < 64 && Contains(fixedSquares, attackers[i]))
+        if (attackers[i] < 64 && IsInFixedSet(fixedSquares, attackers[i]))
             return true;
     return false;
 }

@@ -306,7 +306,7 @@ struct TVerificationRun {
 
 namespace {
 
-void Inform(const TVerificationOptions& options, const std::string& text)
+void InformCaller(const TVerificationOptions& options, const std::string& text)
 {
     if (options.inform)
         options.inform(text);
@@ -321,20 +321,20 @@ bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& 
         listed.assign(count, false);
     } catch (const std::bad_alloc&) {
         listed.clear();
-        Inform(options, "Not enough memory to run fast second pass - full pass will be run.");
+        InformCaller(options, "Not enough memory to run fast second pass - full pass will be run.");
         return true;
     }
     const std::filesystem::path firstLog = FailureLogPath(typeName, false);
     const std::filesystem::path secondLog = FailureLogPath(typeName, true);
     std::error_code ec;
     if (std::filesystem::exists(secondLog, ec)) {
-        Inform(options, "Plik " + secondLog.string() +
+        InformCaller(options, "Plik " + secondLog.string() +
                             " już istnieje - należy go ręcznie połączyć z plikiem " + firstLog.string() +
                             " i usunąć przed kolejnym przebiegiem.");
         return false;
     }
     if (!ReadListedIndexes(firstLog, listed)) {
-        Inform(options, "Cannot open file " + firstLog.string());
+        InformCaller(options, "Cannot open file " + firstLog.string());
         return false;
     }
     outcome.log = secondLog;
@@ -387,7 +387,7 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     if (run.fixMode != TFixMode::Off) {
         run.data = std::fopen(run.dataFile.c_str(), "r+b");
         if (!run.data) {
-            Inform(options, "Cannot open file " + run.dataFile.string() +
+            InformCaller(options, "Cannot open file " + run.dataFile.string() +
                                 " for update.\nAny detected incoherencies will not be fixed.\n\nUse ini option "
                                 "AskIfSaveAfterDecompressAllToMem in order to create updatable uncompressed precalc "
                                 "file.");
@@ -416,7 +416,7 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     if (bRawFile && (outcome.fixed != 0 || (bWholePass && run.failure.empty() && outcome.faults == 0)))
         WriteDataSumFile(run.dataFile);
     if (outcome.fixed != 0 && !RefreshDataFileCopies(run.dataFile))
-        Inform(options, "Cannot update the compressed copies of " + run.dataFile.string());
+        InformCaller(options, "Cannot update the compressed copies of " + run.dataFile.string());
     manager.ReleaseKey(reg.GetKey());
     if (!run.failure.empty()) {
         outcome.bCancelled = run.failure == "Cancelled by user";

@@ -24,7 +24,7 @@
 #include "problems/variants.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/runner/solve_settings.h"
 #include "engine/search/make_move_white.h"
 
@@ -198,16 +198,19 @@ bool AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys, std
 }
 
 // The start position with the first key played (made in its context's slot
-// for the next ply, kept as a copy that outlives the context).
+// for the next ply, kept as a copy that outlives the context); none when the
+// key is not a move of White's in the start position (a record's key that does
+// not fit it).
 std::unique_ptr<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, bool bFromRecord)
 {
-    if (start.m_pSearchContext == nullptr)
+    if (start.m_pSearchContext == nullptr || key.from > 63 || key.to > 63 || !IsWhitePiece(start.m_aBoard[key.from]))
         return nullptr;
     if (bFromRecord)
         start.m_dwHeurParams = ComputeHeurParams(start);
     TChessboard* after = PrepareChildSlot(start);
     TMove played = key;
-    (void)MakeWhiteMove(*after, played);
+    if (!MakeWhiteMove(*after, played))
+        return nullptr;
     auto kept = std::make_unique<TChessboard>(*after);
     kept->m_pSearchContext = nullptr;
     return kept;

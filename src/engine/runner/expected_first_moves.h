@@ -5,13 +5,11 @@
 #include <string>
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 #include "problems/chess_problem.h"
 
-// Checks the order of White's first moves against the expected order (a
-// position given: after ordering them on it). At the first difference the
-// expected entry is marked (64 added to its squares) and the solve stopped.
-void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* moves, BYTE count,
-                                       TChessboard* position);
+// CompareWithExpectedSortWhiteMoves, which the first-move order calls, is
+// declared in engine/search/node_hooks.h.
 // After the solve: "ExpectedSortWhiteMoves failed: move n" for the first
 // expected move marked as differing (the mark is taken off), else empty.
 std::string CheckExpectedSortWhiteMoves(TChessProblem& problem);

@@ -16,7 +16,7 @@
 #include "board/capture_safety.h"
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -121,7 +121,7 @@ TMaterialRuling LoneMinorRules(TChessboard& p)
 enum class TReplyVerdict { Refuted, Mated, Abandon };
 
 // A reply position (White to move): refuted, mated within `value` plies, or undecided.
-TReplyVerdict JudgeReply(TChessboard& reply, std::int16_t& value)
+TReplyVerdict JudgeLaterPositionReply(TChessboard& reply, std::int16_t& value)
 {
     const int men = CountNonKingMen(reply);
     const bool bRegisterMaterial =
@@ -188,7 +188,7 @@ TRegisterPreAnalysis PreAnalyseByGlobalRegister(TChessboard& position)
                 bRefuted = true;
                 break;
             }
-            const TReplyVerdict verdict = JudgeReply(*reply, longest);
+            const TReplyVerdict verdict = JudgeLaterPositionReply(*reply, longest);
             bRefuted = verdict == TReplyVerdict::Refuted;
             bAbandoned = verdict == TReplyVerdict::Abandon;
         }

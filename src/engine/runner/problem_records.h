@@ -13,8 +13,6 @@
 // position changed since). Reads the snapshot without its lock: called
 // before a search starts, while no solve writes it.
 bool RestoreSolvedRootSettings(const TChessProblem& problem, TChessboard& position);
-void AddKnownMatePosition(TChessProblem& problem, const BYTE* squares, WORD plies);
-// Position map of the zugzwang preparation: the position after each first move.
-void StorePositionMapEntry(TChessProblem& problem, const TChessboard& position, const TMove& move,
-                           const std::array<BYTE, 24>& record);
+// AddKnownMatePosition and StorePositionMapEntry, which the heuristics and
+// the ordering call, are declared in engine/search/node_hooks.h.
 bool IsMoveInPositionMap(const TChessProblem& problem, const TMove& move);

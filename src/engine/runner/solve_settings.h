@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "board/chessboard.h"
+#include "engine/search/node_hooks.h"
 #include "problems/chess_problem.h"
 
 // Sets the depth of a start position and checks it: throws ChessException

@@ -14,9 +14,8 @@
 #include <thread>
 #include "board/material_patterns.h"
 #include "board/one_colour_pretests.h"
-#include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/position_services_hook.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/black_node.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/white_child_predicates.h"

@@ -22,7 +22,7 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/node_entry.h"

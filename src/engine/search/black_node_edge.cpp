@@ -45,7 +45,7 @@ bool IsEdgeMaterial(const TChessboard& position)
     return true;
 }
 
-bool HasBlackKingNoFlight(const TChessboard& position)
+bool CannotBlackKingMove(const TChessboard& position)
 {
     auto& mutablePosition = const_cast<TChessboard&>(position);
     return mutablePosition.CanBlackKingMove(position.m_byBlackKingFile, position.m_byBlackKingRank) == 0;
@@ -69,12 +69,12 @@ bool TestLastBlackKingMoveSpecialCase(TChessboard& board)
     const int blackKing = board.BlackKingSquare();
     if (whiteTo == whiteKing && SquareRank(whiteTo) == 0 && (board.m_aBoard[whiteTo + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
         KingDistance(whiteKing, blackKing) == 2 && A.WhiteKingSquare() >= 0 &&
-        KingDistance(A.WhiteKingSquare(), A.BlackKingSquare()) > 2 && HasBlackKingNoFlight(board))
+        KingDistance(A.WhiteKingSquare(), A.BlackKingSquare()) > 2 && CannotBlackKingMove(board))
         return true;
 
     if (!IsEdgeSquare(kingTo) || !IsEdgeMaterial(board))
         return false;
-    return HasBlackKingNoFlight(board);
+    return CannotBlackKingMove(board);
 }
 
 bool IsBlackKingStuckAfterEdgeStep(const TChessboard& board)
@@ -86,5 +86,5 @@ bool IsBlackKingStuckAfterEdgeStep(const TChessboard& board)
     if (board.m_aBoard[kingTo] != BLACK_KING || kingTo != board.BlackKingSquare() || !IsInnerSquare(board.m_LastMove.from) ||
         !IsEdgeSquare(kingTo))
         return false;
-    return IsEdgeMaterial(board) && HasBlackKingNoFlight(board);
+    return IsEdgeMaterial(board) && CannotBlackKingMove(board);
 }

@@ -5,7 +5,7 @@
 #include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
-#include "engine/runner/solve_settings.h"
+#include "engine/search/node_hooks.h"
 
 DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* context)
 {

@@ -26,7 +26,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -50,7 +50,7 @@ void ResetKeySquares(TSingleQueenMateState& singleQueen)
 }
 
 // The storing conditions of the key-square nodes.
-bool MayStore(const TChessboard& P)
+bool MayStoreForKeySquare(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     const TChessProblem* Q = P.m_pProblem;
@@ -68,7 +68,7 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 }
 
 // The global register's answer. 254 when it decides nothing.
-BYTE ProbeGlobalRegister(TChessboard& P)
+BYTE ProbeGlobalRegisterForKeySquare(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
     if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
@@ -95,7 +95,7 @@ BYTE ProbeGlobalRegister(TChessboard& P)
 }
 
 // The temporary register below the root. 254 when it decides nothing.
-BYTE ProbeTemporaryRegister(TChessboard& P)
+BYTE ProbeTemporaryRegisterForKeySquare(TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
@@ -117,7 +117,7 @@ BYTE CollectMoves(const TChessboard& P, TMove* moves)
 
 // The scheduler before move j: false ends the node. A reorder at or above the
 // node's level is served here and consumed: the state becomes normal.
-bool PollScheduler(TChessboard& P, TMove* moves, BYTE count, int& j)
+bool PollSchedulerForKeySquare(TChessboard& P, TMove* moves, BYTE count, int& j)
 {
     return PollBeforeEntry(P, {.bRestoreSaved = false, .bHoldOnPauseByte = false}, moves, count, j).verdict == TPollVerdict::Go;
 }
@@ -167,7 +167,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
     TSearchContext& X = *P.m_pSearchContext;
     TChessProblem* Q = P.m_pProblem;
     const WORD p = P.m_shPliesLeft;
-    if (const BYTE known = ProbeGlobalRegister(P); known != 254)
+    if (const BYTE known = ProbeGlobalRegisterForKeySquare(P); known != 254)
         return known;
     BYTE share = 1;
     int branch = 0;
@@ -191,7 +191,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
         branch = X.m_shBranchId;
     }
     if constexpr (!Root)
-        if (const BYTE known = ProbeTemporaryRegister(P); known != 254)
+        if (const BYTE known = ProbeTemporaryRegisterForKeySquare(P); known != 254)
             return known;
     if (p == 1) {
         if (Q != nullptr) {
@@ -223,7 +223,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
                 continue;
             if (proved.count(j) != 0)
                 continue;
-            if (!PollScheduler(P, moves, count, j))
+            if (!PollSchedulerForKeySquare(P, moves, count, j))
                 return SEARCH_NO_MATE;
             TChessboard* child = PrepareChildSlot(P);
             TMove move = moves[j];
@@ -235,7 +235,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
                 bDoubtful = true;
             if (r != SEARCH_MATE)
                 continue;
-            if (MayStore(P)) {
+            if (MayStoreForKeySquare(P)) {
                 const WORD extra = X.m_quickerMateState.m_bQuickerMateAdditional ? static_cast<WORD>(2 * X.m_quickerMateState.m_shQuickerMateExtraGain) : 0;
                 StoreDecided(P, static_cast<WORD>(p + extra), true);
             }
@@ -257,7 +257,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
     }
     if (Root)
         return !X.m_vKeyMovesFound.empty() ? SEARCH_MATE : bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
-    if (MayStore(P)) {
+    if (MayStoreForKeySquare(P)) {
         TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
         if (bDoubtful && reg != nullptr && (P.m_dwSpecialHeuristics != 0 || !(Q->m_wOptions & PO_SAFEMODE))) {
             TOneColourMarkerGuard marker(P);

@@ -12,9 +12,8 @@
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/king_zone_predicates.h"
-#include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/position_services_hook.h"
+#include "engine/search/king_zone_counters.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
-#include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
-#include "engine/heuristics/repetition_listing.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/king_zone_counters.h"
+#include "engine/search/position_services_hook.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
@@ -222,7 +222,7 @@ void DropKeyFieldNextTo(TChessboard& p, int square, BYTE man)
 
 // The quick mate test of the knights-only rule: the black king in check cannot
 // escape and the checker can neither be taken by the king nor by another man.
-bool IsQuickMate(TChessboard& p)
+bool IsCheckQuickMate(TChessboard& p)
 {
     const int checker = p.m_chBlackKingChecker;
     if (checker == NO_CHECKER || p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank))
@@ -254,11 +254,11 @@ bool ApplyKnightsOnlyRule(TChessboard& p)
     if (p.m_nBlackRooks == 0) {
         if (IsCornerSquare(king) && bInCheck)
             return true;
-        return IsQuickMate(p);
+        return IsCheckQuickMate(p);
     }
     if (IsCornerSquare(king))
         return !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
-    return IsQuickMate(p);
+    return IsCheckQuickMate(p);
 }
 
 // W7: a captured black piece may make the king-edge heuristics too strict.

@@ -32,7 +32,7 @@
 #include "board/queen_check_table.h"
 #include "board/reach_sets.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/mate_by_move.h"
+#include "engine/search/position_services_hook.h"
 #include "engine/search/search_context.h"
 #include "board/black_king_box.h"
 #include "engine/search/mate_in_one.h"

@@ -9,6 +9,7 @@
 // nothing for a hook.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -76,6 +77,19 @@ void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& positio
 // The zugzwang position map holds an entry keyed by a move whose from and to
 // squares agree.
 bool HasPositionMapEntryWithEqualCounts(const TChessProblem& problem);
+// Stores a position known to be a mate in the plies, keyed by its 64 squares.
+void AddKnownMatePosition(TChessProblem& problem, const BYTE* squares, WORD plies);
+// Position map of the zugzwang preparation: the position after each first move.
+void StorePositionMapEntry(TChessProblem& problem, const TChessboard& position, const TMove& move,
+                           const std::array<BYTE, 24>& record);
+
+// --- Expected first moves (engine/runner/expected_first_moves.cpp) ---
+
+// Checks the order of White's first moves against the expected order (a
+// position given: after ordering them on it). At the first difference the
+// expected entry is marked (64 added to its squares) and the solve stopped.
+void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* moves, BYTE count,
+                                       TChessboard* position);
 
 // --- Heuristics catalogue (engine/heuristics/heuristics_catalogue.cpp) ---
 
@@ -93,6 +107,9 @@ bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move);
 bool TrySetSingleQueenMateHeuristic(TChessboard& board);
 DWORD GetSingleQueenMateSquares(const TChessboard& board);
 void PrepareSingleQueenMateSquareLists(TChessboard& board);
+// The same lists written to the caller's records.
+void PrepareSingleQueenMateSquareLists(const TChessboard& board, struct TSquareList65& fixedSquares,
+                                       struct TSquareList65& takeablePawns);
 BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TMove* moves);
 
 // --- The register's depth probe (engine/runner/scheduler_level.cpp) ---
@@ -103,6 +120,13 @@ BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TM
 // a position the register does not know still answers 1 when White mates in
 // one (one ply left) or in two.
 BYTE ProbeMateWithinDepth(TChessboard& position, WORD depth);
+
+// --- Solve settings (engine/runner/solve_settings.cpp) ---
+
+// Sets the depth of a start position and checks it: throws ChessException
+// for an invalid position or a checked king of the side not to move; resets
+// the owning problem's progress counters and fills its material census.
+void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeuristics, const TChessboard* reference);
 
 // --- FindForcedMate candidates (engine/forcedmate/level_candidates.cpp) ---
 

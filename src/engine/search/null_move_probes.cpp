@@ -12,7 +12,7 @@
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
 #include "board/small_patterns.h"
-#include "engine/heuristics/short_mate_filters.h"
+#include "engine/search/position_services_hook.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"

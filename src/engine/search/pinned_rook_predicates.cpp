@@ -8,7 +8,7 @@
 #include "engine/search/search_context.h"
 #include "board/pawn_mobility.h"
 #include "engine/search/pinned_rook_predicates.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/search/small_position_predicates.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "board/black_checking_moves.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/pinned_rook_predicates.h"
 #include "engine/search/refutation_search.h"
 #include "engine/search/white_node.h"

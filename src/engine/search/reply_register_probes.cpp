@@ -25,7 +25,7 @@ enum class TReplyKnown : BYTE { Mated, Escapes, Undecided };
 
 // The temporary register's word on the reply position G; Undecided sends the
 // caller on to the global register.
-TReplyKnown LookUpTemporaryRegister(TChessboard& G, WORD depth)
+TReplyKnown LookUpReplyInTemporaryRegister(TChessboard& G, WORD depth)
 {
     const TSearchContext* X = G.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = G.m_pProblem != nullptr ? G.m_pProblem->GetTemporaryRegister() : nullptr;
@@ -78,7 +78,7 @@ BYTE ProbeBlackRepliesInRegisters(TChessboard& board)
     const WORD limit = static_cast<WORD>(board.m_shPliesLeft - 1);
     bool bAllKnown = true;
     const TReplyWalkOutcome outcome = ForEachBlackReply(board, [&](TChessboard& G) {
-        TReplyKnown known = LookUpTemporaryRegister(G, limit);
+        TReplyKnown known = LookUpReplyInTemporaryRegister(G, limit);
         if (known == TReplyKnown::Undecided)
             known = LookUpGlobalRegister(G, limit);
         if (known == TReplyKnown::Undecided)

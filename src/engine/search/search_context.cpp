@@ -7,7 +7,7 @@
 #include "board/castling_en_passant.h"
 #include "engine/heuristics/heuristic_choice_record.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/search/short_mates.h"
 #include "board/special_heuristics.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

@@ -23,7 +23,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/black_node_log.h"
@@ -37,7 +37,7 @@
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/heuristics/heuristics_settings.h"
+#include "engine/search/heuristics_settings.h"
 
 namespace {
 
@@ -71,14 +71,14 @@ namespace {
 
 // ---- Small helpers. ----
 
-bool Contains(const TMoveVector& list, const TMove& move)
+bool IsMoveListed(const TMoveVector& list, const TMove& move)
 {
     return std::any_of(list.begin(), list.end(), [&](const TMove& m) { return IsSameMove(m, move); });
 }
 
 void AppendUnlessPresent(TMoveVector& list, const TMove& move)
 {
-    if (!Contains(list, move))
+    if (!IsMoveListed(list, move))
         list.push_back(move);
 }
 
@@ -87,7 +87,7 @@ void RemoveListedMoves(const TMoveVector& solutions, TMove* moves, BYTE* results
 {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        if (Contains(solutions, moves[i]))
+        if (IsMoveListed(solutions, moves[i]))
             continue;
         moves[kept] = moves[i];
         if (results != nullptr)

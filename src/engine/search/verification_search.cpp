@@ -23,10 +23,9 @@
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
-#include "engine/ordering/preevaluation/king_line_sliders.h"
 #include "registers/temporary/aggregated_register.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/search/position_services_hook.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -52,7 +51,7 @@ BYTE SchedulerState(const TChessboard& P) { return P.m_pProblem != nullptr ? P.m
 
 // The storing conditions of the white node, without the fill check (the
 // inserts make their own).
-bool MayStore(const TChessboard& P)
+bool MayStoreForVerification(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     if (P.m_pProblem == nullptr || P.m_shPliesAtStart <= 9 || P.m_shPliesLeft <= 2)
@@ -66,7 +65,7 @@ bool MayStore(const TChessboard& P)
 void StoreDepthVerdict(TChessboard& P, WORD plies, bool bDoubtful)
 {
     TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(P);
-    if (reg == nullptr || !MayStore(P))
+    if (reg == nullptr || !MayStoreForVerification(P))
         return;
     TOneColourMarkerGuard marker(P);
     reg->InsertDoubtfulEx(plies, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams, bDoubtful);
@@ -75,14 +74,14 @@ void StoreDepthVerdict(TChessboard& P, WORD plies, bool bDoubtful)
 void StoreDoubtfulChild(TChessboard& Y)
 {
     TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(Y);
-    if (reg == nullptr || !MayStore(Y))
+    if (reg == nullptr || !MayStoreForVerification(Y))
         return;
     TOneColourMarkerGuard marker(Y);
     reg->InsertDoubtful(Y.m_shPliesLeft, Y, Y.m_dwSpecialHeuristics, Y.m_dwHeurParams);
 }
 
 // The white routine's global-register probe. 254 when it decides nothing.
-BYTE ProbeGlobalRegister(const TChessboard& P)
+BYTE ProbeGlobalRegisterForVerification(const TChessboard& P)
 {
     if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return 254;
@@ -97,7 +96,7 @@ BYTE ProbeGlobalRegister(const TChessboard& P)
 }
 
 // The white routine's temporary-register probe. 254 when the position is to be searched.
-BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
+BYTE ProbeTemporaryRegisterForVerification(TChessboard& P, WORD d)
 {
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(P);
@@ -195,7 +194,7 @@ BYTE ConcludeWhite(TChessboard& P, const TWhiteTally& tally)
 }
 
 // A reorder for this thread above the outermost increasing-depth position.
-bool IsReorderAboveDeepening(const TChessboard& P)
+bool IsReorderAboveDeepeningForVerification(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     return SchedulerState(P) == 2 && IsForThisThread(P) && X->m_pDeepeningBoard != nullptr &&
@@ -235,7 +234,7 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
     if (r == VERIFY_DOUBTFUL) {
         tally.bDoubtful = true;
     } else if (r == VERIFY_ABOVE) {
-        if (IsReorderAboveDeepening(P))
+        if (IsReorderAboveDeepeningForVerification(P))
             return VERIFY_ABOVE;
         tally.bRepetition = true;
         tally.nearest = std::min(tally.nearest, X->m_ashRepetitionPlies[p - 1]);
@@ -246,7 +245,7 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
 // ---- The black routine's steps. ----
 
 // Waits while the thread is paused; false ends the node (an abort, or a stop for this thread).
-bool WaitWhilePaused(const TChessboard& P)
+bool WaitWhilePausedForVerification(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     while (X->m_nPause.load() != 0) {
@@ -261,7 +260,7 @@ bool WaitWhilePaused(const TChessboard& P)
 
 // The answer of a black node from the ply below's repetition word: it
 // reaches above this node (3, the word passed on), or it does not (1).
-BYTE AnswerRepetitionBelow(TChessboard& P)
+BYTE AnswerRepetitionBelowForVerification(TChessboard& P)
 {
     WORD* R = P.m_pSearchContext->m_ashRepetitionPlies;
     const WORD p = P.m_shPliesLeft;
@@ -308,7 +307,7 @@ BYTE JudgeByWhiteSearch(TChessboard& P, TChessboard& Y, WORD d)
     if (r == VERIFY_NO_ESCAPE)
         return VERIFY_NO_ESCAPE;
     if (r == VERIFY_ABOVE)
-        return IsReorderAboveDeepening(P) ? static_cast<BYTE>(VERIFY_ABOVE) : AnswerRepetitionBelow(P);
+        return IsReorderAboveDeepeningForVerification(P) ? static_cast<BYTE>(VERIFY_ABOVE) : AnswerRepetitionBelowForVerification(P);
     StoreDoubtfulChild(Y);
     return r;
 }
@@ -320,9 +319,9 @@ BYTE FindWhiteMateWithinDepth(TChessboard& board, WORD d)
     TChessboard& P = board;
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return VERIFY_ESCAPE;
-    if (const BYTE known = ProbeGlobalRegister(P); known != 254)
+    if (const BYTE known = ProbeGlobalRegisterForVerification(P); known != 254)
         return known;
-    if (const BYTE known = ProbeTemporaryRegister(P, d); known != 254)
+    if (const BYTE known = ProbeTemporaryRegisterForVerification(P, d); known != 254)
         return known;
     TMove moves[kMaxMoves];
     TWhiteTally tally;
@@ -350,7 +349,7 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
     TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return VERIFY_ESCAPE;
-    if (!WaitWhilePaused(P))
+    if (!WaitWhilePausedForVerification(P))
         return VERIFY_NO_ESCAPE;
     TMove replies[kMaxMoves + 1];
     int count = GenerateBlackReplies(P, replies);
@@ -359,7 +358,7 @@ BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
         if (kept == -1 || kept == -2)
             return VERIFY_DOUBTFUL;
         if (kept <= -3)
-            return AnswerRepetitionBelow(P);
+            return AnswerRepetitionBelowForVerification(P);
         count = kept;
     }
     const bool bInCheck = board.m_chBlackKingChecker != NO_CHECKER;

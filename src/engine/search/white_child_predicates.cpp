@@ -10,7 +10,7 @@
 namespace {
 
 
-inline const TChessboard* RootOf(const TChessboard& position)
+inline const TChessboard* SearchRootOf(const TChessboard& position)
 {
     return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_pRootBoard : nullptr;
 }
@@ -28,7 +28,7 @@ bool IsSquareUntouchedOnPath(const TChessboard& position, const TChessboard* roo
 // from the root and the path, the presence from the squares.
 int RightsCode(const TChessboard& position, BYTE king, BYTE rook, int kingSquare, int aRook, int hRook)
 {
-    const TChessboard* root = RootOf(position);
+    const TChessboard* root = SearchRootOf(position);
     if (root == nullptr || root->m_aBoard[kingSquare] != king || !IsSquareUntouchedOnPath(position, root, kingSquare))
         return 0;
     int code = 0;
@@ -94,7 +94,7 @@ bool IsSamePosition(const TChessboard& a, const TChessboard& b)
 {
     if (std::memcmp(a.m_aBoard, b.m_aBoard, sizeof a.m_aBoard) != 0)
         return false;
-    const TChessboard* root = RootOf(a);
+    const TChessboard* root = SearchRootOf(a);
     if (HasBlackRightsToCompare(a, root) && HasBlackRightsToCompare(b, root))
         return BlackCastlingRightsCode(a) == BlackCastlingRightsCode(b);
     return true;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/ticks.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/node_hooks.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/white_child_predicates.h"

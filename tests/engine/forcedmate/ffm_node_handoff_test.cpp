@@ -10,7 +10,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/forced_mate.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/runner/ffm_level_driver.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

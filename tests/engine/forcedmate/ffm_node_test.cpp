@@ -12,7 +12,7 @@
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/forcedmate/ffm_node_steps.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/white_node.h"

@@ -4,7 +4,7 @@
 
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_pass.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"

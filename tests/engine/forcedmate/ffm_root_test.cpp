@@ -12,7 +12,7 @@
 #include "engine/forcedmate/ffm_root.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/forcedmate/ffm_root_steps.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

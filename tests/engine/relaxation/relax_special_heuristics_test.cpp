@@ -22,7 +22,7 @@
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/make_move_white.h"
 

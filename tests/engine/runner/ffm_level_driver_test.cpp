@@ -23,7 +23,7 @@
 
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/runner/ffm_level_driver.h"
 #include "engine/runner/multithreading_level_driver.h"

@@ -16,7 +16,7 @@
 #include "problems/chess_problem.h"
 #include "sea_snake_setup.h"
 #include "support/squares.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -19,7 +19,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "sea_snake_setup.h"
 #include "support/position_walk.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"

@@ -10,7 +10,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/search/search_context.h"
 #include "sea_snake_setup.h"

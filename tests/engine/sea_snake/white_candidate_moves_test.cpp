@@ -14,7 +14,7 @@
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/sea_snake/candidate_call.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"

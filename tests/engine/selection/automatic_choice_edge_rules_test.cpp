@@ -16,7 +16,7 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/edge_rules.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
 

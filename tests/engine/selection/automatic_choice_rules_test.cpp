@@ -10,7 +10,7 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/heuristics/selection/material_guard_rules.h"
 

@@ -19,7 +19,7 @@
 #include "platform/program_settings.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/search/make_move_white.h"

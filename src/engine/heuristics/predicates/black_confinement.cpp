@@ -14,10 +14,9 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/capture_values.h"
-#include "engine/heuristics/blockade_squares.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/mate_in_one.h"
 
 namespace {

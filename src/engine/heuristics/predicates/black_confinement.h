@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/position_services_hook.h"
 
 // Confinement tests of black figures. A square is safe for the figure when White's
 // cheapest eligible attacker is no pawn and Black holds the square; the white men on
@@ -18,4 +19,3 @@ bool IsBlackBishopBoxedIn(TChessboard& board, int file, int rank, BYTE& counter,
                           BYTE unused, BYTE bDeep, BYTE unused2);
 bool IsBlackFigureStillBlocked(TChessboard& board, int square, BYTE bKingCounts, BYTE bDeep);
 bool IsSquareAttackedByBlockedBlackFigure(TChessboard& board, int square);
-BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int rank);

@@ -3,19 +3,16 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/position_services_hook.h"
 #include "board/legality.h"
 
 // Black mobility and escape tests. The counts answer for the position after a White
 // pass when White is to move; trial moves are played on the context's child slots.
 // The legal-move reading of single men lives in board/piece_mobility.cpp.
 BYTE CountBlackPiecesWithSafeMove(TChessboard& board);
-BYTE CountMobileBlackPieces(TChessboard& board);
 BYTE CountAndListMobileBlackMen(TChessboard& board, struct TSquareList24* list);
-BYTE CountMobileBlackMen(TChessboard& board, BYTE bIncludePawnPushes, BYTE unused = 0);
-bool HasBlackPieceMoveAvoidingMateInOne(TChessboard& board);
 bool HasBlackPieceAvoidingMateInOne(TChessboard& board);
 BYTE CountBlackPiecesAvoidingMateInOne(TChessboard& board);
-bool HasBlackPieceMoveEscapingShortMate(TChessboard& board);
 
 bool HasBlackPieceSafeMoveFromSquare(TChessboard& board, int square);
 bool DoAllBlackRepliesAllowMateInOne(TChessboard& board);

@@ -9,13 +9,13 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/heuristics/safe_checking_move.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 namespace {
 
 
 // The first man met stepping from the square (left out) by the step; empty at the edge.
-BYTE FirstManOnRay(const TChessboard& b, int file, int rank, int df, int dr)
+BYTE FirstManMetByStep(const TChessboard& b, int file, int rank, int df, int dr)
 {
     if ((df == 0 && dr == 0) || !OnBoard(file, rank))
         return PIECE_EMPTY;
@@ -98,13 +98,13 @@ BYTE GenerateWhiteCapturesOnSquare(const TChessboard& board, int square, TMove* 
 
 bool IsWhiteRookOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep)
 {
-    const BYTE man = FirstManOnRay(board, file, rank, fileStep, rankStep);
+    const BYTE man = FirstManMetByStep(board, file, rank, fileStep, rankStep);
     return (man & WHITE_ROOK) == WHITE_ROOK && PieceType(man) != TYPE_KNIGHT;
 }
 
 bool IsWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep)
 {
-    const BYTE man = FirstManOnRay(board, file, rank, fileStep, rankStep);
+    const BYTE man = FirstManMetByStep(board, file, rank, fileStep, rankStep);
     return (man & WHITE_BISHOP) == WHITE_BISHOP && PieceType(man) != TYPE_KNIGHT;
 }
 

@@ -12,7 +12,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/white_piece_checks.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/black_node_body.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
@@ -20,9 +20,9 @@
 #include "problems/chess_problem.h"
 #include "board/locked_positions.h"
 #include "engine/heuristics/predicates/check_probes.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/ordering/white_move_ordering.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -81,7 +81,7 @@ bool IsSupportedArrival(const TChessboard& b, int from, int square)
 
 // Black's replies to search in the probe: the evasions in check, else every
 // man's moves and the pass of one-colour play.
-int GenerateProbeReplies(const TChessboard& b, TMove* list)
+int GenerateCheckProbeReplies(const TChessboard& b, TMove* list)
 {
     if (b.m_chBlackKingChecker != NO_CHECKER)
         return b.GenerateBlackMovesOutOfCheck(list);
@@ -99,7 +99,7 @@ bool ProbeInner(TChessboard& b, WORD n);
 bool DoesWhiteMoveForceMate(TChessboard& child, WORD n)
 {
     TMove replies[blacknode::kReplyListSize];
-    const int count = GenerateProbeReplies(child, replies);
+    const int count = GenerateCheckProbeReplies(child, replies);
     const WORD startPlies = child.m_pProblem != nullptr ? child.m_pProblem->m_shStartPlies : child.m_shPliesAtStart;
     return AreRepliesAnswered(child, replies, count, [&](TChessboard& reply) {
         return WalkToEarlierEqualPosition(reply, startPlies) == 0 && ProbeInner(reply, n - 1);

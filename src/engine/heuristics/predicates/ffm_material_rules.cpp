@@ -17,7 +17,7 @@
 #include "board/capture_safety.h"
 #include "board/white_king_room.h"
 #include "engine/heuristics/predicates/ffm_material_rules.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/search/forced_promotion.h"
 
 namespace {

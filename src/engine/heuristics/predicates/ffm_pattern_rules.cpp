@@ -15,7 +15,7 @@
 #include "board/locked_positions.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/ffm_pattern_rules.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/forced_promotion.h"
 

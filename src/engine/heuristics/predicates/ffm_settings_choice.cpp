@@ -21,9 +21,9 @@
 #include "engine/heuristics/predicates/ffm_material_rules.h"
 #include "engine/heuristics/predicates/ffm_pattern_rules.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
-#include "engine/heuristics/white_piece_checks.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/mate_in_one.h"
 

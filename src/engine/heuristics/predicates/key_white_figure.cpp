@@ -8,9 +8,9 @@
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "board/pawn_races.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
-#include "engine/heuristics/repetition_listing.h"
+#include "engine/search/position_services_hook.h"
 #include "engine/search/capture_probes.h"
 
 namespace {

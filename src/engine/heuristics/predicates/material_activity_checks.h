@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/position_services_hook.h"
 
 // Material, activity and promotion tests. RemoveWhiteQueen leaves the queen-square
 // list as it was: whoever puts the queen back restores counter, square and list.
@@ -21,11 +22,8 @@ BYTE RemoveWhiteQueen(TChessboard& board, BYTE unused = 0);
 BYTE CountAdvancedBlackPawns(const TChessboard& board, bool bIncludeThirdRank);
 BYTE FindLastWhitePawnSquare(const TChessboard& board);
 
-// 0, 8, or 8 plus the value of the white man a promoting capture takes.
-BYTE GetBestBlackPromotionGain(TChessboard& board);
 bool CanNoWhitePieceStopBlackPawn(TChessboard& board, int file, int rank);
 bool HasWhitePawnPromotingInTime(TChessboard& board);
 bool HasWhitePawnPromotionThreat(const TChessboard& board, int square);
 BYTE CountWhitePiecesLockedByBlockedPawns(TChessboard& board);
-bool IsProtectedBlackPawnBlockedOnSecondRank(const TChessboard& board);
 bool CanWhiteQueenEscape(const TChessboard& board, int queenSquare);

@@ -4,7 +4,7 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/black_king_box.h"
-#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // The black king's flight squares with the king lifted from its square, so
 // that it casts no shadow on the squares behind it.
@@ -16,19 +16,6 @@ inline BYTE CountBlackKingFlightSquaresLifted(const TChessboard& position)
     TChessboard lifted = position;
     lifted.m_aBoard[king] = PIECE_EMPTY;
     return CountBlackKingFlightSquares(lifted);
-}
-
-// The same count taken on the position itself, without a copy: the king is
-// lifted and put back before the count returns.
-inline BYTE CountBlackKingFlightSquaresLiftedInPlace(TChessboard& position)
-{
-    const int king = position.BlackKingSquare();
-    if (king < 0)
-        return 0;
-    position.m_aBoard[king] = PIECE_EMPTY;
-    const BYTE n = CountBlackKingFlightSquares(position);
-    position.m_aBoard[king] = BLACK_KING;
-    return n;
 }
 
 // The same count kept to the squares away from the edge (files b-g, ranks 2-7).

@@ -11,7 +11,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/reply_ordering_hook.h"
 #include "engine/search/scheduler_requests.h"
@@ -20,8 +20,8 @@
 #include "engine/search/white_move_filters.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -274,7 +274,7 @@ bool IsReplyRefuted(TChessboard& child)
     return SearchMateForQueenCheckTest(child) != 0;
 }
 
-BYTE SearchWhiteNode(TSideNode& n)
+BYTE SearchSideWhiteNode(TSideNode& n)
 {
     TChessboard& pos = n.pos;
     const BYTE known = n.Look(pos);
@@ -368,5 +368,5 @@ BYTE SearchMateForQueenCheckTest(TChessboard& board)
     TSideNode node{board, *board.m_pSearchContext, problem, problem != nullptr ? problem->GetTemporaryRegister() : nullptr};
     if (node.StopRequested())
         return 0;
-    return board.IsWhiteToMove() ? SearchWhiteNode(node) : SearchBlackNode(node);
+    return board.IsWhiteToMove() ? SearchSideWhiteNode(node) : SearchBlackNode(node);
 }

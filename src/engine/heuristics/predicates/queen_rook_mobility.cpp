@@ -11,8 +11,8 @@
 #include "board/capture_safety.h"
 #include "board/capture_values.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
-#include "engine/heuristics/white_piece_checks.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
+#include "engine/search/small_position_predicates.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ BYTE CountSafeDirections(const TChessboard& b, int from, const int (&directions)
 bool IsBlackHeavyPiece(BYTE man) { return man == BLACK_ROOK || man == BLACK_QUEEN; }
 
 // The first square a1..h8 of a white queen, the listed one when the lists hold.
-int FindWhiteQueenSquare(const TChessboard& b)
+int FindOnlyWhiteQueenSquare(const TChessboard& b)
 {
     if (b.m_bPieceSquaresValid && b.m_byWhiteQueenSquare < 64 && b.m_aBoard[b.m_byWhiteQueenSquare] == WHITE_QUEEN)
         return b.m_byWhiteQueenSquare;
@@ -192,7 +192,7 @@ bool IsWhiteQueenTrapped(const TChessboard& board, BYTE& out)
     out = 0;
     if (board.m_nWhiteQueens == 0)
         return false;
-    const int queen = FindWhiteQueenSquare(board);
+    const int queen = FindOnlyWhiteQueenSquare(board);
     if (queen < 0)
         return false;
     BYTE attackers[kMaxAttackListEntries];

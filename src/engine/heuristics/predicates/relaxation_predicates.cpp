@@ -13,8 +13,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/piece_mobility.h"
-#include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/mobility_counts.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/make_move_white.h"
 
 namespace {

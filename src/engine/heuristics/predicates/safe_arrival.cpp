@@ -16,8 +16,7 @@
 #include "board/position_restore.h"
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
-#include "engine/heuristics/route_escape_checks.h"
-#include "engine/ordering/shared/route_filter_checks.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_white.h"
 

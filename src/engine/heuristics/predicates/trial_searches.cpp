@@ -14,7 +14,7 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/piece_mobility.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/trial_searches.h"

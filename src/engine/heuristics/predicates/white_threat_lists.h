@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/position_services_hook.h"
 
 // A white pawn promotes in time; *pNearKing (when given) 0 when some such pawn is
 // clear of the black king, else 1.
@@ -10,7 +11,3 @@ bool HasWhitePawnAboutToPromote(TChessboard& board, BYTE* pNearKing = nullptr);
 // White's forcing moves (checks, single replies, mate threats, material with the
 // last flight taken) appended after `count` listed ones (kMaxMoves records); the new count.
 BYTE AddWhiteChecksAndThreatsToList(TChessboard& board, BYTE count, TMove* list);
-
-// The same from an empty list without the checks and single replies as such; the first
-// argument is not read.
-BYTE CollectWhiteChecksAndThreats(TChessboard& board, BYTE, TMove* out);

@@ -12,7 +12,7 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/heuristics/relaxation/edge_relaxation_predicates.h"

@@ -6,7 +6,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
 #include "engine/heuristics/sea_snake_sub_searches.h"
 #include "engine/heuristics/short_mate_filters.h"

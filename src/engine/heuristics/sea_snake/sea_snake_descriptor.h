@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // Sea snake: the descriptor and its blockade analysis, the fields and the
 // white-king tables, the detection at the root (engine/heuristics/sea_snake).
@@ -15,9 +16,6 @@ BYTE CountMobileBlackFigures(TChessboard& board, BYTE* lastCounted = nullptr);
 bool IsBlackStalematedWithoutPiece(TChessboard& board, int square);
 BYTE FindZugzwangTriangleSquare(const TChessboard& board);
 BYTE IsMateInTwoWithoutPiece(TChessboard& board, int square);
-
-// Where the descriptor's pendulum man stands now (255 gone).
-BYTE FindPendulumManSquare(const TChessboard& board, const struct TSeaSnakeDescriptor& descriptor);
 
 // The blockade analysis of the black men; with White to move and the kings at
 // most two squares apart the white king first steps to a triangle square

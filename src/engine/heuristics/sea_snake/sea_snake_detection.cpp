@@ -314,7 +314,7 @@ bool HasFurtherShortMate(TChessboard& child)
 // reply is mated at once, 2: it escapes the further mates, 3: it does not.
 enum class TReplyFate { Refutes, Illegal, MatedAtOnce, Escapes, Caught };
 
-TReplyFate JudgeReply(TChessboard& b, const TMove& reply, bool bDeep)
+TReplyFate JudgeSeaSnakeReply(TChessboard& b, const TMove& reply, bool bDeep)
 {
     TChessboard* child = PrepareChildSlot(b);
     TMove m = reply;
@@ -348,7 +348,7 @@ BYTE FindSingleEscape(TChessboard& b, TMove& out, bool bDeep)
     int escapes = 0;
     bool legal = false;
     for (int i = 0; i < n; ++i) {
-        const TReplyFate fate = JudgeReply(b, replies[i], bDeep);
+        const TReplyFate fate = JudgeSeaSnakeReply(b, replies[i], bDeep);
         if (fate == TReplyFate::Refutes)
             return 0;
         legal = legal || fate != TReplyFate::Illegal;
@@ -378,7 +378,7 @@ bool HasSingleSafeBlackReplyAvoidingShortMate(TChessboard& board, TMove& out)
     const int n = CandidateReplies(board, replies);
     int escapes = 0;
     for (int i = 0; i < n; ++i) {
-        const TReplyFate fate = JudgeReply(board, replies[i], false);
+        const TReplyFate fate = JudgeSeaSnakeReply(board, replies[i], false);
         if (fate == TReplyFate::Refutes)
             return false;
         if (fate != TReplyFate::Escapes)

@@ -8,7 +8,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/black_king_box.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/king_zone_predicates.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/search/make_move_black.h"

@@ -11,7 +11,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/selection/choice_by_material.h"
@@ -100,7 +100,9 @@ WORD ChooseForFewMen(TChessboard& position, TChoiceRun& run)
 
 bool IsPawnPromotionForcedAgainstEveryBlackMove(TChessboard& position)
 {
-    if (position.m_nWhitePawns == 0)
+    // White in check cannot pass: Black would be asked for moves with White's
+    // king en prise.
+    if (position.m_nWhitePawns == 0 || (position.IsWhiteToMove() && position.m_chWhiteKingChecker != NO_CHECKER))
         return false;
     TChessboard* black = position.IsWhiteToMove() ? MakeWhitePassOnChildCopy(position) : &position;
     return black != nullptr && CanWhiteForcePawnPromotion(*black) != 0;

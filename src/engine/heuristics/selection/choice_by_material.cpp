@@ -17,11 +17,11 @@
 #include "problems/chess_problem.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/immobile_figures.h"
 #include "engine/heuristics/pawn_races.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 #include "engine/heuristics/predicates/trial_searches.h"
@@ -108,7 +108,7 @@ struct TMaterialRun {
 constexpr DWORD kEdgeOrSurroundedHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
 
 template <class Count>
-int CountInBox(const TChessboard& p, int f0, int f1, int r0, int r1, Count&& count)
+int CountInFileRankBox(const TChessboard& p, int f0, int f1, int r0, int r1, Count&& count)
 {
     int n = 0;
     for (int f = std::max(f0, 0); f <= std::min(f1, 7); ++f)
@@ -322,7 +322,7 @@ bool SkipsKingsNear(TMaterialRun& run)
         (close == 0 || (m.wf > 1 && m.bf == 0 && (m.wf != 2 || m.edge < 2))))
         return true;
     if (run.OnEdge() && m.wf > 2 && m.bf == 0) {
-        int blackMen = CountInBox(run.p, m.kf - 2, m.kf + 2, m.kr - 2, m.kr + 2,
+        int blackMen = CountInFileRankBox(run.p, m.kf - 2, m.kf + 2, m.kr - 2, m.kr + 2,
                                   [](BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; });
         if (blackMen != 0 && RunWithTemporaryEdgeHeuristic(run.p, 0, 0, 0, run.cache))
             return true;
@@ -377,12 +377,12 @@ void ApplyInnerKingRule(TMaterialRun& run)
     if (!((m.wq + m.WR == 0 && m.WB + m.WN <= 3) || (m.wq == 0 && m.WR == 1 && m.WB + m.WN <= 2)))
         return;
     const int blackPawnsNear =
-        CountInBox(run.p, m.kf - 1, m.kf + 1, m.kr - 1, m.kr + 1, [](BYTE man) { return man == BLACK_PAWN; });
+        CountInFileRankBox(run.p, m.kf - 1, m.kf + 1, m.kr - 1, m.kr + 1, [](BYTE man) { return man == BLACK_PAWN; });
     int lo = std::max(m.kr - 2, 0);
     if (lo == 2)
         lo = 1;
     const int whitePawnsNear =
-        CountInBox(run.p, m.kf - 2, m.kf + 2, lo, m.kr + 2, [](BYTE man) { return man == WHITE_PAWN; });
+        CountInFileRankBox(run.p, m.kf - 2, m.kf + 2, lo, m.kr + 2, [](BYTE man) { return man == WHITE_PAWN; });
     if ((m.BP > 0 && blackPawnsNear > 1) || (m.WP > 0 && whitePawnsNear > 2))
         return;
     if (m.WR == 0 || m.plies / 3 < m.edge || m.bf != 0 || HasMobileBlackPawn(run.p)) {

@@ -18,7 +18,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/immobile_figures.h"
 #include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/bishop_held_pawns.h"
@@ -26,7 +26,7 @@
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
 #include "engine/heuristics/predicates/free_piece_exchange.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/trial_searches.h"
@@ -39,7 +39,7 @@
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/ordering/mobile_men_predicates.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/node_hooks.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 
 namespace {

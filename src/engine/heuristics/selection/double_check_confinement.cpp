@@ -176,7 +176,7 @@ TFrontMen FindFrontMen(const TChessboard& p, bool bQueenStraight)
 }
 
 // From the square, would the man check the black king (the from square emptied)?
-bool ChecksFrom(const TChessboard& p, BYTE man, int from, int to)
+bool WouldManCheckBlackKingFrom(const TChessboard& p, BYTE man, int from, int to)
 {
     const int king = p.BlackKingSquare();
     const int df = SquareFile(king) - SquareFile(to), dr = SquareRank(king) - SquareRank(to);
@@ -221,7 +221,7 @@ void CollectCandidates(const TChessboard& p, const TFrontMen& men, TCandidates& 
         const BYTE n = GenerateManMoves(p, front.square, moves);
         for (BYTE i = 0; i < n; ++i) {
             const TMove& m = moves[i];
-            if (bOwnChecksOnly && !ChecksFrom(p, man, m.from, m.to))
+            if (bOwnChecksOnly && !WouldManCheckBlackKingFrom(p, man, m.from, m.to))
                 continue;
             if (candidates.n < static_cast<int>(std::size(candidates.moves)) &&
                 std::none_of(candidates.begin(), candidates.end(), [&](const TMove& c) { return IsSameMove(c, m); }))

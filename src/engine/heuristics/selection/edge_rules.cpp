@@ -22,7 +22,7 @@
 #include "engine/heuristics/predicates/capture_lists_rays.h"
 #include "engine/heuristics/predicates/free_piece_exchange.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"

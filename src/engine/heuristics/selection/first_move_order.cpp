@@ -21,8 +21,8 @@
 #include "problems/sort_indications.h"
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/heur_params.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
@@ -31,8 +31,7 @@
 #include "engine/ordering/white_move_ordering.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
-#include "engine/runner/expected_first_moves.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/node_hooks.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include "engine/search/search_context.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/immobile_figures.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/heuristics/selection/first_move_support.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/node_hooks.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/search/search_context.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"

@@ -21,7 +21,7 @@
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"

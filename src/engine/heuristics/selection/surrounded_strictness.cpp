@@ -9,7 +9,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/selection/surrounded_strictness.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_white.h"
@@ -48,28 +48,6 @@ bool HasCheckLeavingOneReplyBesideKing(TChessboard& p)
         // A 2 (no saving reply) leaves no reply to judge: only a single one counts.
         if (FindSingleBlackReplyAvoidingMateInOne(*child, reply, 255) == 1 && KingDistance(reply.to, king) == 1)
             return true;
-    }
-    return false;
-}
-
-// A white king step gives check only by uncovering a rook, bishop or queen
-// behind it on its line to the black king.
-bool IsDiscoveringKingStep(const TChessboard& p, const TMove& m)
-{
-    const int king = p.BlackKingSquare();
-    const int df = Sign(SquareFile(king) - SquareFile(m.from)), dr = Sign(SquareRank(king) - SquareRank(m.from));
-    const int fd = SquareFile(king) - SquareFile(m.from), rd = SquareRank(king) - SquareRank(m.from);
-    if (!(fd == 0 || rd == 0 || fd == rd || fd == -rd) || !IsPathClear(p.m_aBoard, m.from, king))
-        return false;
-    if (IsMoveAlongDirection(m, df, dr))
-        return false;
-    for (int f = SquareFile(m.from) - df, r = SquareRank(m.from) - dr; f >= 0 && f < 8 && r >= 0 && r < 8;
-         f -= df, r -= dr) {
-        const BYTE man = p.m_aBoard[MakeSquare(f, r)];
-        if (man == PIECE_EMPTY)
-            continue;
-        const bool bStraight = df == 0 || dr == 0;
-        return man == WHITE_QUEEN || man == (bStraight ? WHITE_ROOK : WHITE_BISHOP);
     }
     return false;
 }

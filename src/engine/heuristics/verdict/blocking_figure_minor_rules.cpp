@@ -20,7 +20,7 @@
 #include "engine/heuristics/blocking_figures.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"

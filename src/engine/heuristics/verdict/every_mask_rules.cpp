@@ -15,7 +15,7 @@
 #include "board/capture_safety.h"
 #include "board/pawn_races.h"
 #include "board/small_patterns.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 
 namespace verdict {
 namespace {
@@ -33,7 +33,7 @@ TBox BoxAroundBlackKing(const TChessboard& p, int half)
 
 // Rank by rank, so that each row of the box is read in one run.
 template <class TTest>
-int CountInBox(const TChessboard& p, const TBox& box, TTest test)
+int CountInRuleBox(const TChessboard& p, const TBox& box, TTest test)
 {
     int count = 0;
     for (int rank = box.rankFrom; rank <= box.rankTo; ++rank) {
@@ -207,7 +207,7 @@ int CountBlackPawnsInKingBox(const TChessboard& p, int r)
 {
     if (p.m_nBlackPawns == 0)
         return 0;
-    return CountInBox(p, BoxAroundBlackKing(p, r + 1), [](BYTE man) { return man == BLACK_PAWN; });
+    return CountInRuleBox(p, BoxAroundBlackKing(p, r + 1), [](BYTE man) { return man == BLACK_PAWN; });
 }
 
 int CountWhitePawnsAroundBlackKing(const TChessboard& p, int r)
@@ -217,21 +217,21 @@ int CountWhitePawnsAroundBlackKing(const TChessboard& p, int r)
     TBox box = BoxAroundBlackKing(p, r + 1);
     if (box.rankFrom == 2)
         box.rankFrom = 1;
-    return CountInBox(p, box, [](BYTE man) { return man == WHITE_PAWN; });
+    return CountInRuleBox(p, box, [](BYTE man) { return man == WHITE_PAWN; });
 }
 
 int CountBlackNonPawnMenNextToBlackKing(const TChessboard& p)
 {
     if (BlackOfficers(p) == 0)
         return 0;
-    return CountInBox(p, BoxAroundBlackKing(p, 1), IsBlackOfficerOrKnight);
+    return CountInRuleBox(p, BoxAroundBlackKing(p, 1), IsBlackOfficerOrKnight);
 }
 
 int CountBlackPawnsWithinTwoOfBlackKing(const TChessboard& p)
 {
     if (p.m_nBlackPawns == 0)
         return 0;
-    return CountInBox(p, BoxAroundBlackKing(p, 2), [](BYTE man) { return man == BLACK_PAWN; });
+    return CountInRuleBox(p, BoxAroundBlackKing(p, 2), [](BYTE man) { return man == BLACK_PAWN; });
 }
 
 bool AreBlackPiecesLocallyBlocked(const TChessboard& p)

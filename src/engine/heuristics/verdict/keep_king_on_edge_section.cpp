@@ -27,7 +27,7 @@
 #include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/sub_position_solver.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/heuristics/repetition_listing.h"

@@ -11,7 +11,7 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "board/small_patterns.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/small_verdict_predicates.h"
 #include "engine/heuristics/verdict/immediate_promotion.h"
 #include "engine/search/make_move_white.h"

@@ -10,7 +10,7 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "board/black_king_box.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"

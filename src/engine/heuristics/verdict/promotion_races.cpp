@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/make_move.h"
 #include "board/attacks.h"
 #include "board/legality.h"
 #include "board/man_kinds.h"
@@ -34,8 +35,6 @@ namespace {
 using predicatesteps::TLiftedMan;
 
 constexpr BYTE kNoCount = 255;
-
-bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
 
 // Black to reply can take the white man on (or arriving on) the square: in
 // check from elsewhere only its king can, onto a square White leaves open
@@ -351,7 +350,7 @@ bool CanBlackStopSeventhRankPawn(TChessboard& board, int square)
         const BYTE made = MakeBlackMove(*after, moves[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (IsCutOff(made) || CanBlackWinSupportingPawn(*after, support))
+        if (IsMoveCutOff(made) || CanBlackWinSupportingPawn(*after, support))
             return true;
     }
     return false;
@@ -369,7 +368,7 @@ bool CanBlackSecurePromotionSquare(TChessboard& board, int square)
         const BYTE made = MakeBlackMove(*after, moves[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (IsCutOff(made))
+        if (IsMoveCutOff(made))
             return true;
         if (after->m_shPliesLeft <= 1)
             continue;

@@ -22,7 +22,7 @@
 #include "board/capture_safety.h"
 #include "engine/heuristics/king_zone_predicates.h"
 #include "engine/heuristics/predicates/check_probes.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 #include "engine/heuristics/selection/double_check_confinement.h"
 #include "engine/heuristics/verdict/checker_capture_promotion.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 namespace verdict {
 
@@ -83,12 +84,11 @@ TStepOutcome JudgeKeyDiagonal(TChessboard& position);
 
 // The SH_DONTLETBLACKQUEENCHECKTWICE section (queen_checks_section.cpp) and
 // its tests: the seventh-rank net of queen and pawn round the black king on
-// h7 (or a7); the black queen's fourth check in a row; White wins the black
-// queen that just moved.
+// h7 (or a7) and White's winning the black queen that just moved (both
+// declared in the predicates' hook header); the black queen's fourth check in
+// a row.
 TStepOutcome JudgeDontLetBlackQueenCheckTwice(TChessboard& position);
-bool IsSeventhRankQueenPawnNet(const TChessboard& position);
 bool HasBlackQueenCheckedFourTimes(const TChessboard& position);
-bool CanWhiteWinCheckingQueen(const TChessboard& position);
 
 // The SH_DONTLOSEANYFIGURES section (lost_figures_section.cpp); it may mark
 // the reply with kReplyExamineMark. The quicker-mate tries of depth 11 (A)

@@ -25,7 +25,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/node_hooks.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // Step squares next to the square whose content shares no colour with the man on it.
 BYTE CountOrthogonalStepSquares(const TChessboard& board, int square);
@@ -29,9 +30,6 @@ bool MakeWhiteNullMoveInPlace(TChessboard& board);
 // Plays the black move on the next node and counts the black pieces walled in there;
 // 0 when the move cannot be played. The context's must-not-unblock record is kept.
 BYTE FindImmobileBlackPiecesAfterBlackMove(TChessboard& board, TMove move);
-
-// A listed figure that attacks the square and is free to take there.
-bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target);
 
 // No path of pushes into empty squares and captures of white men leads the pawn to the first rank.
 bool IsBlackPawnBlockedFromPromotion(const TChessboard& board, int square, bool bRequirePawn);

@@ -56,7 +56,7 @@ BYTE ProbeRegister(TChessboard& board, WORD plies)
 
 // The quick test after a reply: mate in one with one ply left, in two with
 // three, and in two on a copy with three plies when more are left.
-bool IsQuickMate(TChessboard& board) { return HasUsableDepth(board) && DoesWhiteMateWithinMoves(board, 2); }
+bool IsQuickMateAfterReply(TChessboard& board) { return HasUsableDepth(board) && DoesWhiteMateWithinMoves(board, 2); }
 
 // Every reply the ordering keeps after White's move is answered by the test;
 // false also when the ordering cuts the search (bCut set).
@@ -101,8 +101,8 @@ bool IsMateInThreeHeuristic(TChessboard& board)
     if (!HasUsableDepth(board))
         return false;
     if (board.m_shPliesLeft < 5)
-        return IsQuickMate(board);
-    return SearchHeuristicMate<5>(board, [](TChessboard& reply) { return IsQuickMate(reply); });
+        return IsQuickMateAfterReply(board);
+    return SearchHeuristicMate<5>(board, [](TChessboard& reply) { return IsQuickMateAfterReply(reply); });
 }
 
 bool IsMateInFourHeuristic(TChessboard& board)
@@ -119,7 +119,7 @@ bool DoAllBlackRepliesAllowMateInThree(TChessboard& board)
     if (!HasUsableDepth(board) || board.IsWhiteToMove())
         return false;
     return IsUnrefuted(ForEachBlackReply(board, [](TChessboard& reply) {
-        return reply.m_shPliesLeft != 0 && (IsMateInOne(reply) || IsQuickMate(reply) || IsMateInThreeHeuristic(reply));
+        return reply.m_shPliesLeft != 0 && (IsMateInOne(reply) || IsQuickMateAfterReply(reply) || IsMateInThreeHeuristic(reply));
     }));
 }
 

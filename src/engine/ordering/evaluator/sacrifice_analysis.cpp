@@ -19,7 +19,7 @@
 #include "engine/search/search_context.h"
 #include "board/pawn_mobility.h"
 #include "engine/heuristics/man_mobility.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/make_move_black.h"

@@ -24,7 +24,7 @@
 #include "board/capture_safety.h"
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"

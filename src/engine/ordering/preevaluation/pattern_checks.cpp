@@ -21,7 +21,7 @@
 #include "board/locked_positions.h"
 #include "board/white_king_room.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/candidate_move_services.h"

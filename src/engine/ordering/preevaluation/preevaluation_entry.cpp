@@ -16,7 +16,7 @@
 #include "board/black_king_box.h"
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "engine/ordering/pretests/tablebase_answer_filter.h"
 #include "engine/search/global_register_entries.h"

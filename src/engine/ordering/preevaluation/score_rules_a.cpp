@@ -17,7 +17,7 @@
 #include "board/capture_safety.h"
 #include "board/piece_history.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/ordering/candidate_move_services.h"

@@ -11,7 +11,7 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/white_move_ordering.h"
-#include "engine/runner/multithreading_levels.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/black_node.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

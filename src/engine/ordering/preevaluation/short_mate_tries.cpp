@@ -9,7 +9,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/engine_settings.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 #include "engine/ordering/preevaluation/short_mate_search.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/position_services_hook.h"
 
-// A rating of the move from one square to the other.
-BYTE RateMoveEffect(const TChessboard& board, int from, int to);
-// The smaller of the numbers of distinct files and distinct ranks of the zone's squares.
-BYTE CountDistinctZoneLines(const TChessboard& board);
-// The square of a black pawn on ranks 1-4 that no white man can stop, else 255.
-BYTE FindUnstoppableBlackPawnInLowerHalf(const TChessboard& board);
+
+// The move's rating, the zone's spread and the unstoppable black pawn are
+// declared in engine/search/position_services_hook.h, where the search core
+// asks them too.

@@ -3,14 +3,11 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 // A white pawn on the seventh rank, on the black king's file or a file beside it,
 // with the square in front of it empty.
 bool HasWhitePawnOnSeventhNearBlackKing(const TChessboard& board);
-
-// Every knight jump from the square that stays on the board lands on a black
-// man other than the king (jumps off the board are ignored).
-bool AreAllKnightJumpsOnBlackPieces(const TChessboard& board, int file, int rank);
 
 // Black men other than pawns on the squares next to the black king (0..8).
 BYTE CountBlackPiecesNextToBlackKing(const TChessboard& board);

@@ -51,7 +51,7 @@ bool CanWhiteTakeEnPassant(const TChessboard& b, int pawn)
     return false;
 }
 
-bool CanWhiteTakeAtOnce(const TChessboard& b, int pawn)
+bool CanWhiteTakeAtOnceOrEnPassant(const TChessboard& b, int pawn)
 {
     const int checker = b.m_chWhiteKingChecker;
     if (checker != NO_CHECKER && checker != pawn)
@@ -122,7 +122,7 @@ void CollectRunningBlackPawns(const TChessboard& board, TSquareList24& running, 
         BYTE flag = 0;
         if (SearchBlackPawnRaceWithFlag(board, SquareFile(s), SquareRank(s), &flag) == kBlackPawnRuns) {
             BYTE mark = kRunningPawnNotTakeable;
-            if (CanWhiteTakeAtOnce(board, s))
+            if (CanWhiteTakeAtOnceOrEnPassant(board, s))
                 mark = CanWhiteCaptureOnSquare(board, SquareFile(s), SquareRank(s)) ? kRunningPawnTakeableSafely
                                                                                     : kRunningPawnTakeable;
             if (captureFlags != nullptr && running.Count() < TSquareList24::kCapacity)

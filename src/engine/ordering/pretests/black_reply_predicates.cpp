@@ -2,6 +2,7 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 
 #include "board/attack_lists.h"
+#include "board/make_move.h"
 #include "board/attacks.h"
 #include "board/capture_safety.h"
 #include "board/move_list.h"
@@ -21,8 +22,6 @@
 #include "engine/search/black_reply_walk.h"
 
 namespace {
-
-constexpr bool IsCutOff(BYTE made) { return IsMoveCutOff(made); }
 
 // The man's own move to d: does Black keep it guarded there against the
 // capture White has?
@@ -286,7 +285,7 @@ bool CanBlackReplyCoverMatingSquare(TChessboard& board, int matingSquare, int mo
         const BYTE made = MakeBlackMove(*after, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (IsCutOff(made))
+        if (IsMoveCutOff(made))
             return true;
         BYTE attacker = 0;
         if (after->FindUnpinnedBlackAttackerExceptKing(mf, mr, &attacker) ||

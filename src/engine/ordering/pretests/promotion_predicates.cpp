@@ -57,7 +57,7 @@ bool DoesCutOffFreePawn(TChessboard& after, int captureFile, int pawn)
 enum class TReplyVerdict { Answered, Fails, WinsAll };
 
 // One accepted black reply after White's capture of a pawn.
-TReplyVerdict JudgeReply(TChessboard& position, TChessboard& after, const TMove& reply)
+TReplyVerdict JudgeReplyAfterPawnCapture(TChessboard& position, TChessboard& after, const TMove& reply)
 {
     const int to = reply.to;
     if (IsBlackOfficer(after.m_aBoard[to]) && IsLastMovedBlackPieceEnPrise(after))
@@ -115,7 +115,7 @@ bool DoAllBlackRepliesLeaveWhiteAhead(TChessboard& position)
         const BYTE taken = position.m_aBoard[replies[i].to];
         if (replies[i].from != replies[i].to && IsWhiteOfficer(taken))
             return false;
-        switch (JudgeReply(position, after, replies[i])) {
+        switch (JudgeReplyAfterPawnCapture(position, after, replies[i])) {
         case TReplyVerdict::Fails: return false;
         case TReplyVerdict::WinsAll: bWinsAll = true; return false;
         case TReplyVerdict::Answered: break;

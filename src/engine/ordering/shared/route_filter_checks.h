@@ -5,11 +5,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
-// The move gives check, directly or by uncovering a white line piece;
-// castling by its rook alone, a queen move only directly. The man is still on
-// its from square.
-bool DoesWhiteMoveGiveCheck(TChessboard& position, const TMove& move);
 // A pawn's move to the eighth rank: the promoted man checks (the pawn lifted
 // meanwhile, so a line through its square counts), or the move uncovers a line.
 bool DoesWhitePromotionGiveCheck(TChessboard& position, const TMove& move);
@@ -28,16 +25,3 @@ bool DoesWhiteMoveUncoverCheck(const TChessboard& position, const TMove& move);
 // from, to and flags 0 written, the count answered. Steps file by file, a
 // file's ranks upward.
 BYTE ListWhiteKingMovesUnmaskingLine(const TChessboard& position, int file, int rank, TMove* out);
-
-// After the move the black man on manSquare is pinned to its king and its
-// step to routeSquare would leave the pin line. Plays the move on the
-// position for the test and takes it back.
-bool DoesWhiteMovePinBlackMan(TChessboard& position, const TMove& move, int manSquare, int routeSquare);
-
-// A pinning move found by the test above fails: with 14 plies left or more,
-// the man next to the black king and its route square too, White's force thin
-// (or the edge pattern of SH_KEEPKINGONTHEEDGE), the move discovering no
-// check: the move is refused, it repeats an earlier position of the line, or
-// a black king step next to the route square leaves White no route move but
-// ones of key 1. Uses the search context's next nodes.
-bool IsPinningMoveRefuted(TChessboard& position, const TMove& move, int manSquare, int routeSquare);

@@ -1,6 +1,6 @@
 // Counters and collectors of the men around the two kings: the boxes, ring
 // and outer ring of the black king, the attackers and defenders of its ring,
-// and the room left to both kings. Declared in engine/heuristics/predicates/king_zone_counters.h.
+// and the room left to both kings. Declared in engine/search/king_zone_counters.h.
 #include <algorithm>
 #include <cstdlib>
 
@@ -12,7 +12,7 @@
 #include "board/position_restore.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_zone_counters.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 
 #include "board/material_counts.h"
 #include "board/position_flags.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/heuristics/heuristics_settings.h"
+#include "engine/search/heuristics_settings.h"
 #include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/piece_history.h"
-#include "engine/heuristics/heur_params.h"
+#include "engine/search/heur_params.h"
 
 void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& position, BYTE bLaterPosition)
 {

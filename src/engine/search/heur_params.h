@@ -16,5 +16,5 @@ DWORD ComputeHeurParams(const TChessboard& board);
 inline void RecomputeHeurParams(TChessboard& board) { board.m_dwHeurParams = ComputeHeurParams(board); }
 
 // Switches SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE off, the packed parameters
-// recomputed after each (engine/heuristics/heur_params.cpp).
+// recomputed after each (engine/search/heur_params.cpp).
 void ClearKeyFigureAndFFMHeuristics(TChessboard& board);

@@ -7,7 +7,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/ordering/shared/small_position_predicates.h"
+#include "engine/search/small_position_predicates.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr BYTE kMarkedEntry = 64;
 
 // The first man met from the square by the step, the square itself left out;
 // -1 at the edge of the board.
-int FirstManOnRay(const TChessboard& b, int square, int fileStep, int rankStep)
+int FirstHeldSquareByStep(const TChessboard& b, int square, int fileStep, int rankStep)
 {
     for (int f = SquareFile(square) + fileStep, r = SquareRank(square) + rankStep; OnBoard(f, r); f += fileStep, r += rankStep)
         if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
@@ -74,13 +74,13 @@ bool FindScannedAttacker(const TChessboard& b, int q, BYTE (&out)[2])
     static constexpr int kLines[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     if (b.m_nWhiteBishops + b.m_nWhiteQueens > 0)
         for (const auto& d : kDiagonals) {
-            const int s = FirstManOnRay(b, q, d[0], d[1]);
+            const int s = FirstHeldSquareByStep(b, q, d[0], d[1]);
             if (s >= 0 && (b.m_aBoard[s] == WHITE_BISHOP || b.m_aBoard[s] == WHITE_QUEEN))
                 return Found(s, out);
         }
     if (b.m_nWhiteRooks + b.m_nWhiteQueens > 0)
         for (const auto& d : kLines) {
-            const int s = FirstManOnRay(b, q, d[0], d[1]);
+            const int s = FirstHeldSquareByStep(b, q, d[0], d[1]);
             if (s >= 0 && (b.m_aBoard[s] == WHITE_ROOK || b.m_aBoard[s] == WHITE_QUEEN))
                 return Found(s, out);
         }

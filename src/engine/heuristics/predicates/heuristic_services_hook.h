@@ -1,0 +1,178 @@
+// The hooks by which the position predicates ask the heuristics and the
+// ordering above them: the blocking-figure counts, the blockade's cheapest
+// attacker, the safe moves and checks of a white man, the route tests, the
+// pawn races and the Sea snake's pendulum man. Declared here, below those
+// areas, and defined by them (the file is named with each hook); each
+// defining area's own header includes this one, so each call has one
+// declaration and the predicates never include the area. The calls are
+// direct, so they cost nothing.
+#pragma once
+
+#include "board/chessboard.h"
+
+// --- The blocking-figure list (engine/heuristics/blocking_figures.cpp) ---
+
+// The listed black figures of each kind that are still blocked.
+BYTE CountStillBlockedBlackQueens(TChessboard& board);
+BYTE CountStillBlockedBlackRooks(TChessboard& board);
+BYTE CountStillBlockedBlackBishops(TChessboard& board);
+BYTE CountStillBlockedBlackKnights(TChessboard& board);
+
+// Drops the entry at the index from the context's blocking-figure list and
+// lowers the count (the caller's, or with null the list's own).
+void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count);
+
+// After White's move: a listed figure next to its destination along one of
+// its lines.
+bool IsSquareNearListedPiece(const TChessboard& board, int square);
+
+// --- The blockade squares (engine/heuristics/blockade_squares.cpp) ---
+
+// The cheapest usable entry of a marked attacker list for a capture bearing
+// on the target: x-ray entries never count, a pinned one only when it lines
+// up with its king and the target. The entry as stored, or 255.
+BYTE PickCheapestUsableAttacker(const TChessboard& board, int count, const BYTE* attackers, int target);
+
+// --- The evaluator's predicates (engine/ordering/evaluator/evaluator_predicates.cpp) ---
+
+// A listed figure that attacks the square and is free to take there.
+bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target);
+
+// --- Moves of one white man (engine/heuristics/white_piece_checks.cpp) ---
+
+// With Black to move in q: Black cannot take the white man that just moved at
+// once. A direct check is unsafe when the black king may take the checker or an
+// unpinned black man attacks it (or, for a pawn's double step, takes it en
+// passant); a discovered or double check only when the black king, lifted,
+// may take the moved man.
+bool IsMovedWhiteManSafe(TChessboard& q);
+
+// A one-square step of the white king checks only by uncovering a white slider
+// behind the king on its clear line to the black king, the step leaving that line.
+bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m);
+
+// The white man on the square has a checking move, played on a child, after
+// which Black cannot take it at once (with Black to move, not in check, the
+// question is asked after Black's pass).
+bool HasWhitePieceSafeMove(TChessboard& board, int square, BYTE unused = 0);
+
+// White has a check whose checker Black cannot simply take (Black passes
+// first when to move and not in check; false when Black is to move in check),
+// skipping checks that repeat an earlier position of the line.
+bool HasNonRepeatingWhiteSafeCheck(TChessboard& board);
+
+// --- A safe checking move of one white man (engine/heuristics/safe_checking_move.cpp) ---
+
+// The white man on the square has a checking move Black cannot answer by
+// taking it; the checks are built from the geometry of the two kings.
+bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE unused = 0);
+
+// --- White's mobility (engine/heuristics/mobility_counts.cpp) ---
+
+// The white men that have a legal move (with Black to move, after Black's
+// pass; 0 when Black is to move in check).
+BYTE CountMobileWhiteMen(TChessboard& board);
+
+// --- The white king's routes (engine/heuristics/white_king_routes.cpp) ---
+
+// The white man on the square reaches the black king's zone: a line piece
+// near it or walking into it along its lines, as its type moves.
+bool DoesPieceReachBlackKingZone(const TChessboard& board, int square);
+
+// --- White in check (engine/ordering/white_check_answers.cpp) ---
+
+// White in check from one man (not a double check): a white man can take or
+// block the checker.
+bool CanWhiteTakeOrBlockChecker(const TChessboard& board);
+
+// --- The black king's field (engine/ordering/pretests/black_king_field_predicates.cpp) ---
+
+// Every knight jump from the square that stays on the board lands on a black
+// man other than the king (jumps off the board are ignored).
+bool AreAllKnightJumpsOnBlackPieces(const TChessboard& board, int file, int rank);
+
+// --- Route escapes (engine/heuristics/route_escape_checks.cpp) ---
+
+// After the move the moved man (or a white line the move opens) bears on the
+// square; the position is unchanged on return.
+bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, int square);
+
+// White in check: the king steps onto the first square or next to the
+// second, the captures of the checking man by men whose line or jump also
+// reaches the second square, and the king steps that uncover a white line
+// to it; order keys 0. Returns the number written (kMaxMoves at most).
+BYTE GenerateWhiteRouteMovesOutOfCheck(TChessboard& board, int first, int second, TMove* out);
+
+// Black to move: some reply other than the excluded one (its from and to)
+// escapes White's short mate.
+bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, int excludedTo);
+
+// --- The route filter's checks (engine/ordering/shared/route_filter_checks.cpp) ---
+
+// The move gives check, directly or by uncovering a white line piece;
+// castling by its rook alone, a queen move only directly. The man is still on
+// its from square.
+bool DoesWhiteMoveGiveCheck(TChessboard& position, const TMove& move);
+
+// After the move the black man on manSquare is pinned to its king and its
+// step to routeSquare would leave the pin line. Plays the move on the
+// position for the test and takes it back.
+bool DoesWhiteMovePinBlackMan(TChessboard& position, const TMove& move, int manSquare, int routeSquare);
+
+// A pinning move found by the test above fails: with 14 plies left or more,
+// the man next to the black king and its route square too, White's force thin
+// (or the edge pattern of SH_KEEPKINGONTHEEDGE), the move discovering no
+// check: the move is refused, it repeats an earlier position of the line, or
+// a black king step next to the route square leaves White no route move but
+// ones of key 1. Uses the search context's next nodes.
+bool IsPinningMoveRefuted(TChessboard& position, const TMove& move, int manSquare, int routeSquare);
+
+// --- Forcing primitives (engine/forcedmate/forcing_primitives.cpp) ---
+
+// Pawn moves from the sixth rank to a safe square from which the pawn
+// threatens a safe promotion with check.
+BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list);
+// Black to move, not in check: Black has exactly one legal move.
+bool HasBlackExactlyOneLegalMove(TChessboard& board);
+// The man on the square is the only white guard of a black pawn's promotion
+// square, the pawn's other promotion squares being covered.
+bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square);
+
+// --- The queen-check section's tests (engine/heuristics/verdict/queen_checks_section.cpp) ---
+
+namespace verdict {
+
+// The seventh-rank net of queen and pawn round the black king on h7 (or a7).
+bool IsSeventhRankQueenPawnNet(const TChessboard& position);
+// White wins the black queen that just moved.
+bool CanWhiteWinCheckingQueen(const TChessboard& position);
+
+} // namespace verdict
+
+// --- Piece wins (engine/heuristics/piece_win_predicates.cpp) ---
+
+// Whether a pawn that White can take after its move has lost it: the
+// threatened-man test lets pawns off, the bishop-held pawn test of the
+// heuristic predicates counts them as lost like any other man.
+enum class TPawnLoss { Exempt, Counted };
+
+// The black man on the square has a move that neither loses the man (a
+// figure taken or en prise), nor Black's queen on the diagonal it opens, nor
+// allows a mate in one. White to move: the answer after White passes; White in
+// check: 0 when some evasion takes the man or leaves it without such a move.
+bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);
+// The same test with Black to move.
+bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);
+
+// --- Pawn races (engine/heuristics/pawn_races.cpp) ---
+
+// The white pawn on the square promotes in time: no free black officer stops it.
+bool CanWhitePawnPromoteInTime(TChessboard& board, int square);
+
+// The black pawn that just moved attacks a white officer, or threatens to.
+bool DoesMovedBlackPawnThreatenWhitePiece(const TChessboard& board);
+
+// --- The Sea snake descriptor (engine/heuristics/sea_snake/sea_snake_descriptor.cpp) ---
+
+// Where the descriptor's pendulum man stands now (255 gone).
+BYTE FindPendulumManSquare(const TChessboard& board, const struct TSeaSnakeDescriptor& descriptor);

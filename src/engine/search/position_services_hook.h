@@ -1,0 +1,220 @@
+// The hooks by which the search core's probes, candidate lists and short
+// searches ask the position services of the areas above it: the black king's
+// zone, flights and confinement, Black's mobility, White's forcing moves,
+// checks and threats, the mates by one move, the key white figure, the Sea
+// snake's candidates, the blocking-figure list, the white king's routes, the
+// repetition listing and the target position. Declared here, below those
+// areas, and defined by them (the file is named with each hook); each
+// defining area's own header includes this one, so each call has one
+// declaration and the core never includes the area. The calls are direct, so
+// a node pays nothing for a hook.
+#pragma once
+
+#include "board/chessboard.h"
+
+// --- The black king's zone (engine/heuristics/king_zone_predicates.cpp) ---
+
+// White covers the square, line pieces seeing through white men other than
+// pawns (a battery).
+bool IsSquareAttackedByWhiteWithXray(const TChessboard& board, int file, int rank);
+
+// A square next to (file, rank) Black does not guard and White attacks twice,
+// the queen among them.
+bool HasSupportedQueenSquareNextTo(const TChessboard& board, int file, int rank);
+
+// From the black king's rank (file) along the file (rank): a white rook or
+// queen first.
+bool IsFileHeldByWhiteRookOrQueen(const TChessboard& board, int file);
+bool IsRankHeldByWhiteRookOrQueen(const TChessboard& board, int rank);
+
+// An unpinned black officer guards a free square next to the black king.
+bool IsBlackKingZoneGuardedByPiece(const TChessboard& board);
+
+// Free squares two king steps from the black king, counted up to 3.
+BYTE CountFreeRingSquaresUpToThree(const TChessboard& board);
+
+// Free squares around (file, rank) for the lifted black king, less half of
+// those on the edge.
+BYTE CountWeightedFreeSquaresAround(const TChessboard& board, int file, int rank);
+
+// A white queen on `queen` takes up the line next to the black king through
+// (file, rank) in one move.
+bool CanWhiteQueenReachRankNextToKing(const TChessboard& board, int kingFile, int rank, int queen);
+bool CanWhiteQueenReachFileNextToKing(const TChessboard& board, int file, int kingRank, int queen);
+
+// --- The black king's confinement (engine/heuristics/predicates/black_confinement.cpp) ---
+
+// The squares next to (file, rank) for the lifted black king: not held by a
+// black man and not attacked by White (0 off the board).
+BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int rank);
+
+// --- Black's mobility (engine/heuristics/predicates/black_mobility_checks.cpp) ---
+
+// The counts answer for the position after a White pass when White is to
+// move; trial moves are played on the context's child slots.
+BYTE CountMobileBlackPieces(TChessboard& board);
+BYTE CountMobileBlackMen(TChessboard& board, BYTE bIncludePawnPushes, BYTE unused = 0);
+bool HasBlackPieceMoveAvoidingMateInOne(TChessboard& board);
+bool HasBlackPieceMoveEscapingShortMate(TChessboard& board);
+
+// --- Material and activity (engine/heuristics/predicates/material_activity_checks.cpp) ---
+
+// 0, 8, or 8 plus the value of the white man a promoting capture takes.
+BYTE GetBestBlackPromotionGain(TChessboard& board);
+// A black pawn one step from promoting, blocked by a white officer and
+// protected by an unpinned black pawn diagonally behind it.
+bool IsProtectedBlackPawnBlockedOnSecondRank(const TChessboard& board);
+
+// --- Zone ratings (engine/ordering/preevaluation/zone_ratings.cpp) ---
+
+// A rating of the move from one square to the other.
+BYTE RateMoveEffect(const TChessboard& board, int from, int to);
+// The smaller of the numbers of distinct files and distinct ranks of the zone's squares.
+BYTE CountDistinctZoneLines(const TChessboard& board);
+// The square of a black pawn on ranks 1-4 that no white man can stop, else 255.
+BYTE FindUnstoppableBlackPawnInLowerHalf(const TChessboard& board);
+
+// --- King-line sliders (engine/ordering/preevaluation/king_line_sliders.cpp) ---
+
+// On the squares from the black king's neighbour in the step (file and rank
+// step each -1, 0 or 1, not both 0) to the board's edge, at least two hold a
+// white bishop or queen (diagonal step) or a white rook or queen (straight
+// step); other men on the way are passed over.
+bool HasTwoWhiteSlidersOnKingLine(const TChessboard& position, int fileStep, int rankStep);
+
+// --- Forcing moves (engine/heuristics/forcing_move_checks.cpp) ---
+
+// White to move: after the move every black reply (a pass in one-colour play
+// included) still leaves White the quicker mate within thirteen plies; a move
+// that leaves Black no legal reply forces mate only when it gives check.
+bool DoesMoveForceMate(TChessboard& position, const TMove& move);
+
+// The square between the kings when they stand in opposition on a file or a
+// rank (two squares apart), else 0 (a1 never lies between two kings).
+int GetSquareBetweenOpposedKings(const TChessboard& position);
+
+// With the kings at most three squares apart, a white king move into direct
+// opposition forces mate.
+bool HasMatingOppositionKingMove(TChessboard& position);
+
+// White to move: the moves that check, threaten mate (in one, or in two when
+// the moved man is safe after a capture), or leave a materially weaker Black
+// with its king boxed in (no flight square and no move, or a single flight
+// square after a capture), written to out from index 0 in generation order.
+// The first argument is not read. Returns the count (out holds kMaxMoves).
+BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out);
+
+// White to move: appends to out (holding count moves, capacity kMaxMoves) the
+// captures on the square by unpinned white men that Black cannot win back at
+// once and after which White threatens mate in two; a move already listed is
+// not added again. Nothing is added when the square is none (255) or White is
+// in check from another square. Returns the new count.
+BYTE AddThreateningCapturesOnSquare(TChessboard& position, int square, BYTE count, TMove* out);
+
+// The queen promotions (push and captures) of the white pawn on the seventh
+// rank square that leave the white king safe, written to out (room for
+// three). Returns their number.
+BYTE ListWhitePawnQueenPromotions(const TChessboard& position, int square, TMove* out);
+
+// --- Short forcing searches (engine/heuristics/short_mate_filters.cpp) ---
+
+// White to move: White mates at once, or a move promotes to a queen that Black
+// cannot take back, or (more than one ply left) after a move every black reply
+// allows the mate or such a promotion.
+bool CanWhiteForceSafeQueenPromotion(TChessboard& board);
+
+// --- White's checks and threats (engine/heuristics/predicates/white_threat_lists.cpp) ---
+
+// White's forcing moves (checks, single replies, mate threats, material with
+// the last flight taken) from an empty list, without the checks and single
+// replies as such; the first argument is not read.
+BYTE CollectWhiteChecksAndThreats(TChessboard& board, BYTE, TMove* out);
+
+// --- Mates by one move (engine/heuristics/mate_by_move.cpp) ---
+
+// Destination squares of the king for the two castlings.
+inline constexpr int kKingSideCastlingTarget = 6;
+inline constexpr int kQueenSideCastlingTarget = 2;
+
+// Does this one white move mate at once? The rook, bishop and knight forms
+// take a man of that type whose move gives check.
+bool IsMateByPromotion(TChessboard& board, int from, int to, BYTE pieceType);
+bool IsMateByCastling(TChessboard& board, int kingTo);
+bool IsMateByRookMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+bool IsMateByBishopMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+bool IsMateByKnightMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+
+// Does this checking move mate at once or leave a mate in one after every reply?
+bool DoesCheckingMoveMateInTwoByFileRank(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+bool DoesCheckingMoveMateInTwoWithFlags(TChessboard& board, int from, int to, BYTE pieceType);
+bool DoesCheckingMoveMateInTwoVariant(TChessboard& board, int kingTo);
+
+// --- The key white figure (engine/heuristics/predicates/key_white_figure.cpp) ---
+
+// The SH_KEYWHITEFIGURE figure pins a black man on the black king's line, or
+// (a rook that the king left) can be played on by the repetition listing:
+// out[0] the pinned man's square or the figure's (NO_SQUARE: none), out[1] 1
+// for the second case. The bool form answers whether out[0] is a square.
+void FindKeyFigurePinOnBlackKing(const TChessboard& board, BYTE (&out)[2]);
+bool FindKeyFigurePinOnBlackKing(const TChessboard& board);
+
+// --- The Sea snake's candidate moves (engine/heuristics/sea_snake/white_candidate_moves.cpp) ---
+
+// What a candidate call found: {n, 0} n candidates to try in the order given
+// (n may be 0: nothing to try); {1, 1} a mate whose first move is the first
+// candidate; {0, 1} a mate found by a quicker-mate search, no move. The caller
+// reads no move while bMateFound is set.
+struct TSeaSnakeCandidates {
+    BYTE count = 0;
+    BYTE bMateFound = 0;
+};
+
+// White to move with at least one ply left and the Sea snake parameters in the
+// position's search context. moves holds kMaxMoves records; at most
+// kMaxMoves - 1 are written. May switch SH_SEASNAKE off for the node (mask
+// and HeurParams recomputed), sets and clears the position's Sea snake status
+// bits, and may store field sets in the problem's cache.
+TSeaSnakeCandidates GenerateWhiteCandidateMoves(TChessboard& board, TMove* moves);
+
+// --- The blocking-figure list (engine/heuristics/blocking_figures.cpp) ---
+
+// After White's move: every listed figure still on its square and walled in.
+bool AreBlockingFiguresStillEnclosed(TChessboard& board);
+
+// --- Safe moves of one white man (engine/heuristics/white_piece_checks.cpp) ---
+
+// The man on the square has a move after which Black cannot take it at once,
+// skipping moves that repeat an earlier position of the line.
+bool HasWhitePieceSafeMoveForDefenceSearch(TChessboard& board, int square);
+
+// --- The white king's routes (engine/heuristics/white_king_routes.cpp) ---
+
+// The white king's moves to distance two from the black king appended to the
+// list when not yet listed; the listed moves kept whose officer on its target
+// reaches the black king's zone. Each returns the new count.
+BYTE AddWhiteKingMovesToDistanceTwo(const TChessboard& board, TMove* list, BYTE count);
+BYTE KeepMovesReachingBlackKingZone(const TChessboard& board, TMove* list, BYTE count);
+
+// --- The repetition listing (engine/heuristics/repetition_listing.cpp) ---
+
+// White's checking move after which Black can only take its last move back
+// without repeating a position of the search, or put a man back on the square
+// that move left while no black piece escapes the mate: written to out[0], the
+// count (0 or 1).
+BYTE ListWhiteMovesByRepetitionTest(TChessboard& board, TMove* out);
+
+// --- The target position (engine/ordering/target_position_search.cpp) ---
+
+// The target-position search of SH_ZUGZWANG: the target's material beyond the
+// position's (0: the men that still differ are appended, pawns a black pawn of
+// the target can reach excused); whether the position counts as the target;
+// White's moves ordered toward it; and whether White can force it within the
+// plies (odd: White to move). The target and its pawn list are only read.
+BYTE CollectWhiteMenOffTarget(const TChessboard& board, const TChessboard& target, const struct TSquareList24& pawns,
+                              struct TSquareList24& out);
+BYTE CollectBlackMenOffTarget(const TChessboard& board, const TChessboard& target, const struct TSquareList24& pawns,
+                              struct TSquareList24& out);
+bool MatchesTargetPosition(const TChessboard& board, const TChessboard& target, const struct TSquareList24& pawns);
+void ScoreWhiteMovesTowardTarget(const TChessboard& board, TMove* moves, BYTE count, const TChessboard& target,
+                                 const struct TSquareList24& pawns);
+bool CanForceTargetPosition(const TChessboard& board, WORD plies, const TChessboard& target, const struct TSquareList24& pawns);
