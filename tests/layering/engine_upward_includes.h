@@ -13,8 +13,6 @@ struct TUpwardInclude {
 inline constexpr TUpwardInclude kUpwardIncludes[] = {
     {"engine/forcedmate/search_protocol.cpp", "engine/runner/branch_ids.h",
      "the forced-mate protocol computes a worker's branch id as the runner does"},
-    {"engine/ordering/reply_forcing_steps.cpp", "engine/forcedmate/first_tier_candidates.h",
-     "the ordering takes the forced-mate search's first-tier candidates into a list of that search's capacity (ffm::kListCapacity)"},
     {"engine/search/white_node_steps.cpp", "engine/runner/scheduler_level.h",
      "the search's own mutual recursion: a white node opens, serves and closes the scheduler level of its moves (TSchedulerLevel's members), whose workers run white nodes again"},
 };
