@@ -48,16 +48,13 @@ BYTE AddLevelStep(TChessboard& board, BYTE count, TMove* list)
         return AddFFMLevelMoves<Level, bVerify, ffm::All>(board, count, list);
 }
 
-// The steps of the level before the queen extras; RootSteps(count) runs
-// the root's steps there (a no-op for the inner nodes).
-template <int Level, bool bVerify, class RootSteps>
-BYTE RunLevelSequence(TChessboard& board, TMove* list, BYTE flag, RootSteps&& rootSteps)
+// The steps of the level before the root's steps.
+template <int Level, bool bVerify>
+BYTE RunLevelSequenceHead(TChessboard& board, TMove* list, BYTE flag)
 {
     BYTE count = 0;
     if constexpr (Level == 0) {
-        count = AddLegalChecks(board, list);
-        count = rootSteps(count);
-        return AddQueenExtras(board, count, list);
+        return AddLegalChecks(board, list);
     } else if constexpr (Level <= 2) {
         count = AddLegalChecks(board, list);
         count = AddPawnStepsIfKingBoxed(board, count, list);
@@ -69,9 +66,7 @@ BYTE RunLevelSequence(TChessboard& board, TMove* list, BYTE flag, RootSteps&& ro
         count = AddChecksAndThreatsAfterCheck(board, count, list);
         if (flag != 0)
             count = AddFFMLevelMoves<6, bVerify, ffm::All>(board, count, list);
-        count = rootSteps(count);
-        count = AddQueenExtras(board, count, list);
-        return AddPromotionsIfFewPieces(board, count, list);
+        return count;
     } else {
         count = AddPawnStepsIfKingBoxed(board, count, list);
         count = AddEvasionsIfInCheck(board, count, list);
@@ -80,12 +75,34 @@ BYTE RunLevelSequence(TChessboard& board, TMove* list, BYTE flag, RootSteps&& ro
         count = AddCapturesOfLoneBlackQueen(board, count, list);
         if (DidWhiteJustTakeQueen(board))
             count = AddWhitePawnMovesKeepingThreat<Level>(board, count, list);
-        count = rootSteps(count);
+        return count;
+    }
+}
+
+// The steps of the level after the root's steps, from the queen extras on.
+template <int Level>
+BYTE RunLevelSequenceTail(TChessboard& board, BYTE count, TMove* list)
+{
+    if constexpr (Level == 0) {
+        return AddQueenExtras(board, count, list);
+    } else if constexpr (Level <= 2) {
+        count = AddQueenExtras(board, count, list);
+        return AddPromotionsIfFewPieces(board, count, list);
+    } else {
         count = AddQueenExtras(board, count, list);
         if (Level >= 5 && board.m_pSearchContext != nullptr && board.m_pSearchContext->m_forcedMateState.m_bFFMKingZoneCaptures != 0)
             count = AddCapturesOfBlackKingZoneDefenders(board, count, list);
         return AddPromotionsIfFewPieces(board, count, list);
     }
+}
+
+// The whole sequence; RootSteps(count) runs the root's steps just before
+// the queen extras (a no-op for the inner nodes).
+template <int Level, bool bVerify, class RootSteps>
+BYTE RunLevelSequence(TChessboard& board, TMove* list, BYTE flag, RootSteps&& rootSteps)
+{
+    const BYTE count = rootSteps(RunLevelSequenceHead<Level, bVerify>(board, list, flag));
+    return RunLevelSequenceTail<Level>(board, count, list);
 }
 
 } // namespace ffm::sequence
