@@ -15,7 +15,6 @@
 #include "engine/heuristics/blockade_predicates.h"
 #include "engine/heuristics/blockade_squares.h"
 #include "engine/heuristics/mate_essential_men.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

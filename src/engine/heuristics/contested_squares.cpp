@@ -6,7 +6,6 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/contested_squares.h"
 #include "engine/heuristics/blockade_squares.h"
-#include "engine/heuristics/pending_services.h"
 
 bool CollectSoleContestedSquares(TChessboard& board, int square, const TSquareList24& list, std::map<BYTE, TSquareList24>& map)
 {

@@ -1,6 +1,6 @@
 // A white rook holding the promotion square of a black pawn
 // (CanWhiteRookBlockadePromotionSquare, declared in
-// board/chessboard.h).
+// engine/heuristics/rook_promotion_blockade.h).
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"

@@ -3,6 +3,8 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
-// services the Sea snake asks whose owners are not built yet.
+// The Sea snake's question: does the white rook on rookSquare, moved to the
+// promotion square, hold it against Black's replies other than the pawns'
+// and those of the man on excludedSquare (body in
+// engine/heuristics/rook_promotion_blockade.cpp)?
 bool CanWhiteRookBlockadePromotionSquare(TChessboard& board, int rookSquare, int promotionSquare, int excludedSquare);

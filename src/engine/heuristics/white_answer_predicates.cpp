@@ -11,7 +11,6 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_square_verifiers.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/heuristics/sub_position_solver.h"

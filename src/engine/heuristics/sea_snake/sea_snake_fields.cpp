@@ -21,7 +21,6 @@
 #include "problems/chess_problem.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/sea_snake/sea_snake_fields.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -20,7 +20,6 @@
 #include "engine/heuristics/blocking_figures.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/immobile_figures.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/bishop_held_pawns.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"

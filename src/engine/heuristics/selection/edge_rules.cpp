@@ -17,7 +17,6 @@
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
 #include "engine/heuristics/blocking_figures.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
 #include "engine/heuristics/predicates/free_piece_exchange.h"

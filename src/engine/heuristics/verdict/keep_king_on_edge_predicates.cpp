@@ -15,7 +15,6 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/heuristics/edge_king_checks.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"

@@ -24,7 +24,6 @@
 #include "board/capture_safety.h"
 #include "board/small_patterns.h"
 #include "board/square_attack_moves.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/sub_position_solver.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/search/king_zone_counters.h"

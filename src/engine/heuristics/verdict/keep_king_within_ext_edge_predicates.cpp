@@ -6,7 +6,6 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/heuristics/verdict/keep_king_within_ext_edge_predicates.h"
 #include "engine/search/make_move_white.h"

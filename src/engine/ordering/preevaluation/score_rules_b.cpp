@@ -24,7 +24,6 @@
 #include "board/king_field_checks.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/forcing_predicates.h"
-#include "engine/heuristics/pending_services.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/ordering/pretests/white_promotion_predicates.h"
