@@ -1,6 +1,6 @@
-// STAND-IN body until the board queries' owner builds the cut-off list: the
-// mover's safety on its destination is the exposure test of the white safe
-// moves.
+// White's cut-off moves: queen and rook moves onto the files between a given
+// file and the black king's. The mover's safety on its destination is the
+// exposure test of the white safe moves.
 #include "board/cut_off_moves.h"
 
 #include <cstdlib>

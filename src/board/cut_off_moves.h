@@ -3,9 +3,8 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN (board/cut_off_moves.cpp): 0 when the black king's file is within
-// one file of the given file or White has no rook or queen; otherwise the
-// legal moves of White's queens and rooks onto a file strictly between the
+// 0 when the black king's file is within one file of the given file or White
+// has no rook or queen; otherwise the legal moves of White's queens and rooks onto a file strictly between the
 // given file and the black king's that leave the mover not exposed on its
 // destination. The buffer holds kMaxMoves records.
 BYTE ListWhiteCutOffMoves(const TChessboard& position, int file, TMove* out);

@@ -1,6 +1,5 @@
-// STAND-IN: the board queries' test of a black queen hit by the last white
-// move, built here in full from its contract until the board queries bring
-// their own.
+// Whether the last white move hits a black queen: the moved man attacks it,
+// or leaving its square opened a line from a white slider behind to the queen.
 #include "board/last_move_hits.h"
 
 #include "board/capture_safety.h"

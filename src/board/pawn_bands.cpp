@@ -229,8 +229,8 @@ bool CanBlackPawnReachSquare(const TChessboard& board, int targetFile, int targe
     return false;
 }
 
-// STAND-IN: built from the scoring rules' statement of the question until the
-// board queries that own it are built.
+// A black pawn on the files from the first to the last, from the first rank
+// given up to the seventh.
 bool HasBlackPawnInRect(const TChessboard& board, int firstFile, int firstRank, int lastFile)
 {
     for (int file = std::max(firstFile, 0); file <= lastFile && file < 8; ++file)

@@ -120,9 +120,8 @@ bool IsFileOpenBelowBlackPawn(const TChessboard& board, int square)
 
 } // namespace
 
-// STAND-IN: built from the service's description; its owner among the board
-// queries may order the list differently (here square by square, each
-// square's neighbourhood from the lower file and rank up).
+// The list is built square by square, each square's neighbourhood from the
+// lower file and rank up.
 bool CollectOpenBlackPawnsNearSquares(const TChessboard& board, int count, const BYTE* squares,
                                       const signed char* weights, TSquareList24& out)
 {

@@ -12,10 +12,9 @@ bool CanBlackPawnMove(const TChessboard& board, int square);
 // or covering it from beside. On the first rank: the white king is not next to it.
 bool CanBlackPawnRunFreely(const TChessboard& board, int file, int rank);
 
-// STAND-IN declaration (board/pawn_mobility.cpp) until the board queries' owner
-// declares it: the black pawns on or next to the listed squares whose square
-// has a non-zero weight and whose file below is open (black pawns down to an
-// empty square or the white king), appended to out without repeats; true
+// The black pawns on or next to the listed squares whose square has a non-zero
+// weight and whose file below is open (black pawns down to an empty square or
+// the white king), appended to out without repeats; true
 // when out is not empty.
 bool CollectOpenBlackPawnsNearSquares(const TChessboard& board, int count, const BYTE* squares,
                                       const signed char* weights, struct TSquareList24& out);

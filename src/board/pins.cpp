@@ -218,8 +218,8 @@ bool TChessboard::IsBlackStalemated()
     return true;
 }
 
-// STAND-IN: built from the scoring rules' statement of the question until the
-// board queries that own it are built.
+// A white line piece pins a black man (neither a pawn nor a slider along the
+// same line) to the black king.
 bool DoesWhitePiecePinToBlackKing(const TChessboard& board, int square)
 {
     const int king = board.BlackKingSquare();

@@ -368,8 +368,7 @@ bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank)
     return OnBoard(file, rank) && TAttackMoveScan(board, MakeSquare(file, rank), nullptr).ScanAllMen();
 }
 
-// STAND-IN: the board queries' own form of this test is not built yet; this one
-// answers from the shared scan above, without moves that uncover a slider.
+// The shared scan above over every man but the king, by the man's own moves.
 bool HasWhiteMoveAttackingSquare(const TChessboard& board, int file, int rank)
 {
     return OnBoard(file, rank) && TAttackMoveScan(board, MakeSquare(file, rank), nullptr).ScanMenExceptKingDirectly();

@@ -27,6 +27,7 @@ bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank)
 
 // Some white man other than the king and the man on the square, not frozen by
 // a pin, has a move after which it attacks the square itself: pawn pushes and
-// captures, knight jumps, bishop, rook and queen moves over clear lines.
-// STAND-IN (board/square_attack_moves.cpp) until the board queries declare it.
+// captures, knight jumps, bishop, rook and queen moves over clear lines (a
+// move that uncovers a slider behind the man does not count). The white twin
+// of CanBlackAttackSquareInOneMove without its battery rules.
 bool HasWhiteMoveAttackingSquare(const TChessboard& board, int file, int rank);

@@ -1,6 +1,5 @@
-// STAND-IN body of one service of the auxiliary sub-searches until its owner
-// builds it (DoesCheckingCaptureKeepSquareControlled, below), and the mate by
-// checks that refuses repetitions.
+// Two services of the auxiliary sub-searches: the mate by checks that refuses
+// repetitions, and whether a checking capture keeps a square in White's hand.
 #include "engine/heuristics/checking_capture_services.h"
 
 #include <algorithm>
@@ -55,7 +54,7 @@ bool CanWhiteMateByChecksWithoutRepetition(TChessboard& position, WORD plies)
     }) == TWhiteWalkOutcome::Found;
 }
 
-// STAND-IN: the test as stated above, on the next nodes.
+// Played on the next nodes; a reply that make-move cuts off answers false.
 bool DoesCheckingCaptureKeepSquareControlled(TChessboard& position, int square, const TMove& capture)
 {
     if (square < 0 || square >= 64 || !HasChildSlot(position))

@@ -10,8 +10,7 @@
 // the position four plies up is refused.
 bool CanWhiteMateByChecksWithoutRepetition(TChessboard& position, WORD plies);
 
-// STAND-IN (engine/heuristics/checking_capture_services.cpp): White to move;
-// after the checking capture White attacks the square, the capturing man is
+// White to move; after the checking capture White attacks the square, the capturing man is
 // safe from every black man but the king (and defended next to the king), and
 // after every black reply out of check White still attacks the square and
 // Black does not.

@@ -1,6 +1,6 @@
-// STAND-IN body until the owner of the diagonal route distances builds it: a
-// breadth-first search over diagonal slides in which only black men block
-// (the target square may hold one); white men are slid through.
+// The diagonal route distances: a breadth-first search over diagonal slides
+// in which only black men block (the target square may hold one); white men
+// are slid through.
 #include "engine/heuristics/diagonal_routes.h"
 
 #include "board/square_geometry.h"

@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 
-// STAND-IN (engine/heuristics/diagonal_routes.cpp): extends the distance map
+// Extends the distance map
 // (moves of a diagonal slider, 255 unreached) breadth-first from the frontier
 // along diagonal slides; a black man blocks a slide except on the target
 // square. Afterwards the target's entry holds its distance.

@@ -346,8 +346,8 @@ TCandidateAnswer ApplyPawnPushRule(TSeaSnakeCandidateCall& call, const TKingFiel
 
 } // namespace
 
-// STAND-IN: the board queries' pawn-path test, answered here as its callers
-// describe it, until the board queries bring their own.
+// The pawn-path test lives beside the Sea snake rules: it reads the search
+// context's ignored attackers, which the board layer does not see.
 bool IsWhitePawnPathContested(const TChessboard& board, int file, int rank, int ignoredSquare)
 {
     const TSquareList65& ignored = board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeIgnoredAttackers;
