@@ -1,6 +1,5 @@
 // Predicates of blockades and of the mobility of single men that the locked-
-// position tests call. The blocker-support test is a STAND-IN until its owner
-// is built.
+// position tests call.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/blockade_predicates.h"
@@ -64,7 +63,7 @@ bool IsWhiteBlockerUnsupported(const TChessboard& board, int file, int rank, con
     const int n = board.ListBlackAttackersMarkPinnedWithXRays(file, rank, attackers);
     int bearing = 0;
     for (int i = 0; i < n; ++i)
-        if (attackers[i] < 128 && !excluded.Contains(attackers[i] & 63))
+        if (attackers[i] < 128 && !excluded.Contains(attackers[i] & 63) && !recorded.Contains(attackers[i] & 63))
             ++bearing;
     if (bearing == 0)
         return false;

@@ -158,6 +158,41 @@ TEST(ScoringRuleServices, BlackKingRoutesToThePawns)
     }
 }
 
+// The white king two steps from the pawn of the longest route steps next to
+// both: the escort holds when the black king then has no way (or only a long
+// one) to the pawns. The positions are those after White's move; the route
+// rating of the position itself answers 0 in each.
+TEST(ScoringRuleServices, WhiteKingEscortsTheCapture)
+{
+    struct Case {
+        const char* fen;
+        const char* pawn;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"8/8/8/3k4/8/8/p1K5/8 b - - 0 1", "a2", true, "b1 is the pawn's; on b2 the white king holds every square next to a2"},
+        {"8/8/8/3k4/8/8/p2K4/8 b - - 0 1", "a2", false, "the white king on d2 stands three steps from a2"},
+        {"8/8/4k3/8/8/2K5/4p3/8 b - - 0 1", "e2", false,
+         "on d2 or d3 the white king leaves f1, f2 and f3 free: the king e6 walks there in three steps"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 6)) << c.fen;
+        TSquareList24 pawns;
+        pawns.AddUnique(static_cast<BYTE>(Sq(c.pawn)));
+        TBlackKingRouteRecord route;
+        ASSERT_EQ(RateBlackKingRoutesToPawnsWithRoute(root.board, pawns, route), 0) << c.fen;
+        const TChessboard before = root.board;
+        EXPECT_EQ(CanWhiteKingEscortCapture(root.board, pawns, route), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_TRUE(placement::SameBytes(root.board, before)) << c.fen;
+    }
+    // No pawn found by the rating: no escort.
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "8/8/8/3k4/8/8/p1K5/8 b - - 0 1", 6));
+    EXPECT_FALSE(CanWhiteKingEscortCapture(root.board, TSquareList24{}, TBlackKingRouteRecord{}));
+}
+
 TEST(ScoringRuleServices, ForcingCheckTowardsEdge)
 {
     struct Case {

@@ -4,8 +4,6 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations until the auxiliary sub-searches declare them; each
-// body says what it answers until then.
 // White to move: a mate found by one search at min(plies left, 9) plies.
 bool LookForMateAtDepth9(TChessboard& board);
 

@@ -4,7 +4,13 @@
 #include "board/sea_snake_records.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_square_verifiers.h"
+#include "engine/heuristics/sea_snake/kept_replies.h"
+#include "engine/ordering/ordering_moves.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/quicker_mate.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_move_walk.h"
 
 // The quicker-mate deepening up to the plies: the main search it runs refuses
 // repeated positions and keeps castling and en passant rights. The two
@@ -17,14 +23,33 @@ bool SearchShortMateWithRepetitionRules(TChessboard& board, int plies, int squar
     return plies > 0 && LookForQuickerMate(board, static_cast<std::int16_t>(plies));
 }
 
-// STAND-IN: the quicker-mate deepening up to the depth; the tracked man's
-// arrival on the partner square is not accepted early, so the answer is
-// exact but may take longer than the owner's.
+// The second level of the mate search that follows one black man: a mate
+// within the depth (the quicker-mate deepening), or a white move after which
+// every reply the ordering keeps either brings the tracked man onto the
+// partner square or allows a mate within the depth less two plies.
 bool SearchMateWithRepetitionCheckLevel2(TChessboard& board, int depth, int tracked, int partner)
 {
-    (void)tracked;
-    (void)partner;
-    return depth > 0 && LookForQuickerMate(board, static_cast<std::int16_t>(depth));
+    if (depth <= 0 || board.m_pSearchContext == nullptr || !HasChildSlot(board))
+        return false;
+    if (LookForQuickerMate(board, static_cast<std::int16_t>(depth)))
+        return true;
+    if (depth < 2 || tracked >= 64 || partner >= 64)
+        return false;
+    TMove moves[kMaxMoves];
+    BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
+    count = PreScoreAndSortWhiteMoves(board, count, moves);
+    const TMove* list = moves;
+    return ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        if (!HasChildSlot(afterWhite))
+            return false;
+        const auto met = [&](TChessboard& after, const TMove& reply) {
+            // The tracked man is followed until White's move lands on its square.
+            if (moves[i].to != tracked && reply.from == tracked && reply.to == partner)
+                return true;
+            return depth > 2 && LookForQuickerMate(after, static_cast<std::int16_t>(depth - 2));
+        };
+        return AnswerKeptReplies<ordering::Verify>(afterWhite, met) == TKeptRepliesAnswer::AllMet;
+    }) == TWhiteWalkOutcome::Found;
 }
 
 // The first-stage verifier of the white king's field table, the one the

@@ -14,10 +14,11 @@ struct TSquareList24;
 // squares take no part in the search.
 bool SearchShortMateWithRepetitionRules(TChessboard& board, int plies, int square1, int square2);
 
-// STAND-IN declaration (engine/heuristics/sea_snake_sub_searches.cpp): the
-// second level of the mate search that follows the black man on the tracked
-// square and accepts its arrival on the partner square (255 none); until it is
-// built, the quicker-mate deepening up to the depth answers.
+// The second level of the mate search that follows the black man on the
+// tracked square and accepts its arrival on the partner square (255 none):
+// White to move, a mate within the depth, or a white move after which every
+// reply the ordering keeps brings the tracked man onto the partner square or
+// allows a mate within the depth less two plies.
 bool SearchMateWithRepetitionCheckLevel2(TChessboard& board, int depth, int tracked, int partner);
 
 // With White's turns passed and the white king on the square, the square

@@ -139,55 +139,86 @@ bool DoesPushShutTheKingIn(TChessboard& position, const TMove& push, int square)
     return length == kNoKingRoute;
 }
 
-// STAND-IN: FindKingPathAvoidingAttacks of the auxiliary sub-searches' board
-// services; answers a shortest king path (breadth first) over the squares the
-// table leaves open (0) or Black does not attack with the white king lifted
-// (255, decided once), up to a square next to the target, the target last;
-// the path's squares in order, or none when stopped or without a way.
+// The depth-first walk of the king path search. Squares once entered stay
+// marked, so each square is walked from at most once.
+struct TKingPathWalk {
+    TChessboard& board;
+    const int target;
+    const int whiteKing;
+    BYTE (&states)[64];
+    BYTE (&path)[65];
+    bool marked[64] = {};
+    bool bStopped = false;
+
+    // The path so far ends on `square` at index `depth`; the length of the
+    // path with the target written after a square next to it, else 0.
+    int From(int square, int depth)
+    {
+        path[depth] = static_cast<BYTE>(square);
+        if (KingDistance(square, target) == 1) {
+            path[depth + 1] = static_cast<BYTE>(target);
+            return depth + 2;
+        }
+        marked[square] = true;
+        if (IsSolveStoppedFor(board)) {
+            bStopped = true;
+            return 0;
+        }
+        // The open neighbours, nearest to the target first (a stable order
+        // among equals: file step -1, 0, 1 outer, rank step inner).
+        std::array<BYTE, 8> steps{};
+        int n = 0;
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = SquareFile(square) + df, r = SquareRank(square) + dr;
+                if ((df == 0 && dr == 0) || !OnBoard(f, r))
+                    continue;
+                const int next = MakeSquare(f, r);
+                if (marked[next] || next == target || !IsOpen(next))
+                    continue;
+                int at = n++;
+                while (at > 0 && KingDistance(steps[at - 1], target) > KingDistance(next, target)) {
+                    steps[at] = steps[at - 1];
+                    --at;
+                }
+                steps[at] = static_cast<BYTE>(next);
+            }
+        for (int i = 0; i < n && depth + 1 < 64; ++i) {
+            if (marked[steps[i]])
+                continue;
+            const int length = From(steps[i], depth + 1);
+            if (length > 0 || bStopped)
+                return length;
+        }
+        return 0;
+    }
+
+    // Open (0) or closed (1); an undecided square (255) is decided once, by
+    // whether Black attacks it with the white king lifted.
+    bool IsOpen(int square)
+    {
+        if (states[square] == 255)
+            states[square] =
+                board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(square), SquareRank(square), whiteKing) ? 1 : 0;
+        return states[square] == 0;
+    }
+};
+
+// The king path search of the auxiliary sub-searches: depth first from the
+// from-square over squares the table leaves open (0) or Black does not attack
+// with the white king lifted (255, decided once and remembered), each step
+// trying the squares nearest the target first, until a square next to the
+// target; the path's squares in order with the target last, and their number,
+// or 0 when stopped or without a way.
 int FindKingPathAvoidingAttacks(TChessboard& board, int from, int to, BYTE (&states)[64], BYTE (&path)[65])
 {
     if (from == to) {
         path[0] = static_cast<BYTE>(from);
         return 1;
     }
-    const int king = board.WhiteKingSquare();
-    int previous[64];
-    std::fill(std::begin(previous), std::end(previous), -2);
-    int queue[64];
-    int head = 0, tail = 0;
-    queue[tail++] = from;
-    previous[from] = -1;
-    while (head < tail) {
-        if (IsSolveStoppedFor(board))
-            return 0;
-        const int sq = queue[head++];
-        if (KingDistance(sq, to) == 1) {
-            int n = 0;
-            BYTE reversed[64];
-            for (int s = sq; s >= 0; s = previous[s])
-                reversed[n++] = static_cast<BYTE>(s);
-            for (int i = 0; i < n; ++i)
-                path[i] = reversed[n - 1 - i];
-            path[n] = static_cast<BYTE>(to);
-            return n + 1;
-        }
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = SquareFile(sq) + df, r = SquareRank(sq) + dr;
-                if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                    continue;
-                const int next = MakeSquare(f, r);
-                if (previous[next] != -2)
-                    continue;
-                if (states[next] == 255)
-                    states[next] = board.IsSquareAttackedByBlackWithSquareEmptied(f, r, king) ? 1 : 0;
-                if (states[next] != 0)
-                    continue;
-                previous[next] = sq;
-                queue[tail++] = next;
-            }
-    }
-    return 0;
+    TKingPathWalk walk{board, to, board.WhiteKingSquare(), states, path};
+    const int length = walk.From(from, 0);
+    return walk.bStopped ? 0 : length;
 }
 
 } // namespace

@@ -67,9 +67,10 @@ bool IsProtectedBlackPawnBlockedOnSecondRank(const TChessboard& board);
 
 // --- Zone ratings (engine/ordering/preevaluation/zone_ratings.cpp) ---
 
-// A rating of the move from one square to the other.
+// The span of the black king's region with the man on `from` moved to `to`.
 BYTE RateMoveEffect(const TChessboard& board, int from, int to);
-// The smaller of the numbers of distinct files and distinct ranks of the zone's squares.
+// The span of the black king's region: the smaller of the numbers of distinct
+// files and distinct ranks among its squares.
 BYTE CountDistinctZoneLines(const TChessboard& board);
 // The square of a black pawn on ranks 1-4 that no white man can stop, else 255.
 BYTE FindUnstoppableBlackPawnInLowerHalf(const TChessboard& board);

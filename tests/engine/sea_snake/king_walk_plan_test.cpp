@@ -10,6 +10,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/sea_snake/king_walk_plan.h"
+#include "engine/heuristics/sea_snake_sub_searches.h"
 #include "engine/search/search_context.h"
 #include "sea_snake_setup.h"
 #include "support/brute_force_mate.h"
@@ -141,6 +142,37 @@ TEST(SeaSnakeKingWalk, MateSearchFollowingOneMan)
         const int tracked = *c.tracked ? Sq(c.tracked) : NO_SQUARE;
         const int partner = *c.partner ? Sq(c.partner) : NO_SQUARE;
         EXPECT_EQ(SearchMateWithRepetitionCheck(setup.root, tracked, partner), c.bExpected) << c.why;
+    }
+}
+
+// The second level of that search, bounded by its depth in plies: a mate
+// within the depth, or a white move after which every reply either takes the
+// tracked man onto the partner square or allows a mate in the plies left.
+TEST(SeaSnakeKingWalk, SecondLevelOfTheSearchFollowingOneMan)
+{
+    struct Case {
+        const char* fen;
+        int depth;
+        const char* tracked;
+        const char* partner;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 1, "", "", true, "Qc8 mates within one ply"},
+        {"7n/5p2/5P2/8/8/8/p1K4P/k7 w - - 0 1", 3, "h8", "g6", true, "after a quiet move Black can only play Ng6"},
+        {"7n/5p2/5P2/8/8/8/p1K4P/k7 w - - 0 1", 3, "h8", "", false, "the same without the partner square"},
+        {"7n/5p2/5P2/8/8/8/p1K4P/k7 w - - 0 1", 3, "h8", "f7", false, "Ng6 is no arrival on f7"},
+        {"7n/5p2/5P2/8/8/8/p1K4P/k7 w - - 0 1", 1, "h8", "g6", false, "one ply: no mate in one, no reply to wait for"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5));
+        EXPECT_FALSE(c.depth >= 3 && bruteforce::WhiteMatesIn(setup.root, 2)) << c.fen << ": no real mate in two";
+        const int tracked = *c.tracked ? Sq(c.tracked) : NO_SQUARE;
+        const int partner = *c.partner ? Sq(c.partner) : NO_SQUARE;
+        EXPECT_EQ(SearchMateWithRepetitionCheckLevel2(setup.root, c.depth, tracked, partner), c.bExpected)
+            << c.fen << ": " << c.why;
     }
 }
 

@@ -160,3 +160,24 @@ TEST(WhiteKingIsland, StepsOverTheOpenSquares)
         open[Sq("g1") + 8 * r] = 0;
     EXPECT_EQ(CountKingStepsAvoidingFields(s.root, 7, 0, 1, 1, open), NO_SQUARE);
 }
+
+// The path search walks depth first, the step nearest the target first, and
+// counts the path it walked, not the shortest: from d2 to a2 over the open
+// squares d1 e1 f2 e3 d3 c4 b3, d1 (as near as d3, and first) leads round by
+// e1 f2 e3 to d3 c4 b3, eight steps, where d3 c4 b3 would take four.
+TEST(WhiteKingIsland, StepsFollowTheNearestFirstWalk)
+{
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, "7k/8/8/8/8/8/8/K7 b - - 0 1", 16));
+    signed char open[64];
+    std::memset(open, 0, sizeof open);
+    for (const char* sq : {"d2", "d1", "e1", "f2", "e3", "d3", "c4", "b3"})
+        open[Sq(sq)] = 1;
+    EXPECT_EQ(CountKingStepsAvoidingFields(s.root, 3, 1, 0, 1, open), 8);
+    // Without the dead end's way round, d1 leads nowhere and the walk goes on by d3.
+    open[Sq("f2")] = 0;
+    EXPECT_EQ(CountKingStepsAvoidingFields(s.root, 3, 1, 0, 1, open), 4);
+    // Without b3 nothing is next to a2.
+    open[Sq("b3")] = 0;
+    EXPECT_EQ(CountKingStepsAvoidingFields(s.root, 3, 1, 0, 1, open), NO_SQUARE);
+}

@@ -334,5 +334,40 @@ BYTE RateBlackKingRoutesToPawnsWithRoute(TChessboard& position, const TSquareLis
     return average > 5 || (average > 4 && longest > 7) ? 255 : 0;
 }
 
-// STAND-IN: the escort test of the evaluators is not built; no escort is found.
-bool CanWhiteKingEscortCapture(TChessboard&, const TSquareList24&, const TBlackKingRouteRecord&) { return false; }
+// The white king two steps from the record's pawn: with the kings on the
+// record's squares, some square next to both the white king and the pawn,
+// free of white men and not attacked by Black, from which the route rating
+// above answers not 0 (the black king's routes to the pawns are long or cut).
+bool CanWhiteKingEscortCapture(TChessboard& position, const TSquareList24& pawns, const TBlackKingRouteRecord& route)
+{
+    if (route.target > 63 || route.whiteKing > 63 || route.blackKing > 63 ||
+        KingDistance(route.whiteKing, route.target) != 2)
+        return false;
+    TChessboard placed = position;
+    const int blackKing = placed.BlackKingSquare(), whiteKing = placed.WhiteKingSquare();
+    if (blackKing < 0 || whiteKing < 0)
+        return false;
+    if (blackKing != route.blackKing) {
+        if (placed.m_aBoard[route.blackKing] != PIECE_EMPTY)
+            return false;
+        MoveManForTest(placed, blackKing, route.blackKing);
+    }
+    if (whiteKing != route.whiteKing) {
+        if (placed.m_aBoard[route.whiteKing] != PIECE_EMPTY)
+            return false;
+        MoveManForTest(placed, whiteKing, route.whiteKing);
+    }
+    BYTE common[4] = {};
+    GetCommonNeighbourSquares(route.whiteKing, route.target, common);
+    for (int i = 1; i <= common[0]; ++i) {
+        const int square = common[i];
+        if (IsWhitePiece(placed.m_aBoard[square]) || placed.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square)))
+            continue;
+        TChessboard escorted = placed;
+        MoveManForTest(escorted, route.whiteKing, square);
+        TBlackKingRouteRecord routeThere;
+        if (RateBlackKingRoutesToPawnsWithRoute(escorted, pawns, routeThere) != 0)
+            return true;
+    }
+    return false;
+}

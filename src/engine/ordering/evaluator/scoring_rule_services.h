@@ -48,7 +48,9 @@ struct TBlackKingRouteRecord {
 // average, 1 without listed pawns, else 0.
 BYTE RateBlackKingRoutesToPawnsWithRoute(TChessboard& position, const struct TSquareList24& pawns,
                                          TBlackKingRouteRecord& route);
-// With the white king two steps from the record's square: a common neighbour
-// not attacked by Black from which the evaluators' pawn test holds.
+// With the white king two steps from the record's pawn and the kings placed as
+// the record says: a common neighbour of the white king and the pawn, free of
+// white men and not attacked by Black, with the white king on which the route
+// rating above answers not 0.
 bool CanWhiteKingEscortCapture(TChessboard& position, const struct TSquareList24& pawns,
                                const TBlackKingRouteRecord& route);

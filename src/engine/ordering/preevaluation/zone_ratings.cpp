@@ -1,20 +1,24 @@
 #include "engine/ordering/preevaluation/zone_ratings.h"
 
+#include "board/black_king_region.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/pretests/black_pawn_stoppers.h"
 
-// STAND-IN: the move ratings of the pre-evaluation are not built yet; until
-// they are, every move rates above any zone bound, so no move is admitted by
-// its rating alone.
-BYTE RateMoveEffect(const TChessboard&, int, int)
+// The span of the black king's region (the smaller of its numbers of files
+// and ranks) with the man on `from` moved to `to`; on a copy, so that the
+// position asked stays as it is.
+BYTE RateMoveEffect(const TChessboard& board, int from, int to)
 {
-    return 255;
+    TChessboard trial = board;
+    return GetBlackKingRegionSpanAfter(trial, from, to);
 }
 
-// STAND-IN: the king zone's square list is not built yet; answers 0 lines.
-BYTE CountDistinctZoneLines(const TChessboard&)
+// The span of the black king's region: the smaller of the numbers of distinct
+// files and distinct ranks among the squares the king can walk to.
+BYTE CountDistinctZoneLines(const TChessboard& board)
 {
-    return 0;
+    TChessboard trial = board;
+    return GetBlackKingRegionSpan(trial);
 }
 
 namespace {
