@@ -2,7 +2,9 @@
 // count over a field set.
 #include "engine/heuristics/white_king_island.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "board/attacks.h"
@@ -164,8 +166,9 @@ struct TKingPathWalk {
             bStopped = true;
             return 0;
         }
-        // The open neighbours, nearest to the target first (a stable order
-        // among equals: file step -1, 0, 1 outer, rank step inner).
+        // The open neighbours, nearest to the target first: by king distance,
+        // then by the sum of the file and rank distances (the straighter
+        // step first), then file step -1, 0, 1 outer, rank step inner.
         std::array<BYTE, 8> steps{};
         int n = 0;
         for (int df = -1; df <= 1; ++df)
@@ -177,7 +180,7 @@ struct TKingPathWalk {
                 if (marked[next] || next == target || !IsOpen(next))
                     continue;
                 int at = n++;
-                while (at > 0 && KingDistance(steps[at - 1], target) > KingDistance(next, target)) {
+                while (at > 0 && Nearness(steps[at - 1]) > Nearness(next)) {
                     steps[at] = steps[at - 1];
                     --at;
                 }
@@ -191,6 +194,13 @@ struct TKingPathWalk {
                 return length;
         }
         return 0;
+    }
+
+    // How far a square is from the target, the king distance first.
+    int Nearness(int square) const
+    {
+        const int df = std::abs(SquareFile(square) - SquareFile(target)), dr = std::abs(SquareRank(square) - SquareRank(target));
+        return std::max(df, dr) * 16 + df + dr;
     }
 
     // Open (0) or closed (1); an undecided square (255) is decided once, by
