@@ -209,7 +209,8 @@ void CountFFMNode(TChessboard& node)
 
 BYTE AnswerShortDepth(TChessboard& node, WORD pliesLimit)
 {
-    if (NodeDepth(node, pliesLimit) <= 1)
+    // Only a depth of exactly three plies leaves room for a mate in two.
+    if (NodeDepth(node, pliesLimit) != 3)
         return IsMateInOne(node) ? SEARCH_MATE : SEARCH_NO_MATE;
     if (IsMateInOne(node))
         return SEARCH_MATE;
