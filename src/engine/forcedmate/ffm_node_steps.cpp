@@ -24,6 +24,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
+#include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 #include "registers/temporary/aggregated_register.h"
@@ -283,8 +284,10 @@ void ReportFFMProgress(TChessboard& node)
     const WORD p = node.m_shPliesLeft;
     if (p % 32 != 11 || (p != 11 && node.m_shPliesAtStart - p < 11))
         return;
-    if (const TProgressCallback progress = g_pfnProgressCallback.load())
+    if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
         progress(&node, nullptr);
+        node.m_pSearchContext->m_tLastProgress = platform::GetTickCount64();
+    }
 }
 
 TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
