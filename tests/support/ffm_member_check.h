@@ -123,6 +123,13 @@ testing::AssertionResult CheckLogTwin(const TFFMVariant& row, const std::vector<
 testing::AssertionResult ConfirmMatesByBruteForce(const TFFMVariant& row, const std::vector<TSample>& samples,
                                                   WORD nMoves = kOpenMoves, int* pMates = nullptr);
 
+// A slot of the level with a quicker-mate depth that no member of the level
+// has: DispatchMultithreadingLevelFFM throws the entry's error text before
+// any member runs, and the thread procedure run on such a slot publishes 0,
+// keeps that text as the problem's worker failure and stops the solve. The
+// sample must have a line (its position lies in the ply stack).
+testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TSample& sample);
+
 // The exhaustive answer: does White, to move, mate within `plies` plies? The
 // plain minimax up to three moves, the core search without heuristics beyond.
 bool IsMateWithinPlies(const TChessboard& position, int plies);

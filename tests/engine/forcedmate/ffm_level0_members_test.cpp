@@ -47,4 +47,21 @@ TEST(FFMLevelZeroMembers, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMat
     EXPECT_GT(mates, 0) << "no level-0 member answered a mate on the sample";
 }
 
+// The first sample below a fixture's root: the position after a first move and a reply.
+ffmcheck::TSample FirstSampleBelowRoot()
+{
+    for (const auto& sample : ffmcheck::SamplePositions())
+        if (!sample.line.empty())
+            return sample;
+    return {};
+}
+
+TEST(FFMLevelZeroMembers, TheEntryRefusesAQuickerMateDepthItHasNoMemberFor)
+{
+    const ffmcheck::TSample sample = FirstSampleBelowRoot();
+    ASSERT_FALSE(sample.line.empty());
+    for (short depth : {10, 0, -11})
+        EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(0, depth, sample)) << "depth " << depth;
+}
+
 } // namespace
