@@ -4,6 +4,8 @@
 // refusal of a depth it has no member for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +20,9 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
+#include "support/brute_force_mate.h"
 #include "support/ffm_member_check.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 
@@ -103,6 +107,39 @@ TEST(FFMLevelOneMembers, AQuietMoveThatLeavesBlackNoMoveIsAStalemateNotAMate)
     ASSERT_FALSE(ffmcheck::IsMateWithinPlies(*board->position, 5));
     for (int verify : {1, 0, -1})
         EXPECT_EQ(ffmcheck::RunWithHandOver(MainMember(verify), stalemate, {"h6e3"}), SEARCH_NO_MATE) << "verify " << verify;
+}
+
+TEST(FFMLevelOneMembers, ShortDepthsAreAnsweredByTheMateInOneAndInTwo)
+{
+    // A fixture mate in two with no mate in one, at the node with three or
+    // five plies left and the move limits that make its depth three or one.
+    struct TCase {
+        int n;
+        WORD nMoves;
+        BYTE expected;
+    };
+    const auto rows = matesearch::LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    const ffmcheck::TSample base{rows.front().fen, 2, {}, 0, true};
+    {
+        auto root = ffmcheck::SetUpSample(base, 1);
+        ASSERT_NE(root, nullptr);
+        ASSERT_FALSE(bruteforce::WhiteMatesIn(*root->position, 1));
+    }
+    for (const TCase& c : {TCase{2, ffmcheck::kOpenMoves, SEARCH_MATE}, TCase{3, 2, SEARCH_MATE}, TCase{3, 1, SEARCH_NO_MATE},
+                           TCase{2, 1, SEARCH_NO_MATE}}) {
+        ffmcheck::TSample sample = base;
+        sample.n = c.n;
+        auto board = ffmcheck::SetUpSample(sample, 1);
+        ASSERT_NE(board, nullptr);
+        TChessboard& node = *board->position;
+        const TChessboard before = node;
+        for (int verify : {1, 0, -1})
+            EXPECT_EQ(RunFindMateFFM(MainMember(verify), node, c.nMoves), c.expected)
+                << "plies " << node.m_shPliesLeft << " nMoves " << c.nMoves << " verify " << verify;
+        EXPECT_EQ(node.m_shPliesLeft, before.m_shPliesLeft);
+        EXPECT_TRUE(std::equal(std::begin(node.m_aBoard), std::end(node.m_aBoard), std::begin(before.m_aBoard)));
+    }
 }
 
 // The rook ending with two plies played, in a pass of 15 plies: the node has
