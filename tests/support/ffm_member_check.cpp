@@ -199,20 +199,11 @@ std::vector<TSample> SamplePositions(const TSampleChoice& choice)
     return samples;
 }
 
-testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& sample, WORD nMoves, BYTE* pAnswer)
-{
-    auto direct = SetUpSample(sample, row.level);
-    auto dealt = SetUpSample(sample, row.level);
-    if (direct == nullptr || dealt == nullptr)
-        return testing::AssertionFailure() << sample.Where() << " does not set up";
-    if (nMoves != kOpenMoves && 2 * nMoves - 1 < direct->position->m_shPliesLeft)
-        return testing::AssertionFailure() << "nMoves " << nMoves << " bounds the search below the plies left of "
-                                           << sample.Where() << "; the worker's member runs unbounded";
-    const BYTE directAnswer = RunFindMateFFM(row, *direct->position, nMoves);
-    if (pAnswer != nullptr)
-        *pAnswer = directAnswer;
+namespace {
 
-    TChessboard& node = *dealt->position;
+// The row's member through a slot filled as the driver fills one, on node.
+testing::AssertionResult AnswerThroughSlot(const TFFMVariant& row, TChessboard& node, BYTE& answer)
+{
     TMove column[kMaxMoves] = {};
     TMultithreadingLevelThreadFFM slot;
     slot.pSearchedPosition = &node;
@@ -228,10 +219,54 @@ testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& s
     if (!(SlotVariantOf(slot) == row))
         return testing::AssertionFailure() << "a slot filled with " << Describe(row) << " reads as "
                                            << Describe(SlotVariantOf(slot));
-    const BYTE slotAnswer = DispatchMultithreadingLevelFFM(slot);
+    answer = DispatchMultithreadingLevelFFM(slot);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult CheckMoveLimit(const TChessboard& node, WORD nMoves)
+{
+    if (nMoves != kOpenMoves && 2 * nMoves - 1 < node.m_shPliesLeft)
+        return testing::AssertionFailure() << "nMoves " << nMoves << " bounds the search below the plies left "
+                                           << node.m_shPliesLeft << "; the worker's member runs unbounded";
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& sample, WORD nMoves, BYTE* pAnswer)
+{
+    auto direct = SetUpSample(sample, row.level);
+    auto dealt = SetUpSample(sample, row.level);
+    if (direct == nullptr || dealt == nullptr)
+        return testing::AssertionFailure() << sample.Where() << " does not set up";
+    if (testing::AssertionResult limit = CheckMoveLimit(*direct->position, nMoves); !limit)
+        return limit << " (" << sample.Where() << ")";
+    const BYTE directAnswer = RunFindMateFFM(row, *direct->position, nMoves);
+    if (pAnswer != nullptr)
+        *pAnswer = directAnswer;
+    BYTE slotAnswer = 0;
+    if (testing::AssertionResult filled = AnswerThroughSlot(row, *dealt->position, slotAnswer); !filled)
+        return filled;
     if (slotAnswer != directAnswer)
         return testing::AssertionFailure() << Describe(row) << " on " << sample.Where() << ": the slot answers "
                                            << AnswerText(slotAnswer) << ", the direct call " << AnswerText(directAnswer);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult RunThroughSlot(const TFFMVariant& row, TChessboard& board, WORD nMoves, BYTE* pAnswer)
+{
+    if (testing::AssertionResult limit = CheckMoveLimit(board, nMoves); !limit)
+        return limit;
+    const BYTE directAnswer = RunFindMateFFM(row, board, nMoves);
+    if (pAnswer != nullptr)
+        *pAnswer = directAnswer;
+    BYTE slotAnswer = 0;
+    if (testing::AssertionResult filled = AnswerThroughSlot(row, board, slotAnswer); !filled)
+        return filled;
+    if (slotAnswer != directAnswer)
+        return testing::AssertionFailure() << Describe(row) << " on " << board.GetFENString(false)
+                                           << ": the slot answers " << AnswerText(slotAnswer) << ", the direct call "
+                                           << AnswerText(directAnswer);
     return testing::AssertionSuccess();
 }
 
@@ -269,6 +304,33 @@ struct TRecordingLookup {
 
 } // namespace
 
+testing::AssertionResult CaptureDriverSlots(const TFFMVariant& row, TChessboard& node, BYTE count, TMove* list,
+                                            TDriverCapture* pCapture)
+{
+    TDriverCapture capture;
+    {
+        TRecordingLookup lookup;
+        capture.answer = StartMultithreadingLevelFFM(row, node, count, list, kOpenMoves);
+        capture.asked = lookup.Take();
+    }
+    if (pCapture != nullptr)
+        *pCapture = capture;
+    if (capture.answer == SEARCH_NO_THREAD_STARTED)
+        return testing::AssertionFailure() << Describe(row) << " on " << node.GetFENString(false)
+                                           << ": no worker was started";
+    // The driver asks once for the node's member, each worker twice for its slot's.
+    if (capture.asked.size() < 3)
+        return testing::AssertionFailure() << Describe(row) << ": only " << capture.asked.size() << " lookups";
+    for (const TFFMVariant& v : capture.asked)
+        if (!(v == row))
+            return testing::AssertionFailure() << "the driver of " << Describe(row) << " started a slot carrying "
+                                               << Describe(v);
+    if (capture.answer == SEARCH_MATE && !IsMateWithinPlies(node, node.m_shPliesLeft))
+        return testing::AssertionFailure() << Describe(row) << " on " << node.GetFENString(false)
+                                           << ": the workers answer a mate the exhaustive search does not find";
+    return testing::AssertionSuccess() << capture.asked.size() << " lookups";
+}
+
 testing::AssertionResult CaptureDriverSlots(const TFFMVariant& row, const TSample& sample, int threads,
                                             TDriverCapture* pCapture)
 {
@@ -282,27 +344,7 @@ testing::AssertionResult CaptureDriverSlots(const TFFMVariant& row, const TSampl
     const BYTE count = GenerateLegalWhiteMoves(node, list);
     if (count < 2)
         return testing::AssertionFailure() << sample.Where() << " has fewer than two moves to deal";
-    TDriverCapture capture;
-    {
-        TRecordingLookup lookup;
-        capture.answer = StartMultithreadingLevelFFM(row, node, count, list, kOpenMoves);
-        capture.asked = lookup.Take();
-    }
-    if (pCapture != nullptr)
-        *pCapture = capture;
-    if (capture.answer == SEARCH_NO_THREAD_STARTED)
-        return testing::AssertionFailure() << Describe(row) << " on " << sample.Where() << ": no worker was started";
-    // The driver asks once for the node's member, each worker twice for its slot's.
-    if (capture.asked.size() < 3)
-        return testing::AssertionFailure() << Describe(row) << ": only " << capture.asked.size() << " lookups";
-    for (const TFFMVariant& v : capture.asked)
-        if (!(v == row))
-            return testing::AssertionFailure() << "the driver of " << Describe(row) << " started a slot carrying "
-                                               << Describe(v);
-    if (capture.answer == SEARCH_MATE && !IsMateWithinPlies(node, node.m_shPliesLeft))
-        return testing::AssertionFailure() << Describe(row) << " on " << sample.Where()
-                                           << ": the workers answer a mate the exhaustive search does not find";
-    return testing::AssertionSuccess() << capture.asked.size() << " lookups";
+    return CaptureDriverSlots(row, node, count, list, pCapture);
 }
 
 testing::AssertionResult CheckLogTwin(const TFFMVariant& row, const std::vector<TSample>& samples, WORD nMoves)

@@ -98,6 +98,11 @@ std::vector<TSample> SamplePositions(const TSampleChoice& choice = {});
 testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& sample, WORD nMoves = kOpenMoves,
                                         BYTE* pAnswer = nullptr);
 
+// The same on a position the caller set up (with its problem and context):
+// the direct call first, then the slot, on the same position.
+testing::AssertionResult RunThroughSlot(const TFFMVariant& row, TChessboard& board, WORD nMoves = kOpenMoves,
+                                        BYTE* pAnswer = nullptr);
+
 // What one driver run showed: its answer and the variant every lookup of a
 // member asked for (the driver's own and each started worker's).
 struct TDriverCapture {
@@ -110,6 +115,11 @@ struct TDriverCapture {
 // slot's values; every recorded variant must be the row's, and at least one
 // worker must have asked.
 testing::AssertionResult CaptureDriverSlots(const TFFMVariant& row, const TSample& sample, int threads = 2,
+                                            TDriverCapture* pCapture = nullptr);
+
+// The same on a node the caller set up (in its context's ply stack, with a
+// problem whose multithreading levels let it hand off) and a list of its own.
+testing::AssertionResult CaptureDriverSlots(const TFFMVariant& row, TChessboard& node, BYTE count, TMove* list,
                                             TDriverCapture* pCapture = nullptr);
 
 // The logging and the plain member of the row's other values give the same

@@ -56,6 +56,10 @@ TEST(FFMLevelOneMembers, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMate
         for (const auto& sample : samples)
             EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
         EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
+        // The same position set up once, the slot's run after the direct call.
+        auto own = ffmcheck::SetUpSample(below.back(), row.level);
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(ffmcheck::RunThroughSlot(row, *own->position));
         if (!row.log) {
             EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
         }
@@ -206,8 +210,9 @@ TEST(FFMLevelOneMembers, AMateInTheRegisterAnswersAMemberWithTheRegisterInASearc
             const std::uint64_t before = board->setup.problem->m_nNodes.load();
             EXPECT_EQ(RunFindMateFFM(MainMember(verify), node, ffmcheck::kOpenMoves), expected)
                 << "plies at start " << node.m_shPliesAtStart << " verify " << verify;
-            if (expected == SEARCH_MATE)
+            if (expected == SEARCH_MATE) {
                 EXPECT_EQ(board->setup.problem->m_nNodes.load() - before, 1u) << "the register answers before any search";
+            }
         }
     }
 }
