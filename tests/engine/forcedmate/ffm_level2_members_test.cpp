@@ -21,6 +21,7 @@
 #include "engine/runner/thread_slots.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
 
@@ -172,6 +173,25 @@ TEST(FFMLevel2Members, HandedOverMovesAreKeptUnderEitherRepetitionFlag)
         const BYTE count = ffmnode::BuildFFMCandidates(pass.setup.root, handOver, escalation, 2, false, true, list);
         EXPECT_EQ(MoveTexts(list, count), (std::vector<std::string>{"a1a2", "b1b2"}));
     }
+}
+
+// The pre-stage runs no quicker-mate test: on this mate in three, whose key
+// is quiet, the level's members with depth 9 and 11 find the mate by their
+// quicker-mate test and the pre-stage members, with the same candidates, do
+// not.
+TEST(FFMLevel2Members, ThePreStageRunsNoQuickerMateTest)
+{
+    const char* fen = "8/4P3/8/8/7Q/7K/8/k7 w - - 0 1";
+    for (signed char verify : {1, 0, -1})
+        for (short depth : {9, 11, -11}) {
+            matesearch::TSearchSetup setup;
+            ASSERT_TRUE(setup.SetUp(fen, 3, 1));
+            setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+            setup.context->m_forcedMateState.m_nFFMLevel = 2;
+            setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+            const BYTE answer = RunFindMateFFM(TFFMVariant{2, verify, false, true, false, depth}, setup.root, 0x7FFF);
+            EXPECT_EQ(answer, depth == -11 ? SEARCH_NO_MATE : SEARCH_MATE) << "verify " << int{verify} << " depth " << depth;
+        }
 }
 
 // With fewer than 13 plies left neither flag is set, whatever repeats.
