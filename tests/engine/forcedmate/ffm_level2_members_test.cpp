@@ -40,9 +40,18 @@ std::vector<TFFMVariant> LevelTwoRows()
 
 bool IsPreStage(const TFFMVariant& v) { return v.quickerMateDepth == -11; }
 
+// The fixture samples, once at their own depth and once in a problem six
+// plies deeper, where the register members probe and fill the register.
 const std::vector<TSample>& Samples()
 {
-    static const std::vector<TSample> samples = ffmcheck::SamplePositions();
+    static const std::vector<TSample> samples = [] {
+        std::vector<TSample> all = ffmcheck::SamplePositions();
+        ffmcheck::TSampleChoice deeper;
+        deeper.pliesAtStartExtra = 6;
+        for (const TSample& s : ffmcheck::SamplePositions(deeper))
+            all.push_back(s);
+        return all;
+    }();
     return samples;
 }
 

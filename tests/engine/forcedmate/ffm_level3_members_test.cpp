@@ -17,6 +17,8 @@
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/white_move_filters.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
 
@@ -24,9 +26,18 @@ namespace {
 
 using ffmcheck::TSample;
 
+// The fixture samples, once at their own depth and once in a problem six
+// plies deeper, where the register members probe and fill the register.
 const std::vector<TSample>& Samples()
 {
-    static const std::vector<TSample> samples = ffmcheck::SamplePositions();
+    static const std::vector<TSample> samples = [] {
+        std::vector<TSample> all = ffmcheck::SamplePositions();
+        ffmcheck::TSampleChoice deeper;
+        deeper.pliesAtStartExtra = 6;
+        for (const TSample& s : ffmcheck::SamplePositions(deeper))
+            all.push_back(s);
+        return all;
+    }();
     return samples;
 }
 
@@ -64,6 +75,47 @@ TEST(FFMLevel3Members, EveryRowIsReachedAndAnswersSoundly)
         }
     }
     EXPECT_GT(mates, 0) << "no member answered a mate on the samples";
+}
+
+// In a problem deeper than nine plies a register member asks the register
+// first: a planted "no mate" entry for its position answers it, while its
+// twin without the register searches and finds the mate. Without the plant
+// the register member stores the mate it proves, which the probe then answers.
+TEST(FFMLevel3Members, OnlyTheRegisterMembersProbeAndFillTheRegister)
+{
+    int checked = 0;
+    for (const TSample& sample : Samples()) {
+        if (sample.pliesAtStartExtra == 0 || !sample.bKnownMate)
+            continue;
+        for (signed char verify : {1, 0, -1})
+            for (short depth : {9, 11}) {
+                SCOPED_TRACE(testing::Message() << sample.Where() << " verify " << int{verify} << " depth " << depth);
+                const TFFMVariant withRegister{3, verify, false, true, false, depth};
+                TFFMVariant without = withRegister;
+                without.useTmpReg = false;
+                auto plain = ffmcheck::SetUpSample(sample, 3);
+                ASSERT_NE(plain, nullptr);
+                if (plain->position->m_shPliesLeft <= 3 || RunFindMateFFM(without, *plain->position, ffmcheck::kOpenMoves) != SEARCH_MATE)
+                    continue;
+                for (bool bPlant : {true, false}) {
+                    for (const TFFMVariant& v : {withRegister, without}) {
+                        auto board = ffmcheck::SetUpSample(sample, 3);
+                        ASSERT_NE(board, nullptr);
+                        TChessboard& node = *board->position;
+                        if (bPlant)
+                            StoreWithPurge(node, node.m_shPliesLeft, false);
+                        const BYTE answer = RunFindMateFFM(v, node, ffmcheck::kOpenMoves);
+                        const bool bAnsweredByPlant = bPlant && v.useTmpReg;
+                        EXPECT_EQ(answer, bAnsweredByPlant ? SEARCH_NO_MATE : SEARCH_MATE)
+                            << "planted " << bPlant << " register " << v.useTmpReg;
+                        if (!bPlant && v.useTmpReg)
+                            EXPECT_EQ(ffmnode::ProbeFFMRegister(node, ffmcheck::kOpenMoves, true), ffmnode::TRegisterAnswer::Mate);
+                    }
+                }
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 0) << "no deep sample mated above the short depths";
 }
 
 // The queen-move cap: after a move that leaves a white queen on its square
