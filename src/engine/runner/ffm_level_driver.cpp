@@ -93,15 +93,11 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     TSearchContext& X = *node.m_pSearchContext;
     BYTE result = SEARCH_NO_MATE;
     // A depth the level's entry does not know goes to the entry too, which
-    // fails with its error: the solve stops and reports it. Only a member
-    // that runs is handed the column.
+    // fails with its error: the solve stops and reports it.
     const TFFMVariant v = SlotVariantOf(*slot);
-    const bool bMember = LookUpMember(v) != nullptr;
-    if (bMember || !IsEntryQuickerMateDepth(v.level, v.quickerMateDepth)) {
-        if (bMember) {
-            HandOverColumn(X, *slot);
-            X.m_pRootBoard = TopOfChain(node);
-        }
+    if (LookUpMember(v) != nullptr || !IsEntryQuickerMateDepth(v.level, v.quickerMateDepth)) {
+        HandOverColumn(X, *slot);
+        X.m_pRootBoard = TopOfChain(node);
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
     }
