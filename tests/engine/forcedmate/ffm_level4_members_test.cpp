@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/forcedmate/level_candidates.h"
 #include "engine/runner/ffm_level_driver.h"
+#include "engine/runner/multithreading_level_driver.h"
 #include "engine/runner/thread_slots.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
@@ -112,8 +117,9 @@ TEST(FFMLevel4Members, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesA
         for (const auto& sample : samples)
             EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
         EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
-        if (!row.log)
+        if (!row.log) {
             EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
+        }
         EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, ffmcheck::kOpenMoves, &mates));
         EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, deep, ffmcheck::kOpenMoves, &mates));
         EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, 2, &boundedMates));
@@ -393,6 +399,62 @@ TEST(FFMLevel4Members, MaskHeurParamsAndStrictnessComeBackInEveryMember)
         EXPECT_EQ(setup.root.m_dwHeurParams, params) << Describe(v);
         EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, 1) << Describe(v);
     }
+}
+
+// The lookups of the workers' members, each checked against the row.
+std::mutex g_askedLock;
+std::vector<TFFMVariant> g_asked;
+TFFMNodeMember RecordingLookup(const TFFMVariant& v)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_askedLock);
+        g_asked.push_back(v);
+    }
+    return FindFFMNodeMember(v);
+}
+
+// A mate in seven searched as a mate in eight one move below a search's
+// start, with levels of two workers: the member hands its candidates to its
+// driver, whose workers run the same member on their columns; every member
+// asked for is the row's, and the answer is the one the member gives alone.
+TEST(FFMLevel4Members, TheWorkersOfAMembersDriverRunTheSameMember)
+{
+    const auto rows = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepermates.tsv");
+    ASSERT_FALSE(rows.empty());
+    const TFFMVariant row{4, 0, NoLog, NoTmpReg, QCap, 11};
+    auto setUp = [&](TSearchSetup& setup, int levels) {
+        if (!setup.SetUp(rows.front().fen, 8, 1, 17))
+            return false;
+        setup.problem->m_bFullSearch = 1;
+        setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
+        setup.context->m_forcedMateState.m_nFFMLevel = 4;
+        setup.context->m_nLevelThreadCap = 2;
+        setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        return true;
+    };
+    TSearchSetup alone;
+    ASSERT_TRUE(setUp(alone, 0));
+    const BYTE expected = RunFindMateFFM(row, alone.root, 0x7FFF);
+    TSearchSetup shared;
+    ASSERT_TRUE(setUp(shared, 3));
+    g_asked.clear();
+    TakePeakRunningLevelWorkers();
+    SetFFMMemberLookupForTesting(&RecordingLookup);
+    auto answer = std::async(std::launch::async, [&] { return RunFindMateFFM(row, shared.root, 0x7FFF); });
+    if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        shared.problem->m_schedulerState.StopAll();
+        answer.wait();
+        ADD_FAILURE() << "the levels did not end";
+    }
+    const BYTE result = answer.get();
+    SetFFMMemberLookupForTesting(nullptr);
+    EXPECT_EQ(result, expected);
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    EXPECT_GE(TakePeakRunningLevelWorkers(), 2);
+    EXPECT_GE(g_asked.size(), 5U) << "the member's driver started no two workers";
+    for (const TFFMVariant& v : g_asked)
+        EXPECT_EQ(Describe(v), Describe(row));
 }
 
 } // namespace
