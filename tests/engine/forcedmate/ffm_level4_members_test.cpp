@@ -414,47 +414,67 @@ TFFMNodeMember RecordingLookup(const TFFMVariant& v)
 }
 
 // A mate in seven searched as a mate in eight one move below a search's
-// start, with levels of two workers: the member hands its candidates to its
-// driver, whose workers run the same member on their columns; every member
-// asked for is the row's, and the answer is the one the member gives alone.
-TEST(FFMLevel4Members, TheWorkersOfAMembersDriverRunTheSameMember)
-{
-    const auto rows = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepermates.tsv");
-    ASSERT_FALSE(rows.empty());
-    const TFFMVariant row{4, 0, NoLog, NoTmpReg, QCap, 11};
-    auto setUp = [&](TSearchSetup& setup, int levels) {
-        if (!setup.SetUp(rows.front().fen, 8, 1, 17))
+// start, with three levels of two workers: the member hands its candidates
+// to its driver, whose workers run the same member and hand theirs on to the
+// same driver again; every member asked for on every level is the row's,
+// and the answer is the one the member gives alone.
+struct TNodeInPlyStack {
+    TSearchSetup setup;
+    TChessboard* node = nullptr;
+
+    bool SetUp(const std::string& fen, int levels)
+    {
+        if (!setup.SetUp(fen, 8, 1, 17))
             return false;
         setup.problem->m_bFullSearch = 1;
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
-        setup.context->m_forcedMateState.m_nFFMLevel = 4;
-        setup.context->m_nLevelThreadCap = 2;
+        TSearchContext& X = *setup.context;
+        X.m_forcedMateState.m_nFFMLevel = 4;
+        X.m_nLevelThreadCap = 2;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        // A driver deals the moves of a node that lies in its context's ply stack.
+        node = &X.m_pPlyStack[setup.root.m_shPliesLeft + 1];
+        *node = setup.root;
+        node->m_pSearchContext = &X;
+        node->m_pParent = nullptr;
         return true;
-    };
-    TSearchSetup alone;
-    ASSERT_TRUE(setUp(alone, 0));
-    const BYTE expected = RunFindMateFFM(row, alone.root, 0x7FFF);
-    TSearchSetup shared;
-    ASSERT_TRUE(setUp(shared, 3));
-    g_asked.clear();
-    TakePeakRunningLevelWorkers();
-    SetFFMMemberLookupForTesting(&RecordingLookup);
-    auto answer = std::async(std::launch::async, [&] { return RunFindMateFFM(row, shared.root, 0x7FFF); });
-    if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
-        shared.problem->m_schedulerState.StopAll();
-        answer.wait();
-        ADD_FAILURE() << "the levels did not end";
     }
-    const BYTE result = answer.get();
-    SetFFMMemberLookupForTesting(nullptr);
-    EXPECT_EQ(result, expected);
-    EXPECT_EQ(CountRunningLevelWorkers(), 0);
-    EXPECT_GE(TakePeakRunningLevelWorkers(), 2);
-    EXPECT_GE(g_asked.size(), 5U) << "the member's driver started no two workers";
-    for (const TFFMVariant& v : g_asked)
-        EXPECT_EQ(Describe(v), Describe(row));
+};
+
+TEST(FFMLevel4Members, ALevelStartedInsideAWorkerRunsTheSameMember)
+{
+    const auto rows = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepermates.tsv");
+    ASSERT_GE(rows.size(), 3U);
+    const TFFMVariant row{4, 0, NoLog, NoTmpReg, QCap, 11};
+    // Rows whose levels started workers inside workers (a row the quicker-mate
+    // test mates hands nothing off).
+    int nested = 0;
+    for (std::size_t r = 0; r < 3; ++r) {
+        const std::string& fen = rows[r].fen;
+        TNodeInPlyStack alone;
+        ASSERT_TRUE(alone.SetUp(fen, 0));
+        const BYTE expected = RunFindMateFFM(row, *alone.node, 0x7FFF);
+        TNodeInPlyStack shared;
+        ASSERT_TRUE(shared.SetUp(fen, 3));
+        g_asked.clear();
+        TakePeakRunningLevelWorkers();
+        SetFFMMemberLookupForTesting(&RecordingLookup);
+        auto answer = std::async(std::launch::async, [&] { return RunFindMateFFM(row, *shared.node, 0x7FFF); });
+        if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+            shared.setup.problem->m_schedulerState.StopAll();
+            answer.wait();
+            ADD_FAILURE() << fen << ": the levels did not end";
+        }
+        const BYTE result = answer.get();
+        SetFFMMemberLookupForTesting(nullptr);
+        EXPECT_EQ(result, expected) << fen;
+        EXPECT_EQ(CountRunningLevelWorkers(), 0);
+        nested += TakePeakRunningLevelWorkers() > 2 ? 1 : 0;
+        for (const TFFMVariant& v : g_asked)
+            EXPECT_EQ(Describe(v), Describe(row)) << fen;
+    }
+    EXPECT_GT(nested, 0) << "no worker started a level of its own";
 }
 
 } // namespace
