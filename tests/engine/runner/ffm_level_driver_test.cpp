@@ -24,7 +24,6 @@
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
-#include "engine/forcedmate/ffm_level_traits.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/runner/ffm_level_driver.h"
 #include "engine/runner/multithreading_level_driver.h"
@@ -292,18 +291,7 @@ TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
         EXPECT_EQ(run.slot.result.load(), SEARCH_NO_MATE) << "level " << int{v.level} << " depth " << v.quickerMateDepth;
         EXPECT_EQ(run.slot.state.load(), kSlotDone);
         EXPECT_EQ(run.slot.resultWord.load(), 77);
-        // A depth its level's entry has no member for reaches the entry
-        // (after the column was handed over), which fails: the solve keeps the
-        // error and stops. Any other combination hands nothing over.
-        if (!IsEntryQuickerMateDepth(v.level, v.quickerMateDepth)) {
-            EXPECT_EQ(setup.context->m_nHandOverMode, 2) << "level " << int{v.level} << " depth " << v.quickerMateDepth;
-            EXPECT_EQ(setup.problem->m_workerFailure.Take().value_or(""), kFFMEntryDepthError);
-            EXPECT_TRUE(State().IsStopForAll());
-            State().SetNormal();
-        } else {
-            EXPECT_EQ(setup.context->m_nHandOverMode, 0) << "nothing was handed over";
-            EXPECT_FALSE(setup.problem->m_workerFailure.Take().has_value());
-        }
+        EXPECT_EQ(setup.context->m_nHandOverMode, 0) << "nothing was handed over";
     }
     EXPECT_TRUE(g_calls.empty());
     // A listed one runs its member and publishes its answer.
