@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -91,10 +90,11 @@ std::vector<ffmcheck::TSample> WithLine(const std::vector<ffmcheck::TSample>& sa
 
 // Every row: listed, the same answer through a worker slot as called
 // directly, its driver's slots carrying its six values, the logging twin's
-// answer the plain one's, and every mate confirmed by the exhaustive search,
-// open and under a move limit that bounds the plies (and the queen-move cap
-// below it). The samples sit at the rows' own depth and deeper in a longer
-// search, where the register is probed and filled.
+// answer the plain one's, and every mate confirmed by the exhaustive search
+// within the member's plies: open (where the cap members search the replies
+// to a queen move as mates in four) and under a limit of two moves. The
+// samples sit at the rows' own depth and deeper in a longer search, where
+// the register is probed and filled.
 TEST(FFMLevel4Members, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
     const auto samples = ffmcheck::SamplePositions();
