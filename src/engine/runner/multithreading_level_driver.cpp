@@ -338,13 +338,13 @@ private:
         }
     }
 
+    // The reporter is read again before each worker: one removed meanwhile
+    // hears of no further worker.
     void ReportWorkersEnded()
     {
-        const TProgressCallback progress = g_pfnProgressCallback.load();
-        if (progress == nullptr)
-            return;
         for (const char* key : m_level.keys)
-            progress(nullptr, key);
+            if (const TProgressCallback progress = g_pfnProgressCallback.load())
+                progress(nullptr, key);
     }
 
     // How the stop of one worker after a mate ended.

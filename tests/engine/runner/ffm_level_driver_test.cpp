@@ -500,6 +500,280 @@ TEST_F(TFFMLevelNode, TheQuantumGivesBackOnlyTheWorkersOwnStop)
     }
 }
 
+// How many workers a level starts and how its columns lie: no more than
+// the moves, the threads per level and 64; a saved thread count between 2
+// and that number takes its place.
+TEST_F(TFFMLevelNode, TheWorkersAndTheirColumnsFollowTheDeal)
+{
+    struct Case {
+        int moveCount;
+        int cap;
+        unsigned saved;
+        int workers;
+    };
+    const Case cases[] = {
+        {3, 8, 0, 3}, {10, 4, 0, 4}, {100, 100, 0, 64}, {7, 3, 0, 3},
+        {10, 8, 3, 3}, {10, 8, 1, 8}, {5, 8, 6, 5},   {10, 8, 0, 8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CountLevelWorkers(c.moveCount, c.cap, c.saved), c.workers)
+            << c.moveCount << " moves, " << c.cap << " per level, saved " << c.saved;
+        if (c.saved != 0)
+            continue;
+        g_calls.clear();
+        Place(c.moveCount, c.cap);
+        EXPECT_EQ(RunGuarded(kListed[7]), SEARCH_NO_MATE);
+        ExpectDealt(c.workers);
+    }
+    // Ten moves over four workers: columns of three at entries 0, 3, 6 and 9,
+    // the last two holding two moves each; seven over three leave entries 5
+    // and 8 unwritten.
+    struct Columns {
+        int moveCount;
+        int workers;
+        int z;
+        std::vector<int> counts;
+        std::vector<int> entries; // move index per table entry, -1 unwritten
+    };
+    const Columns columns[] = {
+        {10, 4, 3, {3, 3, 2, 2}, {0, 4, 8, 1, 5, 9, 2, 6, -1, 3, 7, -1}},
+        {7, 3, 3, {3, 2, 2}, {0, 3, 6, 1, 4, -1, 2, 5, -1}},
+        {3, 3, 1, {1, 1, 1}, {0, 1, 2}},
+    };
+    for (const Columns& c : columns) {
+        TMove list[16];
+        for (int i = 0; i < c.moveCount; ++i)
+            list[i] = MoveNumbered(i);
+        std::vector<TMove> table(c.entries.size(), MoveNumbered(200));
+        std::vector<BYTE> counts(static_cast<std::size_t>(c.workers), 99);
+        EXPECT_EQ(DealMovesToColumns(list, c.moveCount, c.workers, table.data(), counts.data()), c.z);
+        for (int k = 0; k < c.workers; ++k)
+            EXPECT_EQ(counts[static_cast<std::size_t>(k)], c.counts[static_cast<std::size_t>(k)]) << "column " << k;
+        for (std::size_t e = 0; e < c.entries.size(); ++e)
+            EXPECT_EQ(table[e].from, c.entries[e] < 0 ? 200 : c.entries[e]) << c.moveCount << " moves, entry " << e;
+    }
+}
+
+// Worker k of a level gets the first child branch id plus k, with one or
+// two full moves played below the search's start.
+TEST_F(TFFMLevelNode, EachWorkerSearchesUnderTheFirstChildBranchPlusItsIndex)
+{
+    struct Case {
+        WORD pliesBelowStart;
+        std::int16_t branch;
+        std::int16_t first;
+    };
+    // Four per level: one move played, branch 2: 4 + 2 * 4; two moves,
+    // branch 5: 20 + (5 - 4) * 4.
+    for (const Case c : {Case{2, 2, 12}, Case{4, 5, 24}, Case{0, 0, 4}}) {
+        g_calls.clear();
+        Place(6, 4);
+        node->m_shPliesAtStart = static_cast<WORD>(node->m_shPliesLeft + c.pliesBelowStart);
+        setup.context->m_shBranchId = c.branch;
+        EXPECT_EQ(RunGuarded(kListed[8]), SEARCH_NO_MATE);
+        ASSERT_EQ(g_calls.size(), 4U);
+        for (const TMemberCall& call : g_calls)
+            EXPECT_EQ(call.branch, c.first + call.column.front()) << "branch " << c.branch << ", worker " << call.column.front();
+    }
+}
+
+// The move counts and lists of the plies above the node: the first worker's
+// clone keeps them, the later clones start without them, and the node's own
+// context keeps them for its callers.
+TEST_F(TFFMLevelNode, OnlyTheFirstWorkerKeepsTheListsAboveTheNode)
+{
+    Place(8, 4);
+    const WORD above = static_cast<WORD>(node->m_shPliesLeft + 1);
+    TMove line[3] = {MoveNumbered(40), MoveNumbered(41), MoveNumbered(42)};
+    setup.context->m_abMoveCount[above] = 3;
+    setup.context->m_apMoveList[above] = line;
+    std::mutex lock;
+    std::vector<std::pair<int, int>> seen; // worker, count above the node
+    g_behaviour = [&](int worker, TChessboard& position) {
+        const TSearchContext& X = *position.m_pSearchContext;
+        std::lock_guard<std::mutex> held(lock);
+        seen.emplace_back(worker, X.m_apMoveList[above] != nullptr ? X.m_abMoveCount[above] : -1);
+        return BYTE{SEARCH_NO_MATE};
+    };
+    EXPECT_EQ(RunGuarded(kListed[9]), SEARCH_NO_MATE);
+    ASSERT_EQ(seen.size(), 4U);
+    for (const auto& [worker, kept] : seen)
+        EXPECT_EQ(kept, worker == 0 ? 3 : -1) << "worker " << worker;
+    EXPECT_EQ(setup.context->m_abMoveCount[above], 3);
+    EXPECT_EQ(setup.context->m_apMoveList[above], line);
+}
+
+// What the progress reporter was told of ended workers.
+std::mutex g_endedLock;
+std::vector<std::pair<const TChessboard*, const char*>> g_ended;
+std::atomic<int> g_searching{0};
+std::atomic<int> g_searchingAtFirstReport{-1};
+void RecordEndedWorker(const TChessboard* position, const char* key)
+{
+    std::lock_guard<std::mutex> lock(g_endedLock);
+    if (g_ended.empty())
+        g_searchingAtFirstReport = g_searching.load();
+    g_ended.emplace_back(position, key);
+}
+
+// However a level ends (every worker without a mate, a mate, a stop of the
+// node's branch), the reporter hears once of each worker, in slot order,
+// with no position and the worker's key, after the last worker has ended.
+TEST_F(TFFMLevelNode, TheReporterHearsOfEveryWorkerOnceAfterAllHaveEnded)
+{
+    enum class End { NoMate, Mate, OwnBranchStop };
+    for (const End end : {End::NoMate, End::Mate, End::OwnBranchStop}) {
+        g_calls.clear();
+        g_ended.clear();
+        g_searching = 0;
+        g_searchingAtFirstReport = -1;
+        State().SetNormal();
+        Place(8, 4);
+        std::mutex lock;
+        std::vector<const char*> keys(4, nullptr);
+        g_behaviour = [&](int worker, TChessboard& position) {
+            ++g_searching;
+            {
+                std::lock_guard<std::mutex> held(lock);
+                keys[static_cast<std::size_t>(worker)] = reinterpret_cast<const char*>(position.m_pSearchContext->m_pPlyStack);
+            }
+            BYTE r = SEARCH_NO_MATE;
+            if (end == End::Mate && worker == 1)
+                r = SEARCH_MATE;
+            else if (end != End::NoMate)
+                r = RunUntilStopped(position);
+            --g_searching;
+            return r;
+        };
+        g_pfnProgressCallback.store(&RecordEndedWorker);
+        auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[10]); });
+        if (end == End::OwnBranchStop) {
+            while (g_searching.load() < 4)
+                std::this_thread::yield();
+            State().Set(SCHEDULER_STOP, Branch());
+        }
+        EXPECT_EQ(answer.get(), end == End::Mate ? SEARCH_MATE : SEARCH_NO_MATE);
+        g_pfnProgressCallback.store(nullptr);
+        ASSERT_EQ(g_ended.size(), 4U);
+        EXPECT_EQ(g_searchingAtFirstReport.load(), 0) << "reported while a worker searched";
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(g_ended[i].first, nullptr);
+            EXPECT_EQ(g_ended[i].second, keys[i]) << "worker " << i;
+        }
+    }
+}
+
+// A reporter removed while the level tells of its ended workers hears of
+// no further worker.
+void RecordOneEndedWorkerAndLeave(const TChessboard* position, const char* key)
+{
+    RecordEndedWorker(position, key);
+    g_pfnProgressCallback.store(nullptr);
+}
+
+TEST_F(TFFMLevelNode, AReporterRemovedMeanwhileHearsOfNoFurtherWorker)
+{
+    g_ended.clear();
+    Place(8, 4);
+    g_pfnProgressCallback.store(&RecordOneEndedWorkerAndLeave);
+    EXPECT_EQ(RunGuarded(kListed[15]), SEARCH_NO_MATE);
+    g_pfnProgressCallback.store(nullptr);
+    EXPECT_EQ(g_ended.size(), 1U);
+}
+
+// The scheduler state while the workers search: only a stop of exactly the
+// node's branch is handed down; a stop for all reaches the workers by
+// itself; a stop of another branch lets the polling go on.
+TEST_F(TFFMLevelNode, OnlyAStopOfTheNodesOwnBranchIsHandedDown)
+{
+    // A stop for all: the workers end by themselves, the stop stands.
+    {
+        Place(8, 4);
+        std::atomic<int> started{0};
+        std::mutex lock;
+        std::vector<std::int16_t> owners;
+        g_behaviour = [&](int, TChessboard& position) {
+            ++started;
+            const BYTE r = RunUntilStopped(position);
+            std::lock_guard<std::mutex> held(lock);
+            owners.push_back(State().Owner());
+            return r;
+        };
+        auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[11]); });
+        while (started.load() < 4)
+            std::this_thread::yield();
+        State().StopAll();
+        EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+        EXPECT_TRUE(State().IsStopForAll());
+        for (const std::int16_t owner : owners)
+            EXPECT_EQ(owner, kAllBranches) << "a stop was aimed at a worker";
+    }
+    // A stop of another branch: nothing is handed down, the stop stays
+    // untouched until the workers are stopped for all.
+    {
+        g_calls.clear();
+        State().SetNormal();
+        Place(8, 4);
+        std::atomic<int> started{0};
+        g_behaviour = [&](int, TChessboard& position) {
+            ++started;
+            return RunUntilStopped(position);
+        };
+        auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[12]); });
+        while (started.load() < 4)
+            std::this_thread::yield();
+        State().Set(SCHEDULER_STOP, 777);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(State().IsStopOfBranch(777));
+        EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "the level ended";
+        State().StopAll();
+        EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    }
+    // A stop for all that comes while the first worker is being stopped:
+    // no later worker is aimed at, and the stop for all stands.
+    {
+        g_calls.clear();
+        State().SetNormal();
+        Place(8, 4);
+        std::atomic<int> started{0};
+        std::mutex lock;
+        std::vector<std::pair<int, std::int16_t>> owners;
+        g_behaviour = [&](int worker, TChessboard& position) {
+            ++started;
+            const BYTE r = RunUntilStopped(position);
+            {
+                std::lock_guard<std::mutex> held(lock);
+                owners.emplace_back(worker, State().Owner());
+            }
+            if (worker == 0)
+                State().StopAll();
+            return r;
+        };
+        auto answer = std::async(std::launch::async, [&] { return RunGuarded(kListed[13]); });
+        while (started.load() < 4)
+            std::this_thread::yield();
+        State().Set(SCHEDULER_STOP, Branch());
+        EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+        EXPECT_TRUE(State().IsStopForAll());
+        ASSERT_EQ(owners.size(), 4U);
+        for (const auto& [worker, owner] : owners)
+            if (worker != 0)
+                EXPECT_EQ(owner, kAllBranches) << "worker " << worker << " was aimed at";
+    }
+}
+
+// One worker that mates: nothing is left to stop, and the scheduler state
+// is as it was.
+TEST_F(TFFMLevelNode, ALoneWorkersMateLeavesTheSchedulerStateAlone)
+{
+    Place(1, 4);
+    State().Set(SCHEDULER_STOP, 321);
+    g_behaviour = [](int, TChessboard&) { return BYTE{SEARCH_MATE}; };
+    EXPECT_EQ(RunGuarded(kListed[14]), SEARCH_MATE);
+    EXPECT_TRUE(State().IsStopOfBranch(321));
+    ASSERT_EQ(g_calls.size(), 1U);
+}
+
 // The real node members with their levels: a node deep enough below the
 // search's start hands its candidates to four workers of a level, and its
 // answer is the one it gives searching alone.
