@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <sstream>
 #include <utility>
 
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
+#include "engine/forcedmate/ffm_level_traits.h"
 #include "engine/runner/ffm_level_driver.h"
 #include "engine/runner/thread_slots.h"
 #include "engine/search/heur_params.h"
@@ -323,6 +325,78 @@ testing::AssertionResult CheckLogTwin(const TFFMVariant& row, const std::vector<
                                                << AnswerText(plainAnswer) << ", logging " << AnswerText(logAnswer);
     }
     return testing::AssertionSuccess();
+}
+
+namespace {
+
+// A slot for the level and depth on the sample's position, the other values
+// those of the level's main member.
+void FillSlot(TMultithreadingLevelThreadFFM& slot, TChessboard& node, int level, short depth)
+{
+    slot.pSearchedPosition = &node;
+    slot.shBranchId = node.m_pSearchContext->m_shBranchId;
+    slot.byFFMLevel = static_cast<BYTE>(level);
+    slot.bLog = 0;
+    slot.bUseTmpReg = 1;
+    slot.bQueenMoveDepthCap = 0;
+    slot.byVerifyHeuristics = 1;
+    slot.m_shLookForQuickerMateDepth = depth;
+}
+
+} // namespace
+
+testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TSample& sample)
+{
+    if (sample.line.empty())
+        return testing::AssertionFailure() << sample.Where() << ": the entry needs a position below the root";
+    auto direct = SetUpSample(sample, level);
+    auto threaded = SetUpSample(sample, level);
+    if (direct == nullptr || threaded == nullptr)
+        return testing::AssertionFailure() << sample.Where() << " does not set up";
+    {
+        TMultithreadingLevelThreadFFM slot;
+        FillSlot(slot, *direct->position, level, depth);
+        try {
+            DispatchMultithreadingLevelFFM(slot);
+            return testing::AssertionFailure() << "level " << level << " depth " << depth << ": the entry ran a member";
+        } catch (const std::runtime_error& e) {
+            if (std::string(e.what()) != kFFMEntryDepthError)
+                return testing::AssertionFailure() << "level " << level << " depth " << depth << ": the entry fails with \""
+                                                   << e.what() << "\"";
+        }
+    }
+    TMultithreadingLevelThreadFFM slot;
+    FillSlot(slot, *threaded->position, level, depth);
+    slot.state.store(kSlotRunning);
+    FindMateMultithreadingLevelThreadProcFFM(&slot);
+    if (slot.state.load() != kSlotDone || slot.result.load() != SEARCH_NO_MATE)
+        return testing::AssertionFailure() << "level " << level << " depth " << depth << ": the worker published state "
+                                           << int{slot.state.load()} << ", result " << int{slot.result.load()};
+    const std::optional<std::string> failure = threaded->setup.problem->m_workerFailure.Take();
+    if (!failure || *failure != kFFMEntryDepthError)
+        return testing::AssertionFailure() << "level " << level << " depth " << depth
+                                           << ": the solve keeps no failure with the entry's text";
+    return testing::AssertionSuccess();
+}
+
+BYTE RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::vector<std::string>& moves,
+                     std::uint64_t* pNodes, WORD nMoves)
+{
+    auto board = SetUpSample(sample, row.level);
+    if (board == nullptr)
+        return 0xFF;
+    std::vector<TMove> list;
+    for (const std::string& move : moves)
+        list.push_back(matesearch::ParseCoordinates(move));
+    TSearchContext& ctx = *board->position->m_pSearchContext;
+    ctx.m_nHandOverMode = 2;
+    ctx.m_nHandOverCount = static_cast<BYTE>(list.size());
+    ctx.m_pHandOverMoves = list.data();
+    const std::uint64_t before = board->setup.problem->m_nNodes.load();
+    const BYTE answer = RunFindMateFFM(row, *board->position, nMoves);
+    if (pNodes != nullptr)
+        *pNodes = board->setup.problem->m_nNodes.load() - before;
+    return answer;
 }
 
 bool IsMateWithinPlies(const TChessboard& position, int plies)
