@@ -17,6 +17,7 @@
 #include "engine/forcedmate/level_candidates.h"
 #include "engine/runner/ffm_level_driver.h"
 #include "engine/runner/thread_slots.h"
+#include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
 
@@ -58,6 +59,31 @@ inline void ExpectEveryMemberOfTable(const std::vector<TFFMVariant>& rows)
     EXPECT_GT(mates, 0) << "no member answered a mate on the sample";
     EXPECT_GT(deepMates, 0) << "no member answered a mate deep in a longer problem";
     EXPECT_GT(boundMates, 0) << "no member answered a mate under the two-move bound";
+}
+
+// Quicker-mate depths the level has no member for: the level's entry refuses
+// a slot with one with its error text, and a node's driver with one starts
+// no worker (the node searches its moves alone).
+inline void ExpectUnknownDepthsRefused(int level)
+{
+    ffmcheck::TSample sample;
+    for (const auto& candidate : ffmcheck::SamplePositions())
+        if (!candidate.line.empty()) {
+            sample = candidate;
+            break;
+        }
+    ASSERT_FALSE(sample.line.empty());
+    for (short depth : {10, 0, 3, 13, -11}) {
+        EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(level, depth, sample)) << "depth " << depth;
+        auto board = ffmcheck::SetUpSample(sample, level, 2, 2);
+        ASSERT_NE(board, nullptr);
+        TMove moves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(*board->position, moves);
+        ASSERT_GE(count, 2);
+        const TFFMVariant unknown{static_cast<BYTE>(level), 1, false, true, false, depth};
+        EXPECT_EQ(StartMultithreadingLevelFFM(unknown, *board->position, count, moves, 0x7FFF), SEARCH_NO_THREAD_STARTED)
+            << "depth " << depth;
+    }
 }
 
 // The bytes by which a worker's slot names its member, as a driver or a

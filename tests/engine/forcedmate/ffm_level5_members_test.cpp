@@ -64,17 +64,9 @@ TEST(FFMLevel5Members, EntriesPickTheMemberTheSlotNames)
     ffmlevel::ExpectEntriesPick(cases, std::size(cases));
 }
 
-TEST(FFMLevel5Members, ADepthWithoutAMemberStartsNoWorker)
+TEST(FFMLevel5Members, AnUnknownDepthIsRefusedByTheEntryAndStartsNoWorker)
 {
-    // The node's driver for a combination the list lacks starts nothing and
-    // the node searches its moves alone.
-    matesearch::TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUp(ffmlevel::kRepetitionStart, 7, 1, 15));
-    setup.problem->m_byMultithreadingLevels = 2;
-    setup.context->m_nLevelThreadCap = 2;
-    TMove moves[2] = {matesearch::ParseCoordinates("h1h2"), matesearch::ParseCoordinates("a1b1")};
-    EXPECT_EQ(StartMultithreadingLevelFFM(TFFMVariant{5, 1, false, true, false, 10}, setup.root, 2, moves, 0x7FFF),
-              SEARCH_NO_THREAD_STARTED);
+    ffmlevel::ExpectUnknownDepthsRefused(5);
 }
 
 TEST(FFMLevel5Members, CandidatesRiseToLevelsSevenAndSix) { ffmlevel::ExpectCandidateLevelsOf(5); }

@@ -64,15 +64,9 @@ TEST(FFMLevel6Members, EntriesPickTheMemberTheSlotNames)
     ffmlevel::ExpectEntriesPick(cases, std::size(cases));
 }
 
-TEST(FFMLevel6Members, ADepthWithoutAMemberStartsNoWorker)
+TEST(FFMLevel6Members, AnUnknownDepthIsRefusedByTheEntryAndStartsNoWorker)
 {
-    matesearch::TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUp(ffmlevel::kRepetitionStart, 7, 1, 15));
-    setup.problem->m_byMultithreadingLevels = 2;
-    setup.context->m_nLevelThreadCap = 2;
-    TMove moves[2] = {matesearch::ParseCoordinates("h1h2"), matesearch::ParseCoordinates("a1b1")};
-    EXPECT_EQ(StartMultithreadingLevelFFM(TFFMVariant{6, 0, true, false, true, 10}, setup.root, 2, moves, 0x7FFF),
-              SEARCH_NO_THREAD_STARTED);
+    ffmlevel::ExpectUnknownDepthsRefused(6);
 }
 
 TEST(FFMLevel6Members, CandidatesRiseToLevelsEightAndSeven) { ffmlevel::ExpectCandidateLevelsOf(6); }
