@@ -66,14 +66,16 @@ DWORD QuickTestMask(const TChessboard& node, signed char verify, TSearchContext&
         mask &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
     if (verify == 1 || (mask & SH_KEEPKINGONTHEEDGE) == 0)
         return mask;
-    constexpr DWORD kEdgeToSurrounded = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
+    // The edge heuristic gives way to the surrounded king, which may be in
+    // the mask already.
+    const DWORD surrounded = (mask & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE)) | SH_ASSERTBLACKKINGSURROUNDED;
     const int officers = Officers(node.m_nWhiteQueens, node.m_nWhiteRooks, node.m_nWhiteBishops, node.m_nWhiteKnights);
     if (ctx.m_heuristicParams.m_bEdgeStrict != 0) {
         bClearStrict = true;
         if (officers == 2 && node.m_nWhiteQueens == 1 && node.m_nWhiteBishops == 1)
-            mask ^= kEdgeToSurrounded;
+            return surrounded;
     } else if (node.m_nWhiteQueens == 0 && node.m_nWhiteRooks <= 1 && officers >= 4 && KingDistance(node) >= 3) {
-        mask ^= kEdgeToSurrounded;
+        return surrounded;
     }
     return mask;
 }
@@ -284,6 +286,11 @@ void ReportFFMProgress(TChessboard& node)
         return;
     if (const TProgressCallback progress = g_pfnProgressCallback.load())
         progress(&node, nullptr);
+}
+
+DWORD QuickerMateTestMask(const TChessboard& node, signed char verify, bool& bClearStrict)
+{
+    return QuickTestMask(node, verify, *node.m_pSearchContext, bClearStrict);
 }
 
 TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,

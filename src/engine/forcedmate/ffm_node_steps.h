@@ -73,6 +73,9 @@ struct TQuickerMate {
 };
 TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
                                 short qmDepth);
+// The SH mask the quicker-mate test runs under (the node's own mask is not
+// changed); bClearStrict: the edge strictness is off during the test.
+DWORD QuickerMateTestMask(const TChessboard& node, signed char verify, bool& bClearStrict);
 
 // Levels 7 to 9: White's last move took a black queen that no promotion made,
 // and the heuristics fallback is on.
