@@ -24,6 +24,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
+#include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 #include "registers/temporary/aggregated_register.h"
@@ -211,7 +212,8 @@ void CountFFMNode(TChessboard& node)
 
 BYTE AnswerShortDepth(TChessboard& node, WORD pliesLimit)
 {
-    if (NodeDepth(node, pliesLimit) <= 1)
+    // Only a depth of exactly three plies leaves room for a mate in two.
+    if (NodeDepth(node, pliesLimit) != 3)
         return IsMateInOne(node) ? SEARCH_MATE : SEARCH_NO_MATE;
     if (IsMateInOne(node))
         return SEARCH_MATE;
@@ -284,8 +286,10 @@ void ReportFFMProgress(TChessboard& node)
     const WORD p = node.m_shPliesLeft;
     if (p % 32 != 11 || (p != 11 && node.m_shPliesAtStart - p < 11))
         return;
-    if (const TProgressCallback progress = g_pfnProgressCallback.load())
+    if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
         progress(&node, nullptr);
+        node.m_pSearchContext->m_tLastProgress = platform::GetTickCount64();
+    }
 }
 
 DWORD QuickerMateTestMask(const TChessboard& node, signed char verify, bool& bClearStrict)
@@ -351,7 +355,7 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
     const int s = node.m_shPliesAtStart;
     return (s - p) / 2 <= problem->m_byMultithreadingLevels - 1 && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 &&
            ctx->m_nDeepeningNesting == 0 && p != s && !bHandedOver && count >= 2 &&
-           ctx->m_pinnedRookState.m_bPinnedRookTryRunning == 0 && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
+           ctx->m_shBlockBlackPawnsLevel == -1 && (node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) == 0 &&
            ctx->m_bOrderingActive == 0 && ctx->m_preEvaluationState.m_nPreEvaluationNesting == 0 &&
            (p >= 13 || (p >= 11 && HasStatus(node, kStatusEarlyMultithreading)));
 }

@@ -1,7 +1,9 @@
 #include "engine/runner/ffm_level_driver.h"
 
 #include <atomic>
+#include <stdexcept>
 
+#include "engine/forcedmate/ffm_level_traits.h"
 #include "engine/runner/multithreading_level_driver.h"
 #include "engine/runner/thread_slots.h"
 #include "engine/runner/worker_failure_guard.h"
@@ -74,7 +76,10 @@ TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot)
 
 BYTE DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot)
 {
-    const TFFMNodeMember member = LookUpMember(SlotVariantOf(slot));
+    const TFFMVariant v = SlotVariantOf(slot);
+    if (!IsEntryQuickerMateDepth(v.level, v.quickerMateDepth))
+        throw std::runtime_error(kFFMEntryDepthError);
+    const TFFMNodeMember member = LookUpMember(v);
     if (member == nullptr)
         return SEARCH_NO_MATE;
     return member(*slot.pSearchedPosition, kFFMWorkerMoveLimit);
@@ -87,7 +92,10 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     TChessboard& node = *slot->pSearchedPosition;
     TSearchContext& X = *node.m_pSearchContext;
     BYTE result = SEARCH_NO_MATE;
-    if (LookUpMember(SlotVariantOf(*slot)) != nullptr) {
+    // A depth the level's entry does not know goes to the entry too, which
+    // fails with its error: the solve stops and reports it.
+    const TFFMVariant v = SlotVariantOf(*slot);
+    if (LookUpMember(v) != nullptr || !IsEntryQuickerMateDepth(v.level, v.quickerMateDepth)) {
         HandOverColumn(X, *slot);
         X.m_pRootBoard = TopOfChain(node);
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);

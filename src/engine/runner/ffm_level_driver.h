@@ -18,13 +18,16 @@ constexpr WORD kFFMWorkerMoveLimit = 0x7FFF;
 TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot);
 
 // Looks up the node member of the slot's six values and runs it on the
-// slot's searched position with the worker's move limit. A combination the
+// slot's searched position with the worker's move limit. A quicker-mate
+// depth that no member of the slot's level has throws std::runtime_error
+// with kFFMEntryDepthError before any member runs; any other combination the
 // variant list has no member for runs nothing and answers 0.
 BYTE DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot);
 
 // The thread procedure of every worker of a FindForcedMate level: waits for
 // the go signal (ends at once on an abort), ends with 0 when the slot names
-// no listed member, else hands the column over to the worker's first node,
+// no listed member (a depth its level's entry does not know is kept as the
+// solve's failure, and the solve stops), else hands the column over to the worker's first node,
 // runs the member and publishes the answer with the result word of the
 // searched plies. Always 1.
 unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM* slot);

@@ -1,0 +1,21 @@
+// What a forcing level's members have in common, read off the variant list:
+// the quicker-mate depths its thread entry knows, and the text the entry
+// fails with for any other depth.
+#pragma once
+
+#include "engine/forcedmate/ffm_variant.h"
+#include "engine/forcedmate/ffm_variants.h"
+
+// The list holds a member of the level with this quicker-mate depth: the
+// level's thread entry can pick a member for a slot with that depth.
+constexpr bool IsEntryQuickerMateDepth(BYTE level, short depth)
+{
+#define TQ_FFM_HAS_DEPTH(L, V, G, T, Q, D) || (level == (L) && depth == (D))
+    return false TQ_FFM_NODE_VARIANTS(TQ_FFM_HAS_DEPTH);
+#undef TQ_FFM_HAS_DEPTH
+}
+
+// The error a thread entry raises for a slot whose quicker-mate depth no
+// member of its level has.
+inline constexpr const char* kFFMEntryDepthError =
+    "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth";
