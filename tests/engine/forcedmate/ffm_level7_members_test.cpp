@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/ffm_node_steps.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/forcedmate/level_candidates.h"
+#include "engine/runner/multithreading_level_driver.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/search_context.h"
@@ -340,6 +342,59 @@ TEST(FFMLevel7, TheDepthNineMembersReportAtElevenPliesAndKeepTheTime)
     }
     g_reportedNode = nullptr;
     g_pfnProgressCallback.store(saved);
+}
+
+// ---- Nested multithreading levels ----
+
+// The four-movers searched as eight-movers, with the early-multithreading
+// status: the level-7 main member one move below the root (13 plies left)
+// hands its candidates to a level, whose workers' nodes at 11 plies hand
+// theirs to levels of their own. Each answer is the answer of the member
+// searching alone. In the thread-sanitizer build this is the check that the
+// members, their drivers and the nested levels share nothing unguarded; it
+// runs there only (ten seconds of a plain build's time).
+TEST(FFMLevel7, NestedLevelsOfTheFourMoversAnswerAsTheMemberAlone)
+{
+#if !defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a check of the thread-sanitizer build (the hand-off test answers alike elsewhere)";
+#endif
+    const auto rows = matesearch::LoadDirectMates(4);
+    const std::size_t kRows = 1;
+    const int kLines = 2;
+    ASSERT_GE(rows.size(), kRows);
+    const TFFMVariant main{7, -1, false, true, false, 11};
+    TakePeakRunningLevelWorkers();
+    int answers = 0;
+    for (std::size_t i = 0; i < kRows; ++i) {
+        std::vector<BYTE> alone;
+        for (int levels : {0, 3}) {
+            TSearchSetup setup;
+            ASSERT_TRUE(SetUpLevelPass(setup, rows[i].fen, 8, 7));
+            setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
+            setup.context->m_nLevelThreadCap = 3;
+            setup.context->m_bHeuristicsFallback = 1;
+            setup.root.m_wStatus |= kStatusEarlyMultithreading;
+            std::size_t k = 0;
+            int seen = 0;
+            matesearch::ForEachSampledWhiteChild(setup.root, [&](TChessboard& next, const TMove& move, const TMove&) {
+                // A few lines of other first moves: no quick mate ends
+                // them before their candidates are handed off.
+                if (matesearch::IsKey(rows[i], move) || seen++ >= kLines)
+                    return;
+                const BYTE answer = RunFindMateFFM(main, next, ffmcheck::kOpenMoves);
+                if (levels == 0) {
+                    alone.push_back(answer);
+                    return;
+                }
+                ASSERT_LT(k, alone.size());
+                EXPECT_EQ(answer, alone[k++]) << rows[i].fen << " " << matesearch::MoveCoordinates(move);
+                ++answers;
+            });
+        }
+    }
+    EXPECT_GT(answers, 0);
+    EXPECT_GT(TakePeakRunningLevelWorkers(), 3) << "no level below a first level ran";
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
 }
 
 } // namespace
