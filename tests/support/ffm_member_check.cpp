@@ -379,6 +379,26 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
     return testing::AssertionSuccess();
 }
 
+BYTE RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::vector<std::string>& moves,
+                     std::uint64_t* pNodes, WORD nMoves)
+{
+    auto board = SetUpSample(sample, row.level);
+    if (board == nullptr)
+        return 0xFF;
+    std::vector<TMove> list;
+    for (const std::string& move : moves)
+        list.push_back(matesearch::ParseCoordinates(move));
+    TSearchContext& ctx = *board->position->m_pSearchContext;
+    ctx.m_nHandOverMode = 2;
+    ctx.m_nHandOverCount = static_cast<BYTE>(list.size());
+    ctx.m_pHandOverMoves = list.data();
+    const std::uint64_t before = board->setup.problem->m_nNodes.load();
+    const BYTE answer = RunFindMateFFM(row, *board->position, nMoves);
+    if (pNodes != nullptr)
+        *pNodes = board->setup.problem->m_nNodes.load() - before;
+    return answer;
+}
+
 bool IsMateWithinPlies(const TChessboard& position, int plies)
 {
     const int moves = (plies + 1) / 2;

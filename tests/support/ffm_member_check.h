@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,13 @@ testing::AssertionResult ConfirmMatesByBruteForce(const TFFMVariant& row, const 
 // keeps that text as the problem's worker failure and stops the solve. The
 // sample must have a line (its position lies in the ply stack).
 testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TSample& sample);
+
+// The row's member run on the sample set up afresh, entered as a worker's
+// first node is: with the moves (coordinates, "h7h8q") handed over in the
+// context in place of the node's own candidates. *pNodes gets the nodes the
+// run added to the problem's counter. 0xFF when the sample does not set up.
+BYTE RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::vector<std::string>& moves,
+                     std::uint64_t* pNodes = nullptr, WORD nMoves = kOpenMoves);
 
 // The exhaustive answer: does White, to move, mate within `plies` plies? The
 // plain minimax up to three moves, the core search without heuristics beyond.

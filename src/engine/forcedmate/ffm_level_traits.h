@@ -15,6 +15,20 @@ constexpr bool IsEntryQuickerMateDepth(BYTE level, short depth)
 #undef TQ_FFM_HAS_DEPTH
 }
 
+// The list holds members of the level: the level has a thread entry.
+constexpr bool HasFFMLevelEntry(BYTE level)
+{
+#define TQ_FFM_HAS_LEVEL(L, V, G, T, Q, D) || level == (L)
+    return false TQ_FFM_NODE_VARIANTS(TQ_FFM_HAS_LEVEL);
+#undef TQ_FFM_HAS_LEVEL
+}
+
+// The level's thread entry refuses the depth: it has members, none with it.
+constexpr bool IsRefusedQuickerMateDepth(BYTE level, short depth)
+{
+    return HasFFMLevelEntry(level) && !IsEntryQuickerMateDepth(level, depth);
+}
+
 // The error a thread entry raises for a slot whose quicker-mate depth no
 // member of its level has.
 inline constexpr const char* kFFMEntryDepthError =

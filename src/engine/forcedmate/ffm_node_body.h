@@ -85,6 +85,8 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             return TCandidateOutcome::Refuted;
         BYTE result = FindMateFFM<RecursionVariant<V>()>(*reply, replyMoves);
         if constexpr (V.level <= 2) {
+            // The retry's member is the listed level-3 member, which retries nothing itself.
+            static_assert(LevelThreeVariant<V>().level == 3 && IsListedFFMVariant(LevelThreeVariant<V>()));
             if (result == SEARCH_NO_MATE && bKnightCycle) {
                 TLevelThreeRetry retry(*reply);
                 result = FindMateFFM<LevelThreeVariant<V>()>(*reply, replyMoves);

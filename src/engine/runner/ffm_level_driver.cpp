@@ -77,7 +77,7 @@ TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot)
 BYTE DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot)
 {
     const TFFMVariant v = SlotVariantOf(slot);
-    if (!IsEntryQuickerMateDepth(v.level, v.quickerMateDepth))
+    if (IsRefusedQuickerMateDepth(v.level, v.quickerMateDepth))
         throw std::runtime_error(kFFMEntryDepthError);
     const TFFMNodeMember member = LookUpMember(v);
     if (member == nullptr)
@@ -92,10 +92,12 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     TChessboard& node = *slot->pSearchedPosition;
     TSearchContext& X = *node.m_pSearchContext;
     BYTE result = SEARCH_NO_MATE;
-    // A depth the level's entry does not know goes to the entry too, which
-    // fails with its error: the solve stops and reports it.
     const TFFMVariant v = SlotVariantOf(*slot);
-    if (LookUpMember(v) != nullptr || !IsEntryQuickerMateDepth(v.level, v.quickerMateDepth)) {
+    if (IsRefusedQuickerMateDepth(v.level, v.quickerMateDepth)) {
+        // The level's entry refuses the depth before anything is handed
+        // over: the solve keeps its error, stops and reports it.
+        RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
+    } else if (LookUpMember(v) != nullptr) {
         HandOverColumn(X, *slot);
         X.m_pRootBoard = TopOfChain(node);
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);

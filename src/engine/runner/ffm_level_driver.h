@@ -19,9 +19,10 @@ TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot);
 
 // Looks up the node member of the slot's six values and runs it on the
 // slot's searched position with the worker's move limit. A quicker-mate
-// depth that no member of the slot's level has throws std::runtime_error
-// with kFFMEntryDepthError before any member runs; any other combination the
-// variant list has no member for runs nothing and answers 0.
+// depth that no member of the slot's level has (a level with members) throws
+// std::runtime_error with kFFMEntryDepthError before any member runs; any
+// other combination the variant list has no member for runs nothing and
+// answers 0.
 BYTE DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot);
 
 // The thread procedure of every worker of a FindForcedMate level: waits for
