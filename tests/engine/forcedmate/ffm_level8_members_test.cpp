@@ -1,0 +1,161 @@
+// The forced-mate node members of level 8 ("#4") against their member table:
+// every member is reached through its entry and through a worker slot with
+// its six values, its driver writes exactly them, the logging and plain twins
+// answer alike and every mate is one by the exhaustive search. Then the
+// level's own difference on worked positions: both escalations ask for a
+// level above 9 (10 and 9), which the run-time switch serves with the
+// level-9 list, so an escalated level-8 node takes the level-9 list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/ffm_node_steps.h"
+#include "engine/forcedmate/forced_mate.h"
+#include "engine/forcedmate/level_candidates.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "support/ffm_member_check.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::TSearchSetup;
+
+// ---- The member table ----
+
+// The level's member table: VerifyHeuristics 1, 0 and -1, each with and
+// without the log, for every combination of the register, the queen-move
+// cap and the quicker-mate depth 9 or 11 (the main member of each, with the
+// register, no cap and depth 11, among them).
+const std::vector<TFFMVariant>& Level8Rows()
+{
+    static const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(8);
+    return rows;
+}
+
+// The fixture's samples, once in a pass as deep as each row and once ten
+// plies deeper, where the register is probed and filled.
+const std::vector<ffmcheck::TSample>& Level8Samples()
+{
+    static const std::vector<ffmcheck::TSample> samples = [] {
+        std::vector<ffmcheck::TSample> all = ffmcheck::SamplePositions();
+        ffmcheck::TSampleChoice deep;
+        deep.twoMoverRoots = 2;
+        deep.threeMoverRoots = 1;
+        deep.threeMoverReplyRows = 1;
+        deep.pliesAtStartExtra = 10;
+        const std::vector<ffmcheck::TSample> deeper = ffmcheck::SamplePositions(deep);
+        all.insert(all.end(), deeper.begin(), deeper.end());
+        return all;
+    }();
+    return samples;
+}
+
+TEST(FFMLevel8, TheListHoldsExactlyTheMemberTable)
+{
+    EXPECT_EQ(Level8Rows().size(), 48u);
+    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(8, Level8Rows()));
+}
+
+TEST(FFMLevel8, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
+{
+    const auto& samples = Level8Samples();
+    std::vector<ffmcheck::TSample> below;
+    for (const auto& sample : samples)
+        if (!sample.line.empty())
+            below.push_back(sample);
+    ASSERT_FALSE(below.empty());
+    int mates = 0;
+    for (const TFFMVariant& row : Level8Rows()) {
+        SCOPED_TRACE(ffmcheck::Describe(row));
+        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
+        for (const auto& sample : samples)
+            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
+        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
+        if (!row.log)
+            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
+        // Open, and bounded to two and three moves (the capped replies' bounds).
+        for (WORD nMoves : {ffmcheck::kOpenMoves, WORD{3}, WORD{2}})
+            EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, nMoves, &mates)) << "nMoves " << nMoves;
+    }
+    EXPECT_GT(mates, 0) << "no level-8 member answered a mate on the sample";
+}
+
+std::vector<std::string> Coordinates(const TMove* list, int count)
+{
+    std::vector<std::string> moves;
+    for (int i = 0; i < count; ++i)
+        moves.push_back(matesearch::MoveCoordinates(list[i]));
+    return moves;
+}
+
+template <int Level>
+std::vector<std::string> LevelList(TChessboard& board, bool bVerify)
+{
+    TMove list[ffm::kListCapacity];
+    const BYTE count = bVerify ? GenerateFFMLevelCandidates<Level, ffm::Verify>(board, list)
+                               : GenerateFFMLevelCandidates<Level, ffm::NoVerify>(board, list);
+    return Coordinates(list, count);
+}
+
+std::vector<std::string> SwitchList(TChessboard& board, int level, bool bVerify)
+{
+    TMove list[ffm::kListCapacity];
+    const BYTE count = bVerify ? GenerateFFMCandidates<ffm::Verify>(board, static_cast<BYTE>(level), list, 0)
+                               : GenerateFFMCandidates<ffm::NoVerify>(board, static_cast<BYTE>(level), list, 0);
+    return Coordinates(list, count);
+}
+
+std::vector<std::string> NodeList(TChessboard& board, int level, bool bVerify, ffmnode::TEscalation escalation)
+{
+    TMove list[ffm::kListCapacity];
+    const BYTE count = ffmnode::BuildFFMCandidates(board, ffmnode::THandOver{}, escalation, static_cast<BYTE>(level),
+                                                   bVerify, false, list);
+    return Coordinates(list, count);
+}
+
+// Rows whose first moves threaten mates of different lengths: the four- and
+// five-movers, searched as six-movers so that every threat test has room.
+std::vector<matesearch::TDirectMate> ThreatRows()
+{
+    std::vector<matesearch::TDirectMate> rows;
+    for (int n : {4, 5}) {
+        auto some = matesearch::LoadDirectMates(n);
+        some.resize(std::min<std::size_t>(some.size(), 3));
+        rows.insert(rows.end(), some.begin(), some.end());
+    }
+    for (auto& row : rows)
+        row.n = 6;
+    return rows;
+}
+
+TEST(FFMLevel8, EitherEscalationGivesTheLevelNineListAndNoneTheLevelEightList)
+{
+    int distinct = 0;
+    for (const auto& row : ThreatRows()) {
+        for (bool bVerify : {true, false}) {
+            TSearchSetup setup;
+            ASSERT_TRUE(setup.SetUp(row.fen, row.n, 1));
+            setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+            setup.context->m_forcedMateState.m_nFFMLevel = 8;
+            setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+            const auto eight = LevelList<8>(setup.root, bVerify);
+            const auto nine = LevelList<9>(setup.root, bVerify);
+            EXPECT_EQ(NodeList(setup.root, 8, bVerify, {}), eight) << row.fen;
+            EXPECT_EQ(NodeList(setup.root, 8, bVerify, {false, true}), nine) << row.fen;
+            EXPECT_EQ(NodeList(setup.root, 8, bVerify, {true, false}), nine) << row.fen;
+            // The switch: 10 to 12 are level 9, 13 and above give nothing.
+            for (int level : {10, 11, 12})
+                EXPECT_EQ(SwitchList(setup.root, level, bVerify), nine) << row.fen << " level " << level;
+            EXPECT_TRUE(SwitchList(setup.root, 13, bVerify).empty()) << row.fen;
+            distinct += eight != nine ? 1 : 0;
+        }
+    }
+    EXPECT_GT(distinct, 0) << "no position tells the level-8 list from the level-9 list";
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// The forced-mate node members of level 9 ("#5") against their member table:
+// every member is reached through its entry and through a worker slot with
+// its six values, its driver writes exactly them, the logging and plain twins
+// answer alike and every mate is one by the exhaustive search. Then the
+// level's own differences on worked positions: its escalations (11 and 10)
+// give the same level-9 list as none, and a quicker-mate depth no member of
+// the level has is refused by the level's entry with its error, while a
+// driver of such a combination starts no worker (its node searches alone).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/ffm_level_driver.h"
+#include "engine/forcedmate/ffm_node_steps.h"
+#include "engine/forcedmate/forced_mate.h"
+#include "engine/forcedmate/level_candidates.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+#include "support/ffm_member_check.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::TSearchSetup;
+
+// ---- The member table ----
+
+// The level's member table: VerifyHeuristics 1, 0 and -1, each with and
+// without the log, for every combination of the register, the queen-move
+// cap and the quicker-mate depth 9 or 11 (the main member of each, with the
+// register, no cap and depth 11, among them).
+const std::vector<TFFMVariant>& Level9Rows()
+{
+    static const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(9);
+    return rows;
+}
+
+// The fixture's samples, once in a pass as deep as each row and once ten
+// plies deeper, where the register is probed and filled.
+const std::vector<ffmcheck::TSample>& Level9Samples()
+{
+    static const std::vector<ffmcheck::TSample> samples = [] {
+        std::vector<ffmcheck::TSample> all = ffmcheck::SamplePositions();
+        ffmcheck::TSampleChoice deep;
+        deep.twoMoverRoots = 2;
+        deep.threeMoverRoots = 1;
+        deep.threeMoverReplyRows = 1;
+        deep.pliesAtStartExtra = 10;
+        const std::vector<ffmcheck::TSample> deeper = ffmcheck::SamplePositions(deep);
+        all.insert(all.end(), deeper.begin(), deeper.end());
+        return all;
+    }();
+    return samples;
+}
+
+TEST(FFMLevel9, TheListHoldsExactlyTheMemberTable)
+{
+    EXPECT_EQ(Level9Rows().size(), 48u);
+    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(9, Level9Rows()));
+}
+
+TEST(FFMLevel9, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
+{
+    const auto& samples = Level9Samples();
+    std::vector<ffmcheck::TSample> below;
+    for (const auto& sample : samples)
+        if (!sample.line.empty())
+            below.push_back(sample);
+    ASSERT_FALSE(below.empty());
+    int mates = 0;
+    for (const TFFMVariant& row : Level9Rows()) {
+        SCOPED_TRACE(ffmcheck::Describe(row));
+        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
+        for (const auto& sample : samples)
+            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
+        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
+        if (!row.log)
+            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
+        // Open, and bounded to two and three moves (the capped replies' bounds).
+        for (WORD nMoves : {ffmcheck::kOpenMoves, WORD{3}, WORD{2}})
+            EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, nMoves, &mates)) << "nMoves " << nMoves;
+    }
+    EXPECT_GT(mates, 0) << "no level-9 member answered a mate on the sample";
+}
+
+std::vector<std::string> Coordinates(const TMove* list, int count)
+{
+    std::vector<std::string> moves;
+    for (int i = 0; i < count; ++i)
+        moves.push_back(matesearch::MoveCoordinates(list[i]));
+    return moves;
+}
+
+std::vector<std::string> NodeList(TChessboard& board, bool bVerify, ffmnode::TEscalation escalation)
+{
+    TMove list[ffm::kListCapacity];
+    const BYTE count = ffmnode::BuildFFMCandidates(board, ffmnode::THandOver{}, escalation, 9, bVerify, false, list);
+    return Coordinates(list, count);
+}
+
+TEST(FFMLevel9, TheEscalationsLeaveTheLevelNineList)
+{
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        for (bool bVerify : {true, false}) {
+            TSearchSetup setup;
+            ASSERT_TRUE(setup.SetUp(row.fen, row.n, 1));
+            setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+            setup.context->m_forcedMateState.m_nFFMLevel = 9;
+            setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+            TMove list[ffm::kListCapacity];
+            const BYTE count = bVerify ? GenerateFFMLevelCandidates<9, ffm::Verify>(setup.root, list)
+                                       : GenerateFFMLevelCandidates<9, ffm::NoVerify>(setup.root, list);
+            const auto nine = Coordinates(list, count);
+            EXPECT_EQ(NodeList(setup.root, bVerify, {}), nine) << row.fen;
+            EXPECT_EQ(NodeList(setup.root, bVerify, {false, true}), nine) << row.fen;
+            EXPECT_EQ(NodeList(setup.root, bVerify, {true, false}), nine) << row.fen;
+        }
+    }
+}
+
+// A quicker-mate depth no member of the level has: the level's entry refuses
+// a slot with it (its error text kept as the solve's failure), and a driver
+// of such a combination starts no worker, so that its node searches alone,
+// where the listed twin with depth 9 starts its workers.
+TEST(FFMLevel9, ADepthNoMemberHasIsRefusedByTheEntryAndItsDriverStartsNoWorker)
+{
+    const auto& samples = Level9Samples();
+    const auto sample = std::find_if(samples.begin(), samples.end(), [](const auto& s) { return !s.line.empty(); });
+    ASSERT_NE(sample, samples.end());
+    for (short depth : {10, 13, -9, -11})
+        EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(9, depth, *sample)) << "depth " << depth;
+    for (signed char verify : {1, 0, -1}) {
+        for (short depth : {9, 10, 13}) {
+            const TFFMVariant v{9, verify, false, true, false, depth};
+            auto board = ffmcheck::SetUpSample(*sample, 9, 2, 2);
+            ASSERT_NE(board, nullptr);
+            TMove moves[kMaxMoves];
+            const BYTE count = GenerateLegalWhiteMoves(*board->position, moves);
+            ASSERT_GE(count, 2);
+            const BYTE answer = StartMultithreadingLevelFFM(v, *board->position, count, moves, 0x7FFF);
+            if (depth == 9)
+                EXPECT_NE(answer, SEARCH_NO_THREAD_STARTED) << int{verify};
+            else
+                EXPECT_EQ(answer, SEARCH_NO_THREAD_STARTED) << int{verify} << " depth " << depth;
+        }
+    }
+}
+
+} // namespace
