@@ -30,35 +30,14 @@ namespace ffmlevel {
 // probed and filled), open and under a two-move bound.
 inline void ExpectEveryMemberOfTable(const std::vector<TFFMVariant>& rows)
 {
-    const auto samples = ffmcheck::SamplePositions();
     ffmcheck::TSampleChoice deepChoice;
     deepChoice.pliesAtStartExtra = 10;
-    const auto deep = ffmcheck::SamplePositions(deepChoice);
-    ASSERT_FALSE(samples.empty());
-    ASSERT_FALSE(deep.empty());
-    std::vector<ffmcheck::TSample> below;
-    for (const auto& sample : samples)
-        if (!sample.line.empty())
-            below.push_back(sample);
-    ASSERT_FALSE(below.empty());
-    int mates = 0;
-    int deepMates = 0;
-    int boundMates = 0;
-    for (const TFFMVariant& row : rows) {
-        SCOPED_TRACE(ffmcheck::Describe(row));
-        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
-        for (const auto& sample : samples)
-            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
-        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
-        if (!row.log)
-            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
-        EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, ffmcheck::kOpenMoves, &mates));
-        EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, deep, ffmcheck::kOpenMoves, &deepMates));
-        EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, 2, &boundMates));
-    }
-    EXPECT_GT(mates, 0) << "no member answered a mate on the sample";
-    EXPECT_GT(deepMates, 0) << "no member answered a mate deep in a longer problem";
-    EXPECT_GT(boundMates, 0) << "no member answered a mate under the two-move bound";
+    ffmcheck::TTableRun run;
+    run.samples = ffmcheck::SamplePositions();
+    run.deep = ffmcheck::SamplePositions(deepChoice);
+    run.bounds = {2};
+    run.bExpectMatesOfEachKind = true;
+    ffmcheck::ExpectEveryMemberOfTable(rows, run);
 }
 
 // Quicker-mate depths the level has no member for: the level's entry refuses

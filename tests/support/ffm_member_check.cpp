@@ -498,4 +498,48 @@ testing::AssertionResult ConfirmMatesByBruteForce(const TFFMVariant& row, const 
     return testing::AssertionSuccess() << mates << " mates";
 }
 
+void ExpectEveryMemberOfTable(const std::vector<TFFMVariant>& rows, const TTableRun& run)
+{
+    ASSERT_FALSE(run.samples.empty());
+    const TSample* withLine = nullptr;
+    for (const TSample& sample : run.samples)
+        if (!sample.line.empty()) {
+            withLine = &sample;
+            break;
+        }
+    ASSERT_NE(withLine, nullptr) << "no sample lies below a pass root";
+    int openMates = 0;
+    int deepMates = 0;
+    int boundMates = 0;
+    for (const TFFMVariant& row : rows) {
+        SCOPED_TRACE(Describe(row));
+        const bool bPreStage = row.quickerMateDepth == -11;
+        EXPECT_TRUE(CheckMemberIsListed(row));
+        for (const TSample& sample : run.samples)
+            EXPECT_TRUE(RunThroughSlot(row, sample));
+        EXPECT_TRUE(CaptureDriverSlots(row, *withLine));
+        if (!row.log && !bPreStage) {
+            EXPECT_TRUE(CheckLogTwin(row, run.samples));
+        }
+        EXPECT_TRUE(ConfirmMatesByBruteForce(row, run.samples, kOpenMoves, &openMates));
+        if (!run.deep.empty()) {
+            EXPECT_TRUE(ConfirmMatesByBruteForce(row, run.deep, kOpenMoves, &deepMates));
+        }
+        if (bPreStage)
+            continue;
+        for (WORD nMoves : run.bounds)
+            EXPECT_TRUE(ConfirmMatesByBruteForce(row, run.samples, nMoves, &boundMates)) << "nMoves " << nMoves;
+    }
+    EXPECT_GT(openMates + deepMates + boundMates, 0) << "no member answered a mate on the samples";
+    if (run.bExpectMatesOfEachKind) {
+        EXPECT_GT(openMates, 0) << "no member answered a mate at the samples' own depth";
+        if (!run.deep.empty()) {
+            EXPECT_GT(deepMates, 0) << "no member answered a mate deep in a longer problem";
+        }
+        if (!run.bounds.empty()) {
+            EXPECT_GT(boundMates, 0) << "no member answered a mate under a move limit";
+        }
+    }
+}
+
 } // namespace ffmcheck

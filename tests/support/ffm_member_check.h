@@ -9,6 +9,7 @@
 //   CaptureDriverSlots(row, ...)    every slot the driver starts carries exactly the row's values
 //   CheckLogTwin(row, samples)      the logging and the plain member answer alike
 //   ConfirmMatesByBruteForce(...)   every mate a member answers is one by the exhaustive search
+//   ExpectEveryMemberOfTable(...)   all of the above for every row of a level's table
 //
 // The sample positions are fixture rows set up as FindForcedMate pass
 // positions (SH_FINDFORCEDMATE); every check sets its sample up afresh, with
@@ -151,5 +152,24 @@ BYTE RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::v
 // The exhaustive answer: does White, to move, mate within `plies` plies? The
 // plain minimax up to three moves, the core search without heuristics beyond.
 bool IsMateWithinPlies(const TChessboard& position, int plies);
+
+// How a level's table test runs its rows: the samples every row is entered
+// on (through the slot, the logging twin, its mates confirmed open), further
+// samples whose mates are confirmed open too (deep in a longer problem, where
+// the register is probed and filled), and move limits under which the mates
+// on the samples are confirmed as well.
+struct TTableRun {
+    std::vector<TSample> samples;
+    std::vector<TSample> deep;
+    std::vector<WORD> bounds;
+    bool bExpectMatesOfEachKind = false; // a mate open, one deep and one under a limit, not only one in all
+};
+
+// Every row of the table: listed, entered through a fabricated slot on each
+// sample, the slots of its driver carrying exactly the row (on the first
+// sample with a line), the logging twin answering alike, every mate confirmed
+// by the exhaustive search. A pre-stage row (quicker-mate depth -11) has no
+// logging twin and always searches open. At least one mate must be answered.
+void ExpectEveryMemberOfTable(const std::vector<TFFMVariant>& rows, const TTableRun& run);
 
 } // namespace ffmcheck

@@ -34,26 +34,9 @@ TEST(FFMLevelZeroMembers, TheListHoldsExactlyTheMemberTable)
 
 TEST(FFMLevelZeroMembers, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
-    const auto samples = ffmcheck::SamplePositions();
-    ASSERT_FALSE(samples.empty());
-    std::vector<ffmcheck::TSample> below;
-    for (const auto& sample : samples)
-        if (!sample.line.empty())
-            below.push_back(sample);
-    ASSERT_FALSE(below.empty());
-    int mates = 0;
-    for (const TFFMVariant& row : LevelZeroRows()) {
-        SCOPED_TRACE(ffmcheck::Describe(row));
-        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
-        for (const auto& sample : samples)
-            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
-        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
-        if (!row.log) {
-            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
-        }
-        EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, ffmcheck::kOpenMoves, &mates));
-    }
-    EXPECT_GT(mates, 0) << "no level-0 member answered a mate on the sample";
+    ffmcheck::TTableRun run;
+    run.samples = ffmcheck::SamplePositions();
+    ffmcheck::ExpectEveryMemberOfTable(LevelZeroRows(), run);
 }
 
 // The first sample below a fixture's root: the position after a first move and a reply.

@@ -42,30 +42,20 @@ TEST(FFMLevelOneMembers, TheListHoldsExactlyTheMemberTable)
 
 TEST(FFMLevelOneMembers, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
-    const auto samples = ffmcheck::SamplePositions();
-    ASSERT_FALSE(samples.empty());
-    std::vector<ffmcheck::TSample> below;
-    for (const auto& sample : samples)
+    ffmcheck::TTableRun run;
+    run.samples = ffmcheck::SamplePositions();
+    ffmcheck::ExpectEveryMemberOfTable(LevelOneRows(), run);
+    // The same position set up once, the slot's run after the direct call.
+    const ffmcheck::TSample* last = nullptr;
+    for (const auto& sample : run.samples)
         if (!sample.line.empty())
-            below.push_back(sample);
-    ASSERT_FALSE(below.empty());
-    int mates = 0;
+            last = &sample;
+    ASSERT_NE(last, nullptr);
     for (const TFFMVariant& row : LevelOneRows()) {
-        SCOPED_TRACE(ffmcheck::Describe(row));
-        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
-        for (const auto& sample : samples)
-            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
-        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
-        // The same position set up once, the slot's run after the direct call.
-        auto own = ffmcheck::SetUpSample(below.back(), row.level);
+        auto own = ffmcheck::SetUpSample(*last, row.level);
         ASSERT_NE(own, nullptr);
-        EXPECT_TRUE(ffmcheck::RunThroughSlot(row, *own->position));
-        if (!row.log) {
-            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
-        }
-        EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, ffmcheck::kOpenMoves, &mates));
+        EXPECT_TRUE(ffmcheck::RunThroughSlot(row, *own->position)) << ffmcheck::Describe(row);
     }
-    EXPECT_GT(mates, 0) << "no level-1 member answered a mate on the sample";
 }
 
 TEST(FFMLevelOneMembers, TheEntryRefusesAQuickerMateDepthItHasNoMemberFor)

@@ -38,8 +38,6 @@ std::vector<TFFMVariant> LevelTwoRows()
     return rows;
 }
 
-bool IsPreStage(const TFFMVariant& v) { return v.quickerMateDepth == -11; }
-
 // The fixture samples, once at their own depth and once in a problem six
 // plies deeper, where the register members probe and fill the register.
 const std::vector<TSample>& Samples()
@@ -73,28 +71,12 @@ TEST(FFMLevel2Members, TheListHoldsExactlyTheMemberTable)
 
 TEST(FFMLevel2Members, EveryRowIsReachedAndAnswersSoundly)
 {
-    ASSERT_FALSE(Samples().empty());
-    int mates = 0;
-    for (const TFFMVariant& row : LevelTwoRows()) {
-        SCOPED_TRACE(ffmcheck::Describe(row));
-        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
-        for (const TSample& sample : Samples())
-            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
-        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, SampleWithLine()));
-        // The pre-stage has no logging twin; each pair is compared once.
-        if (!row.log && !IsPreStage(row))
-            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, Samples()));
-        // Open, and with a move limit that caps the search and selects the
-        // capped quicker-mate test (the pre-stage always searches open).
-        for (WORD nMoves : {ffmcheck::kOpenMoves, WORD{2}, WORD{3}}) {
-            if (IsPreStage(row) && nMoves != ffmcheck::kOpenMoves)
-                continue;
-            int found = 0;
-            EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, Samples(), nMoves, &found)) << "nMoves " << nMoves;
-            mates += found;
-        }
-    }
-    EXPECT_GT(mates, 0) << "no member answered a mate on the samples";
+    // Open, and with move limits that cap the search and select the capped
+    // quicker-mate test (the pre-stage always searches open).
+    ffmcheck::TTableRun run;
+    run.samples = Samples();
+    run.bounds = {2, 3};
+    ffmcheck::ExpectEveryMemberOfTable(LevelTwoRows(), run);
 }
 
 // A fixture root set up as a pass position of level 2.

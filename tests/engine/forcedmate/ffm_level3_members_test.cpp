@@ -58,23 +58,10 @@ TEST(FFMLevel3Members, TheListHoldsExactlyTheMemberTable)
 
 TEST(FFMLevel3Members, EveryRowIsReachedAndAnswersSoundly)
 {
-    ASSERT_FALSE(Samples().empty());
-    int mates = 0;
-    for (const TFFMVariant& row : ffmcheck::MemberTableRows(3)) {
-        SCOPED_TRACE(ffmcheck::Describe(row));
-        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
-        for (const TSample& sample : Samples())
-            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
-        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, SampleWithLine()));
-        if (!row.log)
-            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, Samples()));
-        for (WORD nMoves : {ffmcheck::kOpenMoves, WORD{2}, WORD{3}}) {
-            int found = 0;
-            EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, Samples(), nMoves, &found)) << "nMoves " << nMoves;
-            mates += found;
-        }
-    }
-    EXPECT_GT(mates, 0) << "no member answered a mate on the samples";
+    ffmcheck::TTableRun run;
+    run.samples = Samples();
+    run.bounds = {2, 3};
+    ffmcheck::ExpectEveryMemberOfTable(ffmcheck::MemberTableRows(3), run);
 }
 
 // In a problem deeper than nine plies a register member asks the register
@@ -108,8 +95,9 @@ TEST(FFMLevel3Members, OnlyTheRegisterMembersProbeAndFillTheRegister)
                         const bool bAnsweredByPlant = bPlant && v.useTmpReg;
                         EXPECT_EQ(answer, bAnsweredByPlant ? SEARCH_NO_MATE : SEARCH_MATE)
                             << "planted " << bPlant << " register " << v.useTmpReg;
-                        if (!bPlant && v.useTmpReg)
+                        if (!bPlant && v.useTmpReg) {
                             EXPECT_EQ(ffmnode::ProbeFFMRegister(node, ffmcheck::kOpenMoves, true), ffmnode::TRegisterAnswer::Mate);
+                        }
                     }
                 }
                 ++checked;

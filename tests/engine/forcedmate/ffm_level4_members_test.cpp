@@ -97,35 +97,18 @@ std::vector<ffmcheck::TSample> WithLine(const std::vector<ffmcheck::TSample>& sa
 // the register is probed and filled.
 TEST(FFMLevel4Members, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
-    const auto samples = ffmcheck::SamplePositions();
     ffmcheck::TSampleChoice deepChoice;
     deepChoice.twoMoverRoots = 2;
     deepChoice.threeMoverRoots = 1;
     deepChoice.threeMoverReplyRows = 1;
     deepChoice.repliesPerRow = 2;
     deepChoice.pliesAtStartExtra = 10;
-    const auto deep = ffmcheck::SamplePositions(deepChoice);
-    ASSERT_FALSE(samples.empty());
-    ASSERT_FALSE(deep.empty());
-    const auto below = WithLine(samples);
-    ASSERT_FALSE(below.empty());
-    int mates = 0;
-    int boundedMates = 0;
-    for (const TFFMVariant& row : LevelFourRows()) {
-        SCOPED_TRACE(Describe(row));
-        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
-        for (const auto& sample : samples)
-            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
-        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
-        if (!row.log) {
-            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
-        }
-        EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, ffmcheck::kOpenMoves, &mates));
-        EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, deep, ffmcheck::kOpenMoves, &mates));
-        EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, 2, &boundedMates));
-    }
-    EXPECT_GT(mates, 0) << "no level-4 member answered a mate on the sample";
-    EXPECT_GT(boundedMates, 0) << "no level-4 member answered a mate under the move limit";
+    ffmcheck::TTableRun run;
+    run.samples = ffmcheck::SamplePositions();
+    run.deep = ffmcheck::SamplePositions(deepChoice);
+    run.bounds = {2};
+    run.bExpectMatesOfEachKind = true;
+    ffmcheck::ExpectEveryMemberOfTable(LevelFourRows(), run);
 }
 
 // A level-4 slot as a driver would fill it, with the bytes given.

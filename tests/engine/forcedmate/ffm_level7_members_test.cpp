@@ -69,26 +69,11 @@ TEST(FFMLevel7, TheListHoldsExactlyTheMemberTable)
 
 TEST(FFMLevel7, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
-    const auto& samples = Level7Samples();
-    std::vector<ffmcheck::TSample> below;
-    for (const auto& sample : samples)
-        if (!sample.line.empty())
-            below.push_back(sample);
-    ASSERT_FALSE(below.empty());
-    int mates = 0;
-    for (const TFFMVariant& row : Level7Rows()) {
-        SCOPED_TRACE(ffmcheck::Describe(row));
-        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
-        for (const auto& sample : samples)
-            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
-        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
-        if (!row.log)
-            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
-        // Open, and bounded to two and three moves (the capped replies' bounds).
-        for (WORD nMoves : {ffmcheck::kOpenMoves, WORD{3}, WORD{2}})
-            EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, nMoves, &mates)) << "nMoves " << nMoves;
-    }
-    EXPECT_GT(mates, 0) << "no level-7 member answered a mate on the sample";
+    // Open, and bounded to two and three moves (the capped replies' bounds).
+    ffmcheck::TTableRun run;
+    run.samples = Level7Samples();
+    run.bounds = {3, 2};
+    ffmcheck::ExpectEveryMemberOfTable(Level7Rows(), run);
 }
 
 // The pass root of a FEN: SH_FINDFORCEDMATE at the level, n moves, deeper
@@ -337,8 +322,9 @@ TEST(FFMLevel7, TheDepthNineMembersReportAtElevenPliesAndKeepTheTime)
         // Three moves: the node's own steps run, its children take the short path.
         RunFindMateFFM(TFFMVariant{7, 1, false, false, false, depth}, setup.root, 3);
         EXPECT_EQ(g_reports.load(), depth == 9 ? 1 : 0) << "depth " << depth;
-        if (depth == 9)
+        if (depth == 9) {
             EXPECT_NE(setup.context->m_tLastProgress, 0u);
+        }
     }
     g_reportedNode = nullptr;
     g_pfnProgressCallback.store(saved);

@@ -66,26 +66,11 @@ TEST(FFMLevel9, TheListHoldsExactlyTheMemberTable)
 
 TEST(FFMLevel9, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
-    const auto& samples = Level9Samples();
-    std::vector<ffmcheck::TSample> below;
-    for (const auto& sample : samples)
-        if (!sample.line.empty())
-            below.push_back(sample);
-    ASSERT_FALSE(below.empty());
-    int mates = 0;
-    for (const TFFMVariant& row : Level9Rows()) {
-        SCOPED_TRACE(ffmcheck::Describe(row));
-        EXPECT_TRUE(ffmcheck::CheckMemberIsListed(row));
-        for (const auto& sample : samples)
-            EXPECT_TRUE(ffmcheck::RunThroughSlot(row, sample));
-        EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, below.front()));
-        if (!row.log)
-            EXPECT_TRUE(ffmcheck::CheckLogTwin(row, samples));
-        // Open, and bounded to two and three moves (the capped replies' bounds).
-        for (WORD nMoves : {ffmcheck::kOpenMoves, WORD{3}, WORD{2}})
-            EXPECT_TRUE(ffmcheck::ConfirmMatesByBruteForce(row, samples, nMoves, &mates)) << "nMoves " << nMoves;
-    }
-    EXPECT_GT(mates, 0) << "no level-9 member answered a mate on the sample";
+    // Open, and bounded to two and three moves (the capped replies' bounds).
+    ffmcheck::TTableRun run;
+    run.samples = Level9Samples();
+    run.bounds = {3, 2};
+    ffmcheck::ExpectEveryMemberOfTable(Level9Rows(), run);
 }
 
 std::vector<std::string> Coordinates(const TMove* list, int count)
