@@ -1,24 +1,32 @@
 #include "registers/temporary/spin_lock.h"
 
-#include <thread>
-
 #include "registers/temporary/register_environment.h"
 
 namespace {
 
 std::atomic<std::int32_t> g_nextThreadId{1};
 
-inline void Yield() { std::this_thread::yield(); }
+// Re-reads before a waiter that was turned back at the writer flag sleeps.
+constexpr int kShortSpins = 256;
 
-// Spins until pred() is false: kSpins re-reads, then yields between reads.
-template <typename Pred>
-void WaitWhile(Pred pred)
+// Sleeps on the word until it no longer reads `seen`; whoever changes the
+// word in a way a waiter waits for wakes it (std::atomic's futex wait, so a
+// long wait costs no processor time).
+inline void SleepWhileEquals(std::atomic<std::int32_t>& word, std::int32_t seen) { word.wait(seen); }
+
+// Waits until the word reads 0 or less: `spins` re-reads, then sleeps
+// between reads.
+void WaitUntilNotAbove0(std::atomic<std::int32_t>& word, int spins)
 {
-    for (int i = 0; i < TRegisterSpinLock::kSpins; ++i)
-        if (!pred())
+    for (int i = 0; i < spins; ++i)
+        if (word.load() <= 0)
             return;
-    while (pred())
-        Yield();
+    for (;;) {
+        const std::int32_t seen = word.load();
+        if (seen <= 0)
+            return;
+        SleepWhileEquals(word, seen);
+    }
 }
 
 } // namespace
@@ -45,8 +53,10 @@ bool TRegisterSpinLock::TryTakeWriter(std::int32_t threadId)
 void TRegisterSpinLock::DrainReaders()
 {
     m_nDrainingWriters.fetch_add(1);
-    WaitWhile([this] { return m_nReaders.load() > 0; });
-    m_nDrainingWriters.fetch_sub(1);
+    WaitUntilNotAbove0(m_nReaders, kSpins);
+    // The last drainer lets the readers that wait for the draining to end go on.
+    if (m_nDrainingWriters.fetch_sub(1) == 1)
+        m_nDrainingWriters.notify_all();
 }
 
 void TRegisterSpinLock::LockWrite()
@@ -56,8 +66,9 @@ void TRegisterSpinLock::LockWrite()
     for (int round = 0; !taken && round < 2; ++round)
         for (int i = 0; !taken && i < kSpins; ++i)
             taken = TryTakeWriter(threadId);
+    // Another thread owns the flag: sleep until it lets go, then try again.
     while (!taken) {
-        Yield();
+        SleepWhileEquals(m_nWriter, 1);
         taken = TryTakeWriter(threadId);
     }
     // Every acquisition waits for the readers, the re-entrant ones too.
@@ -75,6 +86,8 @@ void TRegisterSpinLock::UnlockWrite()
     // Owner cleared before the flag, so nobody sees a stale owner as its own.
     m_nOwnerThreadId.store(0, std::memory_order_relaxed);
     m_nWriter.exchange(0);
+    // Cheap when nobody sleeps on the flag: the library only reads its count of sleepers.
+    m_nWriter.notify_all();
 }
 
 void TRegisterSpinLock::LockRead()
@@ -87,17 +100,16 @@ void TRegisterSpinLock::LockRead()
             ++HeldRegisterLockDepth();
             return;
         }
-        m_nReaders.fetch_sub(1);
-        while (m_nWriter.load() != 0)
-            Yield();
+        LeaveReaders();
+        WaitUntilNotAbove0(m_nWriter, kShortSpins);
         AdmitReader(CurrentThreadId());
         return;
     }
     const std::int32_t threadId = CurrentThreadId();
     auto ownedByMe = [&] { return m_nWriter.load() != 0 && m_nOwnerThreadId.load(std::memory_order_relaxed) == threadId; };
     if (!ownedByMe()) {
-        WaitWhile([this] { return m_nDrainingWriters.load() > 0; });
-        WaitWhile([this] { return m_nWriter.load() > 0; });
+        WaitUntilNotAbove0(m_nDrainingWriters, kSpins);
+        WaitUntilNotAbove0(m_nWriter, kSpins);
     }
     AdmitReader(threadId);
 }
@@ -108,17 +120,26 @@ void TRegisterSpinLock::AdmitReader(std::int32_t threadId)
         m_nReaders.fetch_add(1);
         if (m_nWriter.load() == 0 || m_nOwnerThreadId.load(std::memory_order_relaxed) == threadId)
             break;
-        m_nReaders.fetch_sub(1);
-        while (m_nWriter.load() != 0)
-            Yield();
+        LeaveReaders();
+        WaitUntilNotAbove0(m_nWriter, kShortSpins);
     }
     ++HeldRegisterLockDepth();
+}
+
+void TRegisterSpinLock::LeaveReaders()
+{
+    // The last reader out wakes a writer that sleeps while it drains them.
+    // (Both sides use sequentially consistent operations: either the
+    // writer's count of drainers is seen here, or the writer sees the
+    // readers gone before it sleeps.)
+    if (m_nReaders.fetch_sub(1) == 1 && m_nDrainingWriters.load() != 0)
+        m_nReaders.notify_all();
 }
 
 void TRegisterSpinLock::UnlockRead()
 {
     --HeldRegisterLockDepth();
-    m_nReaders.fetch_sub(1);
+    LeaveReaders();
 }
 
 TWriteSpinLockGuard::TWriteSpinLockGuard(TRegisterSpinLock& lock) : m_pLock(&lock) { lock.LockWrite(); }
