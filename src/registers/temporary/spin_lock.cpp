@@ -1,26 +1,49 @@
 #include "registers/temporary/spin_lock.h"
 
+#include <chrono>
+#include <thread>
+
 #include "registers/temporary/register_environment.h"
 
 namespace {
 
 std::atomic<std::int32_t> g_nextThreadId{1};
 
-// Re-reads before a waiter that was turned back at the writer flag sleeps.
+// Re-reads before a waiter that was turned back at the writer flag yields.
 constexpr int kShortSpins = 256;
+// How long a waiter yields before it sleeps: a wait that outlasts this is a
+// long one (a purge, a writer that lost its processor), and a thread that
+// kept yielding through it would spend the wait in the kernel.
+constexpr auto kYieldingTime = std::chrono::milliseconds(1);
+
+// Yields while `pending()` holds, for kYieldingTime at most. False: the
+// wait goes on.
+template <typename Pending>
+bool YieldAWhile(Pending pending)
+{
+    const auto end = std::chrono::steady_clock::now() + kYieldingTime;
+    while (pending()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // Sleeps on the word until it no longer reads `seen`; whoever changes the
 // word in a way a waiter waits for wakes it (std::atomic's futex wait, so a
 // long wait costs no processor time).
 inline void SleepWhileEquals(std::atomic<std::int32_t>& word, std::int32_t seen) { word.wait(seen); }
 
-// Waits until the word reads 0 or less: `spins` re-reads, then sleeps
-// between reads.
+// Waits until the word reads 0 or less: `spins` re-reads, then yields
+// between reads for a while, then sleeps between reads.
 void WaitUntilNotAbove0(std::atomic<std::int32_t>& word, int spins)
 {
     for (int i = 0; i < spins; ++i)
         if (word.load() <= 0)
             return;
+    if (YieldAWhile([&word] { return word.load() > 0; }))
+        return;
     for (;;) {
         const std::int32_t seen = word.load();
         if (seen <= 0)
@@ -66,7 +89,10 @@ void TRegisterSpinLock::LockWrite()
     for (int round = 0; !taken && round < 2; ++round)
         for (int i = 0; !taken && i < kSpins; ++i)
             taken = TryTakeWriter(threadId);
-    // Another thread owns the flag: sleep until it lets go, then try again.
+    // Another thread owns the flag: yield a while, then sleep until it lets
+    // go, and try again.
+    if (!taken)
+        taken = YieldAWhile([&] { return !TryTakeWriter(threadId); });
     while (!taken) {
         SleepWhileEquals(m_nWriter, 1);
         taken = TryTakeWriter(threadId);
