@@ -15,31 +15,76 @@
 
 namespace platform {
 
+namespace {
+
+// A thread that waits for the end of one or more threads: its own condition
+// variable, and one link per thread it waits for in that thread's list of
+// waiters.
+struct EndWaiter;
+struct EndWaiterLink {
+    EndWaiter* waiter = nullptr;
+    EndWaiterLink* next = nullptr;
+};
+struct EndWaiter {
+    std::condition_variable signal;
+};
+
+} // namespace
+
 struct ThreadState {
     std::function<void()> body;
     std::atomic<bool> bDone{false};
     std::atomic<std::uint64_t> id{0};
     std::atomic<long> tid{0};
     std::atomic<int> pendingNice{0};
+    // The threads waiting for this one's end (guarded by the end mutex).
+    EndWaiterLink* waiters = nullptr;
 };
 
 namespace {
 
-// Every thread end is announced on one condition variable: a waiter for any
-// or all of a set then needs no registration with the threads it waits for,
-// and an end it does not care about only costs it a re-check. Both live until
-// the process is gone: a detached thread may still be announcing its end
-// while the process exits.
+// Thread ends are announced under one mutex, each to the waiters registered
+// with the ending thread only: an end wakes nobody who does not wait for it
+// (with many levels' workers starting and ending, waking every waiter at
+// every end cost more in the kernel than the searches cost). The mutex lives
+// until the process is gone: a detached thread may still be announcing its
+// end while the process exits.
 std::mutex& EndMutex()
 {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
-std::condition_variable& EndSignal()
-{
-    static auto* signal = new std::condition_variable;
-    return *signal;
-}
+
+// The waiter's registration with the threads of a set for the length of
+// its wait (taken and dropped under the end mutex).
+class EndRegistration {
+public:
+    EndRegistration(EndWaiter& waiter, const ThreadHandle* threads, std::size_t count)
+        : m_threads(threads), m_count(count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            m_links[i].waiter = &waiter;
+            m_links[i].next = threads[i]->waiters;
+            threads[i]->waiters = &m_links[i];
+        }
+    }
+    ~EndRegistration()
+    {
+        for (std::size_t i = 0; i < m_count; ++i)
+            for (EndWaiterLink** at = &m_threads[i]->waiters; *at != nullptr; at = &(*at)->next)
+                if (*at == &m_links[i]) {
+                    *at = m_links[i].next;
+                    break;
+                }
+    }
+    EndRegistration(const EndRegistration&) = delete;
+    EndRegistration& operator=(const EndRegistration&) = delete;
+
+private:
+    const ThreadHandle* m_threads;
+    std::size_t m_count;
+    EndWaiterLink m_links[kMaxWaitThreads];
+};
 
 int NiceFor(ThreadPriority priority)
 {
@@ -63,16 +108,21 @@ bool IsValidSet(const ThreadHandle* threads, std::size_t count)
     return std::all_of(threads, threads + count, [](const ThreadHandle& t) { return t != nullptr; });
 }
 
-// Waits under the end mutex until ready() holds or the time-out passes.
+// Waits under the end mutex until ready() holds or the time-out passes,
+// woken by the ends of the threads of the set (at most kMaxWaitThreads).
 template <typename Ready>
-bool WaitUntil(std::uint32_t timeoutMs, Ready ready)
+bool WaitUntil(const ThreadHandle* threads, std::size_t count, std::uint32_t timeoutMs, Ready ready)
 {
     std::unique_lock<std::mutex> lock(EndMutex());
+    if (ready())
+        return true;
+    EndWaiter waiter;
+    const EndRegistration registration(waiter, threads, count);
     if (timeoutMs == kWaitForever) {
-        EndSignal().wait(lock, ready);
+        waiter.signal.wait(lock, ready);
         return true;
     }
-    return EndSignal().wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    return waiter.signal.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
 }
 
 } // namespace
@@ -115,11 +165,12 @@ void RunBody(ThreadState& state, long tid)
 
 void AnnounceEnd(ThreadState& state)
 {
-    {
-        std::lock_guard<std::mutex> lock(EndMutex());
-        state.bDone.store(true);
-    }
-    EndSignal().notify_all();
+    // The waiters are told under the mutex: a waiter's condition variable
+    // lives only as long as its registration, which it drops under the mutex.
+    std::lock_guard<std::mutex> lock(EndMutex());
+    state.bDone.store(true);
+    for (EndWaiterLink* link = state.waiters; link != nullptr; link = link->next)
+        link->waiter->signal.notify_one();
 }
 
 } // namespace thread_detail
@@ -156,7 +207,7 @@ bool WaitForThread(const ThreadHandle& thread, std::uint32_t timeoutMs)
 {
     if (!thread)
         return false;
-    return WaitUntil(timeoutMs, [&] { return thread->bDone.load(); });
+    return WaitUntil(&thread, 1, timeoutMs, [&] { return thread->bDone.load(); });
 }
 
 int WaitForAnyThread(const ThreadHandle* threads, std::size_t count, std::uint32_t timeoutMs)
@@ -164,7 +215,7 @@ int WaitForAnyThread(const ThreadHandle* threads, std::size_t count, std::uint32
     if (!IsValidSet(threads, count))
         return kWaitFailed;
     int found = kWaitTimedOut;
-    WaitUntil(timeoutMs, [&] {
+    WaitUntil(threads, count, timeoutMs, [&] {
         for (std::size_t i = 0; i < count; ++i)
             if (threads[i]->bDone.load()) {
                 found = static_cast<int>(i);
@@ -179,7 +230,7 @@ bool WaitForAllThreads(const ThreadHandle* threads, std::size_t count, std::uint
 {
     if (!IsValidSet(threads, count))
         return false;
-    return WaitUntil(timeoutMs, [&] {
+    return WaitUntil(threads, count, timeoutMs, [&] {
         return std::all_of(threads, threads + count, [](const ThreadHandle& t) { return t->bDone.load(); });
     });
 }

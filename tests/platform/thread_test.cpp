@@ -106,4 +106,57 @@ TEST(PlatformThread, SetsLargerThanSixtyFourOrWithANullHandleAreRefused)
     EXPECT_FALSE(platform::WaitForThread(nullptr, 0));
 }
 
+// Many short threads end while others wait for one, any or all of a set of
+// longer ones: every wait is woken by the ends it waits for and answers by
+// them, however many unrelated ends come meanwhile, and a waiter that gave up
+// on its time-out leaves no registration behind.
+TEST(PlatformThread, EndsWakeTheirWaitersAmongManyUnrelatedEnds)
+{
+    constexpr int kLong = 4;
+    TGate gates[kLong];
+    std::vector<platform::ThreadHandle> longThreads;
+    for (TGate& gate : gates)
+        longThreads.push_back(platform::StartThread([&gate] { gate.Wait(); }, 1u << 20));
+    for (const auto& t : longThreads)
+        ASSERT_NE(t, nullptr);
+
+    // A waiter that times out first, then waits again on the same thread.
+    EXPECT_FALSE(platform::WaitForThread(longThreads[0], 5));
+
+    std::atomic<int> oneDone{0};
+    std::atomic<int> anyIndex{-5};
+    std::atomic<bool> allDone{false};
+    std::thread oneWaiter([&] {
+        if (platform::WaitForThread(longThreads[2], platform::kWaitForever))
+            ++oneDone;
+    });
+    std::thread anyWaiter([&] {
+        anyIndex = platform::WaitForAnyThread(longThreads.data() + 1, 2, platform::kWaitForever);
+    });
+    std::thread allWaiter([&] { allDone = platform::WaitForAllThreads(longThreads.data(), kLong, platform::kWaitForever); });
+
+    std::atomic<int> shortRuns{0};
+    for (int i = 0; i < 300; ++i) {
+        platform::ThreadHandle t = platform::StartThread([&] { ++shortRuns; }, 1u << 20);
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(platform::WaitForThread(t, 5000));
+    }
+    EXPECT_EQ(shortRuns.load(), 300);
+    EXPECT_EQ(oneDone.load(), 0);
+    EXPECT_EQ(anyIndex.load(), -5);
+    EXPECT_FALSE(allDone.load());
+
+    gates[2].bOpen = true; // the second of the any-waiter's set
+    oneWaiter.join();
+    anyWaiter.join();
+    EXPECT_EQ(oneDone.load(), 1);
+    EXPECT_EQ(anyIndex.load(), 1);
+    EXPECT_FALSE(allDone.load());
+    for (TGate& gate : gates)
+        gate.bOpen = true;
+    allWaiter.join();
+    EXPECT_TRUE(allDone.load());
+    EXPECT_TRUE(platform::WaitForThread(longThreads[0], 0));
+}
+
 } // namespace

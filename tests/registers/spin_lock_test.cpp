@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -150,3 +151,71 @@ TEST(RegisterSpinLock, WritersExcludeEachOtherAndReaders)
 }
 
 } // namespace
+
+// A writer that holds the lock for a long time (a purge) keeps readers and
+// other writers waiting without their burning the processor meanwhile.
+TEST(RegisterSpinLock, LongWaitsSleepInsteadOfSpinning)
+{
+    TRegisterSpinLock lock;
+    lock.LockWrite();
+    std::atomic<int> done{0};
+    std::vector<std::thread> waiters;
+    for (int t = 0; t < 2; ++t) {
+        waiters.emplace_back([&] {
+            TReadSpinLockGuard guard(lock);
+            ++done;
+        });
+        waiters.emplace_back([&] {
+            TWriteSpinLockGuard guard(lock);
+            ++done;
+        });
+    }
+    std::this_thread::sleep_for(50ms); // past the waiters' spinning
+    const std::clock_t before = std::clock();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(400ms);
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+    EXPECT_EQ(done.load(), 0);
+    lock.UnlockWrite();
+    for (auto& t : waiters)
+        t.join();
+    EXPECT_EQ(done.load(), 4);
+    EXPECT_FALSE(lock.IsWriteLocked());
+    EXPECT_EQ(lock.GetReaderCount(), 0);
+    // Four waiters yielding in a loop would use about four times the wall time.
+    EXPECT_LT(cpuMs, wallMs / 4);
+}
+
+// Many short sections under many threads: every reader sees a whole write,
+// and every waiter is woken (the test would hang on a lost wake-up).
+TEST(RegisterSpinLock, ContendedSectionsLoseNoWakeUp)
+{
+    TRegisterSpinLock lock;
+    long long a = 0, b = 0;
+    std::atomic<bool> torn{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5000; ++i) {
+                if ((i + t) % 3 == 0) {
+                    TWriteSpinLockGuard guard(lock);
+                    ++a;
+                    if (i % 500 == 0)
+                        std::this_thread::sleep_for(1ms); // a long section now and then
+                    ++b;
+                } else {
+                    TReadSpinLockGuard guard(lock);
+                    if (a != b)
+                        torn = true;
+                }
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_FALSE(torn);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(lock.GetReaderCount(), 0);
+    EXPECT_FALSE(lock.IsWriteLocked());
+}

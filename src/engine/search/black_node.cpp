@@ -160,7 +160,10 @@ bool MayUseRegister(const TChessboard& child) { return AgreesWithRegisterKey(chi
 
 TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder)
 {
-    const TPollOutcome outcome = PollBeforeEntry(position, {}, bReorder ? list : nullptr, count, j);
+    // The quiet case answers at once, without the poll's outcome record.
+    if (IsQuietAfterNotifyingPoll(position))
+        return TPoll::Go;
+    const TPollOutcome outcome = PollBeforeEntryNotQuiet(position, {}, bReorder ? list : nullptr, count, j);
     switch (outcome.verdict) {
     case TPollVerdict::Go: return outcome.bServed ? TPoll::Served : TPoll::Go;
     case TPollVerdict::AboveLevel: return TPoll::GiveUp;

@@ -88,16 +88,20 @@ inline bool IsSchedulerPollQuiet(const TChessboard& position)
            position.m_pProblem->m_schedulerState.State() == SCHEDULER_NORMAL;
 }
 
-// The poll before entry j of the node's list, with the reorder served in the
-// list (republished for the node's ply) when the node serves it.
-inline TPollOutcome PollBeforeEntry(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list, int count,
-                                    int& j)
+// The poll's first part, the observer told and the quiet case answered:
+// true when the poll answers Go without serving anything (nearly always).
+inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
 {
     if (position.m_pProblem == nullptr)
-        return {};
+        return true;
     position.m_pProblem->m_schedulerState.NotifyPoll(BranchOf(position.m_pSearchContext), position.m_shPliesLeft);
-    if (IsSchedulerPollQuiet(position))
-        return {};
+    return IsSchedulerPollQuiet(position);
+}
+
+// The rest of the poll once IsQuietAfterNotifyingPoll answered false.
+inline TPollOutcome PollBeforeEntryNotQuiet(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list,
+                                            int count, int& j)
+{
     return PollSchedulerState(position.m_pProblem->m_schedulerState, PollSubjectOf(position), policy,
                               [&](const TSchedulerRequest& request) {
                                   TSearchContext* X = position.m_pSearchContext;
@@ -108,6 +112,16 @@ inline TPollOutcome PollBeforeEntry(const TChessboard& position, const TSchedule
                                   X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
                                   X->m_apMoveList[p] = list;
                               });
+}
+
+// The poll before entry j of the node's list, with the reorder served in the
+// list (republished for the node's ply) when the node serves it.
+inline TPollOutcome PollBeforeEntry(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list, int count,
+                                    int& j)
+{
+    if (IsQuietAfterNotifyingPoll(position))
+        return {};
+    return PollBeforeEntryNotQuiet(position, policy, list, count, j);
 }
 
 // The poll of a search that has no list to reorder at this point.

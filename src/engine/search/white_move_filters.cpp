@@ -38,7 +38,10 @@ void StoreWithPurge(TAggregatedTemporaryChessboardRegister& reg, TChessboard& po
 
 TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, BYTE& result)
 {
-    const TPollOutcome outcome = PollBeforeEntry(node, {}, moves, count, index);
+    // The quiet case answers at once, without the poll's outcome record.
+    if (IsQuietAfterNotifyingPoll(node))
+        return TMoveTestOutcome::Keep;
+    const TPollOutcome outcome = PollBeforeEntryNotQuiet(node, {}, moves, count, index);
     if (outcome.verdict == TPollVerdict::Go)
         return TMoveTestOutcome::Keep;
     // A node given up for a reorder above it has no verdict: neither a mate

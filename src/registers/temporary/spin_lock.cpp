@@ -1,5 +1,6 @@
 #include "registers/temporary/spin_lock.h"
 
+#include <chrono>
 #include <thread>
 
 #include "registers/temporary/register_environment.h"
@@ -8,17 +9,47 @@ namespace {
 
 std::atomic<std::int32_t> g_nextThreadId{1};
 
-inline void Yield() { std::this_thread::yield(); }
+// Re-reads before a waiter that was turned back at the writer flag yields.
+constexpr int kShortSpins = 256;
+// How long a waiter yields before it sleeps: a wait that outlasts this is a
+// long one (a purge, a writer that lost its processor), and a thread that
+// kept yielding through it would spend the wait in the kernel.
+constexpr auto kYieldingTime = std::chrono::milliseconds(1);
 
-// Spins until pred() is false: kSpins re-reads, then yields between reads.
-template <typename Pred>
-void WaitWhile(Pred pred)
+// Yields while `pending()` holds, for kYieldingTime at most. False: the
+// wait goes on.
+template <typename Pending>
+bool YieldAWhile(Pending pending)
 {
-    for (int i = 0; i < TRegisterSpinLock::kSpins; ++i)
-        if (!pred())
+    const auto end = std::chrono::steady_clock::now() + kYieldingTime;
+    while (pending()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Sleeps on the word until it no longer reads `seen`; whoever changes the
+// word in a way a waiter waits for wakes it (std::atomic's futex wait, so a
+// long wait costs no processor time).
+inline void SleepWhileEquals(std::atomic<std::int32_t>& word, std::int32_t seen) { word.wait(seen); }
+
+// Waits until the word reads 0 or less: `spins` re-reads, then yields
+// between reads for a while, then sleeps between reads.
+void WaitUntilNotAbove0(std::atomic<std::int32_t>& word, int spins)
+{
+    for (int i = 0; i < spins; ++i)
+        if (word.load() <= 0)
             return;
-    while (pred())
-        Yield();
+    if (YieldAWhile([&word] { return word.load() > 0; }))
+        return;
+    for (;;) {
+        const std::int32_t seen = word.load();
+        if (seen <= 0)
+            return;
+        SleepWhileEquals(word, seen);
+    }
 }
 
 } // namespace
@@ -45,8 +76,10 @@ bool TRegisterSpinLock::TryTakeWriter(std::int32_t threadId)
 void TRegisterSpinLock::DrainReaders()
 {
     m_nDrainingWriters.fetch_add(1);
-    WaitWhile([this] { return m_nReaders.load() > 0; });
-    m_nDrainingWriters.fetch_sub(1);
+    WaitUntilNotAbove0(m_nReaders, kSpins);
+    // The last drainer lets the readers that wait for the draining to end go on.
+    if (m_nDrainingWriters.fetch_sub(1) == 1)
+        m_nDrainingWriters.notify_all();
 }
 
 void TRegisterSpinLock::LockWrite()
@@ -56,8 +89,12 @@ void TRegisterSpinLock::LockWrite()
     for (int round = 0; !taken && round < 2; ++round)
         for (int i = 0; !taken && i < kSpins; ++i)
             taken = TryTakeWriter(threadId);
+    // Another thread owns the flag: yield a while, then sleep until it lets
+    // go, and try again.
+    if (!taken)
+        taken = YieldAWhile([&] { return !TryTakeWriter(threadId); });
     while (!taken) {
-        Yield();
+        SleepWhileEquals(m_nWriter, 1);
         taken = TryTakeWriter(threadId);
     }
     // Every acquisition waits for the readers, the re-entrant ones too.
@@ -75,6 +112,8 @@ void TRegisterSpinLock::UnlockWrite()
     // Owner cleared before the flag, so nobody sees a stale owner as its own.
     m_nOwnerThreadId.store(0, std::memory_order_relaxed);
     m_nWriter.exchange(0);
+    // Cheap when nobody sleeps on the flag: the library only reads its count of sleepers.
+    m_nWriter.notify_all();
 }
 
 void TRegisterSpinLock::LockRead()
@@ -87,17 +126,16 @@ void TRegisterSpinLock::LockRead()
             ++HeldRegisterLockDepth();
             return;
         }
-        m_nReaders.fetch_sub(1);
-        while (m_nWriter.load() != 0)
-            Yield();
+        LeaveReaders();
+        WaitUntilNotAbove0(m_nWriter, kShortSpins);
         AdmitReader(CurrentThreadId());
         return;
     }
     const std::int32_t threadId = CurrentThreadId();
     auto ownedByMe = [&] { return m_nWriter.load() != 0 && m_nOwnerThreadId.load(std::memory_order_relaxed) == threadId; };
     if (!ownedByMe()) {
-        WaitWhile([this] { return m_nDrainingWriters.load() > 0; });
-        WaitWhile([this] { return m_nWriter.load() > 0; });
+        WaitUntilNotAbove0(m_nDrainingWriters, kSpins);
+        WaitUntilNotAbove0(m_nWriter, kSpins);
     }
     AdmitReader(threadId);
 }
@@ -108,17 +146,26 @@ void TRegisterSpinLock::AdmitReader(std::int32_t threadId)
         m_nReaders.fetch_add(1);
         if (m_nWriter.load() == 0 || m_nOwnerThreadId.load(std::memory_order_relaxed) == threadId)
             break;
-        m_nReaders.fetch_sub(1);
-        while (m_nWriter.load() != 0)
-            Yield();
+        LeaveReaders();
+        WaitUntilNotAbove0(m_nWriter, kShortSpins);
     }
     ++HeldRegisterLockDepth();
+}
+
+void TRegisterSpinLock::LeaveReaders()
+{
+    // The last reader out wakes a writer that sleeps while it drains them.
+    // (Both sides use sequentially consistent operations: either the
+    // writer's count of drainers is seen here, or the writer sees the
+    // readers gone before it sleeps.)
+    if (m_nReaders.fetch_sub(1) == 1 && m_nDrainingWriters.load() != 0)
+        m_nReaders.notify_all();
 }
 
 void TRegisterSpinLock::UnlockRead()
 {
     --HeldRegisterLockDepth();
-    m_nReaders.fetch_sub(1);
+    LeaveReaders();
 }
 
 TWriteSpinLockGuard::TWriteSpinLockGuard(TRegisterSpinLock& lock) : m_pLock(&lock) { lock.LockWrite(); }

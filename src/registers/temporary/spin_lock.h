@@ -8,7 +8,9 @@
 // Writers exclude everybody and may nest; the owning writer may also take
 // read levels. Writers have priority: once one has claimed the flag, new
 // readers wait for it to finish. A thread must not ask for the write lock
-// while it holds a read lock on the same lock.
+// while it holds a read lock on the same lock. A waiter spins first (the
+// guarded sections are short); one that still has to wait then sleeps until
+// the word it waits on changes, instead of yielding in a loop.
 class TRegisterSpinLock {
 public:
     static constexpr int kSpins = 64000;
@@ -35,6 +37,8 @@ private:
     void DrainReaders();
     // Counts the caller in once no other writer holds the flag.
     void AdmitReader(std::int32_t threadId);
+    // Counts the caller out, waking a writer that waits for the last reader.
+    void LeaveReaders();
 
     std::atomic<std::int32_t> m_nWriter{0};
     std::int32_t m_nRecursion = 0; // touched by the owner only
