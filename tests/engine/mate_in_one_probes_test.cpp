@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/search/search_context.h"
+#include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/mate_in_one_probes.h"
 
@@ -120,6 +121,40 @@ TEST(MateInOneProbes, IncreasingDepthAnswersWhetherBlackEscapes)
     TSearchSetup noMate;
     ASSERT_TRUE(noMate.SetUp("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 1, 2));
     EXPECT_EQ(SearchMateWithIncreasingDepth(noMate.root, 1, 1, false), 2);
+}
+
+// The deepening hands on the verification search's own answers: a mate of
+// the fixture (0 at every bound), a stalemated White (2, Black escapes) and a
+// position whose stored no-mate makes any escape doubtful (1), each at the
+// first bound already where it is not 0; bounds above the plies left answer
+// as the depth just below them.
+TEST(MateInOneProbes, IncreasingDepthHandsOnTheVerificationAnswers)
+{
+    struct Case {
+        const char* fen;
+        WORD first;
+        WORD last;
+        bool bStoredNoMate;
+        BYTE expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 4, false, 0, "a mate in two: no escape at 2 or 4"},
+        {"8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 12, false, 0, "bounds above the plies left: still no escape"},
+        {"8/8/8/8/8/k7/2q5/K7 w - - 0 1", 2, 4, false, 2, "White has no legal move: Black escapes"},
+        {"8/8/8/8/8/k7/2q5/K7 w - - 0 1", 2, 4, true, 1, "a stored no-mate: the escape is doubtful"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 6, 0)) << c.fen;
+        setup.root.m_shPliesLeft = 5;
+        setup.root.m_shPliesAtStart = 11;
+        setup.problem->m_shPlies = setup.problem->m_shStartPlies = 11;
+        if (c.bStoredNoMate)
+            setup.problem->GetTemporaryRegister()->Insert(5, setup.root, false);
+        EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, c.first, c.last, false), c.expected) << c.why;
+        EXPECT_EQ(setup.context->m_nDeepeningNesting, 0) << c.why;
+    }
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST(TailPass, WithoutHeuristicsOrInTheClosingPassTheKeptCountStands)
     EXPECT_EQ(closing.Run(3), 3);
     TTailSetup noMask(14, 15, 0, 1, {"g7g6", "b8b1", "h7h6"});
     EXPECT_EQ(noMask.Run(3), 3);
-    // Nor under SH_SEASNAKE, whose candidates the deeper searches do not know yet.
+    // Nor under SH_SEASNAKE, whose candidates the deeper searches do not take.
     TTailSetup seaSnake(14, 15, kQuietHeuristic | SH_SEASNAKE, 1, {"g7g6", "b8b1", "h7h6"});
     EXPECT_EQ(seaSnake.Run(3), 3);
 }

@@ -1,5 +1,5 @@
-// A white move that holds a blockade against every black reply, and the
-// quick forcing-mate search it asks after each reply.
+// The blockade-break walk down a file, and the white move that holds a
+// blockade against every black reply.
 #include "engine/heuristics/holding_move.h"
 
 #include "board/attack_scan.h"
@@ -7,31 +7,15 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/side_moves.h"
+#include "engine/heuristics/retreat_answers.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/short_mates.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/white_move_walk.h"
 
 namespace {
-
-// Black to move: every legal reply allows White a quick mate; a reply the
-// make-move cuts off fails. Stalemate fails, checkmate holds.
-bool DoAllRepliesAllowQuickMate(TChessboard& afterWhite)
-{
-    if (!HasChildSlot(afterWhite))
-        return false;
-    return AreAllRepliesAnswered(afterWhite, [](TChessboard& reply) {
-        return HasChildSlot(reply) && (IsMateInOne(reply) || IsMateInFour(reply));
-    });
-}
-
-// --- The blockade-break walk ---
 
 struct TBreakWalk {
     TChessboard& board;
@@ -121,22 +105,6 @@ bool Walk(TBreakWalk& w, int file, int rank, bool bRealPawn)
 
 } // namespace
 
-BYTE FindWhiteMoveForcingQuickMate(TChessboard& board, TMove* out)
-{
-    if (!board.IsWhiteToMove() || !HasChildSlot(board))
-        return 0;
-    TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    const TMove* list = moves;
-    return ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
-        if (!DoAllRepliesAllowQuickMate(afterWhite))
-            return false;
-        if (out != nullptr)
-            *out = moves[i];
-        return true;
-    }) == TWhiteWalkOutcome::Found ? 1 : 0;
-}
-
 bool DoesWhiteMoveHoldAgainstAllReplies(TChessboard& board, int from, int to, int excluded)
 {
     if (from < 0 || from >= 64 || to < 0 || to >= 64 || !board.IsWhiteToMove() || !HasChildSlot(board))
@@ -161,8 +129,9 @@ bool DoesWhiteMoveHoldAgainstAllReplies(TChessboard& board, int from, int to, in
             continue;
         if (IsMoveCutOff(made) || bCaptures)
             return false;
-        TMove answer;
-        if (FindWhiteMoveForcingQuickMate(*reply, &answer) == 0)
+        // White's answer and Black's replies to it need two plies below the reply.
+        TMove answer[1];
+        if (reply->m_shPliesLeft < 2 || !HasChildSlot(*reply) || FindWhiteMoveAgainstRetreats(*reply, answer) == 0)
             return false;
     }
     return true;

@@ -221,9 +221,10 @@ bool PassesEntryGates(const TChessboard& position, const TOrderingCall& call)
 bool MayTryFirstSearches(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    // STAND-IN: no tries under SH_SEASNAKE while the increasing-depth search
-    // runs the depth-limited verification search, whose white nodes do not
-    // take the Sea snake candidates and so call the pendulum lines doubtful.
+    // No tries under SH_SEASNAKE: the increasing-depth search runs the
+    // depth-limited verification search, whose white nodes take no Sea snake
+    // candidates; its verdicts on the pendulum lines would end the nodes that
+    // the Sea snake candidates are there to solve.
     if (HasHeuristic(position, SH_SEASNAKE))
         return false;
     return position.m_shPliesAtStart > kFirstTriesMinStart && position.m_shPliesLeft > kFirstTriesMinPlies &&

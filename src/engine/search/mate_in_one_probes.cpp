@@ -66,6 +66,23 @@ bool CanBlackTakeArrivedMan(TChessboard& position, int to)
     return !bCovered;
 }
 
+// The depth the verification search runs at for a bound: below the plies
+// left, since every move it makes needs a ply left below it; 0 when the
+// position leaves no room for it (one ply left or none).
+WORD VerificationDepthForBound(const TChessboard& position, WORD bound)
+{
+    if (position.m_shPliesLeft <= 1)
+        return 0;
+    return std::clamp<WORD>(bound, 1, static_cast<WORD>(position.m_shPliesLeft - 1));
+}
+
+// The verification search's answer where it cannot run: with one ply left
+// only a mate in one leaves Black no escape; with none Black escapes.
+BYTE AnswerWithoutVerificationDepth(TChessboard& position)
+{
+    return position.m_shPliesLeft == 1 && IsMateInOne(position) ? VERIFY_NO_ESCAPE : VERIFY_ESCAPE;
+}
+
 } // namespace
 
 bool DoAllBlackMovesAllowMateInOne(TChessboard& board) { return AllRepliesAllowMateInOne(board); }
@@ -113,12 +130,17 @@ BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD las
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || ctx->m_quickerMateState.m_nQuickerMateNesting != 0)
         return 0;
+    // More plies than the context's ply stack holds: no search can run, and
+    // nothing is known, so the position counts as doubtful.
+    if (board.m_shPliesLeft >= TSearchContext::kPlies)
+        return VERIFY_DOUBTFUL;
     if (bSkipWhenMateInOne && IsMateInOne(board))
         return 0;
     if (ctx->m_nDeepeningNesting == 0)
         ctx->m_pDeepeningBoard = &board;
     ++ctx->m_nDeepeningNesting;
     BYTE result = 0;
+    WORD searchedDepth = 0;
     for (unsigned bound = firstBound; bound <= lastBound; bound += 2) {
         if (bound == 6) {
             bool bQuick;
@@ -135,7 +157,13 @@ BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD las
             if (bQuick)
                 break;
         }
-        const BYTE r = FindWhiteMateToDepth(board, static_cast<WORD>(bound));
+        // A bound at or above the plies left searches the depth below them,
+        // which an earlier bound may already have answered with 0.
+        const WORD depth = VerificationDepthForBound(board, static_cast<WORD>(bound));
+        if (depth != 0 && depth == searchedDepth)
+            continue;
+        searchedDepth = depth;
+        const BYTE r = depth != 0 ? FindWhiteMateWithinDepth(board, depth) : AnswerWithoutVerificationDepth(board);
         if (r != 0) {
             result = r;
             break;
@@ -143,18 +171,4 @@ BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD las
     }
     --ctx->m_nDeepeningNesting;
     return result;
-}
-
-// The depth-limited verification search at the bound: 0 when Black found no
-// escape, 1 a doubtful escape, 2 an escape, 3 a repetition or request above.
-// The search needs a ply left below every move it makes, so the bound is kept
-// under the plies left; with one ply left only a mate in one can be shown.
-BYTE FindWhiteMateToDepth(TChessboard& board, WORD bound)
-{
-    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
-        return VERIFY_ESCAPE;
-    if (board.m_shPliesLeft == 1)
-        return IsMateInOne(board) ? VERIFY_NO_ESCAPE : VERIFY_ESCAPE;
-    const WORD d = std::clamp<WORD>(bound, 1, static_cast<WORD>(board.m_shPliesLeft - 1));
-    return FindWhiteMateWithinDepth(board, d);
 }

@@ -12,7 +12,8 @@ bool DoAllBlackMovesAllowMateInOne(TChessboard& board);
 
 // Mate-in-one probes and ordering tries (engine/search/mate_in_one_probes.cpp).
 bool DoAllBlackMovesAllowMateInOneInRegisterSearch(TChessboard& board);
+// The depth-limited verification search (FindWhiteMateWithinDepth) at the
+// bounds first, first + 2, ... up to last (each kept below the plies left);
+// its first answer that is not 0 (1 doubtful, 2 escape, 3 repetition or
+// request above), or 0 when Black found no escape at any bound.
 BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne);
-
-// STAND-IN declarations (bodies in engine/search/mate_in_one_probes.cpp) until their owners are built.
-BYTE FindWhiteMateToDepth(TChessboard& board, WORD bound);
