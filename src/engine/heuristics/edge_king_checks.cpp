@@ -1,5 +1,6 @@
 #include "engine/heuristics/edge_king_checks.h"
 
+#include "engine/heuristics/predicates/predicate_steps.h"
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
 #include "board/attacks.h"
@@ -26,22 +27,9 @@ constexpr int kFifthRank = 4;
 constexpr int kFourthRank = 3;
 constexpr int kDoubleCheck = 64;
 
-// The white king stands next to `square` and may take there: Black does not
-// cover it once the king has left its own square.
-bool CanWhiteKingTakeOn(TChessboard& b, int square)
-{
-    const int king = b.WhiteKingSquare();
-    if (!IsNextTo(king, square))
-        return false;
-    b.m_aBoard[king] = PIECE_EMPTY;
-    const bool bCovered = b.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-    b.m_aBoard[king] = WHITE_KING;
-    return !bCovered;
-}
-
 // The black pawn on `square` has just double-stepped and a white pawn beside
 // it can take it en passant without exposing its king.
-bool CanWhiteTakeEnPassant(TChessboard& b, int square)
+bool CanWhiteTakeJustDoubleSteppedPawn(TChessboard& b, int square)
 {
     if (SquareRank(square) != kFifthRank || !IsBlackPawnByte(b.m_aBoard[square]) || !b.IsWhiteToMove() ||
         b.m_LastMove.to != square || b.m_LastMove.from != square + 16)
@@ -59,7 +47,7 @@ bool CanWhiteTakeEnPassant(TChessboard& b, int square)
 
 // The white pawn on `square` has just double-stepped to the 4th rank and a
 // black pawn beside it can take it en passant without exposing its king.
-bool CanBlackTakeEnPassant(TChessboard& b, int square)
+bool CanBlackTakeJustDoubleSteppedPawn(TChessboard& b, int square)
 {
     if (SquareRank(square) != kFourthRank || b.m_aBoard[square] != WHITE_PAWN || b.m_LastMove.to != square ||
         b.m_LastMove.from != square - 16)
@@ -105,7 +93,7 @@ bool IsCheckUnanswerableByCapture(TChessboard& s, int to, int discovered)
     BYTE taker = 0;
     if (s.FindUnpinnedBlackAttackerExceptKing(SquareFile(checker), SquareRank(checker), &taker))
         return false;
-    return !CanBlackTakeEnPassant(s, checker);
+    return !CanBlackTakeJustDoubleSteppedPawn(s, checker);
 }
 
 // White not in check: the checking move's man cannot be taken.
@@ -189,13 +177,13 @@ bool IsBackRankSquareFreeOfBlackGuard(TChessboard& board, int file)
     const int c = guards[0] & 63;
     const int checker = board.m_chWhiteKingChecker;
     if (checker != NO_CHECKER && checker != c)
-        return CanWhiteKingTakeOn(board, c);
-    if (CanWhiteKingTakeOn(board, c))
+        return predicatesteps::CanWhiteKingTakeSafely(board, c);
+    if (predicatesteps::CanWhiteKingTakeSafely(board, c))
         return true;
     BYTE taker = 0;
     if (board.FindUnpinnedWhiteAttackerExceptKing(SquareFile(c), SquareRank(c), &taker))
         return true;
-    return CanWhiteTakeEnPassant(board, c);
+    return CanWhiteTakeJustDoubleSteppedPawn(board, c);
 }
 
 BYTE ListUncapturableChecksUpToTwo(TChessboard& board, TMove* out)

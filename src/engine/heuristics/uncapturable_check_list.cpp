@@ -14,7 +14,7 @@ constexpr int kFourthRank = 3;
 
 // The white pawn on `square` has just double-stepped to the 4th rank and a
 // black pawn beside it can take it en passant without exposing its king.
-bool CanBlackTakeDoubleStepEnPassant(TChessboard& s, int square)
+bool CanBlackTakeJustDoubleSteppedPawnOn(TChessboard& s, int square)
 {
     const TMove& last = s.m_LastMove;
     if (s.m_aBoard[square] != WHITE_PAWN || SquareRank(square) != kFourthRank || last.to != square || last.from != square - 16)
@@ -31,7 +31,7 @@ bool CanBlackTakeDoubleStepEnPassant(TChessboard& s, int square)
 }
 
 // Black can take the checking man on `to` in the position after the check.
-bool CanBlackTakeChecker(TChessboard& s, int to)
+bool CanBlackTakeCheckerOn(TChessboard& s, int to)
 {
     const int file = SquareFile(to), rank = SquareRank(to);
     const int checker = s.m_chBlackKingChecker;
@@ -41,7 +41,7 @@ bool CanBlackTakeChecker(TChessboard& s, int to)
         BYTE taker = 0;
         if (s.FindUnpinnedBlackAttackerExceptKing(file, rank, &taker))
             return true;
-        return CanBlackTakeDoubleStepEnPassant(s, to);
+        return CanBlackTakeJustDoubleSteppedPawnOn(s, to);
     }
     if (!IsNextToBlackKing(s, to))
         return false;
@@ -67,7 +67,7 @@ BYTE ListWhiteUncapturableChecks(TChessboard& board, TMove* out)
             continue;
         if (bRepetitionFilter && IsRetreatRepetition(*s))
             continue;
-        if (CanBlackTakeChecker(*s, checks[i].to))
+        if (CanBlackTakeCheckerOn(*s, checks[i].to))
             continue;
         out[listed++] = checks[i];
     }

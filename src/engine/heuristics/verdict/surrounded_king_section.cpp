@@ -74,7 +74,7 @@ bool IsNearBlackKing(const TChessboard& p, int square)
 }
 
 // Black takes a new queen on the square at once (the pawn lifted).
-bool CanBlackTakeAtOnce(const TChessboard& p, int square)
+bool CanBlackTakeNewQueenAtOnce(const TChessboard& p, int square)
 {
     const int king = p.BlackKingSquare();
     const int f = SquareFile(square), r = SquareRank(square);
@@ -118,7 +118,7 @@ bool HasPromotionNearKing(TChessboard& p)
         const int n = ListPromotionTargets(p, pawn, targets);
         for (int i = 0; i < n; ++i) {
             p.m_aBoard[pawn] = PIECE_EMPTY;
-            const bool bCandidate = IsNearBlackKing(p, targets[i]) && !CanBlackTakeAtOnce(p, targets[i]);
+            const bool bCandidate = IsNearBlackKing(p, targets[i]) && !CanBlackTakeNewQueenAtOnce(p, targets[i]);
             p.m_aBoard[pawn] = WHITE_PAWN;
             if (bCandidate && !IsWhiteMoveBlockedByPin(p, pawn, targets[i]))
                 return true;
@@ -192,7 +192,7 @@ bool LostCheckingKnightNextToKing(const TChessboard& p)
 
 TStepOutcome Fire() { return TStepOutcome::Fires(kDoubtful, 0); }
 
-TStepOutcome JudgeStrictForm(TChessboard& p)
+TStepOutcome JudgeSurroundedKingStrictForm(TChessboard& p)
 {
     BYTE flights = 0;
     {
@@ -293,7 +293,7 @@ TStepOutcome JudgeSurroundedKing(TChessboard& position)
     if (position.BlackKingSquare() < 0 || position.WhiteKingSquare() < 0)
         return TStepOutcome::Pass();
     if (position.m_pSearchContext->m_heuristicParams.m_bSurroundedStrict != 0)
-        return JudgeStrictForm(position);
+        return JudgeSurroundedKingStrictForm(position);
     if (HasStatus(position, kStatusChosenByMaterial))
         return JudgeReducedForm(position);
     return JudgeFullForm(position);

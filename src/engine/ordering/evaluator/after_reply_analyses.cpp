@@ -47,7 +47,7 @@ BYTE PlayReply(TChessboard& after, TMove reply, TChessboard*& child)
     return MakeBlackMove(*child, reply);
 }
 
-void Lower(BYTE& count)
+void LowerReplyCount(BYTE& count)
 {
     if (count > 0)
         --count;
@@ -140,17 +140,17 @@ void WithdrawRefutation(TWhiteMoveEvaluatorCall& call, const TMove& refutation, 
     --call.N;
     if (call.N == 1 && IsSameMove(record.m_recordedReply, refutation))
         record.m_recordedReply = other;
-    Lower(record.m_ucFigureCaptures);
+    LowerReplyCount(record.m_ucFigureCaptures);
     const BYTE mover = call.A->m_aBoard[refutation.from];
     if (IsBlackPawnByte(mover)) {
-        Lower(record.m_ucPawnReplies);
+        LowerReplyCount(record.m_ucPawnReplies);
         if ((call.P.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 &&
             DoesUnpinnedListedFigureAttackSquare(call.P, refutation.from))
-            Lower(record.m_ucUnblockingPawnReplies);
+            LowerReplyCount(record.m_ucUnblockingPawnReplies);
     } else if (mover == BLACK_KING) {
-        Lower(record.m_ucKingReplies);
+        LowerReplyCount(record.m_ucKingReplies);
         if (IsEdgeSquare(refutation.to) && !IsCornerSquare(refutation.from))
-            Lower(record.m_ucKingEdgeLeaves);
+            LowerReplyCount(record.m_ucKingEdgeLeaves);
     }
 }
 
