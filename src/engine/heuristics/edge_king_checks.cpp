@@ -11,6 +11,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/discovered_checker.h"
 #include "engine/heuristics/sub_position_solver.h"
+#include "engine/search/capture_probes.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kEighthRank = 7;
 constexpr int kFifthRank = 4;
-constexpr int kFourthRank = 3;
 constexpr int kDoubleCheck = 64;
 
 // The black pawn on `square` has just double-stepped and a white pawn beside
@@ -40,24 +40,6 @@ bool CanWhiteTakeJustDoubleSteppedPawn(TChessboard& b, int square)
             continue;
         const TMove capture{static_cast<BYTE>(square + side), static_cast<BYTE>(square + 8), 0, 0};
         if (!b.DoesWhiteEnPassantExposeKing(capture))
-            return true;
-    }
-    return false;
-}
-
-// The white pawn on `square` has just double-stepped to the 4th rank and a
-// black pawn beside it can take it en passant without exposing its king.
-bool CanBlackTakeJustDoubleSteppedPawn(TChessboard& b, int square)
-{
-    if (SquareRank(square) != kFourthRank || b.m_aBoard[square] != WHITE_PAWN || b.m_LastMove.to != square ||
-        b.m_LastMove.from != square - 16)
-        return false;
-    for (const int side : {-1, 1}) {
-        const int f = SquareFile(square) + side;
-        if (f < 0 || f > 7 || !IsBlackPawnByte(b.m_aBoard[square + side]))
-            continue;
-        const TMove capture{static_cast<BYTE>(square + side), static_cast<BYTE>(square - 8), 0, 0};
-        if (!b.DoesBlackEnPassantExposeKing(capture))
             return true;
     }
     return false;
@@ -93,7 +75,7 @@ bool IsCheckUnanswerableByCapture(TChessboard& s, int to, int discovered)
     BYTE taker = 0;
     if (s.FindUnpinnedBlackAttackerExceptKing(SquareFile(checker), SquareRank(checker), &taker))
         return false;
-    return !CanBlackTakeJustDoubleSteppedPawn(s, checker);
+    return !CanBlackTakeEnPassant(s, checker);
 }
 
 // White not in check: the checking move's man cannot be taken.

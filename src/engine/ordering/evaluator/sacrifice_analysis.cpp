@@ -254,13 +254,6 @@ void EmitKingArrival(const TChessboard& p, int target, TMove* out, BYTE& n)
         EmitArrival(out, n, king, target);
 }
 
-// Plays the black move on the position's child slot: 0 illegal, 1 made, a code with the top bit refused.
-BYTE PlayBlackMoveOnChildSlot(const TChessboard& from, TMove move, TChessboard*& child)
-{
-    child = PrepareChildSlot(from);
-    return MakeBlackMove(*child, move);
-}
-
 constexpr bool IsRefusedCode(BYTE code) { return IsMoveCutOff(code); }
 
 // The recapturing man on the target cannot simply be taken back.
