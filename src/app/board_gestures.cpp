@@ -366,7 +366,7 @@ void PopupAt(int menuId, int x, int y)
     window->PopupMenu(it->second, x, y);
 }
 
-void EnableItem(wxMenu* menu, int id, bool bEnabled)
+void EnableMenuItemIfPresent(wxMenu* menu, int id, bool bEnabled)
 {
     if (menu && menu->FindItem(id))
         menu->Enable(id, bEnabled);
@@ -391,8 +391,8 @@ bool OpenAnalysisLineMenu(int x, int y)
                           EnableManualEngineControl;
     const auto it = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
     if (it != ShellMenus.popups.end() && it->second) {
-        EnableItem(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
-        EnableItem(it->second, res::CMD_ANALYSIS_MOVE_TO_END, bReorder);
+        EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
+        EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_MOVE_TO_END, bReorder);
     }
     PopupAt(res::MENU_ANALYSIS_LINE, x, y);
     return true;
@@ -409,13 +409,13 @@ void OpenStoredVariantsMenu(int x, int y)
     const bool bPresenting = VariantPresentationState != 0;
     const bool bHasMain = problem->m_variants.count(MainVariantName(LanguageId.load())) != 0;
     const bool bHasVariants = !problem->m_variants.empty();
-    EnableItem(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
-    EnableItem(menu, res::CMD_SAVE_VARIANT, !IsStartPositionShown() && !bPresenting);
-    EnableItem(menu, res::CMD_SHOW_MAIN_VARIANT, bHasMain && !bPresenting);
-    EnableItem(menu, res::CMD_ANIMATE_MAIN_VARIANT, bHasMain && !bPresenting);
-    EnableItem(menu, res::CMD_STOP_VARIANT_ANIMATION, bPresenting);
+    EnableMenuItemIfPresent(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
+    EnableMenuItemIfPresent(menu, res::CMD_SAVE_VARIANT, !IsStartPositionShown() && !bPresenting);
+    EnableMenuItemIfPresent(menu, res::CMD_SHOW_MAIN_VARIANT, bHasMain && !bPresenting);
+    EnableMenuItemIfPresent(menu, res::CMD_ANIMATE_MAIN_VARIANT, bHasMain && !bPresenting);
+    EnableMenuItemIfPresent(menu, res::CMD_STOP_VARIANT_ANIMATION, bPresenting);
     for (int id : {res::CMD_SHOW_VARIANT, res::CMD_ANIMATE_VARIANT, res::CMD_REMOVE_VARIANT})
-        EnableItem(menu, id, bHasVariants && !bPresenting);
+        EnableMenuItemIfPresent(menu, id, bHasVariants && !bPresenting);
     bool bRename = false;
     if (bHasVariants && !bPresenting) {
         const TChessboard* position = DisplayedPosition.load();
@@ -424,7 +424,7 @@ void OpenStoredVariantsMenu(int x, int y)
         const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
         bRename = best && longest > MainVariantMatchLength(*problem, *position, redo);
     }
-    EnableItem(menu, res::CMD_RENAME_VARIANT, bRename);
+    EnableMenuItemIfPresent(menu, res::CMD_RENAME_VARIANT, bRename);
     PopupAt(res::MENU_VARIANTS, x, y);
 }
 
@@ -459,7 +459,6 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
                                                   L"Коментарі можна додавати лише до ходів, що належать варіанту"),
                              TCaption::Information, wxOK | wxICON_INFORMATION);
 }
-
 
 const TProblemVariant* FindVariant(const std::wstring& name)
 {

@@ -245,7 +245,7 @@ void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
 }
 
 // The moves made from the start position to the displayed one, oldest first.
-std::vector<const TChessboard*> MovesMade(const TChessboard* position, const TChessboard* start)
+std::vector<const TChessboard*> PositionsSinceStart(const TChessboard* position, const TChessboard* start)
 {
     std::vector<const TChessboard*> chain;
     for (const TChessboard* p = position; p && p != start && p->m_pParent; p = p->m_pParent)
@@ -310,7 +310,7 @@ void RecordVariantMarkers(wxDC& dc, TChessProblem& problem, const TChessboard* p
 void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* position, TMainWindowLayout& layout)
 {
     const TChessboard* start = ShownStartPosition(problem);
-    const auto moves = MovesMade(position, start);
+    const auto moves = PositionsSinceStart(position, start);
     struct TCell {
         std::string text;
         bool redo;
@@ -680,7 +680,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     const int markId = noMove                                  ? res::BMP_MAIN_VARIANT_NONE
                        : problem && MovesMadeEqualMainVariant(*problem) ? res::BMP_MAIN_VARIANT_EQUAL
                                                                         : res::BMP_MAIN_VARIANT_DIFFERENT;
-    const int movesListed = static_cast<int>(MovesMade(position, problem ? ShownStartPosition(problem) : nullptr).size());
+    const int movesListed = static_cast<int>(PositionsSinceStart(position, problem ? ShownStartPosition(problem) : nullptr).size());
     const int markRow = movesListed == 0 ? 0 : (movesListed - 1) / 2;
     const int markY = 131 + layout.movesRowHeight * markRow;
     Blit(dc, markId, 607, markY);

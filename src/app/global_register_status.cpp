@@ -5,16 +5,11 @@
 
 #include <map>
 
+#include "app/text_utils.h"
 #include "app/displayed_problem.h"
 #include "app/ui_dispatch.h"
 #include "platform/ticks.h"
 #include "registers/global/global_register.h"
-
-namespace {
-
-std::wstring WidenBytes(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-} // namespace
 
 std::wstring GlobalRegisterStatusText(std::uint64_t nowTick)
 {

@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
+#include "platform/ini_file.h"
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
 #include "app/language_texts.h"
@@ -79,20 +80,14 @@ constexpr int kDialogPointSize = 8;
 constexpr BYTE kFfmDefaultLevel = 2; // "check+excps"
 constexpr int kMaxFfmLevel = 9;
 
-std::wstring TrimBlanks(const wxString& text)
-{
-    std::wstring s = text.ToStdWstring();
-    const auto first = s.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(L" \t") - first + 1);
-}
+// The field's text without the blanks that begin and end it.
+std::wstring TrimmedFieldText(const wxString& text) { return std::wstring(platform::TrimBlanks(text.ToStdWstring())); }
 
 // A number field as the dialog reads it: at most 7 characters, blanks trimmed, a decimal
 // integer that stops at the first non-digit.
 long ReadNumberField(const wxTextCtrl* field)
 {
-    const std::wstring text = TrimBlanks(field->GetValue().Left(7));
+    const std::wstring text = TrimmedFieldText(field->GetValue().Left(7));
     return std::wcstol(text.c_str(), nullptr, 10);
 }
 
@@ -546,7 +541,7 @@ bool THeuristicsDialog::ApplyBandRelaxation()
     x.m_heuristicParams.m_bExtEdgeA = Check(res::HD_BAND_ADVANCED_PAWN)->GetValue() ? 1 : 0;
     // A count that reads 0 is only a count when it was written as "0".
     auto readCount = [&](int id) {
-        const std::wstring text = TrimBlanks(Field(id)->GetValue().Left(7));
+        const std::wstring text = TrimmedFieldText(Field(id)->GetValue().Left(7));
         return std::make_pair(std::wcstol(text.c_str(), nullptr, 10), text == L"0");
     };
     const auto [captures, capturesZero] = readCount(res::HD_BAND_CAPTURES);
@@ -694,7 +689,7 @@ bool THeuristicsDialog::ApplyKeyWhiteFigure()
 
 WORD THeuristicsDialog::ReadSeaSnakeAfterMoves(std::vector<TMove>& moves)
 {
-    const std::string text = WideToNarrow(TrimBlanks(Field(res::HD_SEA_SNAKE_AFTER)->GetValue().Left(1023)));
+    const std::string text = WideToNarrow(TrimmedFieldText(Field(res::HD_SEA_SNAKE_AFTER)->GetValue().Left(1023)));
     if (text.empty())
         return kNoMovesGiven;
     std::istringstream words(text);
@@ -849,7 +844,7 @@ bool THeuristicsDialog::ApplyFindForcedMate()
 
 BYTE THeuristicsDialog::ReadSquareField(int id, const wchar_t* name, bool bEmptyAllowed)
 {
-    std::wstring text = TrimBlanks(Field(id)->GetValue().Left(7));
+    std::wstring text = TrimmedFieldText(Field(id)->GetValue().Left(7));
     if (text.size() == 3)
         text.erase(0, 1); // a piece letter before the square
     if (text.size() == 2) {
@@ -888,7 +883,7 @@ bool THeuristicsDialog::ApplyKeyLines()
     SetBit(mask, SH_KEYLINE, keyLine);
     if (keyLine && problem != nullptr) {
         problem->m_byKeyLineFile = 255;
-        const std::wstring text = TrimBlanks(Field(res::HD_KEY_LINE_FILE)->GetValue());
+        const std::wstring text = TrimmedFieldText(Field(res::HD_KEY_LINE_FILE)->GetValue());
         const wint_t letter = text.size() == 1 ? std::towupper(static_cast<wint_t>(text[0])) : 0;
         if (letter < L'A' || letter > L'H')
             return Fail(L"Niepoprawne pole Key line", L"Invalid field Key line", L"Неправильне поле Key line");

@@ -35,7 +35,7 @@ namespace {
 const TGlobalRegister* g_maxMateRegister = nullptr;
 long g_maxMateOrdinal = 0;
 
-void Inform(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+void InformByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
 {
     ShowMessageBoxByLanguage(MainWindowOrNull(), SelectTextByLanguage(polish, english, ukrainian),
                              TCaption::Information, wxOK | wxICON_INFORMATION);
@@ -43,7 +43,7 @@ void Inform(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrain
 
 void InformNoInformationOfType()
 {
-    Inform(L"Brak informacji o pozycjach tego typu", L"No information about positions of this type",
+    InformByLanguage(L"Brak informacji o pozycjach tego typu", L"No information about positions of this type",
            L"Немає інформації про позиції цього типу");
 }
 
@@ -80,7 +80,7 @@ template <class F> void WithRegisterOfDisplayed(const TChessboard& displayed, vo
 
 void InformNoInfoOfType()
 {
-    Inform(L"Brak informacji o pozycjach tego typu", L"No info on positions of this type",
+    InformByLanguage(L"Brak informacji o pozycjach tego typu", L"No info on positions of this type",
            L"Немає інформації про позиції цього типу");
 }
 
@@ -101,7 +101,7 @@ void GoToAdjacentPositionOfType(int step)
     if (!displayed)
         return;
     if (!displayed->IsWhiteToMove()) {
-        Inform(L"Brak informacji o pozycjach przed ruchem czarnych", L"No info about positions before Black's move",
+        InformByLanguage(L"Brak informacji o pozycjach przed ruchem czarnych", L"No info about positions before Black's move",
                L"Немає інформації про позиції перед ходом чорних");
         return;
     }
@@ -127,7 +127,7 @@ void ShowPositionInfo()
     if (!displayed)
         return;
     if (!displayed->IsWhiteToMove()) {
-        Inform(L"Brak informacji o pozycjach przed ruchem czarnych",
+        InformByLanguage(L"Brak informacji o pozycjach przed ruchem czarnych",
                L"No information about positions before Black's move",
                L"Немає інформації про позиції перед ходом чорних");
         return;
@@ -155,7 +155,7 @@ void PastePositionOfTypeByIndex(const std::string& text)
         index = index * 10 + static_cast<unsigned>(c - '0');
     }
     if (!bNumber) {
-        Inform(L"Oczekiwano liczby całkowitej", L"Expected a integer number", L"Очікувалося ціле число");
+        InformByLanguage(L"Oczekiwano liczby całkowitej", L"Expected a integer number", L"Очікувалося ціле число");
         return;
     }
     TChessboard* displayed = DisplayedPosition.load();
@@ -163,10 +163,10 @@ void PastePositionOfTypeByIndex(const std::string& text)
         return;
     WithRegisterOfDisplayed(*displayed, InformNoInformationOfType, [&](const TGlobalRegister& reg) {
         if (index >= reg.GetIndexCount())
-            Inform(L"Indeks wykracza poza pozycje tego typu", L"The index lies beyond the positions of this type",
+            InformByLanguage(L"Indeks wykracza poza pozycje tego typu", L"The index lies beyond the positions of this type",
                    L"Індекс виходить за межі позицій цього типу");
         else if (!SetDisplayedFromIndex(reg, index))
-            Inform(L"Ten indeks nie jest żadną pozycją", L"This index is no position", L"Цей індекс не є позицією");
+            InformByLanguage(L"Ten indeks nie jest żadną pozycją", L"This index is no position", L"Цей індекс не є позицією");
         else
             RepaintMainWindow(false);
     });
@@ -230,7 +230,7 @@ void FindMaxMateOfType(bool bPrevious)
     if (!displayed)
         return;
     if (displayed->m_shPliesLeft != displayed->m_shPliesAtStart) {
-        Inform(L"Ta funkcja jest dostępna tylko w pozycji początkowej zadania.",
+        InformByLanguage(L"Ta funkcja jest dostępna tylko w pozycji początkowej zadania.",
                L"This functionality is available only at the starting position of a problem.",
                L"Ця функція доступна лише в початковій позиції задачі.");
         return;

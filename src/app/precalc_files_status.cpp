@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/text_utils.h"
 #include "app/language_texts.h"
 
 namespace {
@@ -32,8 +33,6 @@ char Successor(char c, bool bWithPawns)
 bool IsBlackLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 bool HoldsPawn(const std::string& name) { return name.find_first_of("Pp") != std::string::npos; }
-
-std::wstring WidenBytes(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 } // namespace
 

@@ -213,7 +213,7 @@ void BackToStartPosition()
     });
 }
 
-void RunPass(TChessProblem& problem, int pass, const TProblemFields& kept)
+void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& kept)
 {
     const std::int32_t number = problem.m_nNumber;
     OnUi([number] { NavigateToProblem(number, true, true, true); });
@@ -296,7 +296,7 @@ void TestProblem(std::int32_t number, bool bMirrorPasses)
     const TProblemFields kept(*problem);
     if (CheckRequirements(*problem))
         for (int pass = 0; pass <= (bMirrorPasses ? 1 : 0) && Active(); ++pass)
-            RunPass(*problem, pass, kept);
+            RunRegressionPass(*problem, pass, kept);
     WaitUntilNothingIsSolved();
     OnUi([&] {
         kept.GiveBack(*problem);
@@ -306,7 +306,7 @@ void TestProblem(std::int32_t number, bool bMirrorPasses)
     TGlobalRegisterManager::Instance().Reset(true);
 }
 
-std::string ReadFileText(const std::filesystem::path& path)
+std::string ReadFileTextOrEmpty(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -316,7 +316,7 @@ std::string ReadFileText(const std::filesystem::path& path)
 void TellRunEnd(bool bStopped)
 {
     const std::filesystem::path log = RegressionTestLogPath();
-    const std::wstring text = RegressionRunEndText(log.wstring(), CountRegressionResults(ReadFileText(log)), bStopped);
+    const std::wstring text = RegressionRunEndText(log.wstring(), CountRegressionResults(ReadFileTextOrEmpty(log)), bStopped);
     PostToUiThread([text] {
         if (wxWindow* window = MainWindowOrNull())
             ShowMessageBoxByLanguage(window, text, TCaption::Information, wxOK | wxICON_INFORMATION);

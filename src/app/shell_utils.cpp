@@ -246,28 +246,6 @@ std::uint16_t GetDisplayedLineLength(const TChessboard* displayedPosition)
 
 std::uint16_t GetDisplayedLineLength() { return GetDisplayedLineLength(DisplayedPosition.load()); }
 
-std::uint8_t PieceToColumn() { return PieceToColumn(PaletteSelection); }
-
-std::string HeuristicsMaskToHexText()
-{
-    std::uint32_t mask = 0;
-    {
-        TCriticalSectionLock lock(StatusTextLock);
-        mask = ProgressPanelState.m_dwShownHeuristics;
-    }
-    return HeuristicsMaskToHexText(mask);
-}
-
-std::string FormatEntryCount()
-{
-    std::uint32_t count = 0;
-    {
-        TCriticalSectionLock lock(StatusTextLock);
-        count = ProgressPanelState.m_nTempRegisterEntries;
-    }
-    return FormatEntryCount(count);
-}
-
 std::uint8_t FindPawnOnPromotionRank(const std::uint8_t (&board)[64])
 {
     std::uint8_t found = 255;

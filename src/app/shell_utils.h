@@ -53,11 +53,6 @@ std::uint16_t GetDisplayedLineLength(const TChessboard* displayedPosition);
 // Forms that read the window's own state.
 // Line length of the displayed position.
 std::uint16_t GetDisplayedLineLength();
-// Palette column of the piece chosen in the palette (PaletteSelection).
-std::uint8_t PieceToColumn();
-// The SH_ mask and the register entry count that the progress panel shows.
-std::string HeuristicsMaskToHexText();
-std::string FormatEntryCount();
 
 // A black pawn on rank 1 or a white pawn on rank 8 (a1..h1, then a8..h8):
 // 255 none, its square for one, 64 for more.

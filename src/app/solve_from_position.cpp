@@ -367,7 +367,7 @@ void StoreSolvedSubproblem(TFromPositionRun& run, TChessboard& position)
     }
 }
 
-void ReportToDisplayedProblem(TFromPositionRun& run, TChessboard& position, bool bSecondPassOff)
+void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& position, bool bSecondPassOff)
 {
     TChessProblem& Q = run.problem;
     const std::int32_t number = Q.m_nNumber;
@@ -416,7 +416,7 @@ void ReportToDisplayedProblem(TFromPositionRun& run, TChessboard& position, bool
     }
 }
 
-void ReportToOtherProblem(TFromPositionRun& run)
+void ReportFromPositionToOtherProblem(TFromPositionRun& run)
 {
     TChessProblem& Q = run.problem;
     MarkProblemPending(false, Q.m_nNumber);
@@ -580,9 +580,9 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         else if (Q.m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
         else if (CurrentProblem.load() == &Q)
-            ReportToDisplayedProblem(run, position, bSecondPassOff);
+            ReportFromPositionToDisplayedProblem(run, position, bSecondPassOff);
         else
-            ReportToOtherProblem(run);
+            ReportFromPositionToOtherProblem(run);
     } catch (...) {
         const std::wstring error = SolveErrorText();
         Q.m_bHasMoveHistory = 0;

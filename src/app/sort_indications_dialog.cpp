@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/ini_file.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
@@ -19,13 +20,6 @@ namespace {
 enum : int { SI_TEXT = 1007 };
 std::atomic_flag SortIndicationsDialogActive = ATOMIC_FLAG_INIT;
 
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 } // namespace
 
 TSortIndicationsDialog::TSortIndicationsDialog(wxWindow* parent, TChessProblem& problem)
@@ -67,7 +61,7 @@ void TSortIndicationsDialog::Finish(int result)
 
 void TSortIndicationsDialog::OnOk(wxCommandEvent&)
 {
-    const std::string text = TrimBlanks(WideToUtf8(TextField()->GetValue().ToStdWstring()));
+    const std::string text = std::string(platform::TrimBlanks(WideToUtf8(TextField()->GetValue().ToStdWstring())));
     try {
         ParseSortIndicationsText(m_problem.m_sortIndications, text); // keeps the old ones on failure
     } catch (const std::string& message) {

@@ -13,6 +13,8 @@ std::wstring CStrToWide(const char* text) { return text ? Utf8ToWide(text, TUtf8
 
 std::wstring NarrowToWide(const std::string& text) { return Utf8ToWide(text, TUtf8Errors::Replace); }
 
+std::wstring WidenBytes(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
 std::wstring CStrToWideViaString(const char* text)
 {
     const std::string copy = text ? text : "";

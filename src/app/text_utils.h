@@ -18,6 +18,9 @@ std::string WideToNarrow(const std::wstring& text);
 std::wstring CStrToWide(const char* text);
 std::wstring NarrowToWide(const std::string& text);
 std::wstring CStrToWideViaString(const char* text);
+// Each byte as the wide character of the same code (for ASCII texts such as
+// file names and counts that are shown as they are).
+std::wstring WidenBytes(const std::string& text);
 
 // The message of the exception being handled (call it in a catch block): a
 // thrown narrow or wide string, or what() of a standard exception. Any other

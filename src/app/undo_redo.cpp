@@ -15,7 +15,7 @@ constexpr int kMaxMovesToTakeBack = 600;
 
 // Takes back the moves made on the board one at a time, then shows the start
 // position itself (also when the moves could not be taken back).
-void ReturnToStartPosition(TChessProblem& problem)
+void ReturnProblemToStartPosition(TChessProblem& problem)
 {
     TChessboard* start = problem.m_pStartPosition;
     const auto& takeBack = GetDisplayHooks().takeBackMove;
@@ -54,7 +54,7 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
     const bool bSameVariants = AreVariantMapsEqual(step.variants, problem->m_variants);
 
     if (!bSolving) {
-        ReturnToStartPosition(*problem);
+        ReturnProblemToStartPosition(*problem);
         ClearCurrentRedoMoves();
         start->m_shPliesLeft = step.stipulation;
         start->m_shPliesAtStart = step.stipulation;

@@ -90,7 +90,7 @@ using attackscan::TSideCounts;
 // Men that can step onto the empty (file, rank), unpinned ones only, in the
 // mover lists' order. Returns true when the sink stopped.
 template <bool White, class Sink>
-bool ScanMovers(const TChessboard& pos, int file, int rank, Sink& sink)
+bool ScanUnpinnedMovers(const TChessboard& pos, int file, int rank, Sink& sink)
 {
     constexpr BYTE colour = White ? COLOR_WHITE : COLOR_BLACK;
     const BYTE* board = pos.m_aBoard;
@@ -266,14 +266,14 @@ BYTE TChessboard::ListUnpinnedBlackAttackersWithXRays(int file, int rank, BYTE* 
 BYTE TChessboard::ListUnpinnedWhiteMoversToSquare(int file, int rank, BYTE* outPairs) const
 {
     TPairListSink sink{outPairs};
-    ScanMovers<true>(*this, file, rank, sink);
+    ScanUnpinnedMovers<true>(*this, file, rank, sink);
     return static_cast<BYTE>(sink.n);
 }
 
 BYTE TChessboard::ListUnpinnedBlackMoversToSquare(int file, int rank, BYTE* outPairs) const
 {
     TPairListSink sink{outPairs};
-    ScanMovers<false>(*this, file, rank, sink);
+    ScanUnpinnedMovers<false>(*this, file, rank, sink);
     return static_cast<BYTE>(sink.n);
 }
 
@@ -296,7 +296,7 @@ bool TChessboard::FindUnpinnedBlackMoverToSquare(int file, int rank, BYTE* outFi
 {
     BYTE sq = 0;
     attackscan::TFirstSink sink{&sq};
-    if (!ScanMovers<false>(*this, file, rank, sink))
+    if (!ScanUnpinnedMovers<false>(*this, file, rank, sink))
         return false;
     outFileRank[0] = static_cast<BYTE>(SquareFile(sq));
     outFileRank[1] = static_cast<BYTE>(SquareRank(sq));

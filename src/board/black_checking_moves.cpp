@@ -12,22 +12,12 @@ namespace {
 
 bool IsStraight(int a, int b) { return SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b); }
 
-// Every square strictly between a and b (on one line) is empty.
-bool IsClearBetween(const TChessboard& board, int a, int b)
-{
-    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
-    for (int s = a + step; s != b; s += step)
-        if (board.m_aBoard[s] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 // A black slider on `from` could move to t and check the white king from there.
 bool CanBlackSliderCheckVia(const TChessboard& board, int from, int t, int king, bool bStraight)
 {
     return t >= 0 && t < 64 && !IsBlackPiece(board.m_aBoard[t]) && AreAligned(from, t) && IsStraight(from, t) == bStraight &&
-           IsClearBetween(board, from, t) && AreAligned(t, king) && IsStraight(t, king) == bStraight &&
-           IsClearBetween(board, t, king) && !IsBlackMoveBlockedByPin(board, from, t);
+           IsPathClear(board.m_aBoard, from, t) && AreAligned(t, king) && IsStraight(t, king) == bStraight &&
+           IsPathClear(board.m_aBoard, t, king) && !IsBlackMoveBlockedByPin(board, from, t);
 }
 
 // A bishop or rook on `from` checks by taking the one white man between it and
@@ -79,7 +69,7 @@ bool CanBlackQueenGiveCheck(const TChessboard& board, int square)
             const BYTE man = board.m_aBoard[t];
             if (IsBlackPiece(man))
                 break;
-            if (AreAligned(t, king) && IsClearBetween(board, t, king) && !IsBlackMoveBlockedByPin(board, square, t))
+            if (AreAligned(t, king) && IsPathClear(board.m_aBoard, t, king) && !IsBlackMoveBlockedByPin(board, square, t))
                 return true;
             if (man != PIECE_EMPTY)
                 break;
@@ -180,26 +170,26 @@ BYTE GetDiscoveredCheckerOfWhitePawnMove(const TChessboard& position, const TMov
     const int from = move.from;
     const int taken = MakeSquare(SquareFile(move.to), SquareRank(from));
     TChessboard board = position;
-    if (IsDiagonal(king, taken) && IsClearBetween(board, king, taken)) {
+    if (IsDiagonal(king, taken) && IsPathClear(board.m_aBoard, king, taken)) {
         const BYTE checker = WhiteSliderBeyond(board, king, taken, false);
         if (checker != NO_SQUARE)
             return checker;
     }
     if (SquareRank(king) == SquareRank(from) && king != taken) {
         board.m_aBoard[from] = PIECE_EMPTY;
-        const BYTE checker = IsClearBetween(board, taken, king) ? WhiteSliderBeyond(board, king, taken, true) : NO_SQUARE;
+        const BYTE checker = IsPathClear(board.m_aBoard, taken, king) ? WhiteSliderBeyond(board, king, taken, true) : NO_SQUARE;
         board.m_aBoard[from] = position.m_aBoard[from];
         if (checker != NO_SQUARE)
             return checker;
     }
     if (AreAligned(from, king) && IsStraight(from, king)) {
         board.m_aBoard[taken] = PIECE_EMPTY;
-        const BYTE checker = IsClearBetween(board, from, king) ? WhiteSliderBeyond(board, king, from, true) : NO_SQUARE;
+        const BYTE checker = IsPathClear(board.m_aBoard, from, king) ? WhiteSliderBeyond(board, king, from, true) : NO_SQUARE;
         board.m_aBoard[taken] = position.m_aBoard[taken];
         if (checker != NO_SQUARE)
             return checker;
     }
-    if (IsDiagonal(from, king) && !IsDiagonal(move.to, king) && IsClearBetween(board, from, king))
+    if (IsDiagonal(from, king) && !IsDiagonal(move.to, king) && IsPathClear(board.m_aBoard, from, king))
         return WhiteSliderBeyond(board, king, from, false);
     return NO_SQUARE;
 }
@@ -210,7 +200,7 @@ namespace {
 bool DoesCaptureDiscoverCheck(const TChessboard& board, int from, int to)
 {
     const int king = board.BlackKingSquare();
-    if (king < 0 || !AreAligned(from, king) || !IsClearBetween(board, from, king))
+    if (king < 0 || !AreAligned(from, king) || !IsPathClear(board.m_aBoard, from, king))
         return false;
     const int kf = SquareFile(king), kr = SquareRank(king);
     const bool leaves = (SquareFile(from) - SquareFile(to)) * (SquareRank(from) - kr) !=

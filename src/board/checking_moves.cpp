@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Records a count byte can describe.
 constexpr int kCountCapacity = kMaxMoves - 1;
 
@@ -18,15 +17,6 @@ constexpr int kCountCapacity = kMaxMoves - 1;
 bool SeesAlongLine(const BYTE* board, int a, int b, int emptied = -1)
 {
     return AreAligned(a, b) && IsPathClear(board, a, b, emptied);
-}
-
-// First man walking from s in the direction (df, dr), s excluded; -1 at the edge.
-int FirstManFrom(const BYTE* board, int s, int df, int dr)
-{
-    for (int f = SquareFile(s) + df, r = SquareRank(s) + dr; OnBoard(f, r); f += df, r += dr)
-        if (board[MakeSquare(f, r)] != PIECE_EMPTY)
-            return MakeSquare(f, r);
-    return -1;
 }
 
 // The man on s, with the squares between s and the king k empty, shields k

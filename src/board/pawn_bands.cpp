@@ -239,3 +239,11 @@ bool HasBlackPawnInRect(const TChessboard& board, int firstFile, int firstRank, 
                 return true;
     return false;
 }
+
+bool HasWhitePawnOnSeventhRank(const TChessboard& board)
+{
+    for (int s = 48; s < 56; ++s)
+        if (board.m_aBoard[s] == WHITE_PAWN)
+            return true;
+    return false;
+}

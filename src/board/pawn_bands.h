@@ -8,6 +8,8 @@
 BYTE CountBlackPawnsInPawnPath(const TChessboard& board, int file, int rank);
 bool HasBlackPawnInFrontBand(const TChessboard& board, int file, int rank);
 bool HasFreePawnPairBesideBlackKing(const TChessboard& board);
+// A white pawn stands on the seventh rank.
+bool HasWhitePawnOnSeventhRank(const TChessboard& board);
 
 // A white pawn of the other square colour next to the square that promotes
 // beside it (rank 7 or 8), or 0.

@@ -46,16 +46,6 @@ bool CanBlackPawnMoveLegally(const TChessboard& b, int file, int rank)
     return false;
 }
 
-// The first man met walking from the square by the step, the square itself
-// left out; PIECE_EMPTY at the board's edge.
-BYTE FirstManMetByStep(const TChessboard& b, int square, int df, int dr)
-{
-    for (int f = SquareFile(square) + df, r = SquareRank(square) + dr; OnBoard(f, r); f += df, r += dr)
-        if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
-            return b.m_aBoard[MakeSquare(f, r)];
-    return PIECE_EMPTY;
-}
-
 } // namespace
 
 bool CanBlackPieceMoveLegally(const TChessboard& board, int file, int rank)
@@ -86,7 +76,7 @@ bool DoesBlackEnPassantOpenLineToKing(const TChessboard& board, const TMove& mov
         if (!IsPathClear(board.m_aBoard, captured, king))
             return false;
         const int df = Sign(SquareFile(captured) - SquareFile(king)), dr = Sign(SquareRank(captured) - SquareRank(king));
-        const BYTE first = FirstManMetByStep(board, captured, df, dr);
+        const BYTE first = FirstManMetByStep(board, SquareFile(captured), SquareRank(captured), df, dr);
         return IsWhitePiece(first) && (first & WHITE_BISHOP) == WHITE_BISHOP && PieceType(first) != TYPE_KNIGHT;
     }
     if (SquareRank(king) != SquareRank(move.from) || captured == king)
@@ -95,6 +85,6 @@ bool DoesBlackEnPassantOpenLineToKing(const TChessboard& board, const TMove& mov
     if (!IsPathClear(board.m_aBoard, captured, king))
         return false;
     const int df = Sign(SquareFile(captured) - SquareFile(king));
-    const BYTE first = FirstManMetByStep(board, captured, df, 0);
+    const BYTE first = FirstManMetByStep(board, SquareFile(captured), SquareRank(captured), df, 0);
     return IsWhitePiece(first) && (first & WHITE_ROOK) == WHITE_ROOK && PieceType(first) != TYPE_KNIGHT;
 }

@@ -171,6 +171,26 @@ inline bool IsLineClear(const TChessboard& board, int a, int b, int emptied = -1
     return AreAligned(a, b) && IsPathClear(board.m_aBoard, a, b, emptied);
 }
 
+// The square of the first man walking from s by the step (df, dr), s itself
+// left out; -1 at the board's edge.
+inline int FirstManFrom(const BYTE* board, int s, int df, int dr)
+{
+    for (int f = SquareFile(s) + df, r = SquareRank(s) + dr; OnBoard(f, r); f += df, r += dr)
+        if (board[MakeSquare(f, r)] != PIECE_EMPTY)
+            return MakeSquare(f, r);
+    return -1;
+}
+
+// The first man met walking from (file, rank) by the step, the square itself
+// left out; PIECE_EMPTY at the board's edge, off the board or for no step.
+inline BYTE FirstManMetByStep(const TChessboard& b, int file, int rank, int df, int dr)
+{
+    if ((df == 0 && dr == 0) || !OnBoard(file, rank))
+        return PIECE_EMPTY;
+    const int square = FirstManFrom(b.m_aBoard, MakeSquare(file, rank), df, dr);
+    return square < 0 ? static_cast<BYTE>(PIECE_EMPTY) : b.m_aBoard[square];
+}
+
 // The square of the only man strictly between a and b, two different squares
 // on one rank, file or diagonal; -1 when none or more than one stands there.
 inline int FindOnlyManBetween(const BYTE* board, int a, int b)

@@ -13,12 +13,12 @@
 #include "problems/variants.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "problems/text_encoding.h"
 
 namespace {
 
 constexpr bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
-inline bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 bool IsOwnMan(const TChessboard& b, BYTE piece)
 {
@@ -60,11 +60,11 @@ TMove ParseMoveDescription(const TChessboard& board, TMove& move, const char* te
         mark = s.find('x');
     if (mark == 0)
         throw ChessException("Improper move description");
-    if (s[0] != '0' && ((mark != std::string::npos && IsLetter(s[mark - 1])) || s.size() < 5))
+    if (s[0] != '0' && ((mark != std::string::npos && IsLetterByte(s[mark - 1])) || s.size() < 5))
         ThrowShortNotationNotSupported();
     ParseMoveText(move, s.c_str(), bWhite);
     const BYTE mover = board.m_aBoard[move.from];
-    const bool bPieceNamed = s.size() > 3 && IsLetter(s[0]) && IsLetter(s[1]);
+    const bool bPieceNamed = s.size() > 3 && IsLetterByte(s[0]) && IsLetterByte(s[1]);
     if (bPieceNamed ? (FigureLetterToType(s[0]) | own) != mover : mover != (own | TYPE_PAWN))
         throw ChessException("Improper move description");
     if (IsOwnMan(board, board.m_aBoard[move.to]))
@@ -307,7 +307,7 @@ bool IsStoredVariantMoveValid(const TChessboard& board, const TVariantMove& stor
     const BYTE mover = board.m_aBoard[from];
     BYTE type = TYPE_PAWN;
     try {
-        if (IsLetter(text[1]) || (text[1] == '-' && text[0] == '0'))
+        if (IsLetterByte(text[1]) || (text[1] == '-' && text[0] == '0'))
             type = text[0] == '0' ? static_cast<BYTE>(TYPE_KING) : FigureLetterToType(text[0]);
     } catch (const std::string&) {
         return false;
@@ -346,7 +346,7 @@ TChessboard* MakeMove(const TChessboard& position, const std::string& text, cons
         } else {
             if (t.size() < 5)
                 return nullptr;
-            const bool bPiece = IsLetter(t[1]);
+            const bool bPiece = IsLetterByte(t[1]);
             const BYTE type = bPiece ? FigureLetterToType(t[0]) : static_cast<BYTE>(TYPE_PAWN);
             const std::size_t at = bPiece ? 1 : 0;
             if (t.size() < at + 5 || !IsFileLetter(t[at]) || !IsRankDigit(t[at + 1]) || !IsFileLetter(t[at + 3]) ||
@@ -362,7 +362,7 @@ TChessboard* MakeMove(const TChessboard& position, const std::string& text, cons
             if ((df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) && !IsLineClear(position, move.from, move.to))
                 return nullptr;
             const bool bLastRank = type == TYPE_PAWN && SquareRank(move.to) == (bWhite ? 7 : 0);
-            const bool bLetter = t.size() > at + 5 && IsLetter(t[at + 5]);
+            const bool bLetter = t.size() > at + 5 && IsLetterByte(t[at + 5]);
             if (bLastRank != bLetter)
                 return nullptr;
             if (bLetter)

@@ -20,9 +20,11 @@ std::mutex& ProfileMutex()
     return mutex;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+template <class Char>
+bool IsBlank(Char c) { return c == Char(' ') || c == Char('\t'); }
 
-std::string_view TrimBlanks(std::string_view s)
+template <class Char>
+std::basic_string_view<Char> TrimBlanksOf(std::basic_string_view<Char> s)
 {
     while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
@@ -82,6 +84,9 @@ bool IsDecimalNumeral(std::string_view text)
 }
 
 } // namespace
+
+std::string_view TrimBlanks(std::string_view text) { return TrimBlanksOf(text); }
+std::wstring_view TrimBlanks(std::wstring_view text) { return TrimBlanksOf(text); }
 
 std::int32_t ParseLeadingInt(std::string_view text)
 {

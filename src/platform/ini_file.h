@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// The text without the spaces and tabs that begin and end it.
+std::string_view TrimBlanks(std::string_view text);
+std::wstring_view TrimBlanks(std::wstring_view text);
+
 // Parsed text of a settings file. Every line keeps its bytes and its own line
 // break (a file may mix "\r\n" and "\n"), so writing back changes only the
 // lines of the keys written: Serialize of an unedited document gives the text

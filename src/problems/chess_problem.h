@@ -538,3 +538,11 @@ inline TAggregatedTemporaryChessboardRegister* TemporaryRegisterOf(const TChessb
 {
     return position.m_pProblem != nullptr ? position.m_pProblem->GetTemporaryRegister() : nullptr;
 }
+
+// The position's problem has no zugzwang entries (its position map is unused or
+// empty), or the position has no problem.
+inline bool IsZugzwangMapEmpty(const TChessboard& position)
+{
+    const TChessProblem* problem = position.m_pProblem;
+    return problem == nullptr || problem->m_positionMap.Peek() == nullptr || problem->m_positionMap.Peek()->empty();
+}

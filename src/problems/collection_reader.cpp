@@ -97,7 +97,7 @@ std::wstring TrimSpacesWide(const std::wstring& s)
 
 // Plays a move of the Moves section on a copy of the position in its ply-stack
 // slot, after checking that it is one of the mover's legal moves; null otherwise.
-TChessboard* PlayListedMove(TChessboard& position, TMove move)
+TChessboard* PlayListedMoveOnSlot(TChessboard& position, TMove move)
 {
     const bool bWhite = position.IsWhiteToMove();
     const BYTE mover = position.m_aBoard[move.from];
@@ -246,7 +246,7 @@ std::string ReadMovesSection(TChessProblem& problem, const char*& cursor)
         // Successors live in the problem's game slot of their parent's plies left.
         if (current->m_shPliesLeft == 0)
             throw std::string("Too many moves in the Moves section.");
-        TChessboard* next = PlayListedMove(*current, move);
+        TChessboard* next = PlayListedMoveOnSlot(*current, move);
         if (next == nullptr) {
             char text[8] = {};
             MoveToText(move, text, current->m_aBoard[move.from], current->m_aBoard[move.to] != PIECE_EMPTY);

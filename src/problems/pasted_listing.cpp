@@ -20,7 +20,7 @@ std::wstring TrimChar(const std::wstring& s, wchar_t c)
     return s.substr(first, s.find_last_not_of(c) - first + 1);
 }
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsWideAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Four characters from index at as a number, or -1 when they are not four digits.
 int FourDigitValue(const std::wstring& line, std::size_t at)
@@ -29,7 +29,7 @@ int FourDigitValue(const std::wstring& line, std::size_t at)
         return -1;
     int value = 0;
     for (std::size_t i = at; i < at + 4; ++i) {
-        if (!IsDigit(line[i]))
+        if (!IsWideAsciiDigit(line[i]))
             return -1;
         value = value * 10 + (line[i] - L'0');
     }
@@ -79,7 +79,7 @@ int StipulationMoves(const std::wstring& line)
         ++i;
     long long n = 0;
     const std::size_t digits = i;
-    for (; i < line.size() && IsDigit(line[i]); ++i)
+    for (; i < line.size() && IsWideAsciiDigit(line[i]); ++i)
         n = std::min<long long>(n * 10 + (line[i] - L'0'), 100000);
     if (i == digits || 2 * n - 1 >= kMaxPlies)
         return 0;
@@ -137,7 +137,7 @@ void ReadAuthors(TDatabaseListing& listing, const std::wstring& line, bool bPdbL
     if (bPdbListing) {
         bool bDigit = false;
         for (wchar_t c : line)
-            bDigit = bDigit || IsDigit(c);
+            bDigit = bDigit || IsWideAsciiDigit(c);
         if (line.find(L' ') != std::wstring::npos && !bDigit)
             AppendAuthor(listing, line);
         return;
@@ -150,7 +150,7 @@ void ReadAuthors(TDatabaseListing& listing, const std::wstring& line, bool bPdbL
         return;
     const std::wstring surname = TrimChar(parts[0], L' ');
     const std::wstring name = TrimChar(parts[1], L' ');
-    if ((!surname.empty() && IsDigit(surname[0])) || (!name.empty() && IsDigit(name[0])))
+    if ((!surname.empty() && IsWideAsciiDigit(surname[0])) || (!name.empty() && IsWideAsciiDigit(name[0])))
         return;
     AppendAuthor(listing, name + L" " + surname);
 }
@@ -178,10 +178,10 @@ std::wstring ExtractListingSourceId(const std::wstring& firstLine)
     const std::wstring& last = words.back();
     bool bAllDigits = !last.empty();
     for (wchar_t c : last)
-        bAllDigits = bAllDigits && IsDigit(c);
+        bAllDigits = bAllDigits && IsWideAsciiDigit(c);
     bool bPdbId = last.size() >= 2 && last[0] == L'P';
     for (std::size_t i = 1; bPdbId && i < last.size(); ++i)
-        bPdbId = IsDigit(last[i]);
+        bPdbId = IsWideAsciiDigit(last[i]);
     if (bPdbId)
         return last;
     if (bAllDigits)

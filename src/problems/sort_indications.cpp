@@ -17,9 +17,6 @@ std::string InvalidDescriptionText()
     return engine_settings::LanguageId == 0 ? "Niepoprawny opis SortIndication" : "Invalid description of SortIndication";
 }
 
-bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
 // Square of a file letter (either case) and a rank digit; -1 off the board.
 int ReadSquare(char fileChar, char rankChar)
 {
@@ -42,7 +39,7 @@ std::int16_t ReadMoveNumber(const std::string& part)
         ++i;
     }
     long value = 0;
-    while (i < part.size() && IsDigit(part[i]) && value < 100000)
+    while (i < part.size() && IsDigitByte(part[i]) && value < 100000)
         value = value * 10 + (part[i++] - '0');
     return static_cast<std::int16_t>(sign * value);
 }
@@ -78,7 +75,7 @@ void ParseSortIndication(TSortIndication& record, const std::string& original)
     while (i < text.size() && text[i] == ' ')
         ++i;
 
-    if (i < text.size() && IsLetter(text[i]) && !(i + 1 < text.size() && IsDigit(text[i + 1]))) {
+    if (i < text.size() && IsLetterByte(text[i]) && !(i + 1 < text.size() && IsDigitByte(text[i + 1]))) {
         const BYTE type = FigureLetterToType(text[i]);
         record.piece = static_cast<BYTE>(type | COLOR_WHITE);
         ++i;
@@ -97,7 +94,7 @@ void ParseSortIndication(TSortIndication& record, const std::string& original)
         return;
     }
 
-    if (text.size() - i >= 2 && IsLetter(text[i]) && text.find_first_of(":>-", i) != std::string::npos) {
+    if (text.size() - i >= 2 && IsLetterByte(text[i]) && text.find_first_of(":>-", i) != std::string::npos) {
         const int from = ReadSquare(text[i], text[i + 1]);
         if (from < 0)
             throw invalid;
@@ -116,7 +113,7 @@ void ParseSortIndication(TSortIndication& record, const std::string& original)
             ++i;
     }
 
-    if (text.size() < i + 2 || !IsLetter(text[i]))
+    if (text.size() < i + 2 || !IsLetterByte(text[i]))
         throw invalid;
     const int to = ReadSquare(text[i], text[i + 1]);
     if (to < 0)
@@ -124,7 +121,7 @@ void ParseSortIndication(TSortIndication& record, const std::string& original)
     record.to = static_cast<BYTE>(to);
     i += 2;
 
-    if (i < text.size() && IsLetter(text[i])) {
+    if (i < text.size() && IsLetterByte(text[i])) {
         record.promotion = FigureLetterToType(text[i]);
         ++i;
     }

@@ -6,10 +6,16 @@
 // Windows-1250 otherwise.
 #pragma once
 
+#include <cctype>
 #include <cwctype>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+// A letter or a digit of a narrow text, by the C library's classification of
+// the byte (read as unsigned).
+inline bool IsLetterByte(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+inline bool IsDigitByte(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 // The text with the ASCII letters a to z in upper case, other bytes kept.
 inline std::string UpperAscii(std::string s)

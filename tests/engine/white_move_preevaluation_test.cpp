@@ -308,7 +308,7 @@ TEST_F(TablebaseShortcut, DistanceWithoutAMateInTimeGoesOnWithTheFilteredList)
     }
 }
 
-TEST(KeepTablebaseWinningMoves, GroupsOfTheAnswer)
+TEST(PutTablebaseWinningMovesFirst, GroupsOfTheAnswer)
 {
     TChessboard node;
     node.m_shPliesLeft = 9;
@@ -318,7 +318,7 @@ TEST(KeepTablebaseWinningMoves, GroupsOfTheAnswer)
     map[7] = {moves[2]};
     map[0] = {moves[1]};
     int result[2] = {};
-    EXPECT_EQ(KeepTablebaseWinningMoves(node, result, moves, 4, map), result);
+    EXPECT_EQ(PutTablebaseWinningMovesFirst(node, result, moves, 4, map), result);
     EXPECT_EQ(result[0], 2);
     EXPECT_EQ(result[1], 1);
     EXPECT_EQ(MoveCoordinates(moves[0]), "c2c3");
@@ -329,7 +329,7 @@ TEST(KeepTablebaseWinningMoves, GroupsOfTheAnswer)
     losing[0] = {rest[1]};
     losing[11] = {rest[2]}; // too slow
     losing[-5] = {rest[0]};
-    KeepTablebaseWinningMoves(node, result, rest, 3, losing);
+    PutTablebaseWinningMovesFirst(node, result, rest, 3, losing);
     EXPECT_EQ(result[0], 1);
     EXPECT_EQ(result[1], 0);
     EXPECT_EQ(MoveCoordinates(rest[0]), "a2a3");

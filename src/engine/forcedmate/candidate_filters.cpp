@@ -1,6 +1,7 @@
 // Candidate filters of the FindForcedMate generators.
 #include "engine/forcedmate/candidate_filters.h"
 
+#include "engine/heuristics/predicates/predicate_steps.h"
 #include "board/capture_values.h"
 #include "board/side_moves.h"
 #include "board/move_list.h"
@@ -101,21 +102,8 @@ BYTE AppendQueenOrCheckerCaptures(TChessboard& board, BYTE count, TMove* list)
     return count;
 }
 
-// The white king next to the square can take there: Black does not guard it
-// once the king has left its own square.
-bool CanWhiteKingTake(TChessboard& board, int square)
-{
-    const int king = board.WhiteKingSquare();
-    if (king < 0 || KingDistance(king, square) != 1)
-        return false;
-    board.m_aBoard[king] = PIECE_EMPTY;
-    const bool bGuarded = board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-    board.m_aBoard[king] = WHITE_KING;
-    return !bGuarded;
-}
-
 // A white pawn that has just stepped two squares can be taken en passant.
-bool CanBlackTakeEnPassant(TChessboard& after, const TMove& move)
+bool CanBlackTakeMovedPawnEnPassant(TChessboard& after, const TMove& move)
 {
     if (after.m_aBoard[move.to] != WHITE_PAWN || move.to != move.from + 16 || SquareRank(move.to) != 3)
         return false;
@@ -136,7 +124,7 @@ bool PassesThreatTest(TChessboard& board, TChessboard& after, const TMove& move,
     const bool bPlain = taken == PIECE_EMPTY || (board.m_nWhiteRooks == 0 && board.m_nWhiteQueens == 0) ||
                         CountBlackOfficers(board) > 4 ||
                         (PieceValue(taken) <= 3 && board.m_nBlackQueens > 0 && CanWhiteTakeBlackQueen(board)) ||
-                        CanBlackRecapture(after, move.to) || CanBlackTakeEnPassant(after, move);
+                        CanBlackRecapture(after, move.to) || CanBlackTakeMovedPawnEnPassant(after, move);
     return bPlain ? IsMateInOneThreat(after) : IsMateThreatAfterBlackPass(after);
 }
 
@@ -154,23 +142,6 @@ bool CanBlackRecapture(const TChessboard& after, int square)
         return true;
     BYTE attacker = 0;
     return after.FindUnpinnedBlackAttackerExceptKing(SquareFile(square), SquareRank(square), &attacker);
-}
-
-bool CanWhiteTakeBlackQueen(TChessboard& board)
-{
-    for (int s = 0; s < 64; ++s) {
-        if (board.m_aBoard[s] != BLACK_QUEEN)
-            continue;
-        if (CanWhiteKingTake(board, s))
-            return true;
-        const int checker = board.m_chWhiteKingChecker;
-        if (checker != NO_CHECKER && checker != s)
-            continue;
-        BYTE attacker = 0;
-        if (board.FindUnpinnedWhiteAttackerExceptKing(SquareFile(s), SquareRank(s), &attacker))
-            return true;
-    }
-    return false;
 }
 
 bool IsSqueezeAfterMove(TChessboard& after, BYTE taken, int square)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
 
 BYTE AddFirstSafeCaptureWithMateThreat(TChessboard& board, BYTE count, TMove* list);
 BYTE AddSafeCapturesWithMateThreat(TChessboard& board, BYTE count, TMove* list);
@@ -24,8 +25,6 @@ BYTE AddCapturesOfLoneBlackQueen(TChessboard& board, BYTE count, TMove* list);
 // After White's move, Black to move: Black can take the white man on the
 // square (the king next to an unguarded one, or an unpinned man).
 bool CanBlackRecapture(const TChessboard& after, int square);
-// White to move: White can take a black queen (square order decides).
-bool CanWhiteTakeBlackQueen(TChessboard& board);
 // Black's queens, rooks, bishops and knights.
 int CountBlackOfficers(const TChessboard& board);
 // After White's move, which took `taken` on `square`: White is ahead, the

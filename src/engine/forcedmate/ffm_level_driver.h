@@ -7,14 +7,14 @@
 #include "engine/forcedmate/ffm_variant.h"
 #include "engine/forcedmate/ffm_variants.h"
 
-BYTE StartMultithreadingLevelFFM(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD nMoves);
+BYTE StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD nMoves);
 
 // The driver member of the node member FindMateFFM<V>: its six values are
 // all it adds to the one driver.
 template <TFFMVariant V>
 inline BYTE StartMultithreadingLevelFFM(TChessboard& board, BYTE count, TMove* list, WORD nMoves)
 {
-    return StartMultithreadingLevelFFM(V, board, count, list, nMoves);
+    return StartMultithreadingLevelFFMVariant(V, board, count, list, nMoves);
 }
 
 // One driver member per node member of the list, compiled in ffm_level_driver.cpp.

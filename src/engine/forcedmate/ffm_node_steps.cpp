@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/material_patterns.h"
+#include "board/square_geometry.h"
 #include "board/move_list.h"
 #include "board/piece_history.h"
 #include "board/position_flags.h"
@@ -40,14 +41,9 @@ const TChessboard* Grandparent(const TChessboard& node)
 
 int Officers(BYTE queens, BYTE rooks, BYTE bishops, BYTE knights) { return queens + rooks + bishops + knights; }
 
-int KingDistance(const TChessboard& p)
-{
-    return std::max(std::abs(p.m_byWhiteKingFile - p.m_byBlackKingFile), std::abs(p.m_byWhiteKingRank - p.m_byBlackKingRank));
-}
-
 // White's last move (the parent's) went onto a square that held a queen
 // before it.
-bool DidWhiteJustTakeQueen(const TChessboard& node)
+bool DidParentMoveTakeQueen(const TChessboard& node)
 {
     const TChessboard* grandparent = Grandparent(node);
     if (grandparent == nullptr)
@@ -75,7 +71,7 @@ DWORD QuickTestMask(const TChessboard& node, signed char verify, TSearchContext&
         bClearStrict = true;
         if (officers == 2 && node.m_nWhiteQueens == 1 && node.m_nWhiteBishops == 1)
             return surrounded;
-    } else if (node.m_nWhiteQueens == 0 && node.m_nWhiteRooks <= 1 && officers >= 4 && KingDistance(node) >= 3) {
+    } else if (node.m_nWhiteQueens == 0 && node.m_nWhiteRooks <= 1 && officers >= 4 && KingsDistance(node) >= 3) {
         return surrounded;
     }
     return mask;
@@ -165,7 +161,7 @@ TQuickerMate RunDepthNineTests(TChessboard& node, WORD pliesLimit, TEscalation e
         return {LookForQuickerMateDepth11(node), 11};
     if (p <= 9)
         return {LookForQuickerMateDepth9(node), p};
-    const bool bQueenTaken = node.m_nBlackQueens == 0 && p != node.m_shPliesAtStart && DidWhiteJustTakeQueen(node);
+    const bool bQueenTaken = node.m_nBlackQueens == 0 && p != node.m_shPliesAtStart && DidParentMoveTakeQueen(node);
     if (escalation.byTwo || escalation.byOne || bQueenTaken || IsCheckingQueenRule(node))
         return {LookForQuickerMateDepth13(node), 13};
     if (node.m_chWhiteKingChecker != NO_CHECKER || IsCornerRule(node))

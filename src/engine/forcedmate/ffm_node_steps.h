@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/check_info.h"
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/forcedmate/search_protocol.h"
 
@@ -108,7 +109,6 @@ void RecordFFMMoveIndex(TChessboard& position, BYTE index);
 // when the move is refused or (checks only) gives no check.
 TChessboard* PlayFFMCandidate(TChessboard& node, TMove& move, bool bChecksOnly);
 
-inline bool IsBlackInCheck(const TChessboard& position) { return position.m_chBlackKingChecker != -1; }
 // Black is checkmated in the child.
 bool IsCheckmateFFM(const TChessboard& child);
 

@@ -33,7 +33,7 @@ void AppendBounded(TMove* list, int& count, const TMove* moves, int n)
 // What one reply's searches say.
 enum class TReplyVerdict : BYTE { Mated, Escapes, Interrupted };
 
-TReplyVerdict SearchOneReply(TChessboard& root, const TMove& hint, TChessboard& afterHint, TChessboard& afterReply,
+TReplyVerdict SearchOneRootReply(TChessboard& root, const TMove& hint, TChessboard& afterHint, TChessboard& afterReply,
                              const TRootNodes& nodes, bool bKnightCycle)
 {
     BYTE m = nodes.node != nullptr ? nodes.node(afterReply, kNodeMoveBudget) : BYTE{SEARCH_NO_MATE};
@@ -155,7 +155,7 @@ TRootVerdict SearchRootReplies(TChessboard& root, const TMove& hint, TChessboard
         // Black can repeat the position.
         if (IsFFMLineRepetition(*afterReply))
             return TRootVerdict::Fails;
-        switch (SearchOneReply(root, hint, afterHint, *afterReply, nodes, bKnightCycle)) {
+        switch (SearchOneRootReply(root, hint, afterHint, *afterReply, nodes, bKnightCycle)) {
         case TReplyVerdict::Mated: break;
         case TReplyVerdict::Escapes: return TRootVerdict::Fails;
         case TReplyVerdict::Interrupted: return TRootVerdict::Interrupted;

@@ -137,7 +137,7 @@ bool MovesAlong(BYTE man, int from, int king)
 
 // The white line pieces: rooks, bishops, queens, from the piece-square lists
 // when they are valid.
-BYTE CollectWhiteLinePieces(const TChessboard& board, BYTE (&squares)[16])
+BYTE CollectWhiteSliders(const TChessboard& board, BYTE (&squares)[16])
 {
     BYTE n = 0;
     auto collect = [&](BYTE man, const BYTE* listed, int listedCount) {
@@ -309,7 +309,7 @@ BYTE AddSafeWhiteSliderMoves(TChessboard& board, BYTE count, TMove* list)
         return count;
     const BYTE entry = count;
     BYTE pieces[16];
-    const BYTE n = CollectWhiteLinePieces(board, pieces);
+    const BYTE n = CollectWhiteSliders(board, pieces);
     for (BYTE i = 0; i < n; ++i) {
         const int m = pieces[i];
         if (!MovesAlong(board.m_aBoard[m], m, king))

@@ -50,7 +50,7 @@ bool IsDestinationHeld(TChessboard& after, int to, int king)
 
 // 1 every legal reply is mated within 9 plies (or Black is mated), 0 a reply
 // escapes or is cut off, 2 Black is stalemated.
-int AnswerEveryReply(TChessboard& after)
+int AnswerEveryReplyInNinePlies(TChessboard& after)
 {
     const TReplyWalkOutcome outcome = ForEachBlackReply(after, [](TChessboard& reply) { return LookForQuickerMateDepth9(reply); });
     if (!IsUnrefuted(outcome))
@@ -85,7 +85,7 @@ bool IsMateAfterRookOrQueenMoveToBlackKingLines(TChessboard& board)
             continue;
         if (after->m_chBlackKingChecker == NO_CHECKER && !IsMateInFourAfterBlackPass(*after))
             continue;
-        if (AnswerEveryReply(*after) == 1)
+        if (AnswerEveryReplyInNinePlies(*after) == 1)
             return true;
     }
     return false;

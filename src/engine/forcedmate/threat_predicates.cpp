@@ -30,7 +30,7 @@ bool IsThreatAfterPass(TChessboard& board)
     return IsMateInOne(*pass) || Deeper(*pass, board);
 }
 
-bool NarrowMateInThree(TChessboard& pass, const TChessboard& board)
+bool PassMatesNarrowlyInThree(TChessboard& pass, const TChessboard& board)
 {
     const WORD plies = pass.m_shPliesLeft;
     if (plies <= 1)
@@ -47,8 +47,8 @@ bool NarrowMateInThree(TChessboard& pass, const TChessboard& board)
     return HasMateInThreeNarrowWithRegisterProbe(*cut);
 }
 
-bool MateInTwoByCheck(TChessboard& pass, const TChessboard&) { return HasMateInTwoByCheckingMove(pass); }
-bool MateInThree(TChessboard& pass, const TChessboard&) { return IsMateInThree(pass); }
+bool PassMatesInTwoByCheck(TChessboard& pass, const TChessboard&) { return HasMateInTwoByCheckingMove(pass); }
+bool PassMatesInThree(TChessboard& pass, const TChessboard&) { return IsMateInThree(pass); }
 bool MateInFour(TChessboard& pass, const TChessboard&) { return IsMateInFour(pass); }
 bool MateAtDepthNine(TChessboard& pass, const TChessboard&) { return LookForMateAtDepth9(pass); }
 
@@ -98,9 +98,9 @@ bool StillGuards(const BYTE* squares, BYTE man, int to, int q, int pawn)
 
 } // namespace
 
-bool IsNarrowMateInThreeThreat(TChessboard& board) { return IsThreatAfterPass<&NarrowMateInThree>(board); }
-bool IsMateInTwoByCheckThreat(TChessboard& board) { return IsThreatAfterPass<&MateInTwoByCheck>(board); }
-bool IsMateInThreeThreat(TChessboard& board) { return IsThreatAfterPass<&MateInThree>(board); }
+bool IsNarrowMateInThreeThreat(TChessboard& board) { return IsThreatAfterPass<&PassMatesNarrowlyInThree>(board); }
+bool IsMateInTwoByCheckThreat(TChessboard& board) { return IsThreatAfterPass<&PassMatesInTwoByCheck>(board); }
+bool IsMateInThreeThreat(TChessboard& board) { return IsThreatAfterPass<&PassMatesInThree>(board); }
 bool IsMateInFourThreat(TChessboard& board) { return IsThreatAfterPass<&MateInFour>(board); }
 bool IsMateInFiveThreat(TChessboard& board) { return IsThreatAfterPass<&MateAtDepthNine>(board); }
 

@@ -76,7 +76,7 @@ TChessboard* SimulateFlight(TChessboard& b, int s, int t)
     return c;
 }
 
-bool IsListedBlockingFigure(const TChessboard& b, int s)
+bool IsBlockingFigureUnderUnblockRule(const TChessboard& b, int s)
 {
     if (!(b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return false;
@@ -160,7 +160,7 @@ bool CanBlackBishopStayBlocked(TChessboard& board, int file, int rank, TSquareLi
                     counted = false;
                 } else {
                     MoveWhiteKingAwayFromSquare(*c, f, r);
-                    if (IsListedBlockingFigure(board, s)) {
+                    if (IsBlockingFigureUnderUnblockRule(board, s)) {
                         c->m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
                         c->m_dwHeurParams = ComputeHeurParams(*c);
                     }

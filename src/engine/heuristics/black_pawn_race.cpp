@@ -134,7 +134,7 @@ BYTE JudgeWhiteAttackOnPawn(const TChessboard& b, int file, int rank)
 
 // Black to move: the pawn takes a white man diagonally in front and stands
 // unattacked there.
-bool CanPawnTakeIntoSafety(const TChessboard& b, int file, int rank)
+bool CanPawnTakeIntoSafetyUnstopped(const TChessboard& b, int file, int rank)
 {
     if (rank == 0)
         return false;
@@ -159,7 +159,7 @@ BYTE SearchBlackPawnRaceWithFlag(const TChessboard& b, int file, int rank, BYTE*
     BYTE result = kBlackPawnRuns;
     if (b.IsWhiteToMove())
         result = JudgeWhiteAttackOnPawn(b, file, rank);
-    else if (CanPawnTakeIntoSafety(b, file, rank))
+    else if (CanPawnTakeIntoSafetyUnstopped(b, file, rank))
         return kBlackPawnRuns;
     const bool bFewMen = IsFewMenMode(b);
     const int wk = b.WhiteKingSquare(), bk = b.BlackKingSquare();

@@ -41,7 +41,7 @@ bool IsCapturerSafe(TChessboard& g)
 
 // Every legal black reply on g is mated within nine plies (or Black has none
 // and is in check).
-bool AreAllRepliesMated(TChessboard& g)
+bool AreAllRepliesMatedInNinePlies(TChessboard& g)
 {
     if (g.m_shPliesLeft == 0) {
         // No ply left to reply in: only the capture's own mate counts.
@@ -68,7 +68,7 @@ bool FindWinningCapture(TChessboard& c)
         if (g.m_chBlackKingChecker == NO_CHECKER &&
             (PieceType(taken) < TYPE_BISHOP || PieceType(taken) == TYPE_KING || !IsCapturerSafe(g)))
             return false;
-        if (!AreAllRepliesMated(g))
+        if (!AreAllRepliesMatedInNinePlies(g))
             return false;
         c.m_pSearchContext->m_movePatternMate = captures[i];
         return true;

@@ -44,17 +44,6 @@ constexpr BYTE kMateButExcused = 2;
 // defeated by a draw cut-off (no proof either way).
 enum class TFate : BYTE { Mates, Excused, Defeated, CutOff };
 
-int ListCount(const TChessboard& position)
-{
-    return std::min<int>(position.m_pSearchContext->m_unblockState.m_nBlockingFigures, kListCapacity);
-}
-
-bool CanRun(const TChessboard& position)
-{
-    return position.m_pSearchContext != nullptr && position.m_shPliesLeft != 0 &&
-           position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
-}
-
 // The listed replies, made from `afterWhite`: each is met by `answered`, or
 // is an escape that the key figure's standing sets aside.
 template <class Answered>
@@ -138,7 +127,7 @@ BYTE RunFirstMoves(TChessboard& board, TMove* moves, int count, bool& bCutOff, J
 template <class Answered>
 BYTE RunEveryFirstMove(TChessboard& board, WORD bound, Answered&& answered)
 {
-    if (!CanRun(board))
+    if (!CanRunSubSearch(board))
         return kNoMate;
     if (ProbeSubSearchRegister(board, bound) == TSubSearchKnowledge::MateKnown)
         return kMate;
@@ -172,7 +161,7 @@ bool HasBlockedFigureNearby(const TChessboard& board, int entry, Stronger&& stro
 {
     if (board.m_pSearchContext == nullptr || entry < 0 || entry >= kListCapacity)
         return false;
-    const int count = ListCount(board);
+    const int count = ListedBlockingFigureCount(board.m_pSearchContext->m_unblockState);
     if (count == 1)
         return false;
     const int value = BlockingEntryFigureValue(board, entry);
@@ -235,7 +224,7 @@ BYTE IsMateInThreeExceptBlockedFigure(TChessboard& board)
 
 BYTE IsMateInTwoByCheckExceptBlockedFigure(TChessboard& board)
 {
-    if (!CanRun(board))
+    if (!CanRunSubSearch(board))
         return kNoMate;
     if (ProbeSubSearchRegister(board, kTwoMovePlies) == TSubSearchKnowledge::MateKnown)
         return kMate;

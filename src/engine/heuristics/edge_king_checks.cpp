@@ -1,5 +1,6 @@
 #include "engine/heuristics/edge_king_checks.h"
 
+#include "engine/heuristics/predicates/predicate_steps.h"
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
 #include "board/attacks.h"
@@ -10,6 +11,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/discovered_checker.h"
 #include "engine/heuristics/sub_position_solver.h"
+#include "engine/search/capture_probes.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -23,25 +25,11 @@ namespace {
 
 constexpr int kEighthRank = 7;
 constexpr int kFifthRank = 4;
-constexpr int kFourthRank = 3;
 constexpr int kDoubleCheck = 64;
-
-// The white king stands next to `square` and may take there: Black does not
-// cover it once the king has left its own square.
-bool CanWhiteKingTakeOn(TChessboard& b, int square)
-{
-    const int king = b.WhiteKingSquare();
-    if (!IsNextTo(king, square))
-        return false;
-    b.m_aBoard[king] = PIECE_EMPTY;
-    const bool bCovered = b.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-    b.m_aBoard[king] = WHITE_KING;
-    return !bCovered;
-}
 
 // The black pawn on `square` has just double-stepped and a white pawn beside
 // it can take it en passant without exposing its king.
-bool CanWhiteTakeEnPassant(TChessboard& b, int square)
+bool CanWhiteTakeJustDoubleSteppedPawn(TChessboard& b, int square)
 {
     if (SquareRank(square) != kFifthRank || !IsBlackPawnByte(b.m_aBoard[square]) || !b.IsWhiteToMove() ||
         b.m_LastMove.to != square || b.m_LastMove.from != square + 16)
@@ -52,24 +40,6 @@ bool CanWhiteTakeEnPassant(TChessboard& b, int square)
             continue;
         const TMove capture{static_cast<BYTE>(square + side), static_cast<BYTE>(square + 8), 0, 0};
         if (!b.DoesWhiteEnPassantExposeKing(capture))
-            return true;
-    }
-    return false;
-}
-
-// The white pawn on `square` has just double-stepped to the 4th rank and a
-// black pawn beside it can take it en passant without exposing its king.
-bool CanBlackTakeEnPassant(TChessboard& b, int square)
-{
-    if (SquareRank(square) != kFourthRank || b.m_aBoard[square] != WHITE_PAWN || b.m_LastMove.to != square ||
-        b.m_LastMove.from != square - 16)
-        return false;
-    for (const int side : {-1, 1}) {
-        const int f = SquareFile(square) + side;
-        if (f < 0 || f > 7 || !IsBlackPawnByte(b.m_aBoard[square + side]))
-            continue;
-        const TMove capture{static_cast<BYTE>(square + side), static_cast<BYTE>(square - 8), 0, 0};
-        if (!b.DoesBlackEnPassantExposeKing(capture))
             return true;
     }
     return false;
@@ -189,13 +159,13 @@ bool IsBackRankSquareFreeOfBlackGuard(TChessboard& board, int file)
     const int c = guards[0] & 63;
     const int checker = board.m_chWhiteKingChecker;
     if (checker != NO_CHECKER && checker != c)
-        return CanWhiteKingTakeOn(board, c);
-    if (CanWhiteKingTakeOn(board, c))
+        return predicatesteps::CanWhiteKingTakeSafely(board, c);
+    if (predicatesteps::CanWhiteKingTakeSafely(board, c))
         return true;
     BYTE taker = 0;
     if (board.FindUnpinnedWhiteAttackerExceptKing(SquareFile(c), SquareRank(c), &taker))
         return true;
-    return CanWhiteTakeEnPassant(board, c);
+    return CanWhiteTakeJustDoubleSteppedPawn(board, c);
 }
 
 BYTE ListUncapturableChecksUpToTwo(TChessboard& board, TMove* out)

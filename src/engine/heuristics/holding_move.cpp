@@ -61,7 +61,7 @@ bool RestartsFromLever(TBreakWalk& w, int ahead)
 
 // The promotion square ahead is free: a white rook on the first rank or on
 // the file with an open line to it may hold it.
-bool IsPromotionSquareHeld(TBreakWalk& w, int ahead)
+bool IsPromotionSquareHeldByRook(TBreakWalk& w, int ahead)
 {
     for (int sq = 0; sq < 64; ++sq) {
         if (w.board.m_aBoard[sq] != WHITE_ROOK || (SquareRank(sq) != 0 && SquareFile(sq) != SquareFile(ahead)))
@@ -96,7 +96,7 @@ bool Walk(TBreakWalk& w, int file, int rank, bool bRealPawn)
         if (w.board.m_aBoard[ahead] != PIECE_EMPTY)
             return false;
         if (r == 1)
-            return !IsPromotionSquareHeld(w, ahead);
+            return !IsPromotionSquareHeldByRook(w, ahead);
         if (w.board.IsSquareAttackedByWhite(file, r - 1))
             return false;
     }

@@ -31,3 +31,13 @@ struct TImmobilityState {
     BYTE m_bWatchedFiguresPawnFlag = 0;
 };
 static_assert(std::is_trivially_copyable_v<TImmobilityState>, "a context clone copies the immobility state as bytes");
+
+// The square is one of the listed immobile black figures (at most sixteen are kept).
+inline bool IsListedImmobile(const TImmobilityState& immobility, int square)
+{
+    const int n = immobility.m_nImmobileFigures < 16 ? immobility.m_nImmobileFigures : 16;
+    for (int i = 0; i < n; ++i)
+        if (immobility.m_aImmobileFigureSquares[i] == square)
+            return true;
+    return false;
+}

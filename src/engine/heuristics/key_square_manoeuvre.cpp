@@ -16,7 +16,7 @@
 
 namespace {
 
-bool IsCalledOff(const TChessboard& board)
+bool IsKeySquareSearchCalledOff(const TChessboard& board)
 {
     const TSearchContext* context = board.m_pSearchContext;
     if (context == nullptr || context->m_preEvaluationState.m_chKeySquare < 0)
@@ -53,7 +53,7 @@ bool DoRepliesFail(TChessboard& after, int depth, bool& bAnswered)
 template <bool bWatched>
 bool SearchManoeuvre(TChessboard& board, int depth)
 {
-    if (IsCalledOff(board))
+    if (IsKeySquareSearchCalledOff(board))
         return false;
     TMove moves[kMaxMoves];
     BYTE count = GenerateAllWhiteMovesInOrder(board, moves);

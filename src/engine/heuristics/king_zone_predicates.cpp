@@ -125,7 +125,7 @@ bool IsSafeQueenArrival(const TChessboard& position, int from, int to, bool bKin
 
 // The queen on `queen` takes up the rank (file) line through `middle`, the
 // square next to the black king, in one move.
-bool CanQueenTakeUpLine(const TChessboard& position, int queen, int middle, bool bRankLine)
+bool CanQueenTakeUpLineSafely(const TChessboard& position, int queen, int middle, bool bRankLine)
 {
     const bool bOnLine = bRankLine ? SquareRank(queen) == SquareRank(middle) : SquareFile(queen) == SquareFile(middle);
     if (bOnLine) {
@@ -329,12 +329,12 @@ bool CanWhiteQueenReachRankNextToKing(const TChessboard& board, int kingFile, in
 {
     if (!OnBoard(kingFile, rank) || queen < 0 || queen > 63)
         return false;
-    return CanQueenTakeUpLine(board, queen, MakeSquare(kingFile, rank), true);
+    return CanQueenTakeUpLineSafely(board, queen, MakeSquare(kingFile, rank), true);
 }
 
 bool CanWhiteQueenReachFileNextToKing(const TChessboard& board, int file, int kingRank, int queen)
 {
     if (!OnBoard(file, kingRank) || queen < 0 || queen > 63)
         return false;
-    return CanQueenTakeUpLine(board, queen, MakeSquare(file, kingRank), false);
+    return CanQueenTakeUpLineSafely(board, queen, MakeSquare(file, kingRank), false);
 }

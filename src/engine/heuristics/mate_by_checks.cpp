@@ -35,7 +35,7 @@ bool CanBlackTakeCheckingPawnEnPassant(TChessboard& afterCheck, int checker)
 }
 
 // Black can take the man that gives the single check.
-bool CanBlackTakeChecker(TChessboard& afterCheck)
+bool CanBlackTakeSingleChecker(TChessboard& afterCheck)
 {
     const int checker = afterCheck.m_chBlackKingChecker;
     if (checker < 0 || checker > 63)
@@ -58,7 +58,7 @@ bool CanWhiteMateByChecks(TChessboard& board, int excludedSquare)
         TMove check = checks[i];
         if (!MakeWhiteMove(*afterCheck, check) || !HasChildSlot(*afterCheck))
             continue;
-        if (afterCheck->m_chBlackKingChecker != DOUBLE_CHECK && CanBlackTakeChecker(*afterCheck))
+        if (afterCheck->m_chBlackKingChecker != DOUBLE_CHECK && CanBlackTakeSingleChecker(*afterCheck))
             continue;
         TMove reply;
         const BYTE answer = FindSingleBlackReplyAvoidingMateInOne(*afterCheck, reply, excluded);

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 TMove BuildMove(int from, int to, BYTE flags = 0)
 {
     TMove move;
@@ -36,7 +35,7 @@ bool IsMateOnCopy(const TChessboard& position, TMove move)
 
 // The first man met walking out from the black king through square s (which
 // shares the given kind of line with the king) matches the white line mask.
-bool IsWhiteSliderBehind(const TChessboard& position, int s, bool bDiagonal, BYTE lineMask)
+bool IsLineMaskMetFromBlackKingThrough(const TChessboard& position, int s, bool bDiagonal, BYTE lineMask)
 {
     const int king = position.BlackKingSquare();
     const int df = SquareFile(s) - SquareFile(king);
@@ -95,11 +94,11 @@ bool IsMateByPieceMoveInPlace(TChessboard& position, int fromFile, int fromRank,
 
     bool bDouble = false;
     if (uncovered != TLineKinds::Straight)
-        bDouble = IsWhiteSliderBehind(position, from, true, WHITE_BISHOP);
+        bDouble = IsLineMaskMetFromBlackKingThrough(position, from, true, WHITE_BISHOP);
     if (!bDouble && uncovered != TLineKinds::Diagonal) {
         const int king = position.BlackKingSquare();
         if (SquareFile(king) == fromFile || SquareRank(king) == fromRank)
-            bDouble = IsWhiteSliderBehind(position, from, false, WHITE_ROOK);
+            bDouble = IsLineMaskMetFromBlackKingThrough(position, from, false, WHITE_ROOK);
     }
     position.m_chBlackKingChecker = bDouble ? DOUBLE_CHECK : static_cast<signed char>(to);
 

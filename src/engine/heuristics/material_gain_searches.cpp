@@ -54,7 +54,7 @@ int BlackReplyLoss(const TChessboard& before, const TMove& reply, TGainMember me
 } // namespace
 
 template <TGainMember Member>
-bool TryWhiteMove(TChessboard& board, const TMove& candidate, int plies, int required, int balance)
+bool TryWhiteGainMove(TChessboard& board, const TMove& candidate, int plies, int required, int balance)
 {
     const int gain = WhiteMoveGain(board, candidate, Member);
     TChessboard* child = PrepareChildSlot(board);
@@ -85,7 +85,7 @@ bool WhiteGainLevel(TChessboard& board, int plies, int required, int balance)
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
     for (BYTE i = 0; i < count; ++i)
-        if (TryWhiteMove<Member>(board, moves[i], plies, required, balance))
+        if (TryWhiteGainMove<Member>(board, moves[i], plies, required, balance))
             return true;
     return false;
 }
@@ -112,7 +112,7 @@ bool SearchMaterialGain(TChessboard& board, int plies, int required, int balance
                             : BlackGainLevel<Member>(board, plies, required, balance);
 }
 
-template bool TryWhiteMove<TGainMember::ForcingList>(TChessboard&, const TMove&, int, int, int);
+template bool TryWhiteGainMove<TGainMember::ForcingList>(TChessboard&, const TMove&, int, int, int);
 template bool SearchMaterialGain<TGainMember::AllBlackFigures>(TChessboard&, int, int, int);
 template bool SearchMaterialGain<TGainMember::AbovePawn>(TChessboard&, int, int, int);
 template bool SearchMaterialGain<TGainMember::Plain>(TChessboard&, int, int, int);

@@ -23,9 +23,9 @@ bool SearchMaterialGain(TChessboard& board, int plies, int required, int balance
 // One white move of the walk: played on the next node, it wins the required
 // gain at once or the search goes on after it (false when it is rejected).
 template <TGainMember Member>
-bool TryWhiteMove(TChessboard& board, const TMove& move, int plies, int required, int balance);
+bool TryWhiteGainMove(TChessboard& board, const TMove& move, int plies, int required, int balance);
 
-extern template bool TryWhiteMove<TGainMember::ForcingList>(TChessboard&, const TMove&, int, int, int);
+extern template bool TryWhiteGainMove<TGainMember::ForcingList>(TChessboard&, const TMove&, int, int, int);
 extern template bool SearchMaterialGain<TGainMember::AllBlackFigures>(TChessboard&, int, int, int);
 extern template bool SearchMaterialGain<TGainMember::AbovePawn>(TChessboard&, int, int, int);
 extern template bool SearchMaterialGain<TGainMember::Plain>(TChessboard&, int, int, int);

@@ -1,3 +1,4 @@
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/mobility_counts.h"
 
 #include "board/check_info.h"
@@ -61,15 +62,6 @@ bool HasLegalMove(const TChessboard& b, int square, bool bWhite)
     return b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(square, moves)) != 0;
 }
 
-bool IsInBlockingList(const TChessboard& b, int square)
-{
-    const BYTE listed = b.m_pSearchContext->m_unblockState.m_nBlockingFigures;
-    for (int i = 0; i < listed && i < 8; ++i)
-        if (b.m_aBlockingFigureSquares[i] == square)
-            return true;
-    return false;
-}
-
 // The white man is left out of the count: it stands in front of a black pawn
 // next to a listed figure, or its only move goes onto a listed figure that
 // cannot move and that Black defends.
@@ -82,7 +74,7 @@ bool IsWhiteManLeftOut(const TChessboard& b, int s)
     if (b.GenerateWhitePieceMoves(s, moves) != 1 || (b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
         return false;
     const int to = moves[0].to;
-    return IsInBlockingList(b, to) && !CanBlackPieceMoveLegally(b, SquareFile(to), SquareRank(to)) &&
+    return IsListedBlockingFigureSquare(b, to) && !CanBlackPieceMoveLegally(b, SquareFile(to), SquareRank(to)) &&
            b.IsSquareAttackedByBlackExceptKing(SquareFile(to), SquareRank(to));
 }
 

@@ -38,12 +38,6 @@ constexpr WORD kThreeMovePlies = 5;
 // defended by a draw cut-off (no proof either way).
 enum class TReplies : BYTE { Mated, Defended, CutOff };
 
-bool CanRun(const TChessboard& position)
-{
-    return position.m_pSearchContext != nullptr && position.m_shPliesLeft != 0 &&
-           position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
-}
-
 // After White's move: every reply Black's generator gives (illegal ones come
 // back refused and are skipped) must be met by `answer` on the position after
 // it. With no reply made, Black is mated only when in check.
@@ -172,7 +166,7 @@ bool IsReplyRefutedByForcingMove(TChessboard& afterReply)
 // plies for a mate in two the mate in one answers.
 std::optional<bool> AskRegisterFirst(TChessboard& board, WORD bound)
 {
-    if (!CanRun(board))
+    if (!CanRunSubSearch(board))
         return false;
     const TSubSearchKnowledge known = ProbeSubSearchRegister(board, bound);
     if (known != TSubSearchKnowledge::Undecided)
@@ -265,7 +259,7 @@ bool IsMateInTwoByCheckOrKingApproach(TChessboard& board)
 
 bool FindMateInTwoAndRecordKey(TChessboard& board)
 {
-    if (!CanRun(board) || board.m_shPliesLeft < kTwoMovePlies)
+    if (!CanRunSubSearch(board) || board.m_shPliesLeft < kTwoMovePlies)
         return false;
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(board, moves);

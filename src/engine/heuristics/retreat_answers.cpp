@@ -78,7 +78,7 @@ bool IsBlackCastlingSetUp(const TChessboard& b)
 
 // The earlier position stands for the same one: the 64 squares, and the black
 // castling rights where they could differ.
-bool IsSamePosition(const TChessboard& r, const TChessboard& k)
+bool IsSameRetreatPosition(const TChessboard& r, const TChessboard& k)
 {
     for (int s = 0; s < 64; ++s)
         if (r.m_aBoard[s] != k.m_aBoard[s])
@@ -135,7 +135,7 @@ bool DoAllRepliesPass(TChessboard& b, Judge judge)
 bool IsRetreatRepetition(const TChessboard& position)
 {
     const TChessboard* candidate = QuietAncestor(&position, 4);
-    while (candidate != nullptr && !IsSamePosition(position, *candidate))
+    while (candidate != nullptr && !IsSameRetreatPosition(position, *candidate))
         candidate = QuietAncestor(candidate, 2);
     if (candidate == nullptr)
         return false;

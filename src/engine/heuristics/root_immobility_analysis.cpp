@@ -66,15 +66,6 @@ std::int16_t FreeBlackMaterial(const TChessboard& b, const TSearchContext& ctx)
                                      b.m_nBlackPawns);
 }
 
-bool IsListedImmobile(const TImmobilityState& immobility, int s)
-{
-    const int n = immobility.m_nImmobileFigures < 16 ? immobility.m_nImmobileFigures : 16;
-    for (int i = 0; i < n; ++i)
-        if (immobility.m_aImmobileFigureSquares[i] == s)
-            return true;
-    return false;
-}
-
 // A lone white queen against black rooks beside the king.
 void WatchRooksBesideKing(TWatch& w, BYTE flights)
 {
@@ -134,7 +125,7 @@ bool IsLeavingPinLine(TChessboard& b, int from, int to)
 }
 
 // The promotion square q of the pawn on p stands: Black cannot take the new piece.
-bool IsPromotionSquareSafe(TChessboard& b, int p, int q)
+bool IsPromotionSquareSafeOrBacked(TChessboard& b, int p, int q)
 {
     const int k = b.BlackKingSquare();
     const int qf = SquareFile(q), qr = SquareRank(q);
@@ -154,7 +145,7 @@ bool IsPromotionSquareSafe(TChessboard& b, int p, int q)
     return b.ListUnpinnedBlackAttackersWithXRays(qf, qr, attackers) <= 1;
 }
 
-bool CanSeventhRankPawnPromote(TChessboard& b, int p)
+bool CanSeventhRankPawnPromoteOffPinLine(TChessboard& b, int p)
 {
     const int f = SquareFile(p);
     int candidates[3];
@@ -173,7 +164,7 @@ bool CanSeventhRankPawnPromote(TChessboard& b, int p)
             candidates[n++] = p + 9;
     }
     for (int i = 0; i < n; ++i)
-        if (IsPromotionSquareSafe(b, p, candidates[i]) && !IsLeavingPinLine(b, p, candidates[i]))
+        if (IsPromotionSquareSafeOrBacked(b, p, candidates[i]) && !IsLeavingPinLine(b, p, candidates[i]))
             return true;
     return false;
 }
@@ -231,7 +222,7 @@ bool DoesLonePawnPromote(TChessboard& b)
     }
     for (int p = 48; p < 56; ++p)
         if (b.m_aBoard[p] == WHITE_PAWN)
-            return CanSeventhRankPawnPromote(b, p);
+            return CanSeventhRankPawnPromoteOffPinLine(b, p);
     if (b.m_chWhiteKingChecker != NO_CHECKER)
         return HasUnstoppableWhitePawnPromotion(b);
     for (int p = 40; p < 64; ++p)
@@ -241,7 +232,7 @@ bool DoesLonePawnPromote(TChessboard& b)
 }
 
 // White's force allows the list to be built.
-bool PassesGate(TWatch& w)
+bool PassesImmobilityListGate(TWatch& w)
 {
     TChessboard& b = w.b;
     const int n = WhiteOfficers(b);
@@ -322,7 +313,7 @@ void AnalyseImmobileBlackPiecesAtRoot(TChessboard& board, const BYTE* result, BY
         WatchDistantMinorPiece(w);
     if (ctx->m_immobilityState.m_aWatchedBlackFigures.Count() != 0 && HasMobileBlackPawn(board))
         ctx->m_immobilityState.m_bWatchedFiguresPawnFlag = 1;
-    if (!PassesGate(w))
+    if (!PassesImmobilityListGate(w))
         return;
     if (!HasBlackPawnNearLowBlackKing(board) || !(2 * WhiteMaterial(board) < FreeBlackMaterial(board, *ctx) || n >= 2))
         return;

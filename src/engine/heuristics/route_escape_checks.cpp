@@ -38,7 +38,7 @@ void Append(TMove* out, BYTE& count, int from, int to, BYTE flags = 0)
     move.key = 0;
 }
 
-bool IsAttackedByBlackWithWhiteKingLifted(const TChessboard& board, int square)
+bool IsSquareAttackedByBlackWithWhiteKingLifted(const TChessboard& board, int square)
 {
     const TSquareLift lift(board, board.WhiteKingSquare());
     return board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
@@ -48,7 +48,7 @@ bool IsAttackedByBlackWithWhiteKingLifted(const TChessboard& board, int square)
 // has no check White cannot answer by a capture.
 bool IsKingStepOntoSquareSafe(TChessboard& board, int king, int square)
 {
-    if (IsAttackedByBlackWithWhiteKingLifted(board, square) || IsWhitePiece(board.m_aBoard[square]) ||
+    if (IsSquareAttackedByBlackWithWhiteKingLifted(board, square) || IsWhitePiece(board.m_aBoard[square]) ||
         !HasChildSlot(board))
         return false;
     TChessboard* child = PrepareChildSlot(board);
@@ -65,7 +65,7 @@ void AddKingApproaches(TChessboard& board, int king, int first, int second, TMov
     GetCommonNeighbourSquares(king, second, between);
     for (int j = 1; j <= between[0]; ++j) {
         const int square = between[j];
-        if (IsWhitePiece(board.m_aBoard[square]) || IsAttackedByBlackWithWhiteKingLifted(board, square))
+        if (IsWhitePiece(board.m_aBoard[square]) || IsSquareAttackedByBlackWithWhiteKingLifted(board, square))
             continue;
         const TSquareLift liftFirst(board, first);
         const TSquareLift liftKing(board, king);
@@ -135,20 +135,6 @@ bool IsWhiteLineOpenedBehind(const TChessboard& board, const TMove& move, int sq
     return false;
 }
 
-// White mates within two moves after the reply, the mate in two asked on a
-// copy cut to three plies when more are left.
-bool IsMateInTwoAfterReply(TChessboard& reply)
-{
-    if (reply.m_shPliesLeft <= 1)
-        return IsMateInOne(reply);
-    if (reply.m_shPliesLeft <= 3)
-        return IsMateInTwo(reply);
-    TChessboard* cut = PrepareChildSlot(reply);
-    cut->m_shPliesLeft = 3;
-    cut->m_pParent = reply.m_pParent;
-    return IsMateInTwo(*cut);
-}
-
 // The checking reply onto the excluded move's target keeps Black going.
 bool DoesCheckOnExcludedTargetEscape(TChessboard& reply)
 {
@@ -197,7 +183,7 @@ BYTE GenerateWhiteRouteMovesOutOfCheck(TChessboard& board, int first, int second
     if (king < 0 || first < 0 || first >= 64 || second < 0 || second >= 64)
         return 0;
     BYTE count = 0;
-    if (KingDistance(king, first) == 1 && !IsAttackedByBlackWithWhiteKingLifted(board, first))
+    if (KingDistance(king, first) == 1 && !IsSquareAttackedByBlackWithWhiteKingLifted(board, first))
         Append(out, count, king, first);
     const int toSecond = KingDistance(king, second);
     if (toSecond == 1) {

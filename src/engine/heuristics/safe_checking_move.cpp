@@ -50,7 +50,7 @@ int DiscoveredLineStep(const TChessboard& b, int s, int king)
     return 0;
 }
 
-void AddUnlessListed(TBoundedMoves& list, const TMove& m)
+void AddToBoundedListUnlessListed(TBoundedMoves& list, const TMove& m)
 {
     for (BYTE i = 0; i < list.n; ++i)
         if (IsSameMove(list.out[i], m))
@@ -194,7 +194,7 @@ void AddDiscoveredChecks(const TChessboard& b, TBoundedMoves& list, int s, int k
     default: return;
     }
     for (BYTE i = 0; i < count; ++i)
-        AddUnlessListed(list, moves[i]);
+        AddToBoundedListUnlessListed(list, moves[i]);
 }
 
 BYTE BuildCheckCandidates(const TChessboard& b, int s, TMove* out)

@@ -22,7 +22,7 @@ int BlackCastlingState(const TChessboard& position)
     return (position.HasBlackCastlingRight(false) ? 2 : 0) + (position.HasBlackCastlingRight(true) ? 1 : 0);
 }
 
-bool IsSamePosition(const TChessboard& a, const TChessboard& b)
+bool IsSameBoardAndCastlingState(const TChessboard& a, const TChessboard& b)
 {
     for (int s = 0; s < 64; ++s)
         if (a.m_aBoard[s] != b.m_aBoard[s])
@@ -46,7 +46,7 @@ bool DoesPositionRepeatInSearch(const TChessboard& position)
     const TChessboard* twoUp = TwoPliesUp(position);
     for (const TChessboard* earlier = twoUp != nullptr ? TwoPliesUp(*twoUp) : nullptr; earlier != nullptr;
          earlier = TwoPliesUp(*earlier))
-        if (IsSamePosition(position, *earlier))
+        if (IsSameBoardAndCastlingState(position, *earlier))
             return earlier->m_shPliesLeft <= position.m_shPliesAtStart && earlier->m_shPliesLeft != 0;
     return false;
 }

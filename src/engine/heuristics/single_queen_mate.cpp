@@ -49,17 +49,15 @@ BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TM
     return DropMovesOfSingleQueenMateStayers(position, moves, GenerateLegalWhiteMoves(position, moves));
 }
 
-
 namespace {
 
 constexpr WORD kMinPliesForPattern = 8;
 constexpr DWORD kNoMateSquares = 255;
 constexpr BYTE kNoPatternMode = 0xFF;
 
-
 // The first two conditions of a safe promotion square: White guards it when the
 // black king stands next to it, and no black man but the king takes there.
-bool IsPromotionSquareSafe(TChessboard& b, int pawn, int t)
+bool IsPromotionSquareFreeOfTakers(TChessboard& b, int pawn, int t)
 {
     predicatesteps::TLiftedMan lifted(b, pawn);
     const int k = b.BlackKingSquare();
@@ -86,7 +84,7 @@ bool IsCaptureBackedByPawn(TChessboard& b, int pawn, int t)
 
 bool IsPromotionMoveSafe(TChessboard& b, int pawn, int t, bool bCapture)
 {
-    if (IsPromotionSquareSafe(b, pawn, t))
+    if (IsPromotionSquareFreeOfTakers(b, pawn, t))
         return !IsWhiteMoveBlockedByPin(b, pawn, t);
     return bCapture && IsCaptureBackedByPawn(b, pawn, t);
 }
@@ -100,7 +98,7 @@ bool CanSeventhRankPawnPromote(TChessboard& b, int pawn)
         if (checker == DOUBLE_CHECK || checker < 56 || checker > 63)
             return false;
         const bool bInFront = (checker == pawn + 7 && f != 0) || (checker == pawn + 9 && f != 7);
-        return bInFront && IsPromotionSquareSafe(b, pawn, checker) && !IsWhiteMoveBlockedByPin(b, pawn, checker);
+        return bInFront && IsPromotionSquareFreeOfTakers(b, pawn, checker) && !IsWhiteMoveBlockedByPin(b, pawn, checker);
     }
     if (b.m_aBoard[pawn + 8] == PIECE_EMPTY && IsPromotionMoveSafe(b, pawn, pawn + 8, false))
         return true;

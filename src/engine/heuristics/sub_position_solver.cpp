@@ -21,6 +21,12 @@
 
 bool IsRegisterKeyFaithful(const TChessboard& board) { return board.m_pParent == nullptr || AgreesWithRegisterKey(board); }
 
+bool CanRunSubSearch(const TChessboard& position)
+{
+    return position.m_pSearchContext != nullptr && position.m_shPliesLeft != 0 &&
+           position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
+}
+
 TSubSearchKnowledge ProbeSubSearchRegister(TChessboard& board, WORD bound)
 {
     switch (shortmates::ProbeAtDeepLevel(board, bound, bound)) {
@@ -111,7 +117,7 @@ bool AreLegalRepliesMated(TChessboard& s, const TMove* replies, int k, bool bCap
 }
 
 // After White's second move (on s): does it refute Black's reply?
-bool DoesSecondMoveRefute(TChessboard& s, bool bChecks, bool bCaptureCheck)
+bool AreRepliesToSecondMoveMated(TChessboard& s, bool bChecks, bool bCaptureCheck)
 {
     TMove replies[kMaxMoves + 1];
     const int k = GenerateLegalReplies(s, replies);
@@ -133,7 +139,7 @@ bool IsReplyRefuted(TChessboard& r)
         const bool bChecks = s.m_chBlackKingChecker != NO_CHECKER;
         if (!bChecks && !IsCaptureTowardBlackKing(r, s, moves[i]) && !bCaptureCheck && !IsUntakeablePromotedQueen(s, moves[i]))
             return false;
-        return DoesSecondMoveRefute(s, bChecks, bCaptureCheck);
+        return AreRepliesToSecondMoveMated(s, bChecks, bCaptureCheck);
     }) == TWhiteWalkOutcome::Found;
 }
 

@@ -8,6 +8,10 @@
 
 #include "board/chessboard.h"
 
+// A short sub-search may start on the position: it has a search context, a
+// ply left and a next slot on the ply stack, and the black king stands on the board.
+bool CanRunSubSearch(const TChessboard& position);
+
 // What the register knows of a sub-search's position.
 enum class TSubSearchKnowledge : BYTE { MateKnown, NoMateKnown, Undecided };
 

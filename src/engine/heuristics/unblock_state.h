@@ -4,6 +4,7 @@
 // with its context.
 #pragma once
 
+#include <algorithm>
 #include <type_traits>
 
 #include "board/chessboard.h"
@@ -46,3 +47,6 @@ struct TUnblockState {
     BYTE m_ucUnblockDropCount = 0;
 };
 static_assert(std::is_trivially_copyable_v<TUnblockState>, "a context clone copies the unblock state as bytes");
+
+// The entries the blocking-figure list holds: its count, kept to the list's eight places.
+inline int ListedBlockingFigureCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, 8); }

@@ -4,34 +4,16 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/discovered_checker.h"
 #include "engine/heuristics/retreat_answers.h"
+#include "engine/search/capture_probes.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-constexpr int kFourthRank = 3;
-
-// The white pawn on `square` has just double-stepped to the 4th rank and a
-// black pawn beside it can take it en passant without exposing its king.
-bool CanBlackTakeDoubleStepEnPassant(TChessboard& s, int square)
-{
-    const TMove& last = s.m_LastMove;
-    if (s.m_aBoard[square] != WHITE_PAWN || SquareRank(square) != kFourthRank || last.to != square || last.from != square - 16)
-        return false;
-    for (const int side : {-1, 1}) {
-        const int f = SquareFile(square) + side;
-        if (f < 0 || f > 7 || !IsBlackPiece(s.m_aBoard[square + side]) || PieceType(s.m_aBoard[square + side]) != TYPE_PAWN)
-            continue;
-        const TMove capture{static_cast<BYTE>(square + side), static_cast<BYTE>(square - 8), 0, 0};
-        if (!s.DoesBlackEnPassantExposeKing(capture))
-            return true;
-    }
-    return false;
-}
 
 // Black can take the checking man on `to` in the position after the check.
-bool CanBlackTakeChecker(TChessboard& s, int to)
+bool CanBlackTakeCheckerOn(TChessboard& s, int to)
 {
     const int file = SquareFile(to), rank = SquareRank(to);
     const int checker = s.m_chBlackKingChecker;
@@ -41,7 +23,7 @@ bool CanBlackTakeChecker(TChessboard& s, int to)
         BYTE taker = 0;
         if (s.FindUnpinnedBlackAttackerExceptKing(file, rank, &taker))
             return true;
-        return CanBlackTakeDoubleStepEnPassant(s, to);
+        return CanBlackTakeEnPassant(s, to);
     }
     if (!IsNextToBlackKing(s, to))
         return false;
@@ -67,7 +49,7 @@ BYTE ListWhiteUncapturableChecks(TChessboard& board, TMove* out)
             continue;
         if (bRepetitionFilter && IsRetreatRepetition(*s))
             continue;
-        if (CanBlackTakeChecker(*s, checks[i].to))
+        if (CanBlackTakeCheckerOn(*s, checks[i].to))
             continue;
         out[listed++] = checks[i];
     }

@@ -344,7 +344,7 @@ namespace {
 
 // From (f, r) diagonally toward the king, each coordinate by the sign of its
 // distance: the first square within one step of the king is reached over empty squares.
-bool WalksDiagonallyIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr)
+bool StepsTowardKingIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr)
 {
     const int df = std::abs(f - kf), dr = std::abs(r - kr);
     if (std::abs(df - dr) > 2)
@@ -402,7 +402,7 @@ bool DoesPieceReachBlackKingZone(const TChessboard& board, int square)
     const int df = std::abs(f - kf), dr = std::abs(r - kr);
     const int d = std::max(df, dr);
     switch (PieceType(board.m_aBoard[square])) {
-    case TYPE_BISHOP: return d <= 2 || WalksDiagonallyIntoKingZone(board, f, r, kf, kr);
+    case TYPE_BISHOP: return d <= 2 || StepsTowardKingIntoKingZone(board, f, r, kf, kr);
     case TYPE_ROOK:
         if (d <= 1)
             return true;
@@ -418,7 +418,7 @@ bool DoesPieceReachBlackKingZone(const TChessboard& board, int square)
             return true;
         if (dr <= 1 && QueenLineClear(board, f, r, kf, kr, false))
             return true;
-        return WalksDiagonallyIntoKingZone(board, f, r, kf, kr);
+        return StepsTowardKingIntoKingZone(board, f, r, kf, kr);
     case TYPE_KNIGHT: return d <= 3 && df + dr < 6;
     default: return false;
     }

@@ -45,7 +45,7 @@ int TrimDroppedReplies(int count, const TMove* moves)
 // One cycle's reply loop: every reply prepared and, when it passes, classified
 // and keyed. The call's result when a reply decides the node.
 template <class Member>
-bool JudgeReplies(TChessboard& position, ordering::TOrderingCall& call, int count, TMove* moves, int& result)
+bool KeyRepliesOfCycle(TChessboard& position, ordering::TOrderingCall& call, int count, TMove* moves, int& result)
 {
     for (call.replyIndex = 0; call.replyIndex < count; ++call.replyIndex) {
         switch (ordering::PrepareReply<Member>(position, call, moves, result)) {
@@ -75,7 +75,7 @@ int OrderRepliesByCycles(TChessboard& board, int count, TMove* moves)
     for (;;) {
         ordering::SurveyCycle<Member>(board, call);
         int result = 0;
-        if (JudgeReplies<Member>(board, call, count, moves, result))
+        if (KeyRepliesOfCycle<Member>(board, call, count, moves, result))
             return result;
         switch (ordering::FinishCycle<Member>(board, call, count, moves)) {
         case ordering::TCycleEnd::Repetition: return -3;

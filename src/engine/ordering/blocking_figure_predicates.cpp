@@ -17,8 +17,6 @@ namespace {
 constexpr int kListCapacity = 8;
 constexpr int kImmobileCapacity = 16;
 
-int ListedCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, kListCapacity); }
-
 bool IsMobile(const TChessboard& board, int square) { return CountBlackManFreeRuns(board, square) >= 2; }
 
 // A man has moved onto the square since the root: the last move of the
@@ -102,7 +100,7 @@ BYTE DoesMoveBlockListedFigureImpl(TChessboard& reply, int to)
     const TSearchContext* ctx = reply.m_pSearchContext;
     if (ctx == nullptr)
         return 0;
-    for (int i = 0; i < ListedCount(ctx->m_unblockState); ++i) {
+    for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
         int c = reply.m_aBlockingFigureSquares[i];
         if (c == NO_SQUARE)
             continue;
@@ -128,7 +126,7 @@ BYTE CheckBlockingFigureListForMove(const TChessboard& position, int from, int t
     const TSearchContext* ctx = position.m_pSearchContext;
     if (ctx == nullptr)
         return 0;
-    const int n = ctx->m_immobilityState.m_nImmobileFigures, d = ListedCount(ctx->m_unblockState);
+    const int n = ctx->m_immobilityState.m_nImmobileFigures, d = ListedBlockingFigureCount(ctx->m_unblockState);
     if (n <= d || n == 0)
         return 0;
     const bool bEff = ctx->m_unblockState.m_nEffParam != 0;
@@ -163,6 +161,6 @@ bool IsBlockingFigureSquare(const TChessboard& position, int square)
     if (!(position.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || position.m_pSearchContext == nullptr)
         return false;
     const BYTE* list = position.m_aBlockingFigureSquares;
-    const int d = ListedCount(position.m_pSearchContext->m_unblockState);
+    const int d = ListedBlockingFigureCount(position.m_pSearchContext->m_unblockState);
     return std::find(list, list + d, square) != list + d;
 }

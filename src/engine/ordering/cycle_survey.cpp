@@ -87,7 +87,7 @@ bool CanPawnPromoteSafely(TChessboard& b, int s, int t, bool bCapture)
     return bCapture && WinsWithSecondPawn(b, s, t);
 }
 
-bool HasSafeWhitePromotion(TChessboard& b)
+bool HasSafeWhitePawnPromotionMove(TChessboard& b)
 {
     for (int s = 48; s < 56; ++s) {
         if (b.m_aBoard[s] != WHITE_PAWN)
@@ -130,7 +130,7 @@ BYTE CountLiftedKingFlights(TChessboard& b)
     return CountBlackKingFlightSquares(b);
 }
 
-BYTE SearchMaterialGain(TChessboard& b, TOrderingCall& call)
+BYTE SurveyMaterialGain(TChessboard& b, TOrderingCall& call)
 {
     if (call.bMidHorizon || call.whiteFigures != 1)
         return 0;
@@ -170,13 +170,13 @@ void SurveyCycle(TChessboard& position, TOrderingCall& call)
     call.bPositionSets = false;
     call.mobilitySquare = NO_SQUARE;
     call.bCorneredKnights = false;
-    call.bWhitePromotion = HasSafeWhitePromotion(b);
+    call.bWhitePromotion = HasSafeWhitePawnPromotionMove(b);
     call.bMaterialBalance = HasMaterialBalance(b);
     call.diagonalKeyPiece = FindDiagonalKeyPiece(b);
     if constexpr (!Member::bReduced) {
         if (!call.bShortHorizon)
             call.flightSquares = CountLiftedKingFlights(b);
-        call.materialGain = SearchMaterialGain(b, call);
+        call.materialGain = SurveyMaterialGain(b, call);
     }
     SurveyMarkedRookPawn(b, call);
     call.replyIndex = 0;

@@ -44,16 +44,6 @@ bool IsLinePieceFor(const TChessboard& b, int a, int square, bool bDiagonal)
     return LineStep(k, square) == LineStep(k, a) || !b.IsPinnedToWhiteKing(SquareFile(a), SquareRank(a));
 }
 
-// The first man from `square` on by (df, dr), or -1 at the edge.
-int FirstManFrom(const TChessboard& b, int square, int df, int dr)
-{
-    int f = SquareFile(square) + df, r = SquareRank(square) + dr;
-    for (; OnBoard(f, r); f += df, r += dr)
-        if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
-            return MakeSquare(f, r);
-    return -1;
-}
-
 // White wins the black man on t with the piece on a: the piece is worth less,
 // or no black man covers t and the black king is not next to it.
 bool IsWonBy(const TChessboard& b, int t, int a)
@@ -113,10 +103,10 @@ int ListBlackMenWonThroughSquare(TChessboard& reply, int square, BYTE* men, BYTE
         for (int dr = -1; dr <= 1; ++dr) {
             if (df == 0 && dr == 0)
                 continue;
-            const int a = FirstManFrom(reply, square, df, dr);
+            const int a = FirstManFrom(reply.m_aBoard, square, df, dr);
             if (a < 0 || !IsLinePieceFor(reply, a, square, df != 0 && dr != 0))
                 continue;
-            const int t = FirstManFrom(reply, square, -df, -dr);
+            const int t = FirstManFrom(reply.m_aBoard, square, -df, -dr);
             if (t < 0 || !IsBlackPiece(reply.m_aBoard[t]) || PieceType(reply.m_aBoard[t]) == TYPE_PAWN)
                 continue;
             if (IsWonBy(reply, t, a)) {

@@ -20,7 +20,7 @@ int DistanceTo(int square, int king) { return king < 0 ? 8 : KingDistance(square
 
 // A man on the edge has nothing beyond it on any line through its king but
 // the edge line itself: only there can it be pinned.
-bool CanEdgeManBePinned(const TChessboard& b, int square, int king)
+bool CanEdgeManBePinnedToEdgeKing(const TChessboard& b, int square, int king)
 {
     if (!IsEdgeSquare(square))
         return true;
@@ -51,7 +51,7 @@ bool MayPawnTakeOn(const TChessboard& b, int pawn, int target)
     const int line = LineStep(king, pawn), step = target - pawn;
     if (step == line || step == -line)
         return true;
-    return !CanEdgeManBePinned(b, pawn, king) || !b.IsPinnedToBlackKing(SquareFile(pawn), SquareRank(pawn));
+    return !CanEdgeManBePinnedToEdgeKing(b, pawn, king) || !b.IsPinnedToBlackKing(SquareFile(pawn), SquareRank(pawn));
 }
 
 // White to move and an unpinned white man other than the king attacking the
@@ -229,7 +229,7 @@ bool IsPawnStepPinnedToBlackKing(const TChessboard& position, int square)
 {
     const int king = position.BlackKingSquare();
     if (king < 0 || !AreAligned(square, king) || SquareFile(square) == SquareFile(king) ||
-        !CanEdgeManBePinned(position, square, king))
+        !CanEdgeManBePinnedToEdgeKing(position, square, king))
         return false;
     return position.IsPinnedToBlackKing(SquareFile(square), SquareRank(square));
 }

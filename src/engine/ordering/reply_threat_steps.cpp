@@ -31,7 +31,7 @@ constexpr std::int16_t kSecondCycleCheckBonus = 15;
 
 // White takes the black pawn on S en passant: it has just made its double
 // step onto S and a white pawn beside it can take it without exposing its king.
-bool CanWhiteTakeEnPassant(TChessboard& r, int s)
+bool CanWhiteTakeBlackPawnEnPassant(TChessboard& r, int s)
 {
     if (!IsBlackPawnOn(r, s) || SquareRank(s) != 4 || r.m_pParent == nullptr || r.m_LastMove.to != s ||
         r.m_LastMove.from != s + 16 || !r.IsWhiteToMove())
@@ -55,7 +55,7 @@ bool CanWhiteTakeMan(TChessboard& r, int s)
     if (CanWhiteTakeAtOnce(r, s))
         return true;
     const int checker = r.m_chWhiteKingChecker;
-    return (checker == NO_CHECKER || checker == s) && CanWhiteTakeEnPassant(r, s);
+    return (checker == NO_CHECKER || checker == s) && CanWhiteTakeBlackPawnEnPassant(r, s);
 }
 
 // The black man on the square (its value given) is lost there: White's

@@ -29,8 +29,6 @@ constexpr int kPawnLeftUncovered = 2;
 constexpr int kKeyFieldMove = 6;
 constexpr int kNearKingPawnDistance = 3;
 
-int ListedCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, 8); }
-
 // How much freeing a listed figure weighs: a promotion to a bishop or knight
 // frees less than a plain move, a queen promotion as much.
 int UnblockingWeight(BYTE freed, BYTE promotion)
@@ -49,7 +47,7 @@ int UnblockingWeight(BYTE freed, BYTE promotion)
 bool MovesListedFigure(const TChessboard& position, const TSearchContext& ctx, int from)
 {
     const BYTE* squares = ctx.m_unblockState.m_nEffParam != 0 ? position.m_aBlockingFigureSquares : ctx.m_unblockState.m_aBlockingFigureSquares;
-    const int d = ListedCount(ctx.m_unblockState);
+    const int d = ListedBlockingFigureCount(ctx.m_unblockState);
     return std::find(squares, squares + d, from) != squares + d;
 }
 

@@ -22,7 +22,7 @@ bool IsWhiteSlider(BYTE man, bool bDiagonal)
 
 // The squares strictly between two aligned squares are empty; `empty` is read
 // as empty, `placed` as occupied, whatever the board holds.
-bool IsClearBetween(const TChessboard& b, int from, int to, int empty = -1, int placed = -1)
+bool IsClearBetweenReading(const TChessboard& b, int from, int to, int empty = -1, int placed = -1)
 {
     const int step = LineStep(from, to);
     if (step == 0)
@@ -54,9 +54,9 @@ bool DoesTypeOnSquareCheckBlackKing(const TChessboard& b, BYTE type, int from, i
     switch (type) {
     case TYPE_PAWN: return SquareRank(k) == SquareRank(from) + 1 && std::abs(SquareFile(k) - SquareFile(from)) == 1;
     case TYPE_KNIGHT: return IsKnightJump(from, k);
-    case TYPE_BISHOP: return AreOnDiagonal(from, k) && IsClearBetween(b, from, k, empty);
-    case TYPE_ROOK: return AreOnFileOrRank(from, k) && IsClearBetween(b, from, k, empty);
-    case TYPE_QUEEN: return AreAligned(from, k) && IsClearBetween(b, from, k, empty);
+    case TYPE_BISHOP: return AreOnDiagonal(from, k) && IsClearBetweenReading(b, from, k, empty);
+    case TYPE_ROOK: return AreOnFileOrRank(from, k) && IsClearBetweenReading(b, from, k, empty);
+    case TYPE_QUEEN: return AreAligned(from, k) && IsClearBetweenReading(b, from, k, empty);
     default: return false;
     }
 }
@@ -66,7 +66,7 @@ bool DoesTypeOnSquareCheckBlackKing(const TChessboard& b, BYTE type, int from, i
 bool ScreensWhiteLinePiece(const TChessboard& b, int s)
 {
     const int k = b.BlackKingSquare();
-    if (!AreAligned(s, k) || !IsClearBetween(b, s, k))
+    if (!AreAligned(s, k) || !IsClearBetweenReading(b, s, k))
         return false;
     return IsWhiteSlider(FirstManBehindSkipping(b, s, k), AreOnDiagonal(s, k));
 }
@@ -145,7 +145,7 @@ bool HasPromotionCheck(const TChessboard& b, int s)
     auto checks = [&](int t) {
         if (IsKnightJump(t, k))
             return ordering::PassesWhitePinRule(b, s, t);
-        return AreAligned(t, k) && IsClearBetween(b, t, k, s) && ordering::PassesWhitePinRule(b, s, t);
+        return AreAligned(t, k) && IsClearBetweenReading(b, t, k, s) && ordering::PassesWhitePinRule(b, s, t);
     };
     if (b.m_aBoard[s + 8] == PIECE_EMPTY && checks(s + 8))
         return true;
@@ -191,7 +191,7 @@ bool HasLinePieceCheck(const TChessboard& b, int s, bool bDiagonal)
         const int c = crossings[i];
         if (c == s || c == k || IsWhitePiece(b.m_aBoard[c]))
             continue;
-        if (IsClearBetween(b, s, c) && IsClearBetween(b, c, k) && ordering::PassesWhitePinRule(b, s, c))
+        if (IsClearBetweenReading(b, s, c) && IsClearBetweenReading(b, c, k) && ordering::PassesWhitePinRule(b, s, c))
             return true;
     }
     return false;
@@ -217,11 +217,11 @@ bool HasCastlingCheck(const TChessboard& b)
     const int k = b.BlackKingSquare();
     const bool bKingSide = b.CanWhiteCastle(true);
     const bool bQueenSide = b.CanWhiteCastle(false);
-    if (SquareRank(k) == 0 && IsClearBetween(b, 4, k))
+    if (SquareRank(k) == 0 && IsClearBetweenReading(b, 4, k))
         return bKingSide || bQueenSide;
-    if (SquareFile(k) == 3 && IsClearBetween(b, 3, k))
+    if (SquareFile(k) == 3 && IsClearBetweenReading(b, 3, k))
         return bQueenSide;
-    if (SquareFile(k) == 5 && IsClearBetween(b, 5, k))
+    if (SquareFile(k) == 5 && IsClearBetweenReading(b, 5, k))
         return bKingSide;
     return false;
 }
@@ -357,7 +357,7 @@ bool CanWhiteQueenGiveCheck(const TChessboard& board, int queenSquare)
             const BYTE there = board.m_aBoard[t];
             if (IsWhitePiece(there) || t == k)
                 break;
-            if (AreAligned(t, k) && IsClearBetween(board, t, k) && ordering::PassesWhitePinRule(board, queenSquare, t))
+            if (AreAligned(t, k) && IsClearBetweenReading(board, t, k) && ordering::PassesWhitePinRule(board, queenSquare, t))
                 return true;
             if (there != PIECE_EMPTY)
                 break;
@@ -374,12 +374,12 @@ bool DoesWhiteEnPassantDiscoverCheck(const TChessboard& board, int pawnFile, int
     const int p = MakeSquare(pawnFile, pawnRank);
     const int k = board.BlackKingSquare();
     if (board.m_byBlackKingRank == pawnRank)
-        return IsClearBetween(board, k, p, e) && IsWhiteSlider(FirstManBehindSkipping(board, p, k, e), false);
+        return IsClearBetweenReading(board, k, p, e) && IsWhiteSlider(FirstManBehindSkipping(board, p, k, e), false);
     if (board.m_byBlackKingFile == pawnFile)
-        return IsClearBetween(board, k, p) && IsWhiteSlider(FirstManBehindSkipping(board, p, k), false);
+        return IsClearBetweenReading(board, k, p) && IsWhiteSlider(FirstManBehindSkipping(board, p, k), false);
     if (AreOnDiagonal(p, k)) {
         const int target = e + 8;
-        return IsClearBetween(board, k, p, -1, target) && IsWhiteSlider(FirstManBehindSkipping(board, p, k), true);
+        return IsClearBetweenReading(board, k, p, -1, target) && IsWhiteSlider(FirstManBehindSkipping(board, p, k), true);
     }
     return false;
 }

@@ -58,7 +58,6 @@ std::vector<TEstimateItem> EstimateItems(const std::string& typeName, const TFix
     return items;
 }
 
-
 // The largest mate of the type of the position (0 when it has no data); a
 // register that this call loaded is released again.
 WORD LargestMateOfPositionType(const TChessboard& position)
@@ -112,7 +111,7 @@ BYTE DecidePlacement(TCompositeRun& run, WORD n)
                                                                                            : kCompositeOpenValue;
 }
 
-void ReportProgress(TCompositeRun& run, WORD n)
+void ReportCompositeProgress(TCompositeRun& run, WORD n)
 {
     const std::uint64_t now = platform::GetTickCount64();
     if (!run.options.progress || now - run.lastReport < 1000)
@@ -121,7 +120,7 @@ void ReportProgress(TCompositeRun& run, WORD n)
     run.options.progress(n, run.placements.Percent(), false, run.estimate);
 }
 
-bool IsStopRequested(const TCompositeRun& run)
+bool IsCompositeRunStopped(const TCompositeRun& run)
 {
     return (run.options.isStopped && run.options.isStopped()) ||
            run.problem.m_schedulerState.State() >= SCHEDULER_STOP;
@@ -129,10 +128,10 @@ bool IsStopRequested(const TCompositeRun& run)
 
 // Waits while the problem is paused (any state below a stop but normal);
 // false when the generation is to stop.
-bool WaitWhilePaused(const TCompositeRun& run)
+bool WaitWhileCompositeRunPaused(const TCompositeRun& run)
 {
     for (;;) {
-        if (IsStopRequested(run))
+        if (IsCompositeRunStopped(run))
             return false;
         const bool bPaused = run.problem.m_schedulerState.State() != SCHEDULER_NORMAL ||
                              (run.options.isPaused && run.options.isPaused());
@@ -147,7 +146,7 @@ bool RunCompositeLevel(TCompositeRun& run, WORD n, TLevelCounts& counts)
 {
     std::vector<BYTE>& data = run.reg.m_data;
     for (bool bMore = run.placements.First(); bMore; bMore = run.placements.Next()) {
-        if (!WaitWhilePaused(run))
+        if (!WaitWhileCompositeRunPaused(run))
             return false;
         const std::uint64_t index = run.placements.Index();
         if (index >= data.size() || data[index] != kCompositeOpenValue)
@@ -163,7 +162,7 @@ bool RunCompositeLevel(TCompositeRun& run, WORD n, TLevelCounts& counts)
             data[index] = value;
             counts.newCount += value != 0;
         }
-        ReportProgress(run, n);
+        ReportCompositeProgress(run, n);
     }
     return true;
 }

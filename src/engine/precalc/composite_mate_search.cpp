@@ -105,21 +105,6 @@ TMaterialRule MaterialRule(const TChessboard& s)
     return TMaterialRule::Data;
 }
 
-// Mate in two of the position after Black's reply, searched in a copy with
-// three plies left when the position has more.
-bool IsMateInTwoAfterReply(TChessboard& s)
-{
-    if (s.m_shPliesLeft <= 1)
-        return IsMateInOne(s);
-    if (s.m_shPliesLeft <= 3)
-        return IsMateInTwo(s);
-    TChessboard* copy = s.m_pSearchContext->ChildSlot(s.m_shPliesLeft);
-    *copy = s;
-    copy->m_pParent = s.m_pParent;
-    copy->m_shPliesLeft = 3;
-    return IsMateInTwo(*copy);
-}
-
 // The data's value of the position after Black's reply: mated within n - 1 moves?
 bool IsMatedWithinByData(const TChessboard& s, WORD n)
 {
@@ -136,7 +121,7 @@ bool IsMatedWithinByData(const TChessboard& s, WORD n)
 
 // Black's double step beside a white pawn: the data holds no en-passant state,
 // so White's capture is tried here, whatever the fixed squares.
-bool IsAnsweredByEnPassant(TChessboard& s, const TMove& reply, WORD n, const TFixedSquareSet& fixedSquares,
+bool IsAnsweredByEnPassantOnFixedSquares(TChessboard& s, const TMove& reply, WORD n, const TFixedSquareSet& fixedSquares,
                            const TFixedSquareSet& capturableSquares)
 {
     if (reply.from - reply.to != 16 || s.m_aBoard[reply.to] != BLACK_PAWN || s.m_shPliesLeft == 0)
@@ -238,7 +223,7 @@ bool FindMateByGlobalRegisterCore(TChessboard& position, WORD n, const TFixedSqu
         } else if (rule == TMaterialRule::Data) {
             bAnswered = IsMatedWithinByData(*s, n);
         }
-        if (!bAnswered && !IsAnsweredByEnPassant(*s, replies[i], n, fixedSquares, capturableSquares))
+        if (!bAnswered && !IsAnsweredByEnPassantOnFixedSquares(*s, replies[i], n, fixedSquares, capturableSquares))
             return false;
     }
     return counted != 0 || IsBlackKingAttacked(position);

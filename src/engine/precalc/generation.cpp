@@ -176,7 +176,7 @@ void DecideIndex(TLevelShared& s, std::uint64_t i, TChessboard& position)
     }
 }
 
-void ReportProgress(TLevelShared& s, std::uint64_t i)
+void ReportLevelProgress(TLevelShared& s, std::uint64_t i)
 {
     if (!s.options->progress || i % 1024 != 0)
         return;
@@ -207,7 +207,7 @@ BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
             if (s.stop)
                 return 0;
             DecideIndex<bTwoBit>(s, i, position);
-            ReportProgress(s, i);
+            ReportLevelProgress(s, i);
         }
     } catch (const char* text) {
         s.Fail(text);

@@ -108,7 +108,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     return 1;
 }
 
-BYTE StartMultithreadingLevelFFM(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD)
+BYTE StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD)
 {
     if (count == 0)
         return SEARCH_NO_MATE;

@@ -1,7 +1,7 @@
 // The workers of a FindForcedMate multithreading level: the thread procedure
 // each runs on its slot, the entry that picks the node member the slot names,
 // and what the driver writes into every slot. The driver itself is the hook
-// StartMultithreadingLevelFFM (engine/forcedmate/ffm_level_driver.h), built
+// StartMultithreadingLevelFFMVariant (engine/forcedmate/ffm_level_driver.h), built
 // here on the one multithreading-level driver.
 #pragma once
 

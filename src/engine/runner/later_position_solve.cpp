@@ -94,7 +94,7 @@ TMaterialRuling KnightPairRules(TChessboard& p)
     return rooks == 0 ? asQueen() : asRook();
 }
 
-TMaterialRuling LoneMinorRules(TChessboard& p)
+TMaterialRuling LoneMinorRuling(TChessboard& p)
 {
     if (p.m_nWhitePawns != 0)
         return TMaterialRuling::Undecided;
@@ -152,7 +152,7 @@ TMaterialRuling JudgeByMaterialRules(TChessboard& p)
     if (minors == 0)
         return p.m_nWhitePawns == 0 || AreWhitePawnsOutOfReach(p) ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
     if (minors == 1)
-        return LoneMinorRules(p);
+        return LoneMinorRuling(p);
     return TMaterialRuling::Undecided;
 }
 

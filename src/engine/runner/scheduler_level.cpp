@@ -38,8 +38,6 @@ void CallWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replaceme
         hook(workerContext, replacement);
 }
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // A critical section entered by trying, for the locks taken against the usual order.
 bool TryEnterPatiently(platform::CriticalSection& cs, const std::atomic<BYTE>& giveUp)
 {
@@ -138,7 +136,7 @@ TSchedulerLevel::~TSchedulerLevel()
                 platform::WaitForThread(m_workers[k].thread);
         if (m_running.load() == 0)
             break;
-        SleepMs(1);
+        platform::SleepMs(1);
     }
     for (int k = 0; k < m_count; ++k) {
         TSchedulerWorker& w = m_workers[k];
@@ -263,7 +261,7 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
             return false;
         if (m_switching.load() != 0) {
             lock.Unlock();
-            SleepMs(1);
+            platform::SleepMs(1);
             continue;
         }
         const TSearchContext* childCtx = child.m_pSearchContext;

@@ -64,7 +64,7 @@ std::string MoveTextOf(const TChessboard& position, const TMove& move)
     return text;
 }
 
-std::string PositionIdText(const TChessboard& position)
+std::string LoggedPositionId(const TChessboard& position)
 {
     try {
         return TChessboardId(position.m_aBoard).ToAlphanum6();
@@ -169,7 +169,7 @@ void LogMoveToMovesLogger(TChessboard& board, const TMove* move, bool bAfterMove
     if (bAfterMove) {
         Indent(f, played);
         const std::string text = MoveTextOf(board, *move);
-        const std::string id = PositionIdText(board);
+        const std::string id = LoggedPositionId(board);
         if (d == 0)
             std::fprintf(f, "%s%s %s Pass %s\n", number.c_str(), text.c_str(), id.c_str(), PassText(board, X).c_str());
         else

@@ -76,22 +76,6 @@ BYTE HasBlackUncapturableCheck(TChessboard& board)
 
 namespace {
 
-// Black takes the white pawn on c that has just double-stepped there en passant.
-bool CanBlackTakeEnPassant(TChessboard& child, int c)
-{
-    if (child.m_aBoard[c] != WHITE_PAWN || child.m_LastMove.to != c || child.m_LastMove.from + 16 != c)
-        return false;
-    for (const int beside : {c - 1, c + 1}) {
-        if (beside < 0 || beside > 63 || SquareRank(beside) != SquareRank(c) ||
-            (child.m_aBoard[beside] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
-            continue;
-        TMove capture{static_cast<BYTE>(beside), static_cast<BYTE>(c - 8), 0, 0};
-        if (!child.DoesBlackEnPassantExposeKing(capture))
-            return true;
-    }
-    return false;
-}
-
 // After White's move on the child (Black to move), Black cannot take the man
 // that moved, or, in check, cannot end the check by a capture.
 bool IsMovedManBeyondCapture(TChessboard& child, int t)
@@ -116,6 +100,21 @@ bool IsMovedManBeyondCapture(TChessboard& child, int t)
 }
 
 } // namespace
+
+bool CanBlackTakeEnPassant(TChessboard& child, int c)
+{
+    if (child.m_aBoard[c] != WHITE_PAWN || child.m_LastMove.to != c || child.m_LastMove.from + 16 != c)
+        return false;
+    for (const int beside : {c - 1, c + 1}) {
+        if (beside < 0 || beside > 63 || SquareRank(beside) != SquareRank(c) ||
+            (child.m_aBoard[beside] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+            continue;
+        TMove capture{static_cast<BYTE>(beside), static_cast<BYTE>(c - 8), 0, 0};
+        if (!child.DoesBlackEnPassantExposeKing(capture))
+            return true;
+    }
+    return false;
+}
 
 bool HasWhiteMoveLeavingPieceUncapturable(TChessboard& board)
 {

@@ -15,3 +15,7 @@ BYTE HasBlackUncapturableCheck(TChessboard& board);
 // Some white check or threat leaves its man, or the checked king's checker,
 // beyond Black's capture (engine/search/capture_probes.cpp).
 bool HasWhiteMoveLeavingPieceUncapturable(TChessboard& board);
+
+// Black (to move) takes en passant the white pawn on the square that has just
+// stepped two squares there, without exposing its king.
+bool CanBlackTakeEnPassant(TChessboard& position, int square);

@@ -14,7 +14,7 @@ bool IsProblemSolvedFromLaterPosition(const TChessProblem* problem)
 namespace {
 
 // Appends v in k bits: W * 2^k + v, v added as a (possibly negative) number.
-inline void Append(DWORD& w, int bits, int v)
+inline void AppendBits(DWORD& w, int bits, int v)
 {
     w = (w << bits) + static_cast<DWORD>(v);
 }
@@ -90,43 +90,43 @@ DWORD ComputeHeurParams(const TChessboard& board)
     w = w * 2 + (ctx.m_unblockState.m_bApplyUnblockDynamically ? 1 : 0);
 
     if (mask & SH_KEYWHITEFIGURE)
-        Append(w, 6, static_cast<signed char>(ctx.m_heuristicParams.m_sqKeyFigure));
+        AppendBits(w, 6, static_cast<signed char>(ctx.m_heuristicParams.m_sqKeyFigure));
 
     if (mask & SH_KEEPKINGONTHEEDGE)
-        Append(w, 4, ((ctx.m_heuristicParams.m_bEdgeStrict && !HasMark(board, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
+        AppendBits(w, 4, ((ctx.m_heuristicParams.m_bEdgeStrict && !HasMark(board, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
                          (ctx.m_heuristicParams.m_bEdgeAlmostStrict ? 4 : 0) + (HasMark(board, kMarkEdgeException) ? 2 : 0) +
                          (ctx.m_heuristicParams.m_bEdgeInclCorner ? 1 : 0));
     if (mask & SH_ONECOLORPLAYPOSSIBLE)
-        Append(w, 2, OneColourMode(board));
+        AppendBits(w, 2, OneColourMode(board));
     if (mask & SH_ZUGZWANGTRIANGLES) {
-        Append(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3]));
-        Append(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookRookSquares[0]));
+        AppendBits(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3]));
+        AppendBits(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookRookSquares[0]));
     }
     if (mask & SH_KEEPKINGWITHINEXTEDGE)
-        Append(w, 4, (ctx.m_heuristicParams.m_ucExtEdgeC ? 8 : 0) + (ctx.m_heuristicParams.m_bEdgeInclCorner ? 4 : 0) + (ctx.m_heuristicParams.m_bExtEdgeStrict ? 2 : 0) +
+        AppendBits(w, 4, (ctx.m_heuristicParams.m_ucExtEdgeC ? 8 : 0) + (ctx.m_heuristicParams.m_bEdgeInclCorner ? 4 : 0) + (ctx.m_heuristicParams.m_bExtEdgeStrict ? 2 : 0) +
                          (HasMark(board, kMarkEdgeException) ? 1 : 0));
     if (mask & SH_SAVEQUEENROOK)
-        Append(w, 2, (ctx.m_heuristicParams.m_bSaveQueenRookGeneral ? 2 : 0) + (HasMark(board, kMarkSaveQueenChosen) ? 1 : 0));
+        AppendBits(w, 2, (ctx.m_heuristicParams.m_bSaveQueenRookGeneral ? 2 : 0) + (HasMark(board, kMarkSaveQueenChosen) ? 1 : 0));
     if (mask & SH_DONTLOSEANYFIGURES)
-        Append(w, 2, ctx.m_heuristicParams.m_ucDontLoseAnyFiguresMode);
+        AppendBits(w, 2, ctx.m_heuristicParams.m_ucDontLoseAnyFiguresMode);
     if (mask & SH_ASSERTBLACKKINGSURROUNDED)
-        Append(w, 1, ctx.m_heuristicParams.m_bSurroundedStrict ? 1 : 0);
+        AppendBits(w, 1, ctx.m_heuristicParams.m_bSurroundedStrict ? 1 : 0);
     if (mask & SH_CAPTUREKNIGHT)
-        Append(w, 1, ctx.m_preEvaluationState.m_bInnerSolve ? 1 : 0);
+        AppendBits(w, 1, ctx.m_preEvaluationState.m_bInnerSolve ? 1 : 0);
     if (mask & SH_SKIPWORSTWHITEMOVES)
-        Append(w, 1, 1);
+        AppendBits(w, 1, 1);
     if (mask & SH_KEEPKINGNEARCORNER) {
         const int v = ctx.m_heuristicParams.m_cNearCornerLimit;
-        Append(w, 3, static_cast<signed char>(v >= 0 ? v + 1 : v + 2));
+        AppendBits(w, 3, static_cast<signed char>(v >= 0 ? v + 1 : v + 2));
     }
 
     if (mask & SH_FINDFORCEDMATE) {
-        Append(w, 3, static_cast<int>(ctx.m_forcedMateState.m_nFFMLevel) - 2);
-        Append(w, 3, ctx.m_forcedMateState.m_bFFMCustom ? 7 : static_cast<int>(ctx.m_forcedMateState.m_nVerifyHeuristicsSource) + 2);
-        Append(w, 1, ctx.m_forcedMateState.m_bFFMPreliminary);
+        AppendBits(w, 3, static_cast<int>(ctx.m_forcedMateState.m_nFFMLevel) - 2);
+        AppendBits(w, 3, ctx.m_forcedMateState.m_bFFMCustom ? 7 : static_cast<int>(ctx.m_forcedMateState.m_nVerifyHeuristicsSource) + 2);
+        AppendBits(w, 1, ctx.m_forcedMateState.m_bFFMPreliminary);
     }
     if (mask & SH_SINGLEQUEENMATE)
-        Append(w, 2, ctx.m_singleQueenState.m_nSingleQueenTargetIndex);
+        AppendBits(w, 2, ctx.m_singleQueenState.m_nSingleQueenTargetIndex);
     return w;
 }
 

@@ -74,3 +74,9 @@ TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool)
 {
     return makemove::PlayBlackMove<TBareBlackHooks>(board, m, false);
 }
+
+TMakeMoveResult PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child)
+{
+    child = PrepareChildSlot(position);
+    return MakeBlackMove(*child, move);
+}

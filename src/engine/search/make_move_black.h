@@ -13,3 +13,7 @@ TMakeMoveResult MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKno
 TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& move, bool bLegalityKnown = false);
 TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& move, bool bLegalityKnown = false);
 TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+
+// Black's move played on the position's child slot (a fresh copy of the
+// position), which `child` is set to: MakeBlackMove's result.
+TMakeMoveResult PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child);

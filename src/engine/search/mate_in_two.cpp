@@ -92,3 +92,15 @@ bool SearchMateInTwo(TChessboard& P, bool bProbe)
 bool IsMateInTwo(TChessboard& board) { return SearchMateInTwo(board, true); }
 
 bool IsMateInTwoWithoutProbe(TChessboard& board) { return SearchMateInTwo(board, false); }
+
+bool IsMateInTwoAfterReply(TChessboard& reply)
+{
+    if (reply.m_shPliesLeft <= 1)
+        return IsMateInOne(reply);
+    if (reply.m_shPliesLeft <= 3)
+        return IsMateInTwo(reply);
+    TChessboard* cut = PrepareChildSlot(reply);
+    cut->m_shPliesLeft = 3;
+    cut->m_pParent = reply.m_pParent;
+    return IsMateInTwo(*cut);
+}

@@ -11,3 +11,8 @@ bool IsMateInTwo(TChessboard& board);
 // Services the evaluator asks of other units. Mate in two without the register
 // probe first (engine/search/mate_in_two.cpp).
 bool IsMateInTwoWithoutProbe(TChessboard& board);
+
+// White mates within two moves in the position after Black's reply: a mate in
+// one with a ply left, else the mate in two, asked on a copy in the next slot
+// cut to three plies (standing in the reply's place) when more are left.
+bool IsMateInTwoAfterReply(TChessboard& reply);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const TChessboard* SearchRootOf(const TSearchContext* context) { return context->m_pRootBoard; }
+const TChessboard* RootBoardOfContext(const TSearchContext* context) { return context->m_pRootBoard; }
 
 // The member block with every field at its default, built once.
 const TSearchContextBlock& DefaultBlock()
@@ -26,7 +26,7 @@ TSearchContext::TSearchContext(TChessboard* root)
 {
     // Every position that names a context was given one built here, so the
     // board's castling rules can reach the root from then on.
-    SetSearchRootLookup(&SearchRootOf);
+    SetSearchRootLookup(&RootBoardOfContext);
     InitMembers();
     // Slots are plain records: the ply stack starts as zero bytes, the side
     // stack is left as allocated (every use copies a whole position first).

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "registers/byte_order.h"
 #include "platform/file_replace.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register.h"
@@ -30,11 +31,6 @@ std::uint64_t Read64(const unsigned char* p)
     for (int i = 7; i >= 0; --i)
         v = (v << 8) | p[i];
     return v;
-}
-
-std::uint32_t Read32(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 std::uint64_t Round(std::uint64_t acc, std::uint64_t input)
@@ -177,7 +173,7 @@ std::uint64_t TDataDigest::Final() const
         h = RotateLeft(h, 27) * kPrime1 + kPrime4;
     }
     if (rest >= 4) {
-        h ^= static_cast<std::uint64_t>(Read32(p)) * kPrime1;
+        h ^= static_cast<std::uint64_t>(ReadLittleEndian32(p)) * kPrime1;
         h = RotateLeft(h, 23) * kPrime2 + kPrime3;
         p += 4;
         rest -= 4;

@@ -18,7 +18,7 @@ platform::CriticalSection& PurgeLock()
 }
 
 // Counts one probe's answer for the counting build.
-void NoteProbe(WORD plies, const TStoredPlies& main, TRegisterVerdict answer)
+void NoteProbeAnswer(WORD plies, const TStoredPlies& main, TRegisterVerdict answer)
 {
     using regstats::TProbeOutcome;
     switch (answer) {
@@ -83,7 +83,7 @@ TRegisterVerdict TAggregatedTemporaryChessboardRegister::Find(WORD plies, const 
     TRegisterVerdict answer = VerdictInBuckets(stored, plies);
     if (answer != REGISTER_NO_MATE && answer != REGISTER_MATE)
         answer = SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
-    NoteProbe(plies, stored, answer);
+    NoteProbeAnswer(plies, stored, answer);
     return answer;
 }
 
@@ -96,7 +96,7 @@ TRegisterVerdict TAggregatedTemporaryChessboardRegister::FindWithAdditionalMoves
     TRegisterVerdict answer = VerdictInBucketsWithAdditionalMoves(stored, plies, minPlies);
     if (answer == REGISTER_UNDECIDED)
         answer = SubregisterDoubtVerdict(LookUpSubregisterPlies(key, hash, mask, params), plies);
-    NoteProbe(plies, stored, answer);
+    NoteProbeAnswer(plies, stored, answer);
     return answer;
 }
 
@@ -137,7 +137,7 @@ std::int16_t TAggregatedTemporaryChessboardRegister::FindShortestMatePlies(WORD 
     for (;;) {
         const TRegisterVerdict v = verdictAt(p);
         if (p == plies)
-            NoteProbe(plies, main, v);
+            NoteProbeAnswer(plies, main, v);
         const auto r = static_cast<signed char>(v);
         if (r <= 0)
             return shortest ? static_cast<std::int16_t>(shortest) : static_cast<std::int16_t>(r);

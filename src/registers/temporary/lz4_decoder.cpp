@@ -4,14 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "registers/byte_order.h"
 #include "registers/temporary/lz4_codec.h"
 
 namespace {
-
-std::uint32_t Read32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
 
 // Each input byte of a sequence stream yields fewer than 255 output bytes (a
 // 255 length byte), so a declared size above this is a damaged header.
@@ -107,10 +103,10 @@ bool ReadBlockHeader(const std::uint8_t* p, std::uint64_t nAvailable, TBlockHead
     if (nAvailable < LZ4_HEADER_SIZE || !IsSingleBlockMagic(p))
         return false;
     h.bExtended = p[3] == 'e';
-    h.nSize = Read32(p + (p[3] == '2' ? 12 : 4));
+    h.nSize = ReadLittleEndian32(p + (p[3] == '2' ? 12 : 4));
     // The container size in the header, when present, marks the end of the
     // sequences; one beyond the bytes available is a truncated container.
-    const std::uint64_t declared = p[3] == '2' ? 0 : Read32(p + 8);
+    const std::uint64_t declared = p[3] == '2' ? 0 : ReadLittleEndian32(p + 8);
     if (declared == 0)
         h.nEnd = nAvailable;
     else if (declared > LZ4_HEADER_SIZE && declared <= nAvailable)
@@ -132,9 +128,9 @@ bool ReadMultiHeader(const std::uint8_t* p, std::uint64_t nLength, TMultiHeader&
 {
     if (nLength < LZ4_MULTI_HEADER_SIZE || !IsMultiBlockMagic(p))
         return false;
-    h.nSize = Read32(p + 4);
-    const std::uint64_t sum = Read32(p + 8);
-    h.nBlocks = Read32(p + 12);
+    h.nSize = ReadLittleEndian32(p + 4);
+    const std::uint64_t sum = ReadLittleEndian32(p + 8);
+    h.nBlocks = ReadLittleEndian32(p + 12);
     h.nEnd = LZ4_MULTI_HEADER_SIZE + sum;
     // Every block is a container of at least a header and a token.
     return h.nEnd <= nLength && h.nBlocks >= 1 && h.nBlocks <= sum / (LZ4_HEADER_SIZE + 1) &&

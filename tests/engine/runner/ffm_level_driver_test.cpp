@@ -146,7 +146,7 @@ struct TFFMLevelNode : ::testing::Test {
     BYTE RunGuarded(const TFFMVariant& v)
     {
         auto answer = std::async(std::launch::async, [&] {
-            return StartMultithreadingLevelFFM(v, *node, static_cast<BYTE>(count), moves, 0x4000);
+            return StartMultithreadingLevelFFMVariant(v, *node, static_cast<BYTE>(count), moves, 0x4000);
         });
         if (answer.wait_for(Scaled(std::chrono::seconds(20))) != std::future_status::ready) {
             State().StopAll();
@@ -252,10 +252,10 @@ TEST_F(TFFMLevelNode, ADriverWhoseMemberIsUnlistedStartsNoWorker)
     for (const TFFMVariant v : {TFFMVariant{4, 1, false, true, false, 3}, TFFMVariant{4, 0, false, true, false, 0},
                                 TFFMVariant{3, 1, false, true, false, -11}}) {
         ASSERT_FALSE(IsListedFFMVariant(v));
-        EXPECT_EQ(StartMultithreadingLevelFFM(v, *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevelFFMVariant(v, *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
     }
     g_unlisted.insert(kListed[0]);
-    EXPECT_EQ(StartMultithreadingLevelFFM(kListed[0], *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+    EXPECT_EQ(StartMultithreadingLevelFFMVariant(kListed[0], *node, static_cast<BYTE>(count), moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
     EXPECT_TRUE(g_calls.empty());
 }
 

@@ -25,19 +25,6 @@ namespace {
 constexpr signed char kIllegalReplyKey = 127;
 constexpr signed char kKingOnlyParryKey = -128;
 
-// White takes the man on the square: the king safely, or an unpinned other man
-// unless White is in check by a man standing elsewhere.
-bool CanWhiteTakeOn(const TChessboard& b, int square)
-{
-    if (predicatesteps::CanWhiteKingTakeSafely(b, square))
-        return true;
-    const signed char checker = b.m_chWhiteKingChecker;
-    if (checker != NO_CHECKER && checker != square)
-        return false;
-    BYTE attacker[kMaxAttackListEntries];
-    return b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(square), SquareRank(square), attacker);
-}
-
 // The value of what the black move takes (a pawn for en passant).
 int CapturedValue(const TChessboard& before, const TMove& move)
 {
@@ -81,7 +68,7 @@ bool IsFarBlackHeavyPieceSafe(const TChessboard& b)
         return false;
     for (int s = 0; s < 64; ++s)
         if (b.m_aBoard[s] == BLACK_ROOK || b.m_aBoard[s] == BLACK_QUEEN)
-            return !CanWhiteTakeOn(b, s);
+            return !predicatesteps::CanWhiteTakeOn(b, s);
     return false;
 }
 
@@ -104,7 +91,7 @@ bool DoesReplyRefute(TChessboard& board)
             return true;
         if (mover == BLACK_ROOK) {
             if (board.m_chWhiteKingChecker == t)
-                return !CanWhiteTakeOn(board, t);
+                return !predicatesteps::CanWhiteTakeOn(board, t);
             return !predicatesteps::CanWhiteKingTakeSafely(board, t);
         }
     }

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kListCapacity = 8;
 
-int ListCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, kListCapacity); }
-
 bool IsPawnOrPromoted(const TChessboard& b, int square)
 {
     const BYTE man = b.m_aBoard[square];
@@ -56,7 +54,7 @@ bool IsConfinedRookLeftToEdgeHeuristic(const TChessboard& b, int i)
 {
     const TSearchContext& ctx = *b.m_pSearchContext;
     const int square = ctx.m_unblockState.m_aBlockingFigureSquares[i];
-    const int n = ListCount(ctx.m_unblockState);
+    const int n = ListedBlockingFigureCount(ctx.m_unblockState);
     return square < 64 && IsConfined(ctx.m_immobilityState, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_immobilityState.m_nImmobileFigures == 1 &&
            n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_heuristicParams.m_bEdgeStrict &&
            b.BlackKingSquare() >= 0 && CountBlackKingFlightSquaresLifted(b) == CountBlackKingInnerFlightSquaresLifted(b);
@@ -120,7 +118,7 @@ BYTE JudgeFigureAtHome(const TChessboard& b, BYTE man, int h, int from, int to, 
 void RemoveUnblockListEntry(TChessboard& b, int i)
 {
     TSearchContext& ctx = *b.m_pSearchContext;
-    const int n = ListCount(ctx.m_unblockState);
+    const int n = ListedBlockingFigureCount(ctx.m_unblockState);
     RemoveBlockingFigureEntry(b, static_cast<BYTE>(i), nullptr);
     ctx.m_unblockState.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
     ctx.m_unblockState.m_aBlockingFigureRootSquares[n - 1] = NO_SQUARE;
@@ -157,7 +155,7 @@ void ApplyDontLetFigureUnblock(TChessboard& board)
     if (ctx == nullptr)
         return;
     board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    int n = ListCount(ctx->m_unblockState);
+    int n = ListedBlockingFigureCount(ctx->m_unblockState);
     std::memset(board.m_aBlockingFigureSquares, NO_SQUARE, sizeof board.m_aBlockingFigureSquares);
     std::memcpy(board.m_aBlockingFigureSquares, ctx->m_unblockState.m_aBlockingFigureSquares, static_cast<std::size_t>(n));
     ctx->m_unblockState.m_ucUnblockMinorCount = 0;
@@ -247,7 +245,7 @@ BYTE CountBlockingListPawns(const TChessboard& board)
         return 0;
     const TChessboard* root = !board.IsRoot() && ctx->m_pRootBoard != nullptr ? ctx->m_pRootBoard : &board;
     BYTE pawns = 0;
-    for (int i = 0; i < ListCount(ctx->m_unblockState); ++i) {
+    for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
         const BYTE s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         pawns += s < 64 && root->m_aBoard[s] == BLACK_PAWN;
     }
@@ -264,7 +262,7 @@ BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* 
                             WhiteOfficers(board) <= 2 && board.m_nWhiteRooks == 0 && board.m_nWhiteQueens == 0;
     const DWORD extra = bEdgeHelps ? DWORD{SH_KEEPKINGONTHEEDGE} : DWORD{0};
     BYTE removed = 0;
-    for (int i = 0; i < ListCount(ctx->m_unblockState); ++i) {
+    for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
         if (index != NO_SQUARE && i != index)
             continue;
         const bool bNothing = TrialSearchSingleBlockingFigure(board, static_cast<BYTE>(i), extra, cache);
@@ -286,7 +284,7 @@ BYTE DoesMoveUnblockListedFigure(const TChessboard& board, int from, int to)
     if (ctx == nullptr || from < 0 || from >= 64 || to < 0 || to >= 64)
         return 0;
     const bool bEff = ctx->m_unblockState.m_nEffParam != 0;
-    for (int i = 0; i < ListCount(ctx->m_unblockState); ++i) {
+    for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
         const int h = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         const int o = bEff ? board.m_aBlockingFigureSquares[i] : h;
         if (h >= 64 || o >= 64 || o == from)
@@ -313,4 +311,13 @@ BYTE DoesMoveUnblockListedFigure(const TChessboard& board, int from, int to)
             return verdict;
     }
     return 0;
+}
+
+bool IsListedBlockingFigureSquare(const TChessboard& board, int square)
+{
+    const int count = ListedBlockingFigureCount(board.m_pSearchContext->m_unblockState);
+    for (int i = 0; i < count; ++i)
+        if (board.m_aBlockingFigureSquares[i] == square)
+            return true;
+    return false;
 }

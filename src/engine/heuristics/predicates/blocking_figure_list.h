@@ -19,3 +19,6 @@ BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* 
 BYTE CountBlockingListPawns(const TChessboard& board);
 BYTE DoesMoveUnblockListedFigure(const TChessboard& board, int from, int to);
 BYTE FindRootSquareOfFigure(const TChessboard& board, int square);
+// The square holds one of the listed blocking figures (the search context's count
+// of the position's list).
+bool IsListedBlockingFigureSquare(const TChessboard& board, int square);

@@ -13,18 +13,6 @@
 
 namespace {
 
-
-// The first man met stepping from the square (left out) by the step; empty at the edge.
-BYTE FirstManMetByStep(const TChessboard& b, int file, int rank, int df, int dr)
-{
-    if ((df == 0 && dr == 0) || !OnBoard(file, rank))
-        return PIECE_EMPTY;
-    for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr)
-        if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
-            return b.m_aBoard[MakeSquare(f, r)];
-    return PIECE_EMPTY;
-}
-
 template <bool White>
 BYTE GenerateCapturesOnSquare(const TChessboard& b, int square, TMove* out)
 {

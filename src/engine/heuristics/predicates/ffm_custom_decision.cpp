@@ -67,7 +67,7 @@ bool IsCaptureBackedBySecondPawn(const TChessboard& b, int pawn, int target)
 }
 
 // A seventh-rank pawn of White promotes safely.
-bool HasSafeWhitePromotion(const TChessboard& b)
+bool HasSafeOrBackedWhitePromotion(const TChessboard& b)
 {
     for (int pawn = 48; pawn < 56; ++pawn) {
         if (b.m_aBoard[pawn] != WHITE_PAWN)
@@ -182,7 +182,7 @@ bool DoesEveryBlackReplyAllowPromotion(TChessboard& b)
 bool HasWhitePromotionInReach(TChessboard& b)
 {
     if (b.IsWhiteToMove()) {
-        if (HasSafeWhitePromotion(b))
+        if (HasSafeOrBackedWhitePromotion(b))
             return true;
         if (b.m_chWhiteKingChecker != NO_CHECKER)
             return HasUnstoppableWhitePawnPromotion(b);

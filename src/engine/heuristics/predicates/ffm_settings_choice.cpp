@@ -41,7 +41,7 @@ bool AreWhiteRooksUseless(const TChessboard& b)
 }
 
 // The queen rules: a code, or -1 to go on.
-int ApplyQueenRules(TChessboard& b, int w, int black)
+int ChooseSettingsByQueenRules(TChessboard& b, int w, int black)
 {
     const int whitePieces = WhiteOfficers(b);
     if (b.m_nWhiteKnights == 0 && b.m_nWhiteRooks == 0 && b.m_nWhitePawns == 0 && b.m_nBlackBishops > 0 &&
@@ -177,7 +177,7 @@ WORD ChooseFindForcedMateSettings(TChessboard& board, std::int16_t whiteMaterial
         board.m_nWhiteKnights + board.m_nWhiteBishops + t >= 3 && CountMenOnBoard(board) >= 10)
         return static_cast<WORD>(ChooseFindForcedMateSettingsByMaterial(board, whiteMaterial, AddBlackPawnPromotionBonus(board, blackMaterial), t) + 1);
     if (board.m_nWhiteQueens != 0)
-        if (const int code = ApplyQueenRules(board, W, B); code >= 0)
+        if (const int code = ChooseSettingsByQueenRules(board, W, B); code >= 0)
             return static_cast<WORD>(code);
     const int v = AddBlackPawnPromotionBonus(board, blackMaterial);
     int w = AdjustWhiteMaterialForPromotionAndQueen(board, whiteMaterial);

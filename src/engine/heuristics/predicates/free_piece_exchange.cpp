@@ -21,17 +21,6 @@
 
 namespace {
 
-
-// The black king's flight squares with the king lifted.
-BYTE CountFlightsWithKingLifted(TChessboard& b)
-{
-    const int k = b.BlackKingSquare();
-    if (k < 0)
-        return 0;
-    predicatesteps::TLiftedMan lifted(b, k);
-    return CountBlackKingFlightSquares(b);
-}
-
 // The exchange is judged without heuristics: the mask cleared and its
 // parameters recomputed, both put back when the scope ends.
 class TClearedHeuristics {
@@ -137,7 +126,7 @@ TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
         return nullptr;
     const int y = capturers[0] & 63;
     const int k = b.BlackKingSquare();
-    if (KingDistance(k, x) == 1 && CountFlightsWithKingLifted(b) == 0)
+    if (KingDistance(k, x) == 1 && CountBlackKingFlightSquaresLiftedInPlace(b) == 0)
         return nullptr;
     const TSearchContext* ctx = b.m_pSearchContext;
     if ((savedMask & SH_KEYWHITEFIGURE) && ctx->m_heuristicParams.m_sqKeyFigure == y)
@@ -154,8 +143,8 @@ TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
     capture.to = static_cast<BYTE>(x);
     if (!MakeWhiteMove(*taken, capture))
         return nullptr;
-    const BYTE flightsBefore = CountFlightsWithKingLifted(b);
-    if (CountFlightsWithKingLifted(*taken) > flightsBefore || !KeepsTheAttack(b, *taken, y, x))
+    const BYTE flightsBefore = CountBlackKingFlightSquaresLiftedInPlace(b);
+    if (CountBlackKingFlightSquaresLiftedInPlace(*taken) > flightsBefore || !KeepsTheAttack(b, *taken, y, x))
         return nullptr;
     BYTE target = NO_SQUARE, winner = NO_SQUARE;
     if (!predicatesteps::HasChildSlot(*taken) || !FindSingleTarget(*taken, target, winner))
@@ -166,7 +155,7 @@ TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
     recapture.to = target;
     if (PieceType(taken->m_aBoard[winner]) == TYPE_PAWN && SquareRank(target) == 0)
         recapture.flags = TYPE_QUEEN;
-    if (MakeBlackMove(*won, recapture) == BLACK_MOVE_REFUSED || CountFlightsWithKingLifted(*won) > flightsBefore)
+    if (MakeBlackMove(*won, recapture) == BLACK_MOVE_REFUSED || CountBlackKingFlightSquaresLiftedInPlace(*won) > flightsBefore)
         return nullptr;
     return won;
 }
@@ -268,5 +257,5 @@ TChessboard* FindExchangeOnFreeBlackPiece(TChessboard& board)
 BYTE CountBlackKingFlightsAfterExchange(TChessboard& board)
 {
     TChessboard* after = FindExchangeOnFreeBlackPiece(board);
-    return after == nullptr ? 255 : CountFlightsWithKingLifted(*after);
+    return after == nullptr ? 255 : CountBlackKingFlightSquaresLiftedInPlace(*after);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 
@@ -51,6 +52,19 @@ inline bool CanWhiteKingTakeSafely(const TChessboard& b, int square)
     const int king = b.WhiteKingSquare();
     return king >= 0 && KingDistance(king, square) == 1 &&
            !b.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(square), SquareRank(square), king);
+}
+
+// White takes the man on the square: the king safely, or an unpinned other man
+// unless White is in check by a man standing elsewhere.
+inline bool CanWhiteTakeOn(const TChessboard& b, int square)
+{
+    if (CanWhiteKingTakeSafely(b, square))
+        return true;
+    const signed char checker = b.m_chWhiteKingChecker;
+    if (checker != NO_CHECKER && checker != square)
+        return false;
+    BYTE attacker[kMaxAttackListEntries];
+    return b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(square), SquareRank(square), attacker);
 }
 
 // Reads the square as empty for the length of a scope: the man is lifted off the

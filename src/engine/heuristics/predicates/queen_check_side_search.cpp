@@ -261,7 +261,7 @@ bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
 }
 
 // The reply is refuted when a mate turns up at 1, 3, 5, ... plies or at the child's own depth.
-bool IsReplyRefuted(TChessboard& child)
+bool IsReplyMatedByQueenCheckSearch(TChessboard& child)
 {
     const WORD full = child.m_shPliesLeft;
     for (WORD d = 1; d < full; d += 2) {
@@ -326,7 +326,7 @@ BYTE SearchBlackNode(TSideNode& n)
             continue;
         if (n.Decides(known))
             return 0;
-        if (!IsReplyRefuted(*child))
+        if (!IsReplyMatedByQueenCheckSearch(*child))
             return 0;
     }
     return 1;

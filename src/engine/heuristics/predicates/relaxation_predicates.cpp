@@ -60,7 +60,9 @@ bool ReachesBesideKing(const TChessboard& b, int s, bool bAlongFile)
     return false;
 }
 
-int CollectWhiteLinePieces(const TChessboard& b, BYTE (&squares)[64])
+// The squares of White's rooks, then queens: the piece-square lists when
+// valid, else a scan of the board.
+int ListWhiteRookThenQueenSquares(const TChessboard& b, BYTE (&squares)[64])
 {
     int n = 0;
     if (b.m_bPieceSquaresValid) {
@@ -180,7 +182,7 @@ bool HasWhiteLinePieceNextToBlackKing(const TChessboard& board)
     if (king < 0)
         return false;
     BYTE squares[64];
-    const int n = CollectWhiteLinePieces(board, squares);
+    const int n = ListWhiteRookThenQueenSquares(board, squares);
     for (int i = 0; i < n; ++i) {
         const int s = squares[i];
         if (s >= 64 || (KingDistance(s, king) == 1 && !board.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s))))

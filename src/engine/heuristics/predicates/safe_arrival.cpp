@@ -64,7 +64,7 @@ bool ArrivesSafely(TChessboard& b, const TArrival& c)
 
 // The white men that may arrive on the square (unpinned attackers, the king,
 // an en-passant capture), in their order; returns their number.
-int CollectCandidates(const TChessboard& b, int square, TArrival* out)
+int CollectArrivals(const TChessboard& b, int square, TArrival* out)
 {
     int n = 0;
     BYTE attackers[kMaxAttackListEntries];
@@ -106,7 +106,7 @@ int FindSafeArrivals(TChessboard& b, int file, int rank, BYTE* list, bool bFirst
         return 1;
     }
     TArrival candidates[kMaxSafeArrivalEntries];
-    const int count = CollectCandidates(b, square, candidates);
+    const int count = CollectArrivals(b, square, candidates);
     for (int i = 0; i < count; ++i)
         list[i] = static_cast<BYTE>(candidates[i].from);
     int accepted = 0;

@@ -77,19 +77,6 @@ bool IsFirstRankClearButRook(const TChessboard& b)
     return true;
 }
 
-// Black men on the king's neighbour square that hold it in place; see IsBlackColumnSquareHeld.
-bool IsListedImmobile(const TChessboard& b, int square)
-{
-    const TSearchContext* ctx = b.m_pSearchContext;
-    if (ctx == nullptr)
-        return false;
-    const int n = ctx->m_immobilityState.m_nImmobileFigures < 16 ? ctx->m_immobilityState.m_nImmobileFigures : 16;
-    for (int i = 0; i < n; ++i)
-        if (ctx->m_immobilityState.m_aImmobileFigureSquares[i] == square)
-            return true;
-    return false;
-}
-
 struct TCrowdCounts {
     int occupied = 0, occupiedNext = 0, black = 0, firm = 0, far = 0;
     int left = 0, right = 0, below = 0, above = 0;
@@ -315,7 +302,7 @@ bool IsBlackColumnSquareHeld(const TChessboard& board, int square)
         return false;
     for (int s = square;;) {
         const BYTE man = board.m_aBoard[s];
-        if (IsListedImmobile(board, s) || man == BLACK_KING)
+        if ((board.m_pSearchContext != nullptr && IsListedImmobile(board.m_pSearchContext->m_immobilityState, s)) || man == BLACK_KING)
             return true;
         if (man != BLACK_PAWN)
             return false;

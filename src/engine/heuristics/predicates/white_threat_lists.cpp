@@ -41,31 +41,6 @@ BYTE GenerateCandidates(const TChessboard& b, TMove* out)
     return static_cast<BYTE>(count);
 }
 
-// White may take a black queen now: the king next to her where Black does not
-// guard her, or an unpinned man other than the king (not while another man checks).
-bool CanWhiteTakeBlackQueen(TChessboard& b)
-{
-    const int wk = b.WhiteKingSquare();
-    for (int q = 0; q < 64; ++q) {
-        if (b.m_aBoard[q] != BLACK_QUEEN)
-            continue;
-        const int f = SquareFile(q), r = SquareRank(q);
-        if (wk >= 0 && KingDistance(wk, q) == 1) {
-            b.m_aBoard[wk] = PIECE_EMPTY;
-            const bool bGuarded = b.IsSquareAttackedByBlack(f, r);
-            b.m_aBoard[wk] = WHITE_KING;
-            if (!bGuarded)
-                return true;
-        }
-        if (b.m_chWhiteKingChecker != NO_CHECKER && b.m_chWhiteKingChecker != q)
-            continue;
-        BYTE found = 0;
-        if (b.FindUnpinnedWhiteAttackerExceptKing(f, r, &found))
-            return true;
-    }
-    return false;
-}
-
 // The threat test of a candidate that gives no check by itself; child has Black to move.
 bool IsThreat(TChessboard& parent, TChessboard& child, const TMove& move)
 {
@@ -180,4 +155,29 @@ bool HasWhitePawnAboutToPromote(TChessboard& board, BYTE* pNearKing)
         }
     }
     return bAny;
+}
+
+// White may take a black queen now: the king next to her where Black does not
+// guard her, or an unpinned man other than the king (not while another man checks).
+bool CanWhiteTakeBlackQueen(TChessboard& b)
+{
+    const int wk = b.WhiteKingSquare();
+    for (int q = 0; q < 64; ++q) {
+        if (b.m_aBoard[q] != BLACK_QUEEN)
+            continue;
+        const int f = SquareFile(q), r = SquareRank(q);
+        if (wk >= 0 && KingDistance(wk, q) == 1) {
+            b.m_aBoard[wk] = PIECE_EMPTY;
+            const bool bGuarded = b.IsSquareAttackedByBlack(f, r);
+            b.m_aBoard[wk] = WHITE_KING;
+            if (!bGuarded)
+                return true;
+        }
+        if (b.m_chWhiteKingChecker != NO_CHECKER && b.m_chWhiteKingChecker != q)
+            continue;
+        BYTE found = 0;
+        if (b.FindUnpinnedWhiteAttackerExceptKing(f, r, &found))
+            return true;
+    }
+    return false;
 }

@@ -7,6 +7,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/search/heur_params.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
 #include "engine/heuristics/sea_snake_sub_searches.h"
 #include "engine/heuristics/short_mate_filters.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-const TSeaSnakeDescriptor& Descriptor(const TChessboard& b) { return b.m_pSearchContext->m_seaSnakeState.m_seaSnake; }
-
 bool IsPendulumField(const TSeaSnakeDescriptor& d, int square)
 {
     return square == d.m_ucPendulumSquare2 || square == d.m_ucPendulumSquare1;
@@ -36,7 +35,7 @@ bool IsPendulumField(const TSeaSnakeDescriptor& d, int square)
 // one of its fields.
 bool IsPendulumManMove(const TChessboard& before, const TMove& reply)
 {
-    const TSeaSnakeDescriptor& d = Descriptor(before);
+    const TSeaSnakeDescriptor& d = SeaSnakeDescriptorOf(before);
     if (!IsPendulumField(d, reply.from))
         return false;
     const BYTE man = before.m_aBoard[reply.from];
@@ -46,7 +45,7 @@ bool IsPendulumManMove(const TChessboard& before, const TMove& reply)
 
 bool LeavesPendulumFields(const TChessboard& before, const TMove& reply)
 {
-    return IsPendulumManMove(before, reply) && !IsPendulumField(Descriptor(before), reply.to);
+    return IsPendulumManMove(before, reply) && !IsPendulumField(SeaSnakeDescriptorOf(before), reply.to);
 }
 
 // A black pawn's push onto an empty square; a push that promotes is tried
@@ -75,7 +74,7 @@ bool IsReplyMetByQuickerMate(const TChessboard& before, const TMove& reply, TChe
 
 // The reply played on a scratch copy: 0 refused, 1 played, 2 a defence by
 // itself (a cut-off of the search, or a promotion White cannot take).
-int PlayReply(const TChessboard& before, const TMove& reply, TChessboard*& after)
+int PlayCheckReply(const TChessboard& before, const TMove& reply, TChessboard*& after)
 {
     after = PrepareChildSlot(before);
     TMove played = reply;
@@ -147,7 +146,7 @@ bool IsOtherReplyMet(const TChessboard& before, const TMove& reply, TChessboard&
         return false;
     if (HasLegalWhitePromotion(after))
         return true;
-    if (!IsPendulumField(Descriptor(before), reply.to))
+    if (!IsPendulumField(SeaSnakeDescriptorOf(before), reply.to))
         return false;
     return HasCheckingMoveWithSingleEscape(after, w, v);
 }
@@ -235,7 +234,7 @@ bool HasBlackDefenceAfterCheckerCaptured(TChessboard& board)
         if (IsSkippedPawnStep(board, reply))
             continue;
         TChessboard* after = nullptr;
-        const int played = PlayReply(board, reply, after);
+        const int played = PlayCheckReply(board, reply, after);
         if (played == 0)
             continue;
         if (played == 2 || !IsReplyMetByQuickerMate(board, reply, *after))
@@ -256,7 +255,7 @@ bool HasBlackDefenceAfterCheckParried(TChessboard& board)
         if ((reply.from == w && reply.to == v) || IsSkippedPawnStep(board, reply))
             continue;
         TChessboard* after = nullptr;
-        const int played = PlayReply(board, reply, after);
+        const int played = PlayCheckReply(board, reply, after);
         if (played == 0)
             continue;
         if (played == 2)

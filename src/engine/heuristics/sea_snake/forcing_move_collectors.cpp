@@ -37,7 +37,7 @@ bool IsReturnWithoutMoves(TChessboard& after)
 }
 
 template <TReplyTest Test>
-bool IsReplyMated(TChessboard& after)
+bool IsReplyMatedByTest(TChessboard& after)
 {
     if constexpr (Test == TReplyTest::QuickerMate)
         return LookForQuickerMateComputedDepth(after);
@@ -57,7 +57,7 @@ bool AreAllRepliesMet(TChessboard& afterWhite, int a, int b)
             return !RepeatsEarlierPosition(after);
         if (reply.to == a && IsReturnWithoutMoves(after))
             return true;
-        return IsReplyMated<Test>(after);
+        return IsReplyMatedByTest<Test>(after);
     }));
 }
 
@@ -100,7 +100,7 @@ bool CanBlackTakeMovedMan(TChessboard& after, int square)
 
 // A white pawn's double step to the fourth rank that a black pawn beside it
 // may take en passant.
-bool CanBlackTakeEnPassant(TChessboard& after, const TMove& move)
+bool CanBlackToMoveTakeMovedPawnEnPassant(TChessboard& after, const TMove& move)
 {
     if (after.m_aBoard[move.to] != WHITE_PAWN || SquareRank(move.from) != 1 || SquareRank(move.to) != 3 ||
         (after.m_shPliesLeft & 1) != 0)
@@ -174,7 +174,7 @@ BYTE AddRookMovesThreateningMateInOne(TChessboard& board, int square, BYTE count
         TMove move = own[i];
         if (!MakeWhiteMove(*after, move) || after->m_chBlackKingChecker != NO_CHECKER)
             continue;
-        if (CanBlackTakeMovedMan(*after, own[i].to) || CanBlackTakeEnPassant(*after, own[i]))
+        if (CanBlackTakeMovedMan(*after, own[i].to) || CanBlackToMoveTakeMovedPawnEnPassant(*after, own[i]))
             continue;
         TChessboard* pass = MakeBlackPassOnChildCopy(*after);
         if (pass == nullptr || !DoesWhiteMateWithinMoves(*pass, 2))

@@ -15,8 +15,6 @@
 
 namespace {
 
-const TSeaSnakeDescriptor& Descriptor(const TChessboard& b) { return b.m_pSearchContext->m_seaSnakeState.m_seaSnake; }
-
 bool HasRookBit(BYTE man) { return (man & TYPE_ROOK) != 0; }
 bool HasBishopBit(BYTE man) { return (man & TYPE_BISHOP) != 0; }
 
@@ -145,7 +143,7 @@ TSquareList24 CollectPendulumManCapturers(const TChessboard& board, int pendulum
 
 BYTE GenerateCapturesOfPendulumMan(const TChessboard& board, TMove* out)
 {
-    const TSeaSnakeDescriptor& d = Descriptor(board);
+    const TSeaSnakeDescriptor& d = SeaSnakeDescriptorOf(board);
     int pendulum = FindPendulumManSquare(board, d);
     if (pendulum == NO_SQUARE) {
         if (board.m_pParent == nullptr)
@@ -212,10 +210,10 @@ BYTE AddCheckingPawnCapturesWithReturn(const TChessboard& board, BYTE count, TMo
 
 bool IsPendulumField1SafeWithoutPendulumMan(const TChessboard& board)
 {
-    const BYTE field1 = Descriptor(board).m_ucPendulumSquare1;
+    const BYTE field1 = SeaSnakeDescriptorOf(board).m_ucPendulumSquare1;
     if (field1 >= 64)
         return false;
-    const BYTE pendulum = FindPendulumManSquare(board, Descriptor(board));
+    const BYTE pendulum = FindPendulumManSquare(board, SeaSnakeDescriptorOf(board));
     if (pendulum == NO_SQUARE || pendulum == field1)
         return !board.IsSquareAttackedByBlack(SquareFile(field1), SquareRank(field1));
     TChessboard lifted = board;

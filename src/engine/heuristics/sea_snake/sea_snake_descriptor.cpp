@@ -127,6 +127,11 @@ void DescribePendulumMan(TChessboard& b, TSeaSnakeDescriptor& d)
 
 } // namespace
 
+const TSeaSnakeDescriptor& SeaSnakeDescriptorOf(const TChessboard& position)
+{
+    return position.m_pSearchContext->m_seaSnakeState.m_seaSnake;
+}
+
 TSeaSnakeDescriptor AnalyseWithTriangleShift(TChessboard& b, TSeaSnakeLists& lists, bool bDeep)
 {
     const int wk = b.WhiteKingSquare();
@@ -141,7 +146,6 @@ TSeaSnakeDescriptor AnalyseWithTriangleShift(TChessboard& b, TSeaSnakeLists& lis
         return TSeaSnakeDescriptor{};
     return AnalyseBlackFigureBlockade(b, lists, bDeep);
 }
-
 
 TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeRoute& route)
 {

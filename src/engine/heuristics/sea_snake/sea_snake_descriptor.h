@@ -10,6 +10,8 @@
 struct TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, struct TSeaSnakeKingTable& table,
                                                      std::vector<struct TKingRouteRecord>& route);
 bool IsSeaSnakeCandidate(TChessboard& board);
+// The Sea snake's descriptor of the search the position belongs to.
+const struct TSeaSnakeDescriptor& SeaSnakeDescriptorOf(const TChessboard& position);
 
 // lastCounted (may be null) gets the square of the last man counted.
 BYTE CountMobileBlackFigures(TChessboard& board, BYTE* lastCounted = nullptr);

@@ -10,6 +10,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/king_routes.h"
 #include "engine/heuristics/king_square_tables.h"
@@ -84,35 +85,15 @@ void CopyPawns(TSeaSnakeKingTable& table, const TSquareList24& pawns)
     table.m_ucPawnCount = static_cast<BYTE>(n);
 }
 
-// A man of White can take on the square: the king beside it (Black not
-// covering the square without the king), or an unpinned other man; while White
-// is in check from elsewhere only the king.
-bool CanWhiteKingTakeOn(TChessboard& b, int sq)
-{
-    const int wk = b.WhiteKingSquare();
-    if (wk < 0 || KingDistance(wk, sq) != 1)
-        return false;
-    TPieceLiftGuard lifted(b, wk);
-    return !b.IsSquareAttackedByBlack(SquareFile(sq), SquareRank(sq));
-}
-
 bool IsOnlyKingAllowed(const TChessboard& b, int sq)
 {
     return b.m_chWhiteKingChecker != NO_CHECKER && b.m_chWhiteKingChecker != sq;
 }
 
-bool CanWhiteTakeOn(TChessboard& b, int sq)
-{
-    if (CanWhiteKingTakeOn(b, sq))
-        return true;
-    BYTE found = 0;
-    return !IsOnlyKingAllowed(b, sq) && b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(sq), SquareRank(sq), &found);
-}
-
 int ListWhiteTakers(TChessboard& b, int sq, BYTE (&takers)[kMaxAttackListEntries + 1])
 {
     int n = 0;
-    if (CanWhiteKingTakeOn(b, sq))
+    if (predicatesteps::CanWhiteKingTakeSafely(b, sq))
         takers[n++] = static_cast<BYTE>(b.WhiteKingSquare());
     if (IsOnlyKingAllowed(b, sq))
         return n;
@@ -356,7 +337,7 @@ BYTE FindApproachSquareByKingTrials(TChessboard& board, const TSeaSnakeDescripto
     const BYTE s2 = d.m_ucPendulumSquare2, s1 = d.m_ucPendulumSquare1;
     if (s2 >= 64 || board.m_pSearchContext == nullptr)
         return NO_SQUARE;
-    if (!CanWhiteTakeOn(board, s2) && !(s1 < 64 && CanWhiteTakeOn(board, s1)))
+    if (!predicatesteps::CanWhiteTakeOn(board, s2) && !(s1 < 64 && predicatesteps::CanWhiteTakeOn(board, s1)))
         return NO_SQUARE;
     const int standing = board.m_aBoard[s2] == d.m_ucPendulumPiece ? s2 : (s1 < 64 && board.m_aBoard[s1] == d.m_ucPendulumPiece ? s1 : -1);
     if (standing < 0)

@@ -39,7 +39,7 @@ bool IsPawnFreeToCaptureOnto(const TChessboard& b, int file, int rank, int targe
 }
 
 // A black pawn on file between the ranks (inclusive) other than on skipRank.
-bool HasBlackPawnOnFile(const TChessboard& b, int file, int fromRank, int toRank, int skipRank = -1)
+bool HasBlackPawnOnFileBetween(const TChessboard& b, int file, int fromRank, int toRank, int skipRank = -1)
 {
     if (file < 0 || file > kLastFile)
         return false;
@@ -157,11 +157,11 @@ BYTE ClassifyCaptureWithOpenFront(const TChessboard& b, int x, int y, int tx, in
         return kWalkingCaptureRefused;
     if (HasWhitePawnOnFile(b, x, 1, y - 1))
         return kWalkingCaptureFlagged;
-    if (bLeftPawn && HasBlackPawnOnFile(b, tx - 1, 1, kSeventhRank, ty + 1))
+    if (bLeftPawn && HasBlackPawnOnFileBetween(b, tx - 1, 1, kSeventhRank, ty + 1))
         return kWalkingCaptureRefused;
     if (tx == kLastFile)
         return kWalkingCaptureFlagged;
-    if (bRightPawn && HasBlackPawnOnFile(b, tx + 1, 1, kSeventhRank, ty + 1))
+    if (bRightPawn && HasBlackPawnOnFileBetween(b, tx + 1, 1, kSeventhRank, ty + 1))
         return kWalkingCaptureRefused;
     return kWalkingCaptureFlagged;
 }
@@ -324,7 +324,7 @@ signed char PawnCaptureKey(const TChessboard& before, const TChessboard& after, 
                        (IsPawnFreeToCaptureOnto<false>(after, df - 1, dr + 1, move.to) ||
                         IsPawnFreeToCaptureOnto<false>(after, df + 1, dr + 1, move.to));
     const int far = 2 * of - df;
-    if (!HasBlackPawnOnFile(after, of, 1, kSeventhRank) && !HasBlackPawnOnFile(after, far, 1, kSeventhRank))
+    if (!HasBlackPawnOnFileBetween(after, of, 1, kSeventhRank) && !HasBlackPawnOnFileBetween(after, far, 1, kSeventhRank))
         return bRisk ? -5 : -15;
     return bRisk ? 0 : -10;
 }

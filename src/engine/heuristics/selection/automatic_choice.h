@@ -68,6 +68,10 @@ struct TChoiceRun {
 // The shared counts of the position, before any rule adjusts them.
 TChoiceValues ComputeChoiceValues(const TChessboard& position);
 
+// The strict edge under the current ALMOST_STRICT, once per run and setting:
+// true when the trial search finds nothing.
+bool AskEdgeTrial(TChessboard& position, TChoiceRun& run);
+
 // The rule groups, in the order the driver runs them.
 // Opening rules: the shared values, the mask replaced, the pattern heuristics.
 // Every legal black move of the position (White passing first when White is

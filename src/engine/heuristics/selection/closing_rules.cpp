@@ -53,19 +53,7 @@ bool HasAll(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics 
 
 bool IsBlackKingOnEdgeByValues(const TChoiceValues& v) { return v.edgeDistance == 0; }
 
-bool IsZugzwangMapEmpty(const TChessboard& p)
-{
-    const TChessProblem* Q = p.m_pProblem;
-    return Q == nullptr || Q->m_positionMap.Peek() == nullptr || Q->m_positionMap.Peek()->empty();
-}
-
 BYTE PassWithoutHeuristics(const TChessboard& p) { return p.m_pProblem != nullptr ? p.m_pProblem->m_bPassWithoutHeuristics.load() : BYTE{1}; }
-
-bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
-{
-    const BYTE almost = p.m_pSearchContext->m_heuristicParams.m_bEdgeAlmostStrict;
-    return RunWithTemporaryEdgeHeuristicCached(p, 1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
-}
 
 // The unblock list from the black figures that cannot move, kept within its capacity.
 void SetUnblockListFromImmobileFigures(TChessboard& p, const BYTE (&squares)[8], int count)

@@ -23,7 +23,7 @@
 
 namespace {
 
-bool IsStraight(int df, int dr) { return df == 0 || dr == 0; }
+bool IsStraightStep(int df, int dr) { return df == 0 || dr == 0; }
 
 // The white line piece that acts along a line of this kind.
 bool ActsAlong(BYTE man, bool bStraight)
@@ -125,7 +125,7 @@ void AddFrontMan(const TChessboard& p, int lineSquare, TSquareList24& seen, TFro
     if (front < 0 || seen.Contains(static_cast<BYTE>(front)) || !IsAcceptedFrontMan(p, front, p.m_aBoard[lineSquare]))
         return;
     seen.AddUnique(static_cast<BYTE>(front));
-    men.push_back({front, IsStraight(df, dr)});
+    men.push_back({front, IsStraightStep(df, dr)});
 }
 
 // With valid lists the queen is looked at on her diagonals only, unless
@@ -167,7 +167,7 @@ TFrontMen FindFrontMen(const TChessboard& p, bool bQueenStraight)
                     first = sq;
                     continue;
                 }
-                if (ActsAlong(p.m_aBoard[sq], IsStraight(df, dr)))
+                if (ActsAlong(p.m_aBoard[sq], IsStraightStep(df, dr)))
                     AddFrontMan(p, sq, seen, men);
                 break;
             }
@@ -208,7 +208,7 @@ BYTE GenerateManMoves(const TChessboard& p, int square, TMove* out)
     }
 }
 
-void CollectCandidates(const TChessboard& p, const TFrontMen& men, TCandidates& candidates)
+void CollectFrontManMoves(const TChessboard& p, const TFrontMen& men, TCandidates& candidates)
 {
     TMove moves[kMaxMovesPerMan * 2];
     for (const TFrontMan& front : men) {
@@ -280,7 +280,7 @@ bool HasConfiningDoubleCheck(TChessboard& position, TDoubleCheckConfinement conf
     if (position.m_shPliesLeft < (bAfterKingSteps ? 2 : 1))
         return false;
     TCandidates candidates;
-    CollectCandidates(position, FindFrontMen(position, !bAfterKingSteps), candidates);
+    CollectFrontManMoves(position, FindFrontMen(position, !bAfterKingSteps), candidates);
     return std::any_of(candidates.begin(), candidates.end(), [&](const TMove& m) {
         if (bAfterKingSteps)
             return KeepsKingConfined(position, m);

@@ -4,6 +4,7 @@
 // edge, the surrounded king and the extended edge, adds the heuristics that
 // save White's men, and finds the key white figure (whose strict-edge trial
 // may send the loop round once more).
+#include "board/pawn_bands.h"
 #include "board/chessboard.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -48,33 +49,11 @@ void SetStrictEdge(TChessboard& p, TChoiceRun& run)
     run.bNoStrictEdgeYet = false;
 }
 
-// The strict edge under the current ALMOST_STRICT, once per run and setting:
-// true when the trial search finds nothing.
-bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
-{
-    const BYTE almost = p.m_pSearchContext->m_heuristicParams.m_bEdgeAlmostStrict;
-    return RunWithTemporaryEdgeHeuristicCached(p, 1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
-}
-
 // A strict edge the early classification asked for stands only when the
 // uncached trial leaves it.
 bool IsStrictEdgeConfirmed(TChessboard& p, TChoiceRun& run)
 {
     return !run.bEarlyClassification || RunWithTemporaryEdgeHeuristic(p, 1, 0, 0, &run.cache);
-}
-
-bool IsZugzwangMapEmpty(const TChessboard& p)
-{
-    const TChessProblem* Q = p.m_pProblem;
-    return Q == nullptr || Q->m_positionMap.Peek() == nullptr || Q->m_positionMap.Peek()->empty();
-}
-
-bool HasWhitePawnOnSeventhRank(const TChessboard& p)
-{
-    for (int f = 0; f < 8; ++f)
-        if (p.m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN)
-            return true;
-    return false;
 }
 
 // Black men in the 5 x 5 box around the black king, the king not counted.
@@ -565,4 +544,10 @@ void ApplyEdgeRules(TChessboard& position, TChoiceRun& run)
         loop.run = 2;
         run.bNoStrictEdgeYet = run.bAttackStrength;
     }
+}
+
+bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
+{
+    const BYTE almost = p.m_pSearchContext->m_heuristicParams.m_bEdgeAlmostStrict;
+    return RunWithTemporaryEdgeHeuristicCached(p, 1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
 }

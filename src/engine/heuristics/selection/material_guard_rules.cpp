@@ -92,7 +92,7 @@ void ApplyLoneRookRule(TChessboard& p, const TChoiceRun& run)
         AddHeuristics(p, SH_SAVEQUEENROOK);
 }
 
-void ApplyPromotedPieceRule(TChessboard& p, const TChoiceRun& run)
+void ApplyPromotedPieceGuardRule(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     if (v.bp == 0 || !CanBlackPawnPromoteInTime(p))
@@ -134,7 +134,7 @@ void ApplyMaterialGuardRules(TChessboard& position, TChoiceRun& run)
 {
     ApplyLoneQueenRule(position, run);
     ApplyLoneRookRule(position, run);
-    ApplyPromotedPieceRule(position, run);
+    ApplyPromotedPieceGuardRule(position, run);
     ApplyDontRecedeRule(position, run);
     ApplyQueenCheckTwiceRule(position, run);
 }

@@ -126,15 +126,6 @@ void RemoveFromList(TSquareList65& list, int square)
     list = kept;
 }
 
-bool IsInBlockingList(const TChessboard& p, int square)
-{
-    const TSearchContext& X = *p.m_pSearchContext;
-    for (int i = 0; i < X.m_unblockState.m_nBlockingFigures && i < 8; ++i)
-        if (p.m_aBlockingFigureSquares[i] == square)
-            return true;
-    return false;
-}
-
 bool ListHoldsWhitePawn(const TChessboard& p, const TSquareList65& list)
 {
     for (const BYTE s : list)
@@ -238,7 +229,7 @@ bool IsLowMobilityUnsafe(TChessboard& p, const TTempoCounts& t)
 {
     if (!(t.m1 <= 1 && t.w <= 2))
         return false;
-    if (t.black.Count() == 1 && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, t.black[0])) {
+    if (t.black.Count() == 1 && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && IsListedBlockingFigureSquare(p, t.black[0])) {
         if (t.white.Count() <= 1)
             return true;
         if (t.white.Count() == 2)
@@ -441,7 +432,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
         }
         TMove moves[kMaxMovesPerMan];
         const BYTE n = p.GenerateWhitePieceMoves(s, moves);
-        if (n == 1 && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, moves[0].to) &&
+        if (n == 1 && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && IsListedBlockingFigureSquare(p, moves[0].to) &&
             !CanBlackPieceMoveLegally(p, SquareFile(moves[0].to), SquareRank(moves[0].to)) &&
             p.IsSquareAttackedByBlackExceptKing(SquareFile(moves[0].to), SquareRank(moves[0].to)))
             continue;
@@ -564,7 +555,7 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
         if (t.m1 == 1 && t.w != 0 && t.b >= 0 && IsInList(t.white, board.WhiteKingSquare()) && t.b != board.BlackKingSquare() &&
             PieceType(board.m_aBoard[t.b]) != TYPE_PAWN && !ListHoldsWhitePawn(board, t.white) && IsBlockadeTempoStruggle(board))
             return ForceClosingPass(board);
-        if (t.m1 == 1 && t.b >= 0 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(board, t.b) &&
+        if (t.m1 == 1 && t.b >= 0 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && IsListedBlockingFigureSquare(board, t.b) &&
             ListHoldsWhitePawn(board, t.white))
             return 0;
         if (HasHeuristic(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_heuristicParams.m_sqKeyFigure)) {

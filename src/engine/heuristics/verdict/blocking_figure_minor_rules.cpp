@@ -35,7 +35,7 @@ int BlackKingEdgeDistanceOf(const TChessboard& p)
     const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
     return std::min(std::min(f, 7 - f), std::min(r, 7 - r));
 }
-bool IsBlackKingOnEdge(const TChessboard& p) { return p.BlackKingSquare() >= 0 && BlackKingEdgeDistanceOf(p) == 0; }
+bool IsPresentBlackKingOnEdge(const TChessboard& p) { return p.BlackKingSquare() >= 0 && BlackKingEdgeDistanceOf(p) == 0; }
 
 // White's last move (the parent's) and what it took, if anything.
 BYTE PieceTakenByWhite(const TChessboard& p)
@@ -107,7 +107,7 @@ bool DoesFigureKeepKeyLineShut(TChessboard& p, int q, int f)
 // heavy figure stays blocked: the figure leaves the parent's list.
 bool AreHeavyFiguresHeldAnyway(TChessboard& p)
 {
-    if (p.m_nWhiteQueens == 0 || !IsBlackKingOnEdge(p) || WhiteOfficers(p) < 2)
+    if (p.m_nWhiteQueens == 0 || !IsPresentBlackKingOnEdge(p) || WhiteOfficers(p) < 2)
         return false;
     if (static_cast<signed char>(ComputeOfficerBalance(p)) < 1)
         return false;
@@ -199,9 +199,9 @@ TEnd ApplyQueenBranch(const TExamination& e, int b, bool bTookOfficer, int fligh
     if (p.m_nWhiteQueens != 0) {
         if (IsKingCrowded(p, b))
             return TEnd::Next;
-        if (IsBlackKingOnEdge(p) && !bTookOfficer)
+        if (IsPresentBlackKingOnEdge(p) && !bTookOfficer)
             return RunForcedOrLadder(e, ChooseLadder(p), false, flights);
-    } else if (IsBlackKingOnEdge(p) && PieceTakenByWhite(p) != PIECE_EMPTY) {
+    } else if (IsPresentBlackKingOnEdge(p) && PieceTakenByWhite(p) != PIECE_EMPTY) {
         return RunForcedOrLadder(e, TLadder::TwoMove, true, flights);
     }
     return RunForcedOrLadder(e, TLadder::NarrowTwoMove, true, flights);

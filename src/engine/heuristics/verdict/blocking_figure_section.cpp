@@ -37,8 +37,6 @@ namespace {
 
 constexpr int kListCapacity = 8;
 
-int ListCount(const TUnblockState& unblock) { return std::min<int>(unblock.m_nBlockingFigures, kListCapacity); }
-
 // The position this thread's search started from: the context's root, which
 // the thread owns (positions above it may belong to another thread), or the
 // oldest ancestor when no root is set.
@@ -170,7 +168,7 @@ TEnd ExamineHeavyFigure(const TExamination& e)
 TStepOutcome JudgeStrictForm(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    const int n = ListCount(context.m_unblockState);
+    const int n = ListedBlockingFigureCount(context.m_unblockState);
     for (int i = 0; i < n; ++i) {
         const int listed = context.m_unblockState.m_aBlockingFigureSquares[i];
         if (p.m_LastMove.from != listed || HasSquareBeenReachedDuringLine(p, listed))
@@ -187,7 +185,7 @@ TStepOutcome JudgeStrictForm(TChessboard& p)
 TStepOutcome JudgeExaminingForm(TChessboard& p, TMove* reply, bool bPawnExempt)
 {
     TSearchContext& context = *p.m_pSearchContext;
-    const int n = ListCount(context.m_unblockState);
+    const int n = ListedBlockingFigureCount(context.m_unblockState);
     bool bUndecided = false;
     for (int i = 0; i < n; ++i) {
         const int q = p.m_aBlockingFigureSquares[i];
@@ -259,7 +257,7 @@ bool IsCornerBattery(const TChessboard& position)
 bool HasAnotherDisplacedFigure(const TChessboard& position, int index)
 {
     const TSearchContext& context = *position.m_pSearchContext;
-    const int n = ListCount(context.m_unblockState);
+    const int n = ListedBlockingFigureCount(context.m_unblockState);
     for (int j = 0; j < n; ++j) {
         const BYTE now = position.m_aBlockingFigureSquares[j];
         const BYTE listed = context.m_unblockState.m_aBlockingFigureSquares[j];

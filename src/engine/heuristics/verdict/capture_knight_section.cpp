@@ -6,6 +6,7 @@
 
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
@@ -46,21 +47,12 @@ TStepOutcome JudgeFarKnight(const TChessboard& p)
     return KingDistance(k, wk) >= 3 ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
 }
 
-bool IsListedBlockingFigure(const TChessboard& p, int s)
-{
-    const BYTE count = p.m_pSearchContext->m_unblockState.m_nBlockingFigures;
-    for (BYTE i = 0; i < count && i < 8; ++i)
-        if (p.m_aBlockingFigureSquares[i] == s)
-            return true;
-    return false;
-}
-
 bool AreOnSameHalf(int a, int b) { return (SquareFile(a) < 4) == (SquareFile(b) < 4); }
 
 // A knight that crossed to the other half and that White cannot win.
 bool IsCrossedKnightSafe(const TChessboard& p, int s)
 {
-    if (IsListedBlockingFigure(p, s))
+    if (IsListedBlockingFigureSquare(p, s))
         return false;
     const int origin = TraceSquareToRoot(p, s);
     const TChessboard* root = p.m_pSearchContext->m_pRootBoard;

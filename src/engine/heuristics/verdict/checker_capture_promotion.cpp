@@ -1,6 +1,7 @@
 // Black's only figure has just checked and White can take it: does some
 // capture of the checker leave Black no reply after which a white pawn fails
 // to promote by force? A two-ply look-ahead on the context's child slots.
+#include "board/pawn_bands.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "engine/search/scheduler_requests.h"
@@ -14,16 +15,8 @@
 
 namespace {
 
-bool HasWhitePawnOnSeventhRank(const TChessboard& p)
-{
-    for (int s = 48; s < 56; ++s)
-        if (p.m_aBoard[s] == WHITE_PAWN)
-            return true;
-    return false;
-}
-
 // Black's replies as the auxiliary searches see them (Black to move).
-BYTE ListBlackReplies(const TChessboard& p, TMove* out)
+BYTE ListAuxiliaryBlackReplies(const TChessboard& p, TMove* out)
 {
     if (p.m_chBlackKingChecker != NO_CHECKER)
         return p.GenerateBlackMovesOutOfCheck(out);
@@ -42,7 +35,7 @@ BYTE ListBlackReplies(const TChessboard& p, TMove* out)
 bool DoesEveryReplyAllowPromotion(TChessboard& afterCapture)
 {
     TMove replies[kMaxMoves];
-    const BYTE n = ListBlackReplies(afterCapture, replies);
+    const BYTE n = ListAuxiliaryBlackReplies(afterCapture, replies);
     return ForEachBlackReply(afterCapture, replies, n, [](TChessboard& next) {
         return CanWhiteForcePawnPromotion(next) != 0;
     }) == TReplyWalkOutcome::Answered;

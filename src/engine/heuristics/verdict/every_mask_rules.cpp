@@ -81,7 +81,7 @@ TTerms WorkOutTerms(const TChessboard& p)
 enum class TGroup { G2, G3 };
 
 // A lone rook at most: the black king too far in for king and rook.
-bool ApplyLoneRookRule(const TChessboard& p, const TTerms& t, TStepOutcome& out)
+bool ApplyLoneRookReachRule(const TChessboard& p, const TTerms& t, TStepOutcome& out)
 {
     if (!HasBlackManAroundBlackKing(p, t.h + 1) && CountWhitePawnsAroundBlackKing(p, t.m + 1) <= 1 &&
         t.kingDistance + 2 * (t.edge - 1) > t.m) {
@@ -181,7 +181,7 @@ TStepOutcome ApplyEveryMaskRules(TChessboard& position)
     TGroup next = TGroup::G2;
     if (p.m_nWhiteQueens == 0 && p.m_nWhiteRooks <= 1 && p.m_nWhiteBishops == 0 && p.m_nWhiteKnights == 0 &&
         !terms.bFarPromotion) {
-        if (ApplyLoneRookRule(p, terms, out))
+        if (ApplyLoneRookReachRule(p, terms, out))
             return out;
         next = TGroup::G3;
     }

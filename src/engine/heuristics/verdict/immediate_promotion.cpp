@@ -35,7 +35,7 @@ bool IsTargetTaken(const TChessboard& b, int to)
 
 // An unsafe capture target still holds when a second pawn two files away on
 // the 7th rank can take back there and Black has at most one taker.
-bool IsCaptureBackedBySecondPawn(TChessboard& b, int from, int to)
+bool IsCaptureBackedBySecondPawnWithFirstLifted(TChessboard& b, int from, int to)
 {
     const int second = from + 2 * (to - from - 8); // two files away on the capture's side
     if (SquareFile(to) == 0 || SquareFile(to) == 7 || b.m_aBoard[second] != WHITE_PAWN)
@@ -55,7 +55,7 @@ bool CanPawnPromoteOnto(TChessboard& b, int from, int to, bool bCapture)
         return false;
     if (IsWhiteArrivalSafe(b, from, to))
         return true;
-    return bCapture && IsCaptureBackedBySecondPawn(b, from, to);
+    return bCapture && IsCaptureBackedBySecondPawnWithFirstLifted(b, from, to);
 }
 
 bool CanPawnPromoteNow(TChessboard& b, int from)

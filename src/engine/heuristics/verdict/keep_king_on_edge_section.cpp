@@ -14,6 +14,7 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/heuristics/register_backed_mates.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
@@ -254,22 +255,13 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
 
 // ---- strict form, another black man moved ----
 
-bool IsListedBlockingSquare(const TChessboard& p, int square)
-{
-    const int count = std::min<int>(p.m_pSearchContext->m_unblockState.m_nBlockingFigures, 8);
-    for (int i = 0; i < count; ++i)
-        if (p.m_aBlockingFigureSquares[i] == square)
-            return true;
-    return false;
-}
-
 TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     if (context.m_heuristicParams.m_bEdgeAlmostStrict == 0 || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare() ||
         IsDoubtfulKeepKingOnTheEdgeD(p))
         return TStepOutcome::Pass();
-    if ((p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && IsListedBlockingSquare(p, p.m_LastMove.to) &&
+    if ((p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && IsListedBlockingFigureSquare(p, p.m_LastMove.to) &&
         IsLastMovedPieceCapturable(p))
         return TStepOutcome::Pass();
     if (PassesAsInterposition(p))

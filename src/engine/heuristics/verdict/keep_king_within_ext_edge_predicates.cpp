@@ -22,7 +22,7 @@ int RecordedOrFoundWhiteQueen(const TChessboard& p)
     return -1;
 }
 
-bool IsGuardedByWhite(const TChessboard& p, int square)
+bool HasWhiteAttackerMarkPinned(const TChessboard& p, int square)
 {
     BYTE attacker = 0;
     return p.FindWhiteAttackerMarkPinned(SquareFile(square), SquareRank(square), &attacker);
@@ -47,7 +47,7 @@ bool DoesForkStand(const TChessboard& after, int queen, int target)
     if (after.FindUnpinnedBlackAttackerExceptKing(SquareFile(queen), SquareRank(queen), &attacker))
         return false;
     const int king = after.BlackKingSquare();
-    if (KingDistance(king, queen) <= 1 && !IsGuardedByWhite(after, queen))
+    if (KingDistance(king, queen) <= 1 && !HasWhiteAttackerMarkPinned(after, queen))
         return false;
     if (after.FindUnpinnedBlackAttacker(SquareFile(target), SquareRank(target), &attacker))
         return false;

@@ -20,7 +20,6 @@
 namespace verdict {
 namespace {
 
-
 // c3, c6, f3 and f6.
 bool IsThirdRingCorner(int square)
 {
@@ -30,7 +29,7 @@ bool IsThirdRingCorner(int square)
 
 // ---- strict form ----
 
-TStepOutcome JudgeStrictOtherMove(TChessboard& p)
+TStepOutcome JudgeExtEdgeStrictOtherMove(TChessboard& p)
 {
     if (IsBlackKingOnEdge(p) || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare())
         return TStepOutcome::Pass();
@@ -39,7 +38,7 @@ TStepOutcome JudgeStrictOtherMove(TChessboard& p)
     return GoodWhenMate(IsMateInOne(p));
 }
 
-TStepOutcome JudgeStrictKingMove(TChessboard& p)
+TStepOutcome JudgeExtEdgeStrictKingMove(TChessboard& p)
 {
     if (IsEdgeSquare(p.m_LastMove.to) || DoesLastMoveTouchRootKingSquare(p) || PassesAsCaptureOfCapturer(p, false))
         return TStepOutcome::Pass();
@@ -128,7 +127,7 @@ TStepOutcome JudgeEscape(TChessboard& p, TMove* reply)
     return JudgeDeferral(p, reply);
 }
 
-TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
+TStepOutcome JudgeExtEdgeNonStrict(TChessboard& p, TMove* reply)
 {
     if (BlackKingEdgeDistance(p) <= 1 || WasLastWhiteMoveQueenPromotion(p) || PassesByCapturedFigures(p))
         return TStepOutcome::Pass();
@@ -148,8 +147,8 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
 TStepOutcome JudgeKeepKingWithinExtEdge(TChessboard& p, TMove* reply)
 {
     if (p.m_pSearchContext->m_heuristicParams.m_bExtEdgeStrict == 0)
-        return JudgeNonStrict(p, reply);
-    return p.m_aBoard[p.m_LastMove.to] == BLACK_KING ? JudgeStrictKingMove(p) : JudgeStrictOtherMove(p);
+        return JudgeExtEdgeNonStrict(p, reply);
+    return p.m_aBoard[p.m_LastMove.to] == BLACK_KING ? JudgeExtEdgeStrictKingMove(p) : JudgeExtEdgeStrictOtherMove(p);
 }
 
 } // namespace verdict

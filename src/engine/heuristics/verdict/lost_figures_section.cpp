@@ -39,7 +39,7 @@ bool DoesLossCount(const TChessboard& p, BYTE captured, int t)
 }
 
 // White had just taken a black officer on the square and Black took back.
-bool IsRecapture(const TChessboard& p, int t)
+bool IsRecaptureOfOfficer(const TChessboard& p, int t)
 {
     const TChessboard* before = p.m_pParent->m_pParent;
     return before != nullptr && IsBlackOfficer(before->m_aBoard[t]);
@@ -91,17 +91,6 @@ TQuickMate TryQuickerMate(TChessboard& p, BYTE captured)
     return FromSearch(IsDoubtfulDontLoseAnyFiguresB(p));
 }
 
-// The black king's flight squares with the king lifted off its square.
-int CountFlightsWithKingLifted(TChessboard& p)
-{
-    const int bk = p.BlackKingSquare();
-    const BYTE king = p.m_aBoard[bk];
-    p.m_aBoard[bk] = PIECE_EMPTY;
-    const int flights = CountBlackKingFlightSquares(p);
-    p.m_aBoard[bk] = king;
-    return flights;
-}
-
 TStepOutcome MarkAndPass(TMove* reply)
 {
     if (reply != nullptr)
@@ -117,7 +106,7 @@ TStepOutcome JudgeMaterialLeft(TChessboard& p, TMove* reply)
                          p.m_nWhitePawns > 1;
     if (!CanBlackKingMoveNow(p) && whitePieces >= 1 && bEnough)
         return MarkAndPass(reply);
-    if (CountFlightsWithKingLifted(p) > 1 || whitePieces <= 1 || !HasNonRepeatingWhiteSafeCheck(p))
+    if (CountBlackKingFlightSquaresLiftedInPlace(p) > 1 || whitePieces <= 1 || !HasNonRepeatingWhiteSafeCheck(p))
         return TStepOutcome::Fires(kDoubtful, 0);
     return MarkAndPass(reply);
 }
@@ -192,7 +181,7 @@ TStepOutcome JudgeDontLoseAnyFigures(TChessboard& p, TMove* reply)
     if (p.m_pParent == nullptr || t >= 64 || p.m_LastMove.IsNull())
         return TStepOutcome::Pass();
     const BYTE captured = p.m_pParent->m_aBoard[t];
-    if (!IsWhitePiece(captured) || !DoesLossCount(p, captured, t) || IsRecapture(p, t))
+    if (!IsWhitePiece(captured) || !DoesLossCount(p, captured, t) || IsRecaptureOfOfficer(p, t))
         return TStepOutcome::Pass();
     if (IsMateInOne(p))
         return TStepOutcome::Good();

@@ -40,7 +40,7 @@ constexpr BYTE kNoCount = 255;
 // check from elsewhere only its king can, onto a square White leaves open
 // once the king has left its own; otherwise its king onto an unguarded
 // square, or an unpinned man.
-bool CanBlackTakeOn(const TChessboard& b, int square)
+bool CanBlackReplyTakeOn(const TChessboard& b, int square)
 {
     const int f = SquareFile(square), r = SquareRank(square);
     const bool bKingNext = IsNextToBlackKing(b, square);
@@ -212,7 +212,7 @@ bool DoesBlackHoldPromotionSquare(const TChessboard& b, int pawn, int square)
         return true;
     for (const int side : {-1, 1}) {
         const int beside = WhitePawnBeside(b, pawn, side);
-        if (beside >= 0 && CanBlackTakeOn(b, beside))
+        if (beside >= 0 && CanBlackReplyTakeOn(b, beside))
             return true;
     }
     return false;
@@ -396,7 +396,7 @@ bool CanBlackWinSupportingPawn(TChessboard& board, int square)
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(board);
-        if (MakeWhiteMove(*after, moves[i]) && !CanBlackTakeOn(*after, square))
+        if (MakeWhiteMove(*after, moves[i]) && !CanBlackReplyTakeOn(*after, square))
             return false;
     }
     return true;

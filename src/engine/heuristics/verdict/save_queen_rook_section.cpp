@@ -50,7 +50,7 @@ constexpr BYTE kReplyMark = 0x20;
 // may change its heuristics for the replies still to come from it.
 TChessboard& MutableParent(const TChessboard& p) { return const_cast<TChessboard&>(*p.m_pParent); }
 
-BYTE ManTakenByLastMove(const TChessboard& p)
+BYTE ManOnLastMoveTargetBefore(const TChessboard& p)
 {
     return p.m_pParent != nullptr ? p.m_pParent->m_aBoard[p.m_LastMove.to] : static_cast<BYTE>(PIECE_EMPTY);
 }
@@ -69,7 +69,7 @@ TStepOutcome JudgeCaptureRule(TChessboard& p)
     if (parent == nullptr)
         return TStepOutcome::Pass();
     const bool bParentQueen = parent->m_nWhiteQueens != 0;
-    const BYTE captured = ManTakenByLastMove(p);
+    const BYTE captured = ManOnLastMoveTargetBefore(p);
     if (captured == PIECE_EMPTY)
         return TStepOutcome::Pass();
     const bool bMatches = bParentQueen ? captured == WHITE_QUEEN : IsWhiteRookOrQueen(captured);
@@ -125,7 +125,7 @@ bool PassesGate(const TChessboard& p)
     const bool bQueenJustLost = p.m_nWhiteQueens == 0 && parent != nullptr && parent->m_nWhiteQueens != 0;
     if (!(p.m_nWhiteQueens + p.m_nWhiteRooks == 0 || bQueenJustLost))
         return false;
-    return (IsWhiteRookOrQueen(ManTakenByLastMove(p)) && p.m_nWhiteQueens == 0) || HasMark(p, kMarkSaveQueenDefault);
+    return (IsWhiteRookOrQueen(ManOnLastMoveTargetBefore(p)) && p.m_nWhiteQueens == 0) || HasMark(p, kMarkSaveQueenDefault);
 }
 
 // A 6th-rank pawn beside which the black king waits on the back rank: both
@@ -195,7 +195,7 @@ bool CheckPromotion(TChessboard& p)
 // The marking step: a known way back switches the heuristic off for the
 // parent's other replies; otherwise the reply carries a deadline (or the
 // retake mark) down its line, or is refuted when White has no way back.
-TStepOutcome MarkReply(TChessboard& p, TMove* reply)
+TStepOutcome MarkReplyWithDeadline(TChessboard& p, TMove* reply)
 {
     if (CanWhiteRecaptureIntoKnownResult(p)) {
         if (p.m_pParent != nullptr) {
@@ -215,7 +215,7 @@ TStepOutcome MarkReply(TChessboard& p, TMove* reply)
             return TStepOutcome::Fires(verdict::kDoubtful, 0);
         if (reply != nullptr && p.m_pParent != nullptr) {
             const WORD deadline = static_cast<WORD>(2 * d < plies ? plies - 2 * d : 1);
-            const WORD rook = ManTakenByLastMove(p) == WHITE_ROOK ? kDeadlineRookBit : 0;
+            const WORD rook = ManOnLastMoveTargetBefore(p) == WHITE_ROOK ? kDeadlineRookBit : 0;
             reply->flags |= kReplyMark;
             HandOffSaveQueenRookDeadline(context, p.m_pParent, *reply, static_cast<WORD>(deadline | rook));
         }
@@ -238,7 +238,7 @@ TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
     if (!PassesGate(p))
         return TStepOutcome::Pass();
     if (CountLiftedBlackKingFlights(p) > 2)
-        return MarkReply(p, reply);
+        return MarkReplyWithDeadline(p, reply);
     if (IsMateInOne(p))
         return TStepOutcome::Good();
     if (!CheckPromotion(p)) {
@@ -248,7 +248,7 @@ TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
         if (found != 0)
             return TStepOutcome::Pass();
     }
-    return MarkReply(p, reply);
+    return MarkReplyWithDeadline(p, reply);
 }
 
 // ---- Black's replies after White's retake or pass ----
@@ -302,7 +302,7 @@ bool IsDoubtfulSaveQueenRookA(TChessboard& board)
 BYTE IsDoubtfulSaveQueenRookB(TChessboard& board)
 {
     const int square = board.m_LastMove.to;
-    if (board.m_pParent != nullptr && IsWhiteRookOrQueen(ManTakenByLastMove(board))) {
+    if (board.m_pParent != nullptr && IsWhiteRookOrQueen(ManOnLastMoveTargetBefore(board))) {
         if (IsWhiteInCheck(board) && board.m_chWhiteKingChecker != square)
             return 0;
         BYTE takers[kMaxAttackListEntries + 3];

@@ -15,6 +15,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
+#include "engine/ordering/ordering_captures.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/search_context.h"
@@ -73,18 +74,6 @@ bool IsNearBlackKing(const TChessboard& p, int square)
     return IsLineClear(p, square, p.BlackKingSquare()) || IsSquareWithinQueenReachOfBlackKing(p, square);
 }
 
-// Black takes a new queen on the square at once (the pawn lifted).
-bool CanBlackTakeAtOnce(const TChessboard& p, int square)
-{
-    const int king = p.BlackKingSquare();
-    const int f = SquareFile(square), r = SquareRank(square);
-    const bool bKingNext = KingDistance(king, square) == 1;
-    if (p.m_chBlackKingChecker != NO_CHECKER && p.m_chBlackKingChecker != square)
-        return bKingNext && !p.IsSquareAttackedByWhiteIgnoringSquare(f, r, king);
-    BYTE attacker = 0;
-    return (bKingNext && !p.IsSquareAttackedByWhite(f, r)) || p.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker);
-}
-
 // The squares the pawn on the 7th rank may promote on, in order; 0 when it may not.
 int ListPromotionTargets(const TChessboard& p, int pawn, int (&targets)[3])
 {
@@ -118,7 +107,7 @@ bool HasPromotionNearKing(TChessboard& p)
         const int n = ListPromotionTargets(p, pawn, targets);
         for (int i = 0; i < n; ++i) {
             p.m_aBoard[pawn] = PIECE_EMPTY;
-            const bool bCandidate = IsNearBlackKing(p, targets[i]) && !CanBlackTakeAtOnce(p, targets[i]);
+            const bool bCandidate = IsNearBlackKing(p, targets[i]) && !ordering::CanBlackTakeAtOnce(p, targets[i]);
             p.m_aBoard[pawn] = WHITE_PAWN;
             if (bCandidate && !IsWhiteMoveBlockedByPin(p, pawn, targets[i]))
                 return true;
@@ -192,7 +181,7 @@ bool LostCheckingKnightNextToKing(const TChessboard& p)
 
 TStepOutcome Fire() { return TStepOutcome::Fires(kDoubtful, 0); }
 
-TStepOutcome JudgeStrictForm(TChessboard& p)
+TStepOutcome JudgeSurroundedKingStrictForm(TChessboard& p)
 {
     BYTE flights = 0;
     {
@@ -293,7 +282,7 @@ TStepOutcome JudgeSurroundedKing(TChessboard& position)
     if (position.BlackKingSquare() < 0 || position.WhiteKingSquare() < 0)
         return TStepOutcome::Pass();
     if (position.m_pSearchContext->m_heuristicParams.m_bSurroundedStrict != 0)
-        return JudgeStrictForm(position);
+        return JudgeSurroundedKingStrictForm(position);
     if (HasStatus(position, kStatusChosenByMaterial))
         return JudgeReducedForm(position);
     return JudgeFullForm(position);

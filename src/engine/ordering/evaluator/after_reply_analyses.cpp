@@ -40,14 +40,7 @@ constexpr WORD kLongBudgetMatePlies = 15;
 
 const TMove& Refutation(const TWhiteMoveEvaluatorCall& call, int k) { return call.replies[call.refutationIndex[k]]; }
 
-// Plays the black reply on the child slot of the position after the move.
-BYTE PlayReply(TChessboard& after, TMove reply, TChessboard*& child)
-{
-    child = PrepareChildSlot(after);
-    return MakeBlackMove(*child, reply);
-}
-
-void Lower(BYTE& count)
+void LowerReplyCount(BYTE& count)
 {
     if (count > 0)
         --count;
@@ -96,7 +89,7 @@ void CheckPreparedPosition(TWhiteMoveEvaluatorCall& call, const TMove& refutatio
     if (call.P.m_shPliesLeft + 2 != call.P.m_shPliesAtStart || !HasPreparedPositions(call.P))
         return;
     TChessboard* child = nullptr;
-    if (PlayReply(*call.A, refutation, child) == 1 && IsPreparedPosition(*child))
+    if (PlayBlackMoveOnChildSlot(*call.A, refutation, child) == 1 && IsPreparedPosition(*child))
         call.N = kEvaluationPreparedPosition;
 }
 
@@ -106,7 +99,7 @@ BYTE DoesLoneRefutationUnblock(TWhiteMoveEvaluatorCall& call, const TMove& refut
     if (call.P.m_aBoard[move.to] != PIECE_EMPTY && move.from != move.to)
         return 0;
     TChessboard* child = nullptr;
-    const BYTE made = PlayReply(*call.A, refutation, child);
+    const BYTE made = PlayBlackMoveOnChildSlot(*call.A, refutation, child);
     if (made == kMadeCutOff)
         return 1;
     if (made == BLACK_MOVE_REFUSED)
@@ -140,17 +133,17 @@ void WithdrawRefutation(TWhiteMoveEvaluatorCall& call, const TMove& refutation, 
     --call.N;
     if (call.N == 1 && IsSameMove(record.m_recordedReply, refutation))
         record.m_recordedReply = other;
-    Lower(record.m_ucFigureCaptures);
+    LowerReplyCount(record.m_ucFigureCaptures);
     const BYTE mover = call.A->m_aBoard[refutation.from];
     if (IsBlackPawnByte(mover)) {
-        Lower(record.m_ucPawnReplies);
+        LowerReplyCount(record.m_ucPawnReplies);
         if ((call.P.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 &&
             DoesUnpinnedListedFigureAttackSquare(call.P, refutation.from))
-            Lower(record.m_ucUnblockingPawnReplies);
+            LowerReplyCount(record.m_ucUnblockingPawnReplies);
     } else if (mover == BLACK_KING) {
-        Lower(record.m_ucKingReplies);
+        LowerReplyCount(record.m_ucKingReplies);
         if (IsEdgeSquare(refutation.to) && !IsCornerSquare(refutation.from))
-            Lower(record.m_ucKingEdgeLeaves);
+            LowerReplyCount(record.m_ucKingEdgeLeaves);
     }
 }
 
@@ -158,7 +151,7 @@ void WithdrawRefutation(TWhiteMoveEvaluatorCall& call, const TMove& refutation, 
 void RecheckFigureCapture(TWhiteMoveEvaluatorCall& call, const TMove& refutation, const TMove& other)
 {
     TChessboard* child = nullptr;
-    if (PlayReply(*call.A, refutation, child) != 1)
+    if (PlayBlackMoveOnChildSlot(*call.A, refutation, child) != 1)
         return;
     const bool bShortLine = call.P.m_shPliesLeft < kLongLinePlies;
     if (FindMateFFMForMoveEvaluation<2>(*child, bShortLine ? kShortBudget : kLongBudget) == 0)
@@ -182,7 +175,7 @@ void TestKingPairByChecks(TWhiteMoveEvaluatorCall& call, const TMove& t0, const 
         return;
     const bool bFirst = c0 <= c1;
     TChessboard* child = nullptr;
-    if (PlayReply(A, bFirst ? t0 : t1, child) != 1)
+    if (PlayBlackMoveOnChildSlot(A, bFirst ? t0 : t1, child) != 1)
         return;
     if (CanWhiteMateByChecks(*child, bFirst ? t1.to : t0.to))
         call.record.m_bLoneDefence = 1;
@@ -208,7 +201,7 @@ bool HasOnlyHopelessPawnDefences(TWhiteMoveEvaluatorCall& call)
             if (king < 0 || (KingDistance(reply.from, king) != 1 && KingDistance(reply.to, king) != 1))
                 continue;
             TChessboard* child = nullptr;
-            const BYTE made = PlayReply(A, reply, child);
+            const BYTE made = PlayBlackMoveOnChildSlot(A, reply, child);
             if (made == kMadeCutOff || (made != BLACK_MOVE_REFUSED && !IsMateInOne(*child)))
                 return false;
         } else if (!bFreeMan) {

@@ -36,7 +36,7 @@ bool HasUsableDepth(const TChessboard& board)
 
 // The register's answer for plies: SEARCH_MATE, SEARCH_NO_MATE, or
 // SEARCH_UNDECIDED when the search must run.
-BYTE ProbeRegister(TChessboard& board, WORD plies)
+BYTE ProbeRegisterForShortMate(TChessboard& board, WORD plies)
 {
     TChessProblem* problem = board.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
@@ -78,7 +78,7 @@ bool DoKeptRepliesLose(TChessboard& afterWhite, ReplyTest&& test, bool& bCut)
 template <WORD Plies, class ReplyTest>
 bool SearchHeuristicMate(TChessboard& board, ReplyTest&& test)
 {
-    const BYTE known = ProbeRegister(board, Plies);
+    const BYTE known = ProbeRegisterForShortMate(board, Plies);
     if (known != SEARCH_UNDECIDED)
         return known == SEARCH_MATE;
     TMove moves[kMaxMoves + 1];

@@ -254,13 +254,6 @@ void EmitKingArrival(const TChessboard& p, int target, TMove* out, BYTE& n)
         EmitArrival(out, n, king, target);
 }
 
-// Plays the black move on the position's child slot: 0 illegal, 1 made, a code with the top bit refused.
-BYTE PlayBlackMove(const TChessboard& from, TMove move, TChessboard*& child)
-{
-    child = PrepareChildSlot(from);
-    return MakeBlackMove(*child, move);
-}
-
 constexpr bool IsRefusedCode(BYTE code) { return IsMoveCutOff(code); }
 
 // The recapturing man on the target cannot simply be taken back.
@@ -345,7 +338,7 @@ BYTE RateBlackCaptureOnSquare(TChessboard& board, BYTE target, BYTE capturer)
     capture.to = target;
     capture.flags = IsBlackPawnByte(board.m_aBoard[capturer]) && SquareRank(target) == 0 ? TYPE_QUEEN : 0;
     TChessboard* child = nullptr;
-    const BYTE made = PlayBlackMove(board, capture, child);
+    const BYTE made = PlayBlackMoveOnChildSlot(board, capture, child);
     if (made == BLACK_MOVE_REFUSED)
         return 2;
     if (IsRefusedCode(made))
@@ -367,7 +360,7 @@ bool DoAllBlackCapturesAllowSafeCheck(TChessboard& board, BYTE target)
     const BYTE count = GenerateBlackArrivalsOnSquare(board, target, captures);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = nullptr;
-        const BYTE made = PlayBlackMove(board, captures[i], child);
+        const BYTE made = PlayBlackMoveOnChildSlot(board, captures[i], child);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsRefusedCode(made) || !HasWhiteSafeCheck(*child))
@@ -393,7 +386,7 @@ bool CanWhiteAnswerEveryCaptureOnSquare(TChessboard& board, BYTE target)
     const BYTE count = GenerateBlackArrivalsOnSquare(board, target, captures);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* n1 = nullptr;
-        const BYTE made = PlayBlackMove(board, captures[i], n1);
+        const BYTE made = PlayBlackMoveOnChildSlot(board, captures[i], n1);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsRefusedCode(made) || !HasAnsweringRecapture(*n1, target))

@@ -231,7 +231,7 @@ bool IsForcingCheckTowardsEdge(TChessboard& position)
     if (checker == NO_CHECKER || king < 0 || !HasChildSlot(position))
         return false;
     // A double check cannot be answered by taking a checker.
-    if (checker >= 0 && checker < 64 && CanBlackTakeOnSquare(position, checker))
+    if (checker >= 0 && checker < 64 && CanBlackTakeOnSquareOrEnPassant(position, checker))
         return false;
     const int edge = KingEdgeDistance(SquareFile(king), SquareRank(king));
     TMove replies[kMaxMoves + 1];

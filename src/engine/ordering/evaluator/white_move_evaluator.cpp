@@ -100,7 +100,7 @@ void ClassifyMovedMan(TWhiteMoveEvaluatorCall& call)
 
 // Black's replies as the search would try them; only the root weeds out
 // illegal ones beforehand, elsewhere the make-move does.
-void ListBlackReplies(TWhiteMoveEvaluatorCall& call)
+void ListCallReplies(TWhiteMoveEvaluatorCall& call)
 {
     int n = GenerateBlackReplies(*call.A, call.replies);
     if (call.P.IsRoot())
@@ -109,7 +109,7 @@ void ListBlackReplies(TWhiteMoveEvaluatorCall& call)
 }
 
 // The reply on its own next node, R.
-BYTE PlayReply(TWhiteMoveEvaluatorCall& call)
+BYTE PlayCurrentReply(TWhiteMoveEvaluatorCall& call)
 {
     call.R = PrepareChildSlot(*call.A);
     TMove reply = CurrentReply(call);
@@ -174,7 +174,7 @@ WORD ShuffleReplyDepth(TWhiteMoveEvaluatorCall& call, WORD depth)
     if (call.safeMoveCount < 0) {
         call.safeMoveCount = CountBlackPiecesWithSafeMove(*call.A);
         // The count played its trials on the reply's slot.
-        PlayReply(call);
+        PlayCurrentReply(call);
     }
     return call.safeMoveCount <= 1 ? static_cast<WORD>(7 + 2 * call.shuffle2) : depth;
 }
@@ -349,7 +349,7 @@ bool RunFirstMateTest(TWhiteMoveEvaluatorCall& call, WORD depth)
 
 // Is R mated within `depth`?
 template <bool SweepingRook>
-bool IsReplyMated(TWhiteMoveEvaluatorCall& call, WORD depth)
+bool IsCallReplyMated(TWhiteMoveEvaluatorCall& call, WORD depth)
 {
     TChessboard& R = *call.R;
     if (RunFirstMateTest<SweepingRook>(call, depth))
@@ -377,7 +377,7 @@ template <bool SweepingRook>
 TReplyEnd TryReply(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
 {
     TWhiteMoveEvaluation& record = call.record;
-    const BYTE made = PlayReply(call);
+    const BYTE made = PlayCurrentReply(call);
     if (IsMoveCutOff(made)) {
         record.m_bRefuted = 1;
         record.m_bPromotionKeep = 0;
@@ -418,7 +418,7 @@ TReplyEnd TryReply(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
         return TReplyEnd::Mated;
     }
     call.replyDepth = ShuffleReplyDepth(call, call.depth);
-    return IsReplyMated<SweepingRook>(call, call.replyDepth) ? TReplyEnd::Mated : TReplyEnd::Refutation;
+    return IsCallReplyMated<SweepingRook>(call, call.replyDepth) ? TReplyEnd::Mated : TReplyEnd::Refutation;
 }
 
 // True when a reply ended the evaluation with `early`.
@@ -512,7 +512,7 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
     }
     ClassifyMovedMan(call);
     ComputeShuffleIndicators(call);
-    ListBlackReplies(call);
+    ListCallReplies(call);
     call.depth = ChooseEvaluationDepth(call);
     ContextOf(call).m_preEvaluationState.m_wEvaluationDepth = call.depth == kEvaluationDepthDeepRoot ? kDeepRootSearchPlies : call.depth;
 

@@ -5,4 +5,7 @@
 
 #include "board/chessboard.h"
 
-bool CanBlackTakeOnSquare(TChessboard& position, int square);
+// The king takes where White does not cover the square (its own square read
+// as empty when a man elsewhere checks), an unpinned man takes, or a pawn
+// takes en passant the white pawn that has just stepped two squares.
+bool CanBlackTakeOnSquareOrEnPassant(TChessboard& position, int square);

@@ -6,19 +6,6 @@
 
 namespace {
 
-// The first man from the square in the direction, or -1 at the edge.
-int FirstManFrom(const TChessboard& b, int square, int df, int dr)
-{
-    for (int f = SquareFile(square) + df, r = SquareRank(square) + dr; OnBoard(f, r); f += df, r += dr)
-        if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
-            return MakeSquare(f, r);
-    return -1;
-}
-
-} // namespace
-
-namespace {
-
 // The squares a white slider on the square could move to along the four
 // steps: the empty ones up to the first man, that man too when it is black.
 BYTE CountWhiteSliderMobility(const TChessboard& board, int square, const int (&steps)[4][2])
@@ -81,7 +68,7 @@ bool DoesSquareCutTwoBlackLines(const TChessboard& position, const TMove& move)
         for (int dr = -1; dr <= 1; ++dr) {
             if (df == 0 && dr == 0)
                 continue;
-            const int man = FirstManFrom(position, s, df, dr);
+            const int man = FirstManFrom(position.m_aBoard, s, df, dr);
             if (man < 0 || !OnBoard(SquareFile(s) - df, SquareRank(s) - dr))
                 continue;
             const BYTE piece = position.m_aBoard[man];

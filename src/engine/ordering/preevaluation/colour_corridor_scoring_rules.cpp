@@ -217,7 +217,7 @@ bool ApplyMinorPieceTargetRules(TScoringPass& pass, TScoringMove& mv)
             const bool bQualifies = (bQueenChecks && LineStep(queen, target) != 0) ||
                                     (IsBlackInCheck(after) && IsAttackedByWhite(after, target)) ||
                                     (IsSquare(queen) && DoesWhitePiecePinToBlackKing(after, queen));
-            if (bQualifies && !(IsSquare(queen) && CanBlackTakeOnSquare(after, queen)) &&
+            if (bQualifies && !(IsSquare(queen) && CanBlackTakeOnSquareOrEnPassant(after, queen)) &&
                 !HasBlackReplyAvoidingCaptureOnSquare(after, SquareFile(target), SquareRank(target)))
                 AddCoarseClamped(mv, -5);
         }

@@ -218,7 +218,7 @@ void DropMove(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 }
 
 // The move of the figure pinning a black man to the king keeps the pin's line.
-bool KeepsKeyFigureLine(const TChessboard& node, const TMove& move, bool bOrthogonal, int& sdx, int& sdr)
+bool KeepsPinningLine(const TChessboard& node, const TMove& move, bool bOrthogonal, int& sdx, int& sdr)
 {
     const int dx = SquareFile(node.BlackKingSquare()) - SquareFile(move.from);
     const int dr = SquareRank(node.BlackKingSquare()) - SquareRank(move.from);
@@ -245,7 +245,7 @@ bool PassesKeyFigureRule(TWhiteMoveSortCall& call, TEvaluationPass& pass, int in
     const TSearchContext* context = call.node.m_pSearchContext;
     const bool bOrthogonal = context != nullptr && context->m_heuristicParams.m_bKeyFigureIsRook != 0;
     int sdx = 0, sdr = 0;
-    if (KeepsKeyFigureLine(call.node, move, bOrthogonal, sdx, sdr) || HasTwoWhiteLinePieces(call.node, -sdx, -sdr))
+    if (KeepsPinningLine(call.node, move, bOrthogonal, sdx, sdr) || HasTwoWhiteLinePieces(call.node, -sdx, -sdr))
         return true;
     if (call.setUp.bSortIndicationsAhead) {
         TChessboard* copy = PrepareChildSlot(call.node);

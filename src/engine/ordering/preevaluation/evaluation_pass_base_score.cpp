@@ -131,13 +131,13 @@ void ApplyQuietQueenMoveRule(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     const int king = node.BlackKingSquare(), from = pass.move.from, to = pass.move.to;
     if (AreNeighbours(from, king) && !IsSquareAttackedByWhite(node, from))
         return;
-    if (CanBlackTakeOnSquare(node, from) || !DoesAnyQueenWalkReachKing(node, from, king))
+    if (CanBlackTakeOnSquareOrEnPassant(node, from) || !DoesAnyQueenWalkReachKing(node, from, king))
         return;
     const BYTE pinned = after.FindBlackPiecePinnedBySlider(to);
     if (pinned == 0)
         return;
     const bool bLooseNextToKing = AreNeighbours(to, king) && !IsSquareAttackedByWhite(after, to);
-    if (!bLooseNextToKing && !CanBlackTakeOnSquare(after, to) && DoesAnyQueenWalkReachKing(after, to, king))
+    if (!bLooseNextToKing && !CanBlackTakeOnSquareOrEnPassant(after, to) && DoesAnyQueenWalkReachKing(after, to, king))
         return;
     const bool f = CanWhiteCaptureOnSquare(after, SquareFile(pinned), SquareRank(pinned));
     const bool g = CanWhiteCaptureOnSquare(node, SquareFile(pinned), SquareRank(pinned));
@@ -182,7 +182,7 @@ void ApplyKingRouteRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     const int to = pass.move.to;
     if (HasAllHeuristics(node, SH_DONTLETFIGUREUNBLOCK) && after.m_chBlackKingChecker == to && SquareRank(to) <= 5 &&
         IsBlackPiece(node.m_aBoard[to + 8]) && PieceType(node.m_aBoard[to + 8]) == TYPE_PAWN &&
-        !CanBlackTakeOnSquare(after, to) && IsNearUnblockListSquare(node, to + 8))
+        !CanBlackTakeOnSquareOrEnPassant(after, to) && IsNearUnblockListSquare(node, to + 8))
         pass.s = 3 * pass.s / 4;
     if (call.setUp.kingStep != kNoSetUpSquare)
         return;
@@ -319,7 +319,7 @@ void ApplyPromotionRule(TEvaluationPass& pass)
         return;
     const int to = pass.move.to;
     const bool bQueen = type == TYPE_QUEEN;
-    if (CanBlackTakeOnSquare(*after, to) ||
+    if (CanBlackTakeOnSquareOrEnPassant(*after, to) ||
         (after->m_chBlackKingChecker == NO_CHECKER && !HasWhitePieceCheckingMove(*after, to))) {
         if (!bQueen)
             pass.s += 1;

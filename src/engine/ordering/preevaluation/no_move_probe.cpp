@@ -125,7 +125,7 @@ bool IsCaptureOrPromotion(const TChessboard& parent, const TMove& reply)
     return bCapture || (reply.flags & 0x1F) != 0;
 }
 
-bool ListHolds(const BYTE* squares, int count, int square)
+bool ListHoldsSquare(const BYTE* squares, int count, int square)
 {
     for (int i = 0; i < count && i < kMaxRecordedCaptures; ++i)
         if (squares[i] == square)
@@ -165,8 +165,8 @@ bool PassesCaptureRecord(const TChessboard& q, const TChessboard& parent, const 
     const TSearchContext* ctx = q.m_pSearchContext;
     if (!bCapture || ctx == nullptr)
         return true;
-    return !ListHolds(ctx->m_aBlackCaptureSquares, BlackCaptureCount(q), reply.to) ||
-           ListHolds(ctx->m_aWhiteCaptureSquares, WhiteCaptureCount(q), reply.to);
+    return !ListHoldsSquare(ctx->m_aBlackCaptureSquares, BlackCaptureCount(q), reply.to) ||
+           ListHoldsSquare(ctx->m_aWhiteCaptureSquares, WhiteCaptureCount(q), reply.to);
 }
 
 // Whether the reply's position may be looked up: the gates of the data's

@@ -94,7 +94,7 @@ bool TakesAtOnce(const TChessboard& b, int m, int p)
 }
 
 // After the figure's capture on m (the copy): the figure stays there.
-bool IsCapturerSafe(TChessboard& c, int m)
+bool IsCapturingFigureSafeOn(TChessboard& c, int m)
 {
     const int bk = c.BlackKingSquare();
     const int mf = SquareFile(m), mr = SquareRank(m);
@@ -126,7 +126,7 @@ bool CatchesWithFigureInThree(TChessboard& b, int m, int p, int plies)
         TMove move = moves[i];
         if (!MakeWhiteMove(*child, move))
             continue;
-        if (move.to == m ? IsCapturerSafe(*child, m) : CanWhiteManCatchBlackPawn(*child, m, move.to, plies - 1))
+        if (move.to == m ? IsCapturingFigureSafeOn(*child, m) : CanWhiteManCatchBlackPawn(*child, m, move.to, plies - 1))
             return true;
     }
     return false;

@@ -126,7 +126,7 @@ void ApplyCentreAndMobilityRule(TScoringPass& pass, TScoringMove& mv)
     const auto reaches = [bk](const TChessboard& b, int square) {
         return CanBishopReachZoneAroundSquare(b, square, bk) || HasBishopFreeInnerStep(b, square);
     };
-    if (!reaches(node, from) && reaches(after, to) && !CanBlackTakeOnSquare(after, to))
+    if (!reaches(node, from) && reaches(after, to) && !CanBlackTakeOnSquareOrEnPassant(after, to))
         AddCoarseClamped(mv, -1);
 }
 

@@ -153,7 +153,7 @@ bool ApplyTablebaseShortcut(TWhiteMoveSortCall& call)
     for (int i = 0; i < call.nMoves; ++i)
         call.moves[i].key = static_cast<signed char>(call.tablebaseKey[i]);
     int result[2] = {0, 0};
-    call.nMoves = KeepTablebaseWinningMoves(call.node, result, call.moves, call.nMoves, map)[0];
+    call.nMoves = PutTablebaseWinningMovesFirst(call.node, result, call.moves, call.nMoves, map)[0];
     for (int i = 0; i < call.nMoves; ++i)
         call.tablebaseKey[i] = static_cast<BYTE>(call.moves[i].key);
     call.nKept = call.nMoves;
@@ -195,7 +195,7 @@ bool ApplyRegisterGateAndTablebase(TWhiteMoveSortCall& call)
     return ApplyTablebaseShortcut(call);
 }
 
-int* KeepTablebaseWinningMoves(const TChessboard& board, int (&result)[2], TMove* moves, int count, const TWhiteMoveScoreMap& map)
+int* PutTablebaseWinningMovesFirst(const TChessboard& board, int (&result)[2], TMove* moves, int count, const TWhiteMoveScoreMap& map)
 {
     std::set<DWORD> wins, winsNoDistance, rejected;
     for (const auto& [score, list] : map)

@@ -7,7 +7,7 @@
 // Keeps the moves the tablebase scores win for White, those mating within the
 // plies left first; failing any, drops the drawn and too slow ones. result[0]
 // the new count, result[1] the number of moves mating within the plies left.
-int* KeepTablebaseWinningMoves(const TChessboard& board, int (&result)[2], TMove* moves, int count, const TWhiteMoveScoreMap& map);
+int* PutTablebaseWinningMovesFirst(const TChessboard& board, int (&result)[2], TMove* moves, int count, const TWhiteMoveScoreMap& map);
 
 // Installs where the pre-evaluation reads the online tablebase (null: nowhere).
 void SetWhiteMoveTablebaseSource(TWhiteMoveTablebaseSource source);

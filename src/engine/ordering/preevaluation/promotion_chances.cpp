@@ -76,14 +76,14 @@ bool IsPinnedPawn(const TChessboard& node, int pawn)
 }
 
 // White in check: only taking a lone checker on the eighth rank diagonally in front promotes.
-bool PromotesByTakingChecker(TChessboard& node, int pawn)
+bool PromotesByTakingEighthRankChecker(TChessboard& node, int pawn)
 {
     const int c = node.m_chWhiteKingChecker;
     if (c < 0 || c >= 64 || SquareRank(c) != kEighthRank || std::abs(SquareFile(c) - SquareFile(pawn)) != 1)
         return false;
     const bool bPinned = IsPinnedPawn(node, pawn);
     const TPieceLiftGuard lift(node, pawn);
-    return !CanBlackTakeOnSquare(node, c) && PassesPinTest(node, pawn, c, bPinned);
+    return !CanBlackTakeOnSquareOrEnPassant(node, c) && PassesPinTest(node, pawn, c, bPinned);
 }
 
 // A capture on the eighth rank that Black answers, but with too few men once
@@ -106,7 +106,7 @@ bool PromotesFromSeventh(TChessboard& node, int pawn)
     const bool bPinned = IsPinnedPawn(node, pawn);
     const TPieceLiftGuard lift(node, pawn);
     const int push = MakeSquare(f, kEighthRank);
-    if (node.m_aBoard[push] == PIECE_EMPTY && !CanBlackTakeOnSquare(node, push) &&
+    if (node.m_aBoard[push] == PIECE_EMPTY && !CanBlackTakeOnSquareOrEnPassant(node, push) &&
         PassesPinTest(node, pawn, push, bPinned))
         return true;
     for (const int df : {-1, 1}) {
@@ -115,7 +115,7 @@ bool PromotesFromSeventh(TChessboard& node, int pawn)
         const int target = MakeSquare(f + df, kEighthRank);
         if (!IsBlackPiece(node.m_aBoard[target]))
             continue;
-        if (!CanBlackTakeOnSquare(node, target)) {
+        if (!CanBlackTakeOnSquareOrEnPassant(node, target)) {
             if (PassesPinTest(node, pawn, target, bPinned))
                 return true;
             continue;
@@ -133,7 +133,7 @@ bool FindPromotionFromSeventh(TChessboard& node, bool bInCheck)
     for (int pawn = MakeSquare(0, kSeventhRank); pawn <= MakeSquare(7, kSeventhRank); ++pawn) {
         if (node.m_aBoard[pawn] != WHITE_PAWN)
             continue;
-        if (bInCheck ? PromotesByTakingChecker(node, pawn) : PromotesFromSeventh(node, pawn))
+        if (bInCheck ? PromotesByTakingEighthRankChecker(node, pawn) : PromotesFromSeventh(node, pawn))
             return true;
     }
     return false;
@@ -255,7 +255,7 @@ bool HasPromotionChance(TChessboard& node)
 
 } // namespace
 
-bool CanBlackTakeOnSquare(TChessboard& position, int square)
+bool CanBlackTakeOnSquareOrEnPassant(TChessboard& position, int square)
 {
     const int bk = position.BlackKingSquare();
     const int file = SquareFile(square), rank = SquareRank(square);

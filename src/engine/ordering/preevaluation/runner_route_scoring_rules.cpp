@@ -243,7 +243,7 @@ void ApplyCheckBarringRule(TScoringPass& pass, TScoringMove& mv, const TRacer& p
         AddFineClamped(mv, -1);
         x = GetBlackKingCheckerSquare(after);
     } else if (x >= 0 && x < 64) {
-        if (CanBlackTakeOnSquare(after, x))
+        if (CanBlackTakeOnSquareOrEnPassant(after, x))
             return;
         AddFineClamped(mv, -1);
     }

@@ -11,7 +11,7 @@
 namespace {
 
 // Black (not in check) could take a man arriving on the square.
-bool CanBlackTakeOn(const TChessboard& p, int square)
+bool CanBlackTakeArrivingMan(const TChessboard& p, int square)
 {
     const int f = SquareFile(square), r = SquareRank(square);
     const int k = p.BlackKingSquare();
@@ -43,7 +43,7 @@ bool PushesSafely(TChessboard& p, int pawn)
     bool bTakeable = false;
     {
         const TPieceLiftGuard lift(p, pawn);
-        bTakeable = CanBlackTakeOn(p, to);
+        bTakeable = CanBlackTakeArrivingMan(p, to);
     }
     return !bTakeable && !IsPromotionPinned(p, pawn, to);
 }
@@ -62,7 +62,7 @@ bool CapturesSafely(TChessboard& p, int pawn, int side)
     bool bPartnerCovers = false;
     {
         const TPieceLiftGuard lift(p, pawn);
-        bTakeable = CanBlackTakeOn(p, to);
+        bTakeable = CanBlackTakeArrivingMan(p, to);
         if (bTakeable && CanWhitePawnCaptureOnSquare(p, f, r) && p.m_aBoard[partner] == WHITE_PAWN) {
             const TPieceLiftGuard liftPartner(p, partner);
             BYTE attackers[kMaxAttackListEntries];
@@ -85,7 +85,7 @@ bool PromotesSafely(TChessboard& p, int pawn)
 }
 
 // In check only the capture of a checker on the eighth rank can promote.
-bool PromotesByTakingChecker(TChessboard& p, int pawn)
+bool PromotesByTakingCheckerUnpinned(TChessboard& p, int pawn)
 {
     const int checker = p.m_chWhiteKingChecker;
     if (checker == DOUBLE_CHECK || checker < 56)
@@ -96,7 +96,7 @@ bool PromotesByTakingChecker(TChessboard& p, int pawn)
     bool bTakeable = false;
     {
         const TPieceLiftGuard lift(p, pawn);
-        bTakeable = CanBlackTakeOn(p, checker);
+        bTakeable = CanBlackTakeArrivingMan(p, checker);
     }
     return !bTakeable && !IsPromotionPinned(p, pawn, checker);
 }
@@ -109,7 +109,7 @@ BYTE FindSafePromotionPawn(TChessboard& board)
     for (int pawn = 48; pawn < 56; ++pawn) {
         if (board.m_aBoard[pawn] != WHITE_PAWN)
             continue;
-        if (bInCheck ? PromotesByTakingChecker(board, pawn) : PromotesSafely(board, pawn))
+        if (bInCheck ? PromotesByTakingCheckerUnpinned(board, pawn) : PromotesSafely(board, pawn))
             return static_cast<BYTE>(pawn);
     }
     return NO_SQUARE;

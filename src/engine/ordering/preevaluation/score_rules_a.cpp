@@ -239,11 +239,11 @@ void ApplyUnblockedFigureCaptureRule(TScoredMove& m)
         return;
     if (CanBlackFigureReachKingZone(m.node, SquareFile(m.to), SquareRank(m.to)) &&
         !CanBlackFigureReachKingZone(*parent, SquareFile(previous), SquareRank(previous)) &&
-        !CanBlackTakeOnSquare(m.after, m.to))
+        !CanBlackTakeOnSquareOrEnPassant(m.after, m.to))
         m.s /= 2;
 }
 
-void ApplyCaptureRules(TScoredMove& m)
+void ApplyCapturedManRules(TScoredMove& m)
 {
     if (HasStatus(m.node, kStatusNoPromotablePawn) && !IsBlackKingOnEdge(m.node) && !m.CapturesPawn())
         ApplyLonePieceCaptureRule(m);
@@ -254,12 +254,6 @@ void ApplyCaptureRules(TScoredMove& m)
 }
 
 // ---- Rules for every move ----
-
-bool IsZugzwangMapEmpty(const TChessboard& node)
-{
-    const auto* map = node.m_pProblem != nullptr ? node.m_pProblem->m_positionMap.Peek() : nullptr;
-    return map == nullptr || map->empty();
-}
 
 void ApplyMarkedBlockedFigureRules(TScoredMove& m)
 {
@@ -325,7 +319,7 @@ bool ApplyRookCheckOrFigureCapture(TScoredMove& m)
     if (type == TYPE_BISHOP || type == TYPE_KNIGHT) {
         if (IsOnRankOne(m.to) && m.record.m_ucCaptureReplies == 0)
             m.s /= 12;
-        else if (CanBlackTakeOnSquare(m.after, m.to))
+        else if (CanBlackTakeOnSquareOrEnPassant(m.after, m.to))
             m.s *= 12;
     }
     return true;
@@ -576,7 +570,7 @@ void ApplyRulesAfterBaseScore(TScoredMove& m)
         ApplyQueenRules(m);
     ApplyGeneralRules(m);
     if (m.Captures())
-        ApplyCaptureRules(m);
+        ApplyCapturedManRules(m);
     ApplyEveryMoveRules(m);
     if (m.Has(SH_SWEEPINGWHITEROOK) && m.Moves(TYPE_ROOK))
         ApplySweepingRookRules(m);

@@ -76,7 +76,7 @@ bool ThreatensQuickMate(TChessboard& after)
 // The white man on to is lost at once or every reply loses quickly anyway.
 bool IsSafeOrForcing(TChessboard& after, int to)
 {
-    return !CanBlackTakeOnSquare(after, to) || DoAllBlackRepliesAllowMateInThree(after);
+    return !CanBlackTakeOnSquareOrEnPassant(after, to) || DoAllBlackRepliesAllowMateInThree(after);
 }
 
 // Walks from the rook along one coordinate towards the king's: reaching a
@@ -402,7 +402,7 @@ void ApplySaveMaterial(const TMoveView& m, TEvaluationPass& pass)
 void ApplyCheckReplyAndPromotion(const TMoveView& m, TEvaluationPass& pass)
 {
     pass.s += m.record.m_bCheckReply ? 1 : 0;
-    if (!m.record.m_bPromotionKeep && m.after.m_LastMove.Promotion() != 0 && !CanBlackTakeOnSquare(m.after, m.to))
+    if (!m.record.m_bPromotionKeep && m.after.m_LastMove.Promotion() != 0 && !CanBlackTakeOnSquareOrEnPassant(m.after, m.to))
         pass.s /= 2;
 }
 

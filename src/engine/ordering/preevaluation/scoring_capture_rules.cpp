@@ -133,7 +133,7 @@ void ApplyMinorPieceTargetRule(TScoringPass& pass, TScoringMove& mv)
     if (pass.call.setUp.loneQueenClass == 0 || to != pass.found.minorPieceTarget)
         return;
     const BYTE man = after.m_aBoard[to];
-    if (IsOfficer(man) && CanBlackTakeOnSquare(after, to))
+    if (IsOfficer(man) && CanBlackTakeOnSquareOrEnPassant(after, to))
         return;
     if (man == WHITE_QUEEN) {
         AddFineClamped(mv, -2);
@@ -143,7 +143,7 @@ void ApplyMinorPieceTargetRule(TScoringPass& pass, TScoringMove& mv)
     for (int s = 0; s < 64 && queen < 0; ++s)
         if (node.m_aBoard[s] == WHITE_QUEEN)
             queen = s;
-    if (queen >= 0 && !CanBlackTakeOnSquare(after, queen))
+    if (queen >= 0 && !CanBlackTakeOnSquareOrEnPassant(after, queen))
         AddFineClamped(mv, -2);
 }
 
@@ -181,7 +181,7 @@ void ApplyCommonCaptureRules(TScoringPass& pass, TScoringMove& mv)
     }
     if (f.nLockedInWhiteFigures > 0 && ListLockedInWhitePieces(after, nullptr) < f.nLockedInWhiteFigures) {
         const BYTE t = PieceType(after.m_aBoard[to]);
-        if (t == TYPE_PAWN || t == TYPE_KING || !CanBlackTakeOnSquare(after, to))
+        if (t == TYPE_PAWN || t == TYPE_KING || !CanBlackTakeOnSquareOrEnPassant(after, to))
             AddCoarseClamped(mv, -3);
     }
     if (!f.pawnsBlockingPassers.Contains(static_cast<BYTE>(to)) && DoesCaptureFreePawnRoad(after))

@@ -166,7 +166,7 @@ bool DoesKnightCaptureWin(TChessboard& child, bool bStore)
 
 // Black's reply mated within depth plies: first the quicker tries of 1, 3,
 // 5 and 7 plies (the reply position is put back after each), then the full depth.
-bool IsReplyMated(TChessboard& reply, int depth, bool bStore, TSolutionTreeNode* tree)
+bool IsReplyMatedByShortMateSearch(TChessboard& reply, int depth, bool bStore, TSolutionTreeNode* tree)
 {
     TMove first{};
     if (depth > 3) {
@@ -252,7 +252,7 @@ bool FindShortMateDefence(TChessboard& board, int depth, bool bStore, TSolutionT
         }
         ++legal;
         TSolutionTreeNode* line = tree != nullptr ? &tree->AddChild(replies[i]) : nullptr;
-        bMated = IsReplyMated(*reply, depth, bStore, line);
+        bMated = IsReplyMatedByShortMateSearch(*reply, depth, bStore, line);
     }
     bMated = bMated && (legal > 0 || bInCheck);
     if (!bMated && tree != nullptr)

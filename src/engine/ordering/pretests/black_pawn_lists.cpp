@@ -10,6 +10,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/white_safe_moves.h"
+#include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/heuristics/black_king_route.h"
 #include "engine/heuristics/black_pawn_race.h"
 #include "engine/ordering/pretests/black_pawn_lists.h"
@@ -20,16 +21,6 @@ BYTE DistanceKey(int a, int b)
 {
     const int df = std::abs(SquareFile(a) - SquareFile(b)), dr = std::abs(SquareRank(a) - SquareRank(b));
     return static_cast<BYTE>(16 * std::max(df, dr) + df + dr);
-}
-
-// The white king, lifted, could take on the square next to it.
-bool CanWhiteKingTake(const TChessboard& b, int square)
-{
-    const int king = b.WhiteKingSquare();
-    if (king < 0 || KingDistance(king, square) != 1)
-        return false;
-    const TSquareLift lift(b, king);
-    return !b.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
 }
 
 // A white pawn beside the black pawn that has just made its double step can
@@ -55,9 +46,9 @@ bool CanWhiteTakeAtOnceOrEnPassant(const TChessboard& b, int pawn)
 {
     const int checker = b.m_chWhiteKingChecker;
     if (checker != NO_CHECKER && checker != pawn)
-        return CanWhiteKingTake(b, pawn);
+        return predicatesteps::CanWhiteKingTakeSafely(b, pawn);
     BYTE attacker = 0;
-    return CanWhiteKingTake(b, pawn) || b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(pawn), SquareRank(pawn), &attacker) ||
+    return predicatesteps::CanWhiteKingTakeSafely(b, pawn) || b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(pawn), SquareRank(pawn), &attacker) ||
            CanWhiteTakeEnPassant(b, pawn);
 }
 

@@ -61,7 +61,7 @@ bool CanMovedManThreatenSquare(const TChessboard& after, int destination, int sq
 
 // ---- The rook capture of a black pawn ----
 
-int FindFirstWhiteRook(const TChessboard& p)
+int FirstListedWhiteRook(const TChessboard& p)
 {
     if (p.m_bPieceSquaresValid)
         return p.m_nWhiteRooks > 0 && p.m_aWhiteRookSquares[0] < 64 ? p.m_aWhiteRookSquares[0] : -1;
@@ -174,7 +174,7 @@ bool IsRookCaptureMating(TChessboard& p, int pawn)
 {
     if ((!p.IsWhiteToMove() && p.m_chBlackKingChecker != NO_CHECKER) || p.m_chWhiteKingChecker != NO_CHECKER)
         return false;
-    const int rook = FindFirstWhiteRook(p);
+    const int rook = FirstListedWhiteRook(p);
     if (rook < 0 || p.m_pSearchContext == nullptr)
         return false;
     const TChessboard saved = p;

@@ -55,7 +55,7 @@ BYTE ListWhiteMovesForcingMaterialGain(TChessboard& board, BYTE plies, std::int1
     const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
     BYTE found = 0;
     for (BYTE i = 0; i < count; ++i)
-        if (material_gain::TryWhiteMove<TGainMember::ForcingList>(board, moves[i], plies, minimumGain, balance))
+        if (material_gain::TryWhiteGainMove<TGainMember::ForcingList>(board, moves[i], plies, minimumGain, balance))
             out[found++] = moves[i];
     return found;
 }

@@ -20,7 +20,7 @@ namespace {
 bool IsRookType(BYTE man) { return (man & TYPE_ROOK) != 0 && PieceType(man) != TYPE_KNIGHT; }
 bool IsWhiteRookType(BYTE man) { return IsWhitePiece(man) && IsRookType(man); }
 // Empty or white: Black may step there.
-bool IsFreeForBlack(BYTE man) { return !IsBlackPiece(man); }
+bool IsOpenToBlackMan(BYTE man) { return !IsBlackPiece(man); }
 
 // Held by a pin to the black king, a man on the king's own line of the walk
 // (its rank, or its file) never treated as pinned here.
@@ -170,7 +170,7 @@ bool StepsStraightNextToKing(const TChessboard& p, int f, int r, int fileStep, i
     for (int x = f + fileStep, y = r + rankStep; OnBoard(x, y); x += fileStep, y += rankStep) {
         const BYTE man = p.m_aBoard[MakeSquare(x, y)];
         const bool bNear = fileStep == 0 ? std::abs(y - kr) <= 1 : std::abs(x - kf) <= 1;
-        if (bNear && IsFreeForBlack(man))
+        if (bNear && IsOpenToBlackMan(man))
             return true;
         if (man != PIECE_EMPTY)
             return false;
@@ -181,8 +181,8 @@ bool StepsStraightNextToKing(const TChessboard& p, int f, int r, int fileStep, i
 bool CanRookTypeReach(const TChessboard& p, int f, int r, int kf, int kr)
 {
     if (std::abs(f - kf) <= 1) {
-        if (std::abs(r - kr) <= 1 && (f == kf || r == kr || IsFreeForBlack(p.m_aBoard[MakeSquare(f, kr)]) ||
-                                      IsFreeForBlack(p.m_aBoard[MakeSquare(kf, r)])))
+        if (std::abs(r - kr) <= 1 && (f == kf || r == kr || IsOpenToBlackMan(p.m_aBoard[MakeSquare(f, kr)]) ||
+                                      IsOpenToBlackMan(p.m_aBoard[MakeSquare(kf, r)])))
             return true;
         if (r != kr && StepsStraightNextToKing(p, f, r, 0, Sign(kr - r), kf, kr))
             return true;
@@ -200,7 +200,7 @@ bool CanBishopTypeReach(const TChessboard& p, int f, int r, int kf, int kr)
         for (const int side : {-1, 1}) {
             const int x = bOnFile ? f + side : f + Sign(kf - f);
             const int y = bOnFile ? r + Sign(kr - r) : r + side;
-            if (OnBoard(x, y) && IsFreeForBlack(p.m_aBoard[MakeSquare(x, y)]))
+            if (OnBoard(x, y) && IsOpenToBlackMan(p.m_aBoard[MakeSquare(x, y)]))
                 return true;
         }
         return false;
@@ -208,7 +208,7 @@ bool CanBishopTypeReach(const TChessboard& p, int f, int r, int kf, int kr)
     const int df = Sign(kf - f), dr = Sign(kr - r);
     for (int x = f + df, y = r + dr; OnBoard(x, y); x += df, y += dr) {
         const BYTE man = p.m_aBoard[MakeSquare(x, y)];
-        if (KingDistance(MakeSquare(x, y), king) == 1 && IsFreeForBlack(man))
+        if (KingDistance(MakeSquare(x, y), king) == 1 && IsOpenToBlackMan(man))
             return true;
         if (man != PIECE_EMPTY)
             return false;
@@ -301,7 +301,7 @@ bool CanBlackFigureReachKingZone(const TChessboard& position, int file, int rank
             return false;
         for (const auto& jump : kKnightJumpSteps) {
             const int x = file + jump[0], y = rank + jump[1];
-            if (OnBoard(x, y) && IsFreeForBlack(position.m_aBoard[MakeSquare(x, y)]) && KingDistance(MakeSquare(x, y), king) == 1)
+            if (OnBoard(x, y) && IsOpenToBlackMan(position.m_aBoard[MakeSquare(x, y)]) && KingDistance(MakeSquare(x, y), king) == 1)
                 return true;
         }
         return false;

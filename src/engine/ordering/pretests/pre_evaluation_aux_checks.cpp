@@ -64,7 +64,7 @@ bool IsPinnedToWhiteKingAfterPreTest(const TChessboard& position, int square)
 // king on that side are empty, and beyond `from`, away from the king, a white
 // rook or queen stands on the line (men in between do not matter: the heavy
 // piece backs the square once the way clears).
-bool IsBackedAlongLine(const TChessboard& p, int fixed, int from, int king, bool alongFile)
+bool IsHeavyPieceBehindAlongLine(const TChessboard& p, int fixed, int from, int king, bool alongFile)
 {
     const auto at = [&](int moving) {
         return p.m_aBoard[alongFile ? MakeSquare(fixed, moving) : MakeSquare(moving, fixed)];
@@ -163,9 +163,9 @@ bool IsSquareBackedByWhiteHeavyPiece(const TChessboard& board, int file, int ran
     if (board.m_byBlackKingFile == NO_SQUARE)
         return false;
     const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
-    if (std::abs(file - kf) <= 1 && rank != kr && IsBackedAlongLine(board, file, rank, kr, true))
+    if (std::abs(file - kf) <= 1 && rank != kr && IsHeavyPieceBehindAlongLine(board, file, rank, kr, true))
         return true;
-    if (std::abs(rank - kr) <= 1 && file != kf && IsBackedAlongLine(board, rank, file, kf, false))
+    if (std::abs(rank - kr) <= 1 && file != kf && IsHeavyPieceBehindAlongLine(board, rank, file, kf, false))
         return true;
     return false;
 }

@@ -142,13 +142,13 @@ bool HasSeventhRankPawn(const TChessboard& p)
 }
 
 BYTE SearchWhiteLevel(TChessboard& p, WORD plies, TMove* out, int balance);
-BYTE SearchBlackLevel(TChessboard& p, WORD plies, int balance);
+BYTE SearchPromotionForcingBlackLevel(TChessboard& p, WORD plies, int balance);
 
 BYTE SearchPromotion(TChessboard& p, WORD plies, TMove* out, int balance)
 {
     if (plies == 0 || !HasChildSlot(p))
         return 0;
-    return (plies & 1) != 0 ? SearchWhiteLevel(p, plies, out, balance) : SearchBlackLevel(p, plies, balance);
+    return (plies & 1) != 0 ? SearchWhiteLevel(p, plies, out, balance) : SearchPromotionForcingBlackLevel(p, plies, balance);
 }
 
 // 1 or 0 when the level is decided before its candidates; 255 otherwise.
@@ -205,7 +205,7 @@ bool IsHarmlessCheck(TChessboard& after, const TMove& move, bool bCaptures)
            !CanMovedBlackManReachPromotionSquare(after, move.to);
 }
 
-BYTE SearchBlackLevel(TChessboard& p, WORD plies, int balance)
+BYTE SearchPromotionForcingBlackLevel(TChessboard& p, WORD plies, int balance)
 {
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(p, replies);

@@ -34,7 +34,7 @@ int BlackMinorSquare(const TChessboard& p)
 }
 
 // The white rooks in the order the edge searches try them.
-int WhiteRookSquares(const TChessboard& p, int (&rooks)[2])
+int WhiteRooksInSearchOrder(const TChessboard& p, int (&rooks)[2])
 {
     int n = 0;
     if (p.m_bPieceSquaresValid != 0) {
@@ -105,7 +105,7 @@ BYTE FindRookPairEdgeLine(const TChessboard& p, BYTE& usedRook, bool edgeIsRank)
     if (minor >= 0 && (edgeIsRank ? SquareRank(minor) : SquareFile(minor)) == kingLine)
         return static_cast<BYTE>(kingLine);
     int rooks[2];
-    const int n = WhiteRookSquares(p, rooks);
+    const int n = WhiteRooksInSearchOrder(p, rooks);
     for (int i = 0; i < n; ++i) {
         const int e = rooks[i];
         const int line = edgeIsRank ? SquareRank(e) : SquareFile(e);

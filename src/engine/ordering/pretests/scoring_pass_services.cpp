@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "engine/heuristics/predicates/predicate_steps.h"
 #include "board/attack_lists.h"
 #include "board/black_checking_moves.h"
 #include "board/capture_values.h"
@@ -97,17 +98,6 @@ bool IsBlackFigure(BYTE man)
     return type == TYPE_KNIGHT || type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN;
 }
 
-// The white king may take on the square: Black does not attack it once the
-// king has left its own.
-bool CanWhiteKingTakeOn(const TChessboard& position, int square)
-{
-    const int king = position.WhiteKingSquare();
-    if (king < 0 || KingDistance(king, square) != 1)
-        return false;
-    const TSquareLift lift(position, king);
-    return !position.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-}
-
 // White wins the black figure on the square with one capture by its
 // cheapest attacker that is neither pinned nor an x-ray attacker (rooks only
 // when asked): the figure is worth more than that attacker, or Black does not
@@ -125,7 +115,7 @@ bool WinsFigureOn(const TChessboard& position, int square, bool bRooksOnly)
         const BYTE man = position.m_aBoard[from];
         if (bRooksOnly && man != WHITE_ROOK)
             continue;
-        if (PieceType(man) == TYPE_KING && !CanWhiteKingTakeOn(position, square))
+        if (PieceType(man) == TYPE_KING && !predicatesteps::CanWhiteKingTakeSafely(position, square))
             continue;
         ++usable;
         if (cheapest < 0 || CaptureValue(man) < cheapestValue) {
@@ -155,7 +145,7 @@ bool CanWhiteWinBlackFigureNow(TChessboard& position)
         const int king = position.WhiteKingSquare();
         if (!bRooksOnly && king >= 0)
             for (int s = 0; s < 64; ++s)
-                if (IsBlackFigure(position.m_aBoard[s]) && CanWhiteKingTakeOn(position, s))
+                if (IsBlackFigure(position.m_aBoard[s]) && predicatesteps::CanWhiteKingTakeSafely(position, s))
                     return true;
         if (checker < 0 || checker > 63 || !IsBlackFigure(position.m_aBoard[checker]))
             return false;

@@ -110,7 +110,7 @@ bool HasKeepOnEdgeMaterial(const TChessboard& p)
     return low >= 3;
 }
 
-bool IsIrreversible(const TChessboard& position)
+bool IsLastMovePawnOrCapture(const TChessboard& position)
 {
     const TChessboard* before = position.m_pParent;
     const TMove& move = position.m_LastMove;
@@ -152,14 +152,14 @@ bool MayCastle(const TChessboard& p)
 // The position after the pinning move repeats an earlier one of its line
 // (two plies apart, over reversible moves only) whose plies left make the
 // repetition count.
-bool RepeatsEarlierPosition(const TChessboard& after)
+bool RepeatsEarlierPositionOverReversibleMoves(const TChessboard& after)
 {
     const TSearchContext* ctx = after.m_pSearchContext;
     const TChessboard* root = ctx != nullptr ? ctx->m_pRootBoard : nullptr;
     const WORD stipulated = after.m_pProblem != nullptr ? after.m_pProblem->m_shPlies : after.m_shPliesAtStart;
     const TChessboard* p = &after;
     for (int plies = 1;; ++plies) {
-        if (IsIrreversible(*p))
+        if (IsLastMovePawnOrCapture(*p))
             return false;
         p = p->m_pParent;
         if (p == nullptr)
@@ -372,7 +372,7 @@ bool IsPinningMoveRefuted(TChessboard& position, const TMove& move, int s, int t
     TMove played = move;
     if (!MakeWhiteMove(*after, played))
         return true;
-    if (RepeatsEarlierPosition(*after))
+    if (RepeatsEarlierPositionOverReversibleMoves(*after))
         return true;
     return DoesKingStepEscapeRoute(position, *after, s, t);
 }
