@@ -310,7 +310,7 @@ testing::AssertionResult CaptureDriverSlots(const TFFMVariant& row, TChessboard&
     TDriverCapture capture;
     {
         TRecordingLookup lookup;
-        capture.answer = StartMultithreadingLevelFFM(row, node, count, list, kOpenMoves);
+        capture.answer = StartMultithreadingLevelFFMVariant(row, node, count, list, kOpenMoves);
         capture.asked = lookup.Take();
     }
     if (pCapture != nullptr)

@@ -110,7 +110,7 @@ struct TDriverCapture {
     BYTE answer = 0;
     std::vector<TFFMVariant> asked;
 };
-// Runs StartMultithreadingLevelFFM(row, ...) on the sample's position (which
+// Runs StartMultithreadingLevelFFMVariant(row, ...) on the sample's position (which
 // must have a line, so that it lies in the ply stack) with its legal moves as
 // the candidates, on `threads` workers, while a testing lookup records every
 // slot's values; every recorded variant must be the row's, and at least one

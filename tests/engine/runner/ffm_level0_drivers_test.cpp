@@ -59,9 +59,9 @@ TEST(FFMLevelZeroDrivers, NoMovesStartNothingAndAFailedStartLeavesTheMovesToTheN
         TMove moves[kMaxMoves];
         const BYTE count = GenerateLegalWhiteMoves(*board->position, moves);
         ASSERT_GE(count, 3);
-        EXPECT_EQ(StartMultithreadingLevelFFM(row, *board->position, 0, moves, 0x7FFF), SEARCH_NO_MATE);
+        EXPECT_EQ(StartMultithreadingLevelFFMVariant(row, *board->position, 0, moves, 0x7FFF), SEARCH_NO_MATE);
         SetLevelWorkerStartFailureForTesting(1);
-        EXPECT_EQ(StartMultithreadingLevelFFM(row, *board->position, count, moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevelFFMVariant(row, *board->position, count, moves, 0x7FFF), SEARCH_NO_THREAD_STARTED);
         SetLevelWorkerStartFailureForTesting(-1);
         EXPECT_EQ(CountRunningLevelWorkers(), 0);
     }
