@@ -33,3 +33,21 @@ constexpr bool IsRefusedQuickerMateDepth(BYTE level, short depth)
 // member of its level has.
 inline constexpr const char* kFFMEntryDepthError =
     "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth";
+
+// The forcing levels the thread procedure has entries for.
+inline constexpr BYTE kFFMHighestDispatchedLevel = 9;
+constexpr bool IsDispatchedFFMLevel(BYTE level) { return level <= kFFMHighestDispatchedLevel; }
+
+// The VerifyHeuristics bytes the thread procedure has entries for: -1 (stored
+// as 255), 0 and 1.
+constexpr bool IsDispatchedVerifyHeuristicsByte(BYTE stored)
+{
+    return stored == VerifyHeuristicsByte(-1) || stored == VerifyHeuristicsByte(0) || stored == VerifyHeuristicsByte(1);
+}
+
+// The errors the thread procedure raises for a slot whose level, or whose
+// VerifyHeuristics byte, it has no entry for.
+inline constexpr const char* kFFMProcLevelError =
+    "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for bAllowExceptions";
+inline constexpr const char* kFFMProcVerifyHeuristicsError =
+    "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for VerifyHeuristics";

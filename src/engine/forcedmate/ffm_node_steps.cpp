@@ -2,6 +2,7 @@
 #include "engine/forcedmate/ffm_node_steps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "board/material_patterns.h"
@@ -435,11 +436,22 @@ bool IsQueenMoveCapDue(const TChessboard& node, const TChessboard& child, WORD n
            static_cast<WORD>(nMoves - 1) > 4;
 }
 
+namespace {
+std::atomic<TLevelThreeRetryObserver> g_pfnLevelThreeRetryObserver{nullptr};
+} // namespace
+
+void SetLevelThreeRetryObserverForTesting(TLevelThreeRetryObserver observer)
+{
+    g_pfnLevelThreeRetryObserver.store(observer);
+}
+
 TLevelThreeRetry::TLevelThreeRetry(TChessboard& reply)
     : m_pContext(reply.m_pSearchContext), m_nSavedLevel(reply.m_pSearchContext->m_forcedMateState.m_nFFMLevel)
 {
     m_pContext->m_forcedMateState.m_nFFMLevel = 3;
     reply.m_dwHeurParams = ComputeHeurParams(reply);
+    if (const TLevelThreeRetryObserver observer = g_pfnLevelThreeRetryObserver.load(std::memory_order_relaxed))
+        observer(reply, m_nSavedLevel);
 }
 
 TLevelThreeRetry::~TLevelThreeRetry() { m_pContext->m_forcedMateState.m_nFFMLevel = m_nSavedLevel; }

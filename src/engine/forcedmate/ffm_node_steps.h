@@ -141,6 +141,11 @@ private:
     BYTE m_nSavedLevel;
 };
 
+// Test seam: called with the reply and the forcing level it replaced each
+// time a level-3 retry starts; nullptr (the default) calls nothing.
+using TLevelThreeRetryObserver = void (*)(const TChessboard& reply, BYTE replacedLevel);
+void SetLevelThreeRetryObserverForTesting(TLevelThreeRetryObserver observer);
+
 // The standard search on an unmated reply (the logging search for the
 // logging members): true when it mates that reply within the plies the
 // reply's own search had (its plies left, or fewer under a move limit).

@@ -50,6 +50,25 @@ void HandBackQuantum(TChessboard& node, TSearchContext& X)
     X.m_bQuantum = 0;
 }
 
+// Picks the thread entry for the slot's level and VerifyHeuristics byte:
+// throws the procedure's error when it has none for either, the level first.
+void SelectThreadEntry(const TMultithreadingLevelThreadFFM& slot)
+{
+    if (!IsDispatchedFFMLevel(slot.byFFMLevel))
+        throw std::runtime_error(kFFMProcLevelError);
+    if (!IsDispatchedVerifyHeuristicsByte(slot.byVerifyHeuristics))
+        throw std::runtime_error(kFFMProcVerifyHeuristicsError);
+}
+
+// The slot fails before any member runs: the procedure has no entry for its
+// level or VerifyHeuristics byte, or its level's entry has no member with its
+// quicker-mate depth.
+bool IsRefusedSlot(const TMultithreadingLevelThreadFFM& slot, const TFFMVariant& v)
+{
+    return !IsDispatchedFFMLevel(slot.byFFMLevel) || !IsDispatchedVerifyHeuristicsByte(slot.byVerifyHeuristics) ||
+           IsRefusedQuickerMateDepth(v.level, v.quickerMateDepth);
+}
+
 } // namespace
 
 void WriteSlotVariant(TMultithreadingLevelThreadFFM& slot, const TFFMVariant& v)
@@ -93,10 +112,13 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     TSearchContext& X = *node.m_pSearchContext;
     BYTE result = SEARCH_NO_MATE;
     const TFFMVariant v = SlotVariantOf(*slot);
-    if (IsRefusedQuickerMateDepth(v.level, v.quickerMateDepth)) {
-        // The level's entry refuses the depth before anything is handed
-        // over: the solve keeps its error, stops and reports it.
-        RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
+    if (IsRefusedSlot(*slot, v)) {
+        // The procedure or the level's entry refuses the slot before anything
+        // is handed over: the solve keeps the error, stops and reports it.
+        RunReportingFailure(node.m_pProblem, [&] {
+            SelectThreadEntry(*slot);
+            result = DispatchMultithreadingLevelFFM(*slot);
+        });
     } else if (LookUpMember(v) != nullptr) {
         HandOverColumn(X, *slot);
         X.m_pRootBoard = TopOfChain(node);

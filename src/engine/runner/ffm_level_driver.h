@@ -27,8 +27,10 @@ BYTE DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot);
 
 // The thread procedure of every worker of a FindForcedMate level: waits for
 // the go signal (ends at once on an abort), ends with 0 when the slot names
-// no listed member (a depth its level's entry does not know is kept as the
-// solve's failure, and the solve stops), else hands the column over to the worker's first node,
+// no listed member (a level above 9, a VerifyHeuristics byte other than 255, 0
+// or 1, or a depth its level's entry does not know is kept as the solve's
+// failure with kFFMProcLevelError, kFFMProcVerifyHeuristicsError or
+// kFFMEntryDepthError, and the solve stops), else hands the column over to the worker's first node,
 // runs the member and publishes the answer with the result word of the
 // searched plies. Always 1.
 unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM* slot);

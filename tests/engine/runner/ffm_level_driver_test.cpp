@@ -16,6 +16,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -300,6 +301,65 @@ TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
     EXPECT_EQ(run.slot.result.load(), SEARCH_MATE);
     ASSERT_EQ(g_calls.size(), 1U);
     EXPECT_EQ(g_calls.front().column, (std::vector<int>{0, 2}));
+}
+
+// What the thread procedure refuses before any member runs, and the text the
+// solve keeps: the level is tested first, then the VerifyHeuristics byte, then
+// the level entry's depth.
+TEST_F(TFFMLevelNode, ARefusedSlotEndsWithNoMateAndTheSolveKeepsTheProceduresText)
+{
+    const std::string level = "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for bAllowExceptions";
+    const std::string verify = "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for VerifyHeuristics";
+    const std::string depth =
+        "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth";
+    struct TRefusal {
+        BYTE level;
+        BYTE verifyByte;
+        short depth;
+        std::string text;
+    };
+    const TRefusal refusals[] = {
+        {10, 1, 9, level},      {10, 255, 11, level},   {255, 0, 9, level},   {10, 2, 3, level},
+        {0, 2, 9, verify},      {3, 0x80, 9, verify},   {4, 254, 3, verify},  {9, 0xFE, 9, verify},
+        {4, 1, 3, depth},       {6, 255, 7, depth},
+    };
+    Place(2, 1);
+    g_behaviour = [](int, TChessboard&) { return BYTE{SEARCH_MATE}; };
+    setup.context->m_ashRepetitionPlies[node->m_shPliesLeft] = 77;
+    for (const TRefusal& r : refusals) {
+        TMultithreadingLevelThreadFFM slot;
+        WriteSlotVariant(slot, kListed[0]);
+        slot.byFFMLevel = r.level;
+        slot.byVerifyHeuristics = r.verifyByte;
+        slot.m_shLookForQuickerMateDepth = r.depth;
+        TMove column[2] = {MoveNumbered(0), MoveNumbered(2)};
+        slot.pSearchedPosition = node;
+        slot.byMoveCount = 2;
+        slot.pMoves = column;
+        slot.state.store(kSlotRunning);
+        setup.context->m_nHandOverMode = 0;
+        const std::string where = "level " + std::to_string(r.level) + " byte " + std::to_string(r.verifyByte) +
+                                  " depth " + std::to_string(r.depth);
+        EXPECT_EQ(FindMateMultithreadingLevelThreadProcFFM(&slot), 1U) << where;
+        EXPECT_EQ(slot.result.load(), SEARCH_NO_MATE) << where;
+        EXPECT_EQ(slot.state.load(), kSlotDone) << where;
+        EXPECT_EQ(slot.resultWord.load(), 77) << where;
+        EXPECT_EQ(setup.context->m_nHandOverMode, 0) << where << ": nothing was handed over";
+        EXPECT_EQ(setup.problem->m_workerFailure.Take().value_or("no failure"), r.text) << where;
+    }
+    EXPECT_TRUE(g_calls.empty());
+    // The three VerifyHeuristics bytes of a listed row pass the procedure and keep no failure.
+    State().SetNormal();
+    for (const signed char verify : {-1, 0, 1}) {
+        TFFMVariant v = kListed[0];
+        v.verify = verify;
+        ASSERT_TRUE(IsListedFFMVariant(v));
+        TSlotRun run;
+        run.Run(*node, v);
+        EXPECT_EQ(run.slot.result.load(), SEARCH_MATE) << "VerifyHeuristics " << int{verify};
+        EXPECT_FALSE(setup.problem->m_workerFailure.Take().has_value()) << "VerifyHeuristics " << int{verify};
+    }
+    EXPECT_EQ(g_calls.size(), 3U);
 }
 
 TEST_F(TFFMLevelNode, AnAbortedSlotLeavesEverythingAsItWas)
