@@ -816,9 +816,11 @@ TEST_F(TFFMLevelNode, OnlyAStopOfTheNodesOwnBranchIsHandedDown)
         EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
         EXPECT_TRUE(State().IsStopForAll());
         ASSERT_EQ(owners.size(), 4U);
-        for (const auto& [worker, owner] : owners)
-            if (worker != 0)
+        for (const auto& [worker, owner] : owners) {
+            if (worker != 0) {
                 EXPECT_EQ(owner, kAllBranches) << "worker " << worker << " was aimed at";
+            }
+        }
     }
 }
 
