@@ -99,8 +99,7 @@ void AskPositionPredicates(TChessboard& b, int index)
         ASSERT_EQ(AddWhiteChecksAndThreatsToList(b, count, list), count);
         (void)CollectWhiteChecksAndThreats(b, 0, list);
     }
-    // The short-mate probe searches White's moves: it is asked with White to move.
-    if (index % 25 == 0 && b.IsWhiteToMove())
+    if (index % 25 == 0)
         (void)ProbeShortForcedMate(b, 1, 1);
     const WORD code = ChooseFindForcedMateSettings(b, w, black, 1);
     ASSERT_TRUE(code <= 5 || code == 0x502) << b.GetFENString(false);

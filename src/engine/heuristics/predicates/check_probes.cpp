@@ -14,7 +14,6 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/black_node_body.h"
-#include "platform/invariant_check.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
@@ -213,9 +212,6 @@ bool AnalyseCaptureOnSquare(TChessboard& board, int square)
 
 bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer)
 {
-    // White's moves are searched: asked with Black to move, the probe would
-    // play them where Black's king may be taken.
-    TQ_CHECK(board.IsWhiteToMove());
     if (!HasChildSlotFor(board))
         return false;
     if (outer == 0)

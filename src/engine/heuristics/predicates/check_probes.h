@@ -13,7 +13,7 @@ bool HasWhiteCheckToUnattackedSquare(TChessboard& board);
 // The white man on the square can come next to the black king with support.
 bool AnalyseCaptureOnSquare(TChessboard& board, int square);
 
-// A forced mate within n more white moves by a small search of its own, White
-// to move (a checked invariant); outer (non-zero) for the first call, which adds SH_ASSERTBLACKKINGSURROUNDED meanwhile.
+// A forced mate within n more white moves by a small search of its own; outer
+// (non-zero) for the first call, which adds SH_ASSERTBLACKKINGSURROUNDED meanwhile.
 bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer);
 bool IsWhiteAttackWorthForcing(TChessboard& board, std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
