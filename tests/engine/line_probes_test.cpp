@@ -116,3 +116,27 @@ TEST(LineProbes, MateAfterAHypotheticalBlackMove)
     EXPECT_GT(mates, 0);
     EXPECT_GT(others, 0);
 }
+
+// A hypothetical black move that leaves a position no game reaches (the
+// white king taken, or the black king left to be taken) finds no mate: the
+// probe does not search it, and the position is left as it was.
+TEST(LineProbes, NoMateAfterAHypotheticalMoveIntoAnInvalidPosition)
+{
+    struct TCase {
+        const char* fen;
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {"7k/6r1/8/8/8/8/8/B1K5 w - - 0 1", "g7", "g2", "the rook is pinned: the a1 bishop would take the king"},
+        {"7k/8/8/8/8/8/R7/K5R1 w - - 0 1", "h8", "g8", "the king steps onto the file of the g1 rook"},
+        {"7k/8/8/8/8/8/6r1/R5K1 w - - 0 1", "g2", "g1", "the rook takes the white king"},
+    };
+    for (const TCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 7)) << c.fen;
+        const TPositionSnapshot before(root.board);
+        EXPECT_FALSE(TestMateAfterBlackManMove(root.board, Sq(c.from), Sq(c.to))) << c.fen << ": " << c.why;
+        EXPECT_TRUE(before.Matches(root.board)) << c.fen;
+    }
+}

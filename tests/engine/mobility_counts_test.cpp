@@ -1,6 +1,7 @@
 // Mobility counts and reply tests of the first-move preparation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/heuristics/mobility_counts.h"
@@ -97,4 +98,19 @@ TEST(MobilityCounts, BlackFiguresWithUsefulMoves)
     matesearch::TPositionSetup quiet;
     ASSERT_TRUE(quiet.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K w - - 0 1", 5));
     EXPECT_FALSE(IsWhiteKingExposedToUncapturableChecks(quiet.root));
+}
+
+// White in double check passes: no black move is tried (each checker could
+// take the king). The two checkers count, and so does every other figure with
+// a legal move: Nh4-g3 uncovers the h8 rook, the bishop on c8 can move.
+TEST(MobilityCounts, BlackFiguresWithUsefulMovesAfterAPassOutOfDoubleCheck)
+{
+    matesearch::TPositionSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("k1b4r/8/8/8/7n/8/P7/7K b - - 0 1", 6));
+    TChessboard* checked = matesearch::Play(setup.root, "h4g3");
+    ASSERT_NE(checked, nullptr);
+    ASSERT_EQ(checked->m_chWhiteKingChecker, DOUBLE_CHECK);
+    const TChessboard before = *checked;
+    EXPECT_EQ(CountBlackFiguresWithUsefulMoves(*checked), 3);
+    EXPECT_EQ(std::memcmp(&before, checked, sizeof before), 0);
 }

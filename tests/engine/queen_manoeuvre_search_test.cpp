@@ -49,8 +49,8 @@ TEST(QueenManoeuvreSearch, EdgeCases)
         {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, false, false, "no queen to manoeuvre"},
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 2, false, true, "no legal king move at a black level"},
         {"4k3/4P3/8/8/8/8/8/Q5K1 b - - 0 1", 2, false, true, "the king on the eighth rank in front of a white pawn"},
-        {"q6k/8/8/8/8/8/8/Q5K1 w - - 0 1", 1, false, true, "the queen wins the black queen"},
-        {"qr5k/8/8/8/8/8/8/Q5K1 w - - 0 1", 1, false, false, "the rook takes back"},
+        {"q7/7k/8/8/8/8/8/Q5K1 w - - 0 1", 1, false, true, "the queen wins the black queen"},
+        {"qr6/7k/8/8/8/8/8/Q5K1 w - - 0 1", 1, false, false, "the rook takes back"},
         {"7k/8/8/8/8/8/8/Q5K1 b - - 0 1", 2, false, false, "the target cannot be reached"},
         {"7k/8/8/8/8/8/8/Q5K1 b - - 0 1", 0, false, false, "no plies"},
     };

@@ -48,8 +48,8 @@ TEST(QueenManoeuvre, SafeCaptureOfTheBlackQueen)
         bool bWon;
     };
     const Case cases[] = {
-        {"q6k/8/8/8/8/8/8/Q5K1 w - - 0 1", true},
-        {"qr5k/8/8/8/8/8/8/Q5K1 w - - 0 1", false},
+        {"q7/7k/8/8/8/8/8/Q5K1 w - - 0 1", true},
+        {"qr6/7k/8/8/8/8/8/Q5K1 w - - 0 1", false},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;

@@ -21,10 +21,12 @@ constexpr BYTE kXRayEntry = 128;
 // With the black man on `from` moved to `to` (a man there taken) and White to
 // move: does White mate within two moves, or within three when the moved man
 // checks the white king from a square White can take it on? The hypothetical
-// position must be valid; the position is restored exactly.
+// position must be valid: the white king is not taken and the black king is
+// not left to be taken (the man was pinned, or the king stepped into an
+// attack); an invalid one answers false. The position is restored exactly.
 bool TestMateAfterBlackManMove(TChessboard& board, int from, int to)
 {
-    if (board.m_shPliesLeft == 0 || board.m_pSearchContext == nullptr)
+    if (board.m_shPliesLeft == 0 || board.m_pSearchContext == nullptr || board.m_aBoard[to] == WHITE_KING)
         return false;
     const TPositionRestore restore(board);
     const BYTE man = board.m_aBoard[from];
@@ -38,7 +40,7 @@ bool TestMateAfterBlackManMove(TChessboard& board, int from, int to)
     board.PutPiece(to, man);
     if (!board.IsWhiteToMove())
         --board.m_shPliesLeft;
-    if (board.m_shPliesLeft == 0 || !board.SetCheckersAndEdgeDistance())
+    if (board.m_shPliesLeft == 0 || !board.SetCheckersAndEdgeDistance() || board.m_chBlackKingChecker != NO_CHECKER)
         return false;
     const bool bCapturableCheck =
         board.m_chWhiteKingChecker == to && board.IsSquareAttackedByWhite(SquareFile(to), SquareRank(to));

@@ -28,7 +28,8 @@ bool CanBlackManCaptureOnSquareSafely(TChessboard& board, int file, int rank, in
 
 // With the black man on `from` moved to `to` (a man there taken) and White to
 // move: White mates within two moves, or within three when the moved man gives
-// a check White can take. False for an invalid position; restores the position.
+// a check White can take. False for an invalid position (the white king taken,
+// or the black king left attacked); restores the position.
 bool TestMateAfterBlackManMove(TChessboard& board, int from, int to);
 
 // The men strictly between two squares on the walk from the first toward the

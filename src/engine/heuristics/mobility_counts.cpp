@@ -1,6 +1,9 @@
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/mobility_counts.h"
 
+#include <cstdint>
+
+#include "board/attack_lists_marked.h"
 #include "board/check_info.h"
 #include "board/man_kinds.h"
 #include "board/move_list.h"
@@ -151,21 +154,45 @@ TFigureTrial TryBlackFigure(TChessboard& b, int s)
     return bLosing ? TFigureTrial::Doubtful : TFigureTrial::None;
 }
 
+// After a pass White made in check: the squares of the black men that gave
+// the check (both of a double check); 0 without such a pass.
+std::uint64_t CheckersBeforeWhitePass(const TChessboard& b)
+{
+    if (b.m_pParent == nullptr || !b.m_LastMove.IsNull() || b.m_pParent->m_chWhiteKingChecker == NO_CHECKER)
+        return 0;
+    const int single = CheckerBeforePass(b, true);
+    if (single >= 0)
+        return std::uint64_t{1} << single;
+    const int king = b.WhiteKingSquare();
+    if (king < 0)
+        return 0;
+    BYTE attackers[kMaxMarkedAttackEntries];
+    const BYTE n = b.ListBlackAttackersMarkPinnedWithXRays(SquareFile(king), SquareRank(king), attackers);
+    std::uint64_t checkers = 0;
+    for (BYTE i = 0; i < n; ++i)
+        if ((attackers[i] & 128) == 0)
+            checkers |= std::uint64_t{1} << (attackers[i] & 63);
+    return checkers;
+}
+
+// After a pass made in check no move of a black figure is tried: the white
+// king could be taken. The checking figures count, and so does every other
+// figure with a legal move.
 BYTE CountBlackFiguresWithUsefulMovesToMove(TChessboard& b)
 {
-    const int checker = CheckerBeforePass(b, true);
+    const std::uint64_t checkers = CheckersBeforeWhitePass(b);
     BYTE count = 0;
     bool bDoubtfulSeen = false;
     for (int s = 0; s < 64 && count <= 126; ++s) {
         if (!IsBlackOfficer(b.m_aBoard[s]))
             continue;
-        if (s == checker) {
+        if ((checkers >> s & 1) != 0) {
             ++count;
             continue;
         }
         if (!HasLegalMove(b, s, false))
             continue;
-        if (checker >= 0) {
+        if (checkers != 0) {
             ++count;
             continue;
         }

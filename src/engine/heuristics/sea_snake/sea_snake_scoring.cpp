@@ -340,6 +340,19 @@ struct TScoring {
         return !HasStatus(board, kStatusSeaSnakeArrivalsRecorded) || IsBesideApproach(p);
     }
 
+    // The man on the move's square is White's and the move is among its moves here.
+    bool IsMoveOfThisPosition(const TMove& m) const
+    {
+        if (m.from >= 64 || m.to >= 64 || !IsWhitePiece(board.m_aBoard[m.from]))
+            return false;
+        TMove own[kMaxMovesPerMan];
+        const BYTE n = board.GenerateWhitePieceMoves(m.from, own);
+        for (BYTE i = 0; i < n; ++i)
+            if (IsSameMove(own[i], m))
+                return true;
+        return false;
+    }
+
     void BreakHeadTie()
     {
         if (count < 2 || moves[0].key != moves[1].key)
@@ -348,6 +361,10 @@ struct TScoring {
         while (run < count && moves[run].key == moves[0].key)
             ++run;
         for (int i = 0; i < run; ++i) {
+            // A move kept from another position of the line (a saved capture
+            // or push) is played only where it is one of this position's.
+            if (!IsMoveOfThisPosition(moves[i]))
+                continue;
             TChessboard* after = PrepareChildSlot(board);
             TMove played = moves[i];
             if (MakeWhiteMove(*after, played) && HasBlackCheckingMove(*after))
