@@ -108,6 +108,11 @@ TEST(CheckProbes, ShortForcedMateProbe)
     EXPECT_FALSE(ProbeShortForcedMate(stalemate.root, 1, 1));
     // The outer probe puts the position back, SH_ASSERTBLACKKINGSURROUNDED gone again.
     EXPECT_EQ(std::memcmp(&before, &stalemate.root, sizeof before), 0);
+    // Black to move, in check from the rook: White has no move here, so no
+    // mate is found (White's rook could take the king on a1-a8 otherwise).
+    TRoot blackToMove("k7/8/8/8/8/8/8/R5K1 b - - 0 1");
+    EXPECT_FALSE(ProbeShortForcedMate(blackToMove.root, 0, 1));
+    EXPECT_FALSE(ProbeShortForcedMate(blackToMove.root, 1, 1));
     EXPECT_EQ(stalemate.root.m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED, 0u);
 }
 

@@ -99,10 +99,10 @@ TEST(ForcedPromotion, PromotedBlackQueenTracedBack)
 
 TEST(ForcedPromotion, ChecksThatStandAndOverpoweredKingZone)
 {
-    // Qh7+ is protected by the rook on h1 and the king cannot take; Qg7+ on an
-    // open board is taken by the king.
+    // Qh7+ is protected by the rook on h1 and the king cannot take; a lone king
+    // has no such check.
     perft::TRoot stands, taken;
-    ASSERT_TRUE(perft::SetUp(stands, "6k1/8/8/8/8/8/8/4K1QR w - - 0 1", 2));
+    ASSERT_TRUE(perft::SetUp(stands, "6k1/8/8/8/8/8/8/1Q2K2R w - - 0 1", 2));
     EXPECT_TRUE(HasWhiteMoveLeavingPieceUncapturable(stands.board));
     ASSERT_TRUE(perft::SetUp(taken, "7k/8/8/8/8/8/8/K7 w - - 0 1", 2));
     EXPECT_FALSE(HasWhiteMoveLeavingPieceUncapturable(taken.board));

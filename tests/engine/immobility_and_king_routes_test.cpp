@@ -61,11 +61,11 @@ TEST(ImmobileBlackFigures, WorkedExamples)
         // No black figure at all.
         {"7k/6pp/8/8/8/8/8/K6R w - - 0 1", {}},
         // A lone knight on the edge whose two jump squares White covers and Black does not defend.
-        {"8/8/7k/8/8/8/7R/nR5K w - - 0 1", {Sq("a1")}},
+        {"8/8/7k/8/8/8/6R1/nR5K w - - 0 1", {Sq("a1")}},
         // The same knight with a black pawn on the second rank is not held.
-        {"8/8/7k/8/8/8/p6R/nR5K w - - 0 1", {}},
+        {"8/8/7k/8/8/8/p5R1/nR5K w - - 0 1", {}},
         // A knight a jump away from its own king is never held by the jump rule.
-        {"8/8/8/8/8/1k6/7R/nR5K w - - 0 1", {}},
+        {"8/8/8/8/8/8/2k5/nR5K w - - 0 1", {}},
         // A knight walled in by its own pawns and king.
         {"8/8/8/8/8/1pp5/kpp5/n6K w - - 0 1", {Sq("a1")}},
     };

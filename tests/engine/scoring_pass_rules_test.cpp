@@ -61,10 +61,10 @@ TEST(ScoringPassMaterialRules, ClassAndCaptureValueMakeTheMaterialTerm)
         {"7k/8/8/8/8/8/8/KR6 w - - 0 1", "b1b2", 3, 0, 3},
         // Class 3 and a knight taken (3) with no promotion near: the value
         // drops to 1, + 2.
-        {"7k/p7/8/8/8/8/8/Kn5R w - - 0 1", "h1b1", 3, 3, 2},
+        {"6k1/p7/8/8/8/8/8/Kn5R w - - 0 1", "h1b1", 3, 3, 2},
         // Black is left his king while White keeps a queen besides the rook:
         // the value becomes class + 1, so - 1.
-        {"7k/8/8/8/8/8/Q7/Kn5R w - - 0 1", "h1b1", 3, 3, -1},
+        {"6k1/8/8/8/8/8/Q7/Kn5R w - - 0 1", "h1b1", 3, 3, -1},
     };
     for (const auto& c : cases) {
         const TScoredMove s = ScoreWithGroup(c.fen, c.move, ApplyMaterialScoringRules, {}, [&](TScoringMove& mv) {

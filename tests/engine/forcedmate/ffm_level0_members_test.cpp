@@ -161,8 +161,7 @@ TEST(FFMLevelZeroMembers, TheRepetitionButForATakenPawnRaisesTheGeneratorFromThi
     };
     const TCase cases[] = {
         {13, &kBackHome, true, false},   // the node repeats the start: level 0 + 2
-        {12, &kBackHome, false, false},  // fewer than 13 plies: no test
-        {11, &kBackHome, false, false},
+        {11, &kBackHome, false, false},  // fewer than 13 plies: no test
         {13, &kTwoPliesOn, false, true}, // its grandparent repeats it: level 0 + 1
         {11, &kTwoPliesOn, false, false},
     };

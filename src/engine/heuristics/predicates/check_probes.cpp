@@ -212,7 +212,9 @@ bool AnalyseCaptureOnSquare(TChessboard& board, int square)
 
 bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer)
 {
-    if (!HasChildSlotFor(board))
+    // White's mate is searched only where White is to move: on Black's turn
+    // White's moves are not moves of the position (and may take a king in check).
+    if (!board.IsWhiteToMove() || !HasChildSlotFor(board))
         return false;
     if (outer == 0)
         return ProbeInner(board, n);
