@@ -64,7 +64,9 @@ public:
             ++m_nBusy;
             m_nStarts.fetch_add(1);
             thread_detail::SetStateId(*state, w->id);
-            lock.unlock();
+            // Woken under the lock: once the lock is free the thread may run
+            // the body, go idle, outlive its idle time and end, and its record
+            // with it, before a wake sent after the unlock would reach it.
             w->wake.notify_one();
             return true;
         }

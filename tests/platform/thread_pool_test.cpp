@@ -188,3 +188,39 @@ TEST(PlatformThreadPool, AnEscapingExceptionEndsTheBodyAndTheThreadServesOn)
 }
 
 } // namespace
+
+// Threads above the kept number that end as soon as they are idle, taken for
+// short bodies by several starters at once: a thread handed a body may run
+// it and end before its starter has finished waking it, and the starter
+// must not touch the ended thread's record then.
+TEST(PlatformThreadPool, AThreadThatEndsRightAfterItsBodyIsNeverWokenAfterItsEnd)
+{
+    ASSERT_TRUE(pool::WaitUntilIdle(5000));
+    const std::size_t kept = pool::GetFigures().nKept;
+    TGate gate;
+    std::vector<platform::ThreadHandle> holders;
+    for (std::size_t i = 0; i < kept; ++i)
+        holders.push_back(platform::StartThread([&] { gate.Wait(); }, 1u << 20));
+    pool::SetIdleLifetimeMs(0);
+    std::atomic<int> ran{0};
+    constexpr int kStarters = 4;
+    constexpr int kStartsEach = 1500;
+    std::vector<std::thread> starters;
+    for (int s = 0; s < kStarters; ++s)
+        starters.emplace_back([&] {
+            for (int i = 0; i < kStartsEach; ++i) {
+                auto t = platform::StartThread([&] { ran.fetch_add(1); }, 1u << 20);
+                if (t)
+                    platform::WaitForThread(t);
+            }
+        });
+    for (auto& t : starters)
+        t.join();
+    gate.bOpen.store(true);
+    for (std::size_t i = 0; i < holders.size(); i += platform::kMaxWaitThreads)
+        ASSERT_TRUE(platform::WaitForAllThreads(holders.data() + i,
+                                                std::min(platform::kMaxWaitThreads, holders.size() - i)));
+    pool::SetIdleLifetimeMs(5000);
+    EXPECT_EQ(ran.load(), kStarters * kStartsEach);
+    EXPECT_TRUE(pool::WaitUntilIdle(5000));
+}
