@@ -145,7 +145,6 @@ BYTE GenerateBlackKnightChecks(const TChessboard& board, int file, int rank, TMo
 // at most 9: no other square needs the scan over the knights.
 bool IsSquareHitBySafeBlackKnight(const TChessboard& board, int square)
 {
-    const int sf = SquareFile(square), sr = SquareRank(square);
     const int d = ManhattanDistance(square, MakeSquare(board.m_byWhiteKingFile, board.m_byWhiteKingRank));
     if (d % 2 == 0 || d > 9 || (board.m_aBoard[square] & TYPE_KNIGHT) != 0)
         return false;

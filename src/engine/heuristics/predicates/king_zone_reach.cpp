@@ -10,12 +10,11 @@ namespace {
 
 bool IsNextToOrOn(int f, int r, int kf, int kr) { return std::max(std::abs(f - kf), std::abs(r - kr)) <= 1; }
 
-// Along the man's file (or rank) towards the king's rank (file), square by
-// square: true on reaching a square within one step of the king, whatever
-// stands there; false at the first occupied square before that.
-bool WalksLineIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr, bool bAlongFile)
+// From the man's square in steps of (sf, sr): true on reaching a square
+// within one step of the king, whatever stands there; false at the first
+// occupied square before that, or at the edge.
+bool StepsIntoKingZone(const TChessboard& b, int f, int r, int sf, int sr, int kf, int kr)
 {
-    const int sf = bAlongFile ? 0 : Sign(kf - f), sr = bAlongFile ? Sign(kr - r) : 0;
     for (int x = f + sf, y = r + sr; OnBoard(x, y); x += sf, y += sr) {
         if (IsNextToOrOn(x, y, kf, kr))
             return true;
@@ -25,21 +24,18 @@ bool WalksLineIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr, b
     return false;
 }
 
+// Along the man's file (or rank) towards the king's rank (file).
+bool WalksLineIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr, bool bAlongFile)
+{
+    return StepsIntoKingZone(b, f, r, bAlongFile ? 0 : Sign(kf - f), bAlongFile ? Sign(kr - r) : 0, kf, kr);
+}
+
 // Along the diagonal that leads from the man towards the king's file and
-// rank: true on reaching a square within one step of the king; false at the
-// first occupied square or at the edge.
+// rank (none when the man shares the king's file or rank).
 bool WalksDiagonallyIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr)
 {
     const int sf = Sign(kf - f), sr = Sign(kr - r);
-    if (sf == 0 || sr == 0)
-        return false;
-    for (int x = f + sf, y = r + sr; OnBoard(x, y); x += sf, y += sr) {
-        if (IsNextToOrOn(x, y, kf, kr))
-            return true;
-        if (b.m_aBoard[MakeSquare(x, y)] != PIECE_EMPTY)
-            return false;
-    }
-    return false;
+    return sf != 0 && sr != 0 && StepsIntoKingZone(b, f, r, sf, sr, kf, kr);
 }
 
 bool RookReachesKingZone(const TChessboard& b, int f, int r, int kf, int kr)
