@@ -420,33 +420,23 @@ bool TNoMoveHooks::PlaceWhiteMove(TChessboard& pos, TMove& m, TWhitePlacement& p
 }
 
 // The record after a move that stands, checked where the invariants are: the
-// move's squares lie on the board, the move is the record's last move and the
-// mover's square is emptied. mover is the man that stood on the from-square
-// before the move, bWhite the colour that moved.
-//
-// With TQ_FULL_MADE_MOVE_CHECK the check also asks that the target holds the
-// mover, a man of the moving colour (or its promotion), and that each king
-// square of the record holds that king. A move taken from another position's
-// list, or played where a king can be taken, breaks them.
-#if !defined(TQ_FULL_MADE_MOVE_CHECK)
-#define TQ_FULL_MADE_MOVE_CHECK 0
-#endif
+// move's squares lie on the board, the move is the record's last move, the
+// mover's square is emptied, the mover is a man of the moving colour, the
+// target holds the mover (or its promotion) and each king square of the record
+// holds that king. A move taken from another position's list, or played where
+// a king can be taken, breaks them. mover is the man that stood on the
+// from-square before the move, bWhite the colour that moved.
 inline void CheckMadeMove(const TChessboard& pos, const TMove& m, BYTE mover, bool bWhite)
 {
     TQ_CHECK(m.from < 64 && m.to < 64);
     TQ_CHECK(pos.m_LastMove.from == m.from && pos.m_LastMove.to == m.to);
     TQ_CHECK(pos.m_aBoard[m.from] == PIECE_EMPTY);
-#if TQ_FULL_MADE_MOVE_CHECK
-    const BYTE colour = bWhite ? COLOR_WHITE : COLOR_BLACK;
-    const BYTE promotion = m.Promotion();
+    [[maybe_unused]] const BYTE colour = bWhite ? COLOR_WHITE : COLOR_BLACK;
+    [[maybe_unused]] const BYTE promotion = m.Promotion();
     TQ_CHECK((mover & colour) != 0);
     TQ_CHECK(pos.m_aBoard[m.to] == (promotion != 0 ? static_cast<BYTE>(colour | promotion) : mover));
     TQ_CHECK(pos.WhiteKingSquare() < 0 || pos.m_aBoard[pos.WhiteKingSquare()] == WHITE_KING);
     TQ_CHECK(pos.BlackKingSquare() < 0 || pos.m_aBoard[pos.BlackKingSquare()] == BLACK_KING);
-#else
-    static_cast<void>(mover);
-    static_cast<void>(bWhite);
-#endif
 }
 
 // White's move: WHITE_MOVE_MADE or WHITE_MOVE_REFUSED.
