@@ -3,19 +3,24 @@
 // single-thread solve entry has no workers and reports nothing).
 //
 // A row gains, after its other columns:
-//   "first moves M searches S longest L <move> chain C <move> closing X/Y ffm F/G before B"
+//   "first moves M searches S longest L <move> cpu P <move> chain C <move> closing X/Y ffm F/G before B"
 // with M the first moves searched, S their searches (a move is searched again
 // at each relaxation level that leaves it undecided, and in the closing pass),
-// L the longest single search in milliseconds and its move, C the longest sum
-// of one move's searches and its move (the least wall time of the row when
-// only first moves are shared over the threads), X the closing pass's
-// searches summed over the threads and Y its wall span (first start to last
-// end), F and G the same for the forced-mate passes, B the time from the
-// solve's start to the first search. The line after the row lists every
+// L the longest single search in milliseconds (wall) and its move, P the
+// longest single search by its thread's processor time and its move (what
+// the search costs on a core of its own: on a loaded machine the wall time
+// also counts the waits for a core), C the longest sum of one move's searches
+// (wall) and its move, X the closing pass's searches summed over the threads
+// and Y its wall span (first start to last end), F and G the same for the
+// forced-mate passes, B the time from the solve's start to the first search.
+// A first move's searches run one after the other on one thread each, so the
+// longest of them bounds the row's wall time from below when only first
+// moves are shared over the threads. The line after the row lists every
 // move's searches: "  moves" then, per move in table order, a tab and
-// "<move> <kind><level>:<ms>[,...] =<result>" with kind h (under heuristics),
-// f (a forced-mate pass) or c (the closing pass) and the table's last result
-// (1 key, 0 no mate, negative undecided).
+// "<move> <kind><level>:<wall ms>/<cpu ms>[,...] =<result>" with kind h
+// (under heuristics), f (a forced-mate pass) or c (the closing pass), in the
+// order they ended, and the table's last result (1 key, 0 no mate, negative
+// undecided).
 #pragma once
 
 #include <algorithm>
@@ -58,6 +63,8 @@ public:
         std::size_t searches = 0;
         std::int64_t longestNs = 0;
         std::string longestMove;
+        std::uint64_t longestCpuNs = 0;
+        std::string longestCpuMove;
         std::int64_t chainNs = 0;
         std::string chainMove;
         std::int64_t closingNs = 0;
@@ -87,6 +94,10 @@ public:
                 s.longestNs = ns;
                 s.longestMove = matesearch::MoveCoordinates(t.move);
             }
+            if (t.cpuNs > s.longestCpuNs) {
+                s.longestCpuNs = t.cpuNs;
+                s.longestCpuMove = matesearch::MoveCoordinates(t.move);
+            }
             if (t.passMode == 2)
                 closing.Add(t);
             if (t.bForcedMate)
@@ -107,7 +118,8 @@ public:
                 chain += t.endNs - t.startNs;
                 text += (i != 0 ? "," : "");
                 text += t.bForcedMate ? 'f' : (t.passMode == 2 ? 'c' : 'h');
-                text += std::to_string(int{t.level}) + ":" + std::to_string((t.endNs - t.startNs) / 1000000);
+                text += std::to_string(int{t.level}) + ":" + std::to_string((t.endNs - t.startNs) / 1000000) + "/" +
+                        std::to_string(t.cpuNs / 1000000);
             }
             text += " =" + std::to_string(int{static_cast<signed char>(list.back()->result)});
             s.details += "\t" + text;
@@ -121,13 +133,13 @@ public:
 
     static void Print(std::ostream& out, const TSummary& s)
     {
-        const auto ms = [](std::int64_t ns) { return ns / 1000000; };
+        const auto ms = [](auto ns) { return ns / 1000000; };
         if (s.searches == 0) {
             out << "\tfirst moves -";
             return;
         }
         out << "\tfirst moves " << s.moves << " searches " << s.searches << " longest " << ms(s.longestNs) << ' '
-            << s.longestMove << " chain " << ms(s.chainNs) << ' ' << s.chainMove << " closing " << ms(s.closingNs) << '/'
+            << s.longestMove << " cpu " << ms(s.longestCpuNs) << ' ' << s.longestCpuMove << " chain " << ms(s.chainNs) << ' ' << s.chainMove << " closing " << ms(s.closingNs) << '/'
             << ms(s.closingSpanNs) << " ffm " << ms(s.forcedNs) << '/' << ms(s.forcedSpanNs) << " before "
             << ms(s.beforeNs);
     }

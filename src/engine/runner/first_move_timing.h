@@ -18,6 +18,7 @@ struct TFirstMoveSearchTiming {
     std::uint64_t worker = 0;
     std::int64_t startNs = 0; // steady clock, nanoseconds
     std::int64_t endNs = 0;
+    std::uint64_t cpuNs = 0; // processor time of the worker's thread during the search
 };
 
 using TFirstMoveTimingHook = void (*)(const TFirstMoveSearchTiming&);

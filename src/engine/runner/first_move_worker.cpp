@@ -300,9 +300,11 @@ struct TWorker {
         timing.passMode = R.m_byPassMode;
         timing.bForcedMate = (R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && R.m_shPliesLeft > 1;
         timing.worker = data.m_nThread;
+        const std::uint64_t cpuBefore = platform::GetThreadCpuNanoseconds();
         timing.startNs = SteadyNanoseconds();
         const bool bGoOn = Analyse(k, move);
         timing.endNs = SteadyNanoseconds();
+        timing.cpuNs = platform::GetThreadCpuNanoseconds() - cpuBefore;
         {
             TCriticalSectionLock lock(M.m_csFirstMoveTable);
             timing.result = M.m_vFirstMoveResults[k];
