@@ -3,10 +3,11 @@
 // single-thread solve entry has no workers and reports nothing).
 //
 // A row gains, after its other columns:
-//   "first moves M searches S longest L <move> cpu P <move> chain C <move> closing X/Y ffm F/G before B"
+//   "first moves M searches S longest L <move> at A cpu P <move> chain C <move> closing X/Y ffm F/G before B"
 // with M the first moves searched, S their searches (a move is searched again
 // at each relaxation level that leaves it undecided, and in the closing pass),
-// L the longest single search in milliseconds (wall) and its move, P the
+// L the longest single search in milliseconds (wall), its move and "at" the
+// milliseconds from the first search's start to its own, P the
 // longest single search by its thread's processor time and its move (what
 // the search costs on a core of its own: on a loaded machine the wall time
 // also counts the waits for a core), C the longest sum of one move's searches
@@ -63,6 +64,7 @@ public:
         std::size_t searches = 0;
         std::int64_t longestNs = 0;
         std::string longestMove;
+        std::int64_t longestStartNs = 0;
         std::uint64_t longestCpuNs = 0;
         std::string longestCpuMove;
         std::int64_t chainNs = 0;
@@ -93,6 +95,7 @@ public:
             if (ns > s.longestNs) {
                 s.longestNs = ns;
                 s.longestMove = matesearch::MoveCoordinates(t.move);
+                s.longestStartNs = t.startNs;
             }
             if (t.cpuNs > s.longestCpuNs) {
                 s.longestCpuNs = t.cpuNs;
@@ -109,6 +112,7 @@ public:
         s.forcedNs = forced.sum;
         s.forcedSpanNs = forced.Span();
         s.beforeNs = firstStart - m_startNs;
+        s.longestStartNs -= firstStart;
         s.details = "  moves";
         for (const auto& [index, list] : byMove) {
             std::int64_t chain = 0;
@@ -139,8 +143,9 @@ public:
             return;
         }
         out << "\tfirst moves " << s.moves << " searches " << s.searches << " longest " << ms(s.longestNs) << ' '
-            << s.longestMove << " cpu " << ms(s.longestCpuNs) << ' ' << s.longestCpuMove << " chain " << ms(s.chainNs) << ' ' << s.chainMove << " closing " << ms(s.closingNs) << '/'
-            << ms(s.closingSpanNs) << " ffm " << ms(s.forcedNs) << '/' << ms(s.forcedSpanNs) << " before "
+            << s.longestMove << " at " << ms(s.longestStartNs) << " cpu " << ms(s.longestCpuNs) << ' '
+            << s.longestCpuMove << " chain " << ms(s.chainNs) << ' ' << s.chainMove << " closing " << ms(s.closingNs)
+            << '/' << ms(s.closingSpanNs) << " ffm " << ms(s.forcedNs) << '/' << ms(s.forcedSpanNs) << " before "
             << ms(s.beforeNs);
     }
 
