@@ -44,6 +44,9 @@
 // (solve_bench_sweep.h): every level (or L) and every setting (or V), each
 // legal first move on 1 thread, whole solves on more (--levels M, default
 // 2); --only N1,N2 takes only the rows of those n. Exit code 1 on a false key.
+// --first-moves adds what each first move's searches cost, from the
+// first-move workers (two or more threads), after the other columns and on
+// a line of its own below the row (solve_bench_first_moves.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -70,6 +73,7 @@
 #include "platform/thread_pool.h"
 #include "platform/ticks.h"
 #include "random_requests.h"
+#include "solve_bench_first_moves.h"
 #include "solve_bench_input.h"
 #include "solve_bench_sweep.h"
 #include "solve_bench_problem.h"
@@ -133,6 +137,7 @@ int main(int argc, char** argv)
     int verify = 2;
     bool bSweep = false;
     bool bPasses = false;
+    bool bFirstMoves = false;
     std::set<int> onlyMoves;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -168,6 +173,8 @@ int main(int argc, char** argv)
             bSweep = true;
         } else if (arg == "--passes") {
             bPasses = true;
+        } else if (arg == "--first-moves") {
+            bFirstMoves = true;
         } else if (arg == "--only" && i + 1 < argc) {
             onlyMoves = solve_bench::ParseMoveSet(argv[++i]);
         } else if (arg == "--precalc" && i + 1 < argc) {
@@ -184,7 +191,7 @@ int main(int argc, char** argv)
     if (file == nullptr || threads < 0 || threads > 255 || bBadLevels || (generate != nullptr && precalc == nullptr)) {
         std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] [--cpu] "
                      "[--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] [--ffm L [--verify V]] "
-                     "[--passes] [--sweep [--only N1,N2]] FILE   "
+                     "[--passes] [--first-moves] [--sweep [--only N1,N2]] FILE   "
                      "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9, C >= 0, 0 <= L <= 9, V 1, 0 or -1)\n";
         return 2;
     }
@@ -268,6 +275,8 @@ int main(int argc, char** argv)
         const std::uint64_t passesBefore = tally.passes.load();
         const std::uint64_t matesBefore = tally.mates.load();
         const std::uint64_t nsBefore = tally.nanoseconds.load();
+        if (bFirstMoves)
+            solve_bench::TFirstMoveTimes::Instance().Begin();
         const auto start = std::chrono::steady_clock::now();
         const platform::ProcessCpuTimes cpuBefore = platform::GetProcessCpuTimes();
         bool bSolved = false;
@@ -297,6 +306,8 @@ int main(int argc, char** argv)
         }
         const long long ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (bFirstMoves)
+            solve_bench::TFirstMoveTimes::Instance().End();
         if (!bSolved) {
             std::cerr << "skipped (" << reason << "): " << solve_bench::ShortLine(fen) << "\n";
             continue;
@@ -325,6 +336,12 @@ int main(int argc, char** argv)
             totalPassNs += ns;
             std::cout << "\tpasses " << passes << " keys " << mates << " ms " << ns / 1000000;
         }
+        std::string firstMoveDetails;
+        if (bFirstMoves) {
+            const auto summary = solve_bench::TFirstMoveTimes::Instance().Summarise();
+            solve_bench::TFirstMoveTimes::Print(std::cout, summary);
+            firstMoveDetails = summary.details;
+        }
         if (bRequests && !expected.empty()) {
             std::istringstream words(expected);
             std::vector<std::string> want;
@@ -341,6 +358,8 @@ int main(int argc, char** argv)
         }
         // Each line is out at once: a run stopped with Ctrl+C or a signal keeps what it printed.
         std::cout << std::endl;
+        if (!firstMoveDetails.empty())
+            std::cout << firstMoveDetails << std::endl;
     }
     std::cout << "total " << totalMs;
     if (bNodes)

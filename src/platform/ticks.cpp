@@ -1,6 +1,7 @@
 #include "platform/ticks.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <thread>
@@ -31,6 +32,14 @@ ProcessCpuTimes GetProcessCpuTimes()
     times.nUserMs = ms(usage.ru_utime);
     times.nSystemMs = ms(usage.ru_stime);
     return times;
+}
+
+std::uint64_t GetThreadCpuNanoseconds()
+{
+    timespec now{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 } // namespace platform

@@ -22,5 +22,8 @@ struct ProcessCpuTimes {
     std::uint64_t nSystemMs = 0;
 };
 ProcessCpuTimes GetProcessCpuTimes();
+// Processor time the calling thread has used so far, in nanoseconds (0 when
+// the system cannot tell).
+std::uint64_t GetThreadCpuNanoseconds();
 
 } // namespace platform

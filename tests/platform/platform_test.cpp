@@ -43,6 +43,22 @@ TEST(Ticks, MonotonicMilliseconds)
     EXPECT_GE(platform::GetTickCount32() - static_cast<std::uint32_t>(a), 15u);
 }
 
+TEST(Ticks, ThreadProcessorTimeCountsWorkAndNotSleep)
+{
+    const std::uint64_t start = platform::GetThreadCpuNanoseconds();
+    platform::SleepMs(50);
+    const std::uint64_t slept = platform::GetThreadCpuNanoseconds() - start;
+    EXPECT_LT(slept, 25'000'000u);
+    // Busy for up to two seconds of wall time, or until 20 ms of processor time are used.
+    volatile std::uint64_t sum = 0;
+    const std::uint64_t busyStart = platform::GetThreadCpuNanoseconds();
+    const std::uint64_t wallStart = platform::GetTickCount64();
+    while (platform::GetThreadCpuNanoseconds() - busyStart < 20'000'000u && platform::GetTickCount64() - wallStart < 2000)
+        for (int i = 0; i < 1000; ++i)
+            sum = sum + static_cast<std::uint64_t>(i);
+    EXPECT_GE(platform::GetThreadCpuNanoseconds() - busyStart, 20'000'000u);
+}
+
 TEST(Ticks, LocalTimeOfAMomentIsTheSameDayGivingOrTakingTheZone)
 {
     // 2001-09-09 01:46:40 UTC; no time zone is more than a day away.

@@ -6,6 +6,7 @@
 
 #include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
+#include "engine/runner/first_move_timing.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
@@ -286,6 +287,37 @@ struct TWorker {
         LeaveFirstMove(data);
     }
 
+    // Analyse, told to the timing hook when one is set.
+    bool AnalyseTimed(BYTE k, const TMove& move)
+    {
+        const TFirstMoveTimingHook hook = g_pfnFirstMoveTimingHook.load(std::memory_order_relaxed);
+        if (hook == nullptr)
+            return Analyse(k, move);
+        TFirstMoveSearchTiming timing;
+        timing.move = move;
+        timing.index = k;
+        timing.level = level;
+        timing.passMode = R.m_byPassMode;
+        timing.bForcedMate = (R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && R.m_shPliesLeft > 1;
+        timing.worker = data.m_nThread;
+        const std::uint64_t cpuBefore = platform::GetThreadCpuNanoseconds();
+        timing.startNs = SteadyNanoseconds();
+        const bool bGoOn = Analyse(k, move);
+        timing.endNs = SteadyNanoseconds();
+        timing.cpuNs = platform::GetThreadCpuNanoseconds() - cpuBefore;
+        {
+            TCriticalSectionLock lock(M.m_csFirstMoveTable);
+            timing.result = M.m_vFirstMoveResults[k];
+        }
+        hook(timing);
+        return bGoOn;
+    }
+
+    static std::int64_t SteadyNanoseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
     void DealingLoop()
     {
         // The driver has set the problem's first-move count before any worker started.
@@ -321,7 +353,7 @@ struct TWorker {
                 TCriticalSectionLock lock(M.m_csFirstMoveTable);
                 move = M.m_vFirstMoves[k];
             }
-            if (!Analyse(k, move))
+            if (!AnalyseTimed(k, move))
                 return;
             Q.AdvanceProgress();
             bAny = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
@@ -359,6 +391,8 @@ bool RunWorker(TFirstMoveThreadData* data)
 }
 
 } // namespace
+
+std::atomic<TFirstMoveTimingHook> g_pfnFirstMoveTimingHook{nullptr};
 
 void AbandonOtherSearchesOfFirstMove(TMultithreadedChessboard& main, const TFirstMoveThreadData& decider, BYTE k)
 {
