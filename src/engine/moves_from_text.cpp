@@ -277,7 +277,7 @@ std::optional<std::string> ParseShortMoveText(const TChessboard& board, const st
     return longForm;
 }
 
-bool IsLegalMove(const TChessboard& board, const TMove& move)
+bool IsLegalMove(const TChessboard& board, TMove move)
 {
     if (move.from > 63 || move.to > 63 || !IsOwnMan(board, board.m_aBoard[move.from]))
         return false;

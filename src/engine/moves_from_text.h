@@ -37,8 +37,10 @@ TChessboard* ReplayMoveText(const TChessboard& position, const std::string& text
 TMove ParseMoveDescription(const TChessboard& board, TMove& move, const char* text);
 std::optional<std::string> ParseShortMoveText(const TChessboard& board, const std::string& text);
 
-// The move is among the man's moves and the board's make-move accepts it.
-bool IsLegalMove(const TChessboard& board, const TMove& move);
+// The move is among the man's moves and the board's make-move accepts it. The
+// move is taken by value: it may be the last move of a position standing in
+// the very slot the copy is played on (a solve's key in the child slot).
+bool IsLegalMove(const TChessboard& board, TMove move);
 
 // A stored variant move fits the man its text names and the board.
 bool IsStoredVariantMoveValid(const TChessboard& board, const struct TVariantMove& stored);

@@ -10,10 +10,14 @@
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
+#include "board/legality.h"
+#include "board/make_move.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/key_square_search.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -22,9 +26,27 @@ using matesearch::TSearchSetup;
 
 // Black king a8 held by Kb6, the key square h8 out of its reach in two moves:
 // every reply of the king leaves it too far, so the root's keys are the
-// queen's mates in one, Qh8 and Qb7 (any other queen move lets the king step
+// queen's mates in one, Qh8 and Qc8 (any other queen move lets the king step
 // to b8, or stalemates it).
-const char* const kFen = "k7/8/1K6/8/8/8/8/7Q w - - 0 1";
+const char* const kFen = "k7/8/1K6/8/8/7Q/8/8 w - - 0 1";
+const std::set<std::string> kQueensMates{"h3c8", "h3h8"};
+
+// White's moves after which Black is mated, by brute force over the legal moves.
+std::set<std::string> MatesInOneByBruteForce(const char* fen)
+{
+    TSearchSetup truth;
+    EXPECT_TRUE(truth.SetUp(fen, 2, 1));
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(truth.root, moves);
+    std::set<std::string> mates;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(truth.root);
+        TMove played = moves[i];
+        if (MakeWhiteMove(*child, played) && bruteforce::BlackLosesWithin(*child, 1))
+            mates.insert(MoveCoordinates(moves[i]));
+    }
+    return mates;
+}
 
 std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
 {
@@ -48,7 +70,8 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
 
 TEST(KeySquareSearch, RootCollectsTheQueensKeys)
 {
-    EXPECT_EQ(KeysOfWorker(1, 0), (std::set<std::string>{"h1b7", "h1h8"}));
+    ASSERT_EQ(MatesInOneByBruteForce(kFen), kQueensMates);
+    EXPECT_EQ(KeysOfWorker(1, 0), kQueensMates);
 }
 
 TEST(KeySquareSearch, WorkersShareTheRootMoves)
@@ -58,7 +81,7 @@ TEST(KeySquareSearch, WorkersShareTheRootMoves)
     for (const std::string& key : second)
         EXPECT_EQ(both.count(key), 0u) << "each root move belongs to one worker: " << key;
     both.insert(second.begin(), second.end());
-    EXPECT_EQ(both, (std::set<std::string>{"h1b7", "h1h8"}));
+    EXPECT_EQ(both, kQueensMates);
 }
 
 TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
@@ -119,7 +142,7 @@ TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
     std::set<std::string> found;
     for (const TMove& m : keys)
         found.insert(MoveCoordinates(m));
-    EXPECT_EQ(found, (std::set<std::string>{"h1b7", "h1h8"}));
+    EXPECT_EQ(found, kQueensMates);
     EXPECT_EQ(setup.problem->m_foundSolutions.size(), 2u);
 
     TSearchSetup open;

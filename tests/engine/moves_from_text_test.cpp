@@ -158,6 +158,22 @@ TEST(MovesFromText, ReplayPlaysExactlyTheNamedHalfMoves)
     EXPECT_EQ(ReplayMoveText(root.board, "1. e2-e5"), nullptr);
 }
 
+// The move asked about may be the last move of the position in the child slot
+// the test is played on: it is the asked move that is played, not what the
+// copy leaves there. White is in check from e8 and Kd1 is legal; the root's
+// own last move (a1-a1, as read from FEN) would leave the check standing.
+TEST(MovesFromText, LegalMoveAskedFromTheChildSlotItIsPlayedOn)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "k3r3/8/8/8/8/8/8/4K3 w - - 0 1", 2));
+    root.board.m_LastMove = TMove{};
+    TChessboard* child = PrepareChildSlot(root.board);
+    TMove kingStep{BYTE(Sq("e1")), BYTE(Sq("d1")), 0, 0};
+    ASSERT_TRUE(perft::Make(*child, kingStep));
+    EXPECT_TRUE(IsLegalMove(root.board, child->m_LastMove));
+    EXPECT_FALSE(IsLegalMove(root.board, TMove{BYTE(Sq("e1")), BYTE(Sq("e2")), 0, 0})) << "the rook holds the file";
+}
+
 TEST(MovesFromText, StoredVariantMoves)
 {
     perft::TRoot root;

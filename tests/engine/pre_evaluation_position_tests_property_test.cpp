@@ -100,7 +100,9 @@ void AskThePositionTests(TChessboard& b, int index)
     for (int s = 0; s < 64; ++s) {
         (void)IsSquareNextWhiteKingStepWhenCleared(b, s);
         TMove out{};
-        if (IsWhitePiece(b.m_aBoard[s]))
+        // The opening move is White's: it is asked only where White is to move
+        // (with Black to move and in check a white man could take the king).
+        if (IsWhitePiece(b.m_aBoard[s]) && b.IsWhiteToMove())
             (void)FindPieceMoveOpeningWhiteKingRoute(b, s, out);
     }
 }

@@ -36,7 +36,7 @@ TEST(RegisterKeySearch, EveryReplyJudgedByShortMatesOrStalemate)
         {kRookEnding, REGISTERS_EVERY_REPLY_MATED, "Kg8 is met by Ra8#"},
         {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", REGISTERS_EVERY_REPLY_MATED, "checkmate"},
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", REGISTERS_SOME_REPLY_ESCAPES, "stalemate"},
-        {"rnb4k/8/8/8/8/8/8/KQ6 b - - 0 1", REGISTERS_UNDECIDED, "a reply the short tests do not prove, none known to escape"},
+        {"rnb4k/8/8/8/8/8/8/1Q5K b - - 0 1", REGISTERS_UNDECIDED, "a reply the short tests do not prove, none known to escape"},
     };
     for (const Case& c : cases) {
         TSearchSetup setup;

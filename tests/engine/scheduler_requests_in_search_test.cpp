@@ -107,10 +107,10 @@ std::vector<TKind> Kinds()
                      },
                      [](TSearchSetup& s) { return FindBlackDefenceWithinDepth(*s.context->ChildSlot(s.root.m_shPliesLeft), 1); },
                      [](TSearchSetup& s) { return s.context->ChildSlot(s.root.m_shPliesLeft)->m_shPliesLeft; }});
-    // The key-square search of the single-queen mate toward h8: Qh8 and Qb7 mate.
+    // The key-square search of the single-queen mate toward h8: Qh8 and Qc8 mate.
     kinds.push_back({"key-square", TLanding::FirstPoll,
                      [](TSearchSetup& s) {
-                         if (!s.SetUp("k7/8/1K6/8/8/8/8/7Q w - - 0 1", 2, 1))
+                         if (!s.SetUp("k7/8/1K6/8/8/7Q/8/8 w - - 0 1", 2, 1))
                              return false;
                          TSearchContext& X = *s.context;
                          X.m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));

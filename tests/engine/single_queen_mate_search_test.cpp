@@ -96,9 +96,9 @@ TEST(SingleQueenMateSearch, KeysFoundAreMatesByBruteForce)
         const char* why;
     };
     const Case cases[] = {
-        {"7k/8/6K1/8/8/8/8/Q7 w - - 0 1", 2, "h8", true, "the king stands on the target: Qa8 mates at once"},
-        {"k7/8/1K6/8/8/8/8/7Q w - - 0 1", 2, "a8", true, "Qh8 mates the cornered king on the target"},
-        {"k7/8/8/1K6/8/8/8/7Q w - - 0 1", 3, "b8", true, "Kb6 forces Kb8, then Qh8 mates on the target"},
+        {"7k/8/6K1/8/8/8/Q7/8 w - - 0 1", 2, "h8", true, "the king stands on the target: Qa8 mates at once"},
+        {"k7/8/1K6/8/8/7Q/8/8 w - - 0 1", 2, "a8", true, "Qh8 mates the cornered king on the target"},
+        {"k7/8/8/1K6/8/7Q/8/8 w - - 0 1", 3, "b8", true, "Kb6 forces Kb8, then Qh8 mates on the target"},
         {"6k1/8/5K2/8/8/8/8/1Q6 w - - 0 1", 2, "a1", false, "no mate at once, and the target lies beyond the king's reach"},
         {"6k1/8/8/8/8/8/6K1/Q6r w - - 0 1", 3, "g8", false, "a black rook to move ends the pattern"},
     };

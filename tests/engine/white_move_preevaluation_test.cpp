@@ -231,7 +231,7 @@ TEST_F(TablebaseShortcut, AskedOnlyNearTheRootOfLongProblemsWithFewMen)
         int questions;
     } cases[] = {
         {"4k3/8/4K3/8/8/1p6/PP6/R6R w - - 0 1", 13, 0, 1},
-        {"4k3/8/4K3/8/8/1p6/PP6/R6R w - - 0 1", 12, 0, 0},
+        {"4k3/8/4K3/8/8/1p6/PP6/R6R w - - 0 1", 11, 0, 0}, // the odd count below 13: White to move
         {"4k3/8/4K3/8/8/1pp5/PP6/R6R w - - 0 1", 13, 0, 0},
         {"4k3/8/4K3/8/8/1p6/PP6/R6R w - - 0 1", 13, 15, 0}, // one move played: 15 plies needed
         {"4k3/8/4K3/8/8/1p6/PP6/R6R w - - 0 1", 15, 17, 1},

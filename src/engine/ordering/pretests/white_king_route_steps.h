@@ -17,9 +17,9 @@ BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board);
 // the man is put back.
 bool IsSquareNextWhiteKingStepWhenCleared(TChessboard& board, int square);
 
-// The first move of the white man on the square, in generation order, that is
-// played and after which the white king has a step towards the black king; the
-// move goes to out (left untouched when there is none).
+// White to move: the first move of the white man on the square, in generation
+// order, that is played and after which the white king has a step towards the
+// black king; the move goes to out (left untouched when there is none).
 bool FindPieceMoveOpeningWhiteKingRoute(TChessboard& board, int square, TMove& out);
 
 // A white king path from `from` to a square next to `target` over squares that
