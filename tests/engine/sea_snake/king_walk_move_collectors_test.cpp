@@ -40,6 +40,15 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The no-throw form too: its memory is given back through the delete above,
+// so it must come from malloc as well.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (tl_bCountAllocations)
+        ++tl_nAllocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
