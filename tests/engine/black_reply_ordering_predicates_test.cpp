@@ -211,6 +211,38 @@ TEST(BlackMaterialGain, TheKnightTakesTheLoneRook)
     EXPECT_TRUE(bCapture);
 }
 
+TEST(BlackMaterialGain, WhiteOnlyPlaysLegalMoves)
+{
+    struct TCase {
+        const char* fen;
+        int gains;            // qualifying black moves, worked out by hand
+        const char* wanted;   // one of them, or null
+        const char* why;
+    } const cases[] = {
+        // The bishop on e5 pins the rook on b2 to the king on a1: White has
+        // only the king's and the pawn's moves. Taking the rook costs the
+        // bishop (the king takes back): no black move wins four.
+        {"7k/8/8/4b3/8/8/1R5P/K7 b - - 0 1", 0, nullptr, "the pinned rook cannot be won"},
+        // Twin: a4-a3 attacks the pinned rook, and after any legal white move
+        // the pawn takes it, which White cannot answer. (The rook's moves off
+        // the pin, which would leave the king to be taken, do not count.)
+        {"7k/8/8/4b3/p7/8/1R5P/K7 b - - 0 1", 1, "a4a3", "the pawn wins the pinned rook"},
+    };
+    for (const TCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 4)) << c.fen;
+        TMove gains[kMaxMoves];
+        const BYTE n = CanBlackForceMaterialGain(root.board, 3, 4, 0, gains);
+        EXPECT_EQ(n, c.gains) << c.fen << ": " << c.why;
+        if (c.wanted != nullptr && n >= 1) {
+            bool bFound = false;
+            for (BYTE i = 0; i < n; ++i)
+                bFound |= gains[i].from == Sq(c.wanted) && gains[i].to == Sq(c.wanted + 2);
+            EXPECT_TRUE(bFound) << c.fen << ": " << c.why;
+        }
+    }
+}
+
 TEST(CheckingMateEscape, EndsOfTheRecursion)
 {
     struct TCase {

@@ -208,10 +208,10 @@ TEST(PromotedFigureSections, JudgeTheMovesOfAPromotedMan)
         {"7k/8/5K2/8/8/8/p7/6Q1 b - - 0 1", 8, {"a2a1r", "g1g3", "a1a3"}, kFigure, verdict::kNotDoubtful, kUntouched,
          0, -1, "the rook is en prise"},
         // A promoted queen moved far from its king, the king with room: doubtful.
-        {"8/8/8/4k3/8/8/p7/K1Q5 b - - 0 1", 8, {"a2a1q", "c1c2", "a1h8"}, kQueen, verdict::kDoubtful,
+        {"8/8/8/3k4/8/6K1/p7/2Q5 b - - 0 1", 8, {"a2a1q", "c1c2", "a1h8"}, kQueen, verdict::kDoubtful,
          static_cast<std::int32_t>(SH_DONTLETPROMOTEDQUEENMOVE), 0, 0, "promoted queen loose"},
         // Under the figure heuristic the queen's move records the queen's bit.
-        {"8/8/8/4k3/8/8/p7/K1Q5 b - - 0 1", 8, {"a2a1q", "c1c2", "a1h8"}, kFigure, verdict::kDoubtful,
+        {"8/8/8/3k4/8/6K1/p7/2Q5 b - - 0 1", 8, {"a2a1q", "c1c2", "a1h8"}, kFigure, verdict::kDoubtful,
          static_cast<std::int32_t>(SH_DONTLETPROMOTEDQUEENMOVE), 0, 0, "promoted queen loose"},
         // Twin: the promoting move itself.
         {"8/8/8/4k3/8/8/p7/2Q1K3 b - - 0 1", 8, {"a2a1q"}, kQueen, verdict::kNotDoubtful, kUntouched, 0, -1,

@@ -108,12 +108,8 @@ TEST(ScoringRuleGroups, PerPieceRules)
         {"4k3/p7/8/8/8/8/8/4K2R w - - 0 1", "e1d2", RookMarchOnAC, -1, 0,
          "outside the window with the black king far above (+1), one file from it (-2)"},
         {"4k3/p7/8/8/8/8/8/2K4R w - - 0 1", "c1b2", RookMarchOnAC, -2, 0, "into the window"},
-        {"4k3/p7/8/8/8/8/8/2K4R w - - 0 1", "c1b2",
-         [](auto& b) {
-             RookMarchOnAC(b);
-             b.Node().m_byBlackKingRank = 0;
-         },
-         0, 0, "the black king not above the white king: no rule"},
+        {"8/p7/8/8/8/8/7R/2K1k3 w - - 0 1", "c1b2", RookMarchOnAC, 0, 0,
+         "the black king on the white king's rank, not above it: no rule"},
         {"k7/8/8/8/8/8/4r3/4K3 w - - 0 1", "e1e2", [](auto& b) { b.Found().blockedDefence = 1; }, 0, -1,
          "the king takes the checking rook"},
         // Pawn ending, loose black pawn a7: from d2 the code is 16 x 5 + 3 + 5,

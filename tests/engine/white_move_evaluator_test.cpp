@@ -212,9 +212,10 @@ TEST(WhiteMoveEvaluator, TheDeepRootDepthShowsNineAndFallsToThreeAtTheFirstFreeR
 TEST(WhiteMoveEvaluator, WinningRefutationsAreAFlagOrACountByMember)
 {
     // Black's rook and bishop both have safe refutations of the quiet moves:
-    // the scoring member keeps a flag, the order-key member counts.
+    // the scoring member keeps a flag, the order-key member counts. (The pawn
+    // on a4 shuts the queen's file to the black king.)
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUp("k7/8/1K6/8/8/2b5/6r1/Q7 w - - 0 1", 3, kNoVerdictPass, 9));
+    ASSERT_TRUE(s.SetUp("k7/8/1K6/8/P7/2b5/6r1/Q7 w - - 0 1", 3, kNoVerdictPass, 9));
     for (const char* text : {"a1a2", "a1e1", "b6c7"}) {
         const TMove move = ParseCoordinates(text);
         TWhiteMoveEvaluation flag(move, 0, kNoPromotionPawn, 0);

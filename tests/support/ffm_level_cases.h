@@ -98,10 +98,11 @@ struct TRepetitionLine {
     TChessboard* repeating = nullptr;   // four plies below the start
     TChessboard* afterRepeat = nullptr; // six plies below the start
 
-    // The start with pliesAtStart plies; false when a move is refused.
+    // The start with pliesAtStart plies (odd: White moves at the start); false
+    // when the count is even or a move is refused.
     bool Play(int pliesAtStart)
     {
-        if (!setup.SetUp(kRepetitionStart, 3, 1, pliesAtStart))
+        if (pliesAtStart % 2 == 0 || !setup.SetUp(kRepetitionStart, 3, 1, pliesAtStart))
             return false;
         setup.root.m_shPliesLeft = static_cast<WORD>(pliesAtStart);
         TChessboard* p = &setup.root;
@@ -215,10 +216,11 @@ inline void ExpectCandidateLevelsOf(int level)
         EXPECT_FALSE(first.byOne);
     }
     {
-        // Twelve plies left at the repeating node: the level's own candidates.
+        // Eleven plies left at the repeating node (the most below 13 with
+        // White to move): the level's own candidates.
         TRepetitionLine line;
-        ASSERT_TRUE(line.Play(16));
-        ASSERT_EQ(line.repeating->m_shPliesLeft, 12);
+        ASSERT_TRUE(line.Play(15));
+        ASSERT_EQ(line.repeating->m_shPliesLeft, 11);
         const ffmnode::TEscalation e = ffmnode::ComputeEscalation(*line.repeating);
         EXPECT_FALSE(e.byTwo || e.byOne);
         ExpectCandidatesOfLevel(*line.repeating, level, level);

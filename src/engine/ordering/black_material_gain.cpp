@@ -53,7 +53,9 @@ BYTE CanBlackForceMaterialGain(TChessboard& board, int plies, int goal, int bala
 {
     TMove moves[kMaxMoves];
     if ((plies & 1) == 0) {
-        const BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
+        // White's man moves are pseudo-legal (a pinned man's moves among
+        // them): only the legal ones are played.
+        const BYTE count = board.FilterLegalWhiteMoves(moves, ordering::GenerateWhiteTrialMoves(board, moves));
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(board);
             const int taken = PieceValue(board.m_aBoard[moves[i].to]);
