@@ -110,15 +110,19 @@ struct TLevelNode {
         count = GenerateLegalWhiteMoves(*node, moves);
         return true;
     }
+
+    // The fixture's first #2 row, with at least as many legal moves as the cap.
+    bool SetUpFirstTwoMover(int cap)
+    {
+        const auto rows = LoadDirectMates(2);
+        return !rows.empty() && SetUp(rows.front().fen, 2, cap) && count >= cap;
+    }
 };
 
 TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelAnswer128AndTheNodeSearchesAlone)
 {
-    const auto rows = LoadDirectMates(2);
-    ASSERT_FALSE(rows.empty());
     TLevelNode level;
-    ASSERT_TRUE(level.SetUp(rows.front().fen, 2, 5));
-    ASSERT_GE(level.count, 5);
+    ASSERT_TRUE(level.SetUpFirstTwoMover(5));
     SetLevelWorkerStartFailureForTesting(3);
     EXPECT_EQ(StartMultithreadingLevel(*level.node, level.count, level.moves, true), SEARCH_NO_THREAD_STARTED);
     SetLevelWorkerStartFailureForTesting(-1);
@@ -132,11 +136,8 @@ TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelAnswer128AndTheNode
 // the level answers 128 and starts nobody.
 TEST(MultithreadingLevel, ANodeAtTheRootPlaceOrOutsideTheStackMakesTheLevelAnswer128)
 {
-    const auto rows = LoadDirectMates(2);
-    ASSERT_FALSE(rows.empty());
     TLevelNode level;
-    ASSERT_TRUE(level.SetUp(rows.front().fen, 2, 4));
-    ASSERT_GE(level.count, 4);
+    ASSERT_TRUE(level.SetUpFirstTwoMover(4));
     TSearchContext& X = *level.setup.context;
     auto outside = std::make_unique<TChessboard>(*level.node);
     TChessboard* const nodes[] = {&X.m_pPlyStack[0], outside.get()};
