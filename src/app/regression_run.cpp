@@ -85,6 +85,28 @@ void SleepWhile(const std::function<bool()>& busy)
         std::this_thread::sleep_for(15ms);
 }
 
+// Starts a solve of what the board shows, as F5 does, on the UI thread; the
+// serial of the last solve thread before it, for WaitForSolvesAfter.
+std::uint64_t StartSolveOnUi(bool bAll)
+{
+    std::uint64_t before = 0;
+    OnUi([&before, bAll] {
+        before = LastSolveThreadSerial();
+        StartSolve(bAll);
+    });
+    return before;
+}
+
+// Waits while a solve thread started after the serial runs, the kind's own
+// count says busy or the board moves. The thread is waited for even when it
+// has not yet reached the point where it counts itself.
+void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<std::int64_t>& kindCount)
+{
+    SleepWhile([serial, &kindCount] {
+        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 || BoardAnimationCounter.load() != 0;
+    });
+}
+
 // Every field of a problem that a pass may change, and their values before it.
 struct TProblemFields {
     explicit TProblemFields(const TChessProblem& p)
@@ -171,8 +193,9 @@ void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, co
         Log(std::string("Failed: ") + what + "\n\nexpected " + expected + "\nfound " + found + "\n");
 }
 
-// The stored main variant played by the defence search and the later-position solve.
-void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main)
+// The stored main variant played by the defence search and the later-position
+// solve; the whole-problem solve was started after the solve thread serial.
+void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::uint64_t solveStart)
 {
     if (!(problem.m_wOptions & (PO_GUICHECKBESTDEFENCE | PO_GUICHECK)))
         return;
@@ -184,13 +207,15 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main)
         ++j;
         if (n < 2 || !Active())
             continue;
-        SleepWhile([] { return WholeProblemSolveRunning.load() != 0 || BoardAnimationCounter.load() != 0; });
+        SleepWhile([solveStart] {
+            return IsSolveThreadStartedAfterRunning(solveStart) || WholeProblemSolveRunning.load() != 0 ||
+                   BoardAnimationCounter.load() != 0;
+        });
         bool bMoved = false;
         OnUi([&] { bMoved = DisplayedPosition.load() != nullptr && DisplayedPosition.load()->m_pParent != nullptr; });
         if (!bMoved || !Active())
             continue;
-        OnUi([bAll] { StartSolve(bAll); });
-        SleepWhile([] { return DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0; });
+        WaitForSolvesAfter(StartSolveOnUi(bAll), DefenceSearchCount);
         CompareLastMove(v, j, "Error in best defence:");
         if (!(problem.m_wOptions & PO_GUICHECK))
             continue;
@@ -199,8 +224,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main)
         ++j;
         if (n < 3 || !Active())
             continue;
-        OnUi([bAll] { StartSolve(bAll); });
-        SleepWhile([] { return FromPositionSolveCount.load() != 0 || BoardAnimationCounter.load() != 0; });
+        WaitForSolvesAfter(StartSolveOnUi(bAll), FromPositionSolveCount);
         CompareLastMove(v, j, "Error in auxMate:");
     }
 }
@@ -231,11 +255,11 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
         });
     problem.m_bMirrorPass = static_cast<BYTE>(pass);
     const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
-    OnUi([bAll] { StartSolve(bAll); });
+    const std::uint64_t solveStart = StartSolveOnUi(bAll);
     if (TProblemVariant* main = problem.FindMainVariant(); main != nullptr && Active()) {
         if (pass == 1)
             main->MirrorFiles();
-        CheckMainVariant(problem, *main);
+        CheckMainVariant(problem, *main, solveStart);
     }
     WaitUntilNothingIsSolved();
     BackToStartPosition();

@@ -40,13 +40,17 @@ std::atomic<std::uint32_t> SolveGeneration{0};
 
 namespace {
 
-// A solve thread and whether its body has returned.
+// A solve thread, the serial it was started with and whether its body has returned.
 struct TSolveThread {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;
+    std::uint64_t serial = 0;
 };
 std::mutex g_threadsLock;
 std::list<TSolveThread> g_threads;
+// The serial of the last thread started; guarded by g_threadsLock.
+std::uint64_t g_lastSolveThreadSerial = 0;
+std::atomic<std::int64_t> g_startDelayMsForTesting{0};
 
 // Joins the threads whose body has returned.
 void JoinFinishedThreads()
@@ -86,12 +90,32 @@ void StartSolveThread(std::function<void()> body)
 {
     JoinFinishedThreads();
     auto done = std::make_shared<std::atomic<bool>>(false);
+    const std::chrono::milliseconds delay{g_startDelayMsForTesting.load()};
     std::lock_guard lock(g_threadsLock);
-    g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done] {
+    g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done, delay] {
+                                         if (delay.count() > 0)
+                                             std::this_thread::sleep_for(delay);
                                          body();
                                          done->store(true);
                                      }),
-                                     done});
+                                     done, ++g_lastSolveThreadSerial});
+}
+
+std::uint64_t LastSolveThreadSerial()
+{
+    std::lock_guard lock(g_threadsLock);
+    return g_lastSolveThreadSerial;
+}
+
+void SetSolveThreadStartDelayForTesting(std::chrono::milliseconds delay) { g_startDelayMsForTesting.store(delay.count()); }
+
+bool IsSolveThreadStartedAfterRunning(std::uint64_t serial)
+{
+    std::lock_guard lock(g_threadsLock);
+    for (const TSolveThread& t : g_threads)
+        if (t.serial > serial && !t.done->load())
+            return true;
+    return false;
 }
 
 namespace {

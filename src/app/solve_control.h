@@ -53,6 +53,16 @@ private:
 void StartSolveThread(std::function<void()> body);
 // Solve threads still running.
 std::size_t RunningSolveThreadCount();
+// The serial of the last solve thread started (1 for the first, 0 before
+// any): read before and after starting solves, it names the threads they
+// started whether or not those have begun to run.
+std::uint64_t LastSolveThreadSerial();
+// A solve thread started after the one of the serial has not returned yet.
+bool IsSolveThreadStartedAfterRunning(std::uint64_t serial);
+// Test seam: every solve thread started from now on waits this long before
+// its body runs, as a thread the system schedules late does; 0 (the
+// default) lets each run at once.
+void SetSolveThreadStartDelayForTesting(std::chrono::milliseconds delay);
 
 // Counts a running solve of one kind for as long as it lives.
 struct TRunningSolveCount {

@@ -130,6 +130,27 @@ protected:
 
     static bool Idle() { return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && BoardAnimationCounter.load() == 0; }
 
+    // The regression run over the GUICHECK collection, answering "no" to the
+    // mirror question: the defence search and the later solve agree with the
+    // first problem's variant, the second one's last move is reported once,
+    // and the collection and the problem stay as they were.
+    void ExpectGuiCheckRunFindsTheSecondVariantWrong(const std::filesystem::path& checked)
+    {
+        const std::string bytes = ReadBytes(checked);
+        OpenWindowWith(checked);
+        m_answer = [](const std::wstring& question, long) {
+            return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
+        };
+        m_frame->RunCommand(res::CMD_REGRESSION_TEST);
+        ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 120s));
+        const std::string log = ReadBytes(RegressionTestLogPath());
+        EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
+        EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Failed"), log.rfind("Failed")) << "one failure only: " << log;
+        EXPECT_EQ(ReadBytes(checked), bytes);
+        EXPECT_FALSE(IsCurrentProblemModified());
+    }
+
     // F5 (or another command) and the wait for its report and animation.
     std::wstring Run(int command, std::chrono::milliseconds limit = 60s)
     {
@@ -472,17 +493,23 @@ TEST_F(LaterSolvesTest, RegressionRunWithMirrorsSolvesEachProblemTwiceAndGivesBa
     EXPECT_FALSE(IsCurrentProblemModified());
 }
 
-TEST_F(LaterSolvesTest, RegressionRunChecksTheMainVariantWithTheDefenceSearchAndTheLaterSolve)
+// The main variant of a GUICHECK problem written to a collection: after Kc7
+// Black has only Ka7, and Ra1 is then the only mate. The first problem's
+// variant is the game; the second expects a move that does not mate.
+std::filesystem::path WriteGuiCheckCollection(const std::filesystem::path& dir)
 {
-    // After Kc7 Black has only Ka7, and Ra1 is then the only mate: the first
-    // problem's variant is the game; the second expects a move that does not mate.
-    const std::filesystem::path checked = m_dir / "gui_check.cp";
+    const std::filesystem::path checked = dir / "gui_check.cp";
     std::ofstream(checked) << "UTF-8\n\n"
                               "1 #2 GUICHECK 1\n//!VARIANTS\n//!{Main variant} Kc6-c7 Ka8-a7 Rb1-a1\n//!ENDVARIANTS\n"
                               "{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n\n"
                               "2 #2 GUICHECK 1\n//!VARIANTS\n//!{Main variant} Kc6-c7 Ka8-a7 Rb1-b8\n//!ENDVARIANTS\n"
                               "{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
-    const std::string bytes = ReadBytes(checked);
+    return checked;
+}
+
+TEST_F(LaterSolvesTest, RegressionRunChecksTheMainVariantWithTheDefenceSearchAndTheLaterSolve)
+{
+    const std::filesystem::path checked = WriteGuiCheckCollection(m_dir);
     {
         // The key is unique, so the solve plays the variant's first move.
         perft::TRoot root;
@@ -499,18 +526,20 @@ TEST_F(LaterSolvesTest, RegressionRunChecksTheMainVariantWithTheDefenceSearchAnd
         }
         ASSERT_EQ(keys, 1);
     }
-    OpenWindowWith(checked);
-    m_answer = [](const std::wstring& question, long) {
-        return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
-    };
-    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 120s));
-    const std::string log = ReadBytes(RegressionTestLogPath());
-    EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
-    EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Failed"), log.rfind("Failed")) << "one failure only: " << log;
-    EXPECT_EQ(ReadBytes(checked), bytes);
-    EXPECT_FALSE(IsCurrentProblemModified());
+    ExpectGuiCheckRunFindsTheSecondVariantWrong(checked);
+}
+
+// A solve thread the system schedules late has not counted itself as running
+// when the regression run starts waiting for it: the run still waits for it
+// before it compares the board with the variant.
+TEST_F(LaterSolvesTest, RegressionRunWaitsForSolveThreadsThatStartLate)
+{
+    const std::filesystem::path checked = WriteGuiCheckCollection(m_dir);
+    struct TLateStarts {
+        TLateStarts() { SetSolveThreadStartDelayForTesting(250ms); }
+        ~TLateStarts() { SetSolveThreadStartDelayForTesting(0ms); }
+    } late;
+    ExpectGuiCheckRunFindsTheSecondVariantWrong(checked);
 }
 
 } // namespace

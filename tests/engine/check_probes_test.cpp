@@ -7,6 +7,7 @@
 
 #include "board/chessboard.h"
 #include "board/special_heuristics.h"
+#include "platform/invariant_check.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/predicates/check_probes.h"
@@ -108,12 +109,20 @@ TEST(CheckProbes, ShortForcedMateProbe)
     EXPECT_FALSE(ProbeShortForcedMate(stalemate.root, 1, 1));
     // The outer probe puts the position back, SH_ASSERTBLACKKINGSURROUNDED gone again.
     EXPECT_EQ(std::memcmp(&before, &stalemate.root, sizeof before), 0);
-    // Black to move, in check from the rook: White has no move here, so no
-    // mate is found (White's rook could take the king on a1-a8 otherwise).
-    TRoot blackToMove("k7/8/8/8/8/8/8/R5K1 b - - 0 1");
-    EXPECT_FALSE(ProbeShortForcedMate(blackToMove.root, 0, 1));
-    EXPECT_FALSE(ProbeShortForcedMate(blackToMove.root, 1, 1));
     EXPECT_EQ(stalemate.root.m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED, 0u);
+}
+
+// White's mate is probed only on White's turn: on Black's (here in check
+// from the rook, which White's rook could otherwise take the king from) the
+// caller is at fault, and the checked builds stop on it.
+TEST(CheckProbes, ShortForcedMateProbeOnBlacksTurnIsAFault)
+{
+    if constexpr (!platform::kInvariantsChecked)
+        GTEST_SKIP() << "the invariant is checked in the checked builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TRoot blackToMove("k7/8/8/8/8/8/8/R5K1 b - - 0 1");
+    EXPECT_DEATH(ProbeShortForcedMate(blackToMove.root, 0, 1), "invariant broken");
+    EXPECT_DEATH(ProbeShortForcedMate(blackToMove.root, 1, 1), "invariant broken");
 }
 
 TEST(CheckProbes, AttackWorthForcing)

@@ -99,7 +99,7 @@ void AskPositionPredicates(TChessboard& b, int index)
         ASSERT_EQ(AddWhiteChecksAndThreatsToList(b, count, list), count);
         (void)CollectWhiteChecksAndThreats(b, 0, list);
     }
-    if (index % 25 == 0)
+    if (index % 25 == 0 && b.IsWhiteToMove())
         (void)ProbeShortForcedMate(b, 1, 1);
     const WORD code = ChooseFindForcedMateSettings(b, w, black, 1);
     ASSERT_TRUE(code <= 5 || code == 0x502) << b.GetFENString(false);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -109,21 +110,44 @@ struct TLevelNode {
         count = GenerateLegalWhiteMoves(*node, moves);
         return true;
     }
+
+    // The fixture's first #2 row, with at least as many legal moves as the cap.
+    bool SetUpFirstTwoMover(int cap)
+    {
+        const auto rows = LoadDirectMates(2);
+        return !rows.empty() && SetUp(rows.front().fen, 2, cap) && count >= cap;
+    }
 };
 
 TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelAnswer128AndTheNodeSearchesAlone)
 {
-    const auto rows = LoadDirectMates(2);
-    ASSERT_FALSE(rows.empty());
     TLevelNode level;
-    ASSERT_TRUE(level.SetUp(rows.front().fen, 2, 5));
-    ASSERT_GE(level.count, 5);
+    ASSERT_TRUE(level.SetUpFirstTwoMover(5));
     SetLevelWorkerStartFailureForTesting(3);
     EXPECT_EQ(StartMultithreadingLevel(*level.node, level.count, level.moves, true), SEARCH_NO_THREAD_STARTED);
     SetLevelWorkerStartFailureForTesting(-1);
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
     // The node, left to itself, still finds the mate.
     EXPECT_EQ(FindWhiteMate(*level.node, true), SEARCH_MATE);
+}
+
+// A node at the stack's root place, or one that is not in its context's ply
+// stack at all, cannot be handed to workers at the same place of a clone:
+// the level answers 128 and starts nobody.
+TEST(MultithreadingLevel, ANodeAtTheRootPlaceOrOutsideTheStackMakesTheLevelAnswer128)
+{
+    TLevelNode level;
+    ASSERT_TRUE(level.SetUpFirstTwoMover(4));
+    TSearchContext& X = *level.setup.context;
+    auto outside = std::make_unique<TChessboard>(*level.node);
+    TChessboard* const nodes[] = {&X.m_pPlyStack[0], outside.get()};
+    X.m_pPlyStack[0] = *level.node;
+    for (TChessboard* node : nodes) {
+        ASSERT_EQ(CountRunningLevelWorkers(), 0);
+        TakePeakRunningLevelWorkers();
+        EXPECT_EQ(StartMultithreadingLevel(*node, level.count, level.moves, true), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(TakePeakRunningLevelWorkers(), 0);
+    }
 }
 
 // Over the #2 and #3 rows, with every legal move dealt to up to four workers:

@@ -3,6 +3,7 @@
 // checked positions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,28 @@ TEST(CheckAnsweredOnlyByRetreats, RepetitionRefutesACaptureDoesNot)
     p = AfterLine(root, "7k/6pp/8/8/8/2K5/8/8 w - - 0 1", 7, {"c3c4", "h8g8"});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(FindCheckAnsweredOnlyByRetreats(*p, out), 0);
+}
+
+// Near the end of the line: with one ply left Black has no ply to reply to
+// the check in, with two the step Rd2-d8 onto the square the bishop left has
+// no ply below it for the relief test. Either way the check fails, and
+// nothing is made in the stack's last slot (slot 0), let alone below it.
+TEST(CheckAnsweredOnlyByRetreats, WithFewerThanThreePliesLeftTheCheckFailsAndSlotZeroIsUntouched)
+{
+    for (const WORD plies : {WORD{1}, WORD{2}}) {
+        perft::TRoot root;
+        TChessboard* p = AfterLine(root, "R2b3k/6pp/8/8/8/2K5/3r4/n7 w - - 0 1", static_cast<WORD>(plies + 2), {"a8a1", "d8b6"});
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->m_shPliesLeft, plies);
+        const TSearchContext& ctx = *p->m_pSearchContext;
+        const TChessboard slotZero = ctx.m_pPlyStack[0];
+        const TPositionSnapshot before(*p);
+        TMove out[1];
+        EXPECT_EQ(FindCheckAnsweredOnlyByRetreats(*p, out), 0) << plies << " plies left";
+        EXPECT_TRUE(before.Matches(*p)) << plies << " plies left";
+        EXPECT_EQ(std::memcmp(static_cast<const void*>(&slotZero), &ctx.m_pPlyStack[0], sizeof slotZero), 0)
+            << plies << " plies left";
+    }
 }
 
 TEST(RetreatRepetition, FourPliesUpQuietMovesOnly)

@@ -52,6 +52,19 @@ std::vector<TFFMVariant> MemberTableRows(int level, const TMemberColumns& column
     return rows;
 }
 
+const std::vector<TFFMVariant>& LevelTableRows(int level)
+{
+    static const std::vector<std::vector<TFFMVariant>> tables = [] {
+        std::vector<std::vector<TFFMVariant>> all;
+        for (int l = 0; l <= 9; ++l)
+            all.push_back(MemberTableRows(l));
+        for (signed char verify : {1, 0, -1})
+            all[2].push_back(TFFMVariant{2, verify, false, true, false, -11});
+        return all;
+    }();
+    return tables.at(static_cast<std::size_t>(level));
+}
+
 std::vector<TFFMVariant> ListedMembersOfLevel(int level)
 {
     std::vector<TFFMVariant> members;
@@ -197,6 +210,49 @@ std::vector<TSample> SamplePositions(const TSampleChoice& choice)
     AddRoots(samples, 3, choice.threeMoverRoots, choice.pliesAtStartExtra);
     AddReplyPositions(samples, 3, choice.threeMoverReplyRows, choice.repliesPerRow, choice.pliesAtStartExtra);
     return samples;
+}
+
+namespace {
+
+std::vector<TSample> SamplePositionsAndDeeper(const TSampleChoice& deeper)
+{
+    std::vector<TSample> samples = SamplePositions();
+    const std::vector<TSample> deep = SamplePositions(deeper);
+    samples.insert(samples.end(), deep.begin(), deep.end());
+    return samples;
+}
+
+} // namespace
+
+const std::vector<TSample>& SamplesAndSixPliesDeeper()
+{
+    static const std::vector<TSample> samples = [] {
+        TSampleChoice deeper;
+        deeper.pliesAtStartExtra = 6;
+        return SamplePositionsAndDeeper(deeper);
+    }();
+    return samples;
+}
+
+const std::vector<TSample>& SamplesAndTenPliesDeeper()
+{
+    static const std::vector<TSample> samples = [] {
+        TSampleChoice deeper;
+        deeper.twoMoverRoots = 2;
+        deeper.threeMoverRoots = 1;
+        deeper.threeMoverReplyRows = 1;
+        deeper.pliesAtStartExtra = 10;
+        return SamplePositionsAndDeeper(deeper);
+    }();
+    return samples;
+}
+
+const TSample& FirstSampleWithLine(const std::vector<TSample>& samples)
+{
+    for (const TSample& s : samples)
+        if (!s.line.empty())
+            return s;
+    return samples.front();
 }
 
 namespace {

@@ -46,6 +46,11 @@ struct TMemberColumns {
 };
 std::vector<TFFMVariant> MemberTableRows(int level, const TMemberColumns& columns = {});
 
+// A level's member table made once for the whole run: MemberTableRows with
+// the default columns, and at level 2 the three pre-stage members (verify 1,
+// 0 and -1, no log, the register, no cap, depth -11) after them.
+const std::vector<TFFMVariant>& LevelTableRows(int level);
+
 // The members the variant list holds at a level, in the list's order.
 std::vector<TFFMVariant> ListedMembersOfLevel(int level);
 
@@ -88,6 +93,17 @@ struct TSampleChoice {
 };
 // A handful of positions from directmates.tsv, the same on every run.
 std::vector<TSample> SamplePositions(const TSampleChoice& choice = {});
+// The default samples at their own depth and again in a problem six plies
+// deeper, where the register members probe and fill the register (levels 2
+// and 3); made once.
+const std::vector<TSample>& SamplesAndSixPliesDeeper();
+// The default samples at their own depth, then the first two #2 and the
+// first #3 roots and one #3 row's positions after a first move and a reply
+// in a problem ten plies deeper (levels 7 to 9); made once.
+const std::vector<TSample>& SamplesAndTenPliesDeeper();
+// The first sample after a first move and a reply (it lies in the ply
+// stack), else the first sample.
+const TSample& FirstSampleWithLine(const std::vector<TSample>& samples);
 
 // Runs the row's member through a worker slot filled as the driver fills one
 // (the position, its legal moves as the dealt column, VerifyHeuristics as a

@@ -9,6 +9,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
@@ -119,9 +120,14 @@ bool AllowsMate(TChessboard& r)
 
 enum class TReplyVerdict { Next, Fails };
 
+// Every black reply in B passes the judgement. A move that leaves Black no
+// ply to reply in fails: its replies would be made below the ply stack's
+// last slot and carry a wrapped ply count.
 template <class Judge>
 bool DoAllRepliesPass(TChessboard& b, Judge judge)
 {
+    if (!HasChildSlot(b))
+        return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(b, replies);
     const TMove* list = replies;
@@ -152,7 +158,8 @@ BYTE FindCheckAnsweredOnlyByRetreats(TChessboard& board, TMove* out)
         const bool bSurvives = DoAllRepliesPass(after, [&](TChessboard& r, const TMove& reply) {
             if (IsStraightRetreat(board, reply))
                 return IsRetreatRepetition(r) ? TReplyVerdict::Fails : TReplyVerdict::Next;
-            if (reply.to != board.m_LastMove.from || r.m_shPliesLeft == 1 || HasRelief(r))
+            // The relief test needs a ply below the reply: with fewer than two left the step fails.
+            if (reply.to != board.m_LastMove.from || r.m_shPliesLeft < 2 || HasRelief(r))
                 return TReplyVerdict::Fails;
             return TReplyVerdict::Next;
         });

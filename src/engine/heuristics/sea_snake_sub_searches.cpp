@@ -35,21 +35,15 @@ bool SearchMateWithRepetitionCheckLevel2(TChessboard& board, int depth, int trac
         return true;
     if (depth < 2 || tracked >= 64 || partner >= 64)
         return false;
-    TMove moves[kMaxMoves];
-    BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
-    count = PreScoreAndSortWhiteMoves(board, count, moves);
-    const TMove* list = moves;
-    return ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
-        if (!HasChildSlot(afterWhite))
-            return false;
+    return WalkOrderedWhiteTrialMoves(board, [&](TChessboard& afterWhite, const TMove& move) {
         const auto met = [&](TChessboard& after, const TMove& reply) {
             // The tracked man is followed until White's move lands on its square.
-            if (moves[i].to != tracked && reply.from == tracked && reply.to == partner)
+            if (move.to != tracked && reply.from == tracked && reply.to == partner)
                 return true;
             return depth > 2 && LookForQuickerMate(after, static_cast<std::int16_t>(depth - 2));
         };
         return AnswerKeptReplies<ordering::Verify>(afterWhite, met) == TKeptRepliesAnswer::AllMet;
-    }) == TWhiteWalkOutcome::Found;
+    });
 }
 
 // The first-stage verifier of the white king's field table, the one the

@@ -13,6 +13,7 @@
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/multithreading_levels.h"
+#include "engine/runner/ply_stack_place.h"
 #include "engine/runner/thread_slots.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -107,10 +108,11 @@ public:
 
     BYTE Run(BYTE count, TMove* moves)
     {
-        const std::ptrdiff_t stackIndex = &m_node - m_ctx.m_pPlyStack;
-        if (stackIndex <= 0 || stackIndex >= TSearchContext::kPlyStackSize)
+        // The root (place 0) and a node outside the stack are searched alone.
+        const int stackIndex = PlyStackIndexOf(m_ctx, m_node);
+        if (stackIndex <= 0)
             return SEARCH_NO_THREAD_STARTED;
-        m_stackIndex = static_cast<int>(stackIndex);
+        m_stackIndex = stackIndex;
         const int n = CountLevelWorkers(count, m_ctx.m_nLevelThreadCap, m_problem.GetSavedThreadCount());
         const int f = GetFirstChildBranchId(m_node);
         // Branch ids must stay apart from "all branches" (-1) and from each other.

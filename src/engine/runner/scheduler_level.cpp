@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/runner/first_move_drivers.h"
+#include "engine/runner/ply_stack_place.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -251,8 +252,8 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
         return false;
     if (g_nRunningSchedulerWorkers.load() >= SchedulerWorkerCap())
         return false;
-    const std::ptrdiff_t stackIndex = &child - m_ctx->m_pPlyStack;
-    if (stackIndex <= 0 || stackIndex >= TSearchContext::kPlyStackSize)
+    const int stackIndex = PlyStackIndexOf(*m_ctx, child);
+    if (stackIndex <= 0)
         return false;
     TCriticalSectionLock lock(g_csScheduler, false);
     for (;;) {

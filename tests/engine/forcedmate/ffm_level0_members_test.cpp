@@ -18,39 +18,18 @@
 
 namespace {
 
-// The level's member table: every VerifyHeuristics value, log, register,
-// queen-move cap and quicker-mate depth 9 or 11.
-const std::vector<TFFMVariant>& LevelZeroRows()
-{
-    static const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(0);
-    return rows;
-}
-
-TEST(FFMLevelZeroMembers, TheListHoldsExactlyTheMemberTable)
-{
-    EXPECT_EQ(LevelZeroRows().size(), 48u);
-    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(0, LevelZeroRows()));
-}
-
 TEST(FFMLevelZeroMembers, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
     ffmcheck::TTableRun run;
     run.samples = ffmcheck::SamplePositions();
-    ffmcheck::ExpectEveryMemberOfTable(LevelZeroRows(), run);
-}
-
-// The first sample below a fixture's root: the position after a first move and a reply.
-ffmcheck::TSample FirstSampleBelowRoot()
-{
-    for (const auto& sample : ffmcheck::SamplePositions())
-        if (!sample.line.empty())
-            return sample;
-    return {};
+    ffmcheck::ExpectEveryMemberOfTable(ffmcheck::LevelTableRows(0), run);
 }
 
 TEST(FFMLevelZeroMembers, TheEntryRefusesAQuickerMateDepthItHasNoMemberFor)
 {
-    const ffmcheck::TSample sample = FirstSampleBelowRoot();
+    // The first sample below a fixture's root: the position after a first move and a reply.
+    const std::vector<ffmcheck::TSample> samples = ffmcheck::SamplePositions();
+    const ffmcheck::TSample& sample = ffmcheck::FirstSampleWithLine(samples);
     ASSERT_FALSE(sample.line.empty());
     for (short depth : {10, 0, -11})
         EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(0, depth, sample)) << "depth " << depth;

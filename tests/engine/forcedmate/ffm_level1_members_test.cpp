@@ -26,32 +26,18 @@
 
 namespace {
 
-// The level's member table: every VerifyHeuristics value, log, register,
-// queen-move cap and quicker-mate depth 9 or 11.
-const std::vector<TFFMVariant>& LevelOneRows()
-{
-    static const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(1);
-    return rows;
-}
-
-TEST(FFMLevelOneMembers, TheListHoldsExactlyTheMemberTable)
-{
-    EXPECT_EQ(LevelOneRows().size(), 48u);
-    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(1, LevelOneRows()));
-}
-
 TEST(FFMLevelOneMembers, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
     ffmcheck::TTableRun run;
     run.samples = ffmcheck::SamplePositions();
-    ffmcheck::ExpectEveryMemberOfTable(LevelOneRows(), run);
+    ffmcheck::ExpectEveryMemberOfTable(ffmcheck::LevelTableRows(1), run);
     // The same position set up once, the slot's run after the direct call.
     const ffmcheck::TSample* last = nullptr;
     for (const auto& sample : run.samples)
         if (!sample.line.empty())
             last = &sample;
     ASSERT_NE(last, nullptr);
-    for (const TFFMVariant& row : LevelOneRows()) {
+    for (const TFFMVariant& row : ffmcheck::LevelTableRows(1)) {
         auto own = ffmcheck::SetUpSample(*last, row.level);
         ASSERT_NE(own, nullptr);
         EXPECT_TRUE(ffmcheck::RunThroughSlot(row, *own->position)) << ffmcheck::Describe(row);
@@ -73,7 +59,7 @@ TEST(FFMLevelOneMembers, TheEntryRefusesAQuickerMateDepthItHasNoMemberFor)
 
 TEST(FFMLevelOneMembers, TheDriverWritesEachRowsSixValuesIntoItsSlots)
 {
-    for (const TFFMVariant& row : LevelOneRows()) {
+    for (const TFFMVariant& row : ffmcheck::LevelTableRows(1)) {
         TMultithreadingLevelThreadFFM slot;
         WriteSlotVariant(slot, row);
         EXPECT_EQ(slot.byFFMLevel, 1);

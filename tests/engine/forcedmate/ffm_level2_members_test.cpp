@@ -1,8 +1,6 @@
-// The level-2 members of the forced-mate node: the 48 combinations of
-// VerifyHeuristics, log, register, queen-move cap and quicker-mate depth 9
-// and 11 plus the three pre-stage members (depth -11, no log, the register, no
-// cap), each reached through its worker slot and its driver, answering as its
-// logging twin, with every mate it answers confirmed by the exhaustive search.
+// The level-2 members of the forced-mate node beyond their member table
+// (the table itself, listed and run row by row, is checked with the other levels' in
+// ffm_level_member_tables_test.cpp).
 // Worked cases show what level 2 does of its own: the candidate levels the
 // repetition flags choose, the knight-check flag reaching only the level's own
 // generator, the level-3 retry putting back the level it found, and the
@@ -28,56 +26,6 @@
 namespace {
 
 using ffmcheck::TSample;
-
-// The member table: every combination at level 2, then the pre-stage members.
-std::vector<TFFMVariant> LevelTwoRows()
-{
-    std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(2);
-    for (signed char verify : {1, 0, -1})
-        rows.push_back(TFFMVariant{2, verify, false, true, false, -11});
-    return rows;
-}
-
-// The fixture samples, once at their own depth and once in a problem six
-// plies deeper, where the register members probe and fill the register.
-const std::vector<TSample>& Samples()
-{
-    static const std::vector<TSample> samples = [] {
-        std::vector<TSample> all = ffmcheck::SamplePositions();
-        ffmcheck::TSampleChoice deeper;
-        deeper.pliesAtStartExtra = 6;
-        for (const TSample& s : ffmcheck::SamplePositions(deeper))
-            all.push_back(s);
-        return all;
-    }();
-    return samples;
-}
-
-// A sample after a first move and a reply (it lies in the ply stack).
-const TSample& SampleWithLine()
-{
-    for (const TSample& s : Samples())
-        if (!s.line.empty())
-            return s;
-    return Samples().front();
-}
-
-TEST(FFMLevel2Members, TheListHoldsExactlyTheMemberTable)
-{
-    const std::vector<TFFMVariant> rows = LevelTwoRows();
-    EXPECT_EQ(rows.size(), 51U);
-    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(2, rows));
-}
-
-TEST(FFMLevel2Members, EveryRowIsReachedAndAnswersSoundly)
-{
-    // Open, and with move limits that cap the search and select the capped
-    // quicker-mate test (the pre-stage always searches open).
-    ffmcheck::TTableRun run;
-    run.samples = Samples();
-    run.bounds = {2, 3};
-    ffmcheck::ExpectEveryMemberOfTable(LevelTwoRows(), run);
-}
 
 // A fixture root set up as a pass position of level 2.
 struct TPassRoot {
@@ -267,8 +215,9 @@ TEST(FFMLevel2Members, TheEntriesPickTheMemberBySlotFlagsAndDepth)
 // makes its entry fail with the entry's error.
 TEST(FFMLevel2Members, TheEntryRefusesAQuickerMateDepthItHasNoMemberFor)
 {
+    const TSample& sample = ffmcheck::FirstSampleWithLine(ffmcheck::SamplesAndSixPliesDeeper());
     for (short depth : {0, 3, 10, -9})
-        EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(2, depth, SampleWithLine())) << "depth " << depth;
+        EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(2, depth, sample)) << "depth " << depth;
 }
 
 } // namespace

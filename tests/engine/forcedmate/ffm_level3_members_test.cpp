@@ -1,8 +1,7 @@
-// The level-3 members of the forced-mate node: the 48 combinations of
-// VerifyHeuristics, log, register, queen-move cap and quicker-mate depth 9
-// and 11, each reached through its worker slot and its driver, answering as
-// its logging twin, with every mate it answers confirmed by the exhaustive
-// search. Worked cases show what the members' values switch: the queen-move
+// The level-3 members of the forced-mate node beyond their member table
+// (the table itself, listed and run row by row, is checked with the other levels' in
+// ffm_level_member_tables_test.cpp).
+// Worked cases show what the members' values switch: the queen-move
 // cap's rule, the one-colour marker that finds no free square (no probe, no
 // store) and the quicker-mate test's mask by VerifyHeuristics.
 #include <gtest/gtest.h>
@@ -26,44 +25,6 @@ namespace {
 
 using ffmcheck::TSample;
 
-// The fixture samples, once at their own depth and once in a problem six
-// plies deeper, where the register members probe and fill the register.
-const std::vector<TSample>& Samples()
-{
-    static const std::vector<TSample> samples = [] {
-        std::vector<TSample> all = ffmcheck::SamplePositions();
-        ffmcheck::TSampleChoice deeper;
-        deeper.pliesAtStartExtra = 6;
-        for (const TSample& s : ffmcheck::SamplePositions(deeper))
-            all.push_back(s);
-        return all;
-    }();
-    return samples;
-}
-
-const TSample& SampleWithLine()
-{
-    for (const TSample& s : Samples())
-        if (!s.line.empty())
-            return s;
-    return Samples().front();
-}
-
-TEST(FFMLevel3Members, TheListHoldsExactlyTheMemberTable)
-{
-    const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(3);
-    EXPECT_EQ(rows.size(), 48U);
-    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(3, rows));
-}
-
-TEST(FFMLevel3Members, EveryRowIsReachedAndAnswersSoundly)
-{
-    ffmcheck::TTableRun run;
-    run.samples = Samples();
-    run.bounds = {2, 3};
-    ffmcheck::ExpectEveryMemberOfTable(ffmcheck::MemberTableRows(3), run);
-}
-
 // In a problem deeper than nine plies a register member asks the register
 // first: a planted "no mate" entry for its position answers it, while its
 // twin without the register searches and finds the mate. Without the plant
@@ -71,7 +32,7 @@ TEST(FFMLevel3Members, EveryRowIsReachedAndAnswersSoundly)
 TEST(FFMLevel3Members, OnlyTheRegisterMembersProbeAndFillTheRegister)
 {
     int checked = 0;
-    for (const TSample& sample : Samples()) {
+    for (const TSample& sample : ffmcheck::SamplesAndSixPliesDeeper()) {
         if (sample.pliesAtStartExtra == 0 || !sample.bKnownMate)
             continue;
         for (signed char verify : {1, 0, -1})
@@ -215,8 +176,9 @@ TEST(FFMLevel3Members, TheQuickTestMaskGoesBackAfterTheTest)
 // Level 3 has no pre-stage: only the depths 9 and 11 name a member.
 TEST(FFMLevel3Members, TheEntryRefusesAQuickerMateDepthItHasNoMemberFor)
 {
+    const TSample& sample = ffmcheck::FirstSampleWithLine(ffmcheck::SamplesAndSixPliesDeeper());
     for (short depth : {0, 3, 10, -11})
-        EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(3, depth, SampleWithLine())) << "depth " << depth;
+        EXPECT_TRUE(ffmcheck::CheckEntryRefusesDepth(3, depth, sample)) << "depth " << depth;
 }
 
 } // namespace

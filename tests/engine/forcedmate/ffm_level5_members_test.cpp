@@ -24,25 +24,9 @@ constexpr TFFMVariant kOneNoLogMain{5, 1, false, true, false, 9};
 constexpr TFFMVariant kZeroLogRegNoCap11{5, 0, true, true, false, 11};
 constexpr TFFMVariant kZeroNoLogMain{5, 0, false, true, false, 9};
 
-// The level's member table: VerifyHeuristics -1, 0 and 1, each with and
-// without the log, in the seven combinations of the register, the queen-move
-// cap and the quicker-mate depth (9 or 11) and the main one (the register,
-// no cap, depth 9).
-const std::vector<TFFMVariant>& LevelRows()
-{
-    static const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(5);
-    return rows;
-}
-
-TEST(FFMLevel5Members, TheListHoldsExactlyTheMemberTable)
-{
-    EXPECT_EQ(LevelRows().size(), 48u);
-    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(5, LevelRows()));
-}
-
 TEST(FFMLevel5Members, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
-    ffmlevel::ExpectEveryMemberOfTable(LevelRows());
+    ffmlevel::ExpectEveryMemberOfTable(ffmcheck::LevelTableRows(5));
 }
 
 TEST(FFMLevel5Members, EntriesPickTheMemberTheSlotNames)

@@ -27,25 +27,9 @@ constexpr TFFMVariant kZeroNoLogMain{6, 0, false, true, false, 9};
 constexpr TFFMVariant kOneNoLogRegCap9{6, 1, false, true, true, 9};
 constexpr TFFMVariant kOneLogMain{6, 1, true, true, false, 9};
 
-// The level's member table: VerifyHeuristics -1, 0 and 1, each with and
-// without the log, in the seven combinations of the register, the queen-move
-// cap and the quicker-mate depth (9 or 11) and the main one (the register,
-// no cap, depth 9).
-const std::vector<TFFMVariant>& LevelRows()
-{
-    static const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(6);
-    return rows;
-}
-
-TEST(FFMLevel6Members, TheListHoldsExactlyTheMemberTable)
-{
-    EXPECT_EQ(LevelRows().size(), 48u);
-    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(6, LevelRows()));
-}
-
 TEST(FFMLevel6Members, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
 {
-    ffmlevel::ExpectEveryMemberOfTable(LevelRows());
+    ffmlevel::ExpectEveryMemberOfTable(ffmcheck::LevelTableRows(6));
 }
 
 TEST(FFMLevel6Members, EntriesPickTheMemberTheSlotNames)
@@ -111,7 +95,7 @@ TEST(FFMLevel6Members, MaskHeurParamsAndStrictnessComeBack)
 {
     // A queen and a bishop with a strict edge heuristic: the -1 members
     // loosen it for their quicker-mate test and give it back.
-    for (const TFFMVariant& v : ffmcheck::MemberTableRows(6)) {
+    for (const TFFMVariant& v : ffmcheck::LevelTableRows(6)) {
         if (v.log)
             continue;
         matesearch::TSearchSetup setup;

@@ -1,7 +1,6 @@
-// The forced-mate node members of level 7 ("#3") against their member table:
-// every member is reached through its entry and through a worker slot with
-// its six values, its driver writes exactly them, the logging and plain twins
-// answer alike and every mate is one by the exhaustive search. Then the
+// The forced-mate node members of level 7 ("#3") beyond their member table
+// (the table itself, listed and run row by row, is checked with the other levels' in
+// ffm_level_member_tables_test.cpp). The
 // level's own differences on worked positions: its candidate lists (level 7,
 // 8 on the grandparent's repetition, 9 on the node's own), the level-2
 // pre-stage after White has taken Black's queen (a step levels 0 to 6 do not
@@ -30,51 +29,6 @@
 namespace {
 
 using matesearch::TSearchSetup;
-
-// ---- The member table ----
-
-// The level's member table: VerifyHeuristics 1, 0 and -1, each with and
-// without the log, for every combination of the register, the queen-move
-// cap and the quicker-mate depth 9 or 11 (the main member of each, with the
-// register, no cap and depth 11, among them).
-const std::vector<TFFMVariant>& Level7Rows()
-{
-    static const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(7);
-    return rows;
-}
-
-// The fixture's samples, once in a pass as deep as each row and once ten
-// plies deeper, where the register is probed and filled.
-const std::vector<ffmcheck::TSample>& Level7Samples()
-{
-    static const std::vector<ffmcheck::TSample> samples = [] {
-        std::vector<ffmcheck::TSample> all = ffmcheck::SamplePositions();
-        ffmcheck::TSampleChoice deep;
-        deep.twoMoverRoots = 2;
-        deep.threeMoverRoots = 1;
-        deep.threeMoverReplyRows = 1;
-        deep.pliesAtStartExtra = 10;
-        const std::vector<ffmcheck::TSample> deeper = ffmcheck::SamplePositions(deep);
-        all.insert(all.end(), deeper.begin(), deeper.end());
-        return all;
-    }();
-    return samples;
-}
-
-TEST(FFMLevel7, TheListHoldsExactlyTheMemberTable)
-{
-    EXPECT_EQ(Level7Rows().size(), 48u);
-    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(7, Level7Rows()));
-}
-
-TEST(FFMLevel7, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
-{
-    // Open, and bounded to two and three moves (the capped replies' bounds).
-    ffmcheck::TTableRun run;
-    run.samples = Level7Samples();
-    run.bounds = {3, 2};
-    ffmcheck::ExpectEveryMemberOfTable(Level7Rows(), run);
-}
 
 // The pass root of a FEN: SH_FINDFORCEDMATE at the level, n moves, deeper
 // plies at the start when given.

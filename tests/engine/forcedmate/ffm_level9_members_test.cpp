@@ -1,7 +1,6 @@
-// The forced-mate node members of level 9 ("#5") against their member table:
-// every member is reached through its entry and through a worker slot with
-// its six values, its driver writes exactly them, the logging and plain twins
-// answer alike and every mate is one by the exhaustive search. Then the
+// The forced-mate node members of level 9 ("#5") beyond their member table
+// (the table itself, listed and run row by row, is checked with the other levels' in
+// ffm_level_member_tables_test.cpp). The
 // level's own differences on worked positions: its escalations (11 and 10)
 // give the same level-9 list as none, and a quicker-mate depth no member of
 // the level has is refused by the level's entry with its error, while a
@@ -27,51 +26,6 @@
 namespace {
 
 using matesearch::TSearchSetup;
-
-// ---- The member table ----
-
-// The level's member table: VerifyHeuristics 1, 0 and -1, each with and
-// without the log, for every combination of the register, the queen-move
-// cap and the quicker-mate depth 9 or 11 (the main member of each, with the
-// register, no cap and depth 11, among them).
-const std::vector<TFFMVariant>& Level9Rows()
-{
-    static const std::vector<TFFMVariant> rows = ffmcheck::MemberTableRows(9);
-    return rows;
-}
-
-// The fixture's samples, once in a pass as deep as each row and once ten
-// plies deeper, where the register is probed and filled.
-const std::vector<ffmcheck::TSample>& Level9Samples()
-{
-    static const std::vector<ffmcheck::TSample> samples = [] {
-        std::vector<ffmcheck::TSample> all = ffmcheck::SamplePositions();
-        ffmcheck::TSampleChoice deep;
-        deep.twoMoverRoots = 2;
-        deep.threeMoverRoots = 1;
-        deep.threeMoverReplyRows = 1;
-        deep.pliesAtStartExtra = 10;
-        const std::vector<ffmcheck::TSample> deeper = ffmcheck::SamplePositions(deep);
-        all.insert(all.end(), deeper.begin(), deeper.end());
-        return all;
-    }();
-    return samples;
-}
-
-TEST(FFMLevel9, TheListHoldsExactlyTheMemberTable)
-{
-    EXPECT_EQ(Level9Rows().size(), 48u);
-    EXPECT_TRUE(ffmcheck::CheckLevelListIsExactly(9, Level9Rows()));
-}
-
-TEST(FFMLevel9, EveryMemberAnswersThroughItsSlotDriverAndTwinAndItsMatesAreMates)
-{
-    // Open, and bounded to two and three moves (the capped replies' bounds).
-    ffmcheck::TTableRun run;
-    run.samples = Level9Samples();
-    run.bounds = {3, 2};
-    ffmcheck::ExpectEveryMemberOfTable(Level9Rows(), run);
-}
 
 std::vector<std::string> Coordinates(const TMove* list, int count)
 {
@@ -114,7 +68,7 @@ TEST(FFMLevel9, TheEscalationsLeaveTheLevelNineList)
 // where the listed twin with depth 9 starts its workers.
 TEST(FFMLevel9, ADepthNoMemberHasIsRefusedByTheEntryAndItsDriverStartsNoWorker)
 {
-    const auto& samples = Level9Samples();
+    const auto& samples = ffmcheck::SamplesAndTenPliesDeeper();
     const auto sample = std::find_if(samples.begin(), samples.end(), [](const auto& s) { return !s.line.empty(); });
     ASSERT_NE(sample, samples.end());
     for (short depth : {10, 13, -9, -11})

@@ -17,6 +17,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
+#include "platform/invariant_check.h"
 #include "problems/chess_problem.h"
 #include "board/locked_positions.h"
 #include "engine/heuristics/predicates/check_probes.h"
@@ -213,8 +214,10 @@ bool AnalyseCaptureOnSquare(TChessboard& board, int square)
 bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer)
 {
     // White's mate is searched only where White is to move: on Black's turn
-    // White's moves are not moves of the position (and may take a king in check).
-    if (!board.IsWhiteToMove() || !HasChildSlotFor(board))
+    // White's moves are not moves of the position (and may take a king in
+    // check). A caller asking on Black's turn is at fault.
+    TQ_CHECK(board.IsWhiteToMove());
+    if (!HasChildSlotFor(board))
         return false;
     if (outer == 0)
         return ProbeInner(board, n);

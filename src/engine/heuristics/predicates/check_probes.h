@@ -15,6 +15,6 @@ bool AnalyseCaptureOnSquare(TChessboard& board, int square);
 
 // A forced mate within n more white moves by a small search of its own; outer
 // (non-zero) for the first call, which adds SH_ASSERTBLACKKINGSURROUNDED meanwhile.
-// False when Black is to move.
+// White must be to move (a checked invariant).
 bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer);
 bool IsWhiteAttackWorthForcing(TChessboard& board, std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);

@@ -1,5 +1,6 @@
-// The walk over Black's replies that the ordering keeps, shared by the short
-// searches of the Sea snake line.
+// The walks shared by the short searches of the Sea snake line: White's
+// trial moves in the pre-scored order, and Black's replies that the ordering
+// keeps.
 #pragma once
 
 #include "board/chessboard.h"
@@ -7,9 +8,12 @@
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 enum class TKeptRepliesAnswer { CutShort, Fails, AllMet };
 
@@ -32,4 +36,20 @@ TKeptRepliesAnswer AnswerKeptReplies(TChessboard& afterWhite, Met&& met)
         return met(after, replies[i]);
     });
     return bAllMet ? TKeptRepliesAnswer::AllMet : TKeptRepliesAnswer::Fails;
+}
+
+// White to move: White's trial moves, pre-scored and sorted, each played on
+// the child slot; a move after which Black has no ply left to reply in is
+// passed over, the others are handed to wins(position after it, move as
+// listed) until one wins. True when one does.
+template <class Wins>
+inline bool WalkOrderedWhiteTrialMoves(TChessboard& board, Wins&& wins)
+{
+    TMove moves[kMaxMoves];
+    BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
+    count = PreScoreAndSortWhiteMoves(board, count, moves);
+    const TMove* list = moves;
+    return ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
+        return HasChildSlot(afterWhite) && wins(afterWhite, moves[i]);
+    }) == TWhiteWalkOutcome::Found;
 }

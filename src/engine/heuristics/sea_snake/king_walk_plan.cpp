@@ -295,14 +295,7 @@ bool SearchMateWithRepetitionCheck(TChessboard& board, int tracked, int partner)
         return false;
     if (IsStoredMate(board) || LookForQuickerMateDepth7(board))
         return true;
-    TMove moves[kMaxMoves];
-    BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
-    count = PreScoreAndSortWhiteMoves(board, count, moves);
-    const TMove* list = moves;
-    return ForEachWhiteMove(board, list, count, [&](TChessboard& afterWhite, TMove&, int i) {
-        if (!HasChildSlot(afterWhite))
-            return false;
-        const int depth = SecondLevelDepth(board, afterWhite, moves[i]);
-        return DoesWhiteMoveWin(afterWhite, moves[i], depth, tracked, partner);
-    }) == TWhiteWalkOutcome::Found;
+    return WalkOrderedWhiteTrialMoves(board, [&](TChessboard& afterWhite, const TMove& move) {
+        return DoesWhiteMoveWin(afterWhite, move, SecondLevelDepth(board, afterWhite, move), tracked, partner);
+    });
 }
