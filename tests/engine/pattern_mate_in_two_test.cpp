@@ -60,7 +60,7 @@ TEST(PatternMateInTwo, WorkedExamples)
 {
     const TPatternCase cases[] = {
         {"4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", true, "castling along the open f-file"},
-        {"5r1k/6P1/6K1/8/8/8/8/8 w - - 0 1", true, "pawn on g7 takes on f8 and promotes"},
+        {"5r1k/4P3/6K1/8/8/8/8/8 w - - 0 1", true, "pawn on e7 takes on f8 and promotes"},
         {"5r2/6Pk/8/6K1/8/8/8/8 w - - 0 1", false, "knight promotion on f8 checks but does not mate"},
         {"8/8/3k4/8/8/8/3P4/3K4 w - - 0 1", false, "king and pawn against a free king"},
         {"3k4/8/8/3N4/8/8/8/3RK3 w - - 0 1", false, "knight in front of the rook, the king free"},

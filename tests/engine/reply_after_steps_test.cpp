@@ -27,8 +27,8 @@ constexpr TScoreCase kLeadingPawnCases[] = {
     {"8/7k/8/8/4P3/8/8/KR6 b - - 0 1", 40, kPawnPlay, 0, "h7h8", {0, 0}, "the king no nearer"},
     {"7k/8/7n/8/4P3/8/8/KR6 b - - 0 1", 40, kPawnPlay, 0, "h6g4", {0, -9}, "the knight nearer and on the stop square"},
     {"7k/8/7n/8/4P3/8/8/KR6 b - - 0 1", 40, kPawnPlay, 0, "h6f5", {0, 0}, "nearer, but onto a square the pawn attacks"},
-    {"7k/q7/8/8/4P3/8/8/KR6 b - - 0 1", 40, kPawnPlay, 0, "a7e7", {0, -12}, "the queen newly holds pawn and stop square"},
-    {"7k/q7/2N5/8/4P3/8/8/KR6 b - - 0 1", 40, kPawnPlay, 0, "a7e7", {0, 0}, "the same onto a square a white knight attacks"},
+    {"7k/q7/8/8/4P3/8/8/1R5K b - - 0 1", 40, kPawnPlay, 0, "a7e7", {0, -12}, "the queen newly holds pawn and stop square"},
+    {"7k/q7/2N5/8/4P3/8/8/1R5K b - - 0 1", 40, kPawnPlay, 0, "a7e7", {0, 0}, "the same onto a square a white knight attacks"},
     {"7k/8/8/2r5/4P3/8/8/KR6 b - - 0 1", 40, kPawnPlay, 0, "c5c7", {0, 8}, "the guard of the stop square given up"},
     // The survey reads the stop square with the pawn in place, the step with it lifted.
     {"7k/8/8/4P3/8/1K6/8/4r1N1 b - - 0 1", 40, kPawnPlay, 0, "e1e3", {0, -8}, "a rook behind the pawn holds the stop square"},
@@ -40,13 +40,13 @@ constexpr DWORD kAllReliefHeuristics = SH_SAVEQUEENROOK | SH_DONTLETPROMOTEDQUEE
 
 // White's ready promotion (the e7 pawn promotes safely before the reply).
 constexpr TScoreCase kPromotionCases[] = {
-    {"6k1/r3P3/8/8/8/8/8/K6R b - - 0 1", 40, 0, 0, "a7e7", {-8, -2}, "the pawn taken: relief, one white figure, no queen"},
-    {"6k1/r3P3/8/8/8/8/8/K6R b - - 0 1", 18, 0, 0, "a7e7", {-8, 0}, "fewer than 19 plies: no fine fall"},
-    {"6k1/r3P3/8/8/8/8/8/KR5R b - - 0 1", 40, 0, 0, "a7e7", {-6, -2}, "two white figures"},
-    {"6k1/r3P3/8/8/8/8/8/KR5R b - - 0 1", 40, kStatusNoPromotablePawn, 0, "a7e7", {-8, -2}, "status 0x2"},
-    {"6k1/r3P3/8/8/8/8/8/K6R b - - 0 1", 40, kStatusNoPromotablePawn, kAllReliefHeuristics, "a7e7", {-18, -2}, "every relief"},
-    {"6k1/r3P3/8/8/8/8/8/K6R b - - 0 1", 40, 0, 0, "g8g7", {0, 0}, "the promotion still works"},
-    {"4n1k1/r3P3/8/8/8/8/8/K6R b - - 0 1", 40, 0, 0, "g8g7", {0, 0}, "no promotion ready before the reply"},
+    {"6k1/r3P3/8/8/8/8/8/1K5R b - - 0 1", 40, 0, 0, "a7e7", {-8, -2}, "the pawn taken: relief, one white figure, no queen"},
+    {"6k1/r3P3/8/8/8/8/8/1K5R b - - 0 1", 18, 0, 0, "a7e7", {-8, 0}, "fewer than 19 plies: no fine fall"},
+    {"6k1/r3P3/8/8/8/8/8/1KR4R b - - 0 1", 40, 0, 0, "a7e7", {-6, -2}, "two white figures"},
+    {"6k1/r3P3/8/8/8/8/8/1KR4R b - - 0 1", 40, kStatusNoPromotablePawn, 0, "a7e7", {-8, -2}, "status 0x2"},
+    {"6k1/r3P3/8/8/8/8/8/1K5R b - - 0 1", 40, kStatusNoPromotablePawn, kAllReliefHeuristics, "a7e7", {-18, -2}, "every relief"},
+    {"6k1/r3P3/8/8/8/8/8/1K5R b - - 0 1", 40, 0, 0, "g8g7", {0, 0}, "the promotion still works"},
+    {"4n1k1/r3P3/8/8/8/8/8/1K5R b - - 0 1", 40, 0, 0, "g8g7", {0, 0}, "no promotion ready before the reply"},
 };
 
 TEST(AfterReplySteps, WhitePromotionStopped) { replybench::ExpectScoreChanges<TFull>(ordering::RunAfterReplySteps<TFull>, kPromotionCases); }

@@ -284,7 +284,7 @@ TEST(CaptureSection, SavedFigure)
 {
     // Rxd5 removes the knight that wins the bishop f6, guarded only by the king,
     // while the rook f1 attacks it as well.
-    const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/K4R2 b - - 0 1";
+    const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/1K3R2 b - - 0 1";
     const char* oneAttacker = "3r4/6k1/5b2/3N4/8/8/P7/K7 b - - 0 1";
     // The queen that takes is the man the bishop was winning.
     const char* takerSaved = "8/6k1/4q3/8/8/1B6/P7/K4R2 b - - 0 1";
@@ -301,7 +301,7 @@ TEST(CaptureSection, SavedFigure)
 
 TEST(CaptureSection, SavedFigureUnderForcedMateDependsOnLevelAndNearness)
 {
-    const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/K4R2 b - - 0 1";
+    const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/1K3R2 b - - 0 1";
     const struct {
         int level;
         BYTE nearKing;

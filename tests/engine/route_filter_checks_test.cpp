@@ -42,7 +42,7 @@ TEST(RouteFilterChecks, AWhiteMoveGivesCheckDirectlyByCastlingOrThroughTheLineIt
         {"8/8/4k3/8/8/8/8/K2N4 w - - 0 1", "d1c3", false, "a knight jump that does not reach the king"},
         {"8/8/4k3/8/8/8/8/K2N4 w - - 0 1", "d1f2", false, "f2 is no jump from e6"},
         {"8/8/4k3/8/8/5N2/8/K7 w - - 0 1", "f3d4", true, "d4 is a jump from e6"},
-        {"4k3/8/8/8/8/8/8/K3R3 w - - 0 1", "e1e5", true, "the rook stays on the king's file"},
+        {"4k3/8/8/R7/8/8/8/K7 w - - 0 1", "a5e5", true, "the rook steps onto the king's file"},
         {"4k3/8/4p3/8/8/8/8/K3R3 w - - 0 1", "e1e5", false, "the pawn on e6 stands between"},
     };
     for (const auto& c : cases) {

@@ -167,11 +167,11 @@ TEST(ScoringPassFindings, PromotionWatch)
         // White to move, g7 steps onto an unguarded g8.
         {"8/6P1/8/8/8/8/8/k6K w - - 0 1", 5, true},
         // Black to move: after every king move g8 stays out of Black's reach.
-        {"8/6P1/8/8/8/8/8/k6K b - - 0 1", 4, true},
+        {"8/6P1/8/8/8/8/8/k6K b - - 0 1", 3, true},
         // Black to move and White has no pawn.
-        {"8/8/8/8/8/8/8/k6K b - - 0 1", 4, false},
+        {"8/8/8/8/8/8/8/k6K b - - 0 1", 3, false},
         // Black to move is stalemated (b8 under the pawn, a7 and b7 under the king).
-        {"k7/P7/1K6/8/8/8/8/8 b - - 0 1", 4, false},
+        {"k7/P7/1K6/8/8/8/8/8 b - - 0 1", 3, false},
     };
     for (const Case& c : cases) {
         TFenRoot r(c.fen, c.plies);

@@ -18,7 +18,7 @@ TEST(ScoringPassTests, FreeInnerSquareOfTheBlackKing)
 {
     const TFenCase cases[] = {
         {"k7/8/8/8/8/8/8/K7 w - - 0 1", true},   // b7 free
-        {"k7/8/2Q5/8/8/8/8/K7 w - - 0 1", false}, // b7 is the only inner neighbour, and the queen hits it
+        {"k7/8/8/1Q6/8/8/8/K7 w - - 0 1", false}, // b7 is the only inner neighbour, and the queen hits it
         {"k7/1p6/8/8/8/8/8/K7 w - - 0 1", true},  // a black man on b7 does not matter
     };
     for (const auto& c : cases) {
@@ -70,8 +70,9 @@ TEST(ScoringPassTests, BlackWinsTheManWithinPlies)
         {"7K/8/8/8/8/2k5/8/N7 b - - 0 1", "a1", 3, true},    // Kb2 hits it, and it has no square to flee
     };
     for (const auto& c : cases) {
-        // Two plies, so that the make-move's low-material cut-off stays out of the lines.
-        TFenRoot r(c.fen, 2);
+        // Two plies with Black to move, so that the make-move's low-material
+        // cut-off stays out of the lines.
+        TFenRoot r(c.fen, 1);
         EXPECT_EQ(CanBlackWinManWithin(*r, Sq(c.square), c.plies), c.expected) << c.fen << " " << c.plies;
     }
 }

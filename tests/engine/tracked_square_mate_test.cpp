@@ -115,9 +115,11 @@ TEST(TrackedSquareMate, TrackedManReachingTheGoalCountsAsAnswered)
 
 TEST(TrackedSquareMate, StalemateIsNoMate)
 {
-    // Qf7 leaves Black no move without check: no mate, and no mate in two exists.
+    // Qf7 leaves Black no move and no check: stalemate, no mate; and
+    // the white king is too far for any mate in two.
     matesearch::TPositionSetup s;
-    ASSERT_TRUE(s.SetUpWithPlies("7k/8/5QK1/8/8/8/8/8 w - - 0 1", 3));
+    ASSERT_TRUE(s.SetUpWithPlies("7k/8/8/8/8/8/8/K4Q2 w - - 0 1", 3));
+    EXPECT_FALSE(bruteforce::WhiteMatesIn(s.root, 2));
     EXPECT_EQ(IsMateWithTrackedSquare(s.root, 3, kNone, kNone), bruteforce::WhiteMatesIn(s.root, 2));
 }
 
