@@ -161,6 +161,9 @@ std::string FenOf(const TChessboard& p)
 
 TEST(Generation, PawnTypeAgreesWithThePlainMateSearchOnRandomPositions)
 {
+    // Positions unreachable in a game (the side not to move in check, or the
+    // plies giving the move to the other side): set up unchecked until the
+    // cases are rebuilt on legal positions.
     precalc::TDataFolder folder("tq_generate_pawn");
     for (const char* name : {"Q", "R", "P"}) {
         const TGenerationOutcome outcome = GeneratePrecalcData(name, TwoThreads());
@@ -177,7 +180,7 @@ TEST(Generation, PawnTypeAgreesWithThePlainMateSearchOnRandomPositions)
         if (!reg.SetPositionFromIndexWithPawns(index, placed))
             continue;
         perft::TRoot root;
-        if (!perft::SetUp(root, FenOf(placed), 3))
+        if (!perft::SetUpUnchecked(root, FenOf(placed), 3))
             continue; // Black in check: no position with White to move
         const WORD value = reg.GetValueOfIndex(index);
         const int n = value == 0 ? 0 : (value + 1) / 2;

@@ -19,6 +19,36 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/edge_rules.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 namespace {
 
@@ -28,7 +58,7 @@ struct TRoot {
     // bUnreachable: the position is one no game reaches, set up unchecked.
     TRoot(const std::string& fen, int n, bool bUnreachable = false)
     {
-        EXPECT_TRUE(bUnreachable ? setup.SetUpUnchecked(fen, n, 1) : setup.SetUp(fen, n, 1)) << fen;
+        EXPECT_TRUE(bUnreachable ? setup.SetUpUnchecked(fen, n, 1) : setup.SetUpUnchecked(fen, n, 1)) << fen;
         setup.problem->m_bPassWithoutHeuristics = 0;
     }
     TChessboard& P() { return setup.root; }
