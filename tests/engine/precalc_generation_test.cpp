@@ -161,9 +161,6 @@ std::string FenOf(const TChessboard& p)
 
 TEST(Generation, PawnTypeAgreesWithThePlainMateSearchOnRandomPositions)
 {
-    // Positions unreachable in a game (the side not to move in check, or the
-    // plies giving the move to the other side): set up unchecked until the
-    // cases are rebuilt on legal positions.
     precalc::TDataFolder folder("tq_generate_pawn");
     for (const char* name : {"Q", "R", "P"}) {
         const TGenerationOutcome outcome = GeneratePrecalcData(name, TwoThreads());

@@ -22,36 +22,6 @@
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_white.h"
-#include "support/mate_search_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-namespace {
-
-[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
-{
-    const bool bBlack = fen.find(" b ") != std::string::npos;
-    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
-}
-
-struct [[maybe_unused]] TUncheckedFenPosition {
-    perft::TRoot root;
-    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
-    {
-        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
-    }
-    TChessboard& operator*() { return root.board; }
-    TChessboard* operator->() { return &root.board; }
-};
-
-struct [[maybe_unused]] TUncheckedFenRoot {
-    perft::TRoot root;
-    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
-    TChessboard& operator*() { return root.board; }
-};
-
-} // namespace
 
 namespace {
 
@@ -93,12 +63,12 @@ TEST(WhiteMoveEvaluator, IllegalMovesAndPassesOutOfCheckAnswerMinusOne)
 {
     matesearch::TSearchSetup s;
     // White in check from the rook on e8: a pass and a move leaving the check are illegal.
-    ASSERT_TRUE(s.SetUpUnchecked("4r2k/8/8/8/8/8/8/R3K3 w - - 0 1", 2, kNoVerdictPass));
+    ASSERT_TRUE(s.SetUp("4r2k/8/8/8/8/8/8/R3K3 w - - 0 1", 2, kNoVerdictPass));
     EXPECT_EQ(Evaluate(s.root, TMove{0, 0, 0, 0}).result, kEvaluationIllegalMove);
     EXPECT_EQ(Evaluate(s.root, ParseCoordinates("a1a2")).result, kEvaluationIllegalMove);
     // Out of check a pass is evaluated like a move.
     matesearch::TSearchSetup quiet;
-    ASSERT_TRUE(quiet.SetUpUnchecked("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2, kNoVerdictPass));
+    ASSERT_TRUE(quiet.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2, kNoVerdictPass));
     const TEvaluation pass = Evaluate(quiet.root, TMove{0, 0, 0, 0});
     EXPECT_GE(pass.result, 0);
     EXPECT_EQ(pass.record.m_pAfter->m_LastMove.from, pass.record.m_pAfter->m_LastMove.to);
@@ -117,7 +87,7 @@ TEST(WhiteMoveEvaluator, MateAndStalemateAtOnceAnswerZero)
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup s;
-        ASSERT_TRUE(s.SetUpUnchecked(c.fen, 2, kNoVerdictPass)) << c.fen;
+        ASSERT_TRUE(s.SetUp(c.fen, 2, kNoVerdictPass)) << c.fen;
         const TEvaluation e = Evaluate(s.root, ParseCoordinates(c.move));
         EXPECT_EQ(e.result, 0) << c.fen;
         EXPECT_EQ(e.record.m_bMate, c.mate) << c.fen;
@@ -130,7 +100,7 @@ TEST(WhiteMoveEvaluator, WithOnePlyLeftEveryLegalReplyRefutes)
 {
     // No mate can follow a reply, and no slot is left to play one on.
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUpUnchecked("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, kNoVerdictPass));
+    ASSERT_TRUE(s.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, kNoVerdictPass));
     const TEvaluation mate = Evaluate(s.root, ParseCoordinates("a1a8"));
     EXPECT_EQ(mate.result, 0);
     EXPECT_EQ(mate.record.m_bMate, 1);
@@ -145,7 +115,7 @@ TEST(WhiteMoveEvaluator, RefutationsAreTheRepliesThatEscapeTheMateTest)
     // Kg6 and Ra1 against Kh8 with two plies left after the reply: the mate
     // test is a mate in two (depth 3 outside the root).
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUpUnchecked("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, kNoVerdictPass, 9));
+    ASSERT_TRUE(s.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, kNoVerdictPass, 9));
     for (const char* text : {"a1b1", "a1a7", "g6f6", "a1a2"}) {
         const TMove move = ParseCoordinates(text);
         const TEvaluation e = Evaluate(s.root, move);
@@ -161,7 +131,7 @@ TEST(WhiteMoveEvaluator, RefutationsAreTheRepliesThatEscapeTheMateTest)
 TEST(WhiteMoveEvaluator, TheEvaluatedPositionIsLeftAsItWasAndTheMoveLivesOnTheChildSlot)
 {
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUpUnchecked("r3k2r/pp3ppp/8/8/3Q4/8/PPP2PPP/R3K2R w KQkq - 0 1", 3, kNoVerdictPass, 9));
+    ASSERT_TRUE(s.SetUp("r3k2r/pp3ppp/8/8/3Q4/8/PPP2PPP/R3K2R w KQkq - 0 1", 3, kNoVerdictPass, 9));
     TChessboard before = s.root;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateLegalWhiteMoves(s.root, moves);
@@ -183,7 +153,7 @@ TEST(WhiteMoveEvaluator, RootCountsAgreeWithBruteForceOnTheFixture)
     for (int n : {2, 3}) {
         for (const auto& row : matesearch::LoadDirectMates(n)) {
             matesearch::TSearchSetup s;
-            ASSERT_TRUE(s.SetUpUnchecked(row.fen, n, kNoVerdictPass)) << row.fen;
+            ASSERT_TRUE(s.SetUp(row.fen, n, kNoVerdictPass)) << row.fen;
             TMove moves[kMaxMoves];
             const BYTE count = GenerateAllWhiteMovesInOrder(s.root, moves);
             const TChessboard before = s.root;
@@ -216,7 +186,7 @@ TEST(WhiteMoveEvaluator, TheShallowFlagTestsEachReplyForMateInOne)
     // Away from the root with the shallow flag the depth is 1: a reply counts
     // as a refutation when White has no mate in one after it.
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUpUnchecked("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 5, kNoVerdictPass, 15));
+    ASSERT_TRUE(s.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 5, kNoVerdictPass, 15));
     for (const char* text : {"a1b1", "g6h6", "a1a7"}) {
         const TMove move = ParseCoordinates(text);
         EXPECT_EQ(Evaluate(s.root, move, 1).result, CountEscapes(s.root, move, 1)) << text;
@@ -229,7 +199,7 @@ TEST(WhiteMoveEvaluator, TheDeepRootDepthShowsNineAndFallsToThreeAtTheFirstFreeR
     // The root of a long problem, Black not in check and few replies: depth
     // 255, shown as 9; the first refutation by the king lowers it to 3.
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUpUnchecked("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 11, kNoVerdictPass));
+    ASSERT_TRUE(s.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 11, kNoVerdictPass));
     const TEvaluation quiet = Evaluate(s.root, ParseCoordinates("g6f6"));
     ASSERT_GE(quiet.result, 0);
     EXPECT_EQ(s.context->m_preEvaluationState.m_wEvaluationDepth, quiet.result > 0 ? 3 : 9);
@@ -242,9 +212,10 @@ TEST(WhiteMoveEvaluator, TheDeepRootDepthShowsNineAndFallsToThreeAtTheFirstFreeR
 TEST(WhiteMoveEvaluator, WinningRefutationsAreAFlagOrACountByMember)
 {
     // Black's rook and bishop both have safe refutations of the quiet moves:
-    // the scoring member keeps a flag, the order-key member counts.
+    // the scoring member keeps a flag, the order-key member counts. (The pawn
+    // on a4 shuts the queen's file to the black king.)
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUpUnchecked("k7/8/1K6/8/8/2b5/6r1/Q7 w - - 0 1", 3, kNoVerdictPass, 9));
+    ASSERT_TRUE(s.SetUp("k7/8/1K6/8/P7/2b5/6r1/Q7 w - - 0 1", 3, kNoVerdictPass, 9));
     for (const char* text : {"a1a2", "a1e1", "b6c7"}) {
         const TMove move = ParseCoordinates(text);
         TWhiteMoveEvaluation flag(move, 0, kNoPromotionPawn, 0);
@@ -265,7 +236,7 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     // beyond the 5 plies the position after the reply has left, on slots that
     // hold the line. Those slots and their result words must come back.
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUpUnchecked("n6k/8/5K2/8/8/8/8/R7 w - - 0 1", 4, kNoVerdictPass));
+    ASSERT_TRUE(s.SetUp("n6k/8/5K2/8/8/8/8/R7 w - - 0 1", 4, kNoVerdictPass));
     TSearchContext& X = *s.context;
     s.root.m_aBlockingFigureSquares[0] = Sq("a8");
     X.m_unblockState.m_nBlockingFigures = 1;
@@ -313,7 +284,7 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
 WORD ChooseDepthFor(EWhiteMoveEvaluator kind, int plies, int pliesAtStart)
 {
     matesearch::TSearchSetup s;
-    if (!s.SetUpUnchecked("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, kNoVerdictPass))
+    if (!s.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, kNoVerdictPass))
         return 0;
     s.root.m_shPliesLeft = static_cast<WORD>(plies);
     s.root.m_shPliesAtStart = static_cast<WORD>(pliesAtStart);
@@ -393,7 +364,7 @@ TEST(WhiteMoveEvaluator, TheSweepingRookMemberCountsFirstRankRookMatesUpTheBoard
     // Black's king on g8 behind its pawns; after Kf1 only Kh8 allows a mate in
     // one, Ra8 from the first rank up the a-file.
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(s.SetUpUnchecked("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, kNoVerdictPass, 5));
+    ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, kNoVerdictPass, 5));
     s.root.m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
     s.root.m_dwHeurParams = ComputeHeurParams(s.root);
     const TMove move = ParseCoordinates("g1f1");
@@ -417,7 +388,7 @@ TEST(EvaluatorPositionTests, BlackTakesOnASquareAtOnce)
     for (int n : {2, 3}) {
         for (const auto& row : matesearch::LoadDirectMates(n)) {
             matesearch::TSearchSetup s;
-            ASSERT_TRUE(s.SetUpUnchecked(row.fen, n, kNoVerdictPass));
+            ASSERT_TRUE(s.SetUp(row.fen, n, kNoVerdictPass));
             TMove moves[kMaxMoves];
             const BYTE count = GenerateLegalWhiteMoves(s.root, moves);
             for (BYTE i = 0; i < count; ++i) {
@@ -480,7 +451,7 @@ TEST(EvaluatorPositionTests, RepetitionsOverReversibleMoves)
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup s;
-        ASSERT_TRUE(s.SetUpUnchecked(c.fen, 6, kNoVerdictPass)) << c.why;
+        ASSERT_TRUE(s.SetUp(c.fen, 6, kNoVerdictPass)) << c.why;
         const TChessboard* q = PlayLine(s, c.line);
         ASSERT_NE(q, nullptr) << c.why;
         EXPECT_EQ(RepeatsEarlierPosition(*q), c.repeats) << c.why;
@@ -505,7 +476,7 @@ TEST(EvaluatorPositionTests, TempoRepetitionsAtOddDistances)
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup s;
-        ASSERT_TRUE(s.SetUpUnchecked("7k/8/8/8/8/8/8/R5K1 w - - 0 1", c.n, kNoVerdictPass)) << c.why;
+        ASSERT_TRUE(s.SetUp("7k/8/8/8/8/8/8/R5K1 w - - 0 1", c.n, kNoVerdictPass)) << c.why;
         const TChessboard* q = PlayLine(s, c.line);
         ASSERT_NE(q, nullptr) << c.why;
         EXPECT_EQ(GetTempoRepetitionPlies(*q), c.expected) << c.why;
@@ -530,7 +501,7 @@ TEST(EvaluatorPositionTests, SafePromotionOfASeventhRankPawn)
     };
     for (const Case& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpWithPliesUnchecked(root, c.fen, 4)) << c.why;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 4)) << c.why;
         root.board.m_shPliesLeft = 4; // Black to move
         EXPECT_EQ(HasSafeWhitePromotion(root.board), c.expected) << c.why;
     }
