@@ -63,7 +63,7 @@ TEST(BlackChecks, AtHandExactlyWhenAMoveChecksOnEveryFixture)
     int compared = 0;
     for (const std::string& placement : fixtures::FixturePlacements()) {
         perft::TBoardRoot root;
-        if (!perft::SetUp(root, placement + " b - - 0 1", 1) || IsWhiteKingAttacked(root.board))
+        if (!perft::SetUpUnchecked(root, placement + " b - - 0 1", 1) || IsWhiteKingAttacked(root.board))
             continue; // White would be in check with Black to move
         EXPECT_EQ(HasBlackCheckingMove(root.board), ReferenceHasCheck(root.board)) << placement;
         EXPECT_EQ(HasBlackPieceCheckingMove(root.board), ReferenceHasPieceCheck(root.board)) << placement;

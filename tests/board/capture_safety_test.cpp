@@ -51,7 +51,7 @@ TEST(BlackCaptures, TakingOnASquareMatchesTheLegalMovesOnEveryFixture)
     int compared = 0;
     for (const std::string& placement : fixtures::FixturePlacements()) {
         perft::TBoardRoot root;
-        if (!perft::SetUp(root, placement + " b - - 0 1", 1) ||
+        if (!perft::SetUpUnchecked(root, placement + " b - - 0 1", 1) ||
             root.board.IsSquareAttackedByBlack(root.board.m_byWhiteKingFile, root.board.m_byWhiteKingRank))
             continue; // White would be in check with Black to move
         for (int s = 0; s < 64; ++s)

@@ -77,16 +77,16 @@ TEST(MaterialPatterns, LiftingTheLoneMinorPiece)
     EXPECT_EQ(square, 0xAA);
     EXPECT_EQ(shield.m_aBoard[Sq("e4")], WHITE_KNIGHT);
 
-    TChessboard free = Position("4k3/8/8/8/3N4/8/8/K3R3 w - - 0 1");
+    TChessboard free = Position("5k2/8/8/8/3N4/8/8/K3R3 w - - 0 1");
     EXPECT_EQ(LiftSingleWhiteMinorPiece(free, square), WHITE_KNIGHT);
     EXPECT_EQ(square, Sq("d4"));
     EXPECT_EQ(free.m_aBoard[Sq("d4")], PIECE_EMPTY);
     EXPECT_EQ(free.m_nWhiteKnights, 0);
     // A bishop on the king's diagonal shields nothing a bishop could uncover.
-    TChessboard bishop = Position("4k3/8/8/1B6/8/8/8/K7 w - - 0 1");
+    TChessboard bishop = Position("4k3/8/8/1B6/8/8/8/K7 b - - 0 1");
     EXPECT_EQ(LiftSingleWhiteMinorPiece(bishop, square), WHITE_BISHOP);
 
-    TChessboard rebuilt = Position("4k3/8/8/8/3N4/8/8/KR2R3 w - - 0 1");
+    TChessboard rebuilt = Position("5k2/8/8/8/3N4/8/8/KR2R3 w - - 0 1");
     rebuilt.m_bPieceSquaresValid = 0;
     rebuilt.m_aWhiteRookSquares[0] = rebuilt.m_aWhiteRookSquares[1] = 0;
     RebuildWhitePieceSquares(rebuilt);

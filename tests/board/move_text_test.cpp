@@ -164,7 +164,7 @@ TEST(MoveText, ShortForm)
     };
     const Case cases[] = {
         {"4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", "b1", "d2", 0, "Nbd2"},
-        {"4k3/8/8/4R3/8/8/8/4R1K1 w - - 0 1", "e1", "e3", 0, "R1e3"},
+        {"3k4/8/8/4R3/8/8/8/4R1K1 w - - 0 1", "e1", "e3", 0, "R1e3"},
         {"4k3/8/8/8/8/1N6/8/1N2KN2 w - - 0 1", "b1", "d2", 0, "Nb1-d2"},
         // The knight on f3 is pinned by the bishop on d5: no rival.
         {"k7/8/8/3b4/8/5N2/8/1N5K w - - 0 1", "b1", "d2", 0, "Nd2"},

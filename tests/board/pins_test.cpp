@@ -219,7 +219,7 @@ TEST(BlackStalemate, NoLegalMoveWithoutCheck)
         {"7k/6Q1/5K2/8/8/8/8/8", false},    // in check (mated, not stalemated)
         {"7k/6R1/5K2/8/8/8/p7/8", false},   // the pawn can move
         {"7k/6R1/5K2/8/p7/P7/8/8", true},   // the pawn is blocked
-        {"7k/6R1/5K2/8/8/8/8/b7", false},   // the bishop can move
+        {"7k/6R1/5K2/8/8/8/8/1b6", false},   // the bishop can move
         {"6bk/6R1/5K2/8/8/8/8/8", false},   // the bishop takes the rook
         {"7k/4N1n1/6K1/4B3/8/8/8/8", true}, // the knight is pinned
         {"7k/4N1n1/6K1/8/8/8/8/8", false},

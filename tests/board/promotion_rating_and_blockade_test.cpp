@@ -72,7 +72,7 @@ TEST(BlackPromotionRating, KeepsOrLosesTheNewMan)
         {"4k2K/8/8/8/8/8/1p1n4/7R w - - 0 1", "b2", "b1", 1, 4, "the rook takes and the knight takes back"},
         {"4k3/8/8/8/8/8/Kp1n4/7R w - - 0 1", "b2", "b1", 1, 1, "rook and king against the knight: rook minus knight less one"},
         {"4k3/8/8/8/8/8/Kp1q4/7R w - - 0 1", "b2", "b1", 0, 0, "the queen defender is dearer than the rook"},
-        {"4k2K/8/8/8/8/8/1p6/4R3 w - - 0 1", "b2", "b1", 0, 0, "Black is in check from e1"},
+        {"4k2K/8/8/8/8/8/1p6/4R3 b - - 0 1", "b2", "b1", 0, 0, "Black is in check from e1"},
         {"7K/8/8/8/8/2k5/1p6/B7 w - - 0 1", "b2", "b1", 0, 0, "the pawn is pinned on the diagonal"},
         {"7K/8/8/8/8/2k5/1p6/B7 w - - 0 1", "b2", "a1", 1, 8, "taking the pinning bishop stays on the line"},
     };

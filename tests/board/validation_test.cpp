@@ -88,7 +88,8 @@ TEST(PositionValidation, RebuildsCountsKingsAndCheckers)
 
 TEST(PositionValidation, DoubleCheckIsCodedAs64)
 {
-    TChessboard b = placement::Board("4k3/8/3N4/8/8/8/8/4R1K1");
+    // Black to move after the knight's discovered check from e4.
+    TChessboard b = placement::Board("4k3/8/3N4/8/8/8/8/4R1K1", 4);
     EXPECT_EQ(b.m_chBlackKingChecker, DOUBLE_CHECK);
 }
 

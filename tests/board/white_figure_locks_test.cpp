@@ -34,7 +34,7 @@ bool AskLock(const TChessboard& b, TFigure figure, int square)
 TEST(WhiteFigureLocks, FiguresShutInByBlackPawns)
 {
     const LockCase cases[] = {
-        {"7k/8/8/8/3B4/8/8/7K", TFigure::Bishop, "d4", false, "an open inner neighbour"},
+        {"6k1/8/8/8/3B4/8/8/7K", TFigure::Bishop, "d4", false, "an open inner neighbour"},
         {"7k/8/8/8/8/2p5/1n6/B6K", TFigure::Bishop, "a1", false, "a knight is never a blocked square, even guarded"},
         {"7k/8/8/8/8/2p5/1p6/B6K", TFigure::Bishop, "a1", true, "the only neighbour holds a guarded pawn"},
         {"7k/8/8/8/p1p5/P1P5/1B1p4/7K", TFigure::Bishop, "b2", true, "a1 is free, but a corner leads nowhere"},
@@ -74,7 +74,7 @@ TEST(WhiteFigureLocks, BandBelowSquare)
         {"7k/8/8/8/8/8/6P1/K7", "e5", true, "a white pawn two files away"},
         {"7k/8/8/8/8/8/8/1K6", "e5", true, "nothing below the square"},
         {"7k/8/8/8/8/2p5/1p6/B6K", "a3", false, "a bishop on the file, shut in"},
-        {"7k/8/8/8/8/8/8/B6K", "a3", true, "the same bishop free"},
+        {"6k1/8/8/8/8/8/8/B6K", "a3", true, "the same bishop free"},
     };
     for (const Case& c : cases) {
         const TChessboard b = placement::Board(c.placement);
@@ -101,10 +101,10 @@ TEST(WhiteFigureLocks, PawnPromotionThreat)
     };
     const Case cases[] = {
         {"k7/6P1/8/8/8/8/8/K7", 1, "g7", true, "g8 is free and no black man guards it"},
-        {"7k/6P1/8/8/8/8/8/K7", 5, "g7", false, "the black king guards g8 and takes the pawn"},
+        {"7k/6P1/8/8/8/8/8/K7", 4, "g7", false, "the black king guards g8 and takes the pawn (Black to move: the pawn has just checked)"},
         {"6rk/5P2/8/8/8/8/8/K7", 5, "f7", false, "f8 is guarded by the rook, g8 by the king"},
         {"7k/8/8/P7/8/8/8/K7", 13, "a5", true, "the black king is outside the pawn's square"},
-        {"8/8/1k6/P7/8/8/8/K7", 13, "a5", false, "the black king stands beside the pawn's path"},
+        {"8/1k6/8/P7/8/8/8/K7", 13, "a5", false, "the black king stands beside the pawn's path"},
         {"8/8/8/P7/8/8/8/k6K", 5, "a5", true, "the black king stands behind the pawn"},
         {"8/p7/8/P7/8/8/8/K6k", 13, "a5", false, "a black pawn blocks the file"},
         {"q6k/8/8/P7/8/8/8/K7", 13, "a5", false, "the black queen covers the file"},

@@ -27,7 +27,7 @@ TEST(BishopReach, ZoneAroundASquare)
         {"k7/8/8/6p1/7B/8/8/K7 w - - 0 1", "h4", "a4", true, "g5 blocked, g3, f2, e1 down-left free"},
         // Centre a1: the block is a-d / 1-4; from h4 the down-left diagonal ends on e1, outside it.
         {"k7/8/8/8/7B/8/8/7K w - - 0 1", "h4", "a1", false, "the slack test fails (4 files against 0 ranks)"},
-        {"k7/8/8/8/8/8/8/K6B w - - 0 1", "h1", "a1", false, "h1: the slack test fails along the first rank"},
+        {"1k6/8/8/8/8/8/8/K6B w - - 0 1", "h1", "a1", false, "h1: the slack test fails along the first rank"},
         {"7B/8/8/8/8/8/k7/7K w - - 0 1", "h8", "a1", true, "h8 down-left over g7, f6, e5 into the block"},
     };
     for (const Case& c : cases)

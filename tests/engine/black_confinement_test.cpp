@@ -112,7 +112,7 @@ TEST(BlackConfinement, CheapestWhiteAttacker)
 TEST(BlackConfinement, ListedAndWalledFiguresAttackingASquare)
 {
     // The rook a8 is free, but as a listed blocking figure its attack on a5 counts.
-    TPosition listed("r6k/8/8/8/8/8/8/K7 b - - 0 1");
+    TPosition listed("r6k/8/8/8/8/8/8/1K6 b - - 0 1");
     EXPECT_FALSE(IsSquareAttackedByBlockedBlackFigure(*listed, Sq("a5")));
     listed->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     listed->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));

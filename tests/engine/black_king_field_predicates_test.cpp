@@ -16,8 +16,8 @@ TEST(BlackKingFieldTests, SeventhRankPawnBesideTheBlackKing)
         const char* why;
     };
     const Case cases[] = {
-        {"3k4/4P3/8/8/8/8/8/K7 w - - 0 1", true, "e7 beside the king on d8, e8 empty"},
-        {"3kn3/4P3/8/8/8/8/8/K7 w - - 0 1", false, "a black knight stands on e8 in front"},
+        {"3k4/4P3/8/8/8/8/8/K7 b - - 0 1", true, "e7 beside the king on d8, e8 empty"},
+        {"3kn3/4P3/8/8/8/8/8/K7 b - - 0 1", false, "a black knight stands on e8 in front"},
         {"k7/2P5/8/8/8/8/8/K7 w - - 0 1", false, "king on the a-file: only the a- and b-files count"},
         {"k7/1P6/8/8/8/8/8/K7 b - - 0 1", true, "b7 next to the king on a8"},
         {"3k4/8/4P3/8/8/8/8/K7 w - - 0 1", false, "a sixth-rank pawn does not count"},

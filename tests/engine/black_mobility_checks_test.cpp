@@ -43,7 +43,7 @@ constexpr const char* kPinnedChecker = "k7/8/2n5/3BK3/8/8/8/8 w - - 0 1";
 TEST(BlackMobilityTests, CountsStopAtTheirCaps)
 {
     // Rook a8, knight b8, bishop c8 and the king all move safely.
-    for (const char* fen : {"rnb4k/8/8/8/8/8/8/K7 b - - 0 1", "rnb4k/8/8/8/8/8/8/K7 w - - 0 1"}) {
+    for (const char* fen : {"rnb4k/8/8/8/8/8/8/1K6 b - - 0 1", "rnb4k/8/8/8/8/8/8/1K6 w - - 0 1"}) {
         TPosition p(fen);
         EXPECT_EQ(CountBlackPiecesWithSafeMove(*p), 2) << fen;
         EXPECT_EQ(CountMobileBlackPieces(*p), 1) << fen;
@@ -137,7 +137,7 @@ TEST(BlackMobilityTests, ReachAndLegalMoves)
     EXPECT_FALSE(CanBlackReachSquare(*TPosition("7k/8/8/8/8/8/8/K7 b - - 0 1"), 0, 0));
     TMove moves[kMaxMoves + 1];
     EXPECT_EQ(GenerateLegalBlackMoves(*TPosition(kCaptureOfCheckerSaves), moves), 2) << "Bxa8, Bc8";
-    EXPECT_TRUE(HasBlackPieceSafeMoveFromSquare(*TPosition("rnb4k/8/8/8/8/8/8/K7 b - - 0 1"), Sq("b8")));
+    EXPECT_TRUE(HasBlackPieceSafeMoveFromSquare(*TPosition("rnb4k/8/8/8/8/8/8/1K6 b - - 0 1"), Sq("b8")));
     EXPECT_FALSE(HasBlackPieceSafeMoveFromSquare(*TPosition("7k/8/6K1/8/8/8/8/R7 b - - 0 1"), Sq("h8")));
 }
 

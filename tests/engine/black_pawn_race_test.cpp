@@ -19,9 +19,9 @@ TEST(BlackPawnRace, ClassifiesOnePawn)
         {"7k/8/8/8/3pK3/3p4/8/8", 5, "d4", kBlackPawnStopped, 0, "the king takes, but a black pawn stands in front"},
         {"7k/8/8/4K3/3p4/8/8/8", 5, "d4", kBlackPawnTakenAtOnce, 0, "the king next to an undefended pawn"},
         {"K6k/8/8/8/3p4/2N5/8/8", 4, "d4", kBlackPawnRuns, 0, "Black takes the knight onto an unguarded square"},
-        {"k6K/8/8/3p4/8/R7/8/8", 5, "d5", kBlackPawnStopped, 1, "the lone rook holds d3, nothing else below"},
-        {"k6K/8/8/3p4/8/R7/4p3/8", 5, "d5", kBlackPawnStopped, 0, "a black pawn stands in the files below d3"},
-        {"k6K/8/8/3p4/8/R7/7B/8", 5, "d5", kBlackPawnStopped, 0, "two white figures: any attack stops the pawn"},
+        {"1k5K/8/8/3p4/8/R7/8/8", 5, "d5", kBlackPawnStopped, 1, "the lone rook holds d3, nothing else below"},
+        {"1k5K/8/8/3p4/8/R7/4p3/8", 5, "d5", kBlackPawnStopped, 0, "a black pawn stands in the files below d3"},
+        {"2k4K/8/8/3p4/8/R7/7B/8", 5, "d5", kBlackPawnStopped, 0, "two white figures: any attack stops the pawn"},
         {"k6K/8/8/3p4/8/8/8/8", 5, "d5", kBlackPawnRuns, 0, "nothing stops the pawn"},
         {"k6K/8/8/8/8/8/8/8", 5, "a1", kBlackPawnRuns, 0, "on the first rank only the first step counts"},
     };

@@ -27,7 +27,7 @@ TEST(BlackSpareMoves, BoxesPinsAndTheQueensFirstStep)
         {"7k/8/8/8/8/1p6/p1p5/1b5K b - - 0 1", "b1", CanBlackBishopMoveTwice, false, "a bishop walled in by its pawns"},
         {"7k/8/8/8/8/1p6/p7/1b5K b - - 0 1", "b1", CanBlackBishopMoveTwice, true, "c2 open, then d1 or d3"},
         {"7k/8/8/8/8/8/pp6/qn5K b - - 0 1", "a1", CanBlackQueenMoveTwice, false, "a queen in the corner behind its men"},
-        {"7k/8/8/8/8/pp6/1p6/q6K b - - 0 1", "a1", CanBlackQueenMoveTwice, true, "a2 first; b1 is another first step"},
+        {"7k/8/8/8/8/pp6/1p5K/q7 b - - 0 1", "a1", CanBlackQueenMoveTwice, true, "a2 first; b1 is another first step"},
         {"7k/8/8/8/8/ppp5/1pp5/qn5K b - - 0 1", "a1", CanBlackQueenMoveTwice, false, "a2 free, nothing beyond and no other step"},
     };
     for (const Case& c : cases) {

@@ -57,23 +57,23 @@ TEST(BoardRoutines, LineOfHeavyPieces)
     };
     // From a1 to h1, and back.
     const Case cases[] = {
-        {"k6K/8/8/8/8/8/8/R2R3R", true, "a white rook between white rooks"},
-        {"k6K/8/8/8/8/8/8/R2R1r1R", true, "one black rook between"},
-        {"k6K/8/8/8/8/8/8/R1r1r2R", false, "two black rooks between"},
-        {"k6K/8/8/8/8/8/8/R2B3R", false, "a bishop between"},
-        {"k6K/8/8/8/8/8/8/Q2q3Q", true, "queens count as heavy pieces"},
+        {"1k5K/8/8/8/8/8/8/R2R3R", true, "a white rook between white rooks"},
+        {"1k5K/8/8/8/8/8/8/R2R1r1R", true, "one black rook between"},
+        {"1k5K/8/8/8/8/8/8/R1r1r2R", false, "two black rooks between"},
+        {"1k5K/8/8/8/8/8/8/R2B3R", false, "a bishop between"},
+        {"1k5K/8/8/8/8/8/8/Q2q3Q", true, "queens count as heavy pieces"},
     };
     for (const Case& c : cases) {
         const TChessboard b = placement::Board(c.placement);
         EXPECT_EQ(IsLineOfHeavyPiecesBetween(b, 0, 0, 7, 0), c.bExpected) << c.placement << ": " << c.why;
         EXPECT_EQ(IsLineOfHeavyPiecesBetween(b, 7, 0, 0, 0), c.bExpected) << c.placement << ": swapped";
     }
-    const TChessboard b = placement::Board("k6K/8/8/8/8/8/8/R2R3R");
+    const TChessboard b = placement::Board("1k5K/8/8/8/8/8/8/R2R3R");
     EXPECT_FALSE(IsLineOfHeavyPiecesBetween(b, 0, 0, 7, 7)) << "a diagonal";
     EXPECT_TRUE(IsLineOfHeavyPiecesBetween(b, 3, 0, 3, 0)) << "nothing lies between a square and itself";
-    EXPECT_TRUE(IsLineOfHeavyPiecesBetween(placement::Board("k6K/8/8/8/8/8/8/3r3R"), 1, 0, 7, 0))
+    EXPECT_TRUE(IsLineOfHeavyPiecesBetween(placement::Board("1k5K/8/8/8/8/8/8/3r3R"), 1, 0, 7, 0))
         << "from an empty square every man counts as the other colour: one is allowed";
-    EXPECT_FALSE(IsLineOfHeavyPiecesBetween(placement::Board("k6K/8/8/8/8/8/8/2Rr3R"), 1, 0, 7, 0))
+    EXPECT_FALSE(IsLineOfHeavyPiecesBetween(placement::Board("1k5K/8/8/8/8/8/8/2Rr3R"), 1, 0, 7, 0))
         << "from an empty square two men of either colour are too many";
 }
 

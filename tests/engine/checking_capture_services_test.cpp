@@ -34,7 +34,7 @@ TEST(CheckingCaptureServices, MateByChecksWithinThePlies)
         const char* why;
     };
     const Case cases[] = {
-        {"7k/8/6K1/8/8/8/8/7Q w - - 0 1", 1, true, "Qh7 mates"},
+        {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 1, true, "Qb8 mates"},
         {"k7/8/8/8/8/8/8/K6R w - - 0 1", 1, true, "Rh8+ is a safe check"},
         {"k7/8/8/8/8/8/8/K6R w - - 0 1", 2, false, "two plies ask for a mate in one"},
         {"k7/8/8/8/8/8/8/K7 w - - 0 1", 1, false, "no check at all"},

@@ -38,8 +38,8 @@ TEST(CheckingLines, NeverClaimAMateShorterThanTheFixturesAndFindSome)
 TEST(CheckingLines, BudgetAndTheOnlyQueen)
 {
     perft::TRoot root;
-    // Mate in one: true whatever the budget.
-    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/6K1/8/8/8/8/Q7 w - - 0 1", 3));
+    // Mate in one (Qb8#: the king g6 guards g7 and h7): true whatever the budget.
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 3));
     for (const int budget : {0, 1, 3}) {
         EXPECT_TRUE(SearchCheckingLineSimple(root.board, budget)) << budget;
         EXPECT_TRUE(SearchCheckingLineWithSingleReplies(root.board, budget)) << budget;

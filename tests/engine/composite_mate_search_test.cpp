@@ -41,12 +41,21 @@ std::string FenOfMen(const std::map<int, char>& men)
     return fen + " w - - 0 1";
 }
 
-bool SetUpForMoves(perft::TRoot& root, const std::string& fen, int n)
+// For positions drawn at random, which the caller sorts out itself: one with
+// Black in check is no position a game reaches.
+bool SetUpForMovesUnchecked(perft::TRoot& root, const std::string& fen, int n)
 {
-    if (!perft::SetUp(root, fen, n - 1))
+    if (!perft::SetUpUnchecked(root, fen, n - 1))
         return false;
     root.board.m_shPliesLeft = root.board.m_shPliesAtStart = static_cast<WORD>(2 * n - 1);
     return true;
+}
+
+bool SetUpForMoves(perft::TRoot& root, const std::string& fen, int n)
+{
+    if (!SetUpForMovesUnchecked(root, fen, n))
+        return false;
+    return reachable::ExpectReachable(root.board, fen);
 }
 
 struct TAttackCase {
@@ -99,7 +108,7 @@ TEST(CompositeMateSearch, AReachedTypeWithoutDataThrowsItsName)
 {
     precalc::TDataFolder folder("tq_composite_missing");
     perft::TRoot root;
-    ASSERT_TRUE(SetUpForMoves(root, "7k/8/8/8/8/8/1Q6/K7 w - - 0 1", 3));
+    ASSERT_TRUE(SetUpForMoves(root, "6k1/8/8/8/8/8/1Q6/K7 w - - 0 1", 3));
     try {
         FindMateByGlobalRegister(root.board, 3, {}, {});
         FAIL() << "no data of the queen's type, yet no throw";
@@ -167,7 +176,7 @@ TEST(CompositeMateSearch, LookupsAgreeWithThePlainSearchOnRandomQueenPositions)
         const std::string fen = FenOfMen({{whiteKing, 'K'}, {blackKing, 'k'}, {queen, 'Q'}});
         const int n = 2 + static_cast<int>(random() % 2);
         perft::TRoot root;
-        if (!SetUpForMoves(root, fen, n) || bruteforce::IsAttackedByWhite(root.board, blackKing))
+        if (!SetUpForMovesUnchecked(root, fen, n) || bruteforce::IsAttackedByWhite(root.board, blackKing))
             continue;
         ++checked;
         const bool bFree = bruteforce::WhiteMatesIn(root.board, n);

@@ -102,7 +102,7 @@ TEST(EdgeNetSearch, WinningAFigureWithTheQueenSafeHoldsTheNet)
     // Kd5 is off the edge; Qxa1 wins the rook with the queen four steps from
     // the king and nothing black attacking a1.
     perft::TRoot root;
-    ASSERT_TRUE(SetUpFen(root, "Q6K/8/8/3k4/8/8/8/r7 w - - 0 1"));
+    ASSERT_TRUE(SetUpFen(root, "7K/Q7/8/3k4/8/8/8/r7 w - - 0 1"));
     EXPECT_TRUE(CanWhiteKeepKingOnEdge(root.board, 2, false));
 }
 

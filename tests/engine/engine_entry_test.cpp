@@ -40,6 +40,7 @@ namespace {
 using matesearch::LoadDirectMates;
 using matesearch::MoveCoordinates;
 using matesearch::SetUpProblemForEngineEntry;
+using matesearch::SetUpProblemForEngineEntryUnchecked;
 
 std::set<std::string> SolveThroughEngineEntry(TChessProblem& problem, BYTE* watchdogFlags = nullptr)
 {
@@ -177,8 +178,9 @@ TEST(EngineEntry, PositionWarningsRefuseOnlyOverfullColours)
 TEST(EngineEntry, ACheckedKingOfTheSideNotToMoveIsRefused)
 {
     TChessProblem problem;
-    // The black king on e8 stands in check from the rook on e1 with White to move.
-    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "4k3/8/8/8/8/8/8/K3R3 w - - 0 1", 2, 1));
+    // The black king on e8 stands in check from the rook on e1 with White to
+    // move: a position no game reaches, which the engine must refuse.
+    ASSERT_TRUE(SetUpProblemForEngineEntryUnchecked(problem, "4k3/8/8/8/8/8/8/K3R3 w - - 0 1", 2, 1));
     try {
         RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
         FAIL() << "the position was solved";

@@ -22,7 +22,7 @@ TEST(WhiteMajorsOnKingLines, FileRankAndDiagonalApproaches)
         {"4k3/R7/8/8/8/8/8/7K w - - 0 1", 1, "along the seventh rank up to d7"},
         {"4k3/R1p5/8/8/8/8/8/7K w - - 0 1", 0, "a pawn on c7 closes the rank"},
         {"4k3/Rp6/8/8/8/8/8/7K w - - 0 1", 1, "the square beside the rook is not looked at"},
-        {"8/8/8/4k3/8/8/8/Q6K w - - 0 1", 1, "the queen's diagonal reaches d4"},
+        {"8/8/8/4k3/8/8/8/6QK w - - 0 1", 1, "the queen's diagonal reaches e3 and d4"},
         {"8/8/8/4k3/8/2p5/8/Q6K w - - 0 1", 0, "a pawn on c3 closes the diagonal"},
         {"8/8/8/4k3/8/8/8/3Q3K w - - 0 1", 1, "file d, not the diagonal (e2-f3 leads away)"},
         {"4k3/8/8/8/8/8/8/3Q3K w - - 0 1", 1, "the d-file only"},
@@ -51,7 +51,7 @@ TEST(BlackCaptureOnSquare, TheKingOrAnUnpinnedMan)
         {"8/8/8/3Nk3/2P5/8/8/K7 w - - 0 1", "d5", false, "defended, and no other black man attacks it"},
         {"8/8/4n3/3Nk3/2P5/8/8/K7 w - - 0 1", "d5", false, "the e6 knight does not attack d5"},
         {"8/8/2n5/3N4/2P5/8/6k1/K7 w - - 0 1", "d4", true, "the c6 knight attacks d4"},
-        {"8/8/2n5/8/8/8/8/K1R3k1 w - - 0 1", "d4", true, "an unpinned knight attacks d4"},
+        {"8/8/2n5/8/8/8/6k1/K1R5 w - - 0 1", "d4", true, "an unpinned knight attacks d4"},
         {"4k3/8/8/4n3/8/8/8/K3R3 w - - 0 1", "d3", false, "the knight is pinned to its king"},
     };
     for (const Case& c : cases) {

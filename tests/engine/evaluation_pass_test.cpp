@@ -212,8 +212,9 @@ TEST(EvaluationPassPreamble, AKeyFigureLeavingItsLineIsKeptAtTheRootAndDroppedBe
 
 TEST(EvaluationPassNodeValues, TheRecordedSquareSearchesWaitForTwentyThreePlies)
 {
-    // Black has a rook and the recorded square is set: at 22 plies no stored count is worked out.
-    TPassFixture f("7k/8/8/3r4/8/8/8/Q3K3 w - - 0 1", {MoveOf("a1a2")}, 22);
+    // Black has a rook and the recorded square is set: at 21 plies (the last
+    // white node below 23) no stored count is worked out.
+    TPassFixture f("7k/8/8/3r4/8/8/8/1Q2K3 w - - 0 1", {MoveOf("b1b2")}, 21);
     f.node().m_pSearchContext->m_preEvaluationState.m_chKeySquare = 35;
     TEvaluationPass pass;
     WorkOutEvaluationNodeValues(*f.call, pass);

@@ -180,7 +180,7 @@ TEST(EvaluatorPredicates, WhitePassInPlace)
     };
     // After Black's move White is to move; the pass is made on a copy of that node.
     const TCase cases[] = {
-        {"4k3/8/8/8/8/8/8/r3K3 b - - 0 1", "a1a2", true},
+        {"4k3/8/8/8/8/r7/8/4K3 b - - 0 1", "a3a2", true},
         {"4k3/8/8/8/8/8/8/r1n1K3 b - - 0 1", "c1b3", false}, // the knight uncovers the rook's check
         {"4k3/8/8/8/6n1/8/8/4K3 b - - 0 1", "g4f3", false},  // the knight checks
         {"4k3/8/8/8/8/8/8/r1n1K3 b - - 0 1", "c1d3", false}, // double check

@@ -120,7 +120,7 @@ TEST(FirstMoveSupport, WhiteAttacksNearBlackKing)
         const char* why;
     };
     const Case cases[] = {
-        {"k7/8/8/8/8/8/8/KR5B w - - 0 1", 5, "rook 3, bishop 2"},
+        {"k7/8/8/8/8/8/8/KR5B b - - 0 1", 5, "rook 3, bishop 2 (the bishop has just checked)"},
         {"k7/8/3N4/8/8/8/8/K7 w - - 0 1", 2, "the knight attacks b7 and c8"},
         {"k4K2/8/3N4/8/1b6/8/8/8 w - - 0 1", 0, "the same knight pinned to its king adds nothing"},
     };

@@ -21,8 +21,8 @@ TEST(ForcingMoveTests, MoveForcingMate)
     };
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", true, "a check that leaves no reply is mate"},
-        {"7k/8/5QK1/8/8/8/8/8 w - - 0 1", "f6f7", false, "a quiet move that leaves no reply is stalemate"},
-        {"7k/8/5QK1/8/8/8/8/8 w - - 0 1", "f6d8", true, "Qd8 is mate"},
+        {"7k/4Q3/6K1/8/8/8/8/8 w - - 0 1", "e7f7", false, "a quiet move that leaves no reply is stalemate"},
+        {"7k/4Q3/6K1/8/8/8/8/8 w - - 0 1", "e7d8", true, "Qd8 is mate"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;

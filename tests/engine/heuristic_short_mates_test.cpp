@@ -245,7 +245,8 @@ TEST(HeuristicShortMates, CheckDrivingTheKingToTheEdge)
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 8)) << c.fen;
+        // Black's node at 8 plies; a row with a white move starts one ply above it.
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.move != nullptr ? 9 : 8)) << c.fen;
         TChessboard* node = &root.board;
         if (c.move != nullptr) {
             root.board.m_shPliesLeft = 9;

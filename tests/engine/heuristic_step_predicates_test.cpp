@@ -179,7 +179,7 @@ TEST(BlockingFigureList, FreeingAPieceImmobileAtTheRoot)
         {"r1b4k/p7/8/8/8/8/8/4K3 b - - 0 1", {}, {"a8"}, 1, "c8d7", 2, "with EFF: the bishop two files beside the rook leaves"},
         {"r1b4k/p7/8/8/8/8/8/4K3 b - - 0 1", {}, {"a8"}, 0, "c8d7", 0, "without EFF the square two files away is not looked at"},
         {"r1b4k/p7/8/8/8/8/8/4K3 b - - 0 1", {}, {"a8"}, 1, "c8b7", 2, "the middle square b8 stays empty"},
-        {"7k/8/8/8/8/8/5n2/7K b - - 0 1", {}, {"f2"}, 1, "h8g8", 0, "a mobile knight is skipped"},
+        {"7k/8/8/8/8/8/5n2/K7 b - - 0 1", {}, {"f2"}, 1, "h8g8", 0, "a mobile knight is skipped"},
     };
     for (const Case& c : cases) {
         TListedPosition p;

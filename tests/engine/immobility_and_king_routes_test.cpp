@@ -318,7 +318,7 @@ TEST(BlockadeTests, RefutedMovesAndWaysOut)
     EXPECT_EQ(refuters[0], Sq("c6"));
     // A knight in the open escapes.
     refuters.Clear();
-    TRoot knight("7k/8/8/8/8/7n/8/6K1 b - - 0 1");
+    TRoot knight("7k/8/8/8/8/7n/8/5K2 b - - 0 1");
     EXPECT_FALSE(AreAllBlackPieceMovesRefuted(knight.root, Sq("h3"), refuters, mated, backed, grade));
 
     // Rook lines: mode 0 takes only a rook or queen as a prize; the bishop is judged as a square.
@@ -345,7 +345,7 @@ TEST(BlockadeTests, RefutedMovesAndWaysOut)
     }
     // A rook on an open board reaches refuges along its lines; one walled in
     // by its own men passes.
-    TRoot open("7k/8/8/8/8/8/8/r6K b - - 0 1");
+    TRoot open("7k/8/8/8/8/8/7K/r7 b - - 0 1");
     TSquareList24 l1, l2, l3, l4;
     EXPECT_EQ(TestBlockadeSquareNeighbours(open.root, 0, 0, l1, l2, l3, l4), 0);
     EXPECT_TRUE(l1.Contains(0));
@@ -365,7 +365,7 @@ TEST(ContestedSquares, OnlyTheSoleAttackerCounts)
     EXPECT_TRUE(CollectSoleContestedSquares(attacked.root, Sq("d4"), list, map));
     EXPECT_TRUE(map.empty());
 
-    TRoot sole("6nk/8/8/8/3B4/8/8/K7 w - - 0 1");
+    TRoot sole("6nk/8/8/8/3B4/8/8/K7 b - - 0 1"); // Black to move: the bishop has just checked
     list.Clear();
     list.AddUnique(static_cast<BYTE>(Sq("g8")));
     EXPECT_TRUE(CollectSoleContestedSquares(sole.root, Sq("d4"), list, map));
@@ -373,7 +373,7 @@ TEST(ContestedSquares, OnlyTheSoleAttackerCounts)
     ASSERT_EQ(map[static_cast<BYTE>(Sq("g8"))].Count(), 1);
     EXPECT_EQ(map[static_cast<BYTE>(Sq("g8"))][0], Sq("f6"));
 
-    TRoot shared("6nk/8/8/8/3B4/8/8/K4R2 w - - 0 1");
+    TRoot shared("6nk/8/8/8/3B4/8/8/K4R2 b - - 0 1"); // Black to move: the bishop has just checked
     map.clear();
     EXPECT_FALSE(CollectSoleContestedSquares(shared.root, Sq("d4"), list, map));
     EXPECT_TRUE(map.empty());
@@ -492,7 +492,7 @@ TEST(BlockingFigures, NeighbourAndDiagonalEnclosureTests)
 
 TEST(MarkedPieces, TracedFromTheRootToWhereTheyStandNow)
 {
-    TRoot setup("7k/8/8/8/8/8/8/K6R w - - 0 1");
+    TRoot setup("6k1/8/8/8/8/8/8/K6R w - - 0 1");
     setup.problem->MarkedPieces() = {static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("a1"))};
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove m{static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("h7")), 0, 0};

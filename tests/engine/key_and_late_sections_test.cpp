@@ -289,10 +289,10 @@ TEST(LateSections, DiagonalNeighbourAndPromotedMover)
 TEST(ReductionSection, PawnsNextToTheKingAndStalemateInOne)
 {
     perft::TRoot near;
-    ASSERT_TRUE(matesearch::SetUpWithPlies(near, "7k/6p1/8/8/8/8/8/K6R w - - 0 1", 19));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(near, "7k/6p1/8/8/8/8/8/K5R1 w - - 0 1", 19));
     EXPECT_TRUE(verdict::IsBlackPawnNextToBlackKing(near.board));
     perft::TRoot far;
-    ASSERT_TRUE(matesearch::SetUpWithPlies(far, "7k/8/6p1/8/8/8/8/K6R w - - 0 1", 19));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(far, "7k/8/6p1/8/8/8/8/K5R1 w - - 0 1", 19));
     EXPECT_FALSE(verdict::IsBlackPawnNextToBlackKing(far.board));
 
     // Qg6 takes g8, g7 and h7 from the king on h8 without checking it.

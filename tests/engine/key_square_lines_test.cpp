@@ -103,7 +103,7 @@ TEST(KeySquareLines, StrongCheckLeafTests)
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", true, "checkmate"},
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a7", false, "no check, no queen"},
-        {"7k/8/5QK1/8/8/8/8/8 w - - 0 1", "f6f7", true, "a safe queen against no rook and no promotion: won material"},
+        {"7k/8/4Q1K1/8/8/8/8/8 w - - 0 1", "e6f7", true, "a safe queen against no rook and no promotion: won material"},
         {"7k/6p1/5Q2/8/8/8/8/6K1 w - - 0 1", "f6g7", false, "the queen on g7 is lost to the king"},
         {"r5k1/8/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", false, "no check: the rook is taken, not a pattern"},
     };

@@ -13,7 +13,7 @@
 TEST(KeySquareManoeuvre, NoTrackedSquareNoSearch)
 {
     perft::TRoot root;
-    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/6K1/8/8/8/8/Q7 w - - 0 1", 3));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 3));
     root.board.m_pSearchContext->m_preEvaluationState.m_chKeySquare = -1;
     EXPECT_FALSE(SearchKeySquareManoeuvre(root.board, 1));
     EXPECT_FALSE(SearchKeySquareManoeuvreWatched(root.board, 1));

@@ -73,11 +73,11 @@ TEST(KeyWhiteFigure, SecondLinePieceForASquare)
         {"3R4/7k/8/8/8/8/8/R3K3 w - - 0 1", "d1", true},  // both rooks see d1
         {"7k/8/8/8/8/8/8/R3K3 w - - 0 1", "d1", false},
         // The second rook goes round a corner: not h1 (a white knight), but d2...
-        {"7k/8/8/8/8/8/7R/R3K2N w - - 0 1", "d1", true},
+        {"6k1/8/8/8/8/8/7R/R3K2N w - - 0 1", "d1", true},
         // ...unless Black attacks d2.
-        {"7k/8/8/8/8/1n6/7R/R3K2N w - - 0 1", "d1", false},
+        {"6k1/8/8/8/8/1n6/7R/R3K2N w - - 0 1", "d1", false},
         // The white king stops the rook on a1; the other comes round h1.
-        {"7k/8/8/8/8/8/7R/R2K4 w - - 0 1", "f1", false},
+        {"6k1/8/8/8/8/8/7R/R2K4 w - - 0 1", "f1", false},
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);

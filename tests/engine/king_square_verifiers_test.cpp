@@ -23,7 +23,7 @@
 namespace {
 
 // A position from FEN with the side to move the FEN's and four or five plies.
-bool SetUpPosition(perft::TRoot& root, const char* fen) { return matesearch::SetUpFen(root, fen, 4); }
+bool SetUpPosition(perft::TRoot& root, const char* fen) { return matesearch::SetUpFen(root, fen, 3); }
 
 TSeaSnakeDescriptor NoDescriptor() { return TSeaSnakeDescriptor{}; }
 
@@ -87,7 +87,7 @@ TEST(KingSquareTests, WhatTheSquareHoldsAndWhichPawnsGuardIt)
 TEST(KingSquareVerifiers, TheDescribedMansMovesAreLeftOut)
 {
     perft::TRoot root;
-    ASSERT_TRUE(SetUpPosition(root, "r6k/8/8/8/8/3B4/8/K5R1 b - - 0 1"));
+    ASSERT_TRUE(SetUpPosition(root, "r6k/8/8/8/8/3B4/8/1K4R1 b - - 0 1"));
     const TSeaSnakeDescriptor rook = Describe("a8", "b8", BLACK_ROOK);
     TSquareList24 list;
     EXPECT_TRUE(VerifyWhiteKingSquareStage1(root.board, 2, 2, rook, list));
@@ -105,7 +105,7 @@ TEST(KingSquareVerifiers, TheDescribedMansMovesAreLeftOut)
     bool out = true;
     EXPECT_EQ(AskSquare<TKingSquareStage::Stage1>(second.board, "b8", rook, out), 1);
     perft::TRoot first;
-    ASSERT_TRUE(SetUpPosition(first, "r6k/8/8/8/8/3B4/8/K5R1 b - - 0 1"));
+    ASSERT_TRUE(SetUpPosition(first, "r6k/8/8/8/8/3B4/8/1K4R1 b - - 0 1"));
     EXPECT_EQ(AskSquare<TKingSquareStage::Stage1>(first.board, "a8", rook, out), 0);
 }
 
@@ -142,7 +142,7 @@ TEST(KingSquareVerifiers, APawnOnTheSquareIsTakenAndPutBack)
 TEST(KingSquareVerifiers, AMoveOfAListedBlackManEndsTheVerification)
 {
     perft::TRoot root;
-    ASSERT_TRUE(SetUpPosition(root, "r6k/8/8/8/8/3B4/8/K5R1 b - - 0 1"));
+    ASSERT_TRUE(SetUpPosition(root, "r6k/8/8/8/8/3B4/8/1K4R1 b - - 0 1"));
     TSquareList24 list;
     ASSERT_FALSE(VerifyWhiteKingSquareByCaptures(root.board, 2, 2, NoDescriptor(), list));
     root.board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeUnresolvedFigures.AddUnique(static_cast<BYTE>(Sq("a8")));

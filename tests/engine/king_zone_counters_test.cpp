@@ -36,7 +36,7 @@ TEST(KingZoneCounters, CrowdingAroundTheBlackKingFollowsTheClippedBoxes)
     };
     const Case cases[] = {
         // King a1: 1-box a1-b2 holds a2; 2-box a1-c3 adds b3, c3; the 3-box a1-d4 adds d1.
-        {"7K/8/8/8/8/1nb5/p7/k2r4 b - - 0 1", 1, 3, 2, 1, 4, "corner king, boxes clipped"},
+        {"6K1/8/8/8/8/1nb5/p7/k2r4 b - - 0 1", 1, 3, 2, 1, 4, "corner king, boxes clipped"},
         // King e4: d5, e5, f3 next to it; c6 in the 2-box; the rook a4 is outside the 3-box (files b-h).
         {"7K/8/2p5/3pn3/r3k3/5b2/8/8 b - - 0 1", 3, 4, 2, 2, 4, "centre king"},
         {"7K/8/8/8/8/8/8/k7 b - - 0 1", 0, 0, 0, 0, 0, "lone king"},
@@ -163,7 +163,7 @@ TEST(KingZoneCounters, OuterRingThresholdAgreesWithTheCount)
 
 TEST(KingZoneCounters, ImmobileAndListedFigures)
 {
-    TPosition p("r7/8/2b5/8/8/8/8/K6k b - - 0 1");
+    TPosition p("r7/8/2b5/8/8/8/8/1K5k b - - 0 1");
     p->m_pSearchContext->m_immobilityState.m_nImmobileFigures = 1;
     EXPECT_EQ(CountBlackPiecesNotListedImmobile(*p), 1);
     p->m_pSearchContext->m_immobilityState.m_nImmobileFigures = 3;
@@ -182,6 +182,6 @@ TEST(KingZoneCounters, ImmobileAndListedFigures)
 TEST(KingZoneCounters, WhiteAttacksAroundASquare)
 {
     // Around g8: f8 f7 g7 h7 h8; the rook h1 sweeps h7 and h8 (the king's own square counts).
-    EXPECT_EQ(CountWhiteAttackedSquaresAround(*TPosition("7k/8/8/8/8/8/8/K6R w - - 0 1"), 6, 7), 2);
+    EXPECT_EQ(CountWhiteAttackedSquaresAround(*TPosition("7k/8/8/8/8/8/8/K6R b - - 0 1"), 6, 7), 2);
     EXPECT_EQ(CountWhiteAttackedSquaresAround(*TPosition("7k/8/8/8/8/8/8/K2R4 w - - 0 1"), 4, 4), 3) << "d4 d5 d6 around e5";
 }

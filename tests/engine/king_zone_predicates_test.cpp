@@ -64,7 +64,7 @@ TEST(WhiteQueenOrRook, QueenFirstThenRook)
     };
     const Case cases[] = {
         {"1k6/8/8/8/8/8/R7/4K2Q w - - 0 1", Sq("h1")},
-        {"k7/8/8/8/8/8/R7/4K3 w - - 0 1", Sq("a2")},
+        {"k7/8/8/8/8/8/R7/4K3 b - - 0 1", Sq("a2")},
         {"k7/8/8/8/8/8/B7/4K3 w - - 0 1", NO_SQUARE},
     };
     for (const auto& c : cases) {
@@ -133,7 +133,7 @@ void ForRandomPositions(unsigned seed, int count, const std::string& men, F&& vi
     for (int done = 0; done < count;) {
         perft::TRoot root;
         try {
-            if (!perft::SetUp(root, RandomFen(rng, men), 2) || root.board.m_chBlackKingChecker != NO_CHECKER)
+            if (!perft::SetUpUnchecked(root, RandomFen(rng, men), 2) || root.board.m_chBlackKingChecker != NO_CHECKER)
                 continue;
         } catch (const ChessException&) {
             continue;

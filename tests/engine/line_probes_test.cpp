@@ -40,7 +40,7 @@ TEST(LineProbes, ObstaclesBetweenTwoSquares)
         {"7k/8/8/8/8/8/n7/K7 w - - 0 1", "a1", "a3", 1, "an undefended knight"},
         {"7k/8/8/4p3/4P3/8/8/K7 w - - 0 1", "e1", "e8", 9, "a blocked white pawn 8, the e5 pawn undefended 1"},
         {"7k/8/8/3pp3/4P3/8/8/K7 w - - 0 1", "e1", "e8", 2, "d5 stands diagonally in front of e4: 1, e5 undefended: 1"},
-        {"7k/8/8/8/8/8/8/K6R w - - 0 1", "a1", "h8", 0, "the long diagonal is empty"},
+        {"7k/8/8/8/8/8/8/K5R1 w - - 0 1", "a1", "h8", 0, "the long diagonal is empty"},
     };
     for (const Case& c : cases) {
         perft::TRoot root;

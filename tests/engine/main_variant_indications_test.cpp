@@ -51,7 +51,7 @@ TEST(MainVariantIndications, WhiteMovesNumberedWithCapturesAndChecks)
          "a capture, then a check along the seventh rank"},
         {"7k/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 1, {"e5:d6"}, "1.e5:d6", "en passant takes onto an empty square"},
         {"7k/4P3/8/8/8/8/8/K7 w - - 0 1", 1, {"e7-e8Q"}, "1.e7-e8Q+", "a promotion that checks along the last rank"},
-        {"7k/8/8/8/8/8/8/4K2R w K - 0 1", 1, {"0-0"}, "1.0-0", "castling short"},
+        {"6k1/8/8/8/8/8/8/4K2R w K - 0 1", 1, {"0-0"}, "1.0-0", "castling short"},
         {"7k/8/8/8/8/8/8/R3K3 w - - 0 1", 2, {}, "", "no moves, no text"},
     };
     for (const Case& c : cases) {

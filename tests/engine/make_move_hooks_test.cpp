@@ -119,7 +119,7 @@ TEST(MakeMoveHooks, UnblockListFollowsBlackFiguresAndForgetsCapturedOnes)
     for (const DWORD mask : {DWORD{0}, DWORD{SH_DONTLETFIGUREUNBLOCK}}) {
         const bool bOn = mask != 0;
         THookSetup black;
-        ASSERT_TRUE(black.SetUpWithPlies("4k3/4r3/8/8/8/8/8/R3K3 b - - 0 1", 10, mask));
+        ASSERT_TRUE(black.SetUpWithPlies("4k3/4r3/8/8/8/8/8/R2K4 b - - 0 1", 10, mask));
         black.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("e7"));
         ASSERT_EQ(black.Play("e7e5"), 1);
         EXPECT_EQ(black.child->m_aBlockingFigureSquares[0], bOn ? Sq("e5") : Sq("e7"));

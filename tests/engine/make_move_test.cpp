@@ -21,7 +21,11 @@ struct TLine {
     std::vector<TChessboard*> positions;
     const TChessboard& Last() const { return positions.empty() ? root.board : *positions.back(); }
 
-    explicit TLine(const std::string& fen) { EXPECT_TRUE(perft::SetUp(root, fen, 8)) << fen; }
+    // bUnreachable: the position is one no game reaches, set up unchecked.
+    explicit TLine(const std::string& fen, bool bUnreachable = false)
+    {
+        EXPECT_TRUE(bUnreachable ? perft::SetUpUnchecked(root, fen, 8) : perft::SetUp(root, fen, 8)) << fen;
+    }
 
     // Makes the move; the child is kept only when it was accepted.
     bool Play(const char* move, BYTE flags = 0, TMove* made = nullptr)
@@ -116,6 +120,7 @@ TEST(MakeMove, CheckerCornersOfEdgesLinesAndEnPassant)
         const char* moves; // one or two moves, separated by a space
         int checker;       // of the king of the side that did not make the last move
         const char* why;
+        bool bUnreachable = false; // a position no game reaches, set up unchecked
     };
     const Case cases[] = {
         {"k7/8/8/8/8/p7/8/1K6 b - - 0 1", "a3a2", Sq("a2"), "black pawn a2 checks b1"},
@@ -123,14 +128,15 @@ TEST(MakeMove, CheckerCornersOfEdgesLinesAndEnPassant)
         {"k7/8/8/8/p7/8/8/7K b - - 0 1", "a4a3", NO_CHECKER, "pawn a3 does not reach h1 round the edge"},
         {"k7/8/8/8/B7/8/8/R3K3 w - - 0 1", "a4b5", Sq("a1"), "rook uncovered along the a-file"},
         {"k7/8/8/8/B7/8/8/R3K3 w - - 0 1", "a4c6", DOUBLE_CHECK, "bishop c6 and the rook"},
-        {"k7/8/8/8/R7/8/8/Q3K3 w - - 0 1", "a4a6", Sq("a6"), "rook stays on the queen's line"},
+        {"k7/8/8/8/R7/8/8/Q3K3 w - - 0 1", "a4a6", Sq("a6"), "rook stays on the queen's line",
+         true}, // position unreachable in a game: the rook a4 already checks the king a8
         {"7k/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", Sq("a8"), "rook along the last rank to the corner"},
         {"8/2p1k3/8/1P6/8/B7/8/4K3 b - - 0 1", "c7c5 b5c6", Sq("a3"), "en passant opens the bishop's diagonal"},
         {"b3k3/8/8/8/4n3/8/8/7K b - - 0 1", "e4f2", DOUBLE_CHECK, "knight f2 and the bishop a8"},
         {"b3k3/8/8/8/4n3/8/8/7K b - - 0 1", "e4c3", Sq("a8"), "the bishop alone"},
     };
     for (const auto& c : cases) {
-        TLine line(c.fen);
+        TLine line(c.fen, c.bUnreachable);
         const std::string moves = c.moves;
         bool bWhiteLast = false;
         for (std::size_t at = 0; at < moves.size(); at += 5) {

@@ -50,7 +50,7 @@ TEST(MateEssentialMen, MatingManCheckersAndSoleGuards)
     };
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", {Sq("a1")}, "the rook alone guards the back rank"},
-        {"7k/8/6K1/8/8/8/8/Q7 w - - 0 1", "a1a8", {Sq("a1"), Sq("g6")}, "the king alone guards g7 and h7"},
+        {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", "b1b8", {Sq("b1"), Sq("g6")}, "the king alone guards g7 and h7"},
         {"7k/8/5NK1/8/8/8/8/Q7 w - - 0 1", "a1a8", {Sq("a1"), Sq("g6")}, "g8 and h7 are guarded twice: not the knight"},
         {"6rk/6pp/7N/8/8/8/8/6K1 w - - 0 1", "h6f7", {Sq("h6")}, "a smothered mate needs the knight only"},
         {"k7/2K5/8/8/8/8/B7/R7 w - - 0 1", "a2b1", {Sq("a2"), Sq("a1"), Sq("c7")},
@@ -90,10 +90,10 @@ TEST(MateEssentialMen, WithoutAContextOnlyTheMatingMan)
 {
     TChessboard board;
     bool bCastlingDenied = false, bEnPassantGiven = false;
-    ASSERT_TRUE(board.SetFromFEN("7k/8/6K1/8/8/8/8/Q7 w - - 0 1", bCastlingDenied, bEnPassantGiven));
+    ASSERT_TRUE(board.SetFromFEN("7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", bCastlingDenied, bEnPassantGiven));
     board.m_shPliesLeft = board.m_shPliesAtStart = 1;
     TSquareList24 list;
-    CollectMateEssentialWhiteMen(board, TMove{static_cast<BYTE>(Sq("a1")), static_cast<BYTE>(Sq("a8")), 0, 0}, list);
+    CollectMateEssentialWhiteMen(board, TMove{static_cast<BYTE>(Sq("b1")), static_cast<BYTE>(Sq("b8")), 0, 0}, list);
     ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list[0], Sq("a1"));
+    EXPECT_EQ(list[0], Sq("b1"));
 }

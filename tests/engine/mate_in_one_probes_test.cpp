@@ -73,8 +73,8 @@ TEST(MateInOneProbes, QueenPromotionThatBlackCannotTakeComesEarlier)
         const char* fen;
         int key;
     } cases[] = {
-        {"3k4/4P3/8/8/8/8/8/K7 w - - 0 1", -8},     // Kxe8 takes the new queen
-        {"3k4/4P3/8/8/8/8/8/K3R3 w - - 0 1", -12},  // Re1 guards e8
+        {"8/4Pk2/8/8/8/8/8/K7 w - - 0 1", -8},     // Kxe8 takes the new queen
+        {"8/4Pk2/8/8/8/8/8/K3R3 w - - 0 1", -12},  // Re1 guards e8
     };
     for (const Case& c : cases) {
         TSearchSetup setup;

@@ -359,7 +359,7 @@ TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
         perft::TRoot root;
         bool bSetUp = false;
         try {
-            bSetUp = matesearch::SetUpWithPlies(root, RandomPlacement(rng), 4);
+            bSetUp = matesearch::SetUpWithPliesUnchecked(root, RandomPlacement(rng), 4);
         } catch (const ChessException&) {
             continue; // an illegal placement, such as White in check with Black to move
         }

@@ -64,7 +64,7 @@ TEST(MaterialActivityTests, ActivityScores)
     EXPECT_EQ(ScoreBlackBishopDiagonals(*b, 6, 6), 8);
     // Next to the black king a square counts twice. Diagonals of f6: e7 d8 (2); g7 (1 + 1
     // next to h8) and the black king h8 (1) = 3; e5 d4 c3 b2 (4) and the own king a1 (0); g5 h4 (2).
-    TPosition q("7k/8/5Q2/8/8/8/8/K7 w - - 0 1");
+    TPosition q("7k/8/5Q2/8/8/8/8/K7 b - - 0 1"); // Black to move: the queen has just checked
     EXPECT_EQ(ScoreWhiteBishopDiagonals(*q, 5, 5), 11);
 }
 
@@ -88,7 +88,7 @@ TEST(MaterialActivityTests, WrongBishopMarkerAndQueenRemoval)
     EXPECT_NE(light->m_wPositionBits & kMarkWrongBishop, 0) << "h-pawn, light bishop: h8 is dark";
     UpdateWrongBishopMarker(*light, 2);
     EXPECT_EQ(light->m_wPositionBits & kMarkWrongBishop, 0) << "two officers";
-    TPosition dark("7k/8/8/7P/8/2B5/8/K7 w - - 0 1");
+    TPosition dark("7k/8/8/7P/8/2B5/8/K7 b - - 0 1"); // Black to move: the bishop has just checked
     dark->m_wPositionBits |= kMarkWrongBishop;
     UpdateWrongBishopMarker(*dark, 1);
     EXPECT_EQ(dark->m_wPositionBits & kMarkWrongBishop, 0);

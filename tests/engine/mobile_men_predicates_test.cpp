@@ -25,7 +25,7 @@ TEST(MobileMenTests, OnlyARookOrQueenMovesBesideAStuckKing)
         {"kr6/2K5/8/2B5/8/8/8/8 w - - 0 1", true, "counted after a White pass"},
         {"kq6/8/K7/8/8/8/8/8 b - - 0 1", true, "a queen counts as well"},
         {"kb6/8/K7/8/8/8/8/8 b - - 0 1", false, "a bishop does not"},
-        {"kn6/8/K7/8/8/8/8/8 b - - 0 1", false, "a knight does not"},
+        {"kn6/8/1K6/8/8/8/8/8 b - - 0 1", false, "a knight does not"},
         {"kr6/2K5/8/2B5/7p/8/8/8 b - - 0 1", false, "the pawn h5 moves too"},
         {"k7/8/1K6/8/8/8/8/8 b - - 0 1", false, "only the king moves (b8)"},
         {"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", false, "stalemate: nothing moves"},

@@ -26,7 +26,7 @@ TEST(NodeEntry, ANodeOutsideItsRecordsIsDoubtfulNeverNoMate)
 {
     const TEntryCase cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, true, "white node without its context (Ra8 mates)"},
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", TSearchContextBlock::kPlies, false, "white node past the ply stack"},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", TSearchContextBlock::kPlies + 1, false, "white node past the ply stack"},
         {"6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 2, true, "black node without its context"},
         {"6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", TSearchContextBlock::kPlies, false, "black node past the ply stack"},
     };

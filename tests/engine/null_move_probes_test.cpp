@@ -228,7 +228,7 @@ TEST(NullMoveProbes, BlackKingFreeSquaresAndSteps)
         {"4k3/8/4r3/8/8/8/8/4R1K1 b - - 0 1", "e6", true, false, "pinned on the file: only along it"},
         {"4k3/8/4r3/8/8/8/8/5RK1 b - - 0 1", "e6", true, true, "not pinned"},
         {"4k3/8/2b5/8/B7/8/8/6K1 b - - 0 1", "c6", false, true, "pinned on the diagonal: only along it"},
-        {"4k3/8/8/8/8/8/8/r3K3 b - - 0 1", "a1", true, true, "far from its king"},
+        {"4k3/8/8/8/8/8/r7/4K3 b - - 0 1", "a2", true, true, "far from its king"},
     };
     for (const Case& c : cases) {
         TProbeSetup s;

@@ -95,13 +95,13 @@ TEST(PassedPawnTests, StalemateAfterBlockingPawn)
     };
     const Case cases[] = {
         // Be4 blocks e5; Qc7 holds a7, b7 and b8.
-        {"k7/2Q5/8/4p3/8/5B2/8/7K w - - 0 1", "e5", "f3", true},
+        {"k7/2Q5/8/4p3/8/3B4/8/7K w - - 0 1", "e5", "d3", true},
         // e4 is taken already.
         {"k7/2Q5/8/4p3/4P3/5B2/8/7K w - - 0 1", "e5", "f3", false},
         // h6 can still move.
-        {"k7/2Q5/7p/4p3/8/5B2/8/7K w - - 0 1", "e5", "f3", false},
+        {"k7/2Q5/7p/4p3/8/3B4/8/7K w - - 0 1", "e5", "d3", false},
         // The king keeps a square.
-        {"k7/8/2Q5/4p3/8/5B2/8/7K w - - 0 1", "e5", "f3", false},
+        {"k7/8/2P5/4p3/8/5B2/8/7K w - - 0 1", "e5", "f3", false},
     };
     for (const Case& c : cases) {
         TRoot r(c.fen);

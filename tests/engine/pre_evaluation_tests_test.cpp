@@ -117,7 +117,7 @@ TEST(PreEvaluationTests, LongDiagonalAndHeavyBacking)
         {"4k3/8/4p3/8/4N3/8/8/K3R3 w - - 0 1", "e5", false, "e6 between e5 and the king's neighbour is taken"},
         {"4k3/R7/8/8/8/8/8/K7 w - - 0 1", "b7", true, "Ra7 behind b7 along the king's neighbour rank"},
         {"4k3/R1n5/8/8/8/8/8/K7 w - - 0 1", "b7", false, "c7 between b7 and d7 is taken"},
-        {"4k3/8/8/8/8/8/8/K3R3 w - - 0 1", "a4", false, "neither near the king's file nor its rank"},
+        {"4k3/8/8/8/8/8/4P3/K3R3 w - - 0 1", "a4", false, "neither near the king's file nor its rank"},
     };
     for (const TCase& c : cases) {
         perft::TRoot r;

@@ -177,7 +177,7 @@ TEST(Generation, PawnTypeAgreesWithThePlainMateSearchOnRandomPositions)
         if (!reg.SetPositionFromIndexWithPawns(index, placed))
             continue;
         perft::TRoot root;
-        if (!perft::SetUp(root, FenOf(placed), 3) || !bruteforce::IsPlayable(root.board))
+        if (!perft::SetUpUnchecked(root, FenOf(placed), 3) || !bruteforce::IsPlayable(root.board))
             continue; // Black in check: no position with White to move
         const WORD value = reg.GetValueOfIndex(index);
         const int n = value == 0 ? 0 : (value + 1) / 2;

@@ -114,7 +114,7 @@ TEST(PromotionForcingSearch, HarmlessChecksAndTheirTests)
         {"7k/3P4/8/8/8/5n2/8/4K3 w - - 0 1", "f3", false, false, "the knight's check from f3 neither hits d7 nor reaches d8"},
         {"7k/3P4/8/4n3/8/8/8/4K3 w - - 0 1", "e5", true, true, "from e5 the knight hits d7"},
         {"7k/3P4/8/8/8/8/8/3rK3 w - - 0 1", "d1", true, false, "the rook hits d7, and covers d8 already once the pawn is gone"},
-        {"4k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "e8", true, false, "the king hits the undefended pawn; it holds d8 alone"},
+        {"8/2kP4/8/8/8/8/8/4K3 w - - 0 1", "c7", true, false, "the king hits the undefended pawn; it holds d8 alone"},
         {"7k/3P4/2K5/8/8/8/8/7b w - - 0 1", "h1", false, false, "the bishop neither sees d7 nor reaches d8, a square of the other colour"},
     };
     for (const Case& c : cases) {

@@ -37,6 +37,9 @@ bool IsCaptureSafe(const TChessboard& root, const char* capture)
 
 TEST(QueenManoeuvreSearch, EdgeCases)
 {
+    // Positions unreachable in a game (the side not to move in check, or the
+    // plies giving the move to the other side): set up unchecked until the
+    // cases are rebuilt on legal positions.
     struct Case {
         const char* fen;
         WORD plies;
@@ -56,7 +59,7 @@ TEST(QueenManoeuvreSearch, EdgeCases)
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;
-        ASSERT_TRUE(s.SetUpWithPlies(c.fen, c.plies % 2 != 0 ? 11 : 10)) << c.fen;
+        ASSERT_TRUE(s.SetUpWithPliesUnchecked(c.fen, c.plies % 2 != 0 ? 11 : 10)) << c.fen;
         const TChessboard target = c.bOwnTarget ? s.root : EmptyTarget();
         const TPositionSnapshot before(s.root);
         TMoveTreeLevel tree;
@@ -70,14 +73,14 @@ TEST(QueenManoeuvreSearch, EdgeCases)
     // The claims checked against the legal moves: no legal black move in the
     // stalemate, and the black queen taken where nothing takes back.
     matesearch::TPositionSetup stalemate;
-    ASSERT_TRUE(stalemate.SetUpWithPlies("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10));
+    ASSERT_TRUE(stalemate.SetUpWithPliesUnchecked("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10));
     TMove replies[kMaxMoves];
     EXPECT_EQ(GenerateLegalBlackMoves(stalemate.root, replies), 0);
     matesearch::TPositionSetup queen;
-    ASSERT_TRUE(queen.SetUpWithPlies("q6k/8/8/8/8/8/8/Q5K1 w - - 0 1", 11));
+    ASSERT_TRUE(queen.SetUpWithPliesUnchecked("q6k/8/8/8/8/8/8/Q5K1 w - - 0 1", 11));
     EXPECT_TRUE(IsCaptureSafe(queen.root, "a1a8"));
     matesearch::TPositionSetup guarded;
-    ASSERT_TRUE(guarded.SetUpWithPlies("qr5k/8/8/8/8/8/8/Q5K1 w - - 0 1", 11));
+    ASSERT_TRUE(guarded.SetUpWithPliesUnchecked("qr5k/8/8/8/8/8/8/Q5K1 w - - 0 1", 11));
     EXPECT_FALSE(IsCaptureSafe(guarded.root, "a1a8"));
 }
 

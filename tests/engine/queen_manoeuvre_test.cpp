@@ -23,7 +23,7 @@ TChessboard EmptyTarget()
 TEST(QueenManoeuvre, ImmediateAnswers)
 {
     matesearch::TPositionSetup own;
-    ASSERT_TRUE(own.SetUpWithPlies("7k/8/6K1/8/8/8/8/Q7 w - - 0 1", 9));
+    ASSERT_TRUE(own.SetUpWithPlies("7k/8/6K1/8/8/8/Q7/8 w - - 0 1", 9));
     TMoveTreeLevel tree;
     EXPECT_TRUE(SearchQueenManoeuvreAgainstAllReplies(own.root, 3, tree, own.root, false, false))
         << "the target placement at a white level";

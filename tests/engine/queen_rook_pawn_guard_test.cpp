@@ -6,6 +6,36 @@
 #include "engine/ordering/evaluator/strong_check_predicates.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 namespace {
 
@@ -31,7 +61,7 @@ TEST(QueenRookPawnGuard, ABlackPawnStepsOnceOrTwiceToGuardTheSquareUnlessAPinHol
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 4)) << c.fen;
+        ASSERT_TRUE(SetUpFenUnchecked(root, c.fen, 4)) << c.fen;
         EXPECT_EQ(CanBlackPawnGuardSquare(root.board, Sq(c.square)), c.expected) << c.why << ": " << c.fen;
     }
 }
@@ -56,7 +86,7 @@ TEST(QueenRookPawnGuard, TheStoredQueenSquareUnderAPawnGuardHoldsOnlyInTheSafePa
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 9)) << c.fen;
+        ASSERT_TRUE(SetUpFenUnchecked(root, c.fen, 9)) << c.fen;
         root.context->m_pinnedRookState.m_sqPinningQueen = c.stored;
         const TPositionSnapshot before(root.board);
         EXPECT_EQ(CanBlackPawnGuardStoredQueenSquare(root.board), c.expected) << c.why << ": " << c.fen;

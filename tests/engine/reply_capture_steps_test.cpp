@@ -24,6 +24,36 @@
 #include "support/reply_section_probe.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 namespace {
 
@@ -49,7 +79,7 @@ struct TCaptureProbe {
 
     bool SetUp(const std::string& fen, WORD plies, DWORD heuristics = 0, WORD status = 0, BYTE passMode = 2)
     {
-        if (!setup.SetUp(fen, plies / 2 + 1, passMode))
+        if (!setup.SetUpUnchecked(fen, plies / 2 + 1, passMode))
             return false;
         TChessboard& b = setup.root;
         b.m_shPliesLeft = plies;
@@ -141,7 +171,7 @@ TEST(HeldPromotionTests, AnswerAsTheSeventhRankPawnsStand)
     };
     for (const TPromotionCase& c : cases) {
         matesearch::TPositionSetup setup;
-        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9)) << c.what;
+        ASSERT_TRUE(setup.SetUpWithPliesUnchecked(c.fen, 9)) << c.what;
         TChessboard& b = setup.root;
         const TChessboard before = b;
         EXPECT_EQ(ordering::CanWhitePawnPromoteAndHold(b, Sq(c.pawn)), c.bHolds) << c.what;
@@ -210,7 +240,7 @@ TEST(WinningCaptureTarget, NamesTheMostValuableManWon)
     };
     for (const TTargetCase& c : cases) {
         matesearch::TPositionSetup setup;
-        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9)) << c.what;
+        ASSERT_TRUE(setup.SetUpWithPliesUnchecked(c.fen, 9)) << c.what;
         setup.root.m_dwSpecialHeuristics = c.heuristics;
         const BYTE expected = std::string(c.target) == "-" ? NO_SQUARE : static_cast<BYTE>(Sq(c.target));
         EXPECT_EQ(ordering::FindBestWinningCaptureTarget(setup.root, Sq(c.from)), expected) << c.what;
@@ -220,7 +250,7 @@ TEST(WinningCaptureTarget, NamesTheMostValuableManWon)
 TEST(WinningCaptureTarget, TakesTheFirstOfEqualTargetsInTheCapturesOrder)
 {
     matesearch::TPositionSetup setup;
-    ASSERT_TRUE(setup.SetUpWithPlies("8/8/1b3b2/3N4/8/8/8/K6k w - - 0 1", 9));
+    ASSERT_TRUE(setup.SetUpWithPliesUnchecked("8/8/1b3b2/3N4/8/8/8/K6k w - - 0 1", 9));
     TMove captures[kMaxMovesPerMan];
     ASSERT_EQ(setup.root.GenerateWhitePieceCaptures(Sq("d5"), captures), 2);
     EXPECT_EQ(ordering::FindBestWinningCaptureTarget(setup.root, Sq("d5")), captures[0].to);
@@ -229,10 +259,10 @@ TEST(WinningCaptureTarget, TakesTheFirstOfEqualTargetsInTheCapturesOrder)
 TEST(FigureMaterial, CountsFiguresOnly)
 {
     matesearch::TPositionSetup setup;
-    ASSERT_TRUE(setup.SetUpWithPlies("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 9));
+    ASSERT_TRUE(setup.SetUpWithPliesUnchecked("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 9));
     EXPECT_EQ(ordering::GetWhiteMaterialValue(setup.root), 31);
     EXPECT_EQ(ordering::GetBlackMaterialValue(setup.root), 31);
-    ASSERT_TRUE(setup.SetUpWithPlies("4k3/pppppppp/8/8/8/8/7P/R3K3 w - - 0 1", 9));
+    ASSERT_TRUE(setup.SetUpWithPliesUnchecked("4k3/pppppppp/8/8/8/8/7P/R3K3 w - - 0 1", 9));
     EXPECT_EQ(ordering::GetWhiteMaterialValue(setup.root), 5);
     EXPECT_EQ(ordering::GetBlackMaterialValue(setup.root), 0);
 }
@@ -284,7 +314,7 @@ TEST(CaptureSection, SavedFigure)
 {
     // Rxd5 removes the knight that wins the bishop f6, guarded only by the king,
     // while the rook f1 attacks it as well.
-    const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/K4R2 b - - 0 1";
+    const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/1K3R2 b - - 0 1";
     const char* oneAttacker = "3r4/6k1/5b2/3N4/8/8/P7/K7 b - - 0 1";
     // The queen that takes is the man the bishop was winning.
     const char* takerSaved = "8/6k1/4q3/8/8/1B6/P7/K4R2 b - - 0 1";
@@ -301,7 +331,7 @@ TEST(CaptureSection, SavedFigure)
 
 TEST(CaptureSection, SavedFigureUnderForcedMateDependsOnLevelAndNearness)
 {
-    const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/K4R2 b - - 0 1";
+    const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/1K3R2 b - - 0 1";
     const struct {
         int level;
         BYTE nearKing;

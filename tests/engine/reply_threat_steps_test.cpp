@@ -11,6 +11,36 @@
 #include "board/special_heuristics.h"
 #include "support/reply_section_probe.h"
 #include "support/squares.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 namespace {
 
@@ -130,8 +160,8 @@ TEST(ReplyThreatSteps, FigureTakenOutOfCapture)
         {"7k/8/8/3r4/8/8/8/3Q3K b - - 0 1", 16, "d5a5", TTweak::None, 0, -3, "the uncovered rook escapes"},
         {"7k/8/8/3r4/8/8/8/3Q3K b - - 0 1", 16, "d5a5", TTweak::None, 0, 0,
          "no saving rule under SH_ASSERTBLACKKINGSURROUNDED", SH_ASSERTBLACKKINGSURROUNDED},
-        {"7k/8/8/3b4/8/2N5/8/7K b - - 0 1", 16, "d5g8", TTweak::None, 0, -3, "the bishop escapes the knight"},
-        {"7k/8/8/3b4/8/2N5/8/7K b - - 0 1", 16, "d5g8", TTweak::None, 0, 0,
+        {"7k/8/8/3b4/8/2N5/8/6K1 b - - 0 1", 16, "d5g8", TTweak::None, 0, -3, "the bishop escapes the knight"},
+        {"7k/8/8/3b4/8/2N5/8/6K1 b - - 0 1", 16, "d5g8", TTweak::None, 0, 0,
          "only white rooks count under SH_SWEEPINGWHITEROOK", SH_SWEEPINGWHITEROOK},
     };
     ExpectScoreChanges(cases);

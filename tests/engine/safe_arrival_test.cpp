@@ -16,9 +16,9 @@ namespace {
 using matesearch::TSearchSetup;
 
 // The position with the given side to move, in a problem long enough that it is not its own end.
-bool SetUpPosition(TSearchSetup& setup, const std::string& fen)
+bool SetUpPosition(TSearchSetup& setup, const std::string& fen, bool bUnreachable = false)
 {
-    if (!setup.SetUp(fen, 6, 1))
+    if (!(bUnreachable ? setup.SetUpUnchecked(fen, 6, 1) : setup.SetUp(fen, 6, 1)))
         return false;
     if (fen.find(" b ") != std::string::npos)
         setup.root.m_shPliesLeft = 10;
@@ -35,17 +35,19 @@ TEST(SafeArrival, AcceptsOnlyMenThatStayOnTheSquare)
         int accepted;       // number of men the list form accepts
         const char* first;  // the first accepted man, or nullptr
         const char* why;
+        bool bUnreachable = false; // a position no game reaches, set up unchecked
     };
     const Case cases[] = {
         {"7k/1n6/8/p7/8/8/8/R5K1 w - - 0 1", "a5", 0, nullptr, "the rook would be taken by the knight on b7"},
         {"4k3/8/2N5/8/8/8/8/K7 w - - 0 1", "e7", 0, nullptr, "the knight would stand next to the black king"},
         {"4r2k/8/8/8/1b6/8/8/R3K3 w - - 0 1", "d1", 1, "e1", "double check: only the king may go, and d1 is safe"},
-        {"4k3/1n6/8/p7/4R3/8/8/4Q1K1 w - - 0 1", "a4", 1, "e4", "Rxa4 uncovers the queen's check, so the knight cannot take"},
+        {"4k3/1n6/8/p7/4R3/8/8/4Q1K1 w - - 0 1", "a4", 1, "e4", "Rxa4 uncovers the queen's check, so the knight cannot take",
+         true}, // position unreachable in a game: the rook e4 itself checks the king e8
         {"7k/8/8/p7/8/8/8/R5K1 w - - 0 1", "a5", 1, "a1", "nothing guards the pawn"},
     };
     for (const Case& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(SetUpPosition(setup, c.fen)) << c.fen;
+        ASSERT_TRUE(SetUpPosition(setup, c.fen, c.bUnreachable)) << c.fen;
         const TChessboard before = setup.root;
         BYTE list[kMaxSafeArrivalEntries];
         const int f = SquareFile(Sq(c.square)), r = SquareRank(Sq(c.square));

@@ -22,9 +22,10 @@ namespace {
 class TRulesA {
 public:
     // White to move in the FEN; the move is made on the node's child slot.
-    bool SetUp(const char* fen, const char* move, int s, DWORD heuristics = 0)
+    // bUnreachable: the position is one no game reaches, set up unchecked.
+    bool SetUp(const char* fen, const char* move, int s, DWORD heuristics = 0, bool bUnreachable = false)
     {
-        if (!matesearch::SetUpWithPlies(m_root, fen, 9))
+        if (!(bUnreachable ? matesearch::SetUpWithPliesUnchecked(m_root, fen, 9) : matesearch::SetUpWithPlies(m_root, fen, 9)))
             return false;
         m_root.board.m_dwSpecialHeuristics = heuristics;
         m_moves[0] = matesearch::ParseCoordinates(move);
@@ -213,29 +214,31 @@ TEST(ScoreRulesA, DiagonalRule)
 {
     // Bc3 on the long diagonal to Kh8: d4-g7 and b2-a1 are empty, 6 squares;
     // Kh1-g1 leaves them so (d = 0): +9, capped at 244.
+    // Position unreachable in a game: the bishop checks the king h8 with White
+    // to move; the rule is asked on it as it stands.
     const char* fen = "7k/8/8/8/8/2B5/8/7K w - - 0 1";
     for (const auto& [s, expected] : {std::pair{240, 244}, std::pair{3, 12}}) {
         TRulesA rules;
-        ASSERT_TRUE(rules.SetUp(fen, "h1g1", s));
+        ASSERT_TRUE(rules.SetUp(fen, "h1g1", s, 0, true));
         rules.pass.diagonalSquare = Sq("c3");
         rules.pass.nDiagonalValue = 6;
         EXPECT_EQ(rules.Apply(), expected);
     }
     // The line got longer by one (the node's value set one lower): 244 + 1.
     TRulesA longer;
-    ASSERT_TRUE(longer.SetUp(fen, "h1g1", 3));
+    ASSERT_TRUE(longer.SetUp(fen, "h1g1", 3, 0, true));
     longer.pass.diagonalSquare = Sq("c3");
     longer.pass.nDiagonalValue = 5;
     EXPECT_EQ(longer.Apply(), 245);
     // Shorter: the new value itself.
     TRulesA shorter;
-    ASSERT_TRUE(shorter.SetUp(fen, "h1g1", 3));
+    ASSERT_TRUE(shorter.SetUp(fen, "h1g1", 3, 0, true));
     shorter.pass.diagonalSquare = Sq("c3");
     shorter.pass.nDiagonalValue = 9;
     EXPECT_EQ(shorter.Apply(), 6);
     // A move onto D halves, truncating toward zero: -5 / 2 = -2.
     TRulesA onto;
-    ASSERT_TRUE(onto.SetUp(fen, "h1g1", -5));
+    ASSERT_TRUE(onto.SetUp(fen, "h1g1", -5, 0, true));
     onto.pass.diagonalSquare = Sq("g1");
     EXPECT_EQ(onto.Apply(), -2);
 }

@@ -38,9 +38,10 @@ struct TRuleBench {
     TWhiteMoveEvaluation record;
 
     // False when the position does not set up or the move is refused.
-    bool SetUp(const char* fen, const char* move, WORD plies = 9)
+    // bUnreachable: the position is one no game reaches, set up unchecked.
+    bool SetUp(const char* fen, const char* move, WORD plies = 9, bool bUnreachable = false)
     {
-        if (!matesearch::SetUpWithPlies(root, fen, plies))
+        if (!(bUnreachable ? matesearch::SetUpWithPliesUnchecked(root, fen, plies) : matesearch::SetUpWithPlies(root, fen, plies)))
             return false;
         return Play(root.board, move);
     }
@@ -569,14 +570,17 @@ TEST(ScoreRulesB, WrongBishopBacksItsCornerSquare)
     struct TCase {
         const char* fen;
         int expected;
+        bool bUnreachable = false;
     };
     const TCase cases[] = {
-        {"7k/8/8/8/p2B4/2B5/1B6/7K w - - 0 1", 4},
-        {"7k/8/8/8/p7/2B5/1B6/7K w - - 0 1", 8},
+        // Positions unreachable in a game: the bishops check the king h8 with
+        // White to move.
+        {"7k/8/8/8/p2B4/2B5/1B6/7K w - - 0 1", 4, true},
+        {"7k/8/8/8/p7/2B5/1B6/7K w - - 0 1", 8, true},
     };
     for (const auto& c : cases) {
         TRuleBench bench;
-        ASSERT_TRUE(bench.SetUp(c.fen, "b2a1")) << c.fen;
+        ASSERT_TRUE(bench.SetUp(c.fen, "b2a1", 9, c.bUnreachable)) << c.fen;
         ASSERT_TRUE(bench.root.board.IsRoot());
         bench.pass.firstBlackPawn = static_cast<BYTE>(Sq("a4"));
         EXPECT_EQ(bench.Apply(8), c.expected) << c.fen;

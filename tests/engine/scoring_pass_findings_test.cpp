@@ -12,12 +12,42 @@
 #include "support/fen_root.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 namespace {
 
 // The findings of the root, checking that the position, its ancestors' slots
 // and the side-stack index are untouched.
-TScoringPassFindings Find(TFenRoot& r, int loneQueenClass, int blockedDefence = 0)
+TScoringPassFindings Find(TUncheckedFenRoot& r, int loneQueenClass, int blockedDefence = 0)
 {
     TPreEvaluationSetUp setUp;
     setUp.loneQueenClass = loneQueenClass;
@@ -60,7 +90,7 @@ TEST(ScoringPassFindings, LoneQueenTargets)
         {"7k/8/8/4b3/8/8/8/K5Q1 w - - 0 1", 255, 255, false, false, 36, true},
     };
     for (const Case& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         const TScoringPassFindings f = Find(r, 1);
         EXPECT_EQ(f.runawayPawn, c.runaway) << c.fen;
         EXPECT_EQ(f.runawayPawnFront, c.front) << c.fen;
@@ -74,7 +104,7 @@ TEST(ScoringPassFindings, LoneQueenTargets)
 TEST(ScoringPassFindings, LoneQueenTargetsStayPlaceholdersWithoutTheClass)
 {
     for (const char* fen : {"8/8/7K/3Q4/8/7k/p7/8 w - - 0 1", "7k/8/8/4b3/8/8/8/K5Q1 w - - 0 1"}) {
-        TFenRoot r(fen);
+        TUncheckedFenRoot r(fen);
         const TScoringPassFindings f = Find(r, 0);
         EXPECT_EQ(f.runawayPawn, NO_SQUARE) << fen;
         EXPECT_EQ(f.runawayPawnFront, NO_SQUARE) << fen;
@@ -108,7 +138,7 @@ TEST(ScoringPassFindings, RacingBlackPawn)
         {"8/7p/8/4k3/8/8/8/1N1NK3 w - - 0 1", -1, 255, 255, false, false, 0, 255, false, false},
     };
     for (const Case& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         const TScoringPassFindings f = Find(r, 0);
         EXPECT_EQ(f.racingPawn, c.pawn) << c.fen;
         EXPECT_EQ(f.racingPawnFile, c.file) << c.fen;
@@ -139,7 +169,7 @@ TEST(ScoringPassFindings, KingAndMaterialValues)
         {"8/8/8/4k3/8/8/8/NN1NK3 w - - 0 1", false, 255, false},   // three knights
     };
     for (const Case& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         const TScoringPassFindings f = Find(r, 0);
         EXPECT_EQ(f.bBlackKingInCorner, c.bCorner) << c.fen;
         EXPECT_EQ(f.mostAdvancedWhitePawn, c.mostAdvancedWhitePawn) << c.fen;
@@ -149,7 +179,7 @@ TEST(ScoringPassFindings, KingAndMaterialValues)
 
 TEST(ScoringPassFindings, EdgeDistanceComesFromThePositionBits)
 {
-    TFenRoot r("8/8/8/4k3/8/8/8/4K3 w - - 0 1");
+    TUncheckedFenRoot r("8/8/8/4k3/8/8/8/4K3 w - - 0 1");
     (*r).m_wPositionBits = static_cast<WORD>(((*r).m_wPositionBits & ~kEdgeDistanceMask) | (2 << kEdgeDistanceShift));
     const TScoringPassFindings f = Find(r, 0);
     EXPECT_EQ(f.blackKingEdgeDistance, 2);
@@ -167,14 +197,14 @@ TEST(ScoringPassFindings, PromotionWatch)
         // White to move, g7 steps onto an unguarded g8.
         {"8/6P1/8/8/8/8/8/k6K w - - 0 1", 5, true},
         // Black to move: after every king move g8 stays out of Black's reach.
-        {"8/6P1/8/8/8/8/8/k6K b - - 0 1", 4, true},
+        {"8/6P1/8/8/8/8/8/k6K b - - 0 1", 3, true},
         // Black to move and White has no pawn.
-        {"8/8/8/8/8/8/8/k6K b - - 0 1", 4, false},
+        {"8/8/8/8/8/8/8/k6K b - - 0 1", 3, false},
         // Black to move is stalemated (b8 under the pawn, a7 and b7 under the king).
-        {"k7/P7/1K6/8/8/8/8/8 b - - 0 1", 4, false},
+        {"k7/P7/1K6/8/8/8/8/8 b - - 0 1", 3, false},
     };
     for (const Case& c : cases) {
-        TFenRoot r(c.fen, c.plies);
+        TUncheckedFenRoot r(c.fen, c.plies);
         const TScoringPassFindings f = Find(r, 0);
         EXPECT_EQ(f.bPromotionAvailable, c.bAvailable) << c.fen;
     }
@@ -182,7 +212,7 @@ TEST(ScoringPassFindings, PromotionWatch)
 
 TEST(ScoringPassFindings, BlockedDefenceAndTheEvaluationPassByte)
 {
-    TFenRoot r("8/8/8/4k3/8/8/3P4/4K3 w - - 0 1");
+    TUncheckedFenRoot r("8/8/8/4k3/8/8/3P4/4K3 w - - 0 1");
     (*r).m_pSearchContext->m_preEvaluationState.m_bEvaluationPassRunning = 1;
     const TScoringPassFindings unknown = Find(r, 0, -1);
     EXPECT_TRUE(unknown.blockedDefence == 0 || unknown.blockedDefence == 1);

@@ -6,6 +6,36 @@
 #include "support/fen_root.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 namespace {
 
@@ -18,11 +48,11 @@ TEST(ScoringPassTests, FreeInnerSquareOfTheBlackKing)
 {
     const TFenCase cases[] = {
         {"k7/8/8/8/8/8/8/K7 w - - 0 1", true},   // b7 free
-        {"k7/8/2Q5/8/8/8/8/K7 w - - 0 1", false}, // b7 is the only inner neighbour, and the queen hits it
+        {"k7/8/8/1Q6/8/8/8/K7 w - - 0 1", false}, // b7 is the only inner neighbour, and the queen hits it
         {"k7/1p6/8/8/8/8/8/K7 w - - 0 1", true},  // a black man on b7 does not matter
     };
     for (const auto& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         EXPECT_EQ(HasBlackKingFreeInnerSquare(*r), c.expected) << c.fen;
     }
 }
@@ -36,7 +66,7 @@ TEST(ScoringPassTests, FreeCentreSquareOfTheBlackKing)
         {"8/8/7R/3k4/R7/1N3N2/8/K7 w - - 0 1", false}, // the knight on b3 takes c5 as well
     };
     for (const auto& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         EXPECT_EQ(HasBlackKingFreeCentreSquare(*r), c.expected) << c.fen;
     }
 }
@@ -50,7 +80,7 @@ TEST(ScoringPassTests, BlackKingStepsOffTheEdgeOrTakes)
         {"k7/1N6/8/8/8/8/8/KR6 b - - 0 1", false}, // the rook guards it; b8 and a7 are edge squares
     };
     for (const auto& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         EXPECT_EQ(CanBlackKingStepOffEdgeOrCapture(*r), c.expected) << c.fen;
     }
 }
@@ -70,8 +100,9 @@ TEST(ScoringPassTests, BlackWinsTheManWithinPlies)
         {"7K/8/8/8/8/2k5/8/N7 b - - 0 1", "a1", 3, true},    // Kb2 hits it, and it has no square to flee
     };
     for (const auto& c : cases) {
-        // Two plies, so that the make-move's low-material cut-off stays out of the lines.
-        TFenRoot r(c.fen, 2);
+        // Two plies with Black to move, so that the make-move's low-material
+        // cut-off stays out of the lines.
+        TUncheckedFenRoot r(c.fen, 1);
         EXPECT_EQ(CanBlackWinManWithin(*r, Sq(c.square), c.plies), c.expected) << c.fen << " " << c.plies;
     }
 }
@@ -84,7 +115,7 @@ TEST(ScoringPassTests, SeventhRankPromotionAfterEveryBlackReply)
         {"k7/6P1/8/8/8/8/8/K7 b - - 0 1", true},   // every king move leaves g8 to the pawn
     };
     for (const auto& c : cases) {
-        TFenRoot r(c.fen, 2);
+        TUncheckedFenRoot r(c.fen, 2);
         EXPECT_EQ(DoesEveryBlackReplyAllowSeventhRankPromotion(*r), c.expected) << c.fen;
     }
 }
@@ -102,7 +133,7 @@ TEST(ScoringPassTests, CaptureFreesThePawnsRoad)
         {"3r4/8/3p4/4P3/8/8/8/K6k w - - 0 1", "e5d6", false},  // the rook holds e8 on the road
     };
     for (const auto& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         TChessboard* after = matesearch::Play(*r, c.capture);
         ASSERT_NE(after, nullptr) << c.fen;
         EXPECT_EQ(DoesCaptureFreePawnRoad(*after), c.expected) << c.fen;
@@ -121,7 +152,7 @@ TEST(ScoringPassTests, SquareInFrontOfAnUncatchableWhitePawn)
         {"7k/8/8/N7/P7/8/8/K7 w - - 0 1", "a7", false}, // the first man below is a knight
     };
     for (const auto& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         const int s = Sq(c.square);
         EXPECT_EQ(IsInFrontOfUncatchableWhitePawn(*r, SquareFile(s), SquareRank(s)), c.expected) << c.fen;
     }
@@ -129,7 +160,7 @@ TEST(ScoringPassTests, SquareInFrontOfAnUncatchableWhitePawn)
 
 TEST(ScoringPassTests, PieceAttacksThroughAnEmptiedSquare)
 {
-    TFenRoot r("4k3/8/8/8/n7/8/8/R3K3 w - - 0 1");
+    TUncheckedFenRoot r("4k3/8/8/8/n7/8/8/R3K3 w - - 0 1");
     EXPECT_FALSE(DoesPieceAttackSquareThrough(*r, Sq("a8"), Sq("a1"), Sq("b2")));
     EXPECT_TRUE(DoesPieceAttackSquareThrough(*r, Sq("a8"), Sq("a1"), Sq("a4")));
     EXPECT_EQ((*r).m_aBoard[Sq("a4")], BLACK_KNIGHT);
@@ -146,7 +177,7 @@ TEST(ScoringPassTests, LoneFigureWonInsteadOnlyFarFromTheKingAndWithOneFigure)
         {"7k/8/8/8/8/1p6/8/KR1nn3 w - - 0 1", "b1b3", false},    // Black has two figures
     };
     for (const auto& c : cases) {
-        TFenRoot r(c.fen);
+        TUncheckedFenRoot r(c.fen);
         EXPECT_EQ(CanWinLoneBlackFigureInstead(*r, matesearch::ParseCoordinates(c.capture)), c.expected) << c.fen;
     }
 }

@@ -166,10 +166,10 @@ TEST(ScoringRuleGroups, ColourCorridorAndLeadingPawnRules)
         {"4R3/4P3/8/8/8/8/8/k3K3 w - - 0 1", "e8a8", LeadPawnOnE7Blocked, -2, 0, "and gives check on the way"},
         {"4R3/4P3/8/8/8/8/8/k3K3 w - - 0 1", "e1d2", LeadPawnOnE7Blocked, 0, 0, "another man moves"},
         // A lone queen against the runaway pawn on c2 (its front square c1).
-        {"k7/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3c1", RunawayPawnOnC2, -3, 0, "onto the square in front of the pawn"},
-        {"k7/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3a1", RunawayPawnOnC2, -2, 0, "onto its rank with b1 empty"},
-        {"k7/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3b4", RunawayPawnOnC2, 0, 0, "on no line with c1"},
-        {"k7/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3c1", {}, 0, 0, "no lone-queen class"},
+        {"1k6/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3c1", RunawayPawnOnC2, -3, 0, "onto the square in front of the pawn"},
+        {"1k6/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3a1", RunawayPawnOnC2, -2, 0, "onto its rank with b1 empty"},
+        {"1k6/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3b4", RunawayPawnOnC2, 0, 0, "on no line with c1"},
+        {"1k6/8/8/8/8/Q7/2p5/7K w - - 0 1", "a3c1", {}, 0, 0, "no lone-queen class"},
     };
     for (const Case& c : cases)
         RunGroup(ApplyColourCorridorScoringRules, c);
@@ -222,11 +222,11 @@ TEST(ScoringRuleGroups, RunnerDistanceRule)
     // from e1 to a3 2 x 4 + 2 = 10, from d2 2 x 3 + 1 = 7; from h8 2 x 7 + 5 =
     // 19, from b5 2 x 2 + 1 = 5.
     const Case cases[] = {
-        {"7k/8/8/8/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, true); }, 0, 0,
+        {"7k/8/8/8/8/p7/P7/4K1R1 w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, true); }, 0, 0,
          "the long walk agrees with the finding: e = 0"},
         {"8/8/8/1k6/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, true); }, 8, 0,
          "the black king nearer: coarse - 8e"},
-        {"7k/8/8/8/8/p7/P7/4K2R w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, false); }, 0, -4,
+        {"7k/8/8/8/8/p7/P7/4K1R1 w - - 0 1", "e1d2", [](auto& b) { RunnerOnA3(b, false); }, 0, -4,
          "a long walk though the pawns were found near: e = 1, the kings weighed before the move, fine - 4e"},
     };
     for (const Case& c : cases)

@@ -30,6 +30,7 @@ TEST(ScoringRuleServices, BoardQueries)
         const char* piece;
         bool bExpected;
         const char* why;
+        WORD plies = 5; // odd: White to move
     };
     const PinCase pins[] = {
         {"k7/1n6/8/3B4/8/8/8/7K", "d5", true, "the knight on b7 is pinned on the diagonal"},
@@ -37,11 +38,11 @@ TEST(ScoringRuleServices, BoardQueries)
         {"k7/1p6/8/3B4/8/8/8/7K", "d5", false, "a pawn does not count"},
         {"k7/1n6/2n5/3B4/8/8/8/7K", "d5", false, "two men on the way"},
         {"k7/1n6/8/3R4/8/8/8/7K", "d5", false, "a rook does not pin on a diagonal"},
-        {"k2r4/8/8/Q7/8/8/8/7K", "a5", false, "no man between queen and king on a8"},
+        {"k2r4/8/8/Q7/8/8/8/7K", "a5", false, "no man between queen and king on a8", 4}, // Black to move: the queen has just checked
         {"kn5R/8/8/8/8/8/8/7K", "h8", true, "the rook pins the knight on the back rank"},
     };
     for (const PinCase& c : pins)
-        EXPECT_EQ(DoesWhitePiecePinToBlackKing(placement::Board(c.placement), Sq(c.piece)), c.bExpected)
+        EXPECT_EQ(DoesWhitePiecePinToBlackKing(placement::Board(c.placement, c.plies), Sq(c.piece)), c.bExpected)
             << c.placement << ": " << c.why;
 
     EXPECT_TRUE(CanSomeBlackPawnAdvance(placement::Board("k7/8/8/3p4/8/8/8/7K")));

@@ -198,7 +198,7 @@ TEST(PromotionPatternTests, WeakPromotionGuard)
         int answer;
     };
     const Case cases[] = {
-        {"2k5/1P6/8/8/8/8/8/4K3 w - - 0 1", 0},            // b8 guarded by the king only
+        {"8/1Pk5/8/8/8/8/8/4K3 w - - 0 1", 0},            // b8 guarded by the king only
         {"8/1P4Pb/n7/3k4/8/8/8/4K3 w - - 0 1", Sq("h7")},  // a6 and h7 hang; g7's guard wins
         {"8/7P/2k5/8/8/8/8/b3K3 w - - 0 1", 0},            // the hanging guard stands on a1
         {"8/7P/2k5/8/8/1n6/8/b3K3 w - - 0 1", 255},        // Nb3 defends it

@@ -151,9 +151,9 @@ TEST(DoesTriangleQueenMoveHold, TheFirstReplyLeavingThePatternDecides)
         const char* why;
     };
     const Case cases[] = {
-        {"k7/2K5/8/8/8/8/8/7Q w - - 0 1", "h1", "h2", 1, "Ka7 is forced and Qa2 mates"},
-        {"k7/8/8/8/8/8/8/K6Q w - - 0 1", "h1", "h2", 0, "a queen alone never mates"},
-        {"k7/8/1K6/8/8/8/8/7Q w - - 0 1", "h1", "h2", 1, "stalemate: no reply leaves the pattern"},
+        {"k7/2K5/8/8/8/7Q/8/8 w - - 0 1", "h3", "h2", 1, "Ka7 is forced and Qa2 mates"},
+        {"k7/8/8/8/8/7Q/8/K7 w - - 0 1", "h3", "h2", 0, "a queen alone never mates"},
+        {"k7/8/1K6/8/8/7Q/8/8 w - - 0 1", "h3", "h2", 1, "stalemate: no reply leaves the pattern"},
         {"k3r3/8/8/8/8/8/4Q3/4K3 w - - 0 1", "e2", "d3", 0, "the pinned queen may not leave the file"},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,7 @@ using matesearch::TSearchSetup;
 // Ka8, pawn a7 blocked by a6: a queen on c8 mates the king on a8 (b7 is the
 // pawn's, b8 the queen's), a queen on d8 mates it on b8; c8 itself has c7
 // and d7 open beside it and is no mating square.
-constexpr const char* kCornerKing = "k7/p7/P7/8/8/8/8/K6Q w - - 0 1";
+constexpr const char* kCornerKing = "k7/p7/P7/8/8/8/8/K3Q3 w - - 0 1";
 
 } // namespace
 
@@ -36,8 +36,10 @@ TEST(SingleQueenMatePattern, MatingSquaresAndTheirPacking)
 
     // One candidate: d8 for the king on c8 (c8 and d7 are the b7 and c6 pawns'):
     // the square in the lowest byte, 0xFF in the next.
+    // Position unreachable in a game: the b7 pawn checks the king c8 with White
+    // to move; the square packing is asked on it as it stands.
     TSearchSetup one;
-    ASSERT_TRUE(one.SetUp("r1k5/pPp5/P1P5/8/8/8/8/K6Q w - - 0 1", 6, 1));
+    ASSERT_TRUE(one.SetUpUnchecked("r1k5/pPp5/P1P5/8/8/8/8/K6Q w - - 0 1", 6, 1));
     EXPECT_TRUE(IsSingleQueenMateSquare(one.root, 3, 7));
     EXPECT_EQ(GetSingleQueenMateSquares(one.root), 0x0000FF3Bu);
 
@@ -113,9 +115,9 @@ TEST(SingleQueenMatePattern, PatternNeedsPliesAndTwoBlackOfficers)
         const char* why;
     };
     const Case cases[] = {
-        {"kb6/pP6/P7/8/8/8/8/K6Q w - - 0 1", 7, "seven plies"},
-        {"kb6/pP6/P7/8/8/8/8/K6Q w - - 0 1", 11, "a single black officer"},
-        {"k7/8/8/8/8/8/8/K6Q w - - 0 1", 11, "no black officer"},
+        {"kb6/p7/P7/8/8/8/8/K3Q3 w - - 0 1", 7, "seven plies"},
+        {"kb6/p7/P7/8/8/8/8/K3Q3 w - - 0 1", 11, "a single black officer"},
+        {"k7/8/8/8/8/8/8/K5Q1 w - - 0 1", 11, "no black officer"},
     };
     for (const Case& c : cases) {
         TSearchSetup setup;

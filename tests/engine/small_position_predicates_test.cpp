@@ -202,7 +202,7 @@ TEST(SmallPositionPredicates, WhitePieceBearingOnASquare)
         {"k7/8/8/8/8/5N2/8/K2R4 w - - 0 1", "d4", "f3"}, // knights first
         {"k7/8/8/8/8/8/8/K2R2Q1 w - - 0 1", "d4", "g1"}, // the queen before the rook
         {"k7/8/8/8/8/8/3P4/K2R4 w - - 0 1", "d4", nullptr}, // the pawn d2 shuts the rook off; pawns do not count
-        {"k7/8/8/8/8/8/6B1/K7 w - - 0 1", "d5", "g2"},
+        {"1k6/8/8/8/8/8/6B1/K7 w - - 0 1", "d5", "g2"},
     };
     for (const Case& c : cases)
         for (const bool bLists : {true, false}) {

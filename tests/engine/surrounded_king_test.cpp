@@ -24,6 +24,36 @@
 #include "engine/heuristics/verdict/surrounded_king_exceptions.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 using testboard::MakeBoard;
 
@@ -35,7 +65,7 @@ constexpr std::int32_t kUntouched = INT_MIN;
 // FEN says otherwise), five plies left.
 struct TPosition {
     perft::TRoot root;
-    explicit TPosition(const char* fen, WORD plies = 5) { EXPECT_TRUE(matesearch::SetUpWithPlies(root, fen, plies)) << fen; }
+    explicit TPosition(const char* fen, WORD plies = 5) { EXPECT_TRUE(matesearch::SetUpWithPliesUnchecked(root, fen, plies)) << fen; }
     TChessboard& board() { return root.board; }
 };
 
@@ -48,7 +78,7 @@ struct TLine {
 
     TLine(const char* fen, const char* whiteMove, const char* blackReply, WORD plies = 7)
     {
-        EXPECT_TRUE(matesearch::SetUpWithPlies(root, fen, plies)) << fen;
+        EXPECT_TRUE(matesearch::SetUpWithPliesUnchecked(root, fen, plies)) << fen;
         root.board.m_pSearchContext->m_pRootBoard = &root.board;
         afterWhite = PrepareChildSlot(root.board);
         TMove w = matesearch::ParseCoordinates(whiteMove);

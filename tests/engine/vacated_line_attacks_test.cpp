@@ -9,6 +9,36 @@
 #include "support/reply_section_bench.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 namespace {
 
@@ -28,7 +58,7 @@ constexpr TCase kCases[] = {
     {"4b2k/3r4/3p4/8/3n4/8/8/3Q3K b - - 0 1", "d4b5", "d1", 255, "a black pawn stands first beyond"},
     {"4b3/1k1r3R/8/8/3n4/8/8/3Q3K b - - 0 1", "d4b5", "d1", 255, "the rook is pinned along the seventh rank"},
     {"3kb3/3r4/8/8/3n4/8/8/3Q3K b - - 0 1", "d4b5", "d1", Sq("d7"), "the king behind the rook on the line: no pin asked"},
-    {"7k/3r4/8/8/3n4/3Q4/8/3r3K b - - 0 1", "d4b5", "d3", Sq("d7"), "covered by the rook behind the target"},
+    {"7k/3r4/8/8/3n4/3Q4/7K/3r4 b - - 0 1", "d4b5", "d3", Sq("d7"), "covered by the rook behind the target"},
     {"4k3/3r4/8/8/3n4/8/8/3Q3K b - - 0 1", "d4b5", "d1", Sq("d7"), "only the target attacks, the king covers"},
     {"4k3/3r4/1N6/8/3n4/8/8/3Q3K b - - 0 1", "d4c6", "d1", 255, "a second white attacker"},
     {"4k3/3r4/8/8/3n4/8/3Q4/3R3K b - - 0 1", "d4b5", "d2", 255, "an x-ray attacker behind the target"},

@@ -350,7 +350,7 @@ TEST(PrecalcStorage, LookupsOfEveryKqkPositionAgreeWithABruteForceMateInOne)
         }
         perft::TBoardRoot root;
         try {
-            if (!perft::SetUp(root, fen + " w - - 0 1", 0) ||
+            if (!perft::SetUpUnchecked(root, fen + " w - - 0 1", 0) ||
                 bruteforce::IsAttackedByWhite(root.board, root.board.BlackKingSquare()))
                 return -1;
         } catch (const ChessException&) {

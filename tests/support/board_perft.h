@@ -13,6 +13,7 @@
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/make_move.h"
+#include "reachable_position.h"
 
 namespace perft {
 
@@ -23,7 +24,8 @@ struct TBoardRoot {
 
 // False when the text is no position. Side to move from the FEN's second
 // field; the plies left leave room for depth moves with the right parity.
-inline bool SetUpBoard(TChessboard& board, const std::string& fen, int depth)
+// Unchecked: the position may be one no game reaches.
+inline bool SetUpBoardUnchecked(TChessboard& board, const std::string& fen, int depth)
 {
     bool bCastlingDenied = false;
     bool bEnPassantGiven = false;
@@ -36,7 +38,22 @@ inline bool SetUpBoard(TChessboard& board, const std::string& fen, int depth)
     return true;
 }
 
+// SetUpBoardUnchecked, and the test fails when no game reaches the position.
+inline bool SetUpBoard(TChessboard& board, const std::string& fen, int depth)
+{
+    if (!SetUpBoardUnchecked(board, fen, depth))
+        return false;
+    reachable::ExpectReachable(board, fen);
+    return true;
+}
+
 inline bool SetUp(TBoardRoot& root, const std::string& fen, int depth) { return SetUpBoard(root.board, fen, depth); }
+
+// For a test that skips, or asks about, positions no game reaches.
+inline bool SetUpUnchecked(TBoardRoot& root, const std::string& fen, int depth)
+{
+    return SetUpBoardUnchecked(root.board, fen, depth);
+}
 
 // The slot of the child of a position: one per plies left of the parent, as
 // the search's ply stack keeps them (so a line of moves keeps its parents),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "perft_driver.h"
+#include "reachable_position.h"
 #include "squares.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
@@ -105,14 +106,26 @@ inline TMove ParseCoordinates(const std::string& text)
 // Is the move one of the row's keys (from, to and promotion compared)?
 inline bool IsKey(const TDirectMate& row, const TMove& move) { return row.keys.count(MoveCoordinates(move)) != 0; }
 
-// The position of a FEN with White to move, its own search context and no
-// problem, with the given plies left (the plies at start the same unless given).
-inline bool SetUpWithPlies(perft::TRoot& root, const std::string& fen, WORD plies, WORD pliesAtStart = 0)
+// The position of a FEN, its own search context and no problem, with the
+// given plies left (odd: White to move; the plies at start the same unless
+// given). Unchecked: the position, or the side the plies give the move to,
+// may be one no game reaches.
+inline bool SetUpWithPliesUnchecked(perft::TRoot& root, const std::string& fen, WORD plies, WORD pliesAtStart = 0)
 {
-    if (!perft::SetUp(root, fen, 1))
+    if (!perft::SetUpUnchecked(root, fen, 1))
         return false;
     root.board.m_shPliesLeft = plies;
     root.board.m_shPliesAtStart = pliesAtStart != 0 ? pliesAtStart : plies;
+    return true;
+}
+
+// SetUpWithPliesUnchecked, and the test fails when the side not to move is
+// in check or the plies give the move to the side the FEN does not.
+inline bool SetUpWithPlies(perft::TRoot& root, const std::string& fen, WORD plies, WORD pliesAtStart = 0)
+{
+    if (!SetUpWithPliesUnchecked(root, fen, plies, pliesAtStart))
+        return false;
+    reachable::ExpectReachable(root.board, fen);
     return true;
 }
 
@@ -210,9 +223,10 @@ bool ForEachThreeMoverReplyPosition(F&& visit)
 
 // A problem to be solved through its engine entry: the FEN as its start
 // position, "#n", all key moves wanted, the given number of threads. False
-// when the FEN does not make a valid position.
-inline bool SetUpProblemForEngineEntry(TChessProblem& problem, const std::string& fen, int n, int threads,
-                                       bool* pCastlingDenied = nullptr)
+// when the FEN does not make a valid position. Unchecked: the start may be
+// one no game reaches (for the tests of the engine's own refusal).
+inline bool SetUpProblemForEngineEntryUnchecked(TChessProblem& problem, const std::string& fen, int n, int threads,
+                                                bool* pCastlingDenied = nullptr)
 {
     problem.SetMateMoves(n);
     problem.m_bySolveModeRequest = 2;
@@ -230,20 +244,50 @@ inline bool SetUpProblemForEngineEntry(TChessProblem& problem, const std::string
     }
 }
 
-// A root with White to move: plies left 2n - 1, plies at start pliesAtStart
-// (2n - 1 unless a test wants the position to sit deeper in a longer problem).
+// SetUpProblemForEngineEntryUnchecked, and the test fails when the start, as
+// the solve reads it (White to move), is one no game reaches.
+inline bool SetUpProblemForEngineEntry(TChessProblem& problem, const std::string& fen, int n, int threads,
+                                       bool* pCastlingDenied = nullptr)
+{
+    if (!SetUpProblemForEngineEntryUnchecked(problem, fen, n, threads, pCastlingDenied))
+        return false;
+    // The start read once more on a scratch record: only its men are asked.
+    TChessboard start;
+    bool bCastlingDenied = false;
+    bool bEnPassantGiven = false;
+    if (start.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) {
+        start.m_shPliesLeft = start.m_shPliesAtStart = 1;
+        reachable::ExpectReachable(start, fen);
+    }
+    return true;
+}
+
+// A root with the side to move of the FEN: plies left 2n - 1 with White to
+// move, 2n with Black; plies at start pliesAtStart (the plies left unless a
+// test wants the position to sit deeper in a longer problem).
 struct TSearchSetup {
     std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();
     TChessboard root;
     std::unique_ptr<TSearchContext> context;
 
+    // The test fails when the side not to move stands in check.
     bool SetUp(const std::string& fen, int n, BYTE passMode, int pliesAtStart = 0)
+    {
+        if (!SetUpUnchecked(fen, n, passMode, pliesAtStart))
+            return false;
+        reachable::ExpectReachable(root, fen);
+        return true;
+    }
+
+    // The same for a position no game need reach.
+    bool SetUpUnchecked(const std::string& fen, int n, BYTE passMode, int pliesAtStart = 0)
     {
         bool bCastlingDenied = false;
         bool bEnPassantGiven = false;
         if (!root.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven) || !root.SetCheckersAndEdgeDistance())
             return false;
-        const WORD plies = static_cast<WORD>(2 * n - 1);
+        const bool bBlackToMove = reachable::FenSideToMove(fen) == 'b';
+        const WORD plies = static_cast<WORD>(bBlackToMove ? 2 * n : 2 * n - 1);
         root.m_shPliesLeft = plies;
         root.m_shPliesAtStart = static_cast<WORD>(pliesAtStart != 0 ? pliesAtStart : plies);
         root.m_pParent = nullptr;
@@ -289,10 +333,19 @@ struct TSearchSetup {
 
 // A position from FEN with the given plies left (odd: White to move), in a
 // longer problem so that it is not the root of the search.
+// The test fails when no game reaches the position with those plies.
 struct TPositionSetup : TSearchSetup {
     bool SetUpWithPlies(const std::string& fen, WORD plies)
     {
-        if (!SetUp(fen, 6, 1))
+        if (!SetUpWithPliesUnchecked(fen, plies))
+            return false;
+        reachable::ExpectReachable(root, fen);
+        return true;
+    }
+
+    bool SetUpWithPliesUnchecked(const std::string& fen, WORD plies)
+    {
+        if (!SetUpUnchecked(fen, 6, 1))
             return false;
         root.m_shPliesLeft = plies;
         return true;

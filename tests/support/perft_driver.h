@@ -22,13 +22,23 @@ struct TRoot {
     std::unique_ptr<TSearchContext> context;
 };
 
-// SetUpBoard, and the context installed.
-inline bool SetUp(TRoot& root, const std::string& fen, int depth)
+// SetUpBoardUnchecked, and the context installed: the position may be one no
+// game reaches.
+inline bool SetUpUnchecked(TRoot& root, const std::string& fen, int depth)
 {
-    if (!SetUpBoard(root.board, fen, depth))
+    if (!SetUpBoardUnchecked(root.board, fen, depth))
         return false;
     root.context = std::make_unique<TSearchContext>(&root.board);
     root.board.m_pSearchContext = root.context.get();
+    return true;
+}
+
+// SetUpUnchecked, and the test fails when no game reaches the position.
+inline bool SetUp(TRoot& root, const std::string& fen, int depth)
+{
+    if (!SetUpUnchecked(root, fen, depth))
+        return false;
+    reachable::ExpectReachable(root.board, fen);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "board/chessboard.h"
+#include "reachable_position.h"
 
 namespace placement {
 
@@ -54,12 +55,21 @@ inline TChessboard Squares(std::string_view text)
     return b;
 }
 
-// A validated root position with the given plies left (odd: White to move).
-inline TChessboard Board(std::string_view text, WORD plies = 5)
+// A validated root position with the given plies left (odd: White to move);
+// unchecked: the position may be one no game reaches.
+inline TChessboard BoardUnchecked(std::string_view text, WORD plies = 5)
 {
     TChessboard b = Squares(text);
     b.m_shPliesLeft = b.m_shPliesAtStart = plies;
     b.ValidatePosition(true);
+    return b;
+}
+
+// BoardUnchecked, and the test fails when the side not to move is in check.
+inline TChessboard Board(std::string_view text, WORD plies = 5)
+{
+    TChessboard b = BoardUnchecked(text, plies);
+    reachable::ExpectReachable(b, text, 0);
     return b;
 }
 

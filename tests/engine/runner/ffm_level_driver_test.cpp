@@ -114,7 +114,9 @@ struct TFFMLevelNode : ::testing::Test {
         g_behaviour = nullptr;
         g_unlisted.clear();
         SetFFMMemberLookupForTesting(&StandInLookup);
-        ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/8/K6R w - - 0 1", 8, 2, 17));
+        // Position unreachable in a game (the rook h1 checks the king h8 with
+        // White to move): the driver's stand-in members never look at it.
+        ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/8/8/8/8/K6R w - - 0 1", 8, 2, 17));
     }
     void TearDown() override
     {

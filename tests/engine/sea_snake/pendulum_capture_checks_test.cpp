@@ -16,6 +16,36 @@
 #include "sea_snake_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
+#include "support/mate_search_setup.h"
+
+// Some positions of these tests are unreachable in a game (the side not to
+// move in check, or plies that give the move to the other side than the
+// FEN); until they are rebuilt on legal positions they are set up unchecked.
+namespace {
+
+[[maybe_unused]] bool SetUpFenUnchecked(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool bBlack = fen.find(" b ") != std::string::npos;
+    return matesearch::SetUpWithPliesUnchecked(root, fen, static_cast<WORD>(bBlack ? plies + 1 : plies));
+}
+
+struct [[maybe_unused]] TUncheckedFenPosition {
+    perft::TRoot root;
+    explicit TUncheckedFenPosition(const std::string& fen, int depth = 2)
+    {
+        EXPECT_TRUE(perft::SetUpUnchecked(root, fen, depth)) << fen;
+    }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+struct [[maybe_unused]] TUncheckedFenRoot {
+    perft::TRoot root;
+    explicit TUncheckedFenRoot(const char* fen, WORD plies = 5) { EXPECT_TRUE(SetUpFenUnchecked(root, fen, plies)) << fen; }
+    TChessboard& operator*() { return root.board; }
+};
+
+} // namespace
 
 namespace {
 
@@ -92,7 +122,7 @@ TEST(PendulumCaptureTests, CapturesOfThePendulumMan)
     };
     for (const Case& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5)) << c.why;
+        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5, true)) << c.why;
         if (*c.kept != '\0')
             setup.context->m_seaSnakeState.m_aSeaSnakeKeptWhiteMen.AddUnique(S(c.kept));
         EXPECT_EQ(LegalWhiteMoves(setup.root).count(std::string(c.capturer) + c.pendulum) == 1, c.bLegal) << c.why;
@@ -118,7 +148,7 @@ TEST(PendulumCaptureTests, TheCapturesGeneratedOntoThePendulumMan)
     };
     for (const Case& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5)) << c.why;
+        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5, true)) << c.why;
         SetPendulum(setup, "b1", "c2", BLACK_BISHOP);
         const std::set<std::string> legal = LegalWhiteMoves(setup.root);
         for (const std::string& m : c.expected)
@@ -162,7 +192,7 @@ TEST(PendulumCaptureTests, ThePendulumManThreatensACheckOverACornerOrByDiscovery
     };
     for (const Case& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5)) << c.why;
+        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5, true)) << c.why;
         const TPositionSnapshot before(setup.root);
         const bool bAnswer = CanPendulumManCheckWhiteKing(setup.root, Sq(c.pendulum));
         EXPECT_EQ(bAnswer, c.bCheck) << c.why;
@@ -224,7 +254,7 @@ TEST(PendulumCaptureTests, PendulumField1WithoutThePendulumMan)
     };
     for (const Case& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5)) << c.why;
+        ASSERT_TRUE(seasnake::SetUp(setup, c.fen, 5, true)) << c.why;
         SetPendulum(setup, "b1", "c2", BLACK_BISHOP);
         const TPositionSnapshot before(setup.root);
         EXPECT_EQ(IsPendulumField1SafeWithoutPendulumMan(setup.root), c.bSafe) << c.why;

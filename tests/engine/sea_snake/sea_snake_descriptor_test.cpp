@@ -130,7 +130,7 @@ TEST(SeaSnakeDescriptor, MateWithoutAManStalemateWithoutAManAndTheTriangleSquare
     const MateCase mates[] = {
         {"k7/7b/1K6/8/8/8/8/7R b - - 0 1", "h7", 1, "without the bishop h7, Rh8 mates"},
         {"k7/7b/1K6/8/8/8/8/8 b - - 0 1", "h7", 0, "king against king does not mate"},
-        {"k7/8/1K6/b7/8/8/8/R7 b - - 0 1", "a5", 255, "lifting the bishop a5 uncovers the rook's check"},
+        {"k7/8/2K5/b7/8/8/8/R7 b - - 0 1", "a5", 255, "lifting the bishop a5 uncovers the rook's check"},
         {"r6k/8/8/8/b7/8/8/K7 b - - 0 1", "a4", 0, "the bishop a4 shields the white king from the rook a8"},
     };
     for (const MateCase& c : mates) {

@@ -50,7 +50,7 @@ TEST(SeaSnakeDetection, TheFirstMovesAfterWhichThePendulumSwings)
          "no approach square: the king could take the bishop neither on c2 (guarded by d3) nor on b1"},
         {"8/8/8/7p/4K3/3p3P/pp1P4/kb6 w - - 0 1", 13, false, {}, "13 plies are too few"},
         {"8/8/8/7p/4K3/7P/pp1P4/kb6 w - - 0 1", 17, false, {}, "without d3 the bishop is free"},
-        {"8/8/8/8/4K3/8/rr6/kR6 w - - 0 1", 17, false, {}, "only kings, queens and rooks"},
+        {"8/8/8/8/4K3/8/rr5R/k7 w - - 0 1", 17, false, {}, "only kings, queens and rooks"},
     };
     for (const Case& c : cases) {
         TSearchSetup s;

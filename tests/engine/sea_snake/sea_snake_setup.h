@@ -12,9 +12,10 @@ namespace seasnake {
 
 // The FEN's side to move decides the parity: White to move gets `plies`
 // rounded up to odd, Black to move rounded up to even.
-inline bool SetUp(matesearch::TSearchSetup& setup, const std::string& fen, int plies)
+// bUnreachable: the position is one no game reaches, set up unchecked.
+inline bool SetUp(matesearch::TSearchSetup& setup, const std::string& fen, int plies, bool bUnreachable = false)
 {
-    if (!setup.SetUp(fen, 8, 1))
+    if (!(bUnreachable ? setup.SetUpUnchecked(fen, 8, 1) : setup.SetUp(fen, 8, 1)))
         return false;
     const bool bBlack = fen.find(" b ") != std::string::npos;
     const int parity = bBlack ? 0 : 1;

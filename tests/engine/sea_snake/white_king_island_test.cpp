@@ -140,7 +140,7 @@ TEST(WhiteKingIsland, ThePendulumFigureIsLiftedAndPutBack)
 TEST(WhiteKingIsland, StepsOverTheOpenSquares)
 {
     matesearch::TSearchSetup s;
-    ASSERT_TRUE(seasnake::SetUp(s, "k7/8/8/8/8/8/8/r6K b - - 0 1", 16));
+    ASSERT_TRUE(seasnake::SetUp(s, "k7/8/8/8/8/8/7K/r7 b - - 0 1", 16));
     signed char open[64];
     std::memset(open, 1, sizeof open);
     struct Case {

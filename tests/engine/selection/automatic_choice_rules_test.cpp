@@ -206,8 +206,8 @@ TEST(AutomaticChoice, PawnPromotionForcedAgainstEveryBlackMove)
         const char* why;
     } cases[] = {
         {"7k/1P6/8/8/8/8/8/K7 w - - 0 1", true, "the black king is too far"},
-        {"k7/1P6/8/8/8/8/8/K7 w - - 0 1", false, "Kxb7"},
-        {"7k/8/8/8/8/8/8/K6R w - - 0 1", false, "no white pawn"},
+        {"8/kP6/8/8/8/8/8/K7 w - - 0 1", false, "Kxb7"},
+        {"6k1/8/8/8/8/8/8/K6R w - - 0 1", false, "no white pawn"},
     };
     for (const Case& c : cases) {
         perft::TRoot root;
