@@ -94,8 +94,8 @@ TEST(PassedPawnTests, StalemateAfterBlockingPawn)
         bool stalemate;
     };
     const Case cases[] = {
-        // Be4 blocks e5; Qc7 holds a7, b7 and b8.
-        {"k7/2Q5/8/4p3/8/3B4/8/7K w - - 0 1", "e5", "d3", true},
+        // Re4 blocks e5; Qc7 holds a7, b7 and b8 and the king is not in check.
+        {"k7/2Q5/8/4p3/8/8/8/4R2K w - - 0 1", "e5", "e1", true},
         // e4 is taken already.
         {"k7/2Q5/8/4p3/4P3/5B2/8/7K w - - 0 1", "e5", "f3", false},
         // h6 can still move.
