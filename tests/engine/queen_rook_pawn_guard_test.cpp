@@ -6,12 +6,6 @@
 #include "engine/ordering/evaluator/strong_check_predicates.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -37,7 +31,7 @@ TEST(QueenRookPawnGuard, ABlackPawnStepsOnceOrTwiceToGuardTheSquareUnlessAPinHol
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(SetUpFenUnchecked(root, c.fen, 4)) << c.fen;
+        ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 5)) << c.fen;
         EXPECT_EQ(CanBlackPawnGuardSquare(root.board, Sq(c.square)), c.expected) << c.why << ": " << c.fen;
     }
 }
@@ -62,7 +56,7 @@ TEST(QueenRookPawnGuard, TheStoredQueenSquareUnderAPawnGuardHoldsOnlyInTheSafePa
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(SetUpFenUnchecked(root, c.fen, 9)) << c.fen;
+        ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 9)) << c.fen;
         root.context->m_pinnedRookState.m_sqPinningQueen = c.stored;
         const TPositionSnapshot before(root.board);
         EXPECT_EQ(CanBlackPawnGuardStoredQueenSquare(root.board), c.expected) << c.why << ": " << c.fen;
