@@ -24,12 +24,6 @@
 #include "support/reply_section_probe.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -55,7 +49,7 @@ struct TCaptureProbe {
 
     bool SetUp(const std::string& fen, WORD plies, DWORD heuristics = 0, WORD status = 0, BYTE passMode = 2)
     {
-        if (!setup.SetUpUnchecked(fen, plies / 2 + 1, passMode))
+        if (!setup.SetUp(fen, plies / 2 + 1, passMode))
             return false;
         TChessboard& b = setup.root;
         b.m_shPliesLeft = plies;
@@ -147,7 +141,7 @@ TEST(HeldPromotionTests, AnswerAsTheSeventhRankPawnsStand)
     };
     for (const TPromotionCase& c : cases) {
         matesearch::TPositionSetup setup;
-        ASSERT_TRUE(setup.SetUpWithPliesUnchecked(c.fen, 9)) << c.what;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9)) << c.what;
         TChessboard& b = setup.root;
         const TChessboard before = b;
         EXPECT_EQ(ordering::CanWhitePawnPromoteAndHold(b, Sq(c.pawn)), c.bHolds) << c.what;
@@ -216,7 +210,7 @@ TEST(WinningCaptureTarget, NamesTheMostValuableManWon)
     };
     for (const TTargetCase& c : cases) {
         matesearch::TPositionSetup setup;
-        ASSERT_TRUE(setup.SetUpWithPliesUnchecked(c.fen, 9)) << c.what;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9)) << c.what;
         setup.root.m_dwSpecialHeuristics = c.heuristics;
         const BYTE expected = std::string(c.target) == "-" ? NO_SQUARE : static_cast<BYTE>(Sq(c.target));
         EXPECT_EQ(ordering::FindBestWinningCaptureTarget(setup.root, Sq(c.from)), expected) << c.what;
@@ -226,7 +220,7 @@ TEST(WinningCaptureTarget, NamesTheMostValuableManWon)
 TEST(WinningCaptureTarget, TakesTheFirstOfEqualTargetsInTheCapturesOrder)
 {
     matesearch::TPositionSetup setup;
-    ASSERT_TRUE(setup.SetUpWithPliesUnchecked("8/8/1b3b2/3N4/8/8/8/K6k w - - 0 1", 9));
+    ASSERT_TRUE(setup.SetUpWithPlies("8/8/1b3b2/3N4/8/8/8/K6k w - - 0 1", 9));
     TMove captures[kMaxMovesPerMan];
     ASSERT_EQ(setup.root.GenerateWhitePieceCaptures(Sq("d5"), captures), 2);
     EXPECT_EQ(ordering::FindBestWinningCaptureTarget(setup.root, Sq("d5")), captures[0].to);
@@ -235,10 +229,10 @@ TEST(WinningCaptureTarget, TakesTheFirstOfEqualTargetsInTheCapturesOrder)
 TEST(FigureMaterial, CountsFiguresOnly)
 {
     matesearch::TPositionSetup setup;
-    ASSERT_TRUE(setup.SetUpWithPliesUnchecked("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 9));
+    ASSERT_TRUE(setup.SetUpWithPlies("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 9));
     EXPECT_EQ(ordering::GetWhiteMaterialValue(setup.root), 31);
     EXPECT_EQ(ordering::GetBlackMaterialValue(setup.root), 31);
-    ASSERT_TRUE(setup.SetUpWithPliesUnchecked("4k3/pppppppp/8/8/8/8/7P/R3K3 w - - 0 1", 9));
+    ASSERT_TRUE(setup.SetUpWithPlies("4k3/pppppppp/8/8/8/8/7P/R3K3 w - - 0 1", 9));
     EXPECT_EQ(ordering::GetWhiteMaterialValue(setup.root), 5);
     EXPECT_EQ(ordering::GetBlackMaterialValue(setup.root), 0);
 }
@@ -291,7 +285,7 @@ TEST(CaptureSection, SavedFigure)
     // Rxd5 removes the knight that wins the bishop f6, guarded only by the king,
     // while the rook f1 attacks it as well.
     const char* saved = "3r4/6k1/5b2/3N4/8/8/P7/1K3R2 b - - 0 1";
-    const char* oneAttacker = "3r4/6k1/5b2/3N4/8/8/P7/K7 b - - 0 1";
+    const char* oneAttacker = "3r4/6k1/5b2/3N4/8/8/P7/1K6 b - - 0 1";
     // The queen that takes is the man the bishop was winning.
     const char* takerSaved = "8/6k1/4q3/8/8/1B6/P7/K4R2 b - - 0 1";
     const TStepCase cases[] = {
@@ -346,7 +340,7 @@ TEST(CaptureSection, LostWhiteHeavyPiece)
 TEST(CaptureSection, MaterialAndSurroundSteps)
 {
     // Rxf6 two squares from the black king on h7, no white pawn on the seventh rank.
-    const char* bishopTaken = "8/7k/1r3B2/8/8/8/8/RK6 b - - 0 1";
+    const char* bishopTaken = "8/7k/1r3B2/8/8/8/8/R1K5 b - - 0 1";
     // Four black figures against four of equal worth, two black pawns more:
     // the material rule does not fire; without the bishop h2 it does.
     const char* equalFigures = "1nbn4/pp5k/1r3B2/8/8/8/7B/R1K4N b - - 0 1";
@@ -357,7 +351,7 @@ TEST(CaptureSection, MaterialAndSurroundSteps)
         {"marked and surrounded king", bishopTaken, kShortHorizonOff, SH_ASSERTBLACKKINGSURROUNDED,
          kStatusWhiteMaterialClass, "b6f6", -9, 0},
         {"surrounded king only", bishopTaken, kShortHorizonOff, SH_ASSERTBLACKKINGSURROUNDED, 0, "b6f6", -7, 0},
-        {"marked and surrounded, but b7 promotes and holds", "8/1P5k/1r3B2/8/8/8/8/RK6 b - - 0 1", kShortHorizonOff,
+        {"marked and surrounded, but b7 promotes and holds", "8/1P5k/1r3B2/8/8/8/8/R1K5 b - - 0 1", kShortHorizonOff,
          SH_ASSERTBLACKKINGSURROUNDED, kStatusWhiteMaterialClass, "b6f6", -2, 0},
         {"a knight with queens on the board, material marked", "3r3k/8/8/8/3N4/8/8/Q5K1 b - - 0 1", kShortHorizonOff,
          0, kStatusWhiteMaterialClass, "d8d4", -4, 0},
