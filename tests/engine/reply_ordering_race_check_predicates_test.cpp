@@ -16,18 +16,12 @@
 #include "support/position_walk.h"
 #include "support/squares.h"
 #include "support/mate_search_setup.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
 struct TFen {
     perft::TRoot root;
-    explicit TFen(const std::string& fen) { EXPECT_TRUE(perft::SetUpUnchecked(root, fen, 3)) << fen; }
+    explicit TFen(const std::string& fen) { EXPECT_TRUE(perft::SetUp(root, fen, 3)) << fen; }
     TChessboard& Board() { return root.board; }
 };
 
@@ -115,7 +109,7 @@ TEST(PawnNeighbourhood, TheFilesAboveAndBelowHoldPawnsOrTheWhiteKing)
     };
     const Case cases[] = {
         // a7/b7 only above rank index 5 on file a; the black king never counts.
-        {"k7/1P6/8/8/8/8/8/7K w - - 0 1", 0, 5, true, false},
+        {"1k6/1P6/8/8/8/8/8/7K w - - 0 1", 0, 5, true, false},
         {"1k6/8/8/8/8/8/8/7K w - - 0 1", 0, 5, false, false},
         {"8/2p5/8/8/8/8/8/k6K w - - 0 1", 0, 5, false, false},
         {"8/8/8/8/8/8/8/k6K w - - 0 1", 0, 6, false, false},
