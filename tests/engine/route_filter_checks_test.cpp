@@ -10,12 +10,6 @@
 #include "engine/ordering/shared/route_filter_checks.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -34,9 +28,10 @@ TEST(RouteFilterChecks, AWhiteMoveGivesCheckDirectlyByCastlingOrThroughTheLineIt
     const TCheckCase cases[] = {
         {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true, "short castling: the rook on f1 sees f8"},
         {"5k2/8/8/5p2/8/8/8/4K2R w K - 0 1", "e1g1", false, "short castling: f5 blocks the file"},
-        {"8/8/8/8/8/8/8/Rk2K3 w Q - 0 1", "e1c1", true, "long castling: b1 to d1 empty, king on the first rank"},
-        {"8/8/8/8/8/8/8/Rk1NK3 w Q - 0 1", "e1c1", false, "long castling: the knight on d1 stands between"},
-        {"8/6k1/8/8/8/2Q5/1B6/7K w - - 0 1", "c3c5", false, "a queen move gets no discovered check"},
+        {"8/8/8/8/8/8/8/R3K1k1 w Q - 0 1", "e1c1", true, "long castling: the rook on d1 sees g1 along the first rank"},
+        {"8/8/8/8/8/8/8/R3KNk1 w Q - 0 1", "e1c1", false, "long castling: the knight on f1 stands between"},
+        {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true, "long castling: the rook on d1 sees d8"},
+        {"3k4/8/8/8/8/8/3N4/R3K3 w Q - 0 1", "e1c1", false, "long castling: the knight on d2 stands between"},
         {"8/6k1/8/8/8/2R5/1B6/7K w - - 0 1", "c3c5", true, "the rook uncovers the bishop on b2"},
         {"8/6k1/8/8/8/2R5/1B6/7K w - - 0 1", "c3d4", false, "the rook stays on the bishop's diagonal"},
         {"8/4k1P1/8/8/8/8/8/K7 w - - 0 1", "g7g8n", true, "a knight promotion a jump from the king"},
@@ -53,11 +48,23 @@ TEST(RouteFilterChecks, AWhiteMoveGivesCheckDirectlyByCastlingOrThroughTheLineIt
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(SetUpFenUnchecked(root, c.fen, 3)) << c.fen;
+        ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 3)) << c.fen;
         const TPositionSnapshot before(root.board);
         EXPECT_EQ(DoesWhiteMoveGiveCheck(root.board, ParseCoordinates(c.move)), c.expected) << c.why << ": " << c.fen;
         EXPECT_TRUE(before.Matches(root.board)) << c.fen;
     }
+}
+
+TEST(RouteFilterChecks, AQueenMoveIsNotLookedAtForADiscoveredCheck)
+{
+    // A queen masking a line piece's way to the king would itself check along
+    // that line, so the position is one no game reaches with White to move:
+    // it is set up unchecked on purpose, to show that a queen's move is never
+    // taken for the opening of a line (as a rook's is, above).
+    perft::TRoot root;
+    const char* fen = "8/6k1/8/8/8/2Q5/1B6/7K w - - 0 1";
+    ASSERT_TRUE(matesearch::SetUpWithPliesUnchecked(root, fen, 3)) << fen;
+    EXPECT_FALSE(DoesWhiteMoveGiveCheck(root.board, ParseCoordinates("c3c5"))) << fen;
 }
 
 std::set<std::string> Steps(TChessboard& b, const char* square)
@@ -88,7 +95,7 @@ TEST(RouteFilterChecks, KingStepsUnmaskTheLinePieceBehindTheKingAndNeverTakeAWhi
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(SetUpFenUnchecked(root, c.fen, 3)) << c.fen;
+        ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 3)) << c.fen;
         EXPECT_EQ(Steps(root.board, c.square), c.expected) << c.why;
     }
 }
@@ -112,7 +119,7 @@ TEST(RouteFilterChecks, AMovePinsTheBlackManWhenItsStepLeavesThePinLine)
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(SetUpFenUnchecked(root, c.fen, 3)) << c.fen;
+        ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 3)) << c.fen;
         const TPositionSnapshot before(root.board);
         EXPECT_EQ(DoesWhiteMovePinBlackMan(root.board, ParseCoordinates(c.move), Sq(c.man), Sq(c.route)), c.expected)
             << c.why;
@@ -147,7 +154,7 @@ TEST(RouteFilterChecks, APinningMoveIsRefutedOnlyDeepEnoughAndWhenRefusedOrRepea
     };
     for (const auto& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpWithPliesUnchecked(root, c.fen, c.plies)) << c.fen;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.plies)) << c.fen;
         const TPositionSnapshot before(root.board);
         EXPECT_EQ(IsPinningMoveRefuted(root.board, ParseCoordinates(c.move), Sq(c.man), Sq(c.route)), c.expected) << c.why;
         EXPECT_TRUE(before.Matches(root.board)) << c.fen;
