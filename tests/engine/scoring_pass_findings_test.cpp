@@ -13,18 +13,12 @@
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 #include "support/mate_search_setup.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
 // The findings of the root, checking that the position, its ancestors' slots
 // and the side-stack index are untouched.
-TScoringPassFindings Find(TUncheckedFenRoot& r, int loneQueenClass, int blockedDefence = 0)
+TScoringPassFindings Find(TFenRoot& r, int loneQueenClass, int blockedDefence = 0)
 {
     TPreEvaluationSetUp setUp;
     setUp.loneQueenClass = loneQueenClass;
@@ -58,8 +52,8 @@ TEST(ScoringPassFindings, LoneQueenTargets)
         {"2k5/8/2p4K/3Q4/8/8/p1R5/8 w - - 0 1", 8, 0, true, true, -1, false},
         // The black king on b3 stands next to a2 and only the queen attacks it.
         {"Q7/8/7K/8/8/1k6/p7/8 w - - 0 1", 8, 0, true, false, -1, false},
-        // A knight on c1 adds a second attacker of a2.
-        {"Q7/8/7K/8/8/1k6/p7/2N5 w - - 0 1", 8, 0, true, true, -1, false},
+        // A knight on c3 adds a second attacker of a2.
+        {"Q7/8/7K/8/8/1kN5/p7/8 w - - 0 1", 8, 0, true, true, -1, false},
         // No black pawn below the fourth rank: no runaway; the knight on g7 (next
         // to its king) comes before the bishop on b2.
         {"7k/6n1/8/8/8/8/1b6/K5Q1 w - - 0 1", 255, 255, false, false, 54, false},
@@ -67,7 +61,7 @@ TEST(ScoringPassFindings, LoneQueenTargets)
         {"7k/8/8/4b3/8/8/8/K5Q1 w - - 0 1", 255, 255, false, false, 36, true},
     };
     for (const Case& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         const TScoringPassFindings f = Find(r, 1);
         EXPECT_EQ(f.runawayPawn, c.runaway) << c.fen;
         EXPECT_EQ(f.runawayPawnFront, c.front) << c.fen;
@@ -81,7 +75,7 @@ TEST(ScoringPassFindings, LoneQueenTargets)
 TEST(ScoringPassFindings, LoneQueenTargetsStayPlaceholdersWithoutTheClass)
 {
     for (const char* fen : {"8/8/7K/3Q4/8/7k/p7/8 w - - 0 1", "7k/8/8/4b3/8/8/8/K5Q1 w - - 0 1"}) {
-        TUncheckedFenRoot r(fen);
+        TFenRoot r(fen);
         const TScoringPassFindings f = Find(r, 0);
         EXPECT_EQ(f.runawayPawn, NO_SQUARE) << fen;
         EXPECT_EQ(f.runawayPawnFront, NO_SQUARE) << fen;
@@ -115,7 +109,7 @@ TEST(ScoringPassFindings, RacingBlackPawn)
         {"8/7p/8/4k3/8/8/8/1N1NK3 w - - 0 1", -1, 255, 255, false, false, 0, 255, false, false},
     };
     for (const Case& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         const TScoringPassFindings f = Find(r, 0);
         EXPECT_EQ(f.racingPawn, c.pawn) << c.fen;
         EXPECT_EQ(f.racingPawnFile, c.file) << c.fen;
@@ -146,7 +140,7 @@ TEST(ScoringPassFindings, KingAndMaterialValues)
         {"8/8/8/4k3/8/8/8/NN1NK3 w - - 0 1", false, 255, false},   // three knights
     };
     for (const Case& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         const TScoringPassFindings f = Find(r, 0);
         EXPECT_EQ(f.bBlackKingInCorner, c.bCorner) << c.fen;
         EXPECT_EQ(f.mostAdvancedWhitePawn, c.mostAdvancedWhitePawn) << c.fen;
@@ -156,7 +150,7 @@ TEST(ScoringPassFindings, KingAndMaterialValues)
 
 TEST(ScoringPassFindings, EdgeDistanceComesFromThePositionBits)
 {
-    TUncheckedFenRoot r("8/8/8/4k3/8/8/8/4K3 w - - 0 1");
+    TFenRoot r("8/8/8/4k3/8/8/8/4K3 w - - 0 1");
     (*r).m_wPositionBits = static_cast<WORD>(((*r).m_wPositionBits & ~kEdgeDistanceMask) | (2 << kEdgeDistanceShift));
     const TScoringPassFindings f = Find(r, 0);
     EXPECT_EQ(f.blackKingEdgeDistance, 2);
@@ -181,7 +175,7 @@ TEST(ScoringPassFindings, PromotionWatch)
         {"k7/P7/1K6/8/8/8/8/8 b - - 0 1", 3, false},
     };
     for (const Case& c : cases) {
-        TUncheckedFenRoot r(c.fen, c.plies);
+        TFenRoot r(c.fen, c.plies);
         const TScoringPassFindings f = Find(r, 0);
         EXPECT_EQ(f.bPromotionAvailable, c.bAvailable) << c.fen;
     }
@@ -189,7 +183,7 @@ TEST(ScoringPassFindings, PromotionWatch)
 
 TEST(ScoringPassFindings, BlockedDefenceAndTheEvaluationPassByte)
 {
-    TUncheckedFenRoot r("8/8/8/4k3/8/8/3P4/4K3 w - - 0 1");
+    TFenRoot r("8/8/8/4k3/8/8/3P4/4K3 w - - 0 1");
     (*r).m_pSearchContext->m_preEvaluationState.m_bEvaluationPassRunning = 1;
     const TScoringPassFindings unknown = Find(r, 0, -1);
     EXPECT_TRUE(unknown.blockedDefence == 0 || unknown.blockedDefence == 1);
