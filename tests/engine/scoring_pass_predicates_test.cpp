@@ -6,12 +6,6 @@
 #include "support/fen_root.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -28,7 +22,7 @@ TEST(ScoringPassTests, FreeInnerSquareOfTheBlackKing)
         {"k7/1p6/8/8/8/8/8/K7 w - - 0 1", true},  // a black man on b7 does not matter
     };
     for (const auto& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         EXPECT_EQ(HasBlackKingFreeInnerSquare(*r), c.expected) << c.fen;
     }
 }
@@ -42,7 +36,7 @@ TEST(ScoringPassTests, FreeCentreSquareOfTheBlackKing)
         {"8/8/7R/3k4/R7/1N3N2/8/K7 w - - 0 1", false}, // the knight on b3 takes c5 as well
     };
     for (const auto& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         EXPECT_EQ(HasBlackKingFreeCentreSquare(*r), c.expected) << c.fen;
     }
 }
@@ -56,7 +50,7 @@ TEST(ScoringPassTests, BlackKingStepsOffTheEdgeOrTakes)
         {"k7/1N6/8/8/8/8/8/KR6 b - - 0 1", false}, // the rook guards it; b8 and a7 are edge squares
     };
     for (const auto& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         EXPECT_EQ(CanBlackKingStepOffEdgeOrCapture(*r), c.expected) << c.fen;
     }
 }
@@ -78,7 +72,7 @@ TEST(ScoringPassTests, BlackWinsTheManWithinPlies)
     for (const auto& c : cases) {
         // Two plies with Black to move, so that the make-move's low-material
         // cut-off stays out of the lines.
-        TUncheckedFenRoot r(c.fen, 1);
+        TFenRoot r(c.fen, 1);
         EXPECT_EQ(CanBlackWinManWithin(*r, Sq(c.square), c.plies), c.expected) << c.fen << " " << c.plies;
     }
 }
@@ -91,7 +85,7 @@ TEST(ScoringPassTests, SeventhRankPromotionAfterEveryBlackReply)
         {"k7/6P1/8/8/8/8/8/K7 b - - 0 1", true},   // every king move leaves g8 to the pawn
     };
     for (const auto& c : cases) {
-        TUncheckedFenRoot r(c.fen, 2);
+        TFenRoot r(c.fen, 1);
         EXPECT_EQ(DoesEveryBlackReplyAllowSeventhRankPromotion(*r), c.expected) << c.fen;
     }
 }
@@ -109,7 +103,7 @@ TEST(ScoringPassTests, CaptureFreesThePawnsRoad)
         {"3r4/8/3p4/4P3/8/8/8/K6k w - - 0 1", "e5d6", false},  // the rook holds e8 on the road
     };
     for (const auto& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         TChessboard* after = matesearch::Play(*r, c.capture);
         ASSERT_NE(after, nullptr) << c.fen;
         EXPECT_EQ(DoesCaptureFreePawnRoad(*after), c.expected) << c.fen;
@@ -128,7 +122,7 @@ TEST(ScoringPassTests, SquareInFrontOfAnUncatchableWhitePawn)
         {"7k/8/8/N7/P7/8/8/K7 w - - 0 1", "a7", false}, // the first man below is a knight
     };
     for (const auto& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         const int s = Sq(c.square);
         EXPECT_EQ(IsInFrontOfUncatchableWhitePawn(*r, SquareFile(s), SquareRank(s)), c.expected) << c.fen;
     }
@@ -136,7 +130,7 @@ TEST(ScoringPassTests, SquareInFrontOfAnUncatchableWhitePawn)
 
 TEST(ScoringPassTests, PieceAttacksThroughAnEmptiedSquare)
 {
-    TUncheckedFenRoot r("4k3/8/8/8/n7/8/8/R3K3 w - - 0 1");
+    TFenRoot r("4k3/8/8/8/n7/8/8/R3K3 w - - 0 1");
     EXPECT_FALSE(DoesPieceAttackSquareThrough(*r, Sq("a8"), Sq("a1"), Sq("b2")));
     EXPECT_TRUE(DoesPieceAttackSquareThrough(*r, Sq("a8"), Sq("a1"), Sq("a4")));
     EXPECT_EQ((*r).m_aBoard[Sq("a4")], BLACK_KNIGHT);
@@ -153,7 +147,7 @@ TEST(ScoringPassTests, LoneFigureWonInsteadOnlyFarFromTheKingAndWithOneFigure)
         {"7k/8/8/8/8/1p6/8/KR1nn3 w - - 0 1", "b1b3", false},    // Black has two figures
     };
     for (const auto& c : cases) {
-        TUncheckedFenRoot r(c.fen);
+        TFenRoot r(c.fen);
         EXPECT_EQ(CanWinLoneBlackFigureInstead(*r, matesearch::ParseCoordinates(c.capture)), c.expected) << c.fen;
     }
 }
