@@ -11,12 +11,6 @@
 #include "engine/ordering/preevaluation/scoring_pass.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -35,7 +29,7 @@ TScoredMove ScoreWithGroup(const char* fen, const char* text, TGroup group,
                            const std::function<void(TScoringMove&)>& adjust = {})
 {
     matesearch::TSearchSetup setup;
-    EXPECT_TRUE(setup.SetUpUnchecked(fen, 4, 2)) << fen;
+    EXPECT_TRUE(setup.SetUp(fen, 4, 2)) << fen;
     if (prepare)
         prepare(setup.root);
     std::vector<TMove> moves = {matesearch::ParseCoordinates(text)};
@@ -70,7 +64,7 @@ TEST(ScoringPassMaterialRules, ClassAndCaptureValueMakeTheMaterialTerm)
         {"6k1/p7/8/8/8/8/8/Kn5R w - - 0 1", "h1b1", 3, 3, 2},
         // Black is left his king while White keeps a queen besides the rook:
         // the value becomes class + 1, so - 1.
-        {"6k1/8/8/8/8/8/Q7/Kn5R w - - 0 1", "h1b1", 3, 3, -1},
+        {"6k1/8/8/8/Q7/8/8/Kn5R w - - 0 1", "h1b1", 3, 3, -1},
     };
     for (const auto& c : cases) {
         const TScoredMove s = ScoreWithGroup(c.fen, c.move, ApplyMaterialScoringRules, {}, [&](TScoringMove& mv) {
@@ -141,8 +135,8 @@ TEST(ScoringPassEndgameRules, RookAndQueenApproachTheBlackKing)
         // doubled, - 6; seven nearer: 7 + 4.
         {"7k/8/8/8/8/8/8/K5R1 w - - 0 1", "g1g4", -6},
         {"7k/8/8/8/8/1K6/8/R7 w - - 0 1", "a1a8", -11},
-        // A queen gains no doubling.
-        {"7k/8/8/8/8/1K6/8/Q7 w - - 0 1", "a1a7", -6},
+        // A queen gains no doubling: a1-g8 is 13, a7-g8 7.
+        {"6k1/8/8/8/8/1K6/8/Q7 w - - 0 1", "a1a7", -6},
     };
     for (const auto& c : cases) {
         const TScoredMove s = ScoreWithGroup(c.fen, c.move, ApplyEndgameScoringRules);
