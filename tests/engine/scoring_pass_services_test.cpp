@@ -9,19 +9,13 @@
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
 // Plies of the side to move: 7 with White to move, 6 with Black.
 bool SetUpSideToMove(perft::TRoot& root, const std::string& fen)
 {
-    return matesearch::SetUpWithPliesUnchecked(root, fen, fen.find(" w ") != std::string::npos ? 7 : 6);
+    return matesearch::SetUpWithPlies(root, fen, fen.find(" w ") != std::string::npos ? 7 : 6);
 }
 
 TEST(ScoringPassServices, BishopDistanceToTheBlackKingsZone)
@@ -35,8 +29,9 @@ TEST(ScoringPassServices, BishopDistanceToTheBlackKingsZone)
     };
     const Case cases[] = {
         {"4k3/8/8/8/b7/8/8/K7 w - - 0 1", "a4", nullptr, 1, "a4-b5-c6-d7 in one move"},
-        {"4k3/8/2Q5/8/b7/8/8/K7 w - - 0 1", "a4", "c6", 1, "the queen on c6 is lifted"},
-        {"4k3/8/2Q5/8/b7/8/8/K7 w - - 0 1", "a4", nullptr, 2, "the queen stays: round it through c6 or b3"},
+        // The queen on c6 checks the king: Black is to move.
+        {"4k3/8/2Q5/8/b7/8/8/K7 b - - 0 1", "a4", "c6", 1, "the queen on c6 is lifted"},
+        {"4k3/8/2Q5/8/b7/8/8/K7 b - - 0 1", "a4", nullptr, 2, "the queen stays: round it through c6 or b3"},
         {"6nk/7n/8/8/8/8/8/K2b4 w - - 0 1", "d1", nullptr, 255, "g8 and h7 hold black men: no square to reach"},
     };
     for (const Case& c : cases) {
@@ -127,7 +122,7 @@ TEST(ScoringPassServices, EveryBlackReplyConcedesGain)
     };
     for (const Case& c : cases) {
         perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpWithPliesUnchecked(root, c.fen, c.plies));
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.plies));
         EXPECT_EQ(DoesEveryBlackReplyConcedeGain(root.board), c.bExpected) << c.fen << ": " << c.why;
     }
 }
