@@ -19,12 +19,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/edge_rules.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -34,7 +28,7 @@ struct TRoot {
     // bUnreachable: the position is one no game reaches, set up unchecked.
     TRoot(const std::string& fen, int n, bool bUnreachable = false)
     {
-        EXPECT_TRUE(bUnreachable ? setup.SetUpUnchecked(fen, n, 1) : setup.SetUpUnchecked(fen, n, 1)) << fen;
+        EXPECT_TRUE(bUnreachable ? setup.SetUpUnchecked(fen, n, 1) : setup.SetUp(fen, n, 1)) << fen;
         setup.problem->m_bPassWithoutHeuristics = 0;
     }
     TChessboard& P() { return setup.root; }
@@ -251,9 +245,9 @@ TEST(AutomaticChoiceClosingRules, SingleQueenMateDropsTheConflictingHeuristics)
 {
     // Whatever the rules chose before, the single-queen mate leaves neither
     // the edge, the register reduction nor the FindForcedMate passes.
-    TRoot t("7k/8/6K1/8/8/8/8/Q7 w - - 0 1", 3);
+    TRoot t("7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 3);
     TFirstMoveMap filed;
-    filed[0].push_back(matesearch::ParseCoordinates("a1a2"));
+    filed[0].push_back(matesearch::ParseCoordinates("b1b2"));
     TChoiceRun run(filed);
     run.values = ComputeChoiceValues(t.P());
     t.P().m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE | SH_REDUCTIONTOGLOBREGPOS | SH_FINDFORCEDMATE;
