@@ -15,12 +15,6 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -61,7 +55,7 @@ TEST(SolveEntry, FindsExactlyTheFixtureKeys)
     int solved = 0;
     for (const auto& row : LoadDirectMates()) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(row.fen, row.n, 0)) << row.fen;
+        ASSERT_TRUE(setup.SetUp(row.fen, row.n, 0)) << row.fen;
         setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
         const TSolveOutcome outcome = Solve(setup, row.n);
         EXPECT_EQ(outcome.keys, row.keys) << row.fen;
@@ -91,7 +85,7 @@ TEST(SolveEntry, StopRulesReturnAfterTheirNumberOfKeys)
     };
     for (const Case& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(fen, row->n, 0));
+        ASSERT_TRUE(setup.SetUp(fen, row->n, 0));
         setup.problem->m_byLastSolveMode = c.solveMode;
         setup.problem->m_wOptions = c.options;
         const TSolveOutcome outcome = Solve(setup, row->n);
@@ -126,7 +120,7 @@ TEST(SolveEntry, ReorderedFirstMovesKeepTheirOwnVerdicts)
     const auto* row = FindRow(fen);
     ASSERT_NE(row, nullptr);
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked(fen, row->n, 0));
+    ASSERT_TRUE(setup.SetUp(fen, row->n, 0));
     g_szReorderAfter = "c3b2";
     g_nReorders = 0;
     g_pfnProgressCallback = &RequestReorderAfterMove;
@@ -145,7 +139,7 @@ TEST(SolveEntry, QuickPassTrustsTheKeptRegister)
     // for the test's sake, that White mates within five plies after 1.e4 and
     // every black reply: the quick pass takes 1.e4 as a key without a search.
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 0, 11));
+    ASSERT_TRUE(setup.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 0, 11));
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
     TChessboard* afterE4 = PrepareChildSlot(setup.root);
     TMove e4;
@@ -185,7 +179,7 @@ TEST(SolveEntry, StopRequestFromAnotherThreadEndsTheSolvePromptly)
     // The initial position has no mate in six: an exhaustive search of it
     // would run far longer than this test waits.
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 0));
+    ASSERT_TRUE(setup.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 0));
     std::atomic<bool> bDone{false};
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -225,10 +219,10 @@ TEST(SolveEntry, SecondPassSearchesTheMovesLeftDoubtful)
         if (row.n != 4 || withDoubtful >= 2)
             continue;
         TSearchSetup limited;
-        ASSERT_TRUE(limited.SetUpUnchecked(row.fen, row.n, 0));
+        ASSERT_TRUE(limited.SetUp(row.fen, row.n, 0));
         const TSolveOutcome once = Solve(limited, row.n, true);
         TSearchSetup full;
-        ASSERT_TRUE(full.SetUpUnchecked(row.fen, row.n, 0));
+        ASSERT_TRUE(full.SetUp(row.fen, row.n, 0));
         const TSolveOutcome twice = Solve(full, row.n, false);
         EXPECT_EQ(once.keys, row.keys) << row.fen;
         EXPECT_EQ(twice.keys, row.keys) << row.fen;
@@ -244,13 +238,13 @@ TEST(SolveEntry, SwapsKingOnEdgeForSurroundedKingOnlyForQueenAndBishop)
         const char* fen;
         bool bSwapped;
     } cases[] = {
-        {"7k/8/6K1/8/8/8/8/QB6 w - - 0 1", true},
-        {"7k/8/6K1/8/8/8/8/QN6 w - - 0 1", false},
-        {"7k/8/6K1/8/8/8/8/QBB5 w - - 0 1", false},
+        {"7k/8/6K1/8/8/8/Q7/1B6 w - - 0 1", true},
+        {"7k/8/6K1/8/8/8/Q7/1N6 w - - 0 1", false},
+        {"7k/8/6K1/8/8/8/Q7/1BB5 w - - 0 1", false},
     };
     for (const Case& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(c.fen, 3, 1));
+        ASSERT_TRUE(setup.SetUp(c.fen, 3, 1));
         setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
         setup.context->m_heuristicParams.m_bEdgeStrict = 1;
         EXPECT_EQ(SwapKingOnEdgeForSurroundedKing(setup.root), c.bSwapped) << c.fen;

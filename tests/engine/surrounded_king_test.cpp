@@ -24,12 +24,6 @@
 #include "engine/heuristics/verdict/surrounded_king_exceptions.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 using testboard::MakeBoard;
 
@@ -41,7 +35,14 @@ constexpr std::int32_t kUntouched = INT_MIN;
 // FEN says otherwise), five plies left.
 struct TPosition {
     perft::TRoot root;
-    explicit TPosition(const char* fen, WORD plies = 5) { EXPECT_TRUE(matesearch::SetUpWithPliesUnchecked(root, fen, plies)) << fen; }
+    explicit TPosition(const char* fen, WORD plies = 5) { EXPECT_TRUE(matesearch::SetUpWithPlies(root, fen, plies)) << fen; }
+    // bUnreachable: a position no game reaches, set up unchecked.
+    TPosition(const char* fen, bool bUnreachable)
+    {
+        EXPECT_TRUE(bUnreachable ? matesearch::SetUpWithPliesUnchecked(root, fen, 5)
+                                 : matesearch::SetUpWithPlies(root, fen, 5))
+            << fen;
+    }
     TChessboard& board() { return root.board; }
 };
 
@@ -54,7 +55,7 @@ struct TLine {
 
     TLine(const char* fen, const char* whiteMove, const char* blackReply, WORD plies = 7)
     {
-        EXPECT_TRUE(matesearch::SetUpWithPliesUnchecked(root, fen, plies)) << fen;
+        EXPECT_TRUE(matesearch::SetUpWithPlies(root, fen, plies)) << fen;
         root.board.m_pSearchContext->m_pRootBoard = &root.board;
         afterWhite = PrepareChildSlot(root.board);
         TMove w = matesearch::ParseCoordinates(whiteMove);
@@ -279,6 +280,7 @@ TEST(SurroundedKingDoubleCheck, KnightUncoveringTheRook)
         const char* fen;
         bool expected;
         const char* why;
+        bool bUnreachable = false; // a position no game reaches, set up unchecked
     } const cases[] = {
         {"4k3/3p4/8/8/4N3/8/8/K3R3 w - - 0 1", true,
          "Nd6 double check: d8 and f8 left (e7 by the rook, f7 by the knight, d7 Black's)"},
@@ -287,9 +289,12 @@ TEST(SurroundedKingDoubleCheck, KnightUncoveringTheRook)
         {"4k3/8/8/8/4N3/8/8/K7 w - - 0 1", false, "no line piece behind the knight"},
         {"4k3/3p4/8/8/4N3/8/8/K3Q3 w - - 0 1", true,
          "the queen on the e-file behind the knight (looked at on her file with the lists too): Nd6 leaves d8, f8"},
+        // A queen between a rook and the king on an open line checks the king
+        // herself, so no game reaches these two with White to move: they ask
+        // how the test treats a queen in front of the rook, set up unchecked.
         {"3rk3/3p4/8/8/4Q3/8/8/K3R3 w - - 0 1", true,
-         "the queen in front of the rook: Qg6 double check leaves only f8"},
-        {"3rk3/3p4/8/8/4Q3/8/8/K7 w - - 0 1", false, "twin: no rook behind the queen"},
+         "the queen in front of the rook: Qg6 double check leaves only f8", true},
+        {"3rk3/3p4/8/8/4Q3/8/8/K7 w - - 0 1", false, "twin: no rook behind the queen", true},
         {"4k3/3p4/8/8/8/4B3/8/K3R3 w - - 0 1", false,
          "a bishop on e3, a dark square under the king on the light e8, can never check"},
         {"4k3/3p4/8/8/4B3/8/8/K3R3 w - - 0 1", true,
@@ -297,7 +302,7 @@ TEST(SurroundedKingDoubleCheck, KnightUncoveringTheRook)
     };
     for (const TCase& c : cases)
         for (const bool lists : {true, false}) {
-            TPosition p(c.fen);
+            TPosition p(c.fen, c.bUnreachable);
             p.board().m_bPieceSquaresValid = lists ? p.board().m_bPieceSquaresValid : 0;
             const TChessboard before = p.board();
             EXPECT_EQ(IsDoubtfulAssertBlackKingSurroundedB(p.board(), 0), c.expected) << c.fen << ": " << c.why;

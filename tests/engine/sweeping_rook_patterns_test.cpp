@@ -10,12 +10,6 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -23,7 +17,7 @@ namespace {
 struct TPosition : matesearch::TSearchSetup {
     explicit TPosition(const std::string& fen, int moves = 8, int pliesAtStart = 0)
     {
-        EXPECT_TRUE(SetUpUnchecked(fen, moves, 1, pliesAtStart)) << fen;
+        EXPECT_TRUE(SetUp(fen, moves, 1, pliesAtStart)) << fen;
     }
 };
 
@@ -130,13 +124,15 @@ TEST(SweepingRookPatterns, KingShapes)
         bool expected;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/B7/8/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
+        // A man stands between on each diagonal asked about: with none White
+        // would give check with Black not to move.
+        {"4k3/3p4/8/8/B7/8/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
         {"4k3/8/2p5/8/B7/8/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
         {"4k3/8/8/8/8/B7/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
         {"4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
         {"4k3/8/8/8/8/8/8/4K2Q w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
         {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
-        {"4k3/8/8/8/Q7/8/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
+        {"4k3/8/8/1p6/Q7/8/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
         // Queen, two rooks and a knight take every square around b7.
         {"7R/1k6/8/2Q5/8/8/8/R3K1N1 w - - 0 1", &SuitsStrictExtEdge, true},
         {"7R/1k6/8/2Q5/8/8/8/R3K3 w - - 0 1", &SuitsStrictExtEdge, false},

@@ -10,12 +10,6 @@
 #include "support/position_walk.h"
 #include "support/squares.h"
 #include "support/mate_search_setup.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 

@@ -13,12 +13,6 @@
 #include "support/position_snapshot.h"
 #include "support/squares.h"
 #include "support/mate_search_setup.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -32,7 +26,7 @@ constexpr const char* kRookWithoutPawn = "7r/8/8/8/1N6/k7/P7/K7 w - - 0 1";
 
 TEST(WhiteKingRouteSteps, PlainStepIsTakenAsItIs)
 {
-    TUncheckedFenPosition p("7k/8/8/8/8/8/8/K7 w - - 0 1", 8);
+    TFenPosition p("7k/8/8/8/8/8/8/K7 w - - 0 1", 8);
     const BYTE plain = GetWhiteKingRouteStepToBlackKing(*p);
     ASSERT_LT(plain, 64);
     EXPECT_EQ(GetWhiteKingStepTowardsBlackKing(*p), plain);
@@ -40,19 +34,19 @@ TEST(WhiteKingRouteSteps, PlainStepIsTakenAsItIs)
 
 TEST(WhiteKingRouteSteps, SquareBlackCouldOnlyWatchByGivingUpAPromotionGuard)
 {
-    TUncheckedFenPosition guarded(kRookGuardsPromotion);
+    TFenPosition guarded(kRookGuardsPromotion);
     EXPECT_EQ(GetWhiteKingRouteStepToBlackKing(*guarded), kNoKingRoute) << "the plain route refuses b2";
     const TPositionSnapshot before(*guarded);
     EXPECT_EQ(GetWhiteKingStepTowardsBlackKing(*guarded), Sq("b2"));
     EXPECT_TRUE(before.Matches(*guarded));
 
-    TUncheckedFenPosition bare(kRookWithoutPawn);
+    TFenPosition bare(kRookWithoutPawn);
     EXPECT_EQ(GetWhiteKingStepTowardsBlackKing(*bare), kNoKingRoute) << "no seventh-rank pawn: b2 is not usable";
 }
 
 TEST(WhiteKingRouteSteps, QueenManoeuvreSquaresAreNeverUsed)
 {
-    TUncheckedFenPosition p("8/8/8/8/8/k7/P7/K7 w - - 0 1");
+    TFenPosition p("8/8/8/8/8/k7/P7/K7 w - - 0 1");
     EXPECT_EQ(GetWhiteKingStepTowardsBlackKing(*p), Sq("b2"));
     p->m_pSearchContext->m_preEvaluationState.m_aBarredWhiteKingSquares.AddUnique(static_cast<BYTE>(Sq("b2")));
     EXPECT_EQ(GetWhiteKingStepTowardsBlackKing(*p), kNoKingRoute);
@@ -60,7 +54,7 @@ TEST(WhiteKingRouteSteps, QueenManoeuvreSquaresAreNeverUsed)
 
 TEST(WhiteKingRouteSteps, ClearingASquare)
 {
-    TUncheckedFenPosition p("8/8/8/8/8/k7/P7/K7 w - - 0 1");
+    TFenPosition p("8/8/8/8/8/k7/P7/K7 w - - 0 1");
     const TPositionSnapshot before(*p);
     EXPECT_FALSE(IsSquareNextWhiteKingStepWhenCleared(*p, Sq("h5"))) << "h5 is not on the way";
     EXPECT_EQ(IsSquareNextWhiteKingStepWhenCleared(*p, Sq("b2")), GetWhiteKingStepTowardsBlackKing(*p) == Sq("b2"))
@@ -76,7 +70,7 @@ TEST(WhiteKingRouteSteps, MoveThatOpensTheWay)
     // The king a1 is shut in by the pawns a2, b2 and the bishop b1; the black king
     // stands on a4. b2-b3 opens a1-b2-a3; a bishop move opens a1-b1-c2-b3, but
     // not the step to c2, which stands on that way.
-    TUncheckedFenPosition p("8/8/8/8/k7/8/PP6/KB6 w - - 0 1", 3);
+    TFenPosition p("8/8/8/8/k7/8/PP6/KB6 w - - 0 1", 3);
     ASSERT_EQ(GetWhiteKingStepTowardsBlackKing(*p), kNoKingRoute);
     const TPositionSnapshot before(*p);
     TMove out{};
@@ -87,8 +81,9 @@ TEST(WhiteKingRouteSteps, MoveThatOpensTheWay)
     EXPECT_NE(out.to, Sq("c2"));
     EXPECT_TRUE(before.Matches(*p));
 
-    // The knight b2 is pinned by the bishop c3: none of its moves is played.
-    TUncheckedFenPosition pinned("8/8/8/8/k7/2b5/1N6/K7 w - - 0 1", 3);
+    // The knight b2 is pinned by the bishop c3: none of its moves is played
+    // (the black king on a5, out of the knight's reach).
+    TFenPosition pinned("8/8/8/k7/8/2b5/1N6/K7 w - - 0 1", 3);
     TMove untouched{};
     untouched.from = 63;
     EXPECT_FALSE(FindPieceMoveOpeningWhiteKingRoute(*pinned, Sq("b2"), untouched));
@@ -97,7 +92,7 @@ TEST(WhiteKingRouteSteps, MoveThatOpensTheWay)
 
 TEST(WhiteKingRouteSteps, PathAvoidingBarredSquares)
 {
-    TUncheckedFenPosition p("7k/8/8/8/8/8/8/K7 w - - 0 1");
+    TFenPosition p("7k/8/8/8/8/8/8/K7 w - - 0 1");
     BYTE route[64] = {};
     EXPECT_TRUE(FindWhiteKingPathAvoidingSquares(*p, Sq("a1"), Sq("e5"), route, nullptr));
     EXPECT_EQ(route[0], Sq("a1"));
@@ -115,15 +110,15 @@ TEST(WhiteKingRouteSteps, PathAvoidingBarredSquares)
 
 TEST(WhiteKingRouteSteps, KingStepsOverAMap)
 {
-    const TUncheckedFenPosition p("7k/8/8/8/8/8/8/K7 w - - 0 1");
+    const TFenPosition p("7k/8/8/8/8/8/8/K7 w - - 0 1");
     BYTE allowed[64];
     std::fill(std::begin(allowed), std::end(allowed), BYTE{1});
-    EXPECT_EQ(CountWhiteKingStepsToSquare(*const_cast<TUncheckedFenPosition&>(p), 0, 0, 7, 0, allowed), 7);
-    EXPECT_EQ(CountWhiteKingStepsToSquare(*const_cast<TUncheckedFenPosition&>(p), 0, 0, 0, 0, allowed), 0);
+    EXPECT_EQ(CountWhiteKingStepsToSquare(*const_cast<TFenPosition&>(p), 0, 0, 7, 0, allowed), 7);
+    EXPECT_EQ(CountWhiteKingStepsToSquare(*const_cast<TFenPosition&>(p), 0, 0, 0, 0, allowed), 0);
     // A wall on c1..c7: over c8, 7 steps there and 7 on to h1.
     for (int rank = 0; rank < 7; ++rank)
         allowed[MakeSquare(2, rank)] = 0;
-    EXPECT_EQ(CountWhiteKingStepsToSquare(*const_cast<TUncheckedFenPosition&>(p), 0, 0, 7, 0, allowed), 14);
+    EXPECT_EQ(CountWhiteKingStepsToSquare(*const_cast<TFenPosition&>(p), 0, 0, 7, 0, allowed), 14);
     allowed[MakeSquare(2, 7)] = 0;
-    EXPECT_EQ(CountWhiteKingStepsToSquare(*const_cast<TUncheckedFenPosition&>(p), 0, 0, 7, 0, allowed), kNoKingRoute);
+    EXPECT_EQ(CountWhiteKingStepsToSquare(*const_cast<TFenPosition&>(p), 0, 0, 7, 0, allowed), kNoKingRoute);
 }

@@ -14,12 +14,6 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/white_node.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 
 namespace {
@@ -47,7 +41,7 @@ TEST(WhiteMoveFilters, KingRecessionPrunesOnlyQuietStepsAway)
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/8/4K3/4p3/8/R7 w - - 0 1", 3, c.passMode));
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/4K3/4p3/8/R7 w - - 0 1", 3, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
         EXPECT_EQ(ApplyKingRecessionFilter(setup.root, Move(c.move)), c.expected) << c.move << ": " << c.why;
     }
@@ -56,7 +50,7 @@ TEST(WhiteMoveFilters, KingRecessionPrunesOnlyQuietStepsAway)
 TEST(WhiteMoveFilters, StoreWithPurgeRespectsTheEntryLimit)
 {
     matesearch::TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 6, 1));
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 6, 1));
     auto* reg = setup.problem->GetTemporaryRegister();
     reg->SetEntryLimit(0);
     const DWORD before = reg->GetCount();
@@ -75,7 +69,7 @@ TEST(WhiteMoveFilters, TheWhiteNodeStoresNothingUnderAnEntryLimitOfZero)
     for (const DWORD limit : {DWORD{0}, DWORD{1000}}) {
         matesearch::TSearchSetup setup;
         // Ra8 mates; three plies left deep in an eleven-ply search.
-        ASSERT_TRUE(setup.SetUpUnchecked("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2, 1, 11));
+        ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2, 1, 11));
         auto* reg = setup.problem->GetTemporaryRegister();
         reg->SetEntryLimit(limit);
         const DWORD before = reg->GetCount();
@@ -90,7 +84,7 @@ TEST(WhiteMoveFilters, TheWhiteNodeStoresNothingUnderAnEntryLimitOfZero)
 TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
 {
     matesearch::TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, 1)); // 5 plies left
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, 1)); // 5 plies left
     TSchedulerState& state = setup.problem->m_schedulerState;
     TMove moves[3] = {Move("a1a2"), Move("a1a3"), Move("a1a4")};
     int index = 1;
@@ -133,7 +127,7 @@ TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)
 {
     // Rook a1-a2, king h8-g8, rook a2-a1, king g8-h8: the child repeats the root.
     matesearch::TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 5, 1));
+    ASSERT_TRUE(setup.SetUp("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 5, 1));
     TChessboard line[4];
     const TChessboard* parent = &setup.root;
     const char* moves[4] = {"a1a2", "h8g8", "a2a1", "g8h8"};
@@ -190,7 +184,7 @@ TEST(WhiteMoveFilters, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
+        ASSERT_TRUE(setup.SetUp("7k/6p1/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.context->m_heuristicParams.m_bEdgeStrict = 1;
@@ -218,7 +212,7 @@ TEST(WhiteMoveFilters, TheBlackToMoveDoubtfulTestIsThePostMoveCutOnItsOwn)
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
+        ASSERT_TRUE(setup.SetUp("7k/6p1/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.context->m_heuristicParams.m_bEdgeStrict = 1;

@@ -21,12 +21,6 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/white_node_log.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
@@ -64,7 +58,7 @@ TChessboard* Play(TChessboard& from, std::initializer_list<const char*> moves)
 TEST(WhiteMoveSuppliers, InCheckAllEvasionsComeAtOnce)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", 2, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", 2, kPassMode1));
     TMove moves[kMaxMoves];
     TMove expected[kMaxMoves];
     BYTE count = 0;
@@ -78,7 +72,7 @@ TEST(WhiteMoveSuppliers, ManWithoutMovesIsPassedOver)
 {
     TSearchSetup setup;
     // The a2 pawn is blocked; the king on e1 comes first, then the knight on h2.
-    ASSERT_TRUE(setup.SetUpUnchecked("4k3/8/8/8/8/p7/P6N/4K3 w - - 0 1", 2, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/p7/P6N/4K3 w - - 0 1", 2, kPassMode1));
     TMove moves[kMaxMoves];
     BYTE count = 0;
     BYTE cursor = 0;
@@ -116,7 +110,7 @@ TEST(WhiteMoveSuppliers, ZugzwangTriangleQueenMoves)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(c.fen, 3, kPassMode1));
+        ASSERT_TRUE(setup.SetUp(c.fen, 3, kPassMode1));
         setup.root.m_dwSpecialHeuristics = SH_ZUGZWANGTRIANGLES;
         std::memcpy(setup.context->m_pinnedRookState.m_aPinnedRookQueenSquares, c.queenSquares, 4);
         TMove moves[2];
@@ -137,7 +131,7 @@ TEST(WhiteMoveSuppliers, ZugzwangTriangleQueenMoves)
 TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("k7/1r6/8/8/8/8/8/3QK3 w - - 0 1", 3, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("k7/1r6/8/8/8/8/8/3QK3 w - - 0 1", 3, kPassMode1));
     const BYTE squares[4] = {10, 3, 39, 24};
     std::memcpy(setup.context->m_pinnedRookState.m_aPinnedRookQueenSquares, squares, 4);
     TMove list[] = {MoveOf("e1e2"), MoveOf("d1d2"), MoveOf("d1a4"), MoveOf("e1f1"), MoveOf("d1h5")};
@@ -157,7 +151,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
 TEST(MoveListRoutines, MapMovesNeedMoreThanThirteenPlies)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("k7/8/8/8/8/8/8/3QK3 w - - 0 1", 7, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/3QK3 w - - 0 1", 7, kPassMode1));
     TMove moves[kMaxMapMoves];
     EXPECT_EQ(CollectMovesTowardMapPositions(setup.root, moves), 0);
     EXPECT_FALSE(IsReplyListedInMoveMap(setup.root));
@@ -166,7 +160,7 @@ TEST(MoveListRoutines, MapMovesNeedMoreThanThirteenPlies)
 TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("k7/8/8/8/8/8/8/3QK3 w - - 0 1", 3, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/3QK3 w - - 0 1", 3, kPassMode1));
     TMoveList solutions;
     EXPECT_FALSE(TrySingleQueenMateCandidates(setup.root, solutions));
     setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE;
@@ -209,7 +203,7 @@ TEST(QuickWhiteMove, RefusalsAndMovesThatStand)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(c.fen, 2, kPassMode1)) << c.fen;
+        ASSERT_TRUE(setup.SetUp(c.fen, 2, kPassMode1)) << c.fen;
         SetOneColourMode(setup.root, c.playBits);
         TChessboard* copy = PrepareChildSlot(setup.root);
         TMove m = MoveOf(c.move);
@@ -223,24 +217,24 @@ TEST(QuickWhiteMove, RefusalsAndMovesThatStand)
 TEST(QuickWhiteMove, CheckCodeAndBareKingMark)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/1n6/8/8/4B3/K1B4R w - - 0 1", 2, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("7k/8/8/1n6/8/8/4B3/K1B3R1 w - - 0 1", 2, kPassMode1));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("e2b5");
     ASSERT_EQ(MakeWhiteMoveQuick(*copy, m), WHITE_MOVE_MADE);
     EXPECT_TRUE(HasStatus(*copy, kStatusBareBlackKing));
     EXPECT_EQ(copy->m_chBlackKingChecker, NO_CHECKER);
 
-    // Up the open h-file the rook checks the king on h8.
+    // Stepping onto the open h-file the rook checks the king on h8.
     copy = PrepareChildSlot(setup.root);
-    m = MoveOf("h1h5");
+    m = MoveOf("g1h1");
     ASSERT_EQ(MakeWhiteMoveQuick(*copy, m), WHITE_MOVE_MADE);
-    EXPECT_EQ(copy->m_chBlackKingChecker, Square("h5"));
+    EXPECT_EQ(copy->m_chBlackKingChecker, Square("h1"));
 }
 
 TEST(QuickWhiteMove, CastlingRookCheckAndCornerHistory)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("8/8/8/8/8/8/8/1k2K2R w K - 0 1", 3, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("8/8/8/8/8/8/8/1k2K2R w K - 0 1", 3, kPassMode1));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove castle = MoveOf("e1g1");
     ASSERT_EQ(MakeWhiteMoveQuick(*copy, castle), WHITE_MOVE_MADE);
@@ -258,7 +252,7 @@ TEST(QuickWhiteMove, CastlingRookCheckAndCornerHistory)
 TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/8/8/b7/8/K1b5 w - - 0 1", 3, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/b7/8/K1b5 w - - 0 1", 3, kPassMode1));
     SetOneColourMode(setup.root, ONE_COLOUR_SEPARATED_BISHOP);
     setup.context->m_choiceState.m_aSeparatedBishopWall.AddUnique(static_cast<BYTE>(Square("b2")));
     TChessboard* copy = PrepareChildSlot(setup.root);
@@ -305,7 +299,7 @@ TEST(RegisterKeyAgreement, EnPassantAndCastlingState)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(c.fen, 3, kPassMode1)) << c.fen;
+        ASSERT_TRUE(setup.SetUp(c.fen, 3, kPassMode1)) << c.fen;
         const TChessboard* pos = Play(setup.root, c.moves);
         ASSERT_NE(pos, nullptr) << c.fen;
         EXPECT_EQ(AgreesWithRegisterKey(*pos), c.expected) << c.fen;
@@ -315,7 +309,7 @@ TEST(RegisterKeyAgreement, EnPassantAndCastlingState)
 TEST(RegisterKeyAgreement, OneColourMarkerIsPlacedAndRemoved)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", 3, kPassMode1));
+    ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", 3, kPassMode1));
     SetOneColourMode(setup.root, ONE_COLOUR_LIGHT_SQUARES);
     {
         TOneColourMarkerGuard guard(setup.root);
@@ -347,7 +341,7 @@ TEST(RepetitionTest, EarlierEqualPositionOnThePath)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(c.fen, 5, kPassMode1)) << c.fen;
+        ASSERT_TRUE(setup.SetUp(c.fen, 5, kPassMode1)) << c.fen;
         setup.problem->m_bFullSearch = c.thorough;
         const TChessboard* y = Play(setup.root, c.moves);
         ASSERT_NE(y, nullptr) << c.fen;
@@ -360,7 +354,8 @@ TEST(RepetitionTest, EarlierEqualPositionOnThePath)
 TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/8/8/8/1B6/K7 w - - 0 1", 3, kPassMode1));
+    // The black pawn g7 stands between the bishop and the king on their diagonal.
+    ASSERT_TRUE(setup.SetUp("7k/6p1/8/8/8/8/1B6/K7 w - - 0 1", 3, kPassMode1));
     setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL;
     setup.context->m_heuristicParams.m_bEdgeStrict = 1;
     struct {
@@ -393,7 +388,7 @@ TEST(PostMoveTests, SweepingRookMayNotLeaveABlackPawnBehind)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(c.fen, 3, kPassMode1)) << c.fen;
+        ASSERT_TRUE(setup.SetUp(c.fen, 3, kPassMode1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
         TChessboard* y = Play(setup.root, {c.move});
         ASSERT_NE(y, nullptr) << c.fen;
@@ -415,7 +410,7 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/8/8/8/r7/R5K1 w - - 0 1", 3, kPassMode1));
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/r7/R5K1 w - - 0 1", 3, kPassMode1));
         setup.root.m_dwSpecialHeuristics = SH_DONTLOSEANYFIGURES;
         TChessboard* afterWhite = Play(setup.root, {c.whiteFirst});
         ASSERT_NE(afterWhite, nullptr) << c.whiteFirst;
@@ -450,7 +445,7 @@ TEST(WhiteNode, AnswersMateAndNoMate)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(c.fen, c.n, 2)) << c.fen;
+        ASSERT_TRUE(setup.SetUp(c.fen, c.n, 2)) << c.fen;
         EXPECT_EQ(FindWhiteMate(setup.root, true), c.expected) << c.fen << " n=" << c.n;
     }
 }
@@ -465,7 +460,7 @@ TEST(WhiteNode, LoggingTwinGivesTheSameAnswers)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(c.fen, c.n, 2)) << c.fen;
+        ASSERT_TRUE(setup.SetUp(c.fen, c.n, 2)) << c.fen;
         EXPECT_EQ(FindWhiteMateWithLog(setup.root, true), c.expected) << c.fen << " n=" << c.n;
     }
 }
@@ -483,7 +478,7 @@ TEST(WhiteNode, KingMoveAwayFromTheBlackKingIsDoubtfulUnderItsHeuristic)
     };
     for (const auto& c : cases) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked("7k/8/8/8/8/8/1K6/8 w - - 0 1", 2, c.passMode));
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/1K6/8 w - - 0 1", 2, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         EXPECT_EQ(FindWhiteMate(setup.root, true), c.expected) << c.mask << " pass " << int(c.passMode);
@@ -496,7 +491,7 @@ TEST(WhiteNode, OnePlyLeftIsTheMateInOneTest)
                           "k7/8/1K6/8/8/8/8/7R w - - 0 1"};
     for (const char* fen : fens) {
         TSearchSetup setup;
-        ASSERT_TRUE(setup.SetUpUnchecked(fen, 1, 2));
+        ASSERT_TRUE(setup.SetUp(fen, 1, 2));
         EXPECT_EQ(FindWhiteMate(setup.root, true), IsMateInOne(setup.root) ? 1 : 0) << fen;
     }
 }
@@ -504,7 +499,7 @@ TEST(WhiteNode, OnePlyLeftIsTheMateInOneTest)
 TEST(WhiteNode, StopRequestAnswersNoMate)
 {
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUpUnchecked("8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, 2));
+    ASSERT_TRUE(setup.SetUp("8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, 2));
     setup.problem->m_schedulerState.Set(3, -1);
     EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
     setup.problem->m_schedulerState.SetNormal();

@@ -11,12 +11,6 @@
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 TEST(WhitePromotionTests, MostAdvancedPawn)
 {
@@ -34,7 +28,7 @@ TEST(WhitePromotionTests, MostAdvancedPawn)
         {"4k3/8/P3P3/8/8/8/8/K7 w - - 0 1", Sq("a6"), "e7 and e8 are the black king's (4 + 4 + 2)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FindMostAdvancedWhitePawn(*TUncheckedFenPosition(c.fen)), c.expected) << c.why;
+        EXPECT_EQ(FindMostAdvancedWhitePawn(*TFenPosition(c.fen)), c.expected) << c.why;
 }
 
 TEST(WhitePromotionTests, SeventhRankPawnTheKingCannotStop)
@@ -53,15 +47,15 @@ TEST(WhitePromotionTests, SeventhRankPawnTheKingCannotStop)
         {"R7/2Pk4/8/8/8/8/8/K1R5 w - - 0 1", false, "c8 covered once, by an unguarded rook"},
         {"8/1P1k4/8/8/8/8/8/K7 w - - 0 1", true, "king two squares from b8 and from b7"},
         {"8/1P6/2k5/8/8/8/8/K7 w - - 0 1", false, "king two squares from b8 but next to the unguarded b7"},
-        {"8/1P6/2k5/N7/8/8/8/K7 w - - 0 1", true, "the knight a5 guards b7"},
+        {"8/1P6/k2N4/8/8/8/8/K7 w - - 0 1", true, "king a6 next to b7, the knight d6 guards it"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HasWhitePawnSafeToPromote(*TUncheckedFenPosition(c.fen)), c.expected) << c.why;
+        EXPECT_EQ(HasWhitePawnSafeToPromote(*TFenPosition(c.fen)), c.expected) << c.why;
 }
 
 TEST(WhitePromotionTests, PromotionInTimeWithAManLifted)
 {
-    TUncheckedFenPosition p("r6k/8/P7/8/8/8/8/K7 w - - 0 1");
+    TFenPosition p("r6k/8/P7/8/8/8/8/K7 w - - 0 1");
     ASSERT_FALSE(HasWhitePawnPromotingInTime(*p)) << "the rook a8 stands in the way";
     const TPositionSnapshot before(*p);
     EXPECT_TRUE(HasWhitePawnPromotingInTimeWithoutMan(*p, Sq("a8")));
@@ -81,7 +75,7 @@ TEST(WhitePromotionTests, KingMoveFreesTheSeventhRankPawn)
         {"8/P7/2K5/8/8/8/8/7k w - - 0 1", "c6b7", false, "no black man watches a8: the king frees nothing"},
     };
     for (const TMoveCase& c : cases) {
-        TUncheckedFenPosition p(c.fen);
+        TFenPosition p(c.fen);
         TChessboard* after = matesearch::Play(*p, c.move);
         ASSERT_NE(after, nullptr) << c.move;
         EXPECT_EQ(DoesWhiteKingMoveFreeSeventhRankPawn(*after), c.expected) << c.why;
@@ -92,7 +86,7 @@ TEST(WhitePromotionTests, BlackMovesComingToAttackASquare)
 {
     TMove moves[kMaxMoves] = {};
     moves[0].from = 7;
-    EXPECT_EQ(ListBlackMovesAttackingSquareExcept(*TUncheckedFenPosition("7k/8/8/8/8/8/8/K7 b - - 0 1"), 0, 7, moves, NO_SQUARE), 0)
+    EXPECT_EQ(ListBlackMovesAttackingSquareExcept(*TFenPosition("7k/8/8/8/8/8/8/K7 b - - 0 1"), 0, 7, moves, NO_SQUARE), 0)
         << "the king h8 cannot come next to a8";
     EXPECT_EQ(moves[0].from, 7) << "nothing written";
 }

@@ -16,19 +16,13 @@
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
 struct TRoot : matesearch::TSearchSetup {
     explicit TRoot(const std::string& fen, int n = 3)
     {
-        EXPECT_TRUE(SetUpUnchecked(fen, n, 1)) << fen;
+        EXPECT_TRUE(SetUp(fen, n, 1)) << fen;
         if (fen.find(" b ") != std::string::npos)
             root.m_shPliesLeft = root.m_shPliesAtStart = problem->m_shStartPlies = static_cast<WORD>(2 * n);
     }
@@ -80,7 +74,8 @@ TEST(WhiteSafeChecks, WorkedExamples)
         {"8/5p1B/8/3k4/3p4/8/4P3/3RK3 w - - 0 1", true},
         // Black to move, not in check: asked after Black's pass.
         {"4k3/8/8/8/4N3/8/8/K7 b - - 0 1", true},
-        {"4k3/8/r7/8/4N3/8/8/K7 b - - 0 1", false},
+        // (The white king on b1: on a1 the a6 rook would check it.)
+        {"4k3/8/r7/8/4N3/8/8/1K6 b - - 0 1", false},
     };
     for (const Case& c : cases) {
         TRoot r(c.fen);

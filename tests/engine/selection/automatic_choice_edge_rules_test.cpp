@@ -19,22 +19,15 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/edge_rules.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
-#include "support/unchecked_setup.h"
-
-// Some positions of these tests are unreachable in a game (the side not to
-// move in check, or plies that give the move to the other side than the
-// FEN); until they are rebuilt on legal positions they are set up unchecked.
-using namespace uncheckedsetup;
 
 namespace {
 
 // A position set up for the choice, the problem's quick mode on.
 struct TRoot {
     matesearch::TSearchSetup setup;
-    // bUnreachable: the position is one no game reaches, set up unchecked.
-    TRoot(const std::string& fen, int n, bool bUnreachable = false)
+    TRoot(const std::string& fen, int n)
     {
-        EXPECT_TRUE(bUnreachable ? setup.SetUpUnchecked(fen, n, 1) : setup.SetUpUnchecked(fen, n, 1)) << fen;
+        EXPECT_TRUE(setup.SetUp(fen, n, 1)) << fen;
         setup.problem->m_bPassWithoutHeuristics = 0;
     }
     TChessboard& P() { return setup.root; }
@@ -81,28 +74,25 @@ TEST(AutomaticChoiceEdgeRules, LinePieceControlOfTheKingZone)
         const char* square;
         bool bControls;
         const char* why;
-        bool bUnreachable = false; // a position no game reaches, set up unchecked
     };
-    // Positions unreachable in a game: the knight c7 or the pawn d7 checks the
-    // king e8 with White to move.
+    // A white pawn on the target checks a king diagonally above it, so the
+    // pawn rows have the king on e6, the target d7 above it.
     const TCase cases[] = {
-        {"4k3/RNN5/8/8/8/8/8/K7 w - - 0 1", "a7", true, "a rook reaches d7 over occupied squares", true},
+        {"4k3/RNB5/8/8/8/8/8/K7 w - - 0 1", "a7", true, "a rook reaches d7 over occupied squares"},
         {"4k3/QN6/8/8/8/8/8/K7 w - - 0 1", "a7", false, "a queen is stopped by the man on b7"},
         {"4k3/Q7/8/8/8/8/8/K7 w - - 0 1", "a7", true, "a queen on a free rank"},
-        {"4k3/R2P4/8/8/8/8/8/K7 w - - 0 1", "a7", false, "a white pawn on the target d7", true},
-        {"4k3/Q2P4/8/8/8/8/8/K7 w - - 0 1", "a7", false, "a white pawn on the target d7 stops the queen too", true},
+        {"8/R2P4/4k3/8/8/8/8/K7 w - - 0 1", "a7", false, "a white pawn on the target d7"},
+        {"8/Q2P4/4k3/8/8/8/8/K7 w - - 0 1", "a7", false, "a white pawn on the target d7 stops the queen too"},
         {"4k3/3R4/8/8/8/8/8/K7 w - - 0 1", "d7", true, "a man next to the king"},
         {"4k3/8/8/8/8/8/8/R5K1 w - - 0 1", "a1", false, "far on both lines"},
         {"4k3/8/8/8/8/8/8/3Q2K1 w - - 0 1", "d1", true, "along the file to d7"},
     };
     for (const TCase& c : cases) {
-        TRoot t(c.fen, 3, c.bUnreachable);
+        TRoot t(c.fen, 3);
         EXPECT_EQ(DoesLinePieceControlBlackKingZone(t.P(), Sq(c.square)), c.bControls) << c.fen << ": " << c.why;
     }
 
-    // Position unreachable in a game: the knight c7 checks the king e8 with
-    // White to move.
-    TRoot t("4k3/RNN5/8/8/8/8/8/K2Q2r1 w - - 0 1", 3, true);
+    TRoot t("4k3/RNB5/8/8/8/8/8/K2Q2r1 w - - 0 1", 3);
     TSquareList24 in, heavy, controlling;
     for (const char* s : {"b7", "a7", "d1", "g1", "a1"})
         in.AddUnique(static_cast<BYTE>(Sq(s)));
@@ -232,11 +222,9 @@ TEST(AutomaticChoiceClosingRules, KeyRookOnTheKingsEdgeLineHoldsTheEdge)
 
 TEST(AutomaticChoiceClosingRules, SavingEveryFigureReplacesSavingQueenAndRook)
 {
-    // Position unreachable in a game: the rook a1 checks the king a6 with
-    // White to move.
-    TRoot t("8/pp6/k7/8/8/2K5/8/R7 w - - 0 1", 3, true);
+    TRoot t("8/pp6/k7/8/8/2K5/8/1R6 w - - 0 1", 3);
     TFirstMoveMap filed;
-    filed[0].push_back(matesearch::ParseCoordinates("a1a2"));
+    filed[0].push_back(matesearch::ParseCoordinates("b1b2"));
     TChoiceRun run(filed);
     run.values = ComputeChoiceValues(t.P());
     t.P().m_dwSpecialHeuristics = SH_DONTLOSEANYFIGURES | SH_SAVEQUEENROOK;
@@ -251,9 +239,9 @@ TEST(AutomaticChoiceClosingRules, SingleQueenMateDropsTheConflictingHeuristics)
 {
     // Whatever the rules chose before, the single-queen mate leaves neither
     // the edge, the register reduction nor the FindForcedMate passes.
-    TRoot t("7k/8/6K1/8/8/8/8/Q7 w - - 0 1", 3);
+    TRoot t("7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 3);
     TFirstMoveMap filed;
-    filed[0].push_back(matesearch::ParseCoordinates("a1a2"));
+    filed[0].push_back(matesearch::ParseCoordinates("b1b2"));
     TChoiceRun run(filed);
     run.values = ComputeChoiceValues(t.P());
     t.P().m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE | SH_REDUCTIONTOGLOBREGPOS | SH_FINDFORCEDMATE;
