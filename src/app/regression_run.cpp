@@ -100,7 +100,8 @@ std::uint64_t StartSolveOnUi(bool bAll)
 // Waits while a solve thread started after the serial runs, the kind's own
 // count says busy or the board moves. The thread is waited for even when it
 // has not yet reached the point where it counts itself.
-void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<std::int64_t>& kindCount)
+template <class Count>
+void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<Count>& kindCount)
 {
     SleepWhile([serial, &kindCount] {
         return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 || BoardAnimationCounter.load() != 0;
@@ -207,10 +208,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 2 || !Active())
             continue;
-        SleepWhile([solveStart] {
-            return IsSolveThreadStartedAfterRunning(solveStart) || WholeProblemSolveRunning.load() != 0 ||
-                   BoardAnimationCounter.load() != 0;
-        });
+        WaitForSolvesAfter(solveStart, WholeProblemSolveRunning);
         bool bMoved = false;
         OnUi([&] { bMoved = DisplayedPosition.load() != nullptr && DisplayedPosition.load()->m_pParent != nullptr; });
         if (!bMoved || !Active())
