@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/search/make_move_white.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/solve_settings.h"
 
 namespace {
 
@@ -310,6 +313,98 @@ TEST(FirstMoveOrder, ShortProblemsKeepTheEngineOrder)
     std::sort(sortedBefore.begin(), sortedBefore.end());
     std::sort(sortedAfter.begin(), sortedAfter.end());
     EXPECT_EQ(sortedAfter, sortedBefore);
+}
+
+namespace {
+
+// The squares a white rook, and with the diagonals a queen, sees from the
+// square: along each line the empty squares up to the first man, that man
+// too when it is black.
+int LineSquaresByHand(const TChessboard& p, int square, bool bDiagonals)
+{
+    static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    int count = 0;
+    for (int k = 0; k < (bDiagonals ? 8 : 4); ++k)
+        for (int f = square % 8 + kSteps[k][0], r = square / 8 + kSteps[k][1]; f >= 0 && f < 8 && r >= 0 && r < 8;
+             f += kSteps[k][0], r += kSteps[k][1]) {
+            const BYTE man = p.m_aBoard[r * 8 + f];
+            if (man != PIECE_EMPTY) {
+                count += IsBlackPiece(man) ? 1 : 0;
+                break;
+            }
+            ++count;
+        }
+    return count;
+}
+
+// The answer keys of the legal first moves as the scores file them, with the
+// census of the start position filled as a solve fills it, or left empty.
+std::map<std::string, std::int32_t> AnswerKeys(const std::string& fen, int n, bool bCensus)
+{
+    TRoot t(fen, n);
+    if (bCensus)
+        SetDepthAndValidateStart(t.R, t.R.m_shPliesLeft, false, nullptr);
+    TFirstMovePreparation prep;
+    ScoreFirstWhiteMoves(t.R, t.count, t.moves, prep);
+    std::map<std::string, std::int32_t> keys;
+    for (BYTE i = 0; i < t.count; ++i)
+        keys[MoveCoordinates(t.moves[i])] = GetAnswerCountFromMap(t.moves[i], prep.answers);
+    return keys;
+}
+
+} // namespace
+
+// A rook or queen move that opens (or closes) its lines by more than two
+// squares has its score moved by a third of the difference, not below 2, but
+// only in a problem of at least 13 men other than pawns (kings included); a
+// problem of as many men with pawns among them keeps its scores.
+TEST(FirstMoveOrder, LineSquaresCorrectTheScoresOnlyAmongThirteenFigures)
+{
+    struct Case {
+        const char* fen;
+        int figures; // men other than pawns, kings included
+        int men;
+        bool bCorrects;
+    };
+    const Case cases[] = {
+        {"rnb3nk/8/8/8/8/6N1/4B3/RNBQ1R1K w - - 0 1", 13, 13, true},
+        {"r6k/1p4pp/2p1p3/3p4/8/8/2P3PP/R2Q1R1K w - - 0 1", 6, 15, false},
+    };
+    for (const Case& c : cases) {
+        TRoot t(c.fen, 3);
+        int figures = 0, men = 0;
+        for (const BYTE man : t.R.m_aBoard) {
+            men += man != PIECE_EMPTY;
+            figures += man != PIECE_EMPTY && PieceType(man) != TYPE_PAWN;
+        }
+        ASSERT_EQ(figures, c.figures) << c.fen;
+        ASSERT_EQ(men, c.men) << c.fen;
+        const auto filed = AnswerKeys(c.fen, 3, true);
+        const auto plain = AnswerKeys(c.fen, 3, false);
+        int corrected = 0, open = 0;
+        for (BYTE i = 0; i < t.count; ++i) {
+            const TMove& m = t.moves[i];
+            const BYTE type = PieceType(t.R.m_aBoard[m.from]);
+            const std::string text = MoveCoordinates(m);
+            if (type != TYPE_ROOK && type != TYPE_QUEEN) {
+                EXPECT_EQ(filed.at(text), plain.at(text)) << c.fen << " " << text;
+                continue;
+            }
+            TChessboard after = t.R;
+            TMove played = m;
+            ASSERT_TRUE(bruteforce::MakeMove(after, played)) << text;
+            const bool bQueen = type == TYPE_QUEEN;
+            const int d = LineSquaresByHand(after, m.to, bQueen) - LineSquaresByHand(t.R, m.from, bQueen);
+            const int s = plain.at(text);
+            const bool bApplies = s >= 2 && std::abs(d) > 2 && std::max(2, s - d / 3) != s;
+            open += bApplies;
+            const int expected = c.bCorrects && bApplies ? std::max(2, s - d / 3) : s;
+            corrected += expected != s;
+            EXPECT_EQ(filed.at(text), expected) << c.fen << " " << text << " d " << d;
+        }
+        EXPECT_GT(open, 0) << c.fen << ": some rook or queen move the rule would correct";
+        EXPECT_EQ(corrected > 0, c.bCorrects) << c.fen;
+    }
 }
 
 // ---- Thorough mode over the fixture ----

@@ -35,6 +35,12 @@
 
 namespace {
 
+// Entries of the problem's census of the start position (filled when the
+// solve starts): the men other than pawns, kings included, of both sides,
+// and White's.
+constexpr int kCensusFigures = 0;
+constexpr int kCensusWhiteFigures = 2;
+
 // ---- Sort indications of the problem ----
 
 struct TIndications {
@@ -151,15 +157,16 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
         ++s;
 
     const TChessProblem* Q = root.m_pProblem;
-    // The census of the start position: all men, and White's men (kings and pawns among them).
-    const int startMen = Q != nullptr ? Q->m_census[6] : 0;
-    const int startWhiteMen = Q != nullptr ? Q->m_census[7] : 0;
-    if (startWhiteMen >= 7 || (startWhiteMen == 6 && base.heavy >= 3))
+    // The census of the start position: the men other than pawns, kings
+    // included, of both sides and of White.
+    const int startFigures = Q != nullptr ? Q->m_census[kCensusFigures] : 0;
+    const int startWhiteFigures = Q != nullptr ? Q->m_census[kCensusWhiteFigures] : 0;
+    if (startWhiteFigures >= 7 || (startWhiteFigures == 6 && base.heavy >= 3))
         record.m_bMaterialWeight = 0;
 
     // A rook or queen gains (or loses) open lines.
     const BYTE type = PieceType(mover);
-    if (startMen >= 13 && s >= 2 && (type == TYPE_ROOK || type == TYPE_QUEEN) && record.m_pAfter != nullptr) {
+    if (startFigures >= 13 && s >= 2 && (type == TYPE_ROOK || type == TYPE_QUEEN) && record.m_pAfter != nullptr) {
         const TChessboard& after = *record.m_pAfter;
         int d = CountWhiteRookMobility(after, move.to) - CountWhiteRookMobility(root, move.from);
         if (type == TYPE_QUEEN)
