@@ -8,6 +8,7 @@
 #include "platform/program_settings.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/selection/first_move_support.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
 #include "engine/search/search_context.h"
 #include "support/squares.h"
@@ -162,28 +163,41 @@ TEST(FirstMoveSupport, PrepareSeaSnakeFieldSetWithoutAnalysis)
 namespace {
 
 TWhiteMoveScoreMap g_fakeAnswer;
+int g_onlineRequests = 0;
 
-bool FakeCachedAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
+// Stands for the online tablebase: no network, a fixed answer, and a count
+// of the requests.
+bool FakeOnlineAnswer(const TChessboard&, TWhiteMoveScoreMap& map)
 {
+    ++g_onlineRequests;
     map = g_fakeAnswer;
     return !map.empty();
 }
+
+// The cache holds nothing: an answer can only come from a request.
+bool EmptyCache(const TChessboard&, TWhiteMoveScoreMap&) { return false; }
 
 // The fake answer is handed to the engine for the length of a scope.
 struct TFakeTablebase {
     explicit TFakeTablebase(TWhiteMoveScoreMap answer)
     {
         g_fakeAnswer = std::move(answer);
-        SetCachedTablebaseSource(&FakeCachedAnswer);
+        g_onlineRequests = 0;
+        SetWhiteMoveTablebaseSource(&FakeOnlineAnswer);
+        SetCachedTablebaseSource(&EmptyCache);
     }
-    ~TFakeTablebase() { SetCachedTablebaseSource(nullptr); }
+    ~TFakeTablebase()
+    {
+        SetWhiteMoveTablebaseSource(nullptr);
+        SetCachedTablebaseSource(nullptr);
+    }
 };
 
 } // namespace
 
 // A definite distance is a score other than a draw, a win without distance,
-// no score and a loss; the test asks for few men, enough plies and the
-// tablebase levels.
+// no score and a loss; the test asks the online tablebase (the cache alone
+// is not enough) only for few men, enough plies and the tablebase levels.
 TEST(FirstMoveSupport, TablebaseWinAtDistance)
 {
     struct Case {
@@ -192,16 +206,18 @@ TEST(FirstMoveSupport, TablebaseWinAtDistance)
         TWhiteMoveScoreMap answer;
         short levels;
         bool bExpected;
+        int requests;
         const char* why;
     };
     const std::vector<TMove> one = {M("a1a8")};
     const Case cases[] = {
-        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{9, one}}, 1, true, "a win in nine plies"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{9, one}}, 1, true, 1, "a win in nine plies"},
         {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{0, one}, {kTablebaseWinNoDistance, one}, {kTablebaseScoreUnknown, one},
-                                              {kTablebaseScoreLoses, one}}, 1, false, "no definite distance"},
-        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{9, one}}, 0, false, "the tablebase levels are off"},
-        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 6, {{9, one}}, 1, false, "eleven plies are too few"},
-        {"7k/pppp4/8/8/8/8/8/R1B2NK1 w - - 0 1", 7, {{9, one}}, 1, false, "seven men besides the kings"},
+                                              {kTablebaseScoreLoses, one}}, 1, false, 1, "no definite distance"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {}, 1, false, 1, "no answer came"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 7, {{9, one}}, 0, false, 0, "the tablebase levels are off"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 6, {{9, one}}, 1, false, 0, "eleven plies are too few"},
+        {"7k/pppp4/8/8/8/8/8/R1B2NK1 w - - 0 1", 7, {{9, one}}, 1, false, 0, "seven men besides the kings"},
     };
     const auto savedLevels = engine_settings::LichessLevels.load();
     engine_settings::LichessLevels.store(0);
@@ -211,6 +227,7 @@ TEST(FirstMoveSupport, TablebaseWinAtDistance)
         setup.problem->m_shLichessLevelsOption = c.levels;
         const TFakeTablebase fake(c.answer);
         EXPECT_EQ(HasTablebaseWinAtDistance(setup.root), c.bExpected) << c.why;
+        EXPECT_EQ(g_onlineRequests, c.requests) << c.why;
     }
     engine_settings::LichessLevels.store(savedLevels);
 }

@@ -18,6 +18,7 @@
 #include "engine/heuristics/king_square_verifiers.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/white_target_sets.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
@@ -102,9 +103,15 @@ bool HasTablebaseWinAtDistance(TChessboard& board)
     DecideGlobalRegisterPermission(board, board.m_shPliesLeft);
     if (HasStatus(board, kStatusGlobalRegister))
         return false;
+    // The online tablebase is asked here (its answer then joins the cache);
+    // the settings decide whether a request goes out.
     TWhiteMoveScoreMap map;
-    if (!ReadCachedTablebaseScores(board, map))
-        return false;
+    try {
+        if (!ReadOnlineTablebaseScores(board, map))
+            return false;
+    } catch (const std::bad_alloc&) {
+        throw ChessException("Out of memory.");
+    }
     return std::any_of(map.begin(), map.end(),
                        [](const auto& entry) { return IsDefiniteDistance(entry.first) && !entry.second.empty(); });
 }

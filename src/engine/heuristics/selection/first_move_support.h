@@ -27,9 +27,10 @@ void PrepareSeaSnakeFieldSet(TChessboard& board);
 bool UsesTablebaseLevels(const TChessboard& board);
 // The start position, with the tablebase levels asked for, fewer than six men
 // besides the kings and at least 13 plies left, is covered by no global
-// register and the cached tablebase answer gives some move a definite
-// distance to mate (a score other than draw, a win without distance, no
-// score and a loss). Decides on the global register on the way.
+// register and the online tablebase's answer (asked through the
+// pre-evaluation's source) gives some move a definite distance to mate (a
+// score other than draw, a win without distance, no score and a loss).
+// Decides on the global register on the way.
 bool HasTablebaseWinAtDistance(TChessboard& board);
 
 // The cached tablebase answers as the root preparation reads them (no network

@@ -139,9 +139,8 @@ bool IsWinWithinPlies(std::int16_t score, int plies) { return score > 0 && score
 // True when the answer proved mates within the plies left: the call ends.
 bool ApplyTablebaseShortcut(TWhiteMoveSortCall& call)
 {
-    const TWhiteMoveTablebaseSource source = g_tablebaseSource.load();
     TWhiteMoveScoreMap map;
-    if (source == nullptr || !source(call.node, map) || !IsTablebaseAnswerForPosition(call.node, map))
+    if (!ReadOnlineTablebaseScores(call.node, map) || !IsTablebaseAnswerForPosition(call.node, map))
         return false;
     call.nMoves = FilterWhiteMovesByTablebaseAnswer(call.node, call.moves, call.nMoves, map);
     for (int i = 0; i < call.nMoves; ++i)
@@ -166,6 +165,12 @@ bool ApplyTablebaseShortcut(TWhiteMoveSortCall& call)
 } // namespace
 
 void SetWhiteMoveTablebaseSource(TWhiteMoveTablebaseSource source) { g_tablebaseSource.store(source); }
+
+bool ReadOnlineTablebaseScores(const TChessboard& node, TWhiteMoveScoreMap& map)
+{
+    const TWhiteMoveTablebaseSource source = g_tablebaseSource.load();
+    return source != nullptr && source(node, map);
+}
 
 void SwitchOnSaveQueenRookAfterPromotion(TChessboard& node)
 {

@@ -11,3 +11,7 @@ int* PutTablebaseWinningMovesFirst(const TChessboard& board, int (&result)[2], T
 
 // Installs where the pre-evaluation reads the online tablebase (null: nowhere).
 void SetWhiteMoveTablebaseSource(TWhiteMoveTablebaseSource source);
+// Asks the installed online tablebase about the position (White to move) and
+// files the scores of White's moves; false without a source or an answer.
+// The source itself keeps to the tablebase settings.
+bool ReadOnlineTablebaseScores(const TChessboard& node, TWhiteMoveScoreMap& map);
