@@ -15,6 +15,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
 
@@ -169,7 +170,11 @@ TEST(Verdict, EachRuleAndSectionFiresOnItsPositionAndNotOnItsTwin)
         {"4k3/8/4K3/8/8/8/7R/8 w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kNotDoubtful, kUntouched,
          "twin: kings two apart"},
         {"7k/8/8/8/8/8/R7/K5R1 w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kNotDoubtful, kUntouched,
-         "twin: kings far apart but Rh2 mates at once, never doubtful"},
+         "twin: kings far apart, the black king in the corner, and Rh2 mates at once"},
+        {"4k3/R7/8/8/8/8/8/K6R w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kDoubtful, SH_AREKINGSNEAR,
+         "king e8 with the flights d8 and f8, kings seven apart, no exception: doubtful although Rh8 mates"},
+        {"4k3/1N5R/6N1/8/8/8/8/R6K w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kNotDoubtful, kUntouched,
+         "twin: king e8 without a flight (Rh7, Nb7, Ng6), kings seven apart, Ra8 mates at once"},
         {"8/8/8/7Q/8/8/2k5/7K w - - 0 1", SH_KEEPKINGNEARCORNER, 5, 5, 2, verdict::kDoubtful, SH_KEEPKINGNEARCORNER,
          "king on c2: 2 + 1 squares from the corner, limit 2"},
         {"8/8/8/7Q/8/8/1k6/7K w - - 0 1", SH_KEEPKINGNEARCORNER, 5, 5, 2, verdict::kNotDoubtful, kUntouched,
@@ -181,6 +186,35 @@ TEST(Verdict, EachRuleAndSectionFiresOnItsPositionAndNotOnItsTwin)
     };
     for (const TCase& c : cases)
         Judge(c);
+}
+
+// The facts the kings-near rows rest on, taken by brute force: White mates
+// in one, and the black king has the flights the rows name.
+TEST(Verdict, TheKingsNearRowsRestOnTheirChessFacts)
+{
+    struct Case {
+        const char* fen;
+        int flights;
+    };
+    const Case cases[] = {
+        {"4k3/R7/8/8/8/8/8/K6R w - - 0 1", 2},
+        {"4k3/1N5R/6N1/8/8/8/8/R6K w - - 0 1", 0},
+        {"7k/8/8/8/8/8/R7/K5R1 w - - 0 1", 1},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5, 5)) << c.fen;
+        const TChessboard& p = root.board;
+        EXPECT_TRUE(bruteforce::WhiteMatesIn(p, 1)) << c.fen;
+        const int king = p.BlackKingSquare();
+        int flights = 0;
+        for (int s = 0; s < 64; ++s) {
+            const int df = std::abs(s % 8 - king % 8), dr = std::abs(s / 8 - king / 8);
+            if (std::max(df, dr) == 1 && p.m_aBoard[s] == PIECE_EMPTY && !bruteforce::IsAttackedByWhite(p, s))
+                ++flights;
+        }
+        EXPECT_EQ(flights, c.flights) << c.fen;
+    }
 }
 
 namespace {

@@ -1,6 +1,9 @@
 // The sections of SH_AREKINGSNEAR (the white king must be near enough to
 // take part in the mate) and SH_KEEPKINGNEARCORNER (the black king must stay
-// near a corner). Neither prunes a reply after which White mates in one.
+// near a corner). The near-corner section never prunes a reply after which
+// White mates in one; the kings-near section does when the black king is
+// free off the corner: its verdict is a heuristic one, which the closing
+// pass without heuristics checks.
 #include <algorithm>
 
 #include "board/material_counts.h"
@@ -108,8 +111,10 @@ TStepOutcome JudgeKingsNear(TChessboard& p)
         if (rook < 64 && KingDistance(rook, p.BlackKingSquare()) <= 1)
             return bMate ? TStepOutcome::Good() : TStepOutcome::Pass();
     }
-    // Unlike the rule this section first had, a reply after which White
-    // mates at once is never doubtful, free king or not.
+    // A black king that is free to move off the corner stays out of reach of
+    // the far white king, whether or not White has a mate at once.
+    if (!bCorner && p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank))
+        return TStepOutcome::Fires(kDoubtful, 0);
     return GoodOnlyAfterMateInOne(p);
 }
 
