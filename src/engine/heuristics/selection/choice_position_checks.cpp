@@ -30,7 +30,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/short_mates.h"
-#include "engine/heuristics/small_verdict_predicates.h"
+#include "engine/heuristics/mobility_counts.h"
 
 namespace {
 
@@ -308,7 +308,7 @@ BYTE HasFreeWhiteOfficerMove(TChessboard& board)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(board);
             TMove move = moves[i];
-            if (MakeWhiteMove(*child, move) && !IsDoubtfulAfterSomeBlackReply(*child))
+            if (MakeWhiteMove(*child, move) && HasBlackReplySpoilingMate(*child) == 0)
                 return 1;
         }
     }
