@@ -205,6 +205,46 @@ TEST(RelaxSpecialHeuristics, APendingRestorePutsTheUnblockListBackAndGoesOn)
     EXPECT_EQ(t.X().m_unblockState.m_bUnblockRestorePending, 0);
 }
 
+// The early unblock-list step needs a partial drop asked for, the unblock
+// heuristic on (or applied dynamically) and more than two free black figures
+// at the root; a partial drop with fewer free figures waits for its later
+// place, after the main-diagonal heuristic.
+TEST(RelaxSpecialHeuristics, TheEarlyUnblockStepWaitsForAPartialDrop)
+{
+    struct Case {
+        BYTE partial;
+        signed char freeFigures;
+        DWORD afterFirst;  // the mask after the first call
+        BYTE countAfter;   // the unblock list's count after the first call
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 3, SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL, 2, "partial drop, three free figures: the list shrinks first"},
+        {0, 3, SH_DONTLETFIGUREUNBLOCK, 3, "no partial drop: the unblock list stays for later, the diagonal goes"},
+        {1, 2, SH_DONTLETFIGUREUNBLOCK, 3, "two free figures: the drop waits for its later place"},
+    };
+    for (const Case& c : cases) {
+        TRelaxation t(kLoneQueen);
+        const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8")};
+        std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
+        t.X().m_unblockState.m_nBlockingFigures = 3;
+        t.X().m_unblockState.m_aUnblockDropSquares[0] = Sq("b8");
+        t.X().m_unblockState.m_ucUnblockDropCount = 1;
+        t.X().m_unblockState.m_bUnblockPartialDrop = c.partial;
+        t.X().m_choiceState.m_cRootFreeBlackFigures = c.freeFigures;
+        t.Mask(SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL);
+        EXPECT_EQ(t.Relax(), 1u) << c.why;
+        EXPECT_EQ(t.R.m_dwSpecialHeuristics, c.afterFirst) << c.why;
+        EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, c.countAfter) << c.why;
+        if (c.partial != 0 && c.freeFigures <= 2) {
+            // The next call reaches the later place of the drop.
+            EXPECT_EQ(t.Relax(), 1u) << c.why;
+            EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK}) << c.why;
+            EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2) << c.why;
+        }
+    }
+}
+
 TEST(RelaxSpecialHeuristics, DroppedFiguresMoveBehindTheCount)
 {
     TRelaxation t(kLoneQueen);

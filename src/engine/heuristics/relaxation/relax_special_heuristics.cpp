@@ -425,7 +425,9 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if ((X.m_unblockState.m_bUnblockPartialDrop || HasUnblockHeuristic(p)) && X.m_choiceState.m_cRootFreeBlackFigures > 2)
+    // A partial drop of the unblock list comes early when more than two black
+    // figures stand free at the root; without one the list is relaxed later.
+    if (X.m_unblockState.m_bUnblockPartialDrop && HasUnblockHeuristic(p) && X.m_choiceState.m_cRootFreeBlackFigures > 2)
         return UnblockListStep(p);
     if (HasHeuristic(p, SH_DONTLEAVEMAINDIAGONAL)) {
         Remove(p, SH_DONTLEAVEMAINDIAGONAL);
