@@ -123,6 +123,35 @@ TEST(AutomaticChoiceRules, EarlyClassificationNeverMarksTheFewMenBranch)
     EXPECT_TRUE(HasStatus(setup.root, kStatusChosenByMaterial));
 }
 
+// Two black pawns side by side with no white pawn near their files and no
+// white man below them down to the first rank mark the result word and the
+// pair's left file; a white man on the first rank of either file stands in
+// the way.
+TEST(AutomaticChoiceRules, BlackPassedPawnPairNeedsItsFilesFreeDownToTheFirstRank)
+{
+    struct Case {
+        const char* fen;
+        bool bPair;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"6k1/8/8/8/8/pp6/8/2B3K1 w - - 0 1", true, "pawns a3 and b3, files a and b free below them"},
+        {"6k1/8/8/8/8/pp6/8/1B4K1 w - - 0 1", false, "a white bishop on b1 stands below the b-pawn"},
+        {"6k1/8/8/8/8/pp6/8/N5K1 w - - 0 1", false, "a white knight on a1 stands below the a-pawn"},
+        {"6k1/8/8/8/8/pp6/1B6/6K1 w - - 0 1", false, "a white bishop on b2"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 4, 1)) << c.fen;
+        setup.context->m_choiceState.m_ucBlackPawnPairFile = 255;
+        const WORD result = ChooseHeuristicsByMaterial(setup.root, 1, false, nullptr);
+        EXPECT_EQ((result & kStatusBlackPassedPawnPair) != 0, c.bPair) << c.fen << ": " << c.why;
+        if (c.bPair) {
+            EXPECT_EQ(setup.context->m_choiceState.m_ucBlackPawnPairFile, 0) << c.fen;
+        }
+    }
+}
+
 TEST(AutomaticChoiceRules, MaterialGuardRules)
 {
     const TMaskCase cases[] = {

@@ -431,8 +431,10 @@ void ApplyBlackPawnPairRule(TMaterialRun& run)
             lowestBlackPawn[f] = std::min(lowestBlackPawn[f], SquareRank(s));
         }
     }
+    // No white man stands in the way of the file's lowest pawn, down to the
+    // first rank.
     const auto isFreeBelow = [&](int f) {
-        for (int r = 1; r < lowestBlackPawn[f]; ++r)
+        for (int r = 0; r < lowestBlackPawn[f]; ++r)
             if (IsWhitePiece(run.p.m_aBoard[MakeSquare(f, r)]))
                 return false;
         return true;
