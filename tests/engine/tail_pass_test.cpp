@@ -44,9 +44,18 @@ TEST(TailPass, WithoutHeuristicsOrInTheClosingPassTheKeptCountStands)
     EXPECT_EQ(closing.Run(3), 3);
     TTailSetup noMask(14, 15, 0, 1, {"g7g6", "b8b1", "h7h6"});
     EXPECT_EQ(noMask.Run(3), 3);
-    // Nor under SH_SEASNAKE, whose candidates the deeper searches do not take.
+}
+
+TEST(TailPass, TheFirstTriesRunUnderTheSeaSnakeAsWithoutIt)
+{
+    // SH_SEASNAKE bars only the second searches: the first tries find the
+    // escape of ...b8b1 as they do without it.
+    TTailSetup plain(14, 15, kQuietHeuristic, 1, {"g7g6", "b8b1", "h7h6"});
     TTailSetup seaSnake(14, 15, kQuietHeuristic | SH_SEASNAKE, 1, {"g7g6", "b8b1", "h7h6"});
-    EXPECT_EQ(seaSnake.Run(3), 3);
+    EXPECT_EQ(plain.Run(3), -2);
+    EXPECT_EQ(plain.LastPlayed(), "b8b1");
+    EXPECT_EQ(seaSnake.Run(3), -2);
+    EXPECT_EQ(seaSnake.LastPlayed(), "b8b1");
 }
 
 TEST(TailPass, AnEscapeEndsTheCallBeforeTheNextReplyIsPlayed)

@@ -221,12 +221,6 @@ bool PassesEntryGates(const TChessboard& position, const TOrderingCall& call)
 bool MayTryFirstSearches(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    // No tries under SH_SEASNAKE: the increasing-depth search runs the
-    // depth-limited verification search, whose white nodes take no Sea snake
-    // candidates; its verdicts on the pendulum lines would end the nodes that
-    // the Sea snake candidates are there to solve.
-    if (HasHeuristic(position, SH_SEASNAKE))
-        return false;
     return position.m_shPliesAtStart > kFirstTriesMinStart && position.m_shPliesLeft > kFirstTriesMinPlies &&
            X->m_quickerMateState.m_nQuickerMateNesting == 0 && X->m_nDeepeningNesting == 0 && !IsOneColourRestricted(position);
 }

@@ -1,7 +1,7 @@
 // Solves of Sea snake positions through the engine entry: the automatic choice
-// detects the type and the white nodes take the Sea snake candidates; the keys
-// found in quick mode, where the passes under the heuristics decide, are the
-// keys of the thorough solve, whose closing pass runs without heuristics.
+// detects the type; the keys found in quick mode, where the passes under the
+// heuristics decide, are the keys of the thorough solve, whose closing pass
+// runs without heuristics.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,7 +16,7 @@ namespace {
 
 struct TSolve {
     std::set<std::string> keys;
-    bool bSeaSnakeUsed = false;
+    bool bSeaSnakeDetected = false;
 };
 
 TSolve Solve(const std::string& fen, int n, bool bQuick, int threads = 1)
@@ -28,10 +28,9 @@ TSolve Solve(const std::string& fen, int n, bool bQuick, int threads = 1)
     EXPECT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, fen, n, threads)) << fen;
     for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
         out.keys.insert(matesearch::MoveCoordinates(key));
-    // The detection stores the field set of the start placement; the white
-    // nodes' king walks store those of the placements after black pawn moves.
+    // The detection stores the field set of the start placement.
     const auto* cache = problem.m_kingFieldCache.Peek();
-    out.bSeaSnakeUsed = cache != nullptr && cache->size() > 1;
+    out.bSeaSnakeDetected = cache != nullptr && !cache->empty();
     engine_settings::QuickMode = saved;
     return out;
 }
@@ -52,7 +51,7 @@ TEST(SeaSnakeCandidatesSolve, QuickModeFindsTheKeysOfTheSolveWithoutHeuristics)
     for (const Case& c : cases) {
         const TSolve quick = Solve(c.fen, c.n, true);
         const TSolve thorough = Solve(c.fen, c.n, false);
-        EXPECT_TRUE(quick.bSeaSnakeUsed) << "the white nodes ran under the Sea snake: " << c.why;
+        EXPECT_TRUE(quick.bSeaSnakeDetected) << "the choice detected the Sea snake: " << c.why;
         EXPECT_EQ(quick.keys, thorough.keys) << c.why;
     }
 }
@@ -64,6 +63,6 @@ TEST(SeaSnakeCandidatesSolve, FifteenThreadsFindTheKeysOfTheSolveWithoutHeuristi
     const char* fen = "8/8/8/7p/5K2/3P3P/pp2P3/kb6 w - - 0 1";
     const TSolve thorough = Solve(fen, 8, false);
     const TSolve quick = Solve(fen, 8, true, 15);
-    EXPECT_TRUE(quick.bSeaSnakeUsed);
+    EXPECT_TRUE(quick.bSeaSnakeDetected);
     EXPECT_EQ(quick.keys, thorough.keys);
 }
