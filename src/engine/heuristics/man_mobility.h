@@ -14,9 +14,11 @@ bool CanBlackBishopMove(const TChessboard& position, int file, int rank);
 bool CanBlackRookMove(const TChessboard& position, int file, int rank);
 bool CanBlackQueenMove(const TChessboard& position, int file, int rank);
 
-// STAND-IN: HasUsefulBlackMoveFromSquare itself; the waiver of the capture,
-// queen and en-prise refutations that a further test grants is not applied
-// until the counting twin of the auxiliary sub-searches is built.
+// The form of HasUsefulBlackMoveFromSquare that the count of usefully mobile
+// black men asks. It answers as HasUsefulBlackMoveFromSquare: none of the
+// refutations (the moved man taken, the queen test, the en-prise test) is
+// waived, since no test is known that could excuse one safely. The strict
+// answer counts fewer men as mobile, never more.
 bool HasUsefulBlackMoveFromSquareTwin(TChessboard& position, int square, bool bCapturesOnly);
 
 // Whether the man on the square has a move not refuted at once, and the counts
