@@ -163,7 +163,7 @@ TEST(BlackReplyMakingMateDoubtful, AnEscapeFromMateInOneIsAlwaysFound)
 {
     int escapes = 0, none = 0;
     ForEachFirstMoveOfTwoMovers([&](const auto& row, TChessboard&, const TMove& move, TChessboard& after) {
-        const bool bDoubtful = IsDoubtfulAfterSomeBlackReply(after);
+        const bool bDoubtful = HasBlackReplyMakingMateDoubtful(after);
         // A stalemate counts as an escape.
         if (!bruteforce::BlackLosesWithin(after, 2)) {
             EXPECT_TRUE(bDoubtful) << row.fen << " " << matesearch::MoveCoordinates(move);

@@ -120,15 +120,6 @@ bool HasBlackReplyMakingMateDoubtful(TChessboard& board)
     });
 }
 
-bool IsDoubtfulAfterSomeBlackReply(TChessboard& board)
-{
-    const DWORD saved = board.m_dwSpecialHeuristics;
-    board.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_FINDFORCEDMATE);
-    const bool bDoubtful = HasBlackReplyMakingMateDoubtful(board);
-    board.m_dwSpecialHeuristics = saved;
-    return bDoubtful;
-}
-
 bool FindSingleBlackDefence(TChessboard& board, TMove& out)
 {
     TMove replies[kMaxMoves + 1];

@@ -25,10 +25,6 @@ BYTE ClassifyBlackReplyCount(TChessboard& board);
 // after it doubtful, or White finds no mate within two plies there.
 bool HasBlackReplyMakingMateDoubtful(TChessboard& board);
 
-// HasBlackReplyMakingMateDoubtful with SH_FINDFORCEDMATE left out of the
-// position's heuristics meanwhile.
-bool IsDoubtfulAfterSomeBlackReply(TChessboard& board);
-
 // Black to move: exactly one reply defends (White has neither a mate in one,
 // nor a narrow mate in three, nor a mate by checks with forced replies after
 // it), written to `out`; false with a draw cut-off among the replies.
