@@ -258,4 +258,46 @@ std::vector<TDamageCase> Cases()
 INSTANTIATE_TEST_SUITE_P(KindsOverQueenAndRook, DamagedCopyOfSoundData, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.type) + "_" + info.param.name; });
 
+TGlobalRegister* Acquire(const std::string& name)
+{
+    TGlobalRegisterRequest request;
+    request.key = KeyOfTypeName(name);
+    request.men = static_cast<int>(name.size()) + 2;
+    return TGlobalRegisterManager::Instance().GetRegister(request);
+}
+
+// A generation stopped after a level leaves its working table for itself: no
+// other reader takes it for data (its one-byte working form may even pass the
+// format checks), and the generation resumed from it finishes the type.
+TEST(StoppedGeneration, ItsWorkingTableIsReadByNoOneElse)
+{
+    precalc::TDataFolder folder("tq_precalc_stopped");
+    std::vector<std::string> notes;
+    TGlobalRegisterUserInterface ui;
+    ui.status = [&notes](const std::string& text) { notes.push_back(text); };
+    SetGlobalRegisterUserInterface(ui);
+    const std::filesystem::path levelFile = folder.Precalc("R.precalc.iter");
+    TGenerationOptions stopAfterFirstLevel;
+    stopAfterFirstLevel.isStopped = [&] { return std::filesystem::exists(levelFile); };
+    ASSERT_EQ(GeneratePrecalcData("R", stopAfterFirstLevel).result, TGenerationResult::Cancelled);
+    ASSERT_TRUE(std::filesystem::exists(folder.Precalc("R.precalc")));
+    TGlobalRegisterManager::Instance().Reset(false);
+    EXPECT_EQ(Acquire("R"), nullptr);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("R.precalc: it is the working table of a generation that has not finished"),
+              std::string::npos)
+        << notes[0];
+    // Not even with a sum file of finished data beside it (the verification's, say).
+    WriteDataSumFile(folder.Precalc("R.precalc"));
+    TGlobalRegisterManager::Instance().Reset(false);
+    EXPECT_EQ(Acquire("R"), nullptr);
+    std::filesystem::remove(folder.Precalc("R.precalc.sum"));
+    TGenerationOptions resume;
+    resume.continueAfterSavedLevel = [](int) { return true; };
+    ASSERT_EQ(GeneratePrecalcData("R", resume).result, TGenerationResult::Done);
+    TGlobalRegisterManager::Instance().Reset(false);
+    const TGlobalRegisterUse rook(Acquire("R"));
+    EXPECT_NE(rook.Get(), nullptr);
+}
+
 } // namespace
