@@ -232,8 +232,9 @@ TEST_P(DamagedCopyOfSoundData, GivesTheKeysOfASolveWithoutData)
                             folder.Precalc(std::string(c.type) + ".precalc").string()),
                   std::string::npos)
             << note;
-    if (std::string(c.type) == "Q")
+    if (std::string(c.type) == "Q") {
         EXPECT_FALSE(notes.empty()) << "the queen's data is read by the queen's problems";
+    }
 }
 
 std::vector<TDamageCase> Cases()

@@ -174,8 +174,9 @@ TEST(PrecalcDataSums, ASumFileOfAnotherFileOrFormIsRefusedWithItsReason)
                   std::string::npos)
             << notes.notes[0];
         EXPECT_NE(notes.notes[0].find(c.reason), std::string::npos) << notes.notes[0];
-        if (std::string(c.reason).find("working table") == std::string::npos)
+        if (std::string(c.reason).find("working table") == std::string::npos) {
             EXPECT_NE(notes.notes[0].find("--verify-data Q"), std::string::npos) << notes.notes[0];
+        }
     }
     // The verification reads such a file all the same (it recomputes every value), with a note.
     TDataFolder folder("tq_precalc_sum_binding");
@@ -300,8 +301,9 @@ TEST_P(DamagedData, IsRefusedOrReadsAsWritten)
     Damage(damaged, c.damage);
     // The sum of the sound file, as the program wrote it beside its data.
     const std::filesystem::path file = WriteFileForm(folder, form.form, sound);
-    if (c.bSum)
+    if (c.bSum) {
         ASSERT_TRUE(WriteDataSumFile(file));
+    }
     WriteFileForm(folder, form.form, damaged);
     TGlobalRegister* reg = Acquire("Q");
     const TGlobalRegisterUse use(reg);
