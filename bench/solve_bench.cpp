@@ -1,7 +1,7 @@
 // Times the engine entry over a file of direct mates.
 //
 //   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] [--cpu]
-//               [--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] FILE
+//               [--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...] [--verify-data T1,...]] FILE
 //
 // Thorough mode is the default: after the passes under heuristics the closing
 // pass without them runs. --quick solves in quick mode (the setting QuickMode),
@@ -25,7 +25,11 @@
 // plus system milliseconds ("<user>+<sys>") after that, and their sums to the
 // total line; the thread starts and the system threads created go to stderr.
 // --precalc makes DIR the folder of the precalculated data (DIR/Precalc);
-// --generate first generates the named types there (for example Q,R,P).
+// --generate first generates the named types there (for example Q,R,P);
+// --verify-data then verifies the named types' data there (the check that a
+// data file without a sum file needs before it is used: a verification
+// without a fault writes its sum file). A data file that a solve refuses is
+// named on stderr with the reason.
 // --requests sends random scheduler requests to every problem while it is
 // solved (pauses, resumes, and reorders that swap or postpone the move under
 // analysis, from a generator seeded with SEED and the problem's line number),
@@ -67,6 +71,7 @@
 #include "board/square_lists.h"
 #include "engine/engine_settings.h"
 #include "engine/precalc/generation.h"
+#include "engine/precalc/verification.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
@@ -86,9 +91,13 @@ namespace {
 // Longest problem the bench accepts (the search's ply arrays bound it anyway).
 constexpr int kMaxProblemMoves = 60;
 
-// Makes the folder the home of the precalculated data, read into memory.
+// Makes the folder the home of the precalculated data, read into memory; the
+// data files refused are told on stderr.
 void UsePrecalcFolder(const std::filesystem::path& folder)
 {
+    TGlobalRegisterUserInterface ui;
+    ui.status = [](const std::string& text) { std::cerr << text << "\n"; };
+    SetGlobalRegisterUserInterface(ui);
     std::filesystem::create_directories(folder / "Precalc");
     std::filesystem::create_directories(folder / "MaxMateIndexesCache");
     TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
@@ -117,6 +126,27 @@ bool GenerateTypes(const std::string& list, int threads)
     return true;
 }
 
+// Verifies the types of a comma-separated list (no fixes); false (with a message) on a fault or failure.
+bool VerifyTypes(const std::string& list, int threads)
+{
+    std::istringstream names(list);
+    bool bSound = true;
+    for (std::string name; std::getline(names, name, ',');) {
+        if (name.empty())
+            continue;
+        TVerificationOptions options;
+        options.threads = std::clamp(threads, 1, 64);
+        options.inform = [](const std::string& text) { std::cerr << text << "\n"; };
+        const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
+        std::cerr << "verified " << name << ": " << outcome.StatusText();
+        if (!outcome.message.empty())
+            std::cerr << ": " << outcome.message;
+        std::cerr << "\n";
+        bSound = bSound && outcome.faults == 0 && outcome.message.empty() && !outcome.bNotRun;
+    }
+    return bSound;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,6 +160,7 @@ int main(int argc, char** argv)
     const char* file = nullptr;
     const char* precalc = nullptr;
     const char* generate = nullptr;
+    const char* verifyData = nullptr;
     bool bRequests = false;
     unsigned seed = 0;
     int cap = -1;
@@ -181,6 +212,8 @@ int main(int argc, char** argv)
             precalc = argv[++i];
         } else if (arg == "--generate" && i + 1 < argc) {
             generate = argv[++i];
+        } else if (arg == "--verify-data" && i + 1 < argc) {
+            verifyData = argv[++i];
         } else if (file == nullptr) {
             file = argv[i];
         } else {
@@ -188,9 +221,11 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (file == nullptr || threads < 0 || threads > 255 || bBadLevels || (generate != nullptr && precalc == nullptr)) {
+    if (file == nullptr || threads < 0 || threads > 255 || bBadLevels ||
+        ((generate != nullptr || verifyData != nullptr) && precalc == nullptr)) {
         std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] [--cpu] "
-                     "[--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...]] [--ffm L [--verify V]] "
+                     "[--requests SEED [--cap C]] [--precalc DIR [--generate T1,T2,...] [--verify-data T1,...]] "
+                     "[--ffm L [--verify V]] "
                      "[--passes] [--first-moves] [--sweep [--only N1,N2]] FILE   "
                      "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9, C >= 0, 0 <= L <= 9, V 1, 0 or -1)\n";
         return 2;
@@ -216,6 +251,8 @@ int main(int argc, char** argv)
     if (precalc != nullptr) {
         UsePrecalcFolder(precalc);
         if (generate != nullptr && !GenerateTypes(generate, threads))
+            return 1;
+        if (verifyData != nullptr && !VerifyTypes(verifyData, threads))
             return 1;
     }
     std::cerr << "threads " << threads;

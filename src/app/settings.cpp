@@ -59,7 +59,8 @@ constexpr std::size_t kLoggedValueChars = 40;
 void LogRejectedValue(const char* key, const platform::TIntKeyRead& read, std::int32_t minValue,
                       std::int32_t maxValue)
 {
-    std::string value = read.text.substr(0, kLoggedValueChars);
+    // Shown escaped: a NUL or a line break in the file would cut or split the line.
+    std::string value = platform::EscapedForLog(std::string_view(read.text).substr(0, kLoggedValueChars));
     if (read.text.size() > kLoggedValueChars)
         value += "...";
     const std::string message = std::string("options.ini: ") + key + "=" + value +

@@ -106,6 +106,23 @@ std::int32_t ParseLeadingInt(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+std::string EscapedForLog(std::string_view text)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\')
+            shown += "\\\\";
+        else if (byte >= 0x20 && byte < 0x7F)
+            shown += c;
+        else
+            shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+    }
+    return shown;
+}
+
 std::optional<std::int64_t> ParseWholeInt(std::string_view text)
 {
     text = TrimBlanks(text);

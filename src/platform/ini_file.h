@@ -60,6 +60,11 @@ std::int32_t ParseLeadingInt(std::string_view text);
 // number beyond 64 bits.
 std::optional<std::int64_t> ParseWholeInt(std::string_view text);
 
+// A value as a log line may show it: printable ASCII as it is, a backslash
+// doubled, every other byte (a NUL, a line break, a byte of another
+// encoding) as \xNN, so that nothing of it cuts or breaks the line.
+std::string EscapedForLog(std::string_view text);
+
 // What a range-checked read of an integer key found.
 enum class TIntKeyState {
     Missing,    // no file, section, key or value: the default

@@ -1,5 +1,8 @@
 #include "tablebase/lichess_answer.h"
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "board/validation.h"
@@ -9,12 +12,26 @@ namespace {
 using nlohmann::json;
 
 // Integers as the service writes them; a fractional number is cut toward zero.
+// Empty for anything else, and for a number that no 64-bit integer holds (a
+// float beyond that range, not finite, or an unsigned beyond the signed range).
 std::optional<std::int64_t> IntegerOf(const json& value)
 {
+    if (value.is_number_unsigned()) {
+        const std::uint64_t v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(v);
+    }
     if (value.is_number_integer())
         return value.get<std::int64_t>();
-    if (value.is_number_float())
-        return static_cast<std::int64_t>(value.get<double>());
+    if (value.is_number_float()) {
+        // 2^63 is exact as a double; the range is checked before the cast, which is undefined beyond it.
+        const double v = std::trunc(value.get<double>());
+        constexpr double kLimit = 9223372036854775808.0;
+        if (!std::isfinite(v) || v >= kLimit || v < -kLimit)
+            return std::nullopt;
+        return static_cast<std::int64_t>(v);
+    }
     return std::nullopt;
 }
 
@@ -23,17 +40,36 @@ BYTE ResultFromWdl(std::int64_t wdl)
     return wdl > 0 ? LICHESS_WIN : wdl < 0 ? LICHESS_LOSS : LICHESS_DRAW;
 }
 
-// A distance to mate: null (or anything but a number) unknown, else cut to 16 bits.
-std::int16_t DtmOf(const json& value)
+// Whether a distance fits the 16 bits the answer keeps it in, beside the
+// value that stands for "no distance".
+bool IsDistanceInRange(std::int64_t v)
 {
-    const std::optional<std::int64_t> v = IntegerOf(value);
-    return v ? static_cast<std::int16_t>(*v) : kLichessNoDtm;
+    return v > std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
 }
 
-BYTE DtzOf(const json& object)
+// A distance to mate: null (or anything but a number) unknown; empty (the
+// answer refused) for a number that no distance can be.
+std::optional<std::int16_t> DtmOf(const json& value)
+{
+    if (!value.is_number())
+        return kLichessNoDtm;
+    const std::optional<std::int64_t> v = IntegerOf(value);
+    if (!v || !IsDistanceInRange(*v))
+        return std::nullopt;
+    return static_cast<std::int16_t>(*v);
+}
+
+// The dtz of an object: 255 when it has none; empty (the answer refused) for
+// a number that no distance can be.
+std::optional<BYTE> DtzOf(const json& object)
 {
     const auto it = object.find("dtz");
-    return it == object.end() ? kLichessNoDtz : ParseLichessDtz(IntegerOf(*it));
+    if (it == object.end() || !it->is_number())
+        return kLichessNoDtz;
+    const std::optional<std::int64_t> v = IntegerOf(*it);
+    if (!v || !IsDistanceInRange(*v))
+        return std::nullopt;
+    return ParseLichessDtz(v);
 }
 
 BYTE CategoryOf(const json& value)
@@ -68,6 +104,16 @@ std::optional<BYTE> PromotionOf(char letter)
     }
 }
 
+// A square of a move's "uci" text; the program's error for a text that names no square.
+BYTE SquareOfUci(std::string_view text)
+{
+    try {
+        return String2Field(text);
+    } catch (const std::string& error) {
+        throw ChessException(error);
+    }
+}
+
 // One entry of "moves"; empty when it makes the answer unreadable.
 std::optional<TLichessMove> ReadMove(const json& entry)
 {
@@ -80,8 +126,8 @@ std::optional<TLichessMove> ReadMove(const json& entry)
     if (text.size() < 4 || text.size() > 5)
         return std::nullopt;
     TLichessMove move;
-    move.from = String2Field(std::string_view(text).substr(0, 2));
-    move.to = String2Field(std::string_view(text).substr(2, 2));
+    move.from = SquareOfUci(std::string_view(text).substr(0, 2));
+    move.to = SquareOfUci(std::string_view(text).substr(2, 2));
     if (text.size() == 5) {
         const std::optional<BYTE> promotion = PromotionOf(text[4]);
         if (!promotion)
@@ -89,12 +135,16 @@ std::optional<TLichessMove> ReadMove(const json& entry)
         move.promotion = *promotion;
     }
     const std::optional<BYTE> result = MoveResultOf(entry);
-    const auto dtm = entry.find("dtm");
-    if (!result || dtm == entry.end())
+    const auto dtmKey = entry.find("dtm");
+    if (!result || dtmKey == entry.end())
+        return std::nullopt;
+    const std::optional<std::int16_t> dtm = DtmOf(*dtmKey);
+    const std::optional<BYTE> dtz = DtzOf(entry);
+    if (!dtm || !dtz)
         return std::nullopt;
     move.result = *result;
-    move.SetDtm(DtmOf(*dtm));
-    move.dtz = DtzOf(entry);
+    move.SetDtm(*dtm);
+    move.dtz = *dtz;
     return move;
 }
 
@@ -174,8 +224,13 @@ TLichessAnswer ReadLichessAnswer(std::string_view body)
     // Without a distance to mate nothing of the answer is used.
     if (dtm == parsed.end())
         return TLichessAnswer::Undetermined();
-    answer.dtm = DtmOf(*dtm);
-    answer.dtz = DtzOf(parsed);
+    const std::optional<std::int16_t> dtmValue = DtmOf(*dtm);
+    const std::optional<BYTE> dtzValue = DtzOf(parsed);
+    // A distance no position can have: the whole answer is refused (and so never stored).
+    if (!dtmValue || !dtzValue)
+        return TLichessAnswer::Undetermined();
+    answer.dtm = *dtmValue;
+    answer.dtz = *dtzValue;
     ReadMoves(parsed, answer);
     return answer;
 }

@@ -64,12 +64,17 @@ struct TLichessAnswer {
 BYTE ParseLichessCategory(std::string_view category);
 // A dtz value (empty: null) as one byte: 0..254 as given (larger capped at
 // 254), a loss at distance d as d, and 255 for null or a loss beyond 255.
+// The value is cut to 16 bits first; the reader below refuses a dtz beyond
+// them before it comes here.
 BYTE ParseLichessDtz(std::optional<std::int64_t> value);
 
 // Reads the body of the service. Never throws for what the body holds except
-// a move whose first four characters are no two square names (the square
-// reader's error passes through): every other fault gives the undetermined
-// answer or an answer with kLichessInvalidMoveCount.
+// a move whose first four characters are no two square names (a
+// ChessException naming the text): every other fault gives the undetermined
+// answer or an answer with kLichessInvalidMoveCount. A dtm or dtz that no
+// distance can be (beyond 16 bits, or a number no 64-bit integer holds)
+// refuses the answer: the undetermined answer for the position's own, an
+// unreadable move (kLichessInvalidMoveCount) for a move's. Neither is stored.
 TLichessAnswer ReadLichessAnswer(std::string_view body);
 
 // Whether an answer may be stored: known result (254 only with a known dtm,

@@ -63,7 +63,7 @@ protected:
         m_table[kQueenF4Index] = 255;
         std::filesystem::create_directories(m_dir / "Precalc");
         std::filesystem::create_directories(m_dir / "MaxMateIndexesCache");
-        precalc::WriteBytes(m_dir / "Precalc" / "Q.precalc", m_table);
+        precalc::WriteSealedBytes(m_dir / "Precalc" / "Q.precalc", m_table);
         m_collection = m_dir / "queen.cp";
         std::ofstream(m_collection) << kQueenCollection;
     }

@@ -300,6 +300,24 @@ TEST_F(SettingsTest, EveryNumberIsReadWithinItsRange)
     EXPECT_EQ(FileValue("LanguageId"), "99999999999999999999999");
 }
 
+// A value with bytes a log line cannot carry as they are: the line names the
+// key, shows the value escaped (a NUL used to end the line there) and says why.
+TEST_F(SettingsTest, ARejectedValueIsLoggedEscaped)
+{
+    WriteIni(std::string("[chess]\nSchedulerLevels=4\0junk\\\x7f\nLichessLevels=\t\xC3\xB3\n", 51));
+    LoadOptions();
+    EXPECT_EQ(SchedulerLevels, 6);
+    EXPECT_EQ(LichessLevels, 1);
+    const std::vector<std::string> log = support::ReadTextLines(m_dir / "vorirURA.log");
+    const std::vector<std::string> expected = {
+        "options.ini: SchedulerLevels=4\\x00junk\\\\\\x7F is not a whole number (-1..8); the default 5 is used",
+        "options.ini: LichessLevels=\\xC3\\xB3 is not a whole number (-1..255); the default 1 is used",
+    };
+    ASSERT_EQ(log.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(log[i].find(expected[i]), std::string::npos) << log[i];
+}
+
 TEST_F(SettingsTest, TheEdgesOfEachRangeAreTaken)
 {
     WriteIni("[chess]\nLanguageId=0\nSchedulerLevels=-1\nLichessLevels=-1\nMaxMemRatioForTempReg=100\n"

@@ -312,7 +312,7 @@ TEST(RequiredPrecalcData, EveryNamedMaterialNeedsItsDataFile)
     // The queen's type: one byte for each of its 40,960 positions, the first its flags byte.
     std::vector<std::uint8_t> table(40960, 2);
     table[0] = 0;
-    precalc::WriteBytes(folder.Precalc("Q.precalc"), table);
+    precalc::WriteSealedBytes(folder.Precalc("Q.precalc"), table);
     TChessProblem problem;
     problem.m_requires = {"Q"};
     EXPECT_TRUE(HasRequiredPrecalcData(problem, false));

@@ -89,7 +89,7 @@ TEST(PrecalcGenerationAvailability, AGenerationReplacesTheDataLoadedBeforeAndIts
     // Earlier data of the queen's type: every position a mate in one, with its largest-mate cache.
     std::vector<std::uint8_t> earlier(40960, 1);
     earlier[0] = 0;
-    precalc::WriteBytes(folder.Precalc("Q.precalc"), earlier);
+    precalc::WriteSealedBytes(folder.Precalc("Q.precalc"), earlier);
     {
         const TGlobalRegisterUse loaded(Acquire("Q"));
         ASSERT_NE(loaded.Get(), nullptr);

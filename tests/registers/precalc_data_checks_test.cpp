@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -104,6 +105,89 @@ TEST(PrecalcDataSums, SumFileMatchesOnlyTheFileItWasWrittenFor)
     EXPECT_EQ(CheckDataFileSum(file), TSumCheck::NoSumFile);
 }
 
+// A sum file speaks only for the file it was written for: the sound table of
+// another type of the same size copied with its own sum, a saved level's sum
+// put in the place of a finished one, a sum file of the first form (which
+// named no file) and a file without one are all refused for a solve, each
+// with its reason and the way to have the file checked.
+TEST(PrecalcDataSums, ASumFileOfAnotherFileOrFormIsRefusedWithItsReason)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(const TDataFolder&)> arrange; // Q.precalc and what stands beside it
+        const char* reason;
+    };
+    const std::vector<std::uint8_t> queen = Table(kCountQ, 0);
+    std::vector<std::uint8_t> rook = queen;
+    rook[500] = rook[500] == 5 ? 6 : 5; // another type's table: same size, same flags
+    const TCase cases[] = {
+        {"the rook's table and sum",
+         [&](const TDataFolder& f) {
+             WriteSealedBytes(f.Precalc("R.precalc"), rook);
+             std::filesystem::copy_file(f.Precalc("R.precalc"), f.Precalc("Q.precalc"));
+             std::filesystem::copy_file(f.Precalc("R.precalc.sum"), f.Precalc("Q.precalc.sum"));
+         },
+         "was written for R.precalc, not for this file"},
+        {"the LZ4 copy's sum",
+         [&](const TDataFolder& f) {
+             WriteBytes(f.Precalc("Q.precalc.lz4"), queen);
+             WriteDataSumFile(f.Precalc("Q.precalc.lz4"));
+             std::filesystem::rename(f.Precalc("Q.precalc.lz4"), f.Precalc("Q.precalc"));
+             std::filesystem::rename(f.Precalc("Q.precalc.lz4.sum"), f.Precalc("Q.precalc.sum"));
+         },
+         "was written for Q.precalc.lz4, not for this file"},
+        {"a saved level's sum renamed",
+         [&](const TDataFolder& f) {
+             WriteBytes(f.Precalc("Q.precalc"), queen);
+             WriteDataSumFile(f.Precalc("Q.precalc"), kSavedLevelSumSuffix);
+             std::filesystem::rename(f.Precalc("Q.precalc.level.sum"), f.Precalc("Q.precalc.sum"));
+         },
+         "is the sum of saved level, not of finished data"},
+        {"a saved level beside it",
+         [&](const TDataFolder& f) {
+             WriteSealedBytes(f.Precalc("Q.precalc"), queen);
+             WriteDataSumFile(f.Precalc("Q.precalc"), kSavedLevelSumSuffix);
+         },
+         "the working table of a generation that has not finished"},
+        {"a sum file of the first form",
+         [&](const TDataFolder& f) {
+             WriteBytes(f.Precalc("Q.precalc"), queen);
+             const TDataSum sum = SumOfBytes(queen.data(), queen.size());
+             char digest[17];
+             std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(sum.digest));
+             const std::string text = "tarnwick precalculated data sum 1\nbytes " + std::to_string(sum.bytes) +
+                                      "\nxxh64 " + digest + "\n";
+             WriteBytes(f.Precalc("Q.precalc.sum"), std::vector<std::uint8_t>(text.begin(), text.end()));
+         },
+         "is of an older form, which does not say which type's file it was written for"},
+        {"no sum file", [&](const TDataFolder& f) { WriteBytes(f.Precalc("Q.precalc"), queen); },
+         "it has no sum file"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataFolder folder("tq_precalc_sum_binding");
+        TStatusNotes notes;
+        c.arrange(folder);
+        EXPECT_EQ(Acquire("Q"), nullptr);
+        ASSERT_EQ(notes.notes.size(), 1u);
+        EXPECT_NE(notes.notes[0].find("Precalculated data of type Q refused: " + folder.Precalc("Q.precalc").string()),
+                  std::string::npos)
+            << notes.notes[0];
+        EXPECT_NE(notes.notes[0].find(c.reason), std::string::npos) << notes.notes[0];
+        if (std::string(c.reason).find("working table") == std::string::npos) {
+            EXPECT_NE(notes.notes[0].find("--verify-data Q"), std::string::npos) << notes.notes[0];
+        }
+    }
+    // The verification reads such a file all the same (it recomputes every value), with a note.
+    TDataFolder folder("tq_precalc_sum_binding");
+    TStatusNotes notes;
+    WriteBytes(folder.Precalc("Q.precalc"), queen);
+    TGlobalRegister reg(KeyOf("Q"));
+    ASSERT_TRUE(reg.LoadRawDataFile(true));
+    EXPECT_TRUE(notes.notes.empty());
+    ExpectTable(reg, queen);
+}
+
 // ---- every kind of damage, in every form ----
 
 enum class TDamage {
@@ -124,7 +208,7 @@ struct TDamageCase {
     const char* name;
     TDamage damage;
     bool bSum;      // the sum file of the sound file stands beside it
-    bool bUsable;   // the damaged file may be used: the format cannot tell it, and no sum speaks against it
+    bool bUsable;   // the file may be used: the sum file written for it speaks for it
 };
 
 void Damage(std::vector<std::uint8_t>& table, TDamage damage)
@@ -150,7 +234,8 @@ void Damage(std::vector<std::uint8_t>& table, TDamage damage)
 
 const TDamageCase kDamageCases[] = {
     {"Sound", TDamage::None, true, true},
-    {"SoundWithoutSum", TDamage::None, false, true},
+    // Without a sum nothing shows that the values are the type's true ones: not used before a verification.
+    {"SoundWithoutSum", TDamage::None, false, false},
     {"FlagsAllSet", TDamage::FlagsAllSet, true, false},
     {"FlagsAllSetWithoutSum", TDamage::FlagsAllSet, false, false},
     {"UnknownFlagBitWithoutSum", TDamage::UnknownFlagBit, false, false},
@@ -159,8 +244,8 @@ const TDamageCase kDamageCases[] = {
     {"CombinationBitWithoutSum", TDamage::CombinationBit, false, false},
     {"ValueOutOfRangeWithoutSum", TDamage::ValueOutOfRange, false, false},
     {"FlippedValue", TDamage::FlippedValue, true, false},
-    // Without a sum nothing tells a flipped mate length from a true one: only the format was checked.
-    {"FlippedValueWithoutSum", TDamage::FlippedValue, false, true},
+    // Without a sum nothing tells a flipped mate length from a true one.
+    {"FlippedValueWithoutSum", TDamage::FlippedValue, false, false},
     {"RandomBytes", TDamage::RandomBytes, true, false},
     {"RandomBytesWithoutSum", TDamage::RandomBytes, false, false},
 };
@@ -193,12 +278,12 @@ std::filesystem::path WriteFileForm(const TDataFolder& folder, TFileForm form, c
     case TFileForm::RawInMemory:
     case TFileForm::RawOnDisk: WriteBytes(folder.Precalc("Q.precalc"), table); return folder.Precalc("Q.precalc");
     case TFileForm::Lz4:
-        WriteLz4Copy(folder.Precalc("Q.precalc.lz4"), table, TLz4Form::Standard);
+        WriteLz4Copy(folder.Precalc("Q.precalc.lz4"), table, TLz4Form::Standard, false);
         return folder.Precalc("Q.precalc.lz4");
     case TFileForm::PackedLzw:
     case TFileForm::PackedLzwFileBacked:
         EXPECT_TRUE(WriteLzwFile(folder.Precalc("Q.precalc.packed.lzw"), table, 16384,
-                                 static_cast<std::uint16_t>(table[0] & 0x06)));
+                                 static_cast<std::uint16_t>(table[0] & 0x06), false));
         return folder.Precalc("Q.precalc.packed.lzw");
     }
     return {};
@@ -216,8 +301,9 @@ TEST_P(DamagedData, IsRefusedOrReadsAsWritten)
     Damage(damaged, c.damage);
     // The sum of the sound file, as the program wrote it beside its data.
     const std::filesystem::path file = WriteFileForm(folder, form.form, sound);
-    if (c.bSum)
+    if (c.bSum) {
         ASSERT_TRUE(WriteDataSumFile(file));
+    }
     WriteFileForm(folder, form.form, damaged);
     TGlobalRegister* reg = Acquire("Q");
     const TGlobalRegisterUse use(reg);
@@ -237,12 +323,6 @@ TEST_P(DamagedData, IsRefusedOrReadsAsWritten)
     ASSERT_NE(reg, nullptr);
     EXPECT_TRUE(notes.notes.empty()) << notes.notes.front();
     ExpectTable(*reg, damaged);
-    if (!c.bSum) {
-        // Said in the log: only the format was checked.
-        EXPECT_TRUE(std::any_of(notes.log.begin(), notes.log.end(), [&](const std::string& line) {
-            return line == "No sum file beside " + file.string() + ": only its format was checked";
-        })) << (notes.log.empty() ? "" : notes.log.front());
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormAndDamage, DamagedData,
@@ -263,7 +343,7 @@ TEST(PrecalcDataChecks, ThePawnBitMustStandInATypeWithPawns)
         TDataFolder folder("tq_precalc_pawnbit");
         TStatusNotes notes;
         const std::vector<std::uint8_t> table = Table(kCountP, flags);
-        WriteBytes(folder.Precalc("P.precalc"), table);
+        WriteSealedBytes(folder.Precalc("P.precalc"), table);
         TGlobalRegister* reg = Acquire("P");
         const TGlobalRegisterUse use(reg);
         if (flags == 0) {
@@ -366,7 +446,7 @@ TEST(PrecalcDataChecks, ALargestMateCacheNamingNoIndexOfTheTypeIsMadeAgain)
     std::vector<std::uint8_t> table(kCountQ, 0);
     table[100] = table[200] = 7;
     table[300] = 3;
-    WriteBytes(folder.Precalc("Q.precalc"), table);
+    WriteSealedBytes(folder.Precalc("Q.precalc"), table);
     TGlobalRegister reg(KeyOf("Q"));
     ASSERT_TRUE(reg.Load(true, true));
     // A damaged cache: an index beyond the type's positions.

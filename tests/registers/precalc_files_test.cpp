@@ -207,7 +207,7 @@ TEST(CompressedVersions, OffersNeedThreeLettersAndTheWindow)
     settings.byAskForRecompression = 3;
     settings.bForceDiskAccess = true;
     SetGlobalRegisterSettings(settings);
-    WriteBytes(folder.Precalc("Q.precalc"), SyntheticTable(40960));
+    WriteSealedBytes(folder.Precalc("Q.precalc"), SyntheticTable(40960));
     TAnsweringUser user(true);
     {
         // One letter: neither the simple form (five men) nor the others (three letters) is offered.
@@ -228,7 +228,7 @@ TEST(CompressedVersions, SimplePackedCopyOfADiskTable)
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = i % 1000 < 900 ? 3 : static_cast<std::uint8_t>(i % 9);
     table[0] = 0; // the flags byte of a pawnless type of three men
-    WriteBytes(folder.Precalc("Q.precalc"), table);
+    WriteSealedBytes(folder.Precalc("Q.precalc"), table);
     TGlobalRegister reg(KeyOf("Q"));
     ASSERT_TRUE(reg.Load(false, false));
     ASSERT_TRUE(reg.UsesDiskAccess());
@@ -298,7 +298,7 @@ TEST(MaxMateCache, LargestValueFromEveryFormAndItsCache)
     for (std::uint64_t i : {5000u, 100u, 39999u})
         table[i] = 9;
     table[7] = 255;
-    WriteBytes(folder.Precalc("Q.precalc"), table);
+    WriteSealedBytes(folder.Precalc("Q.precalc"), table);
     TGlobalRegister memory(KeyOf("Q"));
     ASSERT_TRUE(memory.Load(false, false));
     std::set<std::uint64_t> indexes;
@@ -342,7 +342,7 @@ TEST(MaxMateCache, WalkStepsForwardsAndBackwardsOverTheLongestMates)
     const std::uint64_t longest[] = {40500, 18513, 5115};
     for (const std::uint64_t i : longest)
         table[i] = 10;
-    WriteBytes(folder.Precalc("Q.precalc"), table);
+    WriteSealedBytes(folder.Precalc("Q.precalc"), table);
     TGlobalRegister reg(KeyOf("Q"));
     ASSERT_TRUE(reg.Load(false, false));
     ResetMaxMateWalk();

@@ -33,7 +33,7 @@ struct Case {
 void WriteForm(const TDataFolder& folder, TForm form, const std::vector<std::uint8_t>& table)
 {
     switch (form) {
-    case TForm::Raw: WriteBytes(folder.Precalc("Q.precalc"), table); break;
+    case TForm::Raw: WriteSealedBytes(folder.Precalc("Q.precalc"), table); break;
     case TForm::Lz4: WriteLz4Copy(folder.Precalc("Q.precalc.lz4"), table, TLz4Form::Standard); break;
     case TForm::Lz4e: WriteLz4Copy(folder.Precalc("Q.precalc.lz4"), table, TLz4Form::Extended); break;
     case TForm::Lz4Multi: WriteLz4Copy(folder.Precalc("Q.precalc.lz4"), table, TLz4Form::MultiBlock); break;
@@ -164,7 +164,7 @@ TEST(PrecalcStorage, WritesNeedATableInMemory)
 {
     TDataFolder folder("tq_precalc_write");
     folder.Set(true, std::uint64_t{1} << 30, 2);
-    WriteBytes(folder.Precalc("Q.precalc"), SyntheticTable(kCountQ));
+    WriteSealedBytes(folder.Precalc("Q.precalc"), SyntheticTable(kCountQ));
     TGlobalRegister reg(KeyOf("Q"));
     ASSERT_TRUE(reg.Load(false, false));
     ASSERT_TRUE(reg.UsesDiskAccess());
@@ -270,7 +270,8 @@ TEST(PrecalcStorage, DamagedLzwFilesAreRefusedOrAnswerUnknown)
         // Over-long: bytes behind the length field are never read.
         std::vector<std::uint8_t> longer = good;
         longer.resize(good.size() + 100, 0xAB);
-        WriteBytes(folder.Precalc("Q.precalc.packed.lzw"), longer);
+        // Sealed after the damage (a sum does not speak for the reader): the reader itself stands it.
+        WriteSealedBytes(folder.Precalc("Q.precalc.packed.lzw"), longer);
         TGlobalRegister extended(KeyOf("Q"));
         ASSERT_TRUE(extended.Load(false, false));
         EXPECT_EQ(extended.GetValueOfIndex(40959), ExpectedValue(table[40959]));
@@ -280,7 +281,7 @@ TEST(PrecalcStorage, DamagedLzwFilesAreRefusedOrAnswerUnknown)
         for (int trial = 0; trial < 60; ++trial) {
             std::vector<std::uint8_t> flipped = good;
             flipped[streams + random() % (flipped.size() - streams)] ^= static_cast<std::uint8_t>(1u << (random() % 8));
-            WriteBytes(folder.Precalc("Q.precalc.packed.lzw"), flipped);
+            WriteSealedBytes(folder.Precalc("Q.precalc.packed.lzw"), flipped);
             TGlobalRegister reg(KeyOf("Q"));
             ASSERT_TRUE(reg.Load(false, false));
             for (std::uint64_t i = 1; i < kCountQ; i += 97)
@@ -306,17 +307,15 @@ TEST(PrecalcStorage, DamagedBlockAnswersUnknownAndIsLoggedOnce)
     ASSERT_LT(moved, third);
     for (int i = 0; i < 8; ++i)
         bytes[48 + i] = static_cast<std::uint8_t>(moved >> (8 * i));
-    WriteBytes(folder.Precalc("Q.precalc.packed.lzw"), bytes);
+    // Sealed after the damage: the reader itself answers unknown for the block.
+    WriteSealedBytes(folder.Precalc("Q.precalc.packed.lzw"), bytes);
     TGlobalRegister reg(KeyOf("Q"));
     ASSERT_TRUE(reg.Load(false, false));
     EXPECT_EQ(reg.GetValueOfIndex(16384 + 5000), kGlobalRegisterNoValue);
     EXPECT_EQ(reg.GetValueOfIndex(16384 + 6000), kGlobalRegisterNoValue);
     EXPECT_EQ(reg.GetValueOfIndex(77), ExpectedValue(table[77]));
-    // One line for the block; the file without a sum file is noted apart.
-    const auto damageLines = std::count_if(folder.m_log.begin(), folder.m_log.end(), [](const std::string& line) {
-        return line.rfind("No sum file beside ", 0) != 0;
-    });
-    EXPECT_EQ(damageLines, 1);
+    // One line for the block.
+    EXPECT_EQ(folder.m_log.size(), 1u);
 }
 
 // ---- truth from outside: a brute-force mate search over every position of KQK ----
@@ -366,7 +365,7 @@ TEST(PrecalcStorage, LookupsOfEveryKqkPositionAgreeWithABruteForceMateInOne)
                 table[i] = static_cast<std::uint8_t>(mate);
         }
     }
-    WriteBytes(folder.Precalc("Q.precalc"), table);
+    WriteSealedBytes(folder.Precalc("Q.precalc"), table);
     ASSERT_TRUE(WriteLzwFile(folder.Precalc("Q.precalc.packed.lzw"), table, 0));
     TGlobalRegister raw(KeyOf("Q"));
     ASSERT_TRUE(raw.Load(false, false));
@@ -429,7 +428,7 @@ TEST(PrecalcStorage, MissingTypeIsRecordedOnce)
     request.key = KeyOf("Q");
     EXPECT_EQ(manager.GetRegister(request), nullptr);
     EXPECT_TRUE(manager.HasEntry(request.key));
-    WriteBytes(folder.Precalc("Q.precalc"), SyntheticTable(kCountQ));
+    WriteSealedBytes(folder.Precalc("Q.precalc"), SyntheticTable(kCountQ));
     EXPECT_EQ(manager.GetRegister(request), nullptr) << "missing until the entry is forgotten";
     manager.ReleaseKey(request.key);
     const TGlobalRegisterUse loaded(manager.GetRegister(request));

@@ -1,6 +1,7 @@
 // Precalculated data made by a test: a folder set up as the data folder of
-// the global register, tables of a small type written in every file form, and
-// the value a lookup must answer for a stored element.
+// the global register, tables of a small type written in every file form
+// (the compressed copies with their sum files, as the program makes them),
+// and the value a lookup must answer for a stored element.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_environment.h"
@@ -110,9 +112,22 @@ inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Gives the data file the sum file the program writes beside the data it
+// makes (a file without one answers no solve before a verification).
+inline void Seal(const std::filesystem::path& path) { WriteDataSumFile(path); }
+
+// A sound table written as the program writes its data: the file and its sum file.
+inline void WriteSealedBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    WriteBytes(path, bytes);
+    Seal(path);
+}
+
 enum class TLz4Form { Standard, Extended, MultiBlock };
 
-inline void WriteLz4Copy(const std::filesystem::path& path, const std::vector<std::uint8_t>& table, TLz4Form form)
+// bSeal: with its sum file beside it.
+inline void WriteLz4Copy(const std::filesystem::path& path, const std::vector<std::uint8_t>& table, TLz4Form form,
+                         bool bSeal = true)
 {
     TLZ4Buffer packed;
     const bool bOk = form == TLz4Form::Standard   ? CompressLZ4Standard(table.data(), table.size(), packed)
@@ -120,16 +135,23 @@ inline void WriteLz4Copy(const std::filesystem::path& path, const std::vector<st
                                                   : CompressLZ4Blocks(table.data(), table.size(), packed, 3);
     if (bOk)
         WriteBytes(path, std::vector<std::uint8_t>(packed.begin(), packed.end()));
+    if (bOk && bSeal)
+        Seal(path);
 }
 
 // The random-access LZW file of a table: streamed from the raw file in chunks
-// of chunkElements, or compressed from memory and saved as one image.
+// of chunkElements, or compressed from memory and saved as one image; with
+// its sum file beside it when bSeal.
 inline bool WriteLzwFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& table,
-                         std::uint64_t chunkElements, std::uint16_t flags = 0)
+                         std::uint64_t chunkElements, std::uint16_t flags = 0, bool bSeal = true)
 {
     RandomAccessLZWBuffer::CRandomAccessLZWBuffer<unsigned char, 16384, 0, 1, 0, 0> writer;
-    if (chunkElements == 0)
-        return writer.Compress(table.size(), table.data(), false, 0, 0) && writer.Save(path, true, flags);
+    if (chunkElements == 0) {
+        const bool bSaved = writer.Compress(table.size(), table.data(), false, 0, 0) && writer.Save(path, true, flags);
+        if (bSaved && bSeal)
+            Seal(path);
+        return bSaved;
+    }
     const std::filesystem::path raw = path.string() + ".source";
     WriteBytes(raw, table);
     std::FILE* source = std::fopen(raw.c_str(), "rb");
@@ -138,6 +160,8 @@ inline bool WriteLzwFile(const std::filesystem::path& path, const std::vector<st
     if (source)
         std::fclose(source);
     std::filesystem::remove(raw);
+    if (bOk && bSeal)
+        Seal(path);
     return bOk;
 }
 

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/loopback_http_server.h"
 
@@ -109,7 +111,56 @@ TEST(LichessAnswer, MovesCarryTheirSquaresPromotionAndDistances)
 TEST(LichessAnswer, MoveThatNamesNoSquareThrowsTheSquareError)
 {
     const std::string body = R"({"category":"win","dtz":1,"dtm":1,"moves":[{"uci":"z9e8","category":"loss","dtm":0}]})";
-    EXPECT_THROW(ReadLichessAnswer(body), std::string);
+    EXPECT_THROW(ReadLichessAnswer(body), ChessException);
+}
+
+// A distance is kept in 16 bits: a number beyond them (or beyond any 64-bit
+// integer, where a cast would be undefined) is no distance, and the answer is
+// refused rather than cut (1e+300 read as "win, dtm 0", 65537 as 1).
+TEST(LichessAnswer, DistancesBeyondTheirRangeRefuseTheAnswer)
+{
+    struct TRangeCase {
+        const char* body;
+        bool bRefused;
+    };
+    const std::string move = R"(,"moves":[{"uci":"b1c3","category":"loss","dtz":0,"dtm":0}]})";
+    const auto top = [&](const std::string& fields) { return R"({"category":"win",)" + fields + move; };
+    const auto inMove = [](const std::string& fields) {
+        return R"({"category":"win","dtz":1,"dtm":1,"moves":[{"uci":"b1c3","category":"loss",)" + fields + "}]}";
+    };
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {top(R"("dtz":1,"dtm":1e+300)"), true},
+        {top(R"("dtz":1,"dtm":-1e+300)"), true},
+        {top(R"("dtz":1,"dtm":65537)"), true},
+        {top(R"("dtz":1,"dtm":32768)"), true},
+        {top(R"("dtz":1,"dtm":-32768)"), true},
+        {top(R"("dtz":1,"dtm":18446744073709551615)"), true},
+        {top(R"("dtz":1,"dtm":9223372036854775807)"), true},
+        {top(R"("dtz":65541,"dtm":1)"), true},
+        {top(R"("dtz":1e+300,"dtm":1)"), true},
+        {top(R"("wdl":1e+300,"dtz":1,"dtm":1)"), false}, // no sign to read: the category speaks
+        {top(R"("dtz":1,"dtm":32767)"), false},
+        {top(R"("dtz":1,"dtm":-32767)"), false},
+        {top(R"("dtz":-32767,"dtm":3.9)"), false},
+        {inMove(R"("dtz":0,"dtm":1e+300)"), true},
+        {inMove(R"("dtz":0,"dtm":65537)"), true},
+        {inMove(R"("dtz":-1e+300,"dtm":0)"), true},
+        {inMove(R"("wdl":1e+300,"dtz":0,"dtm":0)"), true},
+        {inMove(R"("dtz":0,"dtm":-32767)"), false},
+    };
+    for (const auto& [body, bRefused] : cases) {
+        SCOPED_TRACE(body);
+        const TLichessAnswer answer = ReadLichessAnswer(body);
+        EXPECT_EQ(IsValidLichessAnswer(answer), !bRefused);
+        if (!bRefused)
+            continue;
+        // Nothing of a refused distance comes through as a number.
+        EXPECT_TRUE(answer == TLichessAnswer::Undetermined() || answer.moveCount == kLichessInvalidMoveCount);
+    }
+    EXPECT_EQ(ReadLichessAnswer(top(R"("dtz":1,"dtm":32767)")).dtm, 32767);
+    EXPECT_EQ(ReadLichessAnswer(top(R"("dtz":-32767,"dtm":3.9)")).dtm, 3);
+    EXPECT_EQ(ReadLichessAnswer(top(R"("dtz":-32767,"dtm":3.9)")).dtz, 255);
+    EXPECT_EQ(ReadLichessAnswer(inMove(R"("dtz":0,"dtm":-32767)")).moves.at(0).Dtm(), -32767);
 }
 
 TEST(LichessAnswer, KeysAreReadFromTheirOwnLevelOnly)

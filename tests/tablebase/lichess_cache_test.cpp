@@ -98,7 +98,11 @@ TEST(LichessCache, AnswerIsStoredWrittenByteExactAndReloaded)
 TEST(LichessCache, UnusableAnswerLeavesOnlyThePlaceholder)
 {
     const char* bodies[] = {"", "{not json", R"({"category":"win","moves":[]})",
-                            R"({"category":"win","dtm":1,"moves":[{"uci":"z9b7","category":"loss","dtm":0}]})"};
+                            R"({"category":"win","dtm":1,"moves":[{"uci":"z9b7","category":"loss","dtm":0}]})",
+                            // Distances no position has: refused, not cut to "win, dtm 0" or "dtm 1".
+                            R"({"category":"win","dtz":1,"dtm":1e+300,"moves":[{"uci":"b6b7","category":"loss","dtz":0,"dtm":0}]})",
+                            R"({"category":"win","dtz":1,"dtm":65537,"moves":[{"uci":"b6b7","category":"loss","dtz":0,"dtm":0}]})",
+                            R"({"category":"win","dtz":1,"dtm":1,"moves":[{"uci":"b6b7","category":"loss","dtz":0,"dtm":65536}]})"};
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
         TLoopbackHttpServer server([&](const TLoopbackRequest&) { return TLoopbackReply{200, body}; });

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -46,7 +47,13 @@ std::uint64_t MergeRound(std::uint64_t acc, std::uint64_t lane)
 }
 
 // The first line of a sum file names its form, so that a later form can be told apart.
-constexpr const char* kSumFileHeader = "tarnwick precalculated data sum 1";
+// The first form held only the length and the digest; the second also names
+// the file it was written for (its type and its form of table) and whether it
+// is the sum of finished data or of a generation's saved level.
+constexpr const char* kOldSumFileHeader = "tarnwick precalculated data sum 1";
+constexpr const char* kSumFileHeader = "tarnwick precalculated data sum 2";
+constexpr const char* kFinishedDataKind = "finished data";
+constexpr const char* kSavedLevelKind = "saved level";
 // Pieces in which files are read for their sums.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
@@ -96,33 +103,76 @@ std::string CheckPawnBit(const TGlobalRegister& reg, unsigned flags, const char*
            (reg.m_bHasPawns ? " lacks the pawn bit of a type with pawns" : " has the pawn bit in a type without pawns");
 }
 
-bool ParseSumFile(const std::filesystem::path& name, TDataSum& sum)
+const char* SumKindOfSuffix(const char* suffix)
 {
-    std::ifstream in(name);
-    std::string header, bytesWord, digestWord;
-    std::uint64_t bytes = 0;
-    std::string digest;
-    if (!std::getline(in, header) || header != kSumFileHeader)
+    return std::string_view(suffix) == kSavedLevelSumSuffix ? kSavedLevelKind : kFinishedDataKind;
+}
+
+// What a sum file says.
+struct TStoredSum {
+    std::string file; // the name of the data file it was written for
+    std::string kind;
+    TDataSum sum;
+};
+
+enum class TSumFileForm { Current, Old, Unreadable };
+
+bool ReadField(std::istream& in, const char* name, std::string& value)
+{
+    std::string line;
+    const std::string prefix = std::string(name) + " ";
+    if (!std::getline(in, line) || line.rfind(prefix, 0) != 0)
         return false;
-    if (!(in >> bytesWord >> bytes >> digestWord >> digest) || bytesWord != "bytes" || digestWord != "xxh64" ||
-        digest.size() != 16)
+    value = line.substr(prefix.size());
+    return !value.empty();
+}
+
+bool ParseHex64(const std::string& digest, std::uint64_t& value)
+{
+    if (digest.size() != 16)
         return false;
-    std::uint64_t value = 0;
+    value = 0;
     for (const char c : digest) {
         const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
         if (digit < 0)
             return false;
         value = value * 16 + static_cast<std::uint64_t>(digit);
     }
-    std::string rest;
-    if (in >> rest)
-        return false;
-    sum.bytes = bytes;
-    sum.digest = value;
     return true;
 }
 
+bool ParseWholeNumber(const std::string& text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoull(text);
+    return true;
+}
+
+TSumFileForm ParseSumFile(const std::filesystem::path& name, TStoredSum& stored)
+{
+    std::ifstream in(name);
+    std::string header, bytes, digest, rest;
+    if (!std::getline(in, header))
+        return TSumFileForm::Unreadable;
+    if (header == kOldSumFileHeader)
+        return TSumFileForm::Old;
+    if (header != kSumFileHeader || !ReadField(in, "file", stored.file) || !ReadField(in, "kind", stored.kind) ||
+        !ReadField(in, "bytes", bytes) || !ReadField(in, "xxh64", digest) ||
+        !ParseWholeNumber(bytes, stored.sum.bytes) || !ParseHex64(digest, stored.sum.digest) || (in >> rest))
+        return TSumFileForm::Unreadable;
+    return TSumFileForm::Current;
+}
+
 } // namespace
+
+std::string DataFileVerificationHint(const std::string& typeName)
+{
+    return "to have its values checked, verify the type's data (in the window: Advanced > Verify correctness of "
+           "generated precalculated data (Nalimov) for this position type, on a position of type " +
+           typeName + "; or solve-bench --precalc DIR --verify-data " + typeName +
+           "), which writes its sum file when no fault is found";
+}
 
 void TDataDigest::Update(const void* bytes, std::size_t size)
 {
@@ -238,8 +288,9 @@ bool WriteDataSumFile(const std::filesystem::path& dataFile, const TDataSum& sum
 {
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016" PRIx64, sum.digest);
-    const std::string text = std::string(kSumFileHeader) + "\nbytes " + std::to_string(sum.bytes) + "\nxxh64 " +
-                             digest + "\n";
+    const std::string text = std::string(kSumFileHeader) + "\nfile " + dataFile.filename().string() + "\nkind " +
+                             SumKindOfSuffix(suffix) + "\nbytes " + std::to_string(sum.bytes) + "\nxxh64 " + digest +
+                             "\n";
     if (platform::ReplaceFileAtomically(DataSumFileName(dataFile, suffix), text) == platform::ReplaceOutcome::Replaced)
         return true;
     RemoveDataSumFile(dataFile, suffix);
@@ -253,23 +304,55 @@ void RemoveDataSumFile(const std::filesystem::path& dataFile, const char* suffix
     std::filesystem::remove(DataSumFileName(dataFile, suffix), ec);
 }
 
-TSumCheck CheckDataSum(const std::filesystem::path& dataFile, const TDataSum& sum, const char* suffix)
+TSumCheck CheckDataSum(const std::filesystem::path& dataFile, const TDataSum& sum, const char* suffix,
+                       std::string* reason)
 {
     const std::filesystem::path name = DataSumFileName(dataFile, suffix);
     if (!DataFileExists(name))
         return TSumCheck::NoSumFile;
-    TDataSum stored;
-    return ParseSumFile(name, stored) && stored == sum ? TSumCheck::Matches : TSumCheck::Mismatch;
+    auto mismatch = [&](const std::string& why) {
+        if (reason)
+            *reason = why;
+        return TSumCheck::Mismatch;
+    };
+    TStoredSum stored;
+    switch (ParseSumFile(name, stored)) {
+    case TSumFileForm::Old:
+        return mismatch("its sum file " + name.string() +
+                        " is of an older form, which does not say which type's file it was written for");
+    case TSumFileForm::Unreadable:
+        return mismatch("its sum file " + name.string() + " cannot be read");
+    case TSumFileForm::Current:
+        break;
+    }
+    // A data file of another type, or another form of table, copied with its own sum file.
+    if (stored.file != dataFile.filename().string())
+        return mismatch("its sum file " + name.string() + " was written for " + stored.file +
+                        ", not for this file (the data of another type or form copied in its place)");
+    if (stored.kind != SumKindOfSuffix(suffix))
+        return mismatch("its sum file " + name.string() + " is the sum of " + stored.kind + ", not of " +
+                        SumKindOfSuffix(suffix));
+    if (!(stored.sum == sum))
+        return mismatch("the file does not match its sum file " + name.string());
+    return TSumCheck::Matches;
 }
 
-TSumCheck CheckDataFileSum(const std::filesystem::path& dataFile)
+TSumCheck CheckDataFileSum(const std::filesystem::path& dataFile, std::string* reason)
 {
     if (!DataFileExists(DataSumFileName(dataFile)))
         return TSumCheck::NoSumFile;
     TDataSum sum;
-    if (!ComputeDataFileSum(dataFile, sum))
+    if (!ComputeDataFileSum(dataFile, sum)) {
+        if (reason)
+            *reason = "the file cannot be read for its sum";
         return TSumCheck::Mismatch;
-    return CheckDataSum(dataFile, sum);
+    }
+    return CheckDataSum(dataFile, sum, kDataSumSuffix, reason);
+}
+
+bool IsUnfinishedGenerationTable(const std::filesystem::path& dataFile)
+{
+    return DataFileExists(DataSumFileName(dataFile, kSavedLevelSumSuffix));
 }
 
 std::string CheckTableFlags(const TGlobalRegister& reg, unsigned flags)
@@ -353,5 +436,5 @@ void NoteDataFileWithoutSum(const std::filesystem::path& file)
         if (!noted.insert(file.string()).second)
             return;
     }
-    LogGlobalRegisterLine("No sum file beside " + file.string() + ": only its format was checked");
+    LogGlobalRegisterLine("No sum file beside " + file.string() + ": the verification checks its values");
 }

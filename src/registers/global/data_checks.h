@@ -4,7 +4,9 @@
 // type, the size, the values a table can hold); beside every file the program
 // writes goes a small sum file of its own (the data file's name plus ".sum")
 // that catches what the format cannot tell from true data, such as a flipped
-// mate length. The data files themselves stay byte for byte as they are.
+// mate length or the data of another type of the same size. A file without
+// one answers no solve until the verification has checked its values and
+// written its sum. The data files themselves stay byte for byte as they are.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +48,10 @@ bool ComputeDataFileSum(const std::filesystem::path& file, TDataSum& sum);
 
 // The sum file beside a data file: its name plus ".sum". A level saved by a
 // generation under way has its sum under the name plus ".level.sum", so that
-// no loader takes it for finished data.
+// no loader takes it for finished data. A sum file names the data file it was
+// written for (its type and its form of table) and whether it is the sum of
+// finished data or of a saved level, so that the data of another type copied
+// with its own sum file does not pass.
 inline constexpr const char* kDataSumSuffix = ".sum";
 inline constexpr const char* kSavedLevelSumSuffix = ".level.sum";
 std::filesystem::path DataSumFileName(const std::filesystem::path& dataFile, const char* suffix = kDataSumSuffix);
@@ -59,13 +64,22 @@ void RemoveDataSumFile(const std::filesystem::path& dataFile, const char* suffix
 
 enum class TSumCheck {
     Matches,
-    NoSumFile, // only the format checks speak for the file
-    Mismatch,  // the file is not the one the sum was written for (or the sum file is damaged)
+    NoSumFile, // nothing but the format checks speaks for the file
+    // The file is not the one the sum was written for: other bytes, another
+    // file's sum, the sum of a saved level, a sum file of the older form that
+    // names no file, or a damaged sum file.
+    Mismatch,
 };
+// reason, when given, receives the reason of a mismatch.
 TSumCheck CheckDataSum(const std::filesystem::path& dataFile, const TDataSum& sum,
-                       const char* suffix = kDataSumSuffix);
+                       const char* suffix = kDataSumSuffix, std::string* reason = nullptr);
 // The same, reading the data file for its sum (a file read from disk at each lookup).
-TSumCheck CheckDataFileSum(const std::filesystem::path& dataFile);
+TSumCheck CheckDataFileSum(const std::filesystem::path& dataFile, std::string* reason = nullptr);
+// A table beside which a generation's saved level has its sum: the working
+// table of a generation that has not finished, which only that generation reads.
+bool IsUnfinishedGenerationTable(const std::filesystem::path& dataFile);
+// How the user gets a file without a (current) sum file checked and used.
+std::string DataFileVerificationHint(const std::string& typeName);
 
 // The flags byte of a table (its element 0), or the flags field of a packed
 // file's header, against the register's type: no unknown bit, the pawn bit
@@ -97,5 +111,5 @@ void RefuseDataFile(const TGlobalRegister& reg, const std::filesystem::path& fil
 // The text of that note.
 std::string DataFileRefusalText(const TGlobalRegister& reg, const std::filesystem::path& file,
                                 const std::string& reason);
-// The sum that was not there: one GUI-log line per file.
+// A file without a sum file read by the verification: one GUI-log line per file.
 void NoteDataFileWithoutSum(const std::filesystem::path& file);

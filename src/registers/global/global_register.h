@@ -65,8 +65,9 @@ public:
     bool Load(bool bToolUsers, bool bMemoryAllowed);
     // The raw data file alone, into memory as for a tool: the form that a
     // verification checks and corrects, whatever copies exist beside it. A
-    // file that does not match its sum file is refused unless the caller
-    // checks every value itself (bSumMismatchAllowed); the format checks hold always.
+    // file without a sum file of its own, or that does not match it, is
+    // refused unless the caller checks every value itself
+    // (bSumMismatchAllowed); the format checks hold always.
     bool LoadRawDataFile(bool bSumMismatchAllowed = false);
     // The table of an LZ4 copy into memory.
     bool LoadLz4DataFile(const std::filesystem::path& name);
@@ -214,8 +215,12 @@ private:
     bool ReadRawFile(const std::filesystem::path& name, bool bToolUsers, bool bRefused,
                      bool bSumMismatchAllowed = false);
     bool OpenDiskAccess(const std::filesystem::path& name, bool bSumMismatchAllowed);
-    // Whether the file may be used as its sum file stands (a missing one is noted, a mismatch refused).
-    bool AcceptSum(const std::filesystem::path& name, TSumCheck check, bool bSumMismatchAllowed);
+    // Whether the file may be used as its sum file stands. A file without a
+    // matching sum file of the current form is refused (with the way to have
+    // it checked); bUnverifiedAllowed (the verification, which recomputes every
+    // value) reads it all the same, with a note in the log.
+    bool AcceptSum(const std::filesystem::path& name, TSumCheck check, const std::string& reason,
+                   bool bUnverifiedAllowed);
     bool LoadPackedIntoMemory(bool bToolUsers, bool bRefused);
     void FreeStorage();
 

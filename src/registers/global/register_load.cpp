@@ -142,19 +142,23 @@ bool IsTwoBitTableSize(std::int64_t size, std::uint64_t count)
 
 } // namespace
 
-bool TGlobalRegister::AcceptSum(const std::filesystem::path& name, TSumCheck check, bool bSumMismatchAllowed)
+bool TGlobalRegister::AcceptSum(const std::filesystem::path& name, TSumCheck check, const std::string& reason,
+                                bool bUnverifiedAllowed)
 {
-    if (check == TSumCheck::NoSumFile) {
-        NoteDataFileWithoutSum(name);
-        return true;
-    }
     if (check == TSumCheck::Matches)
         return true;
-    if (bSumMismatchAllowed) {
-        LogGlobalRegisterLine("The sum file does not match " + Describe(name) + ": only its format was checked");
+    if (bUnverifiedAllowed) {
+        if (check == TSumCheck::NoSumFile)
+            NoteDataFileWithoutSum(name);
+        else
+            LogGlobalRegisterLine(Describe(name) + ": " + reason + ": the verification checks its values");
         return true;
     }
-    RefuseDataFile(*this, name, "the file does not match its sum file " + Describe(DataSumFileName(name)));
+    // Only a sum written for this very file speaks for values that the format cannot tell from true ones.
+    const std::string why = check == TSumCheck::NoSumFile
+                                ? "it has no sum file, so nothing shows that its values are this type's true ones"
+                                : reason;
+    RefuseDataFile(*this, name, why + "; " + DataFileVerificationHint(m_typeName));
     return false;
 }
 
@@ -162,6 +166,14 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
                                   bool bSumMismatchAllowed)
 {
     const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
+    // The generation that saved the level reads it itself; nothing else takes it for data.
+    if (IsUnfinishedGenerationTable(name)) {
+        RefuseDataFile(*this, name,
+                       "it is the working table of a generation that has not finished (its saved level's sum " +
+                           Describe(DataSumFileName(name, kSavedLevelSumSuffix)) +
+                           " is beside it), which only that generation reads; generate the type again to finish it");
+        return false;
+    }
     const int first = ReadFirstByteOfFile(name);
     if (first < 0) {
         RefuseDataFile(*this, name, "the file is empty or cannot be read");
@@ -270,8 +282,10 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
         return true;
     // The table of a generation under way (2-bit) is the generation's; a finished one is checked whole.
     std::string reason = CheckTableValues(*this, m_data.data(), m_data.size(), m_byElementSize);
+    std::string sumReason;
     if (!reason.empty() ||
-        !AcceptSum(name, CheckDataSum(name, SumOfBytes(m_data.data(), m_data.size())), bSumMismatchAllowed)) {
+        !AcceptSum(name, CheckDataSum(name, SumOfBytes(m_data.data(), m_data.size()), kDataSumSuffix, &sumReason),
+                   sumReason, bSumMismatchAllowed)) {
         if (!reason.empty())
             RefuseDataFile(*this, name, reason);
         std::vector<BYTE>().swap(m_data);
@@ -310,7 +324,10 @@ bool TGlobalRegister::OpenDiskAccess(const std::filesystem::path& name, bool bSu
     std::fclose(file);
     if (!reason.empty())
         RefuseDataFile(*this, name, reason);
-    if (!bRead || !AcceptSum(name, CheckDataSum(name, TDataSum{digest.Size(), digest.Final()}), bSumMismatchAllowed))
+    std::string sumReason;
+    if (!bRead ||
+        !AcceptSum(name, CheckDataSum(name, TDataSum{digest.Size(), digest.Final()}, kDataSumSuffix, &sumReason),
+                   sumReason, bSumMismatchAllowed))
         return false;
     m_pDiskFile = OpenDataFileForReading(name);
     if (m_pDiskFile)
@@ -328,8 +345,6 @@ bool TGlobalRegister::LoadLz4DataFile(const std::filesystem::path& name)
     FreeStorage();
     std::vector<std::uint8_t> file;
     if (!ReadWholeDataFile(name, file))
-        return false;
-    if (!AcceptSum(name, CheckDataSum(name, SumOfBytes(file.data(), file.size())), false))
         return false;
     // The declared size must be the table's before anything is allocated.
     std::uint64_t declared = 0;
@@ -370,6 +385,11 @@ bool TGlobalRegister::LoadLz4DataFile(const std::filesystem::path& name)
         RefuseDataFile(*this, name, reason);
         return false;
     }
+    // The format tells its faults first; the sum then what the format cannot tell.
+    std::string sumReason;
+    if (!AcceptSum(name, CheckDataSum(name, SumOfBytes(file.data(), file.size()), kDataSumSuffix, &sumReason),
+                   sumReason, false))
+        return false;
     m_data = std::move(table);
     m_byStorageMode = kStorageRawArray;
     // The customised version dumps the unpacked table when the user holds Ctrl and Shift.
@@ -395,10 +415,6 @@ bool TGlobalRegister::LoadPackedDataFile(const std::filesystem::path& name, bool
         RefuseDataFile(*this, name, reason);
         return false;
     }
-    // A file-backed buffer reads its blocks at each lookup: the file is read whole once now, for its sum.
-    const TSumCheck sumCheck = CheckDataFileSum(name);
-    if (!AcceptSum(name, sumCheck, false))
-        return false;
     const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
     m_bCombinationIndexing = (header.flags & kDataFlagCombinations) != 0;
     if (m_bCombinationIndexing && !CreateCombinationMappings())
@@ -430,16 +446,10 @@ bool TGlobalRegister::LoadPackedDataFile(const std::filesystem::path& name, bool
         RefuseDataFile(*this, name, reason.empty() ? "its element 0 does not hold the flags of its header" : reason);
         return false;
     }
-    // Without a sum the values are read once for their range (a damaged block reads as no value).
-    if (sumCheck == TSumCheck::NoSumFile) {
-        std::set<std::uint64_t> none;
-        const unsigned largest = buffer->FindMaxValueIndexes(none, 0);
-        if (largest > LongestStorableMate(*this, m_byElementSize)) {
-            RefuseDataFile(*this, name,
-                           "a value of " + std::to_string(largest) + " is more than the type's data can hold");
-            return false;
-        }
-    }
+    // A file-backed buffer reads its blocks at each lookup: the file is read whole once now, for its sum.
+    std::string sumReason;
+    if (!AcceptSum(name, CheckDataFileSum(name, &sumReason), sumReason, false))
+        return false;
     if (!bSkipQuota && !TGlobalRegisterManager::Instance().CheckMemoryQuotaForLoad(buffer->GetMemoryInUse(), m_nKey))
         return false;
     FreeStorage();

@@ -190,7 +190,10 @@ BYTE CollectRecordedMenMoves(TChessboard& board, TMove* out)
 BYTE AddMovesKeepingTargetSquaresCovered(const TChessboard& board, BYTE count, TMove* moves)
 {
     TMoveSink sink{moves, count};
-    for (const auto& [whiteRoot, entries] : board.m_pProblem->SeaSnakeTargetSets()) {
+    for (const auto& targetSet : board.m_pProblem->SeaSnakeTargetSets()) {
+        // Named members rather than a structured binding: the lambda below captures them.
+        const auto& whiteRoot = targetSet.first;
+        const auto& entries = targetSet.second;
         const BYTE at = TraceForTargets(board, whiteRoot);
         if (at == NO_SQUARE)
             continue;
