@@ -51,6 +51,8 @@ struct TScriptedRun {
 // turn). bMates: the undisturbed search mates, and the position is a mate.
 // A request above the searched position (at its own level too for a root,
 // whose level is the first moves') may leave the search without a verdict.
+// A root's requests start at its own first poll: the searches of its
+// candidate generator come before it.
 void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch& search, bool bMates, bool bRoot,
                  TScriptedRun& run)
 {
@@ -65,8 +67,12 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
         ASSERT_EQ(undisturbed == SEARCH_MATE, bMates) << what << ": undisturbed answer " << int{undisturbed};
         plies = recorder.Plies();
     }
-    const std::size_t step = plies.size() / 600 + 1;
-    for (std::size_t at = 0; at < plies.size(); at += step) {
+    std::size_t first = 0;
+    if (bRoot)
+        while (first < plies.size() && plies[first] != rootPlies + 1)
+            ++first;
+    const std::size_t step = (plies.size() - first) / 300 + 1;
+    for (std::size_t at = first; at < plies.size(); at += step) {
         const std::uint16_t level = static_cast<std::uint16_t>(plies[at] + 1);
         const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
         TSearchSetup setup;
@@ -108,21 +114,22 @@ TFFMVariant MainMember(int level)
     return TFFMVariant{static_cast<BYTE>(level), 1, false, true, false, static_cast<short>(level <= 6 ? 9 : 11)};
 }
 
-// The fixture's rows of n moves that the node mates (by the fixture) and a
-// first move that does not mate.
-std::vector<matesearch::TDirectMate> Rows(int n, std::size_t count)
+// The first rows of the fixture's four-movers with a single key: deep enough
+// that the nodes below the searched position poll, and a search that took an
+// interrupted candidate for refuted would find no other mate.
+std::vector<matesearch::TDirectMate> Rows(std::size_t count)
 {
-    std::vector<matesearch::TDirectMate> rows = matesearch::LoadDirectMates(n);
-    if (rows.size() > count)
-        rows.resize(count);
+    std::vector<matesearch::TDirectMate> rows;
+    for (const auto& row : matesearch::LoadDirectMates(4))
+        if (row.keys.size() == 1 && rows.size() < count)
+            rows.push_back(row);
     return rows;
 }
 
 TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
 {
     TScriptedRun run;
-    for (int n : {2, 3})
-        for (const auto& row : Rows(n, 3))
+    for (const auto& row : Rows(4))
             for (int level : {2, 5, 8}) {
                 const std::string what = row.fen + " level " + std::to_string(level);
                 const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, level); };
@@ -155,8 +162,7 @@ TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCan
 {
     TScriptedRun run;
     for (const TSkeletonNode& node : kSkeletonNodes)
-        for (int n : {2, 3})
-            for (const auto& row : Rows(n, 3)) {
+            for (const auto& row : Rows(4)) {
                 const std::string what = row.fen + " " + node.name;
                 const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, 3); };
                 const TSearch search = [&](TSearchSetup& s) { return node.run(s.root, static_cast<WORD>(row.n)); };
@@ -185,8 +191,7 @@ bool SetUpRoot(TSearchSetup& setup, const matesearch::TDirectMate& row, int leve
 TEST(FFMInterruptedCandidates, ARootSearchesItsHintAgainAfterAReorderBelowIt)
 {
     TScriptedRun run;
-    for (int n : {2, 3})
-        for (const auto& row : Rows(n, 2)) {
+        for (const auto& row : Rows(3)) {
             TSearchSetup moves;
             ASSERT_TRUE(moves.SetUp(row.fen, row.n, 1));
             TMove list[kMaxMoves];
