@@ -133,7 +133,10 @@ TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
             for (int level : {2, 5, 8}) {
                 const std::string what = row.fen + " level " + std::to_string(level);
                 const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, level); };
-                const TSearch search = [&](TSearchSetup& s) { return RunFindMateFFM(MainMember(level), s.root, 0x7FFF); };
+                // Held to the row's moves, the quicker-mate test looks two plies short of the mate.
+                const TSearch search = [&](TSearchSetup& s) {
+                    return RunFindMateFFM(MainMember(level), s.root, static_cast<WORD>(row.n));
+                };
                 TSearchSetup probe;
                 ASSERT_TRUE(prepare(probe));
                 if (search(probe) != SEARCH_MATE)
