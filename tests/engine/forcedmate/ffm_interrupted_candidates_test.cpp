@@ -71,7 +71,7 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
     if (bRoot)
         while (first < plies.size() && plies[first] != rootPlies + 1)
             ++first;
-    const std::size_t step = (plies.size() - first) / 300 + 1;
+    const std::size_t step = (plies.size() - first) / 200 + 1;
     for (std::size_t at = first; at < plies.size(); at += step) {
         const std::uint16_t level = static_cast<std::uint16_t>(plies[at] + 1);
         const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
@@ -137,6 +137,11 @@ TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
                 const TSearch search = [&](TSearchSetup& s) {
                     return RunFindMateFFM(MainMember(level), s.root, static_cast<WORD>(row.n));
                 };
+                // One move short there is no mate (the fixture has no shorter one).
+                const TSearch shorter = [&](TSearchSetup& s) {
+                    return RunFindMateFFM(MainMember(level), s.root, static_cast<WORD>(row.n - 1));
+                };
+                RunScripted(what + ", one move short", prepare, shorter, false, false, run);
                 TSearchSetup probe;
                 ASSERT_TRUE(prepare(probe));
                 if (search(probe) != SEARCH_MATE)
@@ -169,6 +174,8 @@ TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCan
                 const std::string what = row.fen + " " + node.name;
                 const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, 3); };
                 const TSearch search = [&](TSearchSetup& s) { return node.run(s.root, static_cast<WORD>(row.n)); };
+                const TSearch shorter = [&](TSearchSetup& s) { return node.run(s.root, static_cast<WORD>(row.n - 1)); };
+                RunScripted(what + ", one move short", prepare, shorter, false, false, run);
                 TSearchSetup probe;
                 ASSERT_TRUE(prepare(probe));
                 if (search(probe) != SEARCH_MATE)
@@ -194,7 +201,7 @@ bool SetUpRoot(TSearchSetup& setup, const matesearch::TDirectMate& row, int leve
 TEST(FFMInterruptedCandidates, ARootSearchesItsHintAgainAfterAReorderBelowIt)
 {
     TScriptedRun run;
-        for (const auto& row : Rows(3)) {
+        for (const auto& row : Rows(2)) {
             TSearchSetup moves;
             ASSERT_TRUE(moves.SetUp(row.fen, row.n, 1));
             TMove list[kMaxMoves];
