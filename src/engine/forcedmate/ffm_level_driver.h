@@ -1,7 +1,8 @@
 // Hands a FindForcedMate node's candidates to the workers of the next
 // multithreading level. Answers 0 (no worker mated, or a stop), 1 (a worker
-// mated), 128 (no worker was started: the node searches the moves itself) or
-// a folded open answer (252, 253, 255).
+// mated), 128 (no worker was started: the node searches the moves itself),
+// SEARCH_INTERRUPTED (a worker gave up for a reorder and none mated: no
+// verdict) or a folded open answer (252, 253, 255). Only 1 is a mate.
 #pragma once
 
 #include "engine/forcedmate/ffm_variant.h"

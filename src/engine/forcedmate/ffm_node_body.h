@@ -218,6 +218,16 @@ BYTE FindMateFFM(TChessboard& node, WORD nMoves)
             SearchFFMCandidate<V>(node, nMoves, candidates[i], static_cast<BYTE>(i), bKnightCycle, replies, child);
         if (outcome == TCandidateOutcome::Mates)
             return LeaveWithMate<V>(node, *child, pliesLimit);
+        // A candidate given up for a reorder is no refutation: it is searched
+        // again once the request is served, or the node has no verdict.
+        if (outcome == TCandidateOutcome::Interrupted) {
+            const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, candidates, count, i);
+            if (again == TFFMPoll::EndWithNo)
+                return SEARCH_NO_MATE;
+            if (again == TFFMPoll::EndInterrupted)
+                return SEARCH_INTERRUPTED;
+            --i;
+        }
     }
     if constexpr (V.log)
         LogResultToMovesLogger(node, SEARCH_DOUBTFUL);

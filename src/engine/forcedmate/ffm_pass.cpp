@@ -8,6 +8,7 @@
 #include "engine/forcedmate/ffm_root.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using TRootRow = std::array<TRootMember, 10>;
 constexpr WORD kPassMoveBudget = 0x7FFF;
 
 std::atomic<TFFMPassObserver> g_pfnPassObserver{nullptr};
+std::atomic<TFFMRootMember> g_pfnRootMemberForTesting{nullptr};
 
 template <int Verify, bool Log, int... L>
 constexpr TRootRow MakeRow(std::integer_sequence<int, L...>)
@@ -43,7 +45,7 @@ BYTE RunPass(TChessboard& root)
     const BYTE r = RunFindMateFFMRoot(state.m_nFFMLevel, PassVerifyHeuristics(state), Log, root);
     TFFMPassTally& tally = FFMPassTally();
     tally.passes.fetch_add(1, std::memory_order_relaxed);
-    if (r != 0)
+    if (r == SEARCH_MATE)
         tally.mates.fetch_add(1, std::memory_order_relaxed);
     const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
     tally.nanoseconds.fetch_add(static_cast<std::uint64_t>(spent.count()), std::memory_order_relaxed);
@@ -67,9 +69,10 @@ BYTE RunFindMateFFMRoot(int level, int verify, bool bLog, TChessboard& root)
     const int row = RowOf(verify);
     if (level < 0 || level > 9 || row < 0)
         return 0;
-    const TRootMember member = bLog ? kRoots<true>[row][level] : kRoots<false>[row][level];
-    // A root answers 1 or 0 only.
-    return member(root, kPassMoveBudget) != 0 ? 1 : 0;
+    const TRootMember stand = g_pfnRootMemberForTesting.load();
+    const TRootMember member = stand != nullptr ? stand : bLog ? kRoots<true>[row][level] : kRoots<false>[row][level];
+    // Only a mate makes the hint a key: every other answer leaves it undecided.
+    return member(root, kPassMoveBudget) == SEARCH_MATE ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
 TFFMPassTally& FFMPassTally()
@@ -79,6 +82,8 @@ TFFMPassTally& FFMPassTally()
 }
 
 void SetFFMPassObserver(TFFMPassObserver observer) { g_pfnPassObserver.store(observer); }
+
+void SetFFMRootMemberForTesting(TFFMRootMember member) { g_pfnRootMemberForTesting.store(member); }
 
 BYTE FindMateFFMPass(TChessboard& root) { return RunPass<false>(root); }
 BYTE FindMateFFMPassWithLog(TChessboard& root) { return RunPass<true>(root); }

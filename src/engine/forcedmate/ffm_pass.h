@@ -15,8 +15,14 @@
 signed char PassVerifyHeuristics(const TForcedMateState& state);
 
 // The root member of the level (0-9) and VerifyHeuristics value (1, 0, -1)
-// on the position, move budget 0x7FFF; 0 for a level or value without member.
+// on the position, move budget 0x7FFF: 1 when the member answers exactly a
+// mate, else 0 (also for a level or value without member).
 BYTE RunFindMateFFMRoot(int level, int verify, bool bLog, TChessboard& root);
+
+// Test seam: the member every pass runs in place of the level's root;
+// nullptr (the default) restores the roots.
+using TFFMRootMember = BYTE (*)(TChessboard& root, WORD nMoves);
+void SetFFMRootMemberForTesting(TFFMRootMember member);
 
 // What the passes of this process did, for the benchmarks: passes run,
 // passes that answered 1, and the time spent in them (summed over threads).

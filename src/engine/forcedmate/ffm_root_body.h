@@ -144,8 +144,17 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
             continue;
         const TRootVerdict verdict =
             SearchHintMove<Verify, Log>(root, played, *afterHint, knightCycle, TRootMembers<Level, Verify, Log>::kNodes, Level == 0);
-        if (verdict == TRootVerdict::Interrupted)
-            return 0;
+        // A reply's search given up for a reorder below the root: the hint is
+        // searched again once the root's poll has cleared it. A reorder at or
+        // above the root's level leaves the move undecided (0), for the loop
+        // over the first moves to serve.
+        if (verdict == TRootVerdict::Interrupted) {
+            if (!IsReorderGivenUpBelow(root) ||
+                PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
+                return 0;
+            --i;
+            continue;
+        }
         if (verdict == TRootVerdict::Fails)
             break;
         // The store comes before the mate line of the hint move.

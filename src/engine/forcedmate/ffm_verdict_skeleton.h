@@ -1,6 +1,7 @@
 // The skeleton shared by the forced-mate nodes of the heuristic verdict and
 // of the move evaluators (included by ffm_verdict_node.cpp,
-// ffm_queen_cap_nodes.cpp and ffm_evaluator_nodes.cpp only). A node is the
+// ffm_queen_cap_nodes.cpp and ffm_evaluator_nodes.cpp, and by the tests that
+// run it with traits of their own). A node is the
 // skeleton with a traits record N that says which steps it takes and how:
 //
 //   kProbesRegister, kReportsProgress, kPublishes    the optional steps
@@ -15,6 +16,10 @@
 //   Search(reply, budget)                            the node itself on a reply position
 //   Continue(reply, budget)                          the search after a failed one when K is set (0: none)
 //   HandOff(node, count, list, nMoves)               the multithreading driver (128: no thread), when kFansOut
+//
+// A node answers 1 (a mate), 0 (none) or SEARCH_INTERRUPTED: a search given
+// up for a reorder request is neither; a candidate whose search gave up is
+// searched again once the node's poll has served or cleared the request.
 //
 // The skeleton allocates nothing: both lists live in the frame and every
 // child in the search context's slots.
@@ -45,6 +50,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/reply_ordering_hook.h"
+#include "engine/search/search_results.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
@@ -245,10 +251,24 @@ inline bool FallbackMatesWithinBudget(const TChessboard& node, const TMove& move
     return bMate;
 }
 
+// What became of one candidate: it mates, a reply refutes it, or a reply's
+// search gave up for a reorder request (the candidate stays undecided).
+enum class TCandidateVerdict : BYTE { Refuted, Mates, Interrupted };
+
+// The node's answer folded from its driver's: a mate only for exactly a
+// mate, no verdict for an interrupted search, no mate for every other code.
+constexpr BYTE FoldDriverAnswer(BYTE answer)
+{
+    if (answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED)
+        return answer;
+    return SEARCH_NO_MATE;
+}
+
 // Every reply of the candidate is mated (a reply the standard search mates
-// counts as mated too, and the loop goes on); false at the first refutation.
+// counts as mated too, and the loop goes on); Refuted at the first
+// refutation, Interrupted when a reply's search gave up for a reorder.
 template <class N>
-bool AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move, TMove* replies, BYTE count,
+TCandidateVerdict AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move, TMove* replies, BYTE count,
                         WORD budget, bool bKnightCycle, int& legal)
 {
     TSearchContext* ctx = node.m_pSearchContext;
@@ -259,60 +279,64 @@ bool AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move
         if (!IsMoveMade(made))
             continue;
         if (IsMoveCutOff(made))
-            return false;
+            return TCandidateVerdict::Refuted;
         ++legal;
         if constexpr (N::kPublishes)
             RecordCurrentMove(ctx, after.m_shPliesLeft, k);
         if (IsFFMLineRepetition(*reply))
-            return false;
+            return TCandidateVerdict::Refuted;
         BYTE answer = N::Search(*reply, budget);
-        if (answer == 0 && bKnightCycle)
+        if (answer == SEARCH_NO_MATE && bKnightCycle)
             answer = N::Continue(*reply, budget);
         WithdrawReorderBelow(node);
-        if (answer != 0)
+        if (answer == SEARCH_MATE)
             continue;
+        if (answer == SEARCH_INTERRUPTED)
+            return TCandidateVerdict::Interrupted;
         if (!FallbackMatesWithinBudget(node, move, after, *reply, budget))
-            return false;
+            return TCandidateVerdict::Refuted;
     }
-    return true;
+    return TCandidateVerdict::Mates;
 }
 
-// Candidate i mates: the child checkmates, or every reply is mated and the
-// child is no stalemate. The mate is stored with the budget in plies.
+// Candidate i: it mates when the child checkmates, or every reply is mated
+// and the child is no stalemate (the mate is stored with the budget in
+// plies); Interrupted when a reply's search gave up for a reorder.
 template <class N>
-bool IsCandidateMating(TChessboard& node, TMove* list, int i, WORD nMoves, bool bKnightCycle)
+TCandidateVerdict SearchCandidate(TChessboard& node, TMove* list, int i, WORD nMoves, bool bKnightCycle)
 {
     TSearchContext* ctx = node.m_pSearchContext;
     const WORD plies = node.m_shPliesLeft;
     TChessboard* after = PrepareChildSlot(node);
     TMove move = list[i];
     if (!MakeWhiteMove(*after, move))
-        return false;
+        return TCandidateVerdict::Refuted;
     if constexpr (N::kChecksOnly)
         if (!IsBlackInCheck(*after))
-            return false;
+            return TCandidateVerdict::Refuted;
     if constexpr (N::kPublishes)
         RecordCurrentMove(ctx, plies, i);
     if (IsFFMLineRepetition(*after))
-        return false;
+        return TCandidateVerdict::Refuted;
     const WORD budgetPlies = static_cast<WORD>(2 * nMoves - 1);
     const bool bCheck = IsBlackInCheck(*after);
     if (bCheck && !after->CanBlackEscapeCheck()) {
         StoreFFMMate(node, budgetPlies);
-        return true;
+        return TCandidateVerdict::Mates;
     }
     TMove replies[ffm::kListCapacity];
     const std::optional<BYTE> count = PrepareReplies<N>(node, *after, replies);
     if (!count)
-        return false;
+        return TCandidateVerdict::Refuted;
     int legal = 0;
-    if (!AreAllRepliesMated<N>(node, *after, move, replies, *count, ReplyBudget<N>(node, *after, move, nMoves),
-                               bKnightCycle, legal))
-        return false;
+    const TCandidateVerdict verdict = AreAllRepliesMated<N>(node, *after, move, replies, *count,
+                                                            ReplyBudget<N>(node, *after, move, nMoves), bKnightCycle, legal);
+    if (verdict != TCandidateVerdict::Mates)
+        return verdict;
     if (!bCheck && legal == 0)
-        return false;
+        return TCandidateVerdict::Refuted;
     StoreFFMMate(node, budgetPlies);
-    return true;
+    return TCandidateVerdict::Mates;
 }
 
 // White's candidates ordered by the white-move ordering; a tablebase mate
@@ -340,7 +364,8 @@ BYTE TakeCandidates(TChessboard& node, bool bHandedOver, const TEscalation& esca
 }
 
 // The node: 1 when White mates within min(2 * nMoves - 1, plies left) plies
-// with the node's candidates, else 0.
+// with the node's candidates, SEARCH_INTERRUPTED when a reorder request made
+// it give up without a verdict, else 0.
 template <class N>
 BYTE SearchNode(TChessboard& node, WORD nMoves)
 {
@@ -386,15 +411,23 @@ BYTE SearchNode(TChessboard& node, WORD nMoves)
         if (nMoves > kHandOffMark) {
             const BYTE handedOff = N::HandOff(node, count, list, nMoves);
             if (handedOff != kNoThreadStarted)
-                return handedOff != 0 ? 1 : 0;
+                return FoldDriverAnswer(handedOff);
         }
     for (int i = 0; i < count; ++i) {
-        if (PollBeforeFFMCandidate(node, list, count, i) != TFFMPoll::Go)
-            return 0;
-        if (IsCandidateMating<N>(node, list, i, nMoves, knightCycle != 0))
-            return 1;
+        const TFFMPoll poll = PollBeforeFFMCandidate(node, list, count, i);
+        if (poll != TFFMPoll::Go)
+            return poll == TFFMPoll::EndInterrupted ? BYTE{SEARCH_INTERRUPTED} : BYTE{SEARCH_NO_MATE};
+        const TCandidateVerdict verdict = SearchCandidate<N>(node, list, i, nMoves, knightCycle != 0);
+        if (verdict == TCandidateVerdict::Mates)
+            return SEARCH_MATE;
+        if (verdict == TCandidateVerdict::Interrupted) {
+            const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, i);
+            if (again != TFFMPoll::Go)
+                return again == TFFMPoll::EndInterrupted ? BYTE{SEARCH_INTERRUPTED} : BYTE{SEARCH_NO_MATE};
+            --i;
+        }
     }
-    return 0;
+    return SEARCH_NO_MATE;
 }
 
 // The node, its answer reported to the observer when one is installed.

@@ -54,6 +54,23 @@ TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int&
     return result == SEARCH_INTERRUPTED ? TFFMPoll::EndInterrupted : TFFMPoll::EndWithNo;
 }
 
+TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int index)
+{
+    if (node.m_pProblem == nullptr || IsSchedulerPollQuiet(node))
+        return TFFMPoll::EndInterrupted;
+    // Polled as before the next candidate: a served reorder steps back onto
+    // the interrupted one (moved, or swapped with the next); otherwise it is
+    // searched again where it stands.
+    int next = index + 1;
+    return PollBeforeFFMCandidate(node, list, count, next);
+}
+
+bool IsReorderGivenUpBelow(const TChessboard& node)
+{
+    const TSearchContext* ctx = node.m_pSearchContext;
+    return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && ctx->m_abandonedReorder.level < node.m_shPliesLeft;
+}
+
 void WithdrawReorderBelow(const TChessboard& node)
 {
     if (node.m_pProblem == nullptr)

@@ -17,6 +17,19 @@ enum class TFFMPoll : BYTE {
 // refuses the reorder's end (a stop for this branch or an abort ends the wait).
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index);
 
+// The search of candidate `index` gave up for a reorder request: the node
+// polls as before the next candidate, so that a request for the node is
+// served (a moved candidate comes next at `index`) and one given up below it
+// is cleared. Go: the candidate now at `index` is searched (again). Nothing
+// standing that the poll could serve (a new search would give up alike) or a
+// reorder above the node: EndInterrupted, the node answers no verdict. A stop
+// or an abort: EndWithNo.
+TFFMPoll PollAfterInterruptedFFMCandidate(TChessboard& node, TMove* list, BYTE count, int index);
+
+// The node's thread gave up searches for a reorder request aimed below the
+// node (the node's poll clears it; nothing above the node is concerned).
+bool IsReorderGivenUpBelow(const TChessboard& node);
+
 // After a black reply was searched: a reorder request addressed to this
 // branch or to a branch below the node, aimed below the node, is withdrawn
 // (the state it saved comes back).

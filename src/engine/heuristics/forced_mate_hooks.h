@@ -25,7 +25,8 @@ inline constexpr int kFirstTierListRoom = 248;
 // candidates of the level (3: threats, raised where the line repeats; 0:
 // checks only, with a level-3 continuation after a knight-check cycle), else 0.
 // The verdict enters <3> with 4 moves and <0, QCap> with 10. A 0 proves
-// nothing about quieter mates; a stop or an abort answers 0.
+// nothing about quieter mates; a stop or an abort answers 0, a search given
+// up for a reorder request SEARCH_INTERRUPTED (neither a mate nor a refutation).
 // Defined in engine/forcedmate/ffm_verdict_node.cpp and ffm_queen_cap_nodes.cpp.
 template <int Level, bool bQueenCap = ffm::NoQCap>
 BYTE FindMateFFMForIsMateDoubtful(TChessboard& board, WORD nMoves);
@@ -35,7 +36,8 @@ template <> BYTE FindMateFFMForIsMateDoubtful<3, ffm::QCap>(TChessboard& board, 
 
 // The move evaluators' forced-mate search, White to move, budget 2 to 8 White
 // moves: 1 when White mates within the budget (and the plies left) with the
-// Verify candidates of level 2 (the evaluators' entry) or 3, else 0.
+// Verify candidates of level 2 (the evaluators' entry) or 3, else 0
+// (SEARCH_INTERRUPTED when given up for a reorder request).
 // Defined in engine/forcedmate/ffm_evaluator_nodes.cpp.
 template <int Level>
 BYTE FindMateFFMForMoveEvaluation(TChessboard& board, WORD moves);

@@ -4,8 +4,9 @@
 #include "board/chessboard.h"
 #include "engine/heuristics/forced_mate_hooks.h"
 #include "engine/heuristics/verdict/blocking_figure_section.h"
+#include "engine/search/search_results.h"
 
 bool verdict::unblock::HasForcedMateForUnblockClosing(TChessboard& position)
 {
-    return FindMateFFMForIsMateDoubtful<3>(position, 4) != 0;
+    return FindMateFFMForIsMateDoubtful<3>(position, 4) == SEARCH_MATE;
 }

@@ -82,4 +82,51 @@ TEST(FFMNodeHandOff, HandedOffNodesAnswerAsTheNodeAlone)
     EXPECT_GT(g_workerLookups.load(), 0) << "no node handed its candidates off";
 }
 
+// A stand-in worker member answering the code under test.
+std::atomic<int> g_standInAnswer{SEARCH_NO_MATE};
+std::atomic<int> g_standInCalls{0};
+BYTE AnswerStandIn(TChessboard&, WORD)
+{
+    g_standInCalls.fetch_add(1);
+    return static_cast<BYTE>(g_standInAnswer.load());
+}
+TFFMNodeMember StandInLookup(const TFFMVariant&) { return &AnswerStandIn; }
+
+// The node takes its driver's answer for a mate only when it is exactly a
+// mate: an interrupted search stays interrupted, and the open answers (252,
+// 253), undecided and doubtful ones are no mate.
+TEST(FFMNodeHandOff, OnlyADriversMateIsTheNodesMate)
+{
+    struct TCase {
+        BYTE workers;
+        BYTE node;
+    };
+    const TCase cases[] = {{SEARCH_INTERRUPTED, SEARCH_INTERRUPTED}, {SEARCH_FORCING_DEPTH_END, SEARCH_NO_MATE},
+                           {SEARCH_REPETITION, SEARCH_NO_MATE},      {SEARCH_DOUBTFUL, SEARCH_NO_MATE},
+                           {SEARCH_NO_MATE, SEARCH_NO_MATE},         {SEARCH_MATE, SEARCH_MATE}};
+    SetFFMMemberLookupForTesting(&StandInLookup);
+    for (const TCase& c : cases)
+        for (int level : {0, 3, 7}) {
+            // Two knights cannot mate the bare king, but they give checks;
+            // the node lies one move below the search's start.
+            TSearchSetup setup;
+            ASSERT_TRUE(setup.SetUp("8/8/3k4/8/8/8/2N1N3/3K4 w - - 0 1", 8, 1));
+            setup.problem->m_bFullSearch = 1;
+            setup.problem->m_byMultithreadingLevels = 2;
+            setup.context->m_nLevelThreadCap = 2;
+            setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+            setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+            TChessboard* afterWhite = matesearch::Play(setup.root, "d1e1");
+            ASSERT_NE(afterWhite, nullptr);
+            TChessboard* node = matesearch::Play(*afterWhite, "d6d5");
+            ASSERT_NE(node, nullptr);
+            g_standInAnswer = c.workers;
+            g_standInCalls = 0;
+            const TFFMVariant v{static_cast<BYTE>(level), 1, false, true, false, static_cast<short>(level <= 6 ? 9 : 11)};
+            EXPECT_EQ(RunFindMateFFM(v, *node, 0x7FFF), c.node) << "workers answer " << int{c.workers} << ", level " << level;
+            EXPECT_EQ(g_standInCalls.load(), 2) << "workers answer " << int{c.workers} << ", level " << level;
+        }
+    SetFFMMemberLookupForTesting(nullptr);
+}
+
 } // namespace

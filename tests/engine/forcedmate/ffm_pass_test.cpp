@@ -7,6 +7,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 
@@ -88,6 +89,36 @@ TEST(FFMPassTest, ThePassTallyCountsPassesAndMates)
     ASSERT_EQ(FindMateFFMPass(root.setup.root), 1);
     EXPECT_EQ(tally.passes.load(), passes + 1);
     EXPECT_EQ(tally.mates.load(), mates + 1);
+}
+
+// The pass's answer is a mate only for exactly a mate of its root: an
+// interrupted search (251), the open answers (252, 253) and a doubtful one
+// (255) make no key and count as no mate in the tally.
+BYTE g_standInAnswer = SEARCH_NO_MATE;
+BYTE AnswerStandIn(TChessboard&, WORD) { return g_standInAnswer; }
+
+TEST(FFMPassTest, OnlyARootsMateAnswerMakesTheHintAKey)
+{
+    struct TCase {
+        BYTE root;
+        BYTE pass;
+    };
+    const TCase cases[] = {{SEARCH_INTERRUPTED, 0}, {SEARCH_FORCING_DEPTH_END, 0}, {SEARCH_REPETITION, 0},
+                           {SEARCH_DOUBTFUL, 0},    {SEARCH_UNDECIDED, 0},         {SEARCH_NO_MATE, 0},
+                           {SEARCH_MATE, 1}};
+    TFFMPassTally& tally = FFMPassTally();
+    SetFFMRootMemberForTesting(&AnswerStandIn);
+    for (const TCase& c : cases) {
+        g_standInAnswer = c.root;
+        TMateInOneRoot root;
+        ASSERT_TRUE(root.SetUp(3, 1));
+        const auto mates = tally.mates.load();
+        EXPECT_EQ(RunFindMateFFMRoot(3, 1, false, root.setup.root), c.pass) << "root answer " << int{c.root};
+        EXPECT_EQ(FindMateFFMPass(root.setup.root), c.pass) << "root answer " << int{c.root};
+        EXPECT_EQ(FindMateFFMPassWithLog(root.setup.root), c.pass) << "root answer " << int{c.root};
+        EXPECT_EQ(tally.mates.load(), mates + 2 * c.pass) << "root answer " << int{c.root};
+    }
+    SetFFMRootMemberForTesting(nullptr);
 }
 
 // A pass over a key of a three-mover searches Black's replies with the

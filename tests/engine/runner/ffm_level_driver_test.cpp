@@ -616,6 +616,39 @@ TEST_F(TFFMLevelNode, TheWorkersAndTheirColumnsFollowTheDeal)
     }
 }
 
+// The workers' answers folded into the level's: an interrupted worker among
+// workers without a mate leaves the level interrupted (never no mate), a
+// mate decides whatever the others answer, and an open answer among no
+// mates stays open.
+TEST_F(TFFMLevelNode, AnInterruptedWorkerAmongNoMatesLeavesTheLevelInterrupted)
+{
+    struct TCase {
+        std::vector<BYTE> workers;
+        BYTE level;
+    };
+    const std::vector<TCase> cases = {
+        {{SEARCH_NO_MATE, SEARCH_INTERRUPTED, SEARCH_NO_MATE, SEARCH_NO_MATE}, SEARCH_INTERRUPTED},
+        {{SEARCH_INTERRUPTED, SEARCH_NO_MATE, SEARCH_NO_MATE, SEARCH_NO_MATE}, SEARCH_INTERRUPTED},
+        {{SEARCH_NO_MATE, SEARCH_NO_MATE, SEARCH_NO_MATE, SEARCH_INTERRUPTED}, SEARCH_INTERRUPTED},
+        {{SEARCH_REPETITION, SEARCH_INTERRUPTED, SEARCH_DOUBTFUL, SEARCH_NO_MATE}, SEARCH_INTERRUPTED},
+        {{SEARCH_INTERRUPTED, SEARCH_MATE, SEARCH_NO_MATE, SEARCH_INTERRUPTED}, SEARCH_MATE},
+        {{SEARCH_NO_MATE, SEARCH_FORCING_DEPTH_END, SEARCH_NO_MATE, SEARCH_NO_MATE}, SEARCH_FORCING_DEPTH_END},
+        {{SEARCH_NO_MATE, SEARCH_NO_MATE, SEARCH_NO_MATE, SEARCH_NO_MATE}, SEARCH_NO_MATE},
+    };
+    for (const TCase& c : cases) {
+        g_calls.clear();
+        Place(4, 4);
+        g_behaviour = [&c](int worker, TChessboard&) {
+            return worker >= 0 && worker < 4 ? c.workers[static_cast<std::size_t>(worker)] : BYTE{SEARCH_NO_MATE};
+        };
+        const BYTE answer = RunGuarded(kListed[7]);
+        EXPECT_EQ(answer, c.level) << int{c.workers[0]} << " " << int{c.workers[1]} << " " << int{c.workers[2]} << " "
+                                   << int{c.workers[3]};
+        EXPECT_NE(answer == SEARCH_MATE, c.level != SEARCH_MATE);
+    }
+    g_behaviour = nullptr;
+}
+
 // Worker k of a level gets the first child branch id plus k, with one or
 // two full moves played below the search's start.
 TEST_F(TFFMLevelNode, EachWorkerSearchesUnderTheFirstChildBranchPlusItsIndex)

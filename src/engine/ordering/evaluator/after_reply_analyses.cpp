@@ -26,6 +26,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/node_hooks.h"
+#include "engine/search/search_results.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ void RecheckFigureCapture(TWhiteMoveEvaluatorCall& call, const TMove& refutation
     if (PlayBlackMoveOnChildSlot(*call.A, refutation, child) != 1)
         return;
     const bool bShortLine = call.P.m_shPliesLeft < kLongLinePlies;
-    if (FindMateFFMForMoveEvaluation<2>(*child, bShortLine ? kShortBudget : kLongBudget) == 0)
+    if (FindMateFFMForMoveEvaluation<2>(*child, bShortLine ? kShortBudget : kLongBudget) != SEARCH_MATE)
         return;
     if (call.P.IsRoot() && call.P.m_pProblem != nullptr)
         AddKnownMatePosition(*call.P.m_pProblem, child->m_aBoard, bShortLine ? kShortBudgetMatePlies : kLongBudgetMatePlies);

@@ -1,0 +1,245 @@
+// A forced-mate search whose candidate was given up for a reorder request is
+// no refutation: the deterministic scheduler of requests
+// (support/scripted_requests.h) writes a reorder one ply above a chosen poll
+// of a single-threaded search and serves it away at the next poll, as
+// another thread that saw it first would; every poll is chosen in turn. A
+// node, root or pass that mates undisturbed must still mate when the request
+// lies at or below it (the candidate is searched again once the request is
+// served); only a request above it may leave it without a verdict, and a
+// position without a mate never answers one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/ffm_evaluator_nodes.h"
+#include "engine/forcedmate/ffm_pass.h"
+#include "engine/forcedmate/ffm_queen_cap_nodes.h"
+#include "engine/forcedmate/ffm_verdict_node.h"
+#include "engine/forcedmate/forced_mate.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/scripted_requests.h"
+
+namespace {
+
+using matesearch::TSearchSetup;
+using scriptedrequests::TOnePollReorder;
+using scriptedrequests::TPollRecorder;
+
+// A search on a fresh set-up of the row's root: its answer.
+using TSearch = std::function<BYTE(TSearchSetup&)>;
+// Sets up the row's root for the search.
+using TPrepare = std::function<bool(TSearchSetup&)>;
+
+struct TScriptedRun {
+    int cases = 0;  // scripted searches run
+    int landed = 0; // of those, the ones whose request was written
+};
+
+// Runs the search once undisturbed (recording its polls), then once per
+// sampled poll with a reorder one ply above that poll (swap or postpone in
+// turn). bMates: the undisturbed search mates, and the position is a mate.
+// A request above the searched position (at its own level too for a root,
+// whose level is the first moves') may leave the search without a verdict.
+// A root's requests start at its own first poll: the searches of its
+// candidate generator come before it.
+void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch& search, bool bMates, bool bRoot,
+                 TScriptedRun& run)
+{
+    std::vector<std::uint16_t> plies;
+    WORD rootPlies = 0;
+    {
+        TSearchSetup alone;
+        ASSERT_TRUE(prepare(alone)) << what;
+        rootPlies = static_cast<WORD>(alone.root.m_shPliesLeft - (bRoot ? 1 : 0));
+        const TPollRecorder recorder(alone.problem->m_schedulerState);
+        const BYTE undisturbed = search(alone);
+        ASSERT_EQ(undisturbed == SEARCH_MATE, bMates) << what << ": undisturbed answer " << int{undisturbed};
+        plies = recorder.Plies();
+    }
+    std::size_t first = 0;
+    if (bRoot)
+        while (first < plies.size() && plies[first] != rootPlies + 1)
+            ++first;
+    const std::size_t step = (plies.size() - first) / 200 + 1;
+    for (std::size_t at = first; at < plies.size(); at += step) {
+        const std::uint16_t level = static_cast<std::uint16_t>(plies[at] + 1);
+        const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
+        TSearchSetup setup;
+        ASSERT_TRUE(prepare(setup)) << what;
+        BYTE answer;
+        {
+            const TOnePollReorder request(setup.problem->m_schedulerState, at, setup.context->m_shBranchId, level, action);
+            answer = search(setup);
+            run.landed += request.Landed() ? 1 : 0;
+        }
+        ++run.cases;
+        const std::string where = what + ", reorder at " + std::to_string(level) + " (action " + std::to_string(action) +
+                                  ") before poll " + std::to_string(at) + " of " + std::to_string(plies.size());
+        if (!bMates)
+            ASSERT_NE(answer, SEARCH_MATE) << where << ": no mate, yet answered mate";
+        else if (level > rootPlies)
+            ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED || answer == SEARCH_NO_MATE)
+                << where << ": answered " << int{answer};
+        else
+            ASSERT_EQ(answer, SEARCH_MATE) << where << ": the interrupted candidate was taken for refuted";
+    }
+}
+
+// A forced-mate pass's root position: the flag in the mask, the level in the
+// context, deeper in a longer problem so that the register takes part.
+bool SetUpPass(TSearchSetup& setup, const std::string& fen, int n, int level)
+{
+    if (!setup.SetUp(fen, n, 1, 2 * n - 1 + 10))
+        return false;
+    setup.problem->m_bFullSearch = 1;
+    setup.context->m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
+    setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+    return true;
+}
+
+TFFMVariant MainMember(int level)
+{
+    return TFFMVariant{static_cast<BYTE>(level), 1, false, true, false, static_cast<short>(level <= 6 ? 9 : 11)};
+}
+
+// The first rows of the fixture's four-movers with a single key: deep enough
+// that the nodes below the searched position poll, and a search that took an
+// interrupted candidate for refuted would find no other mate.
+std::vector<matesearch::TDirectMate> Rows(std::size_t count)
+{
+    std::vector<matesearch::TDirectMate> rows;
+    for (const auto& row : matesearch::LoadDirectMates(4))
+        if (row.keys.size() == 1 && rows.size() < count)
+            rows.push_back(row);
+    return rows;
+}
+
+TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
+{
+    TScriptedRun run;
+    for (const auto& row : Rows(4))
+            for (int level : {2, 5, 8}) {
+                const std::string what = row.fen + " level " + std::to_string(level);
+                const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, level); };
+                // Held to the row's moves, the quicker-mate test looks two plies short of the mate.
+                const TSearch search = [&](TSearchSetup& s) {
+                    return RunFindMateFFM(MainMember(level), s.root, static_cast<WORD>(row.n));
+                };
+                // One move short there is no mate (the fixture has no shorter one).
+                const TSearch shorter = [&](TSearchSetup& s) {
+                    return RunFindMateFFM(MainMember(level), s.root, static_cast<WORD>(row.n - 1));
+                };
+                RunScripted(what + ", one move short", prepare, shorter, false, false, run);
+                TSearchSetup probe;
+                ASSERT_TRUE(prepare(probe));
+                if (search(probe) != SEARCH_MATE)
+                    continue;
+                RunScripted(what, prepare, search, true, false, run);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+    EXPECT_GT(run.landed, 0);
+}
+
+// The verdict's and the evaluators' nodes, with their entry budgets.
+struct TSkeletonNode {
+    const char* name;
+    std::function<BYTE(TChessboard&, WORD)> run;
+};
+const TSkeletonNode kSkeletonNodes[] = {
+    {"verdict level 3", [](TChessboard& p, WORD n) { return FindMateFFMForIsMateDoubtful<3>(p, n); }},
+    {"verdict checks, queen cap", [](TChessboard& p, WORD n) { return FindMateFFMForIsMateDoubtful<0, ffm::QCap>(p, n); }},
+    {"verdict level 3, queen cap", [](TChessboard& p, WORD n) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(p, n); }},
+    {"evaluator level 2", [](TChessboard& p, WORD n) { return FindMateFFMForMoveEvaluation<2>(p, n); }},
+    {"evaluator level 3", [](TChessboard& p, WORD n) { return FindMateFFMForMoveEvaluation<3>(p, n); }},
+};
+
+TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCandidateAgain)
+{
+    TScriptedRun run;
+    for (const TSkeletonNode& node : kSkeletonNodes)
+            for (const auto& row : Rows(4)) {
+                const std::string what = row.fen + " " + node.name;
+                const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, 3); };
+                const TSearch search = [&](TSearchSetup& s) { return node.run(s.root, static_cast<WORD>(row.n)); };
+                const TSearch shorter = [&](TSearchSetup& s) { return node.run(s.root, static_cast<WORD>(row.n - 1)); };
+                RunScripted(what + ", one move short", prepare, shorter, false, false, run);
+                TSearchSetup probe;
+                ASSERT_TRUE(prepare(probe));
+                if (search(probe) != SEARCH_MATE)
+                    continue;
+                RunScripted(what, prepare, search, true, false, run);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+    EXPECT_GT(run.landed, 0);
+}
+
+// A root on the row's position with the hint in the context.
+bool SetUpRoot(TSearchSetup& setup, const matesearch::TDirectMate& row, int level, const TMove& hint)
+{
+    if (!SetUpPass(setup, row.fen, row.n, level))
+        return false;
+    setup.context->m_forcedMateState.m_moveFFMFirst = hint;
+    return true;
+}
+
+// The roots with a key as their hint, and through the pass entry; a
+// non-key hint never becomes a key.
+TEST(FFMInterruptedCandidates, ARootSearchesItsHintAgainAfterAReorderBelowIt)
+{
+    TScriptedRun run;
+        for (const auto& row : Rows(2)) {
+            TSearchSetup moves;
+            ASSERT_TRUE(moves.SetUp(row.fen, row.n, 1));
+            TMove list[kMaxMoves];
+            const BYTE count = GenerateLegalWhiteMoves(moves.root, list);
+            const TMove* key = nullptr;
+            const TMove* nonKey = nullptr;
+            for (BYTE i = 0; i < count; ++i) {
+                if (matesearch::IsKey(row, list[i]) && key == nullptr)
+                    key = &list[i];
+                else if (!matesearch::IsKey(row, list[i]) && nonKey == nullptr &&
+                         bruteforce::CountRepliesEscapingMate(moves.root, list[i], row.n - 1) > 0)
+                    nonKey = &list[i];
+            }
+            ASSERT_NE(key, nullptr);
+            for (int level : {3, 9}) {
+                for (const TMove* hint : {key, nonKey}) {
+                    if (hint == nullptr)
+                        continue;
+                    const std::string what = row.fen + " hint " + matesearch::MoveCoordinates(*hint) + " level " +
+                                             std::to_string(level);
+                    const TPrepare prepare = [&](TSearchSetup& s) { return SetUpRoot(s, row, level, *hint); };
+                    const TSearch root = [level](TSearchSetup& s) { return RunFindMateFFMRoot(level, 1, false, s.root); };
+                    const TSearch pass = [](TSearchSetup& s) { return FindMateFFMPass(s.root); };
+                    TSearchSetup probe;
+                    ASSERT_TRUE(prepare(probe));
+                    const bool bMates = pass(probe) == SEARCH_MATE;
+                    if (hint == nonKey)
+                        ASSERT_FALSE(bMates) << what;
+                    else if (!bMates)
+                        continue;
+                    RunScripted(what + " (pass)", prepare, pass, bMates, true, run);
+                    RunScripted(what + " (root)", prepare, root, bMates, true, run);
+                    if (::testing::Test::HasFatalFailure())
+                        return;
+                }
+            }
+        }
+    EXPECT_GT(run.landed, 0);
+}
+
+} // namespace
