@@ -47,7 +47,9 @@ struct TVerificationOptions {
 
 struct TVerificationOutcome {
     bool bCancelled = false;
-    bool bNotRun = false;  // ended before the pass (inform said why)
+    // Ended before the pass: inform said why, or the message does (data in a
+    // form the pass cannot check).
+    bool bNotRun = false;
     std::string message; // the reason a check failed
     std::size_t faults = 0;
     std::size_t fixable = 0;
@@ -57,6 +59,9 @@ struct TVerificationOutcome {
     // stopped, failed or ended before the pass.
     std::string StatusText() const;
 };
+
+// The type has no data at all.
+inline constexpr const char* kNoInformationText = "No information about positions of this type";
 
 // "PrecalcFailures<type>.txt" (first pass) or "PrecalcFailures<type>_pass2.txt"
 // in the base folder.
