@@ -350,16 +350,17 @@ namespace {
 // the message says which form, what is missing and what to do.
 std::string UncheckableFormText(const TGlobalRegister& reg)
 {
-    const std::string form =
-        reg.UsesDiskAccess()
-            ? "read from disk at every look-up (ini: GlobalRegisterForceDiskAccess)"
-            : "in its packed random-access form only (" + reg.GetDataFileName(kDataFilePackedLzw, false, false).string() +
-                  ", ini: UseDataPackedForRandomAccess)";
-    const char* setting = reg.UsesDiskAccess() ? "GlobalRegisterForceDiskAccess" : "UseDataPackedForRandomAccess";
-    return "The data of " + reg.GetTypeName() + " cannot be verified as it is loaded: it is " + form +
-           ", and its raw data file " + reg.GetDataFileName(kDataFileRaw, false, false).string() +
-           " is missing.\nAnswer CANCEL to the question about " + setting +
-           ", so that the data is unpacked into memory for the verification, or create the raw file (ini: "
+    const std::string raw = reg.GetDataFileName(kDataFileRaw, false, false).string();
+    if (reg.UsesDiskAccess())
+        return "The data of " + reg.GetTypeName() + " cannot be verified as it is loaded: it is read from " + raw +
+               " at every look-up (ini: GlobalRegisterForceDiskAccess, or too little memory for it).\nAnswer CANCEL "
+               "to the question about GlobalRegisterForceDiskAccess, or free memory, so that the data is loaded "
+               "into memory for the verification.";
+    return "The data of " + reg.GetTypeName() + " cannot be verified as it is loaded: it is in its packed "
+           "random-access form only (" + reg.GetDataFileName(kDataFilePackedLzw, false, false).string() +
+           ", ini: UseDataPackedForRandomAccess), and its raw data file " + raw +
+           " is missing.\nAnswer CANCEL to the question about UseDataPackedForRandomAccess, so that the data is "
+           "unpacked into memory for the verification, or create the raw file (ini: "
            "AskIfSaveAfterDecompressAllToMem) to have the faults fixed in it too.";
 }
 
