@@ -67,4 +67,9 @@ inline constexpr const char* kNoInformationText = "No information about position
 // in the base folder.
 std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPass);
 
+// Verifies the type's data in memory. The pass runs on the type's register,
+// which the register manager keeps loaded afterwards with every correction
+// made in memory, also those that fixing off leaves out of the file (unless
+// the raw file still does not match its sum file). Data that is only packed
+// or read from disk is not checked: the message says why and what to do.
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options);
