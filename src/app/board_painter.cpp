@@ -33,6 +33,7 @@
 #include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/checkmate_kind.h"
 #include "engine/search/global_register_entries.h"
+#include "registers/global/global_register.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
@@ -510,11 +511,12 @@ void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TGlobalRe
 }
 
 // The register of the displayed position's type for the details, held for
-// the paint: only while no generation or verification runs, for a sound
-// record of at most seven men or one the single-queen mate pattern fits.
+// the paint: only while no generation or verification runs and no register
+// is being loaded, for a sound record of at most seven men or one the
+// single-queen mate pattern fits.
 TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
 {
-    if (IsPrecalcWorkRunning() || !position.IsRecordSane())
+    if (IsPrecalcWorkRunning() || GetGlobalRegistersBeingLoadedCount() != 0 || !position.IsRecordSane())
         return nullptr;
     int men = 0;
     for (BYTE square : position.m_aBoard)

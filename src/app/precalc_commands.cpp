@@ -359,6 +359,10 @@ void Generate(const std::string& name)
     TGenerationOptions options;
     options.threads = WorkerThreads();
     options.isStopped = IsPrecalcStopRequested;
+    options.isPaused = IsPrecalcPauseRequested;
+    // The generation runs on the worker thread, where this returns at once:
+    // the window's own loop keeps its messages flowing meanwhile.
+    options.idle = [] { PumpWindowMessages(nullptr); };
     options.progress = PostGenerationProgress;
     options.continueAfterSavedLevel = [](int moves) {
         return AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO) == wxYES;
@@ -492,7 +496,7 @@ TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice
     // Also a run that ended before its pass shows how it ended.
     PostStatus(WideFromUtf8(outcome.StatusText()));
     if (!choice.bScan && !outcome.message.empty()) {
-        if (outcome.message == "No information about positions of this type")
+        if (outcome.message == kNoInformationText || outcome.bNotRun)
             InformOnUiThread(WideFromUtf8(outcome.message));
         else
             AskOnUiThread(L"Check failed because of the following reason:\n" + WideFromUtf8(outcome.message), TCaption::Error,

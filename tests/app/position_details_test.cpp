@@ -3,7 +3,10 @@
 // against a retrograde analysis that owes nothing to the program.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <map>
 
 #include "app/board_gestures.h"
@@ -132,6 +135,55 @@ TEST_F(PositionDetailsWindow, APositionWithPrecalculatedDataShowsEveryMoveInItsD
     EXPECT_EQ(RightPanelTab, 1);
     TMove legal[kMaxMoves];
     EXPECT_EQ(m_frame->Layout().details.size(), GenerateLegalWhiteMoves(*DisplayedPosition.load(), legal));
+    RightPanelTab = 0;
+}
+
+// While a register is being loaded, the paint takes no register entry: the
+// details and their tabs wait until the load has ended.
+TEST_F(PositionDetailsWindow, NoDetailsAreShownWhileARegisterIsBeingLoaded)
+{
+    if (ToolkitMissing())
+        return;
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    OpenShellOn("UTF-8\n\n1 #16\n{\n\tFEN: 8/8/8/3k4/8/8/1R6/K7\n}\n", "details_loading.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    RightPanelTab = 0;
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_FALSE(layout.detailsTab.IsEmpty());
+    Click(layout.detailsTab.GetPosition() + wxPoint(layout.detailsTab.width / 2, layout.detailsTab.height / 2));
+    ASSERT_EQ(RightPanelTab, 1);
+    TMove legal[kMaxMoves];
+    const std::size_t moves = GenerateLegalWhiteMoves(*DisplayedPosition.load(), legal);
+    ASSERT_EQ(m_frame->Layout().details.size(), moves);
+
+    // Another type's load, held by its loader until the test lets it go.
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    std::atomic<bool> bLoading{false};
+    std::atomic<bool> bRelease{false};
+    manager.SetLoader([&](TGlobalRegister& reg, bool bToolUsers, bool bQuicker) {
+        bLoading = true;
+        while (!bRelease)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return reg.Load(bToolUsers, bQuicker);
+    });
+    std::thread load([&] {
+        TGlobalRegisterRequest request;
+        request.key = precalc::KeyOf("Q");
+        request.men = 3;
+        const TGlobalRegisterUse use(manager.GetRegister(request));
+    });
+    while (!bLoading)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Render();
+    EXPECT_TRUE(m_frame->Layout().details.empty()) << "no details while a register is being loaded";
+    EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
+    bRelease = true;
+    load.join();
+    manager.SetLoader({});
+    Render();
+    EXPECT_EQ(m_frame->Layout().details.size(), moves) << "the details come back after the load";
     RightPanelTab = 0;
 }
 

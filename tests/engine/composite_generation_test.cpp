@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +26,17 @@
 namespace {
 
 constexpr int kWhiteKing = 0; // a1
-// Black knights, none attacking a1: d1, h3, h4, g7, h7.
-constexpr std::array<int, 5> kKnights = {3, 23, 31, 54, 55};
+// Black knights, none attacking a1: d1, h3, h4, g7, h7 (a test may choose others).
+const std::vector<int> kDefaultKnights = {3, 23, 31, 54, 55};
+std::vector<int> kKnights = kDefaultKnights;
+
+// The knights of one test; the default ones come back when it goes.
+struct TKnightSquares {
+    explicit TKnightSquares(std::vector<int> squares) { kKnights = std::move(squares); }
+    ~TKnightSquares() { kKnights = kDefaultKnights; }
+    TKnightSquares(const TKnightSquares&) = delete;
+    TKnightSquares& operator=(const TKnightSquares&) = delete;
+};
 constexpr BYTE kOpen = 0xFF;
 
 bool IsKnightSquare(int s) { return std::find(kKnights.begin(), kKnights.end(), s) != kKnights.end(); }
@@ -162,23 +172,23 @@ struct TCompositeProblem {
     }
 };
 
-TEST(CompositeGeneration, EveryValueIsTheIndependentAnalysis)
+// Generates the type of the problem and compares every stored value with the
+// independent analysis; the number of placements of each value.
+std::map<int, std::uint64_t> GenerateAndCompare(TCompositeProblem& p)
 {
-    precalc::TDataFolder folder("tq_composite_generate");
-    TCompositeProblem p;
-    ASSERT_TRUE(p.reg);
+    std::map<int, std::uint64_t> counts;
+    EXPECT_TRUE(p.reg);
+    if (!p.reg)
+        return counts;
     EXPECT_EQ(p.reg->GetTypeName().substr(0, 6), "Qk+Ka1");
     EXPECT_TRUE(p.capturable.empty());
     TCompositeGenerationOptions options;
     const TGenerationOutcome outcome = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, options);
-    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
-
+    EXPECT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
     const TReference truth;
     EXPECT_EQ(outcome.longestMate, truth.Longest());
-    EXPECT_GE(truth.Longest(), 3);
     const std::vector<std::uint8_t> stored = precalc::ReadBytes(outcome.dataFile);
-    ASSERT_EQ(stored.size(), p.reg->GetIndexCount());
-    std::uint64_t mates = 0;
+    EXPECT_EQ(stored.size(), p.reg->GetIndexCount());
     // The layout of the type: the queen's square, then the king's, each numbered among the free squares.
     const auto renumbered = [](int square) {
         int below = 0;
@@ -191,13 +201,46 @@ TEST(CompositeGeneration, EveryValueIsTheIndependentAnalysis)
             if (q == k || IsFixedSquare(q) || IsFixedSquare(k))
                 continue;
             const std::uint64_t index = renumbered(q) * (64 - 1 - kKnights.size()) + renumbered(k);
-            ASSERT_LT(index, stored.size());
-            ASSERT_EQ(stored[index], truth.Value(q, k)) << FenOf(q, k);
-            mates += truth.Value(q, k) != 0;
+            if (index >= stored.size()) {
+                ADD_FAILURE() << "index " << index << " outside the data";
+                return counts;
+            }
+            EXPECT_EQ(stored[index], truth.Value(q, k)) << FenOf(q, k);
+            ++counts[truth.Value(q, k)];
         }
-    EXPECT_GT(mates, 100u);
     // Every placement decided: the LZ4 copy is there.
     EXPECT_TRUE(std::filesystem::exists(outcome.dataFile.string() + ".lz4"));
+    return counts;
+}
+
+TEST(CompositeGeneration, EveryValueIsTheIndependentAnalysis)
+{
+    precalc::TDataFolder folder("tq_composite_generate");
+    TCompositeProblem p;
+    const std::map<int, std::uint64_t> counts = GenerateAndCompare(p);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GE(counts.rbegin()->first, 3);
+    std::uint64_t mates = 0;
+    for (const auto& [value, count] : counts)
+        mates += value != 0 ? count : 0;
+    EXPECT_GT(mates, 100u);
+}
+
+// Knights on g8 and h7 shut a black king on h8 in: a queen's check along the
+// long diagonal mates while the knights stay where they are, though in real
+// chess either of them steps in between on f6. No placement of the type is a
+// mate in one of real chess and no smaller type is reached, so the first
+// level finds nothing; the levels after it still find the mates of the
+// standing knights (stopping there would store no mate for them).
+TEST(CompositeGeneration, AFirstLevelWithoutMatesDoesNotEndTheSearchForLongerOnes)
+{
+    const TKnightSquares knights({48, 55, 56, 57, 62});
+    precalc::TDataFolder folder("tq_composite_empty_first_level");
+    TCompositeProblem p(9, 39);
+    const std::map<int, std::uint64_t> counts = GenerateAndCompare(p);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(counts.count(1), 0u) << "no mate in one of real chess";
+    EXPECT_GT(counts.count(2) ? counts.at(2) : 0, 0u) << "mates of the standing knights";
 }
 
 TEST(CompositeGeneration, AMobileBlackPawnWithoutBoundFailsTheEstimateAndKeepsTheFile)

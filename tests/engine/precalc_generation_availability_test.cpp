@@ -45,7 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Black's rook taken; White's queen or rook taken by Black's rook; both.
                       TSubtypeCase{"QRr", {"Q", "QR", "Qr", "R", "Rr"}},
                       // A knight against a knight can mate: its data is read.
-                      TSubtypeCase{"NNn", {"NN", "Nn"}}),
+                      TSubtypeCase{"NNn", {"NN", "Nn"}},
+                      // A bishop or a knight promoted against the lone queen counts only as a
+                      // checkmate at once: no data of theirs is read.
+                      TSubtypeCase{"Pq", {"P", "Q", "Qq", "R", "Rq"}},
+                      // Against the lone pawn the knight's data is read (and the types of
+                      // Black's promotions after it), the bishop's not.
+                      TSubtypeCase{"Pp", {"Nb", "Nn", "Np", "Nq", "Nr", "P", "Pb", "Pn", "Pq", "Pr", "Qb", "Qn",
+                                          "Qp", "Qq", "Qr", "Rb", "Rn", "Rp", "Rq", "Rr"}}),
     [](const auto& info) { return std::string(info.param.type); });
 
 TEST(PrecalcGenerationAvailability, AMissingSubtypeFailsTheGenerationBeforeItsFirstLevel)

@@ -2,11 +2,14 @@
 // position against an independent retrograde analysis.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "engine/precalc/generation.h"
 #include "engine/precalc/level_mate_search.h"
+#include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "support/precalc_files.h"
 #include "support/brute_force_mate.h"
@@ -128,6 +131,66 @@ TEST(Generation, StopEndsAsCancelledAndTheRunResumesFromTheSavedLevel)
     EXPECT_GT(levelsSeen, 1);
     EXPECT_EQ(asked, (levelsSeen - 1) / 2 + 1); // the level saved before the stop
     EXPECT_EQ(outcome.longestMate, 10);
+}
+
+// How a test holds a generation: through the problem's scheduler state, or
+// through the caller's own pause.
+enum class TPauseBy { ProblemState, Callback };
+
+class PausedGeneration : public ::testing::TestWithParam<TPauseBy> {};
+
+// A paused generation decides nothing: its threads wait while the caller
+// hears every 100 ms (there a caller on the window's thread keeps the
+// window's messages flowing), and the resume lets it finish. The problem's
+// stipulation shows the level's plies and keeps the last one's.
+TEST_P(PausedGeneration, WaitsUntilTheResumeAndLeavesTheLastLevelsPliesInTheStipulation)
+{
+    precalc::TDataFolder folder("tq_generate_pause");
+    TChessProblem problem;
+    std::atomic<bool> bPaused{true};
+    if (GetParam() == TPauseBy::ProblemState)
+        problem.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+    TGenerationOptions options = TwoThreads();
+    options.problem = &problem;
+    if (GetParam() == TPauseBy::Callback)
+        options.isPaused = [&] { return bPaused.load(); };
+    int idleCalls = 0;
+    std::vector<WORD> pliesWhilePaused;
+    bool bFileWhilePaused = false;
+    options.idle = [&] {
+        if (!bPaused)
+            return;
+        ++idleCalls;
+        pliesWhilePaused.push_back(problem.m_shPlies);
+        bFileWhilePaused = bFileWhilePaused || std::filesystem::exists(folder.Precalc("Q.precalc.iter"));
+        if (idleCalls == 5) {
+            bPaused = false;
+            problem.m_schedulerState.SetNormal();
+        }
+    };
+    const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+    EXPECT_EQ(outcome.longestMate, 10);
+    EXPECT_EQ(idleCalls, 5);
+    EXPECT_EQ(pliesWhilePaused, std::vector<WORD>(5, 1)) << "held at level 1 (2 x 1 - 1 plies)";
+    EXPECT_FALSE(bFileWhilePaused) << "no level was saved while paused";
+    EXPECT_EQ(problem.m_shPlies, 2 * outcome.levels - 1);
+    EXPECT_EQ(problem.m_shStartPlies, 2 * outcome.levels - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, PausedGeneration, ::testing::Values(TPauseBy::ProblemState, TPauseBy::Callback),
+                         [](const auto& info) {
+                             return info.param == TPauseBy::ProblemState ? "ProblemState" : "Callback";
+                         });
+
+TEST(Generation, AStopOfTheProblemEndsItAsCancelled)
+{
+    precalc::TDataFolder folder("tq_generate_problem_stop");
+    TChessProblem problem;
+    problem.m_schedulerState.StopAll();
+    TGenerationOptions options = TwoThreads();
+    options.problem = &problem;
+    EXPECT_EQ(GeneratePrecalcData("Q", options).result, TGenerationResult::Cancelled);
 }
 
 } // namespace

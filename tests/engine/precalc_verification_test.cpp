@@ -320,6 +320,66 @@ TEST(Verification, TheManagersCopyIsLoadedAgainAfterThePass)
     manager.Reset(false);
 }
 
+// With fixing off the file stays as it is, but the corrections stay in the
+// type's register, which the manager keeps loaded after the pass.
+TEST(Verification, WithFixingOffTheLoadedRegisterKeepsTheCorrections)
+{
+    precalc::TDataFolder folder("tq_verify_fix_off");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    const std::uint64_t damaged = FirstMateIn(sound, 10);
+    std::vector<std::uint8_t> broken = sound;
+    broken[damaged] = 0;
+    precalc::WriteBytes(dataFile, broken);
+    ASSERT_TRUE(WriteLz4DataCopy(dataFile, broken));
+    WriteDataSumFile(dataFile);
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    manager.Reset(false);
+    TVerificationOptions options;
+    options.threads = 2;
+    options.fixMode = TFixMode::Off;
+    const TVerificationOutcome outcome = VerifyPrecalcData("Q", options);
+    EXPECT_EQ(outcome.StatusText(), "Complete (1 fault(s) found, 1 fixable, 0 fixed)");
+    EXPECT_EQ(precalc::ReadBytes(dataFile), broken) << "the file is not written";
+    TGlobalRegisterRequest request;
+    request.key = KeyOfTypeName("Q");
+    request.men = 3;
+    EXPECT_NE(manager.FindRegister(request.key), nullptr) << "the register stays loaded";
+    {
+        const TGlobalRegisterUse use(manager.GetRegister(request));
+        ASSERT_NE(use.Get(), nullptr);
+        EXPECT_EQ(use.Get()->GetValueOfIndex(damaged), 19) << "the mate in 10 (19 plies) the pass recomputed";
+    }
+    manager.Reset(false);
+}
+
+// Data found only in its packed random-access form is not what the pass
+// checks: the message says which file is there, which is missing and what to
+// do; with the setting off for the run the data is unpacked and checked.
+TEST(Verification, DataInItsPackedFormOnlySaysWhatIsMissingAndWhatToDo)
+{
+    precalc::TDataFolder folder("tq_verify_packed_only");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    ASSERT_TRUE(WritePackedLzwDataCopy(dataFile));
+    for (const char* suffix : {"", ".sum", ".lz4", ".lz4.sum", ".BAK"})
+        std::filesystem::remove(dataFile.string() + suffix);
+    folder.Set(false, std::uint64_t{1} << 30, 2);
+    const TVerificationOutcome packed = VerifyPrecalcData("Q", {});
+    EXPECT_TRUE(packed.bNotRun);
+    EXPECT_EQ(packed.StatusText(), "Cancelled");
+    EXPECT_NE(packed.message, "No information about positions of this type");
+    for (const std::string& part : {std::string("packed random-access form"), dataFile.string() + ".packed.lzw",
+                                    "raw data file " + dataFile.string() + " is missing",
+                                    std::string("UseDataPackedForRandomAccess"), std::string("CANCEL")})
+        EXPECT_NE(packed.message.find(part), std::string::npos) << part << " in: " << packed.message;
+    folder.Set(false, std::uint64_t{1} << 30, 0);
+    const TVerificationOutcome unpacked = VerifyPrecalcData("Q", {});
+    EXPECT_TRUE(unpacked.message.empty()) << unpacked.message;
+    EXPECT_EQ(unpacked.StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+}
+
 // A pause holds every thread; the resume lets the pass end.
 TEST(Verification, APauseHoldsThePass)
 {

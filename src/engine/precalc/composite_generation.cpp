@@ -250,9 +250,11 @@ TGenerationOutcome RunCompositeLevels(TCompositeRun& run, const TChessboard& ini
             WriteLz4DataCopy(run.dataFile, run.reg.m_data);
             break;
         }
-        // Move 1 is decided by the plain mate test, in which the fixed men may
-        // still move: a composite mate in one is first found at level 2, so an
-        // empty first level says nothing about the levels after it.
+        // Level 1 asks the plain mate-in-one test, in which the fixed men may
+        // still move: a black man on a fixed square may step in between or
+        // take. From level 2 on they stand still, so a mate that holds only
+        // while they do is first found at level 2, and a first level without
+        // a mate says nothing about the levels after it.
         if (n > 1 && counts.newCount == 0 && run.estimate < n && n < kLastCompositeLevel - 1)
             n = kLastCompositeLevel - 1; // the next level settles every open placement as no mate
     }

@@ -16,6 +16,8 @@
 #include "platform/system_info.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "problems/text_encoding.h"
 #include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
 #include "registers/global/max_mate_cache.h"
@@ -188,6 +190,30 @@ void ReportLevelProgress(TLevelShared& s, std::uint64_t i)
                         s.level % 2 == 0, s.expected > 0 ? s.expected / 2 + 1 : kNoMateBound);
 }
 
+bool IsGenerationStopped(const TGenerationOptions& options)
+{
+    return (options.isStopped && options.isStopped()) ||
+           (options.problem && options.problem->m_schedulerState.State() >= SCHEDULER_STOP);
+}
+
+bool IsGenerationPaused(const TGenerationOptions& options)
+{
+    return (options.isPaused && options.isPaused()) ||
+           (options.problem && options.problem->m_schedulerState.State() != SCHEDULER_NORMAL);
+}
+
+// Waits, 100 ms at a time, while the generation is paused; false when it is to stop.
+bool WaitWhileGenerationPaused(const TGenerationOptions& options)
+{
+    for (;;) {
+        if (IsGenerationStopped(options))
+            return false;
+        if (!IsGenerationPaused(options))
+            return true;
+        platform::SleepMs(100);
+    }
+}
+
 // The share of thread t of T: 1 done, 0 failed (or another thread failed), 255 stopped.
 template <bool bTwoBit>
 BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
@@ -202,7 +228,7 @@ BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
         std::uint64_t visited = 0;
         // Index 0 is never a position: its byte holds the table's flags.
         for (std::uint64_t i = start == 0 ? step : start; i < s.count; i += step, ++visited) {
-            if (visited % 256 == 0 && s.options->isStopped && s.options->isStopped())
+            if (visited % 256 == 0 && !WaitWhileGenerationPaused(*s.options))
                 return 255;
             if (s.stop)
                 return 0;
@@ -210,7 +236,8 @@ BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
             ReportLevelProgress(s, i);
         }
     } catch (const char* text) {
-        s.Fail(text);
+        // A narrow text may be one of the Windows-1250 texts.
+        s.Fail(WideToUtf8(LegacyTextToWide(text)));
         return 0;
     } catch (const std::exception& e) {
         s.Fail(e.what());
@@ -424,9 +451,26 @@ std::string CanonicalTypeName(std::string name)
 
 bool IsWhiteLetter(char c) { return c == 'Q' || c == 'R' || c == 'B' || c == 'N' || c == 'P'; }
 
+// The rule of the level search for a White promotion to the piece (a letter)
+// that leads to the named type: only a type that it reads counts.
+TWhitePromotionRule WhitePromotionRuleOfName(const std::string& after, char piece)
+{
+    int whiteMen = 0;
+    std::string blackMen;
+    for (const char c : after) {
+        if (IsWhiteLetter(c))
+            ++whiteMen;
+        else
+            blackMen += c;
+    }
+    const BYTE type = piece == 'B' ? TYPE_BISHOP : piece == 'N' ? TYPE_KNIGHT : piece == 'R' ? TYPE_ROOK : TYPE_QUEEN;
+    return WhitePromotionRule(type, whiteMen, blackMen);
+}
+
 // The names after one move of a side: the name itself, a man of the other
 // side taken, a pawn of the side promoted, or both at once (a promoting pawn
-// takes a piece on the last rank).
+// takes a piece on the last rank). A White promotion counts only where the
+// level search reads the data of the type it leads to.
 std::set<std::string> NamesAfterMoveOf(const std::string& name, bool bWhite)
 {
     const char pawn = bWhite ? 'P' : 'p';
@@ -442,10 +486,14 @@ std::set<std::string> NamesAfterMoveOf(const std::string& name, bool bWhite)
     for (const char piece : pieces) {
         std::string promoted = name;
         promoted[at] = piece;
-        names.insert(CanonicalTypeName(promoted));
+        const auto insertRead = [&](const std::string& after) {
+            if (!bWhite || WhitePromotionRuleOfName(after, piece) == TWhitePromotionRule::ReadData)
+                names.insert(CanonicalTypeName(after));
+        };
+        insertRead(promoted);
         for (std::size_t i = 0; i < promoted.size(); ++i)
             if (isOpponent(promoted[i]) && promoted[i] != 'p' && promoted[i] != 'P')
-                names.insert(CanonicalTypeName(promoted.substr(0, i) + promoted.substr(i + 1)));
+                insertRead(promoted.substr(0, i) + promoted.substr(i + 1));
     }
     return names;
 }
@@ -487,7 +535,10 @@ BYTE RunLevel(TLevelShared& shared, int threads)
             break;
         }
     }
-    while (!platform::WaitForAllThreads(handles.data(), handles.size(), 1000))
+    // While the level is paused the caller hears every 100 ms, so that a
+    // caller on the window's thread keeps its messages flowing.
+    while (!platform::WaitForAllThreads(handles.data(), handles.size(),
+                                        IsGenerationPaused(*shared.options) ? 100 : 1000))
         if (shared.options->idle)
             shared.options->idle();
     BYTE result = 1;
@@ -667,6 +718,9 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     const int expected = 2 * EstimateLongestSubtypeMate(typeName) - 1;
     std::atomic<std::uint64_t> lastReport{platform::GetTickCount64() - 10000};
     while (level <= lastLevel) {
+        // The problem shows the level's plies; they stay after the generation.
+        if (options.problem)
+            options.problem->m_shPlies = options.problem->m_shStartPlies = static_cast<WORD>(2 * level - 1);
         TLevelShared shared;
         shared.reg = &reg;
         shared.level = level;

@@ -12,6 +12,8 @@
 
 #include "board/chessboard.h"
 
+class TChessProblem;
+
 // The file name with the suffix appended ("Q.dat" + ".tmp").
 inline std::filesystem::path WithSuffix(const std::filesystem::path& name, const char* suffix)
 {
@@ -26,11 +28,22 @@ struct TGenerationOptions {
     int threads = 1; // at most 64
     // Polled while the level runs; true stops the generation (the last saved level stays).
     std::function<bool()> isStopped;
+    // Polled with the stop: while true the threads of the level wait, 100 ms at a time.
+    std::function<bool()> isPaused;
+    // The problem the generation is run for, or null: its scheduler state is
+    // polled with the stop (a stop ends the generation as cancelled, any other
+    // state but the normal one pauses it), and before every level its two
+    // stipulation fields become the level's plies (2L - 1 for level L); they
+    // are not put back afterwards.
+    TChessProblem* problem = nullptr;
     // Progress: mate length of the level, percent of the indexes, Black to
     // move, and the smallest mate length known to exist (the longest mate of
     // the types it leads to), or kNoMateBound when none is known.
     std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
-    // Called about once a second on the thread that runs the generation while it waits for a level.
+    // Called on the thread that runs the generation while it waits for a
+    // level: about once a second, and every 100 ms while the generation is
+    // paused. A caller on the window's thread keeps the window's messages
+    // flowing there; the generation itself never touches a window.
     std::function<void()> idle;
     // The 2-bit working form (two bits per index, the values in the value
     // file) also for a type that the one-byte form would take.
@@ -58,7 +71,10 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
 
 // The types whose data the generation of the named type reads: those that a
 // White move and Black's reply lead to by captures and promotions, without
-// the type itself and the material White cannot mate with.
+// the type itself and the material White cannot mate with, and without the
+// minor promotions that the level search decides without data (a bishop or a
+// knight as White's only man against one black man, except a knight against
+// a pawn; a bishop against two, one of them a queen or a rook).
 std::vector<std::string> RequiredSubtypes(const std::string& typeName);
 // Those of them whose data is missing or refused (each is loaded to find out).
 std::vector<std::string> MissingSubtypes(const std::string& typeName);

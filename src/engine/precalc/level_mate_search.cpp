@@ -7,12 +7,15 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
-#include "engine/search/search_context.h"
-#include "registers/global/register_lookup.h"
+#include "engine/search/global_register_entries.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/search_context.h"
+#include "registers/global/data_files.h"
+#include "registers/global/packed_buffer.h"
 #include "registers/global/position_type.h"
-#include "engine/search/global_register_entries.h"
+#include "registers/global/register_lookup.h"
 
 // Positions of the data have no castling rights: a king's two-file step is never tried.
 bool IsCastling(const TChessboard& p, const TMove& m)
@@ -76,12 +79,72 @@ bool IsBlackKingAttacked(const TChessboard& p)
 
 namespace {
 
-// Black to move in a same-type position of the table being generated: known to be lost?
+// The element of a same-type index in the register's storage: its data file
+// (read under the lock of file-backed reads), its packed buffer or its array
+// (one or two bytes); false when the file cannot be read.
+bool ReadSameTypeElement(const TGlobalRegister& reg, std::uint64_t index, unsigned& element)
+{
+    if (reg.m_pDiskFile) {
+        BYTE bytes[2] = {0, 0};
+        const std::size_t size = reg.m_byElementSize == 2 ? 2 : 1;
+        LockRawDataFileReads();
+        const bool bRead = ReadDataFileAt(reg.m_pDiskFile, index * size, bytes, size);
+        UnlockRawDataFileReads();
+        element = bytes[0] | (bytes[1] << 8);
+        return bRead;
+    }
+    if (reg.m_byStorageMode == kStoragePackedBuffer && reg.m_pPackedBuffer) {
+        element = reg.m_pPackedBuffer->Get(index, false);
+        return true;
+    }
+    if (reg.m_byElementSize == 2) {
+        if (2 * index + 1 >= reg.m_data.size())
+            return false;
+        element = LoadWorkingByte(reg, 2 * index) | (LoadWorkingByte(reg, 2 * index + 1) << 8);
+        return true;
+    }
+    if (index >= reg.m_data.size())
+        return false;
+    element = LoadWorkingByte(reg, index);
+    return true;
+}
+
+bool IsTwoByteElement(const TGlobalRegister& reg)
+{
+    if (reg.m_byStorageMode == kStoragePackedBuffer && reg.m_pPackedBuffer && !reg.m_pDiskFile)
+        return reg.m_pPackedBuffer->GetElementSize() == 2;
+    return reg.m_byElementSize == 2;
+}
+
+// Black to move in a same-type position of the table being generated: known
+// to be lost? A one-byte element carries the mark; a two-byte element (no
+// mark) counts when it is not 0.
 bool IsBlackLostInTable(const TGlobalRegister& reg, std::uint64_t index)
 {
-    if (reg.m_bTwoBitTable)
+    if (reg.m_bTwoBitTable && !reg.m_pDiskFile)
         return (LoadTwoBitCode(reg, index) & kTwoBitBlackLost) != 0;
-    return (LoadWorkingByte(reg, index) & kBlackLostMark) != 0;
+    unsigned element = 0;
+    if (!ReadSameTypeElement(reg, index, element))
+        return false;
+    return IsTwoByteElement(reg) ? element != 0 : (element & kBlackLostMark) != 0;
+}
+
+// The value of a same-type position with White to move (0 no mate, 2e - 1 for
+// a mate in e) from its element: a file that cannot be read gives no mate; a
+// one-byte element of a table being generated drops the mark first, and the
+// open code gives no mate, as does the missing-value code of finished data.
+int SameTypeWhiteValue(const TGlobalRegister& reg, std::uint64_t index)
+{
+    unsigned element = 0;
+    if (!ReadSameTypeElement(reg, index, element))
+        return 0;
+    if (!IsTwoByteElement(reg)) {
+        if (reg.m_bGenerating)
+            element &= static_cast<BYTE>(~kBlackLostMark);
+        if (element == (reg.m_bGenerating ? kUndecidedValue : 0xFF))
+            return 0;
+    }
+    return element == 0 ? 0 : static_cast<int>(2 * element - 1);
 }
 
 // White to move after Black's move: mated within the given plies?
@@ -94,12 +157,9 @@ bool IsWhiteToMoveMatedWithin(const TChessboard& p, const TGlobalRegister& reg, 
         const std::uint64_t index = IndexIn(reg, p);
         if (index == kNoPositionIndex)
             return false;
-        if (reg.m_bTwoBitTable)
+        if (reg.m_bTwoBitTable && !reg.m_pDiskFile)
             return (LoadTwoBitCode(reg, index) & kTwoBitWhiteMated) != 0 && plies >= 1;
-        const BYTE e = LoadWorkingByte(reg, index) & static_cast<BYTE>(~kBlackLostMark);
-        if (e == 0 || e == kUndecidedValue)
-            return false;
-        value = 2 * e - 1;
+        value = SameTypeWhiteValue(reg, index);
     } else {
         value = static_cast<std::int16_t>(OtherTypeValue(p));
     }
@@ -160,7 +220,60 @@ bool AllowsEnPassant(const TChessboard& after, const TMove& m)
            (file < 7 && after.m_aBoard[m.to + 1] == BLACK_PAWN);
 }
 
+// Black to move after White's move: checkmated at once?
+bool IsCheckmateAtOnce(const TChessboard& p)
+{
+    TMove replies[kMaxMoves];
+    return IsBlackKingAttacked(p) && GenerateLegalBlackMoves(p, replies) == 0;
+}
+
+char BlackManLetter(BYTE type)
+{
+    switch (type) {
+    case TYPE_QUEEN:
+        return 'q';
+    case TYPE_ROOK:
+        return 'r';
+    case TYPE_BISHOP:
+        return 'b';
+    case TYPE_KNIGHT:
+        return 'n';
+    default:
+        return 'p';
+    }
+}
+
 } // namespace
+
+TWhitePromotionRule WhitePromotionRule(BYTE promotedType, int whiteMen, const std::string& blackMen)
+{
+    if ((promotedType != TYPE_BISHOP && promotedType != TYPE_KNIGHT) || whiteMen != 1)
+        return TWhitePromotionRule::ReadData;
+    if (blackMen.empty())
+        return TWhitePromotionRule::NoMate;
+    if (blackMen.size() == 1)
+        return promotedType == TYPE_KNIGHT && blackMen == "p" ? TWhitePromotionRule::ReadData
+                                                             : TWhitePromotionRule::MateAtOnce;
+    if (blackMen.size() == 2 && promotedType == TYPE_BISHOP &&
+        blackMen.find_first_of("qr") != std::string::npos)
+        return TWhitePromotionRule::MateAtOnceOrAfterEveryReply;
+    return TWhitePromotionRule::ReadData;
+}
+
+TWhitePromotionRule WhitePromotionRuleOf(const TChessboard& after, BYTE promotedType)
+{
+    int whiteMen = 0;
+    std::string blackMen;
+    for (const BYTE man : after.m_aBoard) {
+        if (man == PIECE_EMPTY || PieceType(man) == TYPE_KING)
+            continue;
+        if (IsWhitePiece(man))
+            ++whiteMen;
+        else
+            blackMen += BlackManLetter(PieceType(man));
+    }
+    return WhitePromotionRule(promotedType, whiteMen, blackMen);
+}
 
 BYTE LoadTwoBitCode(const TGlobalRegister& reg, std::uint64_t index)
 {
@@ -200,7 +313,22 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
                 return true;
             continue;
         }
-        if (IsSameType(*child, reg) && !AllowsEnPassant(*child, moves[i])) {
+        if (moves[i].Promotion() != 0) {
+            const TWhitePromotionRule rule = WhitePromotionRuleOf(*child, moves[i].Promotion());
+            if (rule == TWhitePromotionRule::NoMate)
+                continue;
+            if (rule != TWhitePromotionRule::ReadData) {
+                if (IsCheckmateAtOnce(*child) || (rule == TWhitePromotionRule::MateAtOnceOrAfterEveryReply &&
+                                                  DoAllBlackMovesAllowMateInOneInRegisterSearch(*child)))
+                    return true;
+                continue;
+            }
+        }
+        const bool bEnPassantReply = AllowsEnPassant(*child, moves[i]);
+        // Black's en-passant reply needs a ply of its own after White's double step.
+        if (bEnPassantReply && child->m_shPliesLeft <= 1)
+            throw kTooFewPliesForEnPassant;
+        if (IsSameType(*child, reg) && !bEnPassantReply) {
             const std::uint64_t index = IndexIn(reg, *child);
             if (index != kNoPositionIndex && IsBlackLostInTable(reg, index))
                 return true;

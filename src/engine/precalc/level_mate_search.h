@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/chessboard.h"
 #include "registers/global/global_register.h"
@@ -26,6 +27,25 @@ void StoreWorkingByte(TGlobalRegister& reg, std::uint64_t index, BYTE value);
 inline constexpr BYTE kTwoBitWhiteMated = 0x01; // White to move here is a decided mate
 inline constexpr BYTE kTwoBitBlackLost = 0x02;  // Black to move here is lost within the level
 BYTE LoadTwoBitCode(const TGlobalRegister& reg, std::uint64_t index);
+
+// How a White promotion is decided. A promotion to a queen or a rook, or one
+// that leaves White another man, reads the data of the type it leads to, and
+// so do the minor promotions not named here. A bishop or a knight that is
+// White's only man: against the bare king it never mates; against one black
+// man it counts only as a checkmate at once, except a knight against a pawn,
+// which reads the data; a bishop against two black men, one of them a queen
+// or a rook, counts as a checkmate at once or when every black reply allows a
+// mate in one.
+enum class TWhitePromotionRule : BYTE { ReadData, NoMate, MateAtOnce, MateAtOnceOrAfterEveryReply };
+// By the promoted piece's type, White's men other than the king after the
+// promotion, and Black's men other than the king as type letters ("qr").
+TWhitePromotionRule WhitePromotionRule(BYTE promotedType, int whiteMen, const std::string& blackMen);
+// The same read from the position after the promotion.
+TWhitePromotionRule WhitePromotionRuleOf(const TChessboard& after, BYTE promotedType);
+
+// Thrown when a white double step that Black may answer en passant leaves no
+// ply for the reply (a Windows-1250 text).
+inline constexpr const char* kTooFewPliesForEnPassant = "Za ma\xB3" "e m_nMoves!!!";
 
 // White to move (odd level a = plies): true when White has a move after which
 // Black to move is lost within a - 1 plies. Throws a plain string when a

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <set>
 #include <mutex>
@@ -343,24 +344,54 @@ bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& 
 
 } // namespace
 
+namespace {
+
+// The data of the type is there in a form the pass cannot check and correct:
+// the message says which form, what is missing and what to do.
+std::string UncheckableFormText(const TGlobalRegister& reg)
+{
+    const std::string raw = reg.GetDataFileName(kDataFileRaw, false, false).string();
+    if (reg.UsesDiskAccess())
+        return "The data of " + reg.GetTypeName() + " cannot be verified as it is loaded: it is read from " + raw +
+               " at every look-up (ini: GlobalRegisterForceDiskAccess, or too little memory for it).\nAnswer CANCEL "
+               "to the question about GlobalRegisterForceDiskAccess, or free memory, so that the data is loaded "
+               "into memory for the verification.";
+    return "The data of " + reg.GetTypeName() + " cannot be verified as it is loaded: it is in its packed "
+           "random-access form only (" + reg.GetDataFileName(kDataFilePackedLzw, false, false).string() +
+           ", ini: UseDataPackedForRandomAccess), and its raw data file " + raw +
+           " is missing.\nAnswer CANCEL to the question about UseDataPackedForRandomAccess, so that the data is "
+           "unpacked into memory for the verification, or create the raw file (ini: "
+           "AskIfSaveAfterDecompressAllToMem) to have the faults fixed in it too.";
+}
+
+} // namespace
+
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options)
 {
     TVerificationOutcome outcome;
     outcome.log = FailureLogPath(typeName, false);
-    TGlobalRegister reg(KeyOfTypeName(typeName));
-    // The manager's copy of the type goes before the pass and again after it,
-    // so that the next use loads the data as the pass leaves it.
+    auto loaded = std::make_unique<TGlobalRegister>(KeyOfTypeName(typeName));
+    // The manager's copy of the type goes before the pass; the pass runs on
+    // the type's register loaded anew, which the manager keeps afterwards
+    // with the corrections the pass made in memory.
     TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
     manager.Reset(true);
-    manager.ReleaseKey(reg.GetKey());
+    manager.ReleaseKey(loaded->GetKey());
     // The raw file is the one checked and corrected; without it the loaded form is checked. Every
     // value is recomputed here, so a raw file that does not match its sum is checked all the same.
-    const bool bRawFile = reg.GetKey() != 0 && reg.LoadRawDataFile(true);
-    if (reg.GetKey() == 0 || !(bRawFile || reg.Load(true, true)) || reg.UsesDiskAccess() ||
-        reg.IsPacked()) {
-        outcome.message = "No information about positions of this type";
+    const bool bRawFile = loaded->GetKey() != 0 && loaded->LoadRawDataFile(true);
+    if (loaded->GetKey() == 0 || !(bRawFile || loaded->Load(true, true))) {
+        outcome.message = kNoInformationText;
         return outcome;
     }
+    if (loaded->UsesDiskAccess() || loaded->IsPacked()) {
+        outcome.message = UncheckableFormText(*loaded);
+        outcome.bNotRun = true;
+        return outcome;
+    }
+    TGlobalRegister* const adopted = manager.Adopt(std::move(loaded));
+    TGlobalRegister& reg = *adopted;
+    TGlobalRegisterUse use(adopted);
     TVerificationRun run;
     run.reg = &reg;
     run.options = &options;
@@ -417,7 +448,12 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         WriteDataSumFile(run.dataFile);
     if (outcome.fixed != 0 && !RefreshDataFileCopies(run.dataFile))
         InformCaller(options, "Cannot update the compressed copies of " + run.dataFile.string());
-    manager.ReleaseKey(reg.GetKey());
+    // A raw file whose sum still does not match is not the manager's to serve: the next use loads the type anew.
+    if (bRawFile && CheckDataFileSum(run.dataFile) == TSumCheck::Mismatch) {
+        const std::uint64_t key = adopted->GetKey();
+        use.GiveBack();
+        manager.ReleaseKey(key);
+    }
     if (!run.failure.empty()) {
         outcome.bCancelled = run.failure == "Cancelled by user";
         outcome.message = run.failure;

@@ -47,7 +47,9 @@ struct TVerificationOptions {
 
 struct TVerificationOutcome {
     bool bCancelled = false;
-    bool bNotRun = false;  // ended before the pass (inform said why)
+    // Ended before the pass: inform said why, or the message does (data in a
+    // form the pass cannot check).
+    bool bNotRun = false;
     std::string message; // the reason a check failed
     std::size_t faults = 0;
     std::size_t fixable = 0;
@@ -58,8 +60,16 @@ struct TVerificationOutcome {
     std::string StatusText() const;
 };
 
+// The type has no data at all.
+inline constexpr const char* kNoInformationText = "No information about positions of this type";
+
 // "PrecalcFailures<type>.txt" (first pass) or "PrecalcFailures<type>_pass2.txt"
 // in the base folder.
 std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPass);
 
+// Verifies the type's data in memory. The pass runs on the type's register,
+// which the register manager keeps loaded afterwards with every correction
+// made in memory, also those that fixing off leaves out of the file (unless
+// the raw file still does not match its sum file). Data that is only packed
+// or read from disk is not checked: the message says why and what to do.
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options);

@@ -415,6 +415,29 @@ void TGlobalRegisterManager::ReleaseKey(std::uint64_t key)
         m_registers.erase(it);
 }
 
+TGlobalRegister* TGlobalRegisterManager::Adopt(std::unique_ptr<TGlobalRegister> reg)
+{
+    if (!reg)
+        return nullptr;
+    const std::uint64_t key = reg->GetKey();
+    ReleaseKey(key);
+    reg->m_bLoaded = true;
+    TGlobalRegister* adopted = reg.release();
+    {
+        TCriticalSectionLock usesLock(m_usesLock);
+        m_uses[adopted] = TGlobalRegisterUseInfo{1, platform::GetTickCount64()};
+    }
+    TCriticalSectionLock lock(m_registersLock);
+    // A load of the key finished meanwhile: the adopted register takes its place.
+    const auto it = m_registers.find(key);
+    TGlobalRegister* replaced = it != m_registers.end() ? it->second : nullptr;
+    m_registers[key] = adopted;
+    lock.Unlock();
+    if (replaced && replaced != adopted)
+        ReleaseRegister(replaced, false);
+    return adopted;
+}
+
 void TGlobalRegisterManager::ForgetMissingTypes()
 {
     TCriticalSectionLock lock(m_registersLock);

@@ -279,6 +279,10 @@ public:
     void ReleaseRegister(TGlobalRegister* reg, bool bForce);
     // Releases the register of the key, or forgets that its type is missing.
     void ReleaseKey(std::uint64_t key);
+    // Takes over a register its caller has loaded: it becomes the loaded
+    // register of its key (whatever the key held before is released first),
+    // with one use counted for the caller, and the manager owns it.
+    TGlobalRegister* Adopt(std::unique_ptr<TGlobalRegister> reg);
     // Forgets every type recorded as missing, so that the next request looks
     // for its data again (data generated or copied in since).
     void ForgetMissingTypes();
@@ -331,6 +335,12 @@ public:
     TGlobalRegisterUse(const TGlobalRegisterUse&) = delete;
     TGlobalRegisterUse& operator=(const TGlobalRegisterUse&) = delete;
     TGlobalRegister* Get() const { return m_pRegister; }
+    // Gives the use back now; nothing is held afterwards.
+    void GiveBack()
+    {
+        MarkGlobalRegisterUsed(m_pRegister, false);
+        m_pRegister = nullptr;
+    }
 
 private:
     TGlobalRegister* m_pRegister;
