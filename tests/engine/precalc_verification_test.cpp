@@ -87,6 +87,24 @@ TEST(Verification, ReestablishesTheSumOfAFileItShowsSound)
     EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
     EXPECT_EQ(CheckDataFileSum(dataFile), TSumCheck::Matches);
     EXPECT_TRUE(loads());
+
+    // A mate in ten stored as a mate in one is a fault no fix writes back (the
+    // stored mate is shorter than the one computed): though the other damage is
+    // mended, the file gets no sum and stays refused.
+    const std::uint64_t first = FirstMateIn(sound, 10);
+    std::uint64_t second = first + 1;
+    while (second < sound.size() && sound[second] != 10)
+        ++second;
+    ASSERT_LT(second, sound.size());
+    broken = sound;
+    broken[first] = 0;
+    broken[second] = 1;
+    precalc::WriteBytes(dataFile, broken);
+    const TVerificationOutcome outcome = VerifyPrecalcData("Q", options);
+    EXPECT_GT(outcome.fixed, 0u);
+    EXPECT_GT(outcome.faults, outcome.fixed);
+    EXPECT_NE(CheckDataFileSum(dataFile), TSumCheck::Matches);
+    EXPECT_FALSE(loads());
 }
 
 struct TFixCase {

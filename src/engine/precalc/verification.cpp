@@ -441,10 +441,12 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
         std::fclose(run.log);
     if (run.data)
         std::fclose(run.data);
-    // The compressed copies follow the corrected raw file, and so does its sum. A
-    // whole first pass without a fault shows the file sound: it gets its sum anew.
+    // The compressed copies follow the corrected raw file. Only a whole pass
+    // that ran to its end and found no fault it did not write back shows the
+    // file sound: then it gets its sum anew. A file left with a fault it could
+    // not mend, or checked only in part, keeps no sum that vouches for it.
     const bool bWholePass = !options.bPartial && run.listed == nullptr;
-    if (bRawFile && (outcome.fixed != 0 || (bWholePass && run.failure.empty() && outcome.faults == 0)))
+    if (bRawFile && bWholePass && run.failure.empty() && outcome.faults == outcome.fixed)
         WriteDataSumFile(run.dataFile);
     if (outcome.fixed != 0 && !RefreshDataFileCopies(run.dataFile))
         InformCaller(options, "Cannot update the compressed copies of " + run.dataFile.string());
