@@ -157,20 +157,27 @@ bool FindsQuickerMate(TChessboard& node, WORD depth)
 }
 
 // Black's replies after a quiet candidate: every man's moves in square order,
-// and Black's pass when one-colour play is on; never more than the room.
-inline BYTE CollectQuietReplies(const TChessboard& after, TMove* replies, bool bWithPass)
+// and Black's pass when one-colour play is on. kTooManyQuietReplies when
+// they do not fit in the room: a reply left out could be the escape, so the
+// candidate is then dropped.
+inline constexpr int kTooManyQuietReplies = -1;
+inline int CollectQuietReplies(const TChessboard& after, TMove* replies, bool bWithPass)
 {
-    BYTE count = 0;
+    int count = 0;
     TMove moves[kMaxMovesPerMan + 1];
     for (int s = 0; s < 64; ++s) {
         if (!IsBlackPiece(after.m_aBoard[s]))
             continue;
         const BYTE n = after.GenerateBlackPieceMoves(s, moves);
-        for (BYTE j = 0; j < n && count < ffm::kListCapacity; ++j)
+        if (count + n > ffm::kListCapacity)
+            return kTooManyQuietReplies;
+        for (BYTE j = 0; j < n; ++j)
             replies[count++] = moves[j];
     }
     const int king = after.BlackKingSquare();
-    if (bWithPass && IsOneColourPlay(after) && king >= 0 && count < ffm::kListCapacity) {
+    if (bWithPass && IsOneColourPlay(after) && king >= 0) {
+        if (count >= ffm::kListCapacity)
+            return kTooManyQuietReplies;
         TMove pass{};
         pass.from = pass.to = static_cast<BYTE>(king);
         pass.flags = 0;
@@ -217,8 +224,11 @@ WORD ReplyBudget(const TChessboard& node, const TChessboard& after, const TMove&
 template <class N>
 std::optional<BYTE> PrepareReplies(const TChessboard& node, TChessboard& after, TMove* replies)
 {
-    BYTE count = IsBlackInCheck(after) ? CollectCheckEvasions(after, replies)
-                                       : CollectQuietReplies(after, replies, !N::kChecksOnly);
+    const int collected = IsBlackInCheck(after) ? CollectCheckEvasions(after, replies)
+                                                : CollectQuietReplies(after, replies, !N::kChecksOnly);
+    if (collected == kTooManyQuietReplies)
+        return std::nullopt;
+    BYTE count = static_cast<BYTE>(collected);
     const bool bOrder = N::kVerifiesReplies ? count >= 2 : (count > 1 && node.m_shPliesLeft >= 4);
     if (bOrder) {
         const int kept = N::kVerifiesReplies ? SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(after, count, replies)

@@ -16,6 +16,7 @@
 #include "engine/forcedmate/ffm_node_steps.h"
 #include "engine/forcedmate/ffm_root.h"
 #include "engine/forcedmate/ffm_root_steps.h"
+#include "engine/forcedmate/ffm_verdict_skeleton.h"
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/quicker_mate.h"
@@ -65,7 +66,7 @@ constexpr const char* kQueenWon = "7k/8/5K2/qR6/8/8/1p6/2R5 w - - 0 1";
 TEST(FFMSoundForms, AReplyTheFallbackMatesIsOneMatedReplyOfTheNodesLoop)
 {
     const TMove candidate = ParseCoordinates("b5a5");
-    for (int level : {2, 5}) {
+    for (int level : {0, 1, 2, 5}) {
         SCOPED_TRACE(level);
         TSearchSetup setup;
         ASSERT_TRUE(SetUpPass(setup, kQueenWon, 4, 15, level));
@@ -88,8 +89,12 @@ TEST(FFMSoundForms, AReplyTheFallbackMatesIsOneMatedReplyOfTheNodesLoop)
         auto replyLoop = [&](int count) {
             TMove kingFirst[2] = {ParseCoordinates("h8h7"), ParseCoordinates("b2c1q")};
             TChessboard* after = Play(node, "b5a5");
-            return level == 2 ? ffmnode::SearchFFMReplies<MainMember(2, 0)>(node, kOpen, candidate, *after, kingFirst, count, false)
-                              : ffmnode::SearchFFMReplies<MainMember(5, 0)>(node, kOpen, candidate, *after, kingFirst, count, false);
+            switch (level) {
+            case 0: return ffmnode::SearchFFMReplies<MainMember(0, 0)>(node, kOpen, candidate, *after, kingFirst, count, false);
+            case 1: return ffmnode::SearchFFMReplies<MainMember(1, 0)>(node, kOpen, candidate, *after, kingFirst, count, false);
+            case 2: return ffmnode::SearchFFMReplies<MainMember(2, 0)>(node, kOpen, candidate, *after, kingFirst, count, false);
+            default: return ffmnode::SearchFFMReplies<MainMember(5, 0)>(node, kOpen, candidate, *after, kingFirst, count, false);
+            }
         };
         EXPECT_EQ(replyLoop(2), TCandidateOutcome::Refuted);
         // Kh7 alone: the fallback's mate is that reply's.
@@ -126,8 +131,8 @@ TEST(FFMSoundForms, TheFallbackOfACappedMemberKeepsToTheMoveLimit)
     }
 }
 
-// Black's replies that do not fit in the list: the node's candidate and the
-// root's hint are refused rather than searched against a list that left one
+// Black's replies that do not fit in the list: the node's candidate, the
+// verdict node's candidate and the root's hint are refused rather than searched against a list that left one
 // out. (The white candidate lists only ever drop White's moves, which finds
 // fewer mates, never a false one.)
 TEST(FFMSoundForms, RepliesPastTheListsRoomRefuseTheMove)
@@ -153,6 +158,8 @@ TEST(FFMSoundForms, RepliesPastTheListsRoomRefuseTheMove)
     TMove replies[ffmroot::kReplyCapacity];
     EXPECT_EQ(ffmroot::CollectRootReplies(position, replies), ffmroot::kTooManyRootReplies);
     EXPECT_EQ(ffmnode::GenerateFFMReplies(position, replies), ffmnode::kTooManyReplies);
+    EXPECT_EQ(ffm::skeleton::CollectQuietReplies(position, replies, true), ffm::skeleton::kTooManyQuietReplies)
+        << "the verdict's nodes";
 
     // A white list refuses the move past its room and keeps its count.
     TMove list[ffm::kListCapacity];
