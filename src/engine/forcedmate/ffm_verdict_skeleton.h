@@ -150,6 +150,7 @@ bool FindsQuickerMate(TChessboard& node, WORD depth)
         node.m_dwSpecialHeuristics = quick;
     }
     node.m_dwHeurParams = ComputeHeurParams(node);
+    ClearQuickerMateCredit(node);
     const bool bMate = LookForQuickerMate(node, static_cast<std::int16_t>(depth));
     node.m_dwSpecialHeuristics = mask;
     node.m_dwHeurParams = params;
@@ -374,8 +375,10 @@ BYTE SearchNode(TChessboard& node, WORD nMoves)
         ReportProgress(node);
     if constexpr (N::kQuickMask != TQuickMask::None) {
         const WORD depth = std::min<WORD>({static_cast<WORD>(budgetPlies - 2), plies, kQuickerMateCap});
+        // Stored with the additional moves the test took up (its end has
+        // put the allowance itself back).
         if (FindsQuickerMate<N::kQuickMask>(node, depth))
-            return StoreFFMMate(node, depth);
+            return StoreFFMMate(node, depth, static_cast<WORD>(2 * QuickerMateCredit(node)));
     }
     const BYTE knightCycle = N::kKnightCycle ? IsKnightCheckCycle(node, 8) : 0;
 

@@ -181,6 +181,14 @@ BYTE MateThroughAdditionalMovesAtNine(TChessboard& position, BYTE result)
     return SEARCH_MATE;
 }
 
+BYTE MateThroughAdditionalMovesAtEleven(TChessboard& position, BYTE result)
+{
+    if (position.m_shPliesLeft != 11)
+        return result;
+    position.m_pSearchContext->m_quickerMateState.m_bQuickerMateAdditional = 1;
+    return SEARCH_MATE;
+}
+
 struct TStepHookScope {
     explicit TStepHookScope(TQuickerMateStepHook hook) { SetQuickerMateStepHookForTesting(hook); }
     ~TStepHookScope() { SetQuickerMateStepHookForTesting(nullptr); }
@@ -215,6 +223,20 @@ TEST(FFMSoundForms, AQuickerMateIsStoredWithTheAdditionalMovesItTookUp)
     EXPECT_EQ(reg->Find(19, node, mask, params), REGISTER_MATE);
     EXPECT_NE(reg->Find(17, node, mask, params), REGISTER_MATE) << "stored shorter than the mate the test proved";
     EXPECT_NE(reg->Find(9, node, mask, params), REGISTER_MATE);
+
+    // The verdict's level-3 node stores its quicker mate the same way: the
+    // 11-ply test of a node with 21 plies, whose last step may use 5 moves.
+    TSearchSetup verdict;
+    ASSERT_TRUE(SetUpPass(verdict, "k7/8/8/8/8/p7/P7/K7 w - - 0 1", 11, 23, 3));
+    {
+        TStepHookScope hook(&MateThroughAdditionalMovesAtEleven);
+        EXPECT_EQ((FindMateFFMForIsMateDoubtful<3, ffm::NoQCap>(verdict.root, kOpen)), 1);
+    }
+    TChessboard& V = verdict.root;
+    TAggregatedTemporaryChessboardRegister* verdictReg = verdict.problem->GetTemporaryRegister();
+    EXPECT_EQ(verdictReg->Find(21, V, V.m_dwSpecialHeuristics, V.m_dwHeurParams), REGISTER_MATE);
+    EXPECT_NE(verdictReg->Find(19, V, V.m_dwSpecialHeuristics, V.m_dwHeurParams), REGISTER_MATE)
+        << "the verdict's node stored shorter than the mate its test proved";
 
     // Without the additional moves nothing is credited.
     TSearchSetup plain;
