@@ -54,6 +54,35 @@ TEST(ForcedMateNodeTests, WonBlackPawnRepetitionNearKingOrLowRanks)
     }
 }
 
+// The earlier placements the test compares with: the start and the
+// positions 1, 3 and 5 plies after it (each made in its parent's slot of
+// the ply stack), never those 2 or 4 plies after it. The rook takes the
+// black pawn on c2 and comes back; the kings' walks decide which earlier
+// placement comes again.
+TEST(ForcedMateNodeTests, WonBlackPawnRepetitionComparesOneThreeAndFivePliesAfterTheStart)
+{
+    struct Case {
+        std::initializer_list<const char*> line;
+        bool expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"h1g1", "e8d8", "c1c2", "d8e7", "c2c1", "e7e8"}, true, "the placement 1 ply after the start"},
+        {{"h1g1", "e8d8", "g1f1", "d8e8", "c1c2", "e8d7", "c2c1", "d7d8"}, true, "the placement 3 plies after the start"},
+        {{"h1g1", "e8d8", "g1f1", "d8e8", "f1e1", "e8d8", "c1c2", "d8d7", "c2c1", "d7e8"}, true,
+         "the placement 5 plies after the start"},
+        {{"h1g1", "e8d8", "c1c2", "d8e8", "c2c1", "e8d8"}, false, "the placement 2 plies after the start"},
+        {{"h1g1", "e8d8", "g1f1", "d8e8", "c1c2", "e8e7", "c2c1", "e7e8"}, false, "the placement 4 plies after the start"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        TChessboard* position = PlayLine(setup, "4k3/8/8/8/8/8/2p5/2R4K w - - 0 1", 7, c.line);
+        ASSERT_NE(position, nullptr) << c.why;
+        ASSERT_TRUE(position->IsWhiteToMove()) << c.why;
+        EXPECT_EQ(IsRepetitionExceptCapturedBlackPawn(*position), c.expected) << c.why;
+    }
+}
+
 TEST(ForcedMateNodeTests, OfficersOffTheEdgeLessTheListed)
 {
     TSearchSetup setup;

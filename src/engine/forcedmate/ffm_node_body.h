@@ -127,6 +127,8 @@ TCandidateOutcome SearchFFMCandidate(TChessboard& node, WORD nMoves, TMove& cand
     if (IsCheckmateFFM(*child))
         return TCandidateOutcome::Mates;
     int count = GenerateFFMReplies(*child, replies);
+    if (count == kTooManyReplies)
+        return TCandidateOutcome::Refuted;
     if (count >= 2 && node.m_shPliesLeft >= 4) {
         count = OrderFFMReplies(*child, count, replies, V.verify == 1, V.log);
         if (count < 0)
@@ -175,7 +177,7 @@ BYTE FindMateFFM(TChessboard& node, WORD nMoves)
             ReportFFMProgress(node);
         const TQuickerMate quicker = RunQuickerMateTest(node, pliesLimit, escalation, V.verify, V.quickerMateDepth);
         if (quicker.bMate)
-            return ExitWithFFMMate(node, quicker.depth, V.useTmpReg);
+            return ExitWithFFMMate(node, quicker.depth, V.useTmpReg, quicker.extra);
     }
 
     // The candidates.

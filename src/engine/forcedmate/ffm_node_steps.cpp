@@ -151,39 +151,6 @@ bool IsCornerRule(const TChessboard& node)
     return bFromCorner && file >= 1 && file <= 6 && rank >= 1 && rank <= 6;
 }
 
-TQuickerMate RunDepthNineTests(TChessboard& node, WORD pliesLimit, TEscalation escalation)
-{
-    const WORD p = node.m_shPliesLeft;
-    if (pliesLimit <= 15) {
-        const WORD d = std::min<WORD>({static_cast<WORD>(pliesLimit - 2), p, 11});
-        return {LookForQuickerMate(node, static_cast<std::int16_t>(d)), d};
-    }
-    if (p == 11)
-        return {LookForQuickerMateDepth11(node), 11};
-    if (p <= 9)
-        return {LookForQuickerMateDepth9(node), p};
-    const bool bQueenTaken = node.m_nBlackQueens == 0 && p != node.m_shPliesAtStart && DidParentMoveTakeQueen(node);
-    if (escalation.byTwo || escalation.byOne || bQueenTaken || IsCheckingQueenRule(node))
-        return {LookForQuickerMateDepth13(node), 13};
-    if (node.m_chWhiteKingChecker != NO_CHECKER || IsCornerRule(node))
-        return {LookForQuickerMateDepth11(node), 11};
-    if (LookForQuickerMateDepth9(node))
-        return {true, 9};
-    if (p > 15 && IsMateAfterRookOrQueenMoveToBlackKingLines(node))
-        return {true, 11};
-    return {false, 9};
-}
-
-TQuickerMate RunDepthElevenTests(TChessboard& node, WORD pliesLimit)
-{
-    const WORD p = node.m_shPliesLeft;
-    if (pliesLimit <= 15) {
-        const WORD d = std::min<WORD>({static_cast<WORD>(pliesLimit - 2), p, 11});
-        return {LookForQuickerMate(node, static_cast<std::int16_t>(d)), d};
-    }
-    return {LookForQuickerMateDepth11(node), std::min<WORD>(p, 11)};
-}
-
 } // namespace
 
 THandOver TakeHandOver(TChessboard& node)
@@ -294,11 +261,40 @@ DWORD QuickerMateTestMask(const TChessboard& node, signed char verify, bool& bCl
     return QuickTestMask(node, verify, *node.m_pSearchContext, bClearStrict);
 }
 
+TQuickerMateChoice ChooseQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, short qmDepth)
+{
+    const WORD p = node.m_shPliesLeft;
+    if (pliesLimit <= 15) {
+        const WORD d = std::min<WORD>({static_cast<WORD>(pliesLimit - 2), p, 11});
+        return {d, d, false};
+    }
+    if (qmDepth != 9)
+        return {11, std::min<WORD>(p, 11), false};
+    if (p == 11)
+        return {11, 11, false};
+    if (p <= 9)
+        return {9, p, false};
+    const bool bQueenTaken = node.m_nBlackQueens == 0 && p != node.m_shPliesAtStart && DidParentMoveTakeQueen(node);
+    if (escalation.byTwo || escalation.byOne || bQueenTaken || IsCheckingQueenRule(node))
+        return {13, 13, false};
+    if (node.m_chWhiteKingChecker != NO_CHECKER || IsCornerRule(node))
+        return {11, 11, false};
+    return {9, 9, p > 15};
+}
+
 TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
                                 short qmDepth)
 {
     TQuickTestMaskGuard mask(node, verify);
-    return qmDepth == 9 ? RunDepthNineTests(node, pliesLimit, escalation) : RunDepthElevenTests(node, pliesLimit);
+    const TQuickerMateChoice choice = ChooseQuickerMateTest(node, pliesLimit, escalation, qmDepth);
+    ClearQuickerMateCredit(node);
+    TQuickerMate result{LookForQuickerMate(node, static_cast<std::int16_t>(choice.cap)), choice.depth, 0};
+    if (!result.bMate && choice.bKingLinesAfter && IsMateAfterRookOrQueenMoveToBlackKingLines(node))
+        result = {true, 11, 0};
+    // The allowance the mate took up, which the deepening no longer holds.
+    if (result.bMate)
+        result.extra = QuickerMateCredit(node);
+    return result;
 }
 
 bool IsQueenCaptureCheckDue(const TChessboard& node)
@@ -400,10 +396,14 @@ int GenerateFFMReplies(const TChessboard& child, TMove* list)
         if (!IsBlackPiece(child.m_aBoard[sq]))
             continue;
         const int n = child.GenerateBlackPieceMoves(sq, man);
-        for (int k = 0; k < n && count < kReplyCapacity; ++k)
+        if (count + n > kReplyCapacity)
+            return kTooManyReplies;
+        for (int k = 0; k < n; ++k)
             list[count++] = man[k];
     }
-    if (OneColourMode(child) != 0 && count < kReplyCapacity) {
+    if (OneColourMode(child) != 0) {
+        if (count >= kReplyCapacity)
+            return kTooManyReplies;
         const BYTE king = static_cast<BYTE>(child.BlackKingSquare());
         TMove pass{};
         pass.from = king;
@@ -467,11 +467,11 @@ bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TCh
     return TryStandardSearchFallback(node, candidate, child, reply, bLog);
 }
 
-BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg)
+BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves)
 {
     if (!bUseTmpReg || node.m_shPliesLeft < 3 || !HasRoomForOneColourMarker(node))
         return SEARCH_MATE;
-    return StoreFFMMate(node, bound);
+    return StoreFFMMate(node, bound, static_cast<WORD>(2 * std::max<std::int16_t>(creditedMoves, 0)));
 }
 
 void NoteEmptyFFMCandidates(TChessboard& node)

@@ -15,6 +15,9 @@ namespace ffmnode {
 
 // Room of a reply list: every black move of a position and the pass.
 inline constexpr int kReplyCapacity = 256;
+// The moves out of check come from a generator that fills a buffer of
+// kMaxMoves records: they always fit.
+static_assert(kReplyCapacity >= kMaxMoves);
 // nMoves above this sets no plies limit of its own.
 inline constexpr WORD kNoMoveLimit = 0x3FFF;
 
@@ -68,10 +71,23 @@ void ReportFFMProgress(TChessboard& node);
 // HeurParams and the edge strictness put back on every way out): whether it
 // mated and the depth to credit. qmDepth 9 runs the full choice of tests, 11
 // the 11-ply tests only.
+// extra: the additional moves (full moves) the mate took up, which the
+// store adds twice to the depth.
 struct TQuickerMate {
     bool bMate = false;
     WORD depth = 0;
+    std::int16_t extra = 0;
 };
+// Which test runs: the deepening to cap plies (9, 11 or 13, or the short
+// test's depth), the depth it credits to the store, and whether the
+// rook-or-queen lines test follows a failed 9-ply test (crediting 11). Asked
+// under the test mask.
+struct TQuickerMateChoice {
+    WORD cap = 0;
+    WORD depth = 0;
+    bool bKingLinesAfter = false;
+};
+TQuickerMateChoice ChooseQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, short qmDepth);
 TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
                                 short qmDepth);
 // The SH mask the quicker-mate test runs under (the node's own mask is not
@@ -112,8 +128,11 @@ TChessboard* PlayFFMCandidate(TChessboard& node, TMove& move, bool bChecksOnly);
 // Black is checkmated in the child.
 bool IsCheckmateFFM(const TChessboard& child);
 
-// Black's replies in the child, bounded by the list's room: the moves out of
-// check, or every black move and, under one-colour play, the pass.
+// Black's replies in the child: the moves out of check, or every black move
+// and, under one-colour play, the pass. kTooManyReplies when they do not fit
+// the list (kReplyCapacity): a reply left out could be the one that escapes,
+// so the candidate is then refused.
+inline constexpr int kTooManyReplies = -1;
 int GenerateFFMReplies(const TChessboard& child, TMove* list);
 
 // Black's replies ordered and pruned: how many to search (kept at the
@@ -153,9 +172,10 @@ bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TCh
                             WORD replyMoves, bool bLog);
 
 // The mate exit: stores the node as a mate within min(plies left, bound)
-// (plus the quicker-mate allowance) when the member uses the register and
-// nothing forbids it; answers 1.
-BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg);
+// (plus the quicker-mate allowance in force, or twice creditedMoves when that
+// is more: the moves a quicker mate's test took up) when the member uses the
+// register and nothing forbids it; answers 1.
+BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves = 0);
 
 // A logging member's empty generated list is the pass's doubtful reason.
 void NoteEmptyFFMCandidates(TChessboard& node);

@@ -47,13 +47,13 @@ struct TRootMembers {
     static constexpr TRootNodes kPreStageNodes{NodeMemberOf<kPreStageReply>(), nullptr, false};
 };
 
-// The root's candidates: the handed-over moves, or the level's generator.
-// A logging root whose generator finds none names the forced-mate heuristic
-// as the reason of its doubtful line.
+// The root's candidates: the handed-over moves (handed: their count, taken
+// at the root's entry; -1 none), or the level's generator. A logging root
+// whose generator finds none names the forced-mate heuristic as the reason
+// of its doubtful line.
 template <int Level, int Verify, bool Log>
-inline int GenerateRootCandidates(TChessboard& root, TMove* list, const TMove& hint, BYTE knightCycle)
+inline int GenerateRootCandidates(TChessboard& root, TMove* list, const TMove& hint, BYTE knightCycle, int handed)
 {
-    const int handed = TakeHandedOverMoves(root, list);
     if (handed >= 0)
         return handed;
     int count = 0;
@@ -78,6 +78,8 @@ inline TRootVerdict SearchHintMove(TChessboard& root, const TMove& hint, TChessb
         return TRootVerdict::Mates;
     TMove replies[kReplyCapacity];
     int count = CollectRootReplies(afterHint, replies);
+    if (count == kTooManyRootReplies)
+        return TRootVerdict::Fails;
     if (count > 1 && root.m_shPliesLeft > 3) {
         count = SortBlackMoves<Verify == 1 ? ordering::Verify : ordering::NoVerify, Log ? ordering::Log : ordering::NoLog,
                                ordering::Full>(afterHint, count, replies);
@@ -90,7 +92,10 @@ inline TRootVerdict SearchHintMove(TChessboard& root, const TMove& hint, TChessb
 // The pre-stage, on the hint alone: the search the pre-stage node makes of
 // one candidate, the hint, against every black reply. Given its whole list,
 // or left to its shortcuts about the root position, the node could mate by
-// another move and make the hint a key.
+// another move and make the hint a key. That is why no root calls the
+// pre-stage members of the node (quicker-mate depth -11): they stay compiled
+// for the member tables, and the root searches the replies to the hint with
+// the member they would have used (level 2, quicker-mate depth 11).
 template <int Level, int Verify>
 inline bool RunPreStage(TChessboard& root, const TMove& hint)
 {
@@ -113,23 +118,28 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
         return 0;
     const TRootStateGuard guard(root);
     const TMove hint = root.m_pSearchContext->m_forcedMateState.m_moveFFMFirst;
+    // The hand-over is the root's own: taken before any node below (the
+    // pre-stage's) could take it for its candidates.
+    TMove candidates[kCandidateCapacity];
+    const int handed = TakeHandedOverMoves(root, candidates);
     BYTE knightCycle = 0;
     if constexpr (Level <= 2)
         knightCycle = IsKnightCheckCycle(root, 8);
     if constexpr (Level >= 7)
         if (IsPreStageDue(root) && RunPreStage<Level, Verify>(root, hint))
             return 1;
-    TMove candidates[kCandidateCapacity];
-    const int count = GenerateRootCandidates<Level, Verify, Log>(root, candidates, hint, knightCycle);
+    const int count = GenerateRootCandidates<Level, Verify, Log>(root, candidates, hint, knightCycle, handed);
+    bool bHintTaken = false;
     for (int i = 0; i < count; ++i) {
-        // Only the hint is searched; the other candidates hold their places,
-        // where a reorder may move it.
-        if (!IsSameMove(candidates[i], hint))
+        // Only the hint is searched, once; the other candidates hold their
+        // places, where a reorder may move it.
+        if (bHintTaken || !IsSameMove(candidates[i], hint))
             continue;
         if (PollBeforeFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
             return 0;
         if (!IsSameMove(candidates[i], hint))
             continue;
+        bHintTaken = true;
         TChessboard* afterHint = PrepareChildSlot(root);
         TMove played = candidates[i];
         if (!MakeWhiteMove(*afterHint, played))
@@ -156,7 +166,7 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
             continue;
         }
         if (verdict == TRootVerdict::Fails)
-            break;
+            continue;
         // The store comes before the mate line of the hint move.
         StoreRootMate(root);
         if constexpr (Log)

@@ -21,13 +21,15 @@ namespace {
 
 constexpr WORD kNodeMoveBudget = 0x7FFE;
 
-// Appends moves[0..n) after the list's count, never past kReplyCapacity.
-void AppendBounded(TMove* list, int& count, const TMove* moves, int n)
+// Appends moves[0..n) after the list's count; false, appending nothing,
+// when they do not fit in kReplyCapacity.
+bool AppendBounded(TMove* list, int& count, const TMove* moves, int n)
 {
-    const int room = kReplyCapacity - count;
-    const int taken = std::clamp(n, 0, room);
-    std::copy(moves, moves + taken, list + count);
-    count += taken;
+    if (n > kReplyCapacity - count)
+        return false;
+    std::copy(moves, moves + std::max(n, 0), list + count);
+    count += std::max(n, 0);
+    return true;
 }
 
 // What one reply's searches say.
@@ -113,15 +115,16 @@ int CollectRootReplies(const TChessboard& afterHint, TMove* list)
 {
     TMove moves[kMaxMoves];
     int count = 0;
-    if (afterHint.m_chBlackKingChecker != NO_CHECKER) {
-        AppendBounded(list, count, moves, afterHint.GenerateBlackMovesOutOfCheck(moves));
-        return count;
-    }
+    if (afterHint.m_chBlackKingChecker != NO_CHECKER)
+        return AppendBounded(list, count, moves, afterHint.GenerateBlackMovesOutOfCheck(moves)) ? count : kTooManyRootReplies;
     for (int square = 0; square < 64; ++square)
-        if (IsBlackPiece(afterHint.m_aBoard[square]))
-            AppendBounded(list, count, moves, afterHint.GenerateBlackPieceMoves(square, moves));
-    if (IsOneColourPlay(afterHint) && count < kReplyCapacity) {
+        if (IsBlackPiece(afterHint.m_aBoard[square]) &&
+            !AppendBounded(list, count, moves, afterHint.GenerateBlackPieceMoves(square, moves)))
+            return kTooManyRootReplies;
+    if (IsOneColourPlay(afterHint)) {
         const int king = afterHint.BlackKingSquare();
+        if (king >= 0 && count >= kReplyCapacity)
+            return kTooManyRootReplies;
         if (king >= 0) {
             TMove pass;
             pass.from = pass.to = static_cast<BYTE>(king);

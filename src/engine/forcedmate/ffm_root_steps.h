@@ -78,7 +78,9 @@ bool IsPreStageDue(const TChessboard& root);
 
 // Black's replies in the position after the hint move: the evasions when
 // Black is in check, else every man's moves from a1 to h8 and the pass
-// under one-colour play; at most kReplyCapacity.
+// under one-colour play. kTooManyRootReplies when they do not fit in
+// kReplyCapacity: a reply left out could be the escape, so the hint fails.
+inline constexpr int kTooManyRootReplies = -1;
 int CollectRootReplies(const TChessboard& afterHint, TMove* list);
 
 // Searches every reply of the list in turn (the list is published for the

@@ -156,6 +156,7 @@ bool FindsQuickerMate(TChessboard& node, WORD depth)
         node.m_dwSpecialHeuristics = quick;
     }
     node.m_dwHeurParams = ComputeHeurParams(node);
+    ClearQuickerMateCredit(node);
     const bool bMate = LookForQuickerMate(node, static_cast<std::int16_t>(depth));
     node.m_dwSpecialHeuristics = mask;
     node.m_dwHeurParams = params;
@@ -163,20 +164,27 @@ bool FindsQuickerMate(TChessboard& node, WORD depth)
 }
 
 // Black's replies after a quiet candidate: every man's moves in square order,
-// and Black's pass when one-colour play is on; never more than the room.
-inline BYTE CollectQuietReplies(const TChessboard& after, TMove* replies, bool bWithPass)
+// and Black's pass when one-colour play is on. kTooManyQuietReplies when
+// they do not fit in the room: a reply left out could be the escape, so the
+// candidate is then dropped.
+inline constexpr int kTooManyQuietReplies = -1;
+inline int CollectQuietReplies(const TChessboard& after, TMove* replies, bool bWithPass)
 {
-    BYTE count = 0;
+    int count = 0;
     TMove moves[kMaxMovesPerMan + 1];
     for (int s = 0; s < 64; ++s) {
         if (!IsBlackPiece(after.m_aBoard[s]))
             continue;
         const BYTE n = after.GenerateBlackPieceMoves(s, moves);
-        for (BYTE j = 0; j < n && count < ffm::kListCapacity; ++j)
+        if (count + n > ffm::kListCapacity)
+            return kTooManyQuietReplies;
+        for (BYTE j = 0; j < n; ++j)
             replies[count++] = moves[j];
     }
     const int king = after.BlackKingSquare();
-    if (bWithPass && IsOneColourPlay(after) && king >= 0 && count < ffm::kListCapacity) {
+    if (bWithPass && IsOneColourPlay(after) && king >= 0) {
+        if (count >= ffm::kListCapacity)
+            return kTooManyQuietReplies;
         TMove pass{};
         pass.from = pass.to = static_cast<BYTE>(king);
         pass.flags = 0;
@@ -223,8 +231,11 @@ WORD ReplyBudget(const TChessboard& node, const TChessboard& after, const TMove&
 template <class N>
 std::optional<BYTE> PrepareReplies(const TChessboard& node, TChessboard& after, TMove* replies)
 {
-    BYTE count = IsBlackInCheck(after) ? CollectCheckEvasions(after, replies)
-                                       : CollectQuietReplies(after, replies, !N::kChecksOnly);
+    const int collected = IsBlackInCheck(after) ? CollectCheckEvasions(after, replies)
+                                                : CollectQuietReplies(after, replies, !N::kChecksOnly);
+    if (collected == kTooManyQuietReplies)
+        return std::nullopt;
+    BYTE count = static_cast<BYTE>(collected);
     const bool bOrder = N::kVerifiesReplies ? count >= 2 : (count > 1 && node.m_shPliesLeft >= 4);
     if (bOrder) {
         const int kept = N::kVerifiesReplies ? SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(after, count, replies)
@@ -389,8 +400,10 @@ BYTE SearchNode(TChessboard& node, WORD nMoves)
         ReportProgress(node);
     if constexpr (N::kQuickMask != TQuickMask::None) {
         const WORD depth = std::min<WORD>({static_cast<WORD>(budgetPlies - 2), plies, kQuickerMateCap});
+        // Stored with the additional moves the test took up (its end has
+        // put the allowance itself back).
         if (FindsQuickerMate<N::kQuickMask>(node, depth))
-            return StoreFFMMate(node, depth);
+            return StoreFFMMate(node, depth, static_cast<WORD>(2 * QuickerMateCredit(node)));
     }
     const BYTE knightCycle = N::kKnightCycle ? IsKnightCheckCycle(node, 8) : 0;
 

@@ -1,6 +1,8 @@
 // The procedures every FindForcedMate root and non-template node follows.
 #include "engine/forcedmate/search_protocol.h"
 
+#include <algorithm>
+
 #include "board/square_geometry.h"
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/node_predicates.h"
@@ -91,7 +93,7 @@ bool IsFFMLineRepetition(const TChessboard& position)
     return WalkToEarlierEqualPosition(position, startPlies) != 0;
 }
 
-BYTE StoreFFMMate(TChessboard& node, WORD bound)
+BYTE StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
 {
     const TSearchContext* context = node.m_pSearchContext;
     TChessProblem* problem = node.m_pProblem;
@@ -102,8 +104,10 @@ BYTE StoreFFMMate(TChessboard& node, WORD bound)
         context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(node))
         return 1;
     WORD depth = node.m_shPliesLeft < bound ? node.m_shPliesLeft : bound;
-    if (context->m_quickerMateState.m_bQuickerMateAdditional != 0)
-        depth = static_cast<WORD>(depth + 2 * context->m_quickerMateState.m_shQuickerMateExtraGain);
+    const WORD allowance = context->m_quickerMateState.m_bQuickerMateAdditional != 0
+                               ? static_cast<WORD>(2 * context->m_quickerMateState.m_shQuickerMateExtraGain)
+                               : WORD{0};
+    depth = static_cast<WORD>(depth + std::max(allowance, creditedPlies));
     StoreWithPurge(node, depth, true);
     return 1;
 }

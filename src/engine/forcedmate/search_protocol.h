@@ -43,8 +43,10 @@ bool IsFFMLineRepetition(const TChessboard& position);
 // register (depth the smaller of its plies left and the bound, lengthened by
 // a quicker-mate allowance in force) when the search is deep enough, no
 // request stands against it and its squares agree with the register key.
-// Answers 1 whatever the register does.
-BYTE StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF);
+// creditedPlies: the plies a quicker mate's test took up beyond the bound,
+// added instead of the allowance when more. Answers 1 whatever the register
+// does.
+BYTE StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF, WORD creditedPlies = 0);
 
 // The standard search on the reply position `reply`, `afterCandidate` being
 // the position after the node's candidate (from `node`): when White has won

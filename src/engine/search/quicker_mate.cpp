@@ -1,6 +1,7 @@
 #include "engine/search/quicker_mate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "board/material_counts.h"
@@ -19,6 +20,24 @@
 #include "engine/search/white_node_refutation.h"
 
 namespace {
+
+std::atomic<TQuickerMateStepHook> g_pfnQuickerMateStepHook{nullptr};
+
+// The white search's answer of one deepening step, through the test seam.
+BYTE StepAnswer(TChessboard& position, BYTE result)
+{
+    const TQuickerMateStepHook hook = g_pfnQuickerMateStepHook.load(std::memory_order_relaxed);
+    return hook != nullptr ? hook(position, result) : result;
+}
+
+// A mate found while additional moves are allowed and a longer mate was
+// taken for one (the flag): the allowance in force is credited to it.
+void CreditAllowance(TSearchContext* X)
+{
+    TQuickerMateState& s = X->m_quickerMateState;
+    if (s.m_bQuickerMateAdditional != 0 && s.m_shQuickerMateExtraGain > s.m_shQuickerMateCredit)
+        s.m_shQuickerMateCredit = s.m_shQuickerMateExtraGain;
+}
 
 constexpr DWORD kHalvingHeuristics = SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
 static_assert(kHalvingHeuristics == 0x8000000A);
@@ -105,8 +124,10 @@ bool Deepen(TChessboard& P, int cap)
     bool bPinnedRookTry = IsPinnedRookTryWorthIt(P);
     for (int i = 1; i <= h; i += 2) {
         if (bPinnedRookTry && IsPinnedRookTryDueAt(P, i, h)) {
-            if (TryPinnedRookFromDeepening<bRefutation>(P))
+            if (TryPinnedRookFromDeepening<bRefutation>(P)) {
+                CreditAllowance(X);
                 return true;
+            }
             bPinnedRookTry = false;
         }
         const TChessboard saved = P;
@@ -129,8 +150,11 @@ bool Deepen(TChessboard& P, int cap)
         }
         X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
         P.m_shPliesLeft = static_cast<WORD>(i);
-        const BYTE r = bRefutation ? FindWhiteMateInRefutationSearch(P, true) : FindWhiteMate(P, true);
+        const BYTE r = StepAnswer(P, bRefutation ? FindWhiteMateInRefutationSearch(P, true) : FindWhiteMate(P, true));
         P = saved;
+        // The allowance of this step, before a nested test takes its share back.
+        if (IsMateResult(r))
+            CreditAllowance(X);
         if (!bOutermost && X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
             X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain - t);
         if (IsMateResult(r))
@@ -188,6 +212,22 @@ bool CanSearch(const TChessboard& P)
 }
 
 } // namespace
+
+void ClearQuickerMateCredit(TChessboard& board)
+{
+    if (board.m_pSearchContext != nullptr)
+        board.m_pSearchContext->m_quickerMateState.m_shQuickerMateCredit = 0;
+}
+
+std::int16_t QuickerMateCredit(const TChessboard& board)
+{
+    return board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_quickerMateState.m_shQuickerMateCredit : std::int16_t{0};
+}
+
+void SetQuickerMateStepHookForTesting(TQuickerMateStepHook hook)
+{
+    g_pfnQuickerMateStepHook.store(hook, std::memory_order_relaxed);
+}
 
 int ComputeQuickerMateCap(TChessboard& P)
 {
@@ -346,8 +386,10 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
     const int n = P.m_shPliesLeft;
     const int d = std::min(n, 9);
     if (IsPinnedRookTryWorthIt(P) && P.m_bPieceSquaresValid != 0 && X->m_nVerdictNesting == 0 &&
-        TryPinnedRookFromDeepening<false>(P))
+        TryPinnedRookFromDeepening<false>(P)) {
+        CreditAllowance(X);
         return true;
+    }
     const std::int16_t t = static_cast<std::int16_t>((n - d) / 2);
     const bool bOutermost = X->m_quickerMateState.m_nQuickerMateNesting == 1;
     if (bOutermost) {
@@ -362,8 +404,10 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
     X->m_ashRepetitionPlies[d] = X->m_ashRepetitionPlies[n];
     const TChessboard saved = P;
     P.m_shPliesLeft = static_cast<WORD>(d);
-    const BYTE r = FindWhiteMate(P, true);
+    const BYTE r = StepAnswer(P, FindWhiteMate(P, true));
     P = saved;
+    if (IsMateResult(r))
+        CreditAllowance(X);
     if (!bOutermost && X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
         X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain - t);
     return IsMateResult(r);

@@ -41,6 +41,20 @@ bool LookForQuickerMateDepth19(TChessboard& board);
 // node counter (only this thread's own nodes) is put back.
 bool LookForQuickerMateFixedDepth9(TChessboard& board);
 
+// The additional moves a quicker-mate test's mate may have taken up: a
+// caller clears the credit before its test and, when the test mated, stores
+// the mate within its own bound plus twice the credit (the test's end has
+// put the allowance itself back by then).
+void ClearQuickerMateCredit(TChessboard& board);
+std::int16_t QuickerMateCredit(const TChessboard& board);
+
+// Test seam: called with the position and the white search's answer after
+// each deepening step; its answer stands in for the search's (so that a test
+// can accept a mate through the additional moves as a register would).
+// nullptr (the default) calls nothing.
+using TQuickerMateStepHook = BYTE (*)(TChessboard& position, BYTE result);
+void SetQuickerMateStepHookForTesting(TQuickerMateStepHook hook);
+
 // quicker_mate.cpp holds every fixed-cap instance.
 extern template bool LookForQuickerMateCapped<1>(TChessboard&);
 extern template bool LookForQuickerMateCapped<3>(TChessboard&);

@@ -17,6 +17,12 @@ struct TQuickerMateState {
     std::int16_t m_shQuickerMateGain = 0;
     std::int16_t m_shQuickerMateExtraGain = 0;
     BYTE m_bQuickerMateAdditional = 0;
+    // The allowance (full moves) the mates found since the last
+    // ClearQuickerMateCredit took up: the largest additional-moves allowance
+    // in force when a test mated with the flag above set. A test's end puts
+    // the allowance itself back, so a caller that stores the test's mate
+    // reads this instead.
+    std::int16_t m_shQuickerMateCredit = 0;
     // 0 lets the deepening's material rule pass (nothing sets it yet).
     BYTE m_byQuickerMateByte = 0;
     WORD m_shQuickerMateStartPlies = 0;
