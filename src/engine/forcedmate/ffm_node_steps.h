@@ -1,13 +1,19 @@
-// The steps of the FindForcedMate node that take none of the member's values
-// at compile time (ffm_node_steps.cpp). The node template (ffm_node_body.h)
-// strings them together and keeps only the recursion, the calls of other
-// members and the steps a member's values add or remove.
+// The steps of the FindForcedMate node (ffm_node_steps.cpp). The node
+// template (ffm_node_body.h) strings them together and keeps only the
+// recursion, the calls of other members and the steps a member's values add
+// or remove. A step that depends on one of the member's values takes it as a
+// template parameter: a thin template over ordinary functions, so that a
+// member tests none of its own values at run time. The forms that take the
+// values as arguments serve the tests and pick the same templates.
 #pragma once
 
 #include "board/chessboard.h"
 #include "board/check_info.h"
 #include "engine/forcedmate/candidate_list.h"
+#include "engine/forcedmate/level_candidates.h"
 #include "engine/forcedmate/search_protocol.h"
+#include "engine/search/reply_ordering_hook.h"
+#include "engine/search/search_results.h"
 
 struct TSearchContext;
 
@@ -72,11 +78,63 @@ struct TQuickerMate {
     bool bMate = false;
     WORD depth = 0;
 };
-TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
-                                short qmDepth);
+
 // The SH mask the quicker-mate test runs under (the node's own mask is not
 // changed); bClearStrict: the edge strictness is off during the test.
+// VerifyHeuristics 1: the node's mask less SH_FINDFORCEDMATE (and less the
+// surrounded king under custom heuristics).
+DWORD ReducedQuickTestMask(const TChessboard& node);
+// VerifyHeuristics -1: the reduced mask, the edge heuristic giving way to
+// the surrounded king where the material asks for it.
+DWORD EdgeAwareQuickTestMask(const TChessboard& node, bool& bClearStrict);
+template <signed char Verify>
+DWORD QuickerMateTestMask(const TChessboard& node, bool& bClearStrict)
+{
+    static_assert(Verify == 1 || Verify == 0 || Verify == -1);
+    bClearStrict = false;
+    if constexpr (Verify == 0)
+        return 0;
+    else if constexpr (Verify == 1)
+        return ReducedQuickTestMask(node);
+    else
+        return EdgeAwareQuickTestMask(node, bClearStrict);
+}
 DWORD QuickerMateTestMask(const TChessboard& node, signed char verify, bool& bClearStrict);
+
+// The node runs under the test mask (the HeurParams recomputed for it, the
+// edge strictness off when bClearStrict) until the end of the scope.
+class TQuickTestMaskGuard {
+public:
+    TQuickTestMaskGuard(TChessboard& node, DWORD testMask, bool bClearStrict);
+    ~TQuickTestMaskGuard();
+    TQuickTestMaskGuard(const TQuickTestMaskGuard&) = delete;
+    TQuickTestMaskGuard& operator=(const TQuickTestMaskGuard&) = delete;
+
+private:
+    TChessboard& m_node;
+    DWORD m_dwMask;
+    DWORD m_dwParams;
+    bool m_bClearedStrict;
+};
+
+// The tests of the two quicker-mate depths, run under the test mask.
+TQuickerMate RunDepthNineTests(TChessboard& node, WORD pliesLimit, TEscalation escalation);
+TQuickerMate RunDepthElevenTests(TChessboard& node, WORD pliesLimit);
+
+template <signed char Verify, short QmDepth>
+TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation)
+{
+    static_assert(QmDepth == 9 || QmDepth == 11);
+    bool bClearStrict = false;
+    const DWORD testMask = QuickerMateTestMask<Verify>(node, bClearStrict);
+    TQuickTestMaskGuard mask(node, testMask, bClearStrict);
+    if constexpr (QmDepth == 9)
+        return RunDepthNineTests(node, pliesLimit, escalation);
+    else
+        return RunDepthElevenTests(node, pliesLimit);
+}
+TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
+                                short qmDepth);
 
 // Levels 7 to 9: White's last move took a black queen that no promotion made,
 // and the heuristics fallback is on.
@@ -85,8 +143,36 @@ bool IsQueenCaptureCheckDue(const TChessboard& node);
 // Levels 0 to 2: the knight-check cycle of the position.
 bool IsKnightCheckCycleNode(const TChessboard& node);
 
+// The handed-over moves copied into the node's list (at most its room).
+BYTE CopyHandedOverCandidates(const THandOver& handOver, TMove* list);
+
+// The generator of a level (levels above 9 give the level-9 candidates;
+// level 0 has its one form).
+template <int Level, bool bVerify>
+BYTE GenerateFFMCandidatesOfLevel(TChessboard& node, TMove* list, BYTE flag)
+{
+    constexpr int kLevel = Level > 9 ? 9 : Level;
+    if constexpr (kLevel == 0)
+        return GenerateFFMLevelCandidates<0, ffm::NoVerify>(node, list, flag);
+    else
+        return GenerateFFMLevelCandidates<kLevel, bVerify>(node, list, flag);
+}
+
 // The candidate list: the handed-over moves, or the generator of the level,
 // raised by the escalation (levels above 9 give the level-9 candidates).
+template <int Level, bool bVerify>
+BYTE BuildFFMCandidates(TChessboard& node, const THandOver& handOver, TEscalation escalation, bool bKnightCycle,
+                        TMove* list)
+{
+    if (handOver.bSet)
+        return CopyHandedOverCandidates(handOver, list);
+    const BYTE flag = Level <= 2 && bKnightCycle ? 1 : 0;
+    if (escalation.byTwo)
+        return GenerateFFMCandidatesOfLevel<Level + 2, bVerify>(node, list, flag);
+    if (escalation.byOne)
+        return GenerateFFMCandidatesOfLevel<Level + 1, bVerify>(node, list, flag);
+    return GenerateFFMCandidatesOfLevel<Level, bVerify>(node, list, flag);
+}
 BYTE BuildFFMCandidates(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
                         bool bVerify, bool bKnightCycle, TMove* list);
 
@@ -106,8 +192,18 @@ void RecordFFMMoves(TChessboard& position, int count, TMove* list);
 void RecordFFMMoveIndex(TChessboard& position, BYTE index);
 
 // Plays White's candidate on the node's working slot: the child, or nullptr
-// when the move is refused or (checks only) gives no check.
-TChessboard* PlayFFMCandidate(TChessboard& node, TMove& move, bool bChecksOnly);
+// when the move is refused.
+TChessboard* PlayFFMCandidateMove(TChessboard& node, TMove& move);
+// The same, and (checks only) nullptr when the move gives no check.
+template <bool bChecksOnly>
+TChessboard* PlayFFMCandidate(TChessboard& node, TMove& move)
+{
+    TChessboard* child = PlayFFMCandidateMove(node, move);
+    if constexpr (bChecksOnly)
+        if (child != nullptr && !IsBlackInCheck(*child))
+            return nullptr;
+    return child;
+}
 
 // Black is checkmated in the child.
 bool IsCheckmateFFM(const TChessboard& child);
@@ -118,7 +214,11 @@ int GenerateFFMReplies(const TChessboard& child, TMove* list);
 
 // Black's replies ordered and pruned: how many to search (kept at the
 // front), or a negative code (doubtful, refuted, depth-limited).
-int OrderFFMReplies(TChessboard& child, int count, TMove* list, bool bVerify, bool bLog);
+template <bool bVerify, bool bLog>
+int OrderFFMReplies(TChessboard& child, int count, TMove* list)
+{
+    return SortBlackMoves<bVerify, bLog, ordering::Full>(child, count, list);
+}
 
 // Plays Black's reply on the child's working slot; the make-move's answer in made.
 TChessboard* PlayFFMReply(TChessboard& child, TMove& reply, BYTE& made);
@@ -149,12 +249,28 @@ void SetLevelThreeRetryObserverForTesting(TLevelThreeRetryObserver observer);
 // The standard search on an unmated reply (the logging search for the
 // logging members): true when it mates that reply within the plies the
 // reply's own search had (its plies left, or fewer under a move limit).
+// The reply's plies left are cut to the plies limit of replyMoves first.
+void LimitFallbackReply(TChessboard& reply, WORD replyMoves);
+template <bool bLog>
 bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,
-                            WORD replyMoves, bool bLog);
+                            WORD replyMoves)
+{
+    LimitFallbackReply(reply, replyMoves);
+    return TryStandardSearchFallback<bLog>(node, candidate, child, reply);
+}
 
 // The mate exit: stores the node as a mate within min(plies left, bound)
 // (plus the quicker-mate allowance) when the member uses the register and
 // nothing forbids it; answers 1.
+BYTE ExitWithFFMMateStored(TChessboard& node, WORD bound);
+template <bool bUseTmpReg>
+BYTE ExitWithFFMMate(TChessboard& node, WORD bound)
+{
+    if constexpr (bUseTmpReg)
+        return ExitWithFFMMateStored(node, bound);
+    else
+        return SEARCH_MATE;
+}
 BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg);
 
 // A logging member's empty generated list is the pass's doubtful reason.
