@@ -228,7 +228,7 @@ DWORD EdgeAwareQuickTestMask(const TChessboard& node, bool& bClearStrict)
     return mask;
 }
 
-DWORD QuickerMateTestMask(const TChessboard& node, signed char verify, bool& bClearStrict)
+DWORD QuickerMateTestMaskFor(const TChessboard& node, signed char verify, bool& bClearStrict)
 {
     if (verify == 0)
         return QuickerMateTestMask<0>(node, bClearStrict);
@@ -287,8 +287,8 @@ TQuickerMate RunDepthElevenTests(TChessboard& node, WORD pliesLimit)
     return {LookForQuickerMateDepth11(node), std::min<WORD>(p, 11)};
 }
 
-TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
-                                short qmDepth)
+TQuickerMate RunQuickerMateTestFor(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
+                                   short qmDepth)
 {
     const bool bNine = qmDepth == 9;
     if (verify == 0)
@@ -340,8 +340,8 @@ constexpr TCandidateBuilder kCandidateBuilders[10] = {
 
 } // namespace
 
-BYTE BuildFFMCandidates(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
-                        bool bVerify, bool bKnightCycle, TMove* list)
+BYTE BuildFFMCandidatesFor(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
+                           bool bVerify, bool bKnightCycle, TMove* list)
 {
     // The members' levels; the generators serve the raised levels 10 to 12 as level 9.
     const BYTE form = level > 9 ? 9 : level;
@@ -478,7 +478,7 @@ BYTE ExitWithFFMMateStored(TChessboard& node, WORD bound)
     return StoreFFMMate(node, bound);
 }
 
-BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg)
+BYTE ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg)
 {
     return bUseTmpReg ? ExitWithFFMMate<true>(node, bound) : ExitWithFFMMate<false>(node, bound);
 }

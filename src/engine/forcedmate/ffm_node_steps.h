@@ -99,7 +99,8 @@ DWORD QuickerMateTestMask(const TChessboard& node, bool& bClearStrict)
     else
         return EdgeAwareQuickTestMask(node, bClearStrict);
 }
-DWORD QuickerMateTestMask(const TChessboard& node, signed char verify, bool& bClearStrict);
+// The same for a VerifyHeuristics value given at run time (the tests').
+DWORD QuickerMateTestMaskFor(const TChessboard& node, signed char verify, bool& bClearStrict);
 
 // The node runs under the test mask (the HeurParams recomputed for it, the
 // edge strictness off when bClearStrict) until the end of the scope.
@@ -133,8 +134,9 @@ TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation 
     else
         return RunDepthElevenTests(node, pliesLimit);
 }
-TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
-                                short qmDepth);
+// The same for values given at run time (the tests').
+TQuickerMate RunQuickerMateTestFor(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
+                                   short qmDepth);
 
 // Levels 7 to 9: White's last move took a black queen that no promotion made,
 // and the heuristics fallback is on.
@@ -173,8 +175,9 @@ BYTE BuildFFMCandidates(TChessboard& node, const THandOver& handOver, TEscalatio
         return GenerateFFMCandidatesOfLevel<Level + 1, bVerify>(node, list, flag);
     return GenerateFFMCandidatesOfLevel<Level, bVerify>(node, list, flag);
 }
-BYTE BuildFFMCandidates(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
-                        bool bVerify, bool bKnightCycle, TMove* list);
+// The same for a level (0 to 9) and form given at run time (the tests').
+BYTE BuildFFMCandidatesFor(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
+                           bool bVerify, bool bKnightCycle, TMove* list);
 
 // Deep nodes order their candidates: true when the ordering proved a mate.
 bool OrderFFMCandidates(TChessboard& node, WORD pliesLimit, BYTE& count, TMove* list);
@@ -271,7 +274,8 @@ BYTE ExitWithFFMMate(TChessboard& node, WORD bound)
     else
         return SEARCH_MATE;
 }
-BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg);
+// The same for a register switch given at run time (the tests').
+BYTE ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg);
 
 // A logging member's empty generated list is the pass's doubtful reason.
 void NoteEmptyFFMCandidates(TChessboard& node);

@@ -350,13 +350,13 @@ TEST(FFMNode, NoRoomForTheOneColourMarkerNeitherProbesNorStores)
     full.m_byPlayBits = static_cast<BYTE>((full.m_byPlayBits & ~3) | 1);
     ASSERT_FALSE(ffmnode::HasRoomForOneColourMarker(full));
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
-    EXPECT_EQ(ffmnode::ExitWithFFMMate(full, 5, true), SEARCH_MATE);
+    EXPECT_EQ(ffmnode::ExitWithFFMMateFor(full, 5, true), SEARCH_MATE);
     EXPECT_EQ(reg->GetCount(), 0u) << "stored without the marker";
     EXPECT_EQ(ffmnode::ProbeFFMRegister(full, 9, true), ffmnode::TRegisterAnswer::Search);
     // One odd square free: the marker goes there and the mate is stored.
     full.m_aBoard[1] = PIECE_EMPTY;
     ASSERT_TRUE(ffmnode::HasRoomForOneColourMarker(full));
-    EXPECT_EQ(ffmnode::ExitWithFFMMate(full, 5, true), SEARCH_MATE);
+    EXPECT_EQ(ffmnode::ExitWithFFMMateFor(full, 5, true), SEARCH_MATE);
     EXPECT_EQ(reg->GetCount(), 1u);
     EXPECT_EQ(full.m_aBoard[1], PIECE_EMPTY) << "the marker stayed on the board";
 }
