@@ -186,7 +186,8 @@ enum class TReorderService : std::uint8_t {
     Abandon, // never served here: any addressed reorder ends the search
 };
 
-// Waits of the poll, in milliseconds.
+// Waits of the poll, in milliseconds: the user's pause (unless the policy
+// of the search says otherwise), and a thread its scheduler level holds.
 constexpr int kPollPauseMs = 100;
 constexpr int kPollPauseByteMs = 10;
 
