@@ -1,5 +1,6 @@
 #include "problems/scheduler_state.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -214,6 +215,17 @@ bool TakeAbandonedReorder(TSchedulerState& S, TAbandonedReorder& abandoned, std:
     return true;
 }
 
-void SleepForPoll(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+namespace {
+std::atomic<TPollSleepObserver> g_pfnPollSleepObserver{nullptr};
+} // namespace
+
+void SetPollSleepObserverForTesting(TPollSleepObserver observer) { g_pfnPollSleepObserver.store(observer); }
+
+void SleepForPoll(int ms)
+{
+    if (const TPollSleepObserver observer = g_pfnPollSleepObserver.load(std::memory_order_relaxed))
+        observer(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void YieldForPoll() { std::this_thread::yield(); }

@@ -186,6 +186,11 @@ enum class TReorderService : std::uint8_t {
     Abandon, // never served here: any addressed reorder ends the search
 };
 
+// Waits of the poll, in milliseconds: the user's pause (unless the policy
+// of the search says otherwise), and a thread its scheduler level holds.
+constexpr int kPollPauseMs = 100;
+constexpr int kPollPauseByteMs = 10;
+
 // What a kind of search does with each request.
 struct TSchedulerPollPolicy {
     TReorderService reorder = TReorderService::Serve;
@@ -196,6 +201,9 @@ struct TSchedulerPollPolicy {
     // A pause byte of 1 (the scheduler level paused this worker) holds the
     // poll; otherwise only an abort (2 or more) of the byte is seen.
     bool bHoldOnPauseByte = true;
+    // How long the poll sleeps, in milliseconds, each time it finds the user's
+    // pause, before it looks again (the forced-mate nodes look more often).
+    int userPauseStepMs = kPollPauseMs;
 };
 
 // A reorder request that made a thread give up the searches below its
@@ -239,10 +247,11 @@ struct TPollOutcome {
     bool bServed = false;
 };
 
-// Waits of the poll, in milliseconds.
-constexpr int kPollPauseMs = 100;
-constexpr int kPollPauseByteMs = 10;
 void SleepForPoll(int ms);
+// Test seam: called with the length of every poll's sleep before it sleeps;
+// nullptr (the default) calls nothing.
+using TPollSleepObserver = void (*)(int ms);
+void SetPollSleepObserverForTesting(TPollSleepObserver observer);
 // A short back-off while a served request waits for another branch's stop to end.
 void YieldForPoll();
 
@@ -306,7 +315,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
                 return {TPollVerdict::Stop};
             // While the user has paused the solve as well, nothing moves before the user does.
             const bool bUserPause = S.State() == SCHEDULER_PAUSE && S.Addresses(who.branch);
-            SleepForPoll(bUserPause ? kPollPauseMs : kPollPauseByteMs);
+            SleepForPoll(bUserPause ? policy.userPauseStepMs : kPollPauseByteMs);
             continue;
         }
         // Nearly every poll finds no request: the state byte alone answers it.
@@ -318,7 +327,7 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
         if (request.state >= SCHEDULER_STOP)
             return {TPollVerdict::Stop};
         if (request.state == SCHEDULER_PAUSE) {
-            SleepForPoll(kPollPauseMs);
+            SleepForPoll(policy.userPauseStepMs);
             continue;
         }
         if (!bServes || (!policy.bAnyLevel && who.pliesLeft < request.level)) {

@@ -173,8 +173,8 @@ inline void ExpectCandidatesOfLevel(TChessboard& node, int level, int expectedLe
     for (bool bVerify : {true, false}) {
         TMove built[ffm::kListCapacity];
         TMove reference[ffm::kListCapacity];
-        const BYTE n = ffmnode::BuildFFMCandidates(node, ffmnode::THandOver{}, ffmnode::ComputeEscalation(node),
-                                                  static_cast<BYTE>(level), bVerify, false, built);
+        const BYTE n = ffmnode::BuildFFMCandidatesFor(node, ffmnode::THandOver{}, ffmnode::ComputeEscalation(node),
+                                                     static_cast<BYTE>(level), bVerify, false, built);
         const BYTE m = GenerateAtLevel(node, expectedLevel, bVerify, reference);
         EXPECT_EQ(MoveTexts(built, n), MoveTexts(reference, m))
             << "level " << level << " verify " << bVerify << " with " << node.m_shPliesLeft << " plies left";
@@ -250,7 +250,7 @@ inline void ExpectQuickTestMasks(const TQuickMaskCase* cases, std::size_t n)
         setup.context->m_forcedMateState.m_bFFMCustom = c.bCustom ? 1 : 0;
         setup.context->m_heuristicParams.m_bEdgeStrict = c.bStrict ? 1 : 0;
         bool bClearsStrict = false;
-        const DWORD mask = ffmnode::QuickerMateTestMask(setup.root, c.verify, bClearsStrict);
+        const DWORD mask = ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict);
         EXPECT_EQ(mask, c.expected) << "case " << i << " " << c.fen << " verify " << int{c.verify};
         EXPECT_EQ(bClearsStrict, c.bClearsStrict) << "case " << i << " " << c.fen << " verify " << int{c.verify};
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics, c.mask) << "case " << i << ": the node's own mask changed";

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/forcedmate/forced_mate.h"
+#include "platform/invariant_check.h"
 
 namespace {
 
@@ -12,14 +13,25 @@ namespace {
 const TFFMNodeMemberEntry kMembers[kFFMNodeVariantCount] = {TQ_FFM_NODE_VARIANTS(TQ_FFM_MEMBER_ENTRY)};
 #undef TQ_FFM_MEMBER_ENTRY
 
+// Every combination of the list reaches its own entry.
+constexpr bool DoesEveryListedCombinationReachItsEntry()
+{
+    for (int i = 0; i < kFFMNodeVariantCount; ++i)
+        if (FFMNodeMemberIndex(kFFMNodeVariants[i]) != i)
+            return false;
+    return true;
+}
+static_assert(DoesEveryListedCombinationReachItsEntry());
+
 } // namespace
 
 TFFMNodeMember FindFFMNodeMember(const TFFMVariant& v)
 {
-    for (const TFFMNodeMemberEntry& entry : kMembers)
-        if (entry.variant == v)
-            return entry.member;
-    return nullptr;
+    const int index = FFMNodeMemberIndex(v);
+    if (index < 0)
+        return nullptr;
+    TQ_CHECK(index < kFFMNodeVariantCount && kMembers[index].variant == v);
+    return kMembers[index].member;
 }
 
 const TFFMNodeMemberEntry* FFMNodeMemberTable() { return kMembers; }

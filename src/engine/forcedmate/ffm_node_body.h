@@ -50,7 +50,7 @@ constexpr TFFMVariant QueenCaptureVariant()
 template <TFFMVariant V>
 inline BYTE LeaveWithMate(TChessboard& node, TChessboard& child, WORD pliesLimit)
 {
-    const BYTE result = ExitWithFFMMate(node, pliesLimit, V.useTmpReg);
+    const BYTE result = ExitWithFFMMate<V.useTmpReg>(node, pliesLimit);
     if constexpr (V.log)
         LogResultToMovesLogger(child, SEARCH_MATE);
     return result;
@@ -99,7 +99,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             continue;
         // A reply the standard search mates counts as mated; the others
         // must still be searched.
-        if (!TryFFMStandardFallback(node, candidate, child, *reply, replyMoves, V.log))
+        if (!TryFFMStandardFallback<V.log>(node, candidate, child, *reply, replyMoves))
             return TCandidateOutcome::Refuted;
     }
     // A quiet move that leaves Black no legal move stalemates.
@@ -116,7 +116,7 @@ template <TFFMVariant V>
 TCandidateOutcome SearchFFMCandidate(TChessboard& node, WORD nMoves, TMove& candidate, BYTE index, bool bKnightCycle,
                                      TMove* replies, TChessboard*& child)
 {
-    child = PlayFFMCandidate(node, candidate, V.level == 0);
+    child = PlayFFMCandidate<V.level == 0>(node, candidate);
     if (child == nullptr)
         return TCandidateOutcome::Refuted;
     RecordFFMMoveIndex(node, index);
@@ -130,7 +130,7 @@ TCandidateOutcome SearchFFMCandidate(TChessboard& node, WORD nMoves, TMove& cand
     if (count == kTooManyReplies)
         return TCandidateOutcome::Refuted;
     if (count >= 2 && node.m_shPliesLeft >= 4) {
-        count = OrderFFMReplies(*child, count, replies, V.verify == 1, V.log);
+        count = OrderFFMReplies<V.verify == 1, V.log>(*child, count, replies);
         if (count < 0)
             return TCandidateOutcome::Refuted;
     }
@@ -175,9 +175,9 @@ BYTE FindMateFFM(TChessboard& node, WORD nMoves)
     if constexpr (!kPreStage<V>) {
         if constexpr (V.quickerMateDepth == 9)
             ReportFFMProgress(node);
-        const TQuickerMate quicker = RunQuickerMateTest(node, pliesLimit, escalation, V.verify, V.quickerMateDepth);
+        const TQuickerMate quicker = RunQuickerMateTest<V.verify, V.quickerMateDepth>(node, pliesLimit, escalation);
         if (quicker.bMate)
-            return ExitWithFFMMate(node, quicker.depth, V.useTmpReg, quicker.extra);
+            return ExitWithFFMMate<V.useTmpReg>(node, quicker.depth, quicker.extra);
     }
 
     // The candidates.
@@ -192,7 +192,7 @@ BYTE FindMateFFM(TChessboard& node, WORD nMoves)
     if constexpr (V.level <= 2)
         bKnightCycle = IsKnightCheckCycleNode(node);
     TMove candidates[ffm::kListCapacity];
-    BYTE count = BuildFFMCandidates(node, handOver, escalation, V.level, V.verify == 1, bKnightCycle, candidates);
+    BYTE count = BuildFFMCandidates<V.level, V.verify == 1>(node, handOver, escalation, bKnightCycle, candidates);
     if constexpr (V.log)
         if (!handOver.bSet && count == 0)
             NoteEmptyFFMCandidates(node);

@@ -52,62 +52,6 @@ bool DidParentMoveTakeQueen(const TChessboard& node)
     return PieceType(grandparent->m_aBoard[node.m_pParent->m_LastMove.to]) == TYPE_QUEEN;
 }
 
-// The quick-test mask by VerifyHeuristics; may clear the edge strictness
-// (the guard puts it back).
-DWORD QuickTestMask(const TChessboard& node, signed char verify, TSearchContext& ctx, bool& bClearStrict)
-{
-    bClearStrict = false;
-    if (verify == 0)
-        return 0;
-    DWORD mask = node.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
-    if (ctx.m_forcedMateState.m_bFFMCustom != 0)
-        mask &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
-    if (verify == 1 || (mask & SH_KEEPKINGONTHEEDGE) == 0)
-        return mask;
-    // The edge heuristic gives way to the surrounded king, which may be in
-    // the mask already.
-    const DWORD surrounded = (mask & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE)) | SH_ASSERTBLACKKINGSURROUNDED;
-    const int officers = Officers(node.m_nWhiteQueens, node.m_nWhiteRooks, node.m_nWhiteBishops, node.m_nWhiteKnights);
-    if (ctx.m_heuristicParams.m_bEdgeStrict != 0) {
-        bClearStrict = true;
-        if (officers == 2 && node.m_nWhiteQueens == 1 && node.m_nWhiteBishops == 1)
-            return surrounded;
-    } else if (node.m_nWhiteQueens == 0 && node.m_nWhiteRooks <= 1 && officers >= 4 && KingsDistance(node) >= 3) {
-        return surrounded;
-    }
-    return mask;
-}
-
-// The node's mask and HeurParams (and the edge strictness when the test mask
-// needs it off) for the length of the quicker-mate test.
-class TQuickTestMaskGuard {
-public:
-    TQuickTestMaskGuard(TChessboard& node, signed char verify)
-        : m_node(node), m_dwMask(node.m_dwSpecialHeuristics), m_dwParams(node.m_dwHeurParams)
-    {
-        TSearchContext& ctx = *node.m_pSearchContext;
-        node.m_dwSpecialHeuristics = QuickTestMask(node, verify, ctx, m_bClearedStrict);
-        if (m_bClearedStrict)
-            ctx.m_heuristicParams.m_bEdgeStrict = 0;
-        node.m_dwHeurParams = ComputeHeurParams(node);
-    }
-    ~TQuickTestMaskGuard()
-    {
-        m_node.m_dwSpecialHeuristics = m_dwMask;
-        m_node.m_dwHeurParams = m_dwParams;
-        if (m_bClearedStrict)
-            m_node.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
-    }
-    TQuickTestMaskGuard(const TQuickTestMaskGuard&) = delete;
-    TQuickTestMaskGuard& operator=(const TQuickTestMaskGuard&) = delete;
-
-private:
-    TChessboard& m_node;
-    DWORD m_dwMask;
-    DWORD m_dwParams;
-    bool m_bClearedStrict = false;
-};
-
 // White in check by a black queen that White can take cheaply, or with
 // no black guard: the 13-ply test.
 bool IsCheckingQueenRule(TChessboard& node)
@@ -256,20 +200,67 @@ void ReportFFMProgress(TChessboard& node)
     }
 }
 
-DWORD QuickerMateTestMask(const TChessboard& node, signed char verify, bool& bClearStrict)
+DWORD ReducedQuickTestMask(const TChessboard& node)
 {
-    return QuickTestMask(node, verify, *node.m_pSearchContext, bClearStrict);
+    DWORD mask = node.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
+    if (node.m_pSearchContext->m_forcedMateState.m_bFFMCustom != 0)
+        mask &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
+    return mask;
 }
 
-TQuickerMateChoice ChooseQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, short qmDepth)
+DWORD EdgeAwareQuickTestMask(const TChessboard& node, bool& bClearStrict)
+{
+    bClearStrict = false;
+    const DWORD mask = ReducedQuickTestMask(node);
+    if ((mask & SH_KEEPKINGONTHEEDGE) == 0)
+        return mask;
+    // The edge heuristic gives way to the surrounded king, which may be in
+    // the mask already.
+    const DWORD surrounded = (mask & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE)) | SH_ASSERTBLACKKINGSURROUNDED;
+    const int officers = Officers(node.m_nWhiteQueens, node.m_nWhiteRooks, node.m_nWhiteBishops, node.m_nWhiteKnights);
+    if (node.m_pSearchContext->m_heuristicParams.m_bEdgeStrict != 0) {
+        bClearStrict = true;
+        if (officers == 2 && node.m_nWhiteQueens == 1 && node.m_nWhiteBishops == 1)
+            return surrounded;
+    } else if (node.m_nWhiteQueens == 0 && node.m_nWhiteRooks <= 1 && officers >= 4 && KingsDistance(node) >= 3) {
+        return surrounded;
+    }
+    return mask;
+}
+
+DWORD QuickerMateTestMaskFor(const TChessboard& node, signed char verify, bool& bClearStrict)
+{
+    if (verify == 0)
+        return QuickerMateTestMask<0>(node, bClearStrict);
+    if (verify == 1)
+        return QuickerMateTestMask<1>(node, bClearStrict);
+    return QuickerMateTestMask<-1>(node, bClearStrict);
+}
+
+TQuickTestMaskGuard::TQuickTestMaskGuard(TChessboard& node, DWORD testMask, bool bClearStrict)
+    : m_node(node), m_dwMask(node.m_dwSpecialHeuristics), m_dwParams(node.m_dwHeurParams), m_bClearedStrict(bClearStrict)
+{
+    node.m_dwSpecialHeuristics = testMask;
+    if (m_bClearedStrict)
+        node.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 0;
+    node.m_dwHeurParams = ComputeHeurParams(node);
+}
+
+TQuickTestMaskGuard::~TQuickTestMaskGuard()
+{
+    m_node.m_dwSpecialHeuristics = m_dwMask;
+    m_node.m_dwHeurParams = m_dwParams;
+    if (m_bClearedStrict)
+        m_node.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
+}
+
+TQuickerMateChoice ChooseDepthNineTest(TChessboard& node, WORD pliesLimit, TEscalation escalation)
 {
     const WORD p = node.m_shPliesLeft;
     if (pliesLimit <= 15) {
         const WORD d = std::min<WORD>({static_cast<WORD>(pliesLimit - 2), p, 11});
         return {d, d, false};
     }
-    if (qmDepth != 9)
-        return {11, std::min<WORD>(p, 11), false};
     if (p == 11)
         return {11, 11, false};
     if (p <= 9)
@@ -282,11 +273,23 @@ TQuickerMateChoice ChooseQuickerMateTest(TChessboard& node, WORD pliesLimit, TEs
     return {9, 9, p > 15};
 }
 
-TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
-                                short qmDepth)
+TQuickerMateChoice ChooseDepthElevenTest(const TChessboard& node, WORD pliesLimit)
 {
-    TQuickTestMaskGuard mask(node, verify);
-    const TQuickerMateChoice choice = ChooseQuickerMateTest(node, pliesLimit, escalation, qmDepth);
+    const WORD p = node.m_shPliesLeft;
+    if (pliesLimit <= 15) {
+        const WORD d = std::min<WORD>({static_cast<WORD>(pliesLimit - 2), p, 11});
+        return {d, d, false};
+    }
+    return {11, std::min<WORD>(p, 11), false};
+}
+
+TQuickerMateChoice ChooseQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation escalation, short qmDepth)
+{
+    return qmDepth == 9 ? ChooseDepthNineTest(node, pliesLimit, escalation) : ChooseDepthElevenTest(node, pliesLimit);
+}
+
+TQuickerMate RunQuickerMateChoice(TChessboard& node, const TQuickerMateChoice& choice)
+{
     ClearQuickerMateCredit(node);
     TQuickerMate result{LookForQuickerMate(node, static_cast<std::int16_t>(choice.cap)), choice.depth, 0};
     if (!result.bMate && choice.bKingLinesAfter && IsMateAfterRookOrQueenMoveToBlackKingLines(node))
@@ -295,6 +298,17 @@ TQuickerMate RunQuickerMateTest(TChessboard& node, WORD pliesLimit, TEscalation 
     if (result.bMate)
         result.extra = QuickerMateCredit(node);
     return result;
+}
+
+TQuickerMate RunQuickerMateTestFor(TChessboard& node, WORD pliesLimit, TEscalation escalation, signed char verify,
+                                   short qmDepth)
+{
+    const bool bNine = qmDepth == 9;
+    if (verify == 0)
+        return bNine ? RunQuickerMateTest<0, 9>(node, pliesLimit, escalation) : RunQuickerMateTest<0, 11>(node, pliesLimit, escalation);
+    if (verify == 1)
+        return bNine ? RunQuickerMateTest<1, 9>(node, pliesLimit, escalation) : RunQuickerMateTest<1, 11>(node, pliesLimit, escalation);
+    return bNine ? RunQuickerMateTest<-1, 9>(node, pliesLimit, escalation) : RunQuickerMateTest<-1, 11>(node, pliesLimit, escalation);
 }
 
 bool IsQueenCaptureCheckDue(const TChessboard& node)
@@ -313,18 +327,38 @@ bool IsQueenCaptureCheckDue(const TChessboard& node)
 
 bool IsKnightCheckCycleNode(const TChessboard& node) { return IsKnightCheckCycle(node, 8) != 0; }
 
-BYTE BuildFFMCandidates(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
-                        bool bVerify, bool bKnightCycle, TMove* list)
+BYTE CopyHandedOverCandidates(const THandOver& handOver, TMove* list)
 {
-    if (handOver.bSet) {
-        const BYTE count = std::min<BYTE>(handOver.count, ffm::kListCapacity);
-        std::copy(handOver.moves, handOver.moves + count, list);
-        return count;
-    }
-    const BYTE raised = static_cast<BYTE>(level + (escalation.byTwo ? 2 : escalation.byOne ? 1 : 0));
-    const BYTE flag = level <= 2 && bKnightCycle ? 1 : 0;
-    return bVerify ? GenerateFFMCandidates<ffm::Verify>(node, raised, list, flag)
-                   : GenerateFFMCandidates<ffm::NoVerify>(node, raised, list, flag);
+    const BYTE count = std::min<BYTE>(handOver.count, ffm::kListCapacity);
+    std::copy(handOver.moves, handOver.moves + count, list);
+    return count;
+}
+
+namespace {
+
+template <int Level>
+BYTE BuildFFMCandidatesOfLevel(TChessboard& node, const THandOver& handOver, TEscalation escalation, bool bVerify,
+                               bool bKnightCycle, TMove* list)
+{
+    return bVerify ? BuildFFMCandidates<Level, ffm::Verify>(node, handOver, escalation, bKnightCycle, list)
+                   : BuildFFMCandidates<Level, ffm::NoVerify>(node, handOver, escalation, bKnightCycle, list);
+}
+
+using TCandidateBuilder = BYTE (*)(TChessboard&, const THandOver&, TEscalation, bool, bool, TMove*);
+constexpr TCandidateBuilder kCandidateBuilders[10] = {
+    &BuildFFMCandidatesOfLevel<0>, &BuildFFMCandidatesOfLevel<1>, &BuildFFMCandidatesOfLevel<2>,
+    &BuildFFMCandidatesOfLevel<3>, &BuildFFMCandidatesOfLevel<4>, &BuildFFMCandidatesOfLevel<5>,
+    &BuildFFMCandidatesOfLevel<6>, &BuildFFMCandidatesOfLevel<7>, &BuildFFMCandidatesOfLevel<8>,
+    &BuildFFMCandidatesOfLevel<9>};
+
+} // namespace
+
+BYTE BuildFFMCandidatesFor(TChessboard& node, const THandOver& handOver, TEscalation escalation, BYTE level,
+                           bool bVerify, bool bKnightCycle, TMove* list)
+{
+    // The members' levels; the generators serve the raised levels 10 to 12 as level 9.
+    const BYTE form = level > 9 ? 9 : level;
+    return kCandidateBuilders[form](node, handOver, escalation, bVerify, bKnightCycle, list);
 }
 
 bool OrderFFMCandidates(TChessboard& node, WORD pliesLimit, BYTE& count, TMove* list)
@@ -374,12 +408,10 @@ void RecordFFMMoveIndex(TChessboard& position, BYTE index)
     ctx->m_abCurrentMoveIndex2[position.m_shPliesLeft] = index;
 }
 
-TChessboard* PlayFFMCandidate(TChessboard& node, TMove& move, bool bChecksOnly)
+TChessboard* PlayFFMCandidateMove(TChessboard& node, TMove& move)
 {
     TChessboard* child = PrepareChildSlot(node);
     if (!MakeWhiteMove(*child, move))
-        return nullptr;
-    if (bChecksOnly && !IsBlackInCheck(*child))
         return nullptr;
     return child;
 }
@@ -412,15 +444,6 @@ int GenerateFFMReplies(const TChessboard& child, TMove* list)
         list[count++] = pass;
     }
     return count;
-}
-
-int OrderFFMReplies(TChessboard& child, int count, TMove* list, bool bVerify, bool bLog)
-{
-    if (bVerify)
-        return bLog ? SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(child, count, list)
-                    : SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(child, count, list);
-    return bLog ? SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(child, count, list)
-                : SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(child, count, list);
 }
 
 TChessboard* PlayFFMReply(TChessboard& child, TMove& reply, BYTE& made)
@@ -456,22 +479,25 @@ TLevelThreeRetry::TLevelThreeRetry(TChessboard& reply)
 
 TLevelThreeRetry::~TLevelThreeRetry() { m_pContext->m_forcedMateState.m_nFFMLevel = m_nSavedLevel; }
 
-bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,
-                            WORD replyMoves, bool bLog)
+void LimitFallbackReply(TChessboard& reply, WORD replyMoves)
 {
     // The reply stands in for itself with the shorter depth, as the
     // short-depth answer does, so that a mate beyond the limit is not taken.
     const WORD limit = PliesLimit(replyMoves);
     if (limit < reply.m_shPliesLeft)
         reply.m_shPliesLeft = limit;
-    return TryStandardSearchFallback(node, candidate, child, reply, bLog);
 }
 
-BYTE ExitWithFFMMate(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves)
+BYTE ExitWithFFMMateStored(TChessboard& node, WORD bound, std::int16_t creditedMoves)
 {
-    if (!bUseTmpReg || node.m_shPliesLeft < 3 || !HasRoomForOneColourMarker(node))
+    if (node.m_shPliesLeft < 3 || !HasRoomForOneColourMarker(node))
         return SEARCH_MATE;
     return StoreFFMMate(node, bound, static_cast<WORD>(2 * std::max<std::int16_t>(creditedMoves, 0)));
+}
+
+BYTE ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves)
+{
+    return bUseTmpReg ? ExitWithFFMMate<true>(node, bound, creditedMoves) : ExitWithFFMMate<false>(node, bound, creditedMoves);
 }
 
 void NoteEmptyFFMCandidates(TChessboard& node)

@@ -162,6 +162,8 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
             if (!IsReorderGivenUpBelow(root) ||
                 PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
                 return 0;
+            // The interrupted search gave no verdict: the hint is not taken yet.
+            bHintTaken = false;
             --i;
             continue;
         }

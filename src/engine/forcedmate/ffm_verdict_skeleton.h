@@ -257,7 +257,7 @@ inline bool FallbackMatesWithinBudget(const TChessboard& node, const TMove& move
 {
     const WORD plies = reply.m_shPliesLeft;
     reply.m_shPliesLeft = std::min(plies, static_cast<WORD>(2 * budget - 1));
-    const bool bMate = TryStandardSearchFallback(node, move, after, reply);
+    const bool bMate = TryStandardSearchFallback<false>(node, move, after, reply);
     reply.m_shPliesLeft = plies;
     return bMate;
 }

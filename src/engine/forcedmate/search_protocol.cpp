@@ -39,10 +39,15 @@ bool IsFallbackDue(const TChessboard& node, const TMove& candidate, TChessboard&
     return black == 0 || (black == 1 && !HasMobileBlackOfficer(reply));
 }
 
-bool FindsMate(TChessboard& reply, bool bLog)
+template <bool bLog>
+bool FindsMate(TChessboard& reply)
 {
     reply.m_dwHeurParams = ComputeHeurParams(reply);
-    const BYTE result = bLog ? FindWhiteMateWithLog(reply, true) : FindWhiteMate(reply, true);
+    BYTE result = 0;
+    if constexpr (bLog)
+        result = FindWhiteMateWithLog(reply, true);
+    else
+        result = FindWhiteMate(reply, true);
     return IsMateResult(result);
 }
 
@@ -51,7 +56,8 @@ bool FindsMate(TChessboard& reply, bool bLog)
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index)
 {
     BYTE result = 0;
-    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result) == TMoveTestOutcome::Keep)
+    if (PollSchedulerBeforeWhiteMove(node, index, count, list, result, {.userPauseStepMs = kFFMPausePollMs}) ==
+        TMoveTestOutcome::Keep)
         return TFFMPoll::Go;
     return result == SEARCH_INTERRUPTED ? TFFMPoll::EndInterrupted : TFFMPoll::EndWithNo;
 }
@@ -115,12 +121,20 @@ BYTE StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
 bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
                                TChessboard& reply, bool bLog)
 {
+    return bLog ? TryStandardSearchFallback<true>(node, candidate, afterCandidate, reply)
+                : TryStandardSearchFallback<false>(node, candidate, afterCandidate, reply);
+}
+
+template <bool bLog>
+bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
+                               TChessboard& reply)
+{
     if (!IsFallbackDue(node, candidate, afterCandidate, reply))
         return false;
     reply.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_FINDFORCEDMATE);
     if (reply.m_nWhiteQueens + reply.m_nWhiteRooks > 1 && node.m_shPliesLeft > 13)
         reply.m_dwSpecialHeuristics |= SH_SKIPWORSTWHITEMOVES;
-    if (FindsMate(reply, bLog))
+    if (FindsMate<bLog>(reply))
         return true;
     constexpr DWORD kKingHeuristics = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
     if ((reply.m_dwSpecialHeuristics & kKingHeuristics) == 0)
@@ -132,8 +146,11 @@ bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, 
             entry = AddBlockingFigureSquare(reply, s);
             break;
         }
-    const bool bMate = FindsMate(reply, bLog);
+    const bool bMate = FindsMate<bLog>(reply);
     if (entry != NO_SQUARE)
         RemoveBlockingFigureEntry(reply, entry, nullptr);
     return bMate;
 }
+
+template bool TryStandardSearchFallback<false>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);
+template bool TryStandardSearchFallback<true>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);

@@ -13,8 +13,10 @@ enum class TFFMPoll : BYTE {
     EndInterrupted,    // a reorder above the node: end with SEARCH_INTERRUPTED (no verdict, never a mate)
 };
 // A served reorder moves the list's entries and republishes the list for the
-// node's ply; waits while a pause holds and while another branch's stop
-// refuses the reorder's end (a stop for this branch or an abort ends the wait).
+// node's ply; waits while a pause holds (looking again every kFFMPausePollMs)
+// and while another branch's stop refuses the reorder's end (a stop for this
+// branch or an abort ends the wait).
+inline constexpr int kFFMPausePollMs = 10;
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index);
 
 // The search of candidate `index` gave up for a reorder request: the node
@@ -56,3 +58,9 @@ BYTE StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF, WORD creditedPlies = 0
 // searches with the analysis log.
 bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
                                TChessboard& reply, bool bLog = false);
+// The same with the log chosen at compile time (the node members').
+template <bool bLog>
+bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
+                               TChessboard& reply);
+extern template bool TryStandardSearchFallback<false>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);
+extern template bool TryStandardSearchFallback<true>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);

@@ -36,12 +36,13 @@ void StoreWithPurge(TAggregatedTemporaryChessboardRegister& reg, TChessboard& po
     reg.Insert(depth, position, bMate);
 }
 
-TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, BYTE& result)
+TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, BYTE& result,
+                                              const TSchedulerPollPolicy& policy)
 {
     // The quiet case answers at once, without the poll's outcome record.
     if (IsQuietAfterNotifyingPoll(node))
         return TMoveTestOutcome::Keep;
-    const TPollOutcome outcome = PollBeforeEntryNotQuiet(node, {}, moves, count, index);
+    const TPollOutcome outcome = PollBeforeEntryNotQuiet(node, policy, moves, count, index);
     if (outcome.verdict == TPollVerdict::Go)
         return TMoveTestOutcome::Keep;
     // A node given up for a reorder above it has no verdict: neither a mate

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "problems/scheduler_state.h"
 
 class TAggregatedTemporaryChessboardRegister;
 
@@ -34,7 +35,8 @@ void StoreWithPurge(TAggregatedTemporaryChessboardRegister& reg, TChessboard& po
 // Return with the result to give back. A reorder request for this node's
 // level swaps or moves the moves before index (index steps back by one) and
 // republishes the list for the node's ply.
-TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, BYTE& result);
+TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, BYTE& result,
+                                              const TSchedulerPollPolicy& policy = {});
 
 // Before the move is played: under SH_DONTRECEDEBLACKKING in pass mode 1 a
 // quiet white king move that ends farther from the black king is pruned.

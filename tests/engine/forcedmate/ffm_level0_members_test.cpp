@@ -156,7 +156,7 @@ TEST(FFMLevelZeroMembers, TheRepetitionButForATakenPawnRaisesTheGeneratorFromThi
         const int raised = c.byTwo ? 2 : c.byOne ? 1 : 0;
         TMove built[ffm::kListCapacity] = {};
         TMove expected[ffm::kListCapacity] = {};
-        const BYTE count = ffmnode::BuildFFMCandidates(node, ffmnode::THandOver{}, escalation, 0, true, false, built);
+        const BYTE count = ffmnode::BuildFFMCandidatesFor(node, ffmnode::THandOver{}, escalation, 0, true, false, built);
         const BYTE expectedCount = GenerateFFMCandidates<ffm::Verify>(node, static_cast<BYTE>(raised), expected, 0);
         ASSERT_EQ(count, expectedCount) << c.plies << " plies, level " << raised;
         for (BYTE i = 0; i < count; ++i)

@@ -181,7 +181,7 @@ TEST(FFMLevelOneMembers, AMateInTheRegisterAnswersAMemberWithTheRegisterInASearc
         ASSERT_NE(board, nullptr);
         TChessboard& node = *board->position;
         ASSERT_FALSE(ffmcheck::IsMateWithinPlies(node, node.m_shPliesLeft));
-        ffmnode::ExitWithFFMMate(node, ffmnode::PliesLimit(ffmcheck::kOpenMoves), true);
+        ffmnode::ExitWithFFMMateFor(node, ffmnode::PliesLimit(ffmcheck::kOpenMoves), true);
         for (int verify : {1, 0, -1}) {
             const std::uint64_t before = board->setup.problem->m_nNodes.load();
             EXPECT_EQ(RunFindMateFFM(MainMember(verify), node, ffmcheck::kOpenMoves), expected)

@@ -79,7 +79,7 @@ TEST(FFMLevel2Members, TheRepetitionFlagsRaiseTheCandidateLevelByOneOrTwo)
                                         << c.escalation.byOne << " verify " << c.bVerify << " knight " << c.bKnightCycle);
         TMove built[ffm::kListCapacity] = {};
         TMove expected[ffm::kListCapacity] = {};
-        const BYTE count = ffmnode::BuildFFMCandidates(node, {}, c.escalation, c.level, c.bVerify, c.bKnightCycle, built);
+        const BYTE count = ffmnode::BuildFFMCandidatesFor(node, {}, c.escalation, c.level, c.bVerify, c.bKnightCycle, built);
         const BYTE expectedCount =
             c.bVerify ? GenerateFFMCandidates<ffm::Verify>(node, static_cast<BYTE>(c.generatorLevel), expected, c.generatorFlag)
                       : GenerateFFMCandidates<ffm::NoVerify>(node, static_cast<BYTE>(c.generatorLevel), expected,
@@ -109,7 +109,7 @@ TEST(FFMLevel2Members, HandedOverMovesAreKeptUnderEitherRepetitionFlag)
     const ffmnode::THandOver handOver{true, 2, handed};
     for (const ffmnode::TEscalation escalation : {ffmnode::TEscalation{true, false}, ffmnode::TEscalation{false, true}}) {
         TMove list[ffm::kListCapacity] = {};
-        const BYTE count = ffmnode::BuildFFMCandidates(pass.setup.root, handOver, escalation, 2, false, true, list);
+        const BYTE count = ffmnode::BuildFFMCandidatesFor(pass.setup.root, handOver, escalation, 2, false, true, list);
         EXPECT_EQ(MoveTexts(list, count), (std::vector<std::string>{"a1a2", "b1b2"}));
     }
 }

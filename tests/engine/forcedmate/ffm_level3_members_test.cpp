@@ -136,7 +136,7 @@ TEST(FFMLevel3Members, AOneColourPositionWithNoRoomForTheMarkerNeitherProbesNorS
         TAggregatedTemporaryChessboardRegister& reg = *setup.problem->GetTemporaryRegister();
         const TChessboard before = node;
         const DWORD stored = reg.GetCount();
-        EXPECT_EQ(ffmnode::ExitWithFFMMate(node, 9, true), SEARCH_MATE);
+        EXPECT_EQ(ffmnode::ExitWithFFMMateFor(node, 9, true), SEARCH_MATE);
         EXPECT_EQ(reg.GetCount(), c.bRoom ? stored + 1 : stored);
         const ffmnode::TRegisterAnswer answer = ffmnode::ProbeFFMRegister(node, 0x7FFF, true);
         EXPECT_EQ(answer, c.bRoom ? ffmnode::TRegisterAnswer::Mate : ffmnode::TRegisterAnswer::Search);
@@ -166,7 +166,7 @@ TEST(FFMLevel3Members, TheQuickTestMaskGoesBackAfterTheTest)
                 node.m_dwHeurParams = ComputeHeurParams(node);
                 const DWORD mask = node.m_dwSpecialHeuristics;
                 const DWORD params = node.m_dwHeurParams;
-                ffmnode::RunQuickerMateTest(node, 0x7FFF, {}, verify, 9);
+                ffmnode::RunQuickerMateTestFor(node, 0x7FFF, {}, verify, 9);
                 EXPECT_EQ(node.m_dwSpecialHeuristics, mask);
                 EXPECT_EQ(node.m_dwHeurParams, params);
                 EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, strict);

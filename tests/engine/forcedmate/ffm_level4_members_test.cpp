@@ -237,7 +237,7 @@ TEST(FFMLevel4Members, TheRepetitionFlagsRaiseTheCandidatesToLevelsFiveAndSix)
                                 : GenerateFFMLevelCandidates<6, ffm::NoVerify>(setup.root, expected);
                     break;
                 }
-                const BYTE m = ffmnode::BuildFFMCandidates(setup.root, none, c.escalation, 4, bVerify, false, built);
+                const BYTE m = ffmnode::BuildFFMCandidatesFor(setup.root, none, c.escalation, 4, bVerify, false, built);
                 EXPECT_TRUE(SameMoves(Listed(built, m), Listed(expected, n)))
                     << fen << " level " << c.level << (bVerify ? " verifying" : "");
             }
@@ -356,7 +356,7 @@ TEST(FFMLevel4Members, TheQuickerMateTestRunsUnderTheMaskOfItsVerifyValue)
         setup.context->m_heuristicParams.m_bEdgeStrict = c.strict;
         setup.context->m_forcedMateState.m_bFFMCustom = c.automatic;
         bool bClearsStrict = false;
-        EXPECT_EQ(ffmnode::QuickerMateTestMask(setup.root, c.verify, bClearsStrict), c.expected)
+        EXPECT_EQ(ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict), c.expected)
             << c.fen << " verify " << int{c.verify} << " mask " << std::hex << c.mask;
         EXPECT_EQ(bClearsStrict, c.bClearsStrict) << c.fen << " verify " << int{c.verify};
     }

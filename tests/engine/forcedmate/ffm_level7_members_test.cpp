@@ -78,8 +78,8 @@ std::vector<std::string> LevelList(TChessboard& board, bool bVerify)
 std::vector<std::string> NodeList(TChessboard& board, int level, bool bVerify, ffmnode::TEscalation escalation)
 {
     TMove list[ffm::kListCapacity];
-    const BYTE count = ffmnode::BuildFFMCandidates(board, ffmnode::THandOver{}, escalation, static_cast<BYTE>(level),
-                                                   bVerify, false, list);
+    const BYTE count = ffmnode::BuildFFMCandidatesFor(board, ffmnode::THandOver{}, escalation, static_cast<BYTE>(level),
+                                                      bVerify, false, list);
     return Coordinates(list, count);
 }
 
@@ -243,7 +243,7 @@ TEST(FFMLevel7, TheQuickTestRunsUnderTheMaskItsVerifyHeuristicsValueGives)
         setup.context->m_forcedMateState.m_bFFMCustom = c.bCustom ? 1 : 0;
         setup.context->m_heuristicParams.m_bEdgeStrict = c.bStrict ? 1 : 0;
         bool bClearsStrict = false;
-        EXPECT_EQ(ffmnode::QuickerMateTestMask(setup.root, c.verify, bClearsStrict), c.testMask) << c.name;
+        EXPECT_EQ(ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict), c.testMask) << c.name;
         EXPECT_EQ(bClearsStrict, c.bClearsStrict) << c.name;
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics, c.mask) << c.name;
     }

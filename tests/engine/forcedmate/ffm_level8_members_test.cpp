@@ -52,8 +52,8 @@ std::vector<std::string> SwitchList(TChessboard& board, int level, bool bVerify)
 std::vector<std::string> NodeList(TChessboard& board, int level, bool bVerify, ffmnode::TEscalation escalation)
 {
     TMove list[ffm::kListCapacity];
-    const BYTE count = ffmnode::BuildFFMCandidates(board, ffmnode::THandOver{}, escalation, static_cast<BYTE>(level),
-                                                   bVerify, false, list);
+    const BYTE count = ffmnode::BuildFFMCandidatesFor(board, ffmnode::THandOver{}, escalation, static_cast<BYTE>(level),
+                                                      bVerify, false, list);
     return Coordinates(list, count);
 }
 

@@ -38,7 +38,7 @@ std::vector<std::string> Coordinates(const TMove* list, int count)
 std::vector<std::string> NodeList(TChessboard& board, bool bVerify, ffmnode::TEscalation escalation)
 {
     TMove list[ffm::kListCapacity];
-    const BYTE count = ffmnode::BuildFFMCandidates(board, ffmnode::THandOver{}, escalation, 9, bVerify, false, list);
+    const BYTE count = ffmnode::BuildFFMCandidatesFor(board, ffmnode::THandOver{}, escalation, 9, bVerify, false, list);
     return Coordinates(list, count);
 }
 

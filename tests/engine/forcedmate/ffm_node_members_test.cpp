@@ -45,6 +45,22 @@ TEST(FFMNodeMembers, DispatchTableHoldsTheListInItsOrder)
     }
 }
 
+TEST(FFMNodeMembers, TheIndexTakesEveryListedCombinationToItsOwnEntry)
+{
+    const TFFMNodeMemberEntry* table = FFMNodeMemberTable();
+    std::set<int> entries;
+    for (int i = 0; i < kFFMNodeVariantCount; ++i) {
+        const TFFMVariant& v = kListed[i].variant;
+        const int index = FFMNodeMemberIndex(v);
+        EXPECT_EQ(index, i) << "level " << int{v.level} << " verify " << int{v.verify} << " log " << v.log << " tmpReg "
+                            << v.useTmpReg << " qCap " << v.queenMoveDepthCap << " depth " << v.quickerMateDepth;
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(table[index].variant == v) << "entry " << index;
+        entries.insert(index);
+    }
+    EXPECT_EQ(entries.size(), static_cast<std::size_t>(kFFMNodeVariantCount)) << "two combinations share an entry";
+}
+
 TEST(FFMNodeMembers, TheListCoversTheMainMembersAndEveryFlagCombination)
 {
     // Every level, VerifyHeuristics value and flag combination with depth 9 and 11.
@@ -78,6 +94,7 @@ TEST(FFMNodeMembers, UnlistedCombinationsHaveNoMember)
     for (const TFFMVariant& v : unlisted) {
         EXPECT_EQ(FindFFMNodeMember(v), nullptr) << int{v.level} << " " << int{v.verify} << " " << v.quickerMateDepth;
         EXPECT_FALSE(IsListedFFMVariant(v));
+        EXPECT_EQ(FFMNodeMemberIndex(v), -1);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/search/search_results.h"
 #include "engine/search/white_node.h"
 #include "problems/chess_problem.h"
+#include "problems/scheduler_state.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
@@ -236,6 +237,45 @@ TEST(FFMNode, AReorderRequestAboveTheNodeLeavesItWithoutAVerdict)
     }
 }
 
+// The user's pause as the polls meet it: each sleep's length is kept, and
+// the pause is lifted at the third one.
+struct TPauseWatch {
+    TSchedulerState* state = nullptr;
+    std::vector<int> sleeps;
+};
+TPauseWatch g_pauseWatch;
+
+void WatchPauseSleep(int ms)
+{
+    g_pauseWatch.sleeps.push_back(ms);
+    if (g_pauseWatch.sleeps.size() == 3)
+        g_pauseWatch.state->SetNormal();
+}
+
+// The pre-stage members run no quicker-mate test (a search of its own, with
+// its own polls): the first poll of the run is the node's own, before its
+// first candidate.
+TEST(FFMNode, APausedNodeLooksAgainEveryTenMillisecondsAndGoesOnWhenThePauseEnds)
+{
+    for (int verify : {1, 0, -1}) {
+        const TFFMVariant preStage{2, static_cast<signed char>(verify), false, true, false, -11};
+        TSearchSetup plain;
+        ASSERT_TRUE(SetUpPass(plain, kNoMateInThree, 3, 15));
+        const BYTE unpaused = RunFindMateFFM(preStage, plain.root, kOpen);
+
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpPass(setup, kNoMateInThree, 3, 15));
+        setup.problem->m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+        g_pauseWatch = {&setup.problem->m_schedulerState, {}};
+        SetPollSleepObserverForTesting(&WatchPauseSleep);
+        const BYTE paused = RunFindMateFFM(preStage, setup.root, kOpen);
+        SetPollSleepObserverForTesting(nullptr);
+
+        EXPECT_EQ(paused, unpaused) << "verify " << verify;
+        EXPECT_EQ(g_pauseWatch.sleeps, (std::vector<int>{10, 10, 10})) << "verify " << verify;
+    }
+}
+
 TEST(FFMNode, AStopForEveryBranchAnswersNoMateAndStoresNothing)
 {
     TSearchSetup setup;
@@ -310,13 +350,13 @@ TEST(FFMNode, NoRoomForTheOneColourMarkerNeitherProbesNorStores)
     full.m_byPlayBits = static_cast<BYTE>((full.m_byPlayBits & ~3) | 1);
     ASSERT_FALSE(ffmnode::HasRoomForOneColourMarker(full));
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
-    EXPECT_EQ(ffmnode::ExitWithFFMMate(full, 5, true), SEARCH_MATE);
+    EXPECT_EQ(ffmnode::ExitWithFFMMateFor(full, 5, true), SEARCH_MATE);
     EXPECT_EQ(reg->GetCount(), 0u) << "stored without the marker";
     EXPECT_EQ(ffmnode::ProbeFFMRegister(full, 9, true), ffmnode::TRegisterAnswer::Search);
     // One odd square free: the marker goes there and the mate is stored.
     full.m_aBoard[1] = PIECE_EMPTY;
     ASSERT_TRUE(ffmnode::HasRoomForOneColourMarker(full));
-    EXPECT_EQ(ffmnode::ExitWithFFMMate(full, 5, true), SEARCH_MATE);
+    EXPECT_EQ(ffmnode::ExitWithFFMMateFor(full, 5, true), SEARCH_MATE);
     EXPECT_EQ(reg->GetCount(), 1u);
     EXPECT_EQ(full.m_aBoard[1], PIECE_EMPTY) << "the marker stayed on the board";
 }

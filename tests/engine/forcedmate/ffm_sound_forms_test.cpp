@@ -211,13 +211,13 @@ TEST(FFMSoundForms, AQuickerMateIsStoredWithTheAdditionalMovesItTookUp)
     ffmnode::TQuickerMate quicker;
     {
         TStepHookScope hook(&MateThroughAdditionalMovesAtNine);
-        quicker = ffmnode::RunQuickerMateTest(node, limit, {}, 0, 9);
+        quicker = ffmnode::RunQuickerMateTestFor(node, limit, {}, 0, 9);
     }
     ASSERT_TRUE(quicker.bMate);
     EXPECT_EQ(quicker.depth, 9);
     EXPECT_EQ(quicker.extra, 5);
     EXPECT_EQ(setup.context->m_quickerMateState.m_shQuickerMateExtraGain, 0) << "the test's end put the allowance back";
-    EXPECT_EQ(ffmnode::ExitWithFFMMate(node, quicker.depth, true, quicker.extra), SEARCH_MATE);
+    EXPECT_EQ(ffmnode::ExitWithFFMMateFor(node, quicker.depth, true, quicker.extra), SEARCH_MATE);
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
     const DWORD mask = node.m_dwSpecialHeuristics, params = node.m_dwHeurParams;
     EXPECT_EQ(reg->Find(19, node, mask, params), REGISTER_MATE);
@@ -241,7 +241,7 @@ TEST(FFMSoundForms, AQuickerMateIsStoredWithTheAdditionalMovesItTookUp)
     // Without the additional moves nothing is credited.
     TSearchSetup plain;
     ASSERT_TRUE(SetUpPass(plain, "k7/8/8/8/8/p7/P7/K7 w - - 0 1", 10, 21));
-    const ffmnode::TQuickerMate none = ffmnode::RunQuickerMateTest(plain.root, limit, {}, 0, 9);
+    const ffmnode::TQuickerMate none = ffmnode::RunQuickerMateTestFor(plain.root, limit, {}, 0, 9);
     EXPECT_FALSE(none.bMate);
     EXPECT_EQ(none.extra, 0);
 }
