@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "app/menu_state.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
+#include "app/signal_close.h"
 #include "app/solve_control.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
@@ -194,6 +196,21 @@ TEST_F(SolveControlTest, ClosingTheWindowDuringThePreparationEndsTheSolve)
     EXPECT_TRUE(Pump([this] { return RunningSolveThreadCount() == 0 && wxTheApp->IsScheduledForDestruction(m_frame); },
                      Scaled(std::chrono::milliseconds(10000))));
     EXPECT_EQ(m_boxes.size(), 1u);
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
+// SIGTERM during the preparation closes the window as its close button does,
+// and the solve ends with it.
+TEST_F(SolveControlTest, TerminationSignalDuringThePreparationEndsTheSolveAndTheWindow)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    TSignalCloseRequests requests([this]() -> wxWindow* { return m_frame; });
+    ASSERT_TRUE(requests.IsWatching());
+    std::raise(SIGTERM);
+    EXPECT_TRUE(Pump([this] { return RunningSolveThreadCount() == 0 && wxTheApp->IsScheduledForDestruction(m_frame); },
+                     Scaled(std::chrono::milliseconds(10000))));
     wxTheApp->ProcessIdle();
     m_frame = nullptr;
 }
