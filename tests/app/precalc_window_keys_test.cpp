@@ -56,6 +56,13 @@ protected:
         // The key's effect comes within this time (scaled in the slower builds).
         Pump([] { return false; }, sanitizerbuild::Scaled(std::chrono::milliseconds(300)));
     }
+    // Presses the key and waits until the status shows the text (a running
+    // generation writes its progress over it soon after); false when it never did.
+    bool PressUntilStatus(int key, int modifiers, const std::wstring& text)
+    {
+        m_simulator.Char(key, modifiers);
+        return Pump([&text] { return Status() == text; }, sanitizerbuild::Scaled(std::chrono::milliseconds(2000)));
+    }
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock);
@@ -115,13 +122,12 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     ASSERT_TRUE(IsPrecalcWorkRunning());
     EXPECT_TRUE(IsMenuItemEnabled(res::CMD_STOP));
     // F5 is refused with its reason, and no solve starts beside the generation.
-    Press(WXK_F5);
-    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    const std::wstring refused = L"A generation or verification of precalculated data is running";
+    EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_NONE, refused)) << wxString(Status()).ToStdString();
     EXPECT_FALSE(IsAnySolvePending());
     // So is Alt+F5, which leaves no main-variant play waiting for it.
     SetStatusText(L"");
-    Press(WXK_F5, wxMOD_ALT);
-    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_ALT, refused)) << wxString(Status()).ToStdString();
     EXPECT_EQ(MainVariantPlayState.load(), 0);
     EXPECT_FALSE(IsAnySolvePending());
     // The progress shows the mate length, the level and, once a pace is known, an estimate.
