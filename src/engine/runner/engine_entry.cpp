@@ -88,7 +88,7 @@ std::uint64_t PrecalculatedDataQuota(const TChessProblem& problem)
 
 void ClearPerSolveFlags(TChessProblem& problem)
 {
-    problem.m_bUserStop = 0;
+    std::atomic_ref<BYTE>(problem.m_bUserStop).store(0);
     problem.m_bThreadProposalMade = 0;
     problem.m_bRelaxationStopped = 0;
     problem.m_bSolveCancelled = 0;
