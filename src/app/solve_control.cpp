@@ -120,6 +120,17 @@ bool IsSolveThreadStartedAfterRunning(std::uint64_t serial)
 
 namespace {
 
+// A stop for every thread stands (the user's, the close's, or the engine's own
+// once it has what it was asked for): a pause or a resume given before the
+// threads have ended would write over it, and the solve would then run on, or
+// stay parked, under a stop command still waiting for it.
+bool IsStopForAllStanding(const TChessProblem& problem)
+{
+    const TSchedulerState& state = problem.m_schedulerState;
+    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 ||
+           (state.State() >= SCHEDULER_STOP && state.Owner() == kAllBranches);
+}
+
 bool IsEngineIdle(TChessProblem& problem)
 {
     return problem.m_bEngineIdle.load() != 0;
@@ -311,7 +322,7 @@ void PauseSolving(bool oneThread)
         return;
     }
     TChessProblem* problem = CurrentProblem.load();
-    if (!problem || !IsCurrentProblemPending())
+    if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
         return;
     TSchedulerState& state = problem->m_schedulerState;
     const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
@@ -340,7 +351,7 @@ void ResumeSolving()
         MainVariantPlayState = 0;
     } else if (MainVariantPlayState == 0 && VariantPresentationState == 0) {
         TChessProblem* problem = CurrentProblem.load();
-        if (!problem || !IsCurrentProblemPending())
+        if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
         TSchedulerState& state = problem->m_schedulerState;
         const bool onlyOnePaused = state.State() == SCHEDULER_PAUSE && state.Owner() != kAllBranches;

@@ -438,12 +438,7 @@ void LaterKeysSoFarCallback(TChessProblem* problem)
     const TChessboard* root = g_laterSolveRoot.load();
     if (problem == nullptr || root == nullptr)
         return;
-    std::vector<TMove> moves;
-    {
-        TCriticalSectionLock lock(problem->m_lock);
-        moves = problem->m_foundSolutions.moves;
-    }
-    for (const TMove& move : moves)
+    for (const TMove& move : FoundKeyMoves(*problem))
         FoundSoFarCallback(move, MoveTextFrom(*root, move).c_str(), problem->m_nNumber);
 }
 
@@ -451,11 +446,8 @@ class TLaterKeysListing {
 public:
     TLaterKeysListing(TChessProblem& problem, const TChessboard& position) : m_problem(problem), m_root(position)
     {
-        {
-            TCriticalSectionLock lock(problem.m_lock);
-            m_saved = problem.m_foundSolutions;
-            problem.m_foundSolutions.clear();
-        }
+        m_saved = FoundKeyMoves(problem);
+        ClearFoundKeyMoves(problem);
         g_laterSolveRoot.store(&m_root);
         problem.m_pfnSolutionsSoFar = &LaterKeysSoFarCallback;
     }
@@ -463,8 +455,7 @@ public:
     {
         m_problem.m_pfnSolutionsSoFar = nullptr;
         g_laterSolveRoot.store(nullptr);
-        TCriticalSectionLock lock(m_problem.m_lock);
-        m_problem.m_foundSolutions = m_saved;
+        ReplaceFoundKeyMoves(m_problem, m_saved);
     }
     TLaterKeysListing(const TLaterKeysListing&) = delete;
     TLaterKeysListing& operator=(const TLaterKeysListing&) = delete;
@@ -472,7 +463,7 @@ public:
 private:
     TChessProblem& m_problem;
     const TChessboard m_root;
-    TMoveList m_saved;
+    std::vector<TMove> m_saved;
 };
 
 // The engine's part of the run on the private copy of the position.

@@ -13,6 +13,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/move_text.h"
+#include "engine/runner/problem_records.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -92,12 +93,7 @@ void SolutionsSoFarCallback(TChessProblem* problem)
 {
     if (!problem || !problem->m_pStartPosition)
         return;
-    std::vector<TMove> moves;
-    {
-        TCriticalSectionLock lock(problem->m_lock);
-        moves = problem->m_foundSolutions.moves;
-    }
-    for (const TMove& move : moves)
+    for (const TMove& move : FoundKeyMoves(*problem))
         FoundSoFarCallback(move, MoveTextFrom(*problem->m_pStartPosition, move).c_str(), problem->m_nNumber);
 }
 

@@ -171,7 +171,6 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_pCurrentPosition = board;
     m_bySolveFlags = 1;
 
-    m_foundSolutions = source.m_foundSolutions;
     m_byKeyLineFile = source.m_byKeyLineFile;
     m_shKeyDiagonal = source.m_shKeyDiagonal;
     m_census = source.m_census;
@@ -195,7 +194,8 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_schedulerState.CopyStateFrom(source.m_schedulerState);
     m_bEngineIdle = 1;
     m_bOneShotPassFlag = 0;
-    m_bUserStop = source.m_bUserStop;
+    // The window writes the stop while a copy may be taken on a solve's thread.
+    m_bUserStop = std::atomic_ref<const BYTE>(source.m_bUserStop).load();
     m_nThreadPriority = source.m_nThreadPriority;
     m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
     m_pfnAskHeuristics = source.m_pfnAskHeuristics;
@@ -211,8 +211,10 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_byProgressMoves = source.m_byProgressMoves;
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     {
+        // The found key moves have this one lock too: the solve's workers add to them.
         TCriticalSectionLock lock(const_cast<platform::CriticalSection&>(source.m_lock));
         m_heuristicCombinations = source.m_heuristicCombinations;
+        m_foundSolutions = source.m_foundSolutions;
     }
     m_kingFieldCache = source.m_kingFieldCache;
     m_pieceMap = source.m_pieceMap;

@@ -112,11 +112,21 @@ std::string GetNextTrimmedLexem(const char*& cursor, bool bThrowAtEnd, bool bKee
     return lexem;
 }
 
+std::string ShownWord(const std::string& word)
+{
+    if (word.size() <= kShownWordBytes)
+        return word;
+    std::size_t cut = kShownWordBytes;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80)
+        --cut;
+    return word.substr(0, cut) + "... (" + std::to_string(word.size()) + " bytes)";
+}
+
 std::string GetNextIdentifier(const char*& cursor)
 {
     std::string lexem = GetNextTrimmedLexem(cursor, true, false);
     if (lexem.empty() || !IsLexAlnum(lexem[0]))
-        throw std::string("Alphanumeric identifier expected. Found: ") + lexem;
+        throw std::string("Alphanumeric identifier expected. Found: ") + ShownWord(lexem);
     return lexem;
 }
 

@@ -6,6 +6,7 @@
 // where the text came from.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ std::string GetNextLexem(const char*& cursor, bool bThrowAtEnd, bool bKeepDirect
 std::string GetNextTrimmedLexem(const char*& cursor, bool bThrowAtEnd, bool bKeepDirectives);
 // An identifier; anything else throws "Alphanumeric identifier expected. Found: ".
 std::string GetNextIdentifier(const char*& cursor);
+
+// Longest piece of a word of the text that a message repeats.
+inline constexpr std::size_t kShownWordBytes = 80;
+// A word as a message repeats it: whole when short, else its first
+// kShownWordBytes bytes (not cutting a UTF-8 character), "..." and its
+// length in bytes.
+std::string ShownWord(const std::string& word);
 // The run of bytes up to the next tab, line feed, space or end, after leading
 // spaces and tabs; may be empty.
 std::string GetNextFenField(const char*& cursor);

@@ -140,9 +140,21 @@ bool AnswerSquare(const std::string& element, BYTE& square)
     return true;
 }
 
+// No option word, nor heuristic name, is longer than this.
+constexpr std::size_t kLongestOptionWord = 64;
+
+[[noreturn]] void RefuseOptionWord(const std::string& word)
+{
+    throw std::string("Opening bracket expected { or unrecognized option encountered: ") +
+        ShownWord(UpperAscii(word));
+}
+
 // The option words of an entry (element 3). Returns the next lexeme.
 std::string ApplyOption(TChessProblem& problem, const std::string& word, const char*& cursor)
 {
+    // A word longer than every option is refused before it is read further.
+    if (word.size() > kLongestOptionWord)
+        RefuseOptionWord(word);
     const std::string key = UpperAscii(word);
     const auto argument = [&]() { return GetNextTrimmedLexem(cursor, true, false); };
     // "GUICHECK" takes an optional count; anything else is read again as the next option.
@@ -210,7 +222,7 @@ std::string ApplyOption(TChessProblem& problem, const std::string& word, const c
         const std::string lexem = key.rfind("SH_", 0) == 0 ? argument() : std::string();
         const std::int64_t bit = SpecialHeuristicFromName(word);
         if (bit < 0)
-            throw std::string("Opening bracket expected { or unrecognized option encountered: ") + key;
+            RefuseOptionWord(word);
         std::string& text = problem.m_heuristicOptions[static_cast<std::int32_t>(bit)];
         if (lexem == "(") {
             for (std::string part = argument(); part != ")"; part = argument())
@@ -218,7 +230,8 @@ std::string ApplyOption(TChessProblem& problem, const std::string& word, const c
         } else if (UpperAscii(lexem) == "OFF") {
             text = "OFF";
         } else {
-            throw std::string("Unexpected lexem after ") + key + ": " + lexem + " (expected opening bracket or OFF)";
+            throw std::string("Unexpected lexem after ") + key + ": " + ShownWord(lexem) +
+                " (expected opening bracket or OFF)";
         }
         // A square list longer than the position's unblock list is refused here, not at solve time.
         if (text != "OFF")
@@ -383,7 +396,7 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
         if (found != defaults.end()) {
             for (const std::string& word : found->second) {
                 if (UpperAscii(word) != "ALLSOLUTIONS")
-                    throw std::string("Unrecognizable option: ") + word;
+                    throw std::string("Unrecognizable option: ") + ShownWord(word);
                 problem.m_wOptions |= PO_ALLSOLUTIONS;
             }
         }

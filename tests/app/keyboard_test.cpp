@@ -28,6 +28,7 @@
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
+#include "support/sanitizer_build.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
 
@@ -99,7 +100,7 @@ protected:
     {
         m_recorder.ids.clear();
         m_simulator.Char(key, modifiers);
-        Pump([this] { return !m_recorder.ids.empty(); }, std::chrono::milliseconds(1500));
+        Pump([this] { return !m_recorder.ids.empty(); }, sanitizerbuild::Scaled(std::chrono::milliseconds(1500)));
         return m_recorder.ids;
     }
 
@@ -129,9 +130,9 @@ TEST_F(KeyboardTest, PlainArrowsStepThroughTheCollection)
 {
     ASSERT_EQ(CurrentProblemNumber.load(), 1);
     m_simulator.Char(WXK_RIGHT);
-    EXPECT_TRUE(Pump([] { return CurrentProblemNumber.load() == 2; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(Pump([] { return CurrentProblemNumber.load() == 2; }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
     m_simulator.Char(WXK_LEFT);
-    EXPECT_TRUE(Pump([] { return CurrentProblemNumber.load() == 1; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(Pump([] { return CurrentProblemNumber.load() == 1; }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
 }
 
 TEST_F(KeyboardTest, AnOpenEditorTakesTheKeysAndGivesThemBackWhenItCloses)
@@ -143,12 +144,12 @@ TEST_F(KeyboardTest, AnOpenEditorTakesTheKeysAndGivesThemBackWhenItCloses)
     Pump([] { return false; }, std::chrono::milliseconds(100));
     // Typed text goes into the description at the caret (its start); Ctrl+S saves nothing while the editor is open.
     m_simulator.Text("xy");
-    EXPECT_TRUE(Pump([] { return CurrentProblem.load()->m_description == L"xyFirst"; }, std::chrono::seconds(2)))
+    EXPECT_TRUE(Pump([] { return CurrentProblem.load()->m_description == L"xyFirst"; }, sanitizerbuild::Scaled(std::chrono::seconds(2))))
         << WideToNarrow(CurrentProblem.load()->m_description);
     EXPECT_TRUE(Press('S', wxMOD_CONTROL).empty());
     // Escape closes the editor and restores the text; the keys work again.
     m_simulator.Char(WXK_ESCAPE);
-    EXPECT_TRUE(Pump([] { return !IsDescriptionEditorOpen(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(Pump([] { return !IsDescriptionEditorOpen(); }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
     EXPECT_EQ(CurrentProblem.load()->m_description, L"First");
     Pump([] { return false; }, std::chrono::milliseconds(100));
     m_frame->SyncAcceleratorsWithEditors();
@@ -207,7 +208,7 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_simulator.Char(key, modifiers);
-            if (Pump(done, std::chrono::milliseconds(1500)))
+            if (Pump(done, sanitizerbuild::Scaled(std::chrono::milliseconds(1500))))
                 return true;
             m_frame->ReclaimKeyboardFocus();
         }

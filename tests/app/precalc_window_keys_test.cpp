@@ -21,6 +21,7 @@
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "precalc_shell_fixture.h"
+#include "support/sanitizer_build.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
 
@@ -52,7 +53,15 @@ protected:
     void Press(int key, int modifiers = wxMOD_NONE)
     {
         m_simulator.Char(key, modifiers);
-        Pump([] { return false; }, std::chrono::milliseconds(300));
+        // The key's effect comes within this time (scaled in the slower builds).
+        Pump([] { return false; }, sanitizerbuild::Scaled(std::chrono::milliseconds(300)));
+    }
+    // Presses the key and waits until the status shows the text (a running
+    // generation writes its progress over it soon after); false when it never did.
+    bool PressUntilStatus(int key, int modifiers, const std::wstring& text)
+    {
+        m_simulator.Char(key, modifiers);
+        return Pump([&text] { return Status() == text; }, sanitizerbuild::Scaled(std::chrono::milliseconds(2000)));
     }
     static std::wstring Status()
     {
@@ -67,7 +76,7 @@ protected:
     }
     bool WaitUntilIdle()
     {
-        return Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(120));
+        return Pump([] { return !IsPrecalcWorkRunning(); }, sanitizerbuild::Scaled(std::chrono::seconds(120)));
     }
 
     wxUIActionSimulator m_simulator;
@@ -79,12 +88,12 @@ TEST_F(PrecalcWindowKeysTest, AGeneratedTypeAnswersCtrlIAndCtrlMAtOnce)
     ASSERT_FALSE(HasFatalFailure());
     // Before: no data of the rook's type (and the type is recorded as missing).
     Press('I', wxMOD_CONTROL);
-    ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, sanitizerbuild::Scaled(std::chrono::seconds(5))));
     EXPECT_EQ(m_boxes.back(), L"No information about positions of this type");
     m_boxes.clear();
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(WaitUntilIdle());
-    ASSERT_TRUE(Pump([] { return Status() == L"Success"; }, std::chrono::seconds(5))) << wxString(Status()).ToStdString();
+    ASSERT_TRUE(Pump([] { return Status() == L"Success"; }, sanitizerbuild::Scaled(std::chrono::seconds(5)))) << wxString(Status()).ToStdString();
     m_boxes.clear();
     // After: the position's stored mate and index, without a restart.
     Press('I', wxMOD_CONTROL);
@@ -113,26 +122,25 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     ASSERT_TRUE(IsPrecalcWorkRunning());
     EXPECT_TRUE(IsMenuItemEnabled(res::CMD_STOP));
     // F5 is refused with its reason, and no solve starts beside the generation.
-    Press(WXK_F5);
-    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    const std::wstring refused = L"A generation or verification of precalculated data is running";
+    EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_NONE, refused)) << wxString(Status()).ToStdString();
     EXPECT_FALSE(IsAnySolvePending());
     // So is Alt+F5, which leaves no main-variant play waiting for it.
     SetStatusText(L"");
-    Press(WXK_F5, wxMOD_ALT);
-    EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+    EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_ALT, refused)) << wxString(Status()).ToStdString();
     EXPECT_EQ(MainVariantPlayState.load(), 0);
     EXPECT_FALSE(IsAnySolvePending());
     // The progress shows the mate length, the level and, once a pace is known, an estimate.
-    ASSERT_TRUE(Pump([] { return Status().find(L", level ") != std::wstring::npos; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(Pump([] { return Status().find(L", level ") != std::wstring::npos; }, sanitizerbuild::Scaled(std::chrono::seconds(60))))
         << wxString(Status()).ToStdString();
     EXPECT_EQ(Status().rfind(L"TR=", 0), 0u);
     // A level is saved: Stop ends the run there.
     const std::filesystem::path levelFile = m_dir / "Precalc" / "Qq_.precalc.iter";
-    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(Pump([&] { return std::filesystem::exists(levelFile); }, sanitizerbuild::Scaled(std::chrono::seconds(60))));
     ASSERT_TRUE(IsPrecalcWorkRunning()) << "the generation ended before the stop";
     ChooseMenuItem(res::CMD_STOP);
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_TRUE(Pump([] { return Status() == L"Cancelled"; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(Pump([] { return Status() == L"Cancelled"; }, sanitizerbuild::Scaled(std::chrono::seconds(5))))
         << wxString(Status()).ToStdString();
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_STOP));
     // The last saved level stays for a resume; no save was left half done, and the

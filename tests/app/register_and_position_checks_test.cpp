@@ -23,6 +23,7 @@
 #include "registers/register_test_util.h"
 #include "registers/temporary/aggregated_register.h"
 #include "resources/ids.h"
+#include "support/sanitizer_build.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
 
@@ -160,7 +161,7 @@ TEST_F(RegisterAndPositionChecksTest, CtrlShiftDShowsTheDoubtfulVerdictOfTheDisp
     ASSERT_FALSE(HasFatalFailure());
     m_boxes.clear();
     m_simulator.Char('D', wxMOD_CONTROL | wxMOD_SHIFT);
-    ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Pump([this] { return !m_boxes.empty(); }, sanitizerbuild::Scaled(std::chrono::seconds(5))));
     // The plain start position carries no heuristics, so nothing can make it doubtful.
     const std::wstring& text = m_boxes[0];
     ASSERT_GE(text.size(), 3u);

@@ -3,6 +3,9 @@
 // in text, description links, start-position transforms and required data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "app/description_links.h"
 #include "app/fen_check.h"
 #include "app/language_texts.h"
@@ -19,6 +22,8 @@
 #include "resources/ids.h"
 #include "support/mate_search_setup.h"
 #include "support/precalc_files.h"
+#include "support/sanitizer_build.h"
+#include "support/threaded_solve.h"
 
 namespace {
 
@@ -163,6 +168,39 @@ TEST(SolveReports, AMoveFoundTwiceIsListedOnce)
     EXPECT_EQ(FoundSoFarText(9001), L"Solutions found so far: e2-e4") << "clearing one problem keeps the others";
     FoundSoFarCallback(TMove{}, nullptr, 9001);
     EXPECT_EQ(FoundSoFarText(9001), L"");
+}
+
+// The window's found-so-far callback copies the problem's list of keys while
+// other first-move workers add to it: a solve of several keys on fifteen
+// threads lists each key once, and in the thread-sanitizer build it is the
+// check that the copy and the additions share one lock.
+TEST(SolveReports, TheFoundSoFarListOfAFifteenThreadSolveNamesEveryKeyOnce)
+{
+    LanguageId = 1;
+    std::vector<matesearch::TDirectMate> rows;
+    for (int n : {2, 3})
+        for (const auto& row : matesearch::LoadDirectMates(n))
+            if (row.n == n && row.keys.size() >= 3)
+                rows.push_back(row);
+    const std::size_t kRows = sanitizerbuild::kSlowdown > 1 ? 4 : 8;
+    ASSERT_GE(rows.size(), kRows);
+    for (std::size_t i = 0; i < kRows; ++i) {
+        const auto& row = rows[i];
+        TChessProblem problem;
+        ASSERT_TRUE(threadedsolve::SetUpThreadedProblem(problem, row.fen, row.n, 15, 6, 0, 0)) << row.fen;
+        problem.m_nNumber = 9100 + static_cast<std::int32_t>(i);
+        problem.m_pfnSolutionsSoFar = &SolutionsSoFarCallback;
+        FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
+        const auto keys = threadedsolve::SolveWithin(problem, sanitizerbuild::Scaled(std::chrono::seconds(60)));
+        ASSERT_TRUE(keys.has_value()) << row.fen << ": the solve did not end";
+        EXPECT_EQ(*keys, row.keys) << row.fen;
+        const std::wstring listed = FoundSoFarText(problem.m_nNumber);
+        const std::wstring lead = L"Solutions found so far: ";
+        ASSERT_EQ(listed.rfind(lead, 0), 0u) << row.fen;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(listed.begin(), listed.end(), L',')) + 1, row.keys.size())
+            << row.fen << ": " << listed;
+        FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
+    }
 }
 
 TEST(FenCheck, FindsCompletePlacementsEndedByABlankOrTheLineEnd)

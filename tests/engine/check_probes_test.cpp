@@ -10,6 +10,7 @@
 #include "platform/invariant_check.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "support/scripted_requests.h"
 #include "engine/heuristics/predicates/check_probes.h"
 
 namespace {
@@ -110,6 +111,22 @@ TEST(CheckProbes, ShortForcedMateProbe)
     // The outer probe puts the position back, SH_ASSERTBLACKKINGSURROUNDED gone again.
     EXPECT_EQ(std::memcmp(&before, &stalemate.root, sizeof before), 0);
     EXPECT_EQ(stalemate.root.m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED, 0u);
+}
+
+// The probe from an opening position with sixteen moves to go runs a
+// seven-ply search at every node of a five-move tree: minutes of work. A stop
+// that comes while it runs ends it within a few more polls of its searches,
+// and it then finds no mate.
+TEST(CheckProbes, ShortForcedMateProbeEndsSoonAfterAStop)
+{
+    TRoot opening("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", 16);
+    for (std::size_t at : {std::size_t{0}, std::size_t{2000}}) {
+        opening.problem->m_schedulerState.SetNormal();
+        scriptedrequests::TStopAtPoll stop(opening.problem->m_schedulerState, at);
+        EXPECT_FALSE(ProbeShortForcedMate(opening.root, 5, 1)) << "stopped at poll " << at;
+        ASSERT_TRUE(stop.Landed()) << "the probe ended before poll " << at;
+        EXPECT_LE(stop.PollsAfterTheStop(), 64u) << "stopped at poll " << at;
+    }
 }
 
 // White's mate is probed only on White's turn: on Black's (here in check

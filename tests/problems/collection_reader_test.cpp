@@ -212,6 +212,24 @@ TEST(CollectionReader, GuiCheckWithoutCountReadsTheNextWordAgain)
               "Opening bracket expected { or unrecognized option encountered: 0" + kWhere);
 }
 
+// An option word of a million letters is no option: it is refused at once,
+// and the message shows its first 80 bytes and its length, as solve-bench
+// shows a refused line (a SH_ word too, before its argument is looked for).
+TEST(CollectionReader, AVeryLongOptionWordIsRefusedWithItsFirstEightyBytes)
+{
+    const std::string letters(1000000, 'Q');
+    const std::string shown = std::string(80, 'Q') + "... (1000000 bytes)";
+    const std::pair<std::string, std::string> cases[] = {
+        {letters, shown},
+        {"SH_" + letters, "SH_" + std::string(77, 'Q') + "... (1000003 bytes)"},
+    };
+    for (const auto& [word, cut] : cases) {
+        TLoaded loaded;
+        EXPECT_EQ(LoadText("1 #2 " + word + " {W:Ke1 B:ke8}", loaded),
+                  "Opening bracket expected { or unrecognized option encountered: " + cut + kWhere);
+    }
+}
+
 TEST(CollectionReader, RepeatedNumberReplacesTheEarlierProblem)
 {
     TLoaded loaded;

@@ -76,4 +76,31 @@ private:
     bool m_bWithdrawn = false;
 };
 
+// The user's stop for every thread, written just before poll `at` reads the
+// state; the polls that still come after it are counted: a search that
+// observes the stop gives up within a few.
+class TStopAtPoll {
+public:
+    TStopAtPoll(TSchedulerState& state, std::size_t at) : m_state(state), m_at(at) { m_state.SetPollObserver(&Observe, this); }
+    ~TStopAtPoll() { m_state.SetPollObserver(nullptr, nullptr); }
+    TStopAtPoll(const TStopAtPoll&) = delete;
+    TStopAtPoll& operator=(const TStopAtPoll&) = delete;
+
+    bool Landed() const { return m_polls > m_at; }
+    // The polls after the one at which the stop was written.
+    std::size_t PollsAfterTheStop() const { return Landed() ? m_polls - m_at - 1 : 0; }
+
+private:
+    static void Observe(void* user, TSchedulerState& state, std::int16_t, std::uint16_t)
+    {
+        auto& self = *static_cast<TStopAtPoll*>(user);
+        if (self.m_polls++ == self.m_at)
+            state.StopAll();
+    }
+
+    TSchedulerState& m_state;
+    const std::size_t m_at;
+    std::size_t m_polls = 0;
+};
+
 } // namespace scriptedrequests

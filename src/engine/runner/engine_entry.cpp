@@ -11,6 +11,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/main_variant_indications.h"
+#include "engine/runner/problem_records.h"
 #include "engine/runner/regression_log.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/root_services.h"
@@ -87,7 +88,7 @@ std::uint64_t PrecalculatedDataQuota(const TChessProblem& problem)
 
 void ClearPerSolveFlags(TChessProblem& problem)
 {
-    problem.m_bUserStop = 0;
+    std::atomic_ref<BYTE>(problem.m_bUserStop).store(0);
     problem.m_bThreadProposalMade = 0;
     problem.m_bRelaxationStopped = 0;
     problem.m_bSolveCancelled = 0;
@@ -454,10 +455,7 @@ TMoveVector RunSolver(TChessProblem& problem, std::uint64_t* elapsed, bool bAnsw
     attempts.Run(bAnswerFromRecord, recordInfo);
     const TMoveVector& keys = attempts.Keys();
     std::uint64_t endTime = platform::GetTickCount64();
-    {
-        TCriticalSectionLock lock(problem.m_lock);
-        problem.m_foundSolutions.moves.assign(keys.begin(), keys.end());
-    }
+    ReplaceFoundKeyMoves(problem, std::vector<TMove>(keys.begin(), keys.end()));
     if (pauseTotal != nullptr)
         endTime -= std::min(*pauseTotal, endTime);
     if (attempts.MissedRequiredHeuristics())

@@ -318,10 +318,7 @@ public:
                 reg->Clear(0, true);
             reg->ResizeBuckets(RegisterBucketsForPlies(R.m_shPliesAtStart), true);
         }
-        {
-            TCriticalSectionLock lock(Q.m_lock);
-            Q.m_foundSolutions.clear();
-        }
+        ClearFoundKeyMoves(Q);
         CopyKnownMatesToRegister(Q, R);
         m_t0 = platform::GetTickCount64();
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "engine/runner/problem_records.h"
 #include "engine/search/search_context.h"
@@ -14,8 +15,6 @@
 #include "engine/search/heuristics_settings.h"
 
 namespace {
-
-platform::CriticalSection g_csKeyMoves{4000};
 
 constexpr int kBlockReserveByte = 0;
 constexpr int kBlockCountByte = 1;
@@ -40,11 +39,17 @@ void PublishToBlock(BYTE* block, const TMove& move)
     BlockByte(block, kBlockCountByte).fetch_add(1, std::memory_order_release);
 }
 
+// The list's one lock. The problem is const to its readers, the lock is not.
+platform::CriticalSection& FoundKeyMovesLock(const TChessProblem& problem)
+{
+    return const_cast<platform::CriticalSection&>(problem.m_lock);
+}
+
 } // namespace
 
 void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
 {
-    TCriticalSectionLock lock(g_csKeyMoves);
+    TCriticalSectionLock lock(FoundKeyMovesLock(problem));
     for (const TMove& known : problem.m_foundSolutions.moves)
         if (IsSameMove(known, move))
             return;
@@ -57,6 +62,24 @@ void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
                        ((problem.m_wOptions & PO_STOPON4SOL) && n >= 4);
     if (bStop)
         problem.m_schedulerState.StopAll();
+}
+
+std::vector<TMove> FoundKeyMoves(const TChessProblem& problem)
+{
+    TCriticalSectionLock lock(FoundKeyMovesLock(problem));
+    return problem.m_foundSolutions.moves;
+}
+
+void ClearFoundKeyMoves(TChessProblem& problem)
+{
+    TCriticalSectionLock lock(FoundKeyMovesLock(problem));
+    problem.m_foundSolutions.clear();
+}
+
+void ReplaceFoundKeyMoves(TChessProblem& problem, std::vector<TMove> moves)
+{
+    TCriticalSectionLock lock(FoundKeyMovesLock(problem));
+    problem.m_foundSolutions.moves = std::move(moves);
 }
 
 bool RestoreSolvedRootSettings(const TChessProblem& problem, TChessboard& position)

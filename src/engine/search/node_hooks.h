@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/chessboard.h"
 
@@ -69,6 +70,13 @@ bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t
 // Records a proved key move once, publishes it to the running searches and
 // applies the stop-on-n-solutions options.
 void AddFoundKeyMove(TChessProblem& problem, const TMove& move);
+// The problem's list of proved key moves has one lock, the problem's own:
+// every read and write goes through these (and AddFoundKeyMove), so a
+// window's copy of the list never meets a worker's push into it. The reader
+// gets a copy.
+std::vector<TMove> FoundKeyMoves(const TChessProblem& problem);
+void ClearFoundKeyMoves(TChessProblem& problem);
+void ReplaceFoundKeyMoves(TChessProblem& problem, std::vector<TMove> moves);
 // The Sea snake applies after the first move: its first-move set is empty
 // (every first move) or holds the move.
 bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move);

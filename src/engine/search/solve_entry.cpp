@@ -319,10 +319,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             reg->Clear(0, true);
         reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
     }
-    {
-        TCriticalSectionLock lock(Q.m_lock);
-        Q.m_foundSolutions.clear();
-    }
+    ClearFoundKeyMoves(Q);
     X.m_choiceState.m_bSwapFigureHeuristics = 0;
     R.m_shPliesLeft = plies;
     R.m_byPassMode = nStartPass;

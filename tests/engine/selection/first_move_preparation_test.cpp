@@ -21,6 +21,7 @@
 #include "platform/program_settings.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/scripted_requests.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
@@ -405,6 +406,20 @@ TEST(FirstMoveOrder, LineSquaresCorrectTheScoresOnlyAmongThirteenFigures)
         EXPECT_GT(open, 0) << c.fen << ": some rook or queen move the rule would correct";
         EXPECT_EQ(corrected > 0, c.bCorrects) << c.fen;
     }
+
+// An opening position as a mate in sixteen: its root preparation runs for
+// minutes (the short forced-mate probe of the heuristics' choice). A stop
+// that comes while it runs ends the whole preparation within a few more polls
+// of its searches: each step still to come tries its search and gives up at
+// its first poll (under a thousand of them here), where the probe alone would
+// have polled millions of times more.
+TEST(FirstMovePreparation, AStopDuringTheRootPreparationEndsItWithinAFewPolls)
+{
+    TRoot opening("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", 16);
+    scriptedrequests::TStopAtPoll stop(opening.Q().m_schedulerState, 5000);
+    (void)opening.Prepare();
+    ASSERT_TRUE(stop.Landed()) << "the preparation ended before the stop";
+    EXPECT_LE(stop.PollsAfterTheStop(), 4096u);
 }
 
 // ---- Thorough mode over the fixture ----

@@ -15,6 +15,7 @@
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/black_node_body.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "platform/invariant_check.h"
@@ -107,8 +108,13 @@ bool DoesWhiteMoveForceMate(TChessboard& child, WORD n)
     });
 }
 
+// The probe's tree has a search of its own at every node and may take minutes
+// (a long stipulation from an opening): it polls the stop as the search's
+// nodes do, before each node and each move, and a stopped probe finds no mate.
 bool ProbeMoves(TChessboard& b, WORD n)
 {
+    if (IsSubSearchCalledOff(b))
+        return false;
     TMove moves[kMaxMoves];
     int count = 0;
     if (b.m_chWhiteKingChecker != NO_CHECKER)
@@ -125,6 +131,8 @@ bool ProbeMoves(TChessboard& b, WORD n)
     if (n == 0)
         return false;
     for (BYTE i = 0; i < tries && i < count; ++i) {
+        if (IsSubSearchCalledOff(b))
+            return false;
         TChessboard* child = PrepareChildSlot(b);
         TMove move = moves[i];
         if (MakeWhiteMove(*child, move) && DoesWhiteMoveForceMate(*child, n))
@@ -135,7 +143,7 @@ bool ProbeMoves(TChessboard& b, WORD n)
 
 bool ProbeInner(TChessboard& b, WORD n)
 {
-    if (!HasChildSlotFor(b))
+    if (!HasChildSlotFor(b) || IsSubSearchCalledOff(b))
         return false;
     if (LookForQuickerMateDepth7(b))
         return true;

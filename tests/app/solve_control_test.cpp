@@ -1,0 +1,218 @@
+// Stop, pause and resume of a solve as a user gives them, with real keys,
+// the window's menu and clicks on the start button, while the solve is still
+// in its root preparation (the status says "Initial position type check...").
+// An opening position asked as a mate in sixteen keeps it there for minutes:
+// the short forced-mate probe of the heuristics' choice.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <chrono>
+#include <string>
+
+#include <wx/uiaction.h>
+
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/problem_clocks.h"
+#include "app/progress_panel.h"
+#include "app/signal_close.h"
+#include "app/solve_control.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "problems/chess_problem.h"
+#include "problems/scheduler_state.h"
+#include "resources/ids.h"
+#include "resources/menus.h"
+#include "shell_window_fixture.h"
+#include "support/private_display.h"
+#include "support/sanitizer_build.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sanitizerbuild::Scaled;
+
+constexpr const char* kOpeningAsMateInSixteen =
+    "UTF-8\n\n1 #16\n{\n\tFEN: r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n}\n";
+
+const std::wstring kPreparationStatus = L"Initial position type check...";
+
+class SolveControlTest : public TOnPrivateDisplay<TShellWindowTest> {
+protected:
+    SolveControlTest() : TOnPrivateDisplay("tq_solve_control") {}
+
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        OpenShellOn(kOpeningAsMateInSixteen, "opening.cp");
+        if (HasFatalFailure())
+            return;
+        m_frame->Raise();
+        // Without a window manager the keyboard goes to the window under the pointer.
+        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
+        Pump([] { return false; }, 200ms);
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, 100ms);
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        CloseShell(10s);
+    }
+
+    static std::wstring Status()
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        return ProgressPanelState.m_message;
+    }
+    bool IsMenuItemEnabled(int id)
+    {
+        RefreshMenuStateNow();
+        wxMenuItem* item = ShellMenus.menuBar ? ShellMenus.menuBar->FindItem(id) : nullptr;
+        return item && item->IsEnabled();
+    }
+    // The window's own menu event, as choosing the item sends it.
+    void ChooseMenuItem(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    // A left click on the start button, right of its stop corner.
+    void ClickStartButton()
+    {
+        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(35, 482)));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseClick(wxMOUSE_BTN_LEFT);
+    }
+
+    // F5, and the wait until the engine runs its root preparation.
+    void StartTheLongPreparation()
+    {
+        TChessProblem* problem = CurrentProblem.load();
+        ASSERT_NE(problem, nullptr);
+        ASSERT_EQ(problem->m_shPlies, 31);
+        bool pressed = false;
+        for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+            m_simulator.Char(WXK_F5);
+            pressed = Pump([] { return IsCurrentProblemPending(); }, Scaled(std::chrono::milliseconds(1500)));
+            if (!pressed)
+                m_frame->ReclaimKeyboardFocus();
+        }
+        ASSERT_TRUE(pressed) << "F5 started no solve";
+        ASSERT_TRUE(Pump([problem] { return problem->m_bEngineIdle.load() == 0; }, Scaled(std::chrono::milliseconds(10000))));
+        // Well inside the preparation, which lasts minutes.
+        Pump([] { return false; }, 500ms);
+        ASSERT_EQ(Status(), kPreparationStatus);
+        ASSERT_TRUE(IsCurrentProblemPending());
+    }
+
+    static bool IsPausedForAll(const TChessProblem& problem)
+    {
+        return problem.m_schedulerState.State() == SCHEDULER_PAUSE && problem.m_schedulerState.Owner() == kAllBranches;
+    }
+
+    wxUIActionSimulator m_simulator;
+};
+
+// Paused from the menu, resumed with the start button: the solve, its clock and
+// the menu all run again. Then the menu's Stop ends the solve, long before
+// the preparation would have finished.
+TEST_F(SolveControlTest, PauseFromTheMenuAndResumeFromTheStartButtonAgreeAndStopEndsThePreparation)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = CurrentProblem.load();
+    EXPECT_TRUE(IsMenuItemEnabled(res::CMD_PAUSE));
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME));
+
+    ChooseMenuItem(res::CMD_PAUSE);
+    EXPECT_TRUE(IsPausedForAll(*problem));
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_PAUSE));
+    EXPECT_TRUE(IsMenuItemEnabled(res::CMD_RESUME));
+    const int pausedAt = ProblemClockSeconds(problem);
+    Pump([] { return false; }, 1500ms);
+    EXPECT_EQ(ProblemClockSeconds(problem), pausedAt) << "a paused solve's clock stands";
+
+    ClickStartButton();
+    EXPECT_TRUE(Pump([problem] { return !IsPausedForAll(*problem); }, Scaled(std::chrono::milliseconds(2000))))
+        << "the start button resumes a paused solve";
+    EXPECT_TRUE(IsCurrentProblemPending()) << "and does not stop it";
+    EXPECT_TRUE(IsMenuItemEnabled(res::CMD_PAUSE));
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME)) << "the menu offers Pause again";
+    EXPECT_TRUE(Pump([problem, pausedAt] { return ProblemClockSeconds(problem) > pausedAt; }, Scaled(std::chrono::milliseconds(5000))))
+        << "the clock runs again";
+
+    // Paused once more with the right button on the start button and resumed from the menu.
+    m_simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(Pump([problem] { return IsPausedForAll(*problem); }, Scaled(std::chrono::milliseconds(2000))));
+    EXPECT_TRUE(IsMenuItemEnabled(res::CMD_RESUME));
+    ChooseMenuItem(res::CMD_RESUME);
+    EXPECT_FALSE(IsPausedForAll(*problem));
+    EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME));
+    const int resumedAt = ProblemClockSeconds(problem);
+    EXPECT_TRUE(Pump([problem, resumedAt] { return ProblemClockSeconds(problem) > resumedAt; }, Scaled(std::chrono::milliseconds(5000))));
+
+    ChooseMenuItem(res::CMD_STOP);
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))))
+        << "the stop ends the solve in its preparation";
+    EXPECT_NE(Status(), kPreparationStatus);
+}
+
+// While a stop is under way (written, its threads not ended yet, as the stop
+// command leaves it before it waits for them), a pause or a resume from the
+// menu leaves the stop standing: the solve ends and is not parked or run on.
+TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = CurrentProblem.load();
+    ChooseMenuItem(res::CMD_PAUSE);
+    ASSERT_TRUE(IsPausedForAll(*problem));
+    // What the stop command writes first.
+    std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
+    problem->m_schedulerState.StopAll();
+    ChooseMenuItem(res::CMD_RESUME);
+    EXPECT_EQ(problem->m_schedulerState.State(), SCHEDULER_STOP) << "a resume does not undo the stop";
+    ChooseMenuItem(res::CMD_PAUSE);
+    EXPECT_EQ(problem->m_schedulerState.State(), SCHEDULER_STOP) << "nor does a pause";
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))))
+        << "the stopped solve ends";
+}
+
+// Closing the window while the preparation runs ends the solve and the window
+// together, with the one question of a close during a solve.
+TEST_F(SolveControlTest, ClosingTheWindowDuringThePreparationEndsTheSolve)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    m_boxes.clear();
+    m_frame->Close();
+    EXPECT_TRUE(Pump([this] { return RunningSolveThreadCount() == 0 && wxTheApp->IsScheduledForDestruction(m_frame); },
+                     Scaled(std::chrono::milliseconds(10000))));
+    EXPECT_EQ(m_boxes.size(), 1u);
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
+// SIGTERM during the preparation closes the window as its close button does,
+// and the solve ends with it.
+TEST_F(SolveControlTest, TerminationSignalDuringThePreparationEndsTheSolveAndTheWindow)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    TSignalCloseRequests requests([this]() -> wxWindow* { return m_frame; });
+    ASSERT_TRUE(requests.IsWatching());
+    std::raise(SIGTERM);
+    EXPECT_TRUE(Pump([this] { return RunningSolveThreadCount() == 0 && wxTheApp->IsScheduledForDestruction(m_frame); },
+                     Scaled(std::chrono::milliseconds(10000))));
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
+} // namespace
