@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/move_list.h"
 #include "board/movegen_partial.h"
+#include "platform/invariant_check.h"
 #include "support/board_builder.h"
 
 namespace {
@@ -210,6 +212,21 @@ TEST(DoesWhitePawnMoveDiscoverCheck, EnPassantOpensARankOrADiagonal)
     EXPECT_TRUE(diagonal.DoesWhitePawnMoveDiscoverCheck(Move("e5", "d6")));
     const TChessboard none = MakeBoard({{"a1", WHITE_KING}, {"e5", WHITE_PAWN}, {"d5", BLACK_PAWN}, {"g8", BLACK_KING}});
     EXPECT_FALSE(none.DoesWhitePawnMoveDiscoverCheck(Move("e5", "d6")));
+}
+
+// A list's count byte holds at most kMaxMoves - 1 records: the append that
+// would wrap it to 0 is a fault, and the checked builds stop on it.
+TEST(MoveList, AnAppendPastTheCountByteIsAFault)
+{
+    TMove buffer[kMaxMoves];
+    BYTE n = kMaxMoves - 2;
+    EmitMove(buffer, n, 8, 16);
+    EXPECT_EQ(n, kMaxMoves - 1);
+    EXPECT_EQ(buffer[kMaxMoves - 2].to, 16);
+    if constexpr (!platform::kInvariantsChecked)
+        GTEST_SKIP() << "the invariant is checked in the checked builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(EmitMove(buffer, n, 8, 16), "invariant broken");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/legality.h"
+#include "board/move_marks.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/search/search_context.h"
@@ -285,7 +286,7 @@ void JudgeLine(const TLine& c)
     TMove record = reply;
     record.flags = 0;
     EXPECT_EQ(IsMateDoubtful(*after, &record), c.answer) << c.fen << ": " << c.why;
-    EXPECT_EQ((record.flags & 0x80) != 0, c.marked) << c.why;
+    EXPECT_EQ((record.flags & kReplyExamineMark) != 0, c.marked) << c.why;
     context.m_nDoubtfulReason = kUntouched;
     EXPECT_EQ(IsMateDoubtfulWithReason(*after), c.answer) << c.why;
     EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.why;

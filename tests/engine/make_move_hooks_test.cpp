@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "board/move_marks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "support/board_builder.h"
@@ -178,7 +179,7 @@ TEST(MakeMoveHooks, CapturedKnightEndsTheCaptureKnightHeuristic)
 
 TEST(MakeMoveHooks, ExceptionMarkOfAReplyRecordsTheEdgeException)
 {
-    for (const BYTE flags : {BYTE{0}, BYTE{0x20}}) {
+    for (const BYTE flags : {BYTE{0}, kReplyExceptionMark}) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/4k3/R5K1 b - - 0 1", 10, SH_KEEPKINGWITHINEXTEDGE));
         setup.context->m_heuristicParams.m_usExtEdgeD = 2;

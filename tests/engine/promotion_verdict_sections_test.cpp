@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "board/move_marks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/verdict.h"
@@ -151,7 +152,7 @@ TEST(SaveQueenRookSection, TheDeadlineTravelsWithItsOwnLine)
     after.m_dwSpecialHeuristics = SH_SAVEQUEENROOK;
     TMove record = line.lastMove;
     ASSERT_EQ(IsMateDoubtful(after, &record), verdict::kNotDoubtful);
-    ASSERT_EQ(record.flags & 0x20, 0x20);
+    ASSERT_EQ(record.flags & kReplyExceptionMark, kReplyExceptionMark);
     TSearchContext& context = *after.m_pSearchContext;
     const auto* handOff = FindSaveQueenRookHandOff(context, &line.root.board, record);
     ASSERT_NE(handOff, nullptr);
