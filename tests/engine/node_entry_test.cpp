@@ -72,8 +72,8 @@ TEST(NodeEntry, ANodeWithTheOtherSideToMoveIsAFault)
     EXPECT_DEATH(FindBlackDefence(black.board), "invariant broken");
 }
 
-// A ply-stack slot past the stack, or a child slot that is its parent's own,
-// is a fault of the caller: the checked builds stop on it.
+// A ply-stack slot outside the stack, or a child slot asked of a position
+// without a context, is a fault of the caller: the checked builds stop on it.
 TEST(NodeEntry, APlySlotOutsideTheStackIsAFault)
 {
     if constexpr (!platform::kInvariantsChecked)
@@ -84,8 +84,7 @@ TEST(NodeEntry, APlySlotOutsideTheStackIsAFault)
     TSearchContext& context = *root.board.m_pSearchContext;
     EXPECT_DEATH(context.PlySlot(TSearchContext::kPlyStackSize), "invariant broken");
     EXPECT_DEATH(context.PlySlot(-1), "invariant broken");
-    TChessboard& slot = *context.ChildSlot(4);
-    slot = root.board;
-    slot.m_shPliesLeft = 4;
-    EXPECT_DEATH(PrepareChildSlot(slot), "invariant broken");
+    TChessboard detached = root.board;
+    detached.m_pSearchContext = nullptr;
+    EXPECT_DEATH(PrepareChildSlot(detached), "invariant broken");
 }

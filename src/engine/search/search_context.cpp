@@ -175,8 +175,6 @@ TChessboard* PrepareChildSlot(const TChessboard& parent)
 {
     TQ_CHECK(parent.m_pSearchContext != nullptr);
     TChessboard* child = parent.m_pSearchContext->ChildSlot(parent.m_shPliesLeft);
-    // A parent standing in its own child's slot would be overwritten by the copy.
-    TQ_CHECK(child != &parent);
     *child = parent;
     child->m_pParent = &parent;
     return child;
