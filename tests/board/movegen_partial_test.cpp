@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/move_list.h"
+#include "board/move_marks.h"
 #include "board/movegen_partial.h"
 #include "platform/invariant_check.h"
 #include "support/board_builder.h"
@@ -169,7 +170,12 @@ TEST(MoveTests, AlongDirectionAndMarkedCount)
     EXPECT_EQ(IsMoveAlongDirection(Move("c1", "h6"), -1, -1), 1);
     EXPECT_EQ(IsMoveAlongDirection(Move("c1", "h6"), 1, -1), 0);
     EXPECT_EQ(IsMoveAlongDirection(Move("g1", "f3"), -1, 2), 0); // knight jumps never
-    const TMove moves[] = {{0, 8, 0x80, 5}, {1, 9, 0x80, 0}, {2, 10, 0x00, 7}, {3, 11, 0x8C, -3}, {4, 12, 0x80, 1}};
+    constexpr BYTE kForcing = kMoveMarkedForcing;
+    const TMove moves[] = {{0, 8, kForcing, 5},
+                           {1, 9, kForcing, 0},
+                           {2, 10, 0, 7},
+                           {3, 11, static_cast<BYTE>(kForcing | TYPE_QUEEN), -3},
+                           {4, 12, kForcing, 1}};
     EXPECT_EQ(CountMarkedMoves(5, moves), 3);
     EXPECT_EQ(CountMarkedMoves(3, moves), 1);
 }

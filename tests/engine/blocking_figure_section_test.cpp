@@ -236,7 +236,7 @@ struct TLine {
     DWORD mask;               // besides SH_DONTLETFIGUREUNBLOCK
     BYTE answer;
     std::int32_t reason;      // kUntouched: none recorded
-    bool marked;              // the reply's record gets bit 0x80
+    bool marked;              // the reply's record gets kReplyExamineMark
     const char* why;
     BYTE heldByBishop = 0;
     std::vector<const char*> prefix = {}; // white and black moves played first

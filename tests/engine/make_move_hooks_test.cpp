@@ -242,8 +242,11 @@ TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
         WORD deadline;
         bool bRetake, bDeadline;
     } const cases[] = {
-        {0, true, 0, false, false},       {0x20, false, 0, false, false}, {0x20, true, 0, true, false},
-        {0x20, true, 5, false, true},     {0x20, true, 0x8005, false, true},
+        {0, true, 0, false, false},
+        {kReplyExceptionMark, false, 0, false, false},
+        {kReplyExceptionMark, true, 0, true, false},
+        {kReplyExceptionMark, true, 5, false, true},
+        {kReplyExceptionMark, true, 0x8005, false, true},
     };
     for (const TCase& c : cases) {
         THookSetup setup;
@@ -253,7 +256,7 @@ TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
         if (c.bHandOff)
             HandOffSaveQueenRookDeadline(context, &setup.root, reply, c.deadline);
         // Another reply's hand-off from the same position does not count.
-        HandOffSaveQueenRookDeadline(context, &setup.root, TMove{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a6")), 0x20, 0}, 9);
+        HandOffSaveQueenRookDeadline(context, &setup.root, TMove{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a6")), kReplyExceptionMark, 0}, 9);
         ASSERT_EQ(setup.Play("a7a5", c.flags), 1);
         EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenDefault), c.bRetake) << int(c.flags) << " " << c.deadline;
         EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenChosen), c.bDeadline) << int(c.flags) << " " << c.deadline;

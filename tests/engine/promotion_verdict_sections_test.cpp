@@ -111,7 +111,7 @@ TEST(SaveQueenRookSection, JudgesTheLossOfTheQueen)
         // Twin: a pawn on b7 queens next move; the reply is marked with a
         // deadline instead.
         {"4r2k/1P6/8/8/4Q3/8/8/K7 b - - 0 1", 8, {"e8e4"}, SH_SAVEQUEENROOK, verdict::kNotDoubtful, kUntouched,
-         0x20, -1, "a new queen within a move"},
+         kReplyExceptionMark, -1, "a new queen within a move"},
         // Twin: a bishop, not the queen, is taken.
         {"4r2k/1P6/8/8/4B3/8/8/K2Q4 b - - 0 1", 8, {"e8e4"}, SH_SAVEQUEENROOK, verdict::kNotDoubtful, kUntouched,
          0, -1, "the queen is still there"},
@@ -158,7 +158,7 @@ TEST(SaveQueenRookSection, TheDeadlineTravelsWithItsOwnLine)
     ASSERT_NE(handOff, nullptr);
     // Seven plies left, one white move to a queen: 7 - 2 = 5.
     EXPECT_EQ(handOff->wDeadline, 5);
-    HandOffSaveQueenRookDeadline(context, &line.root.board, TMove{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e5")), 0x20, 0}, 1);
+    HandOffSaveQueenRookDeadline(context, &line.root.board, TMove{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e5")), kReplyExceptionMark, 0}, 1);
     handOff = FindSaveQueenRookHandOff(context, &line.root.board, record);
     ASSERT_NE(handOff, nullptr);
     EXPECT_EQ(handOff->wDeadline, 5);
