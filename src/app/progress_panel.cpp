@@ -188,7 +188,7 @@ std::string FormatPreviewMove(const TMove& move)
     if (move.from >= 64 || move.to >= 64 || move.from == move.to)
         return {};
     char suffix = 0;
-    switch (move.flags & 0x1F) {
+    switch (move.Promotion()) {
     case 0:
     case 2: suffix = ' '; break;
     case 12: suffix = 'Q'; break;

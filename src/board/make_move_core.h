@@ -22,6 +22,7 @@
 #include "board/chessboard.h"
 #include "board/make_move.h"
 #include "board/material_patterns.h"
+#include "board/move_marks.h"
 #include "board/piece_history.h"
 #include "board/position_flags.h"
 #include "board/reach_sets.h"
@@ -297,11 +298,11 @@ inline void RemoveWhiteMan(TChessboard& pos, BYTE captured, int t)
         RebuildWhitePieceSquares(pos);
 }
 
-// The mark of a line that so far follows the moves the ordering marked (0x80
-// in the flags) ends with the first White move without it.
+// The mark of a line that so far follows the moves the ordering marked
+// (kMoveMarkedForcing) ends with the first White move without it.
 inline void EndStartMarkUnlessMarked(TChessboard& pos, const TMove& m)
 {
-    if (HasMark(pos, kMarkMarkedLine) && (m.flags & 0x80) == 0)
+    if (HasMark(pos, kMarkMarkedLine) && (m.flags & kMoveMarkedForcing) == 0)
         ClearMark(pos, kMarkMarkedLine);
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/move_marks.h"
+#include "platform/invariant_check.h"
 
 // Most pseudo-legal moves of one man (a queen in the centre of an empty board).
 inline constexpr int kMaxMovesPerMan = 27;
@@ -10,13 +12,13 @@ inline constexpr int kMaxMovesPerMan = 27;
 inline constexpr int kMaxMoves = 256;
 // Moves of one side onto one square (every man of a side, promotions counted).
 inline constexpr int kMaxMovesOntoSquare = 64;
-// Flags bit of a black reply that the heuristic verdict marked as an exception
-// (a lost queen or rook, an edge deferral); making the reply reads it.
-inline constexpr BYTE kReplyExceptionMark = 0x20;
 
 // Writes bytes 0-2 of the next record; byte 3 keeps what the buffer held.
+// The count byte holds at most kMaxMoves - 1 records: one more would wrap it
+// to 0 and lose the list (the checked builds stop on it).
 inline void EmitMove(TMove* out, BYTE& n, int from, int to, BYTE flags = 0)
 {
+    TQ_CHECK(n < kMaxMoves - 1);
     TMove& m = out[n++];
     m.from = static_cast<BYTE>(from);
     m.to = static_cast<BYTE>(to);

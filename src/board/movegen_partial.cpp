@@ -1,3 +1,4 @@
+#include "board/move_marks.h"
 #include "board/movegen_partial.h"
 
 #include <cstdlib>
@@ -92,7 +93,7 @@ BYTE CountMarkedMoves(BYTE count, const TMove* moves)
 {
     BYTE marked = 0;
     for (BYTE i = 0; i < count; ++i)
-        if ((moves[i].flags & 0x80) != 0 && moves[i].key != 0)
+        if ((moves[i].flags & kMoveMarkedForcing) != 0 && moves[i].key != 0)
             ++marked;
     return marked;
 }

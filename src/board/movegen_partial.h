@@ -39,7 +39,7 @@ struct TBoundedMoves {
 // other move, knight jumps included.
 BYTE IsMoveAlongDirection(const TMove& move, int dfile, int drank);
 
-// Among the first count moves, those marked with flags bit 7 and a non-zero
+// Among the first count moves, those marked forcing (kMoveMarkedForcing) and a non-zero
 // order key.
 BYTE CountMarkedMoves(BYTE count, const TMove* moves);
 

@@ -384,7 +384,7 @@ void TChessProblem::AddRequirement(const std::string& word, bool bAllSolutions)
 
 DWORD MoveCountKey(const TMove& move)
 {
-    return (DWORD{move.from} << 16) | (DWORD{move.to} << 8) | (move.flags & 0x1F);
+    return (DWORD{move.from} << 16) | (DWORD{move.to} << 8) | move.Promotion();
 }
 
 TMoveTimer::TMoveTimer(const TMove& reply, TChessProblem* problem, TMoveCountList* list)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/chessboard.h"
+#include "board/move_marks.h"
 
 TEST(PositionRecord, NewRecordDefaults)
 {
@@ -81,7 +82,7 @@ TEST(MoveRecord, SameMoveAndComparators)
 {
     const TMove queen{52, 60, TYPE_QUEEN, 0};
     const TMove knight{52, 60, TYPE_KNIGHT, 0};
-    const TMove marked{52, 60, static_cast<BYTE>(TYPE_QUEEN | 0x80), 7};
+    const TMove marked{52, 60, static_cast<BYTE>(TYPE_QUEEN | kMoveMarkBit7), 7};
     EXPECT_FALSE(IsSameMove(queen, knight));
     EXPECT_TRUE(IsSameMove(queen, marked));
 

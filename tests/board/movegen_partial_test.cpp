@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "board/move_list.h"
+#include "board/move_marks.h"
 #include "board/movegen_partial.h"
+#include "platform/invariant_check.h"
 #include "support/board_builder.h"
 
 namespace {
@@ -167,7 +170,12 @@ TEST(MoveTests, AlongDirectionAndMarkedCount)
     EXPECT_EQ(IsMoveAlongDirection(Move("c1", "h6"), -1, -1), 1);
     EXPECT_EQ(IsMoveAlongDirection(Move("c1", "h6"), 1, -1), 0);
     EXPECT_EQ(IsMoveAlongDirection(Move("g1", "f3"), -1, 2), 0); // knight jumps never
-    const TMove moves[] = {{0, 8, 0x80, 5}, {1, 9, 0x80, 0}, {2, 10, 0x00, 7}, {3, 11, 0x8C, -3}, {4, 12, 0x80, 1}};
+    constexpr BYTE kForcing = kMoveMarkedForcing;
+    const TMove moves[] = {{0, 8, kForcing, 5},
+                           {1, 9, kForcing, 0},
+                           {2, 10, 0, 7},
+                           {3, 11, static_cast<BYTE>(kForcing | TYPE_QUEEN), -3},
+                           {4, 12, kForcing, 1}};
     EXPECT_EQ(CountMarkedMoves(5, moves), 3);
     EXPECT_EQ(CountMarkedMoves(3, moves), 1);
 }
@@ -210,6 +218,21 @@ TEST(DoesWhitePawnMoveDiscoverCheck, EnPassantOpensARankOrADiagonal)
     EXPECT_TRUE(diagonal.DoesWhitePawnMoveDiscoverCheck(Move("e5", "d6")));
     const TChessboard none = MakeBoard({{"a1", WHITE_KING}, {"e5", WHITE_PAWN}, {"d5", BLACK_PAWN}, {"g8", BLACK_KING}});
     EXPECT_FALSE(none.DoesWhitePawnMoveDiscoverCheck(Move("e5", "d6")));
+}
+
+// A list's count byte holds at most kMaxMoves - 1 records: the append that
+// would wrap it to 0 is a fault, and the checked builds stop on it.
+TEST(MoveList, AnAppendPastTheCountByteIsAFault)
+{
+    TMove buffer[kMaxMoves];
+    BYTE n = kMaxMoves - 2;
+    EmitMove(buffer, n, 8, 16);
+    EXPECT_EQ(n, kMaxMoves - 1);
+    EXPECT_EQ(buffer[kMaxMoves - 2].to, 16);
+    if constexpr (!platform::kInvariantsChecked)
+        GTEST_SKIP() << "the invariant is checked in the checked builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(EmitMove(buffer, n, 8, 16), "invariant broken");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/move_marks.h"
 #include "board/square_lists.h"
 #include "support/board_builder.h"
 #include "platform/critical_section.h"
@@ -74,7 +75,7 @@ TEST(SquareLists, Merge)
 TEST(MoveVector, RefusesDuplicatesWhenAsked)
 {
     const TMove queen{Sq("e7"), Sq("e8"), TYPE_QUEEN, 0};
-    const TMove queenOtherKey{Sq("e7"), Sq("e8"), static_cast<BYTE>(TYPE_QUEEN | 0x80), 5};
+    const TMove queenOtherKey{Sq("e7"), Sq("e8"), static_cast<BYTE>(TYPE_QUEEN | kMoveMarkBit7), 5};
     const TMove rook{Sq("e7"), Sq("e8"), TYPE_ROOK, 0};
     TMoveVector v;
     v.bCheckDuplicates = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/legality.h"
+#include "board/move_marks.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/search/search_context.h"
@@ -235,7 +236,7 @@ struct TLine {
     DWORD mask;               // besides SH_DONTLETFIGUREUNBLOCK
     BYTE answer;
     std::int32_t reason;      // kUntouched: none recorded
-    bool marked;              // the reply's record gets bit 0x80
+    bool marked;              // the reply's record gets kReplyExamineMark
     const char* why;
     BYTE heldByBishop = 0;
     std::vector<const char*> prefix = {}; // white and black moves played first
@@ -285,7 +286,7 @@ void JudgeLine(const TLine& c)
     TMove record = reply;
     record.flags = 0;
     EXPECT_EQ(IsMateDoubtful(*after, &record), c.answer) << c.fen << ": " << c.why;
-    EXPECT_EQ((record.flags & 0x80) != 0, c.marked) << c.why;
+    EXPECT_EQ((record.flags & kReplyExamineMark) != 0, c.marked) << c.why;
     context.m_nDoubtfulReason = kUntouched;
     EXPECT_EQ(IsMateDoubtfulWithReason(*after), c.answer) << c.why;
     EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.why;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/move_marks.h"
 #include "board/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/ordering/mate_threat_checks.h"
@@ -155,7 +156,7 @@ TEST(ForcingLineSteps, AMaterialGainMoveMatchesWhateverItsKeyAndMarks)
                 call.materialGainMoves[0] = matesearch::ParseCoordinates("c5b3");
                 call.materialGainMoves[1] = matesearch::ParseCoordinates(bListed ? "c5e6" : "c5a4");
                 call.materialGainMoves[1].key = 57;
-                call.materialGainMoves[1].flags |= 0x20;
+                call.materialGainMoves[1].flags |= kReplyExceptionMark;
             });
         ASSERT_TRUE(change.bJudged);
         EXPECT_EQ(change.coarse, bListed ? -5 : 0) << bListed;

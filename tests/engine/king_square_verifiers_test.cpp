@@ -171,8 +171,11 @@ TEST(WhiteAnswerTests, TheListCollectsKingDestinationsOnce)
     }
     // Without a list the first success answers.
     EXPECT_TRUE(FindWhiteAnswerQuiet(root.board, blackMove, nullptr, NoDescriptor()));
-    // After a capture by Black only the solver and the capture step count.
-    TChessboard* afterCapture = PrepareChildSlot(root.board);
+    // After a capture by Black only the solver and the capture step count. The
+    // position after the capture stands in a slot of its own, above the one its
+    // own child is made in.
+    TChessboard* afterCapture = &root.board.m_pSearchContext->PlySlot(4);
+    *afterCapture = root.board;
     afterCapture->m_shPliesLeft = 3;
     TChessboard parent = root.board;
     parent.m_aBoard[Sq("a8")] = WHITE_KNIGHT;

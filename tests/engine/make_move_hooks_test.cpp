@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "board/move_marks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "support/board_builder.h"
@@ -178,7 +179,7 @@ TEST(MakeMoveHooks, CapturedKnightEndsTheCaptureKnightHeuristic)
 
 TEST(MakeMoveHooks, ExceptionMarkOfAReplyRecordsTheEdgeException)
 {
-    for (const BYTE flags : {BYTE{0}, BYTE{0x20}}) {
+    for (const BYTE flags : {BYTE{0}, kReplyExceptionMark}) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/4k3/R5K1 b - - 0 1", 10, SH_KEEPKINGWITHINEXTEDGE));
         setup.context->m_heuristicParams.m_usExtEdgeD = 2;
@@ -241,8 +242,11 @@ TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
         WORD deadline;
         bool bRetake, bDeadline;
     } const cases[] = {
-        {0, true, 0, false, false},       {0x20, false, 0, false, false}, {0x20, true, 0, true, false},
-        {0x20, true, 5, false, true},     {0x20, true, 0x8005, false, true},
+        {0, true, 0, false, false},
+        {kReplyExceptionMark, false, 0, false, false},
+        {kReplyExceptionMark, true, 0, true, false},
+        {kReplyExceptionMark, true, 5, false, true},
+        {kReplyExceptionMark, true, 0x8005, false, true},
     };
     for (const TCase& c : cases) {
         THookSetup setup;
@@ -252,7 +256,7 @@ TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
         if (c.bHandOff)
             HandOffSaveQueenRookDeadline(context, &setup.root, reply, c.deadline);
         // Another reply's hand-off from the same position does not count.
-        HandOffSaveQueenRookDeadline(context, &setup.root, TMove{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a6")), 0x20, 0}, 9);
+        HandOffSaveQueenRookDeadline(context, &setup.root, TMove{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a6")), kReplyExceptionMark, 0}, 9);
         ASSERT_EQ(setup.Play("a7a5", c.flags), 1);
         EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenDefault), c.bRetake) << int(c.flags) << " " << c.deadline;
         EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenChosen), c.bDeadline) << int(c.flags) << " " << c.deadline;

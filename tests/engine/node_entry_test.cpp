@@ -54,3 +54,37 @@ TEST(NodeEntry, ANodeWithinItsRecordsIsSearched)
     root.board.m_shPliesLeft = 0;
     EXPECT_EQ(FindWhiteMate(root.board), SEARCH_NO_MATE);
 }
+
+// The side to move follows from the parity of the plies left: a white node
+// asked on Black's turn, or a black node on White's, is its caller's fault.
+TEST(NodeEntry, ANodeWithTheOtherSideToMoveIsAFault)
+{
+    if constexpr (!platform::kInvariantsChecked)
+        GTEST_SKIP() << "the invariant is checked in the checked builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    perft::TRoot white;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(white, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1));
+    white.board.m_shPliesLeft = 2;
+    EXPECT_DEATH(FindWhiteMate(white.board), "invariant broken");
+    perft::TRoot black;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(black, "6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 2));
+    black.board.m_shPliesLeft = 3;
+    EXPECT_DEATH(FindBlackDefence(black.board), "invariant broken");
+}
+
+// A ply-stack slot outside the stack, or a child slot asked of a position
+// without a context, is a fault of the caller: the checked builds stop on it.
+TEST(NodeEntry, APlySlotOutsideTheStackIsAFault)
+{
+    if constexpr (!platform::kInvariantsChecked)
+        GTEST_SKIP() << "the invariant is checked in the checked builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3));
+    TSearchContext& context = *root.board.m_pSearchContext;
+    EXPECT_DEATH(context.PlySlot(TSearchContext::kPlyStackSize), "invariant broken");
+    EXPECT_DEATH(context.PlySlot(-1), "invariant broken");
+    TChessboard detached = root.board;
+    detached.m_pSearchContext = nullptr;
+    EXPECT_DEATH(PrepareChildSlot(detached), "invariant broken");
+}

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "board/move_marks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/verdict.h"
@@ -110,7 +111,7 @@ TEST(SaveQueenRookSection, JudgesTheLossOfTheQueen)
         // Twin: a pawn on b7 queens next move; the reply is marked with a
         // deadline instead.
         {"4r2k/1P6/8/8/4Q3/8/8/K7 b - - 0 1", 8, {"e8e4"}, SH_SAVEQUEENROOK, verdict::kNotDoubtful, kUntouched,
-         0x20, -1, "a new queen within a move"},
+         kReplyExceptionMark, -1, "a new queen within a move"},
         // Twin: a bishop, not the queen, is taken.
         {"4r2k/1P6/8/8/4B3/8/8/K2Q4 b - - 0 1", 8, {"e8e4"}, SH_SAVEQUEENROOK, verdict::kNotDoubtful, kUntouched,
          0, -1, "the queen is still there"},
@@ -151,13 +152,13 @@ TEST(SaveQueenRookSection, TheDeadlineTravelsWithItsOwnLine)
     after.m_dwSpecialHeuristics = SH_SAVEQUEENROOK;
     TMove record = line.lastMove;
     ASSERT_EQ(IsMateDoubtful(after, &record), verdict::kNotDoubtful);
-    ASSERT_EQ(record.flags & 0x20, 0x20);
+    ASSERT_EQ(record.flags & kReplyExceptionMark, kReplyExceptionMark);
     TSearchContext& context = *after.m_pSearchContext;
     const auto* handOff = FindSaveQueenRookHandOff(context, &line.root.board, record);
     ASSERT_NE(handOff, nullptr);
     // Seven plies left, one white move to a queen: 7 - 2 = 5.
     EXPECT_EQ(handOff->wDeadline, 5);
-    HandOffSaveQueenRookDeadline(context, &line.root.board, TMove{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e5")), 0x20, 0}, 1);
+    HandOffSaveQueenRookDeadline(context, &line.root.board, TMove{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e5")), kReplyExceptionMark, 0}, 1);
     handOff = FindSaveQueenRookHandOff(context, &line.root.board, record);
     ASSERT_NE(handOff, nullptr);
     EXPECT_EQ(handOff->wDeadline, 5);

@@ -6,6 +6,7 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/move_marks.h"
 #include "board/position_flags.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/search/move_list_routines.h"
@@ -416,7 +417,7 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
         ASSERT_NE(afterWhite, nullptr) << c.whiteFirst;
         TChessboard* p = PrepareChildSlot(*afterWhite);
         TMove reply = MoveOf("a2a1");
-        reply.flags = 0x80; // the verdict's mark on Black's move
+        reply.flags = kReplyExamineMark; // the verdict's mark on Black's move
         ASSERT_NE(MakeBlackMove(*p, reply), BLACK_MOVE_REFUSED);
         TChessboard* y = Play(*p, {c.whiteAfter});
         ASSERT_NE(y, nullptr) << c.whiteAfter;

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/invariant_check.h"
 #include "registers/global/global_register.h"
 
 namespace {
@@ -96,6 +97,22 @@ TEST(CombinationIndex, GroupsOfATypeName)
     EXPECT_EQ(pppp.m_runLengths[0], 3);
     EXPECT_EQ(pppp.m_runCounts[0], 17296u);
     EXPECT_FALSE(pppp.m_mappings[3]);
+}
+
+// Squares out of order or outside the range, and an index past the count,
+// would rank or unrank another set: the checked builds stop on them.
+TEST(CombinationIndex, SquaresOutOfOrderOrRangeAreAFault)
+{
+    if constexpr (!platform::kInvariantsChecked)
+        GTEST_SKIP() << "the invariant is checked in the checked builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TPieceCombinationIndex<3> three;
+    const TPawnCombinationIndex<2> pawns;
+    EXPECT_DEATH(Rank(three, {5, 3, 9}), "invariant broken");
+    EXPECT_DEATH(Rank(three, {4, 4, 9}), "invariant broken");
+    EXPECT_DEATH(Rank(pawns, {3, 20}), "invariant broken");  // below the pawn range
+    EXPECT_DEATH(Rank(pawns, {20, 60}), "invariant broken"); // above it
+    EXPECT_DEATH(three.GetSetByIndex(three.GetCombinationCount()), "invariant broken");
 }
 
 } // namespace

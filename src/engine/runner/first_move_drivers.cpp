@@ -1,3 +1,4 @@
+#include "board/move_marks.h"
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/worker_failure_guard.h"
 
@@ -78,7 +79,7 @@ int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves,
         return 0;
     int marked = 0;
     for (int i = 0; i < count; ++i)
-        marked += (moves[i].flags & 0x80) != 0 && moves[i].key != 0;
+        marked += (moves[i].flags & kMoveMarkedForcing) != 0 && moves[i].key != 0;
     const int forcing = CountFirstMovesPassingRetest(R, static_cast<BYTE>(count), moves);
     const int estimate = forcing > marked ? marked + 2 * (forcing - marked) / 3 : marked;
     const int cores = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));

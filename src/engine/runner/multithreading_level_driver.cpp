@@ -193,7 +193,7 @@ private:
             return false;
         Slot& slot = m_level.At(j);
         slot.pOwnPosition = position;
-        slot.pSearchedPosition = &position->m_pSearchContext->m_pPlyStack[m_stackIndex];
+        slot.pSearchedPosition = &position->m_pSearchContext->PlySlot(m_stackIndex);
         WriteSlotVariant(slot, m_variant);
         slot.shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
         slot.byMoveCount = m_level.columnCounts[static_cast<std::size_t>(j)];

@@ -289,7 +289,7 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
     if (position == nullptr)
         return false;
     w.pWorkerPosition = position;
-    w.pSearched = &position->m_pSearchContext->m_pPlyStack[stackIndex];
+    w.pSearched = &position->m_pSearchContext->PlySlot(stackIndex);
     w.pNodeContext = child.m_pSearchContext;
     w.bChildInWorker = child.m_pSearchContext->m_wSchedulerWorkerPlies != 0;
     if (m_closing.load() != 0)

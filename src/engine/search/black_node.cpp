@@ -26,7 +26,9 @@ namespace blacknode {
 void AppendBlackManMoves(const TChessboard& position, int square, TMove* list, int& count)
 {
     // A man never has more than kMaxMovesPerMan moves, and a side never more
-    // replies than the list holds; the bound only guards the buffer.
+    // replies than the list holds; the bound only guards the buffer (a reply
+    // left out would be a fault: the checked builds stop on it).
+    TQ_CHECK(count <= kMaxMoves - kMaxMovesPerMan);
     if (count > kMaxMoves - kMaxMovesPerMan)
         return;
     count += position.GenerateBlackPieceMoves(square, list + count);

@@ -420,6 +420,7 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
     // holds, the node cannot be searched: a fault, answered doubtful.
     if (!IsNodeWithinContext(position))
         return SEARCH_DOUBTFUL;
+    CheckNodeSideToMove(position, false);
     const WORD p = position.m_shPliesLeft;
     if (!WaitWhilePaused(position))
         return SEARCH_NO_MATE;

@@ -1,6 +1,7 @@
 // Does a search node stand inside the records it searches with: its search
-// context there and its plies within the context's ply stack? A node outside
-// them is a fault of its caller, answered doubtful, never "no mate".
+// context there, its plies within the context's ply stack and the side to move
+// its own? A node outside them is a fault of its caller, answered doubtful,
+// never "no mate".
 #pragma once
 
 #include "engine/search/search_context.h"
@@ -13,4 +14,12 @@ inline bool IsNodeWithinContext(const TChessboard& node)
     TQ_CHECK(node.m_pSearchContext != nullptr);
     TQ_CHECK(node.m_shPliesLeft < TSearchContextBlock::kPlies);
     return node.m_pSearchContext != nullptr && node.m_shPliesLeft < TSearchContextBlock::kPlies;
+}
+
+// The side to move follows from the parity of the plies left (odd: White). A
+// white node asked with Black to move, or a black node with White to move, is
+// its caller's fault: the checked builds stop on it, the others do not look.
+inline void CheckNodeSideToMove(const TChessboard& node, bool bWhiteNode)
+{
+    TQ_CHECK(node.IsWhiteToMove() == bWhiteNode);
 }

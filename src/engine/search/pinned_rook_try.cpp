@@ -103,15 +103,15 @@ template <int Kind>
 bool IsBlackInZugzwangAt(TChessboard& P, int i)
 {
     TSearchContext* X = P.m_pSearchContext;
-    TChessboard& pass = X->m_pPlyStack[P.m_shPliesLeft];
+    TChessboard& pass = X->PlySlot(P.m_shPliesLeft);
     MakeWhitePass(pass, P);
-    TChessboard& renumbered = X->m_pPlyStack[i + 2];
+    TChessboard& renumbered = X->PlySlot(i + 2);
     renumbered = pass;
     renumbered.m_pParent = &pass;
     SetCopyDepth(renumbered, static_cast<WORD>(i + 1));
     SetHeuristicAndParams(renumbered, SH_USEBLOCKBLACKPAWNSLEVEL, true);
     X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i);
-    TChessboard& probe = X->m_pPlyStack[i + 1];
+    TChessboard& probe = X->PlySlot(i + 1);
     MakeWhitePass(probe, renumbered);
     const BYTE r = Kind == kSearchKindRefutation ? FindBlackDefenceInRefutationSearch(probe) : FindBlackDefence(probe);
     X->m_shBlockBlackPawnsLevel = -1;
@@ -123,7 +123,7 @@ template <int Kind>
 bool HasShortDirectMate(TChessboard& P, int i)
 {
     TSearchContext* X = P.m_pSearchContext;
-    TChessboard& copy = X->m_pPlyStack[i + 4];
+    TChessboard& copy = X->PlySlot(i + 4);
     copy = P;
     SetCopyDepth(copy, static_cast<WORD>(i + 3));
     SetHeuristicAndParams(copy, SH_USEBLOCKBLACKPAWNSLEVEL, true);

@@ -1,3 +1,4 @@
+#include "board/move_marks.h"
 #include "engine/search/post_move_heuristics.h"
 
 #include <algorithm>
@@ -412,7 +413,7 @@ bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWOR
     }
     if (CutsBishopLeavingDiagonal(m))
         return cut(SH_DONTLEAVEMAINDIAGONAL);
-    if (parent.m_LastMove.flags & 0x80) {
+    if (parent.m_LastMove.flags & kReplyExamineMark) {
         if (const DWORD heuristic = CutAfterMarkedBlackMove(m))
             return cut(heuristic);
         MarkLostFigure(m);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/move_marks.h"
 
 
 namespace verdict {
@@ -18,9 +19,10 @@ inline constexpr BYTE kRefuted = 2;
 // (-1) it does not prune.
 inline constexpr BYTE kUndecided = 255;
 
-// Flags bit a section sets on the reply's record for its caller: the reply
-// passed, but the line is to be examined more closely.
-inline constexpr BYTE kReplyExamineMark = 0x80;
+// The flags bit a section sets on the reply's record for its caller (the
+// reply passed, but the line is to be examined more closely) is
+// kReplyExamineMark (board/move_marks.h).
+using ::kReplyExamineMark;
 
 // The one verdict; with RecordReason the heuristic bit or the negative rule
 // number that made the answer 1 or 2 is left in the search context's

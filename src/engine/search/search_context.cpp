@@ -173,6 +173,7 @@ TSchedulerLevel* TSearchContext::FindSchedulerLevelAbove(WORD plies) const
 
 TChessboard* PrepareChildSlot(const TChessboard& parent)
 {
+    TQ_CHECK(parent.m_pSearchContext != nullptr);
     TChessboard* child = parent.m_pSearchContext->ChildSlot(parent.m_shPliesLeft);
     *child = parent;
     child->m_pParent = &parent;

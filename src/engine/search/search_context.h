@@ -24,6 +24,7 @@
 #include "engine/search/pinned_rook_try_state.h"
 #include "engine/search/quicker_mate_state.h"
 #include "platform/critical_section.h"
+#include "platform/invariant_check.h"
 #include "problems/scheduler_state.h"
 
 class TSchedulerLevel;
@@ -198,12 +199,20 @@ struct TSearchContext : TSearchContextBlock {
     // Caller holds m_csSchedulerLevels.
     TSchedulerLevel* FindSchedulerLevelAbove(WORD plies) const;
 
+    // The ply stack's slot of the index; an index outside the stack is its
+    // caller's fault (the checked builds stop on it).
+    TChessboard& PlySlot(int index)
+    {
+        TQ_CHECK(m_pPlyStack != nullptr && index >= 0 && index < kPlyStackSize);
+        return m_pPlyStack[index];
+    }
+
     // The slot in which the child of a position with the given plies left is made.
     // An index past the side stack's end counts as none rather than reach beyond it.
     TChessboard* ChildSlot(WORD parentPliesLeft)
     {
         if (m_shSideIndex >= kSideStackSize || m_shSideIndex < parentPliesLeft)
-            return &m_pPlyStack[parentPliesLeft];
+            return &PlySlot(parentPliesLeft);
         return &m_pSideStack[m_shSideIndex];
     }
 

@@ -1,3 +1,4 @@
+#include "board/move_marks.h"
 #include "engine/search/solve_entry.h"
 #include "engine/search/root_services.h"
 
@@ -97,10 +98,10 @@ void RemoveListedMoves(const TMoveVector& solutions, TMove* moves, BYTE* results
     count = kept;
 }
 
-// First moves the pre-evaluation marked forcing (flag bit 0x80) and gave an order key.
+// First moves the pre-evaluation marked forcing (kMoveMarkedForcing) and gave an order key.
 int CountForcingFirstMoves(const TMove* moves, int count)
 {
-    return static_cast<int>(std::count_if(moves, moves + count, [](const TMove& m) { return (m.flags & 0x80) != 0 && m.key != 0; }));
+    return static_cast<int>(std::count_if(moves, moves + count, [](const TMove& m) { return (m.flags & kMoveMarkedForcing) != 0 && m.key != 0; }));
 }
 
 int CountMenBesideKings(const TChessboard& p)
@@ -335,7 +336,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     // The global register, and the early return of a multithreaded start.
     DecideGlobalRegisterPermission(R, plies);
     if (bAllowEarlyReturn && plies > 12 && HasStatus(R, kStatusEarlyMultithreading) && solutions.size() >= 4 &&
-        !(solutions[0].flags & 0x40))
+        !(solutions[0].flags & kFirstMoveQuietThreat))
         return SOLVE_EARLY_RETURN;
 
     // The first moves.

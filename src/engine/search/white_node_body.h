@@ -517,6 +517,7 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
     // No plies left: White cannot mate.
     if (board.m_shPliesLeft == 0)
         return SEARCH_NO_MATE;
+    CheckNodeSideToMove(board, true);
     TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
                  (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict};

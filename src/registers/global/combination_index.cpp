@@ -46,6 +46,11 @@ CMappingCombinationIndexIntoSet<N, K, TSquare, Off>::CMappingCombinationIndexInt
 template <int N, int K, class TSquare, int Off>
 std::uint64_t CMappingCombinationIndexIntoSet<N, K, TSquare, Off>::GetIndexOfSet(const unsigned char* squares) const
 {
+    // Squares outside the range or out of order would rank as another set.
+    for (int j = 0; j < K; ++j) {
+        const int value = squares[j] - Off;
+        TQ_CHECK(value >= 0 && value < N && (j == 0 || squares[j] > squares[j - 1]));
+    }
     std::uint64_t rank = 0;
     int lo = 0;
     int n = N;
@@ -58,7 +63,9 @@ std::uint64_t CMappingCombinationIndexIntoSet<N, K, TSquare, Off>::GetIndexOfSet
     }
     const std::uint64_t x = static_cast<std::uint64_t>(squares[K - 2] - Off - lo);
     const std::uint64_t y = static_cast<std::uint64_t>(squares[K - 1] - Off - lo);
-    return rank + (2 * static_cast<std::uint64_t>(n) - x - 1) * x / 2 + (y - x - 1);
+    const std::uint64_t index = rank + (2 * static_cast<std::uint64_t>(n) - x - 1) * x / 2 + (y - x - 1);
+    TQ_CHECK(index < m_count);
+    return index;
 }
 
 template class CMappingCombinationIndexIntoSet<64, 2, unsigned char, 0>;

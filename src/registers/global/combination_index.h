@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/invariant_check.h"
+
 class CMappingCombinationIndexIntoSetBase {
 public:
     virtual ~CMappingCombinationIndexIntoSetBase() = default;
@@ -30,7 +32,11 @@ public:
     CMappingCombinationIndexIntoSet();
 
     std::uint64_t GetCombinationCount() const override { return m_count; }
-    const unsigned char* GetSetByIndex(std::uint64_t index) const override { return m_unrank.data() + index * K; }
+    const unsigned char* GetSetByIndex(std::uint64_t index) const override
+    {
+        TQ_CHECK(index < m_count);
+        return m_unrank.data() + index * K;
+    }
     std::uint64_t GetIndexOfSet(const unsigned char* squares) const override;
 
 private:

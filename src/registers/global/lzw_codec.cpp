@@ -1,7 +1,6 @@
 #include "registers/global/lzw_codec.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <type_traits>
 

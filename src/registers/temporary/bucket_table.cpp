@@ -1,8 +1,8 @@
 #include "registers/temporary/bucket_table.h"
 
-#include <cassert>
 #include <memory>
 
+#include "platform/invariant_check.h"
 #include "platform/ticks.h"
 #include "registers/temporary/register_environment.h"
 
@@ -16,7 +16,7 @@ void AtomicSubtractSaturating(std::atomic<DWORD>& counter, DWORD amount)
 void TRegisterCombinedMap::SetBucket(std::uint64_t& word, const void* address, bool isMap)
 {
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
-    assert(BucketAddress(bits & kAddressMask) == address && "pointers must fit in 48 bits");
+    TQ_CHECK(BucketAddress(bits & kAddressMask) == address && "pointers must fit in 48 bits");
     // Bits 48-62 carry nothing and are kept as they are.
     word = (word & ~(kMapBit | kAddressMask)) | (bits & kAddressMask) | (isMap ? kMapBit : 0);
 }
@@ -130,7 +130,7 @@ DWORD TRegisterCombinedMap::EmptyAll(bool keepArray, const TClearCounters& count
 
 DWORD TRegisterCombinedMap::Resize(DWORD count, bool keep)
 {
-    assert((count & (count - 1)) == 0 && "bucket counts are powers of two");
+    TQ_CHECK((count & (count - 1)) == 0 && "bucket counts are powers of two");
     if (count == 0)
         return EmptyAll(false, TClearCounters{});
     if (m_pBuckets && m_nCount == count)

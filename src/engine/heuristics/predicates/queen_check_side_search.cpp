@@ -143,7 +143,7 @@ TChessboard* SideSearchSlot(TChessboard& b, WORD depth)
     TSearchContext& ctx = *b.m_pSearchContext;
     if (ctx.m_shSideIndex < TSearchContext::kSideStackSize && ctx.m_shSideIndex >= b.m_shPliesLeft)
         return &ctx.m_pSideStack[ctx.m_shSideIndex];
-    return &ctx.m_pPlyStack[depth + 1];
+    return &ctx.PlySlot(depth + 1);
 }
 
 // What a node of the side search needs of its problem, context and register.

@@ -24,7 +24,7 @@ namespace {
 bool IsListed(const TMove* list, BYTE count, const TMove& move)
 {
     for (BYTE i = 0; i < count; ++i)
-        if (list[i].from == move.from && list[i].to == move.to && ((list[i].flags ^ move.flags) & 0x1F) == 0)
+        if (list[i].from == move.from && list[i].to == move.to && list[i].Promotion() == move.Promotion())
             return true;
     return false;
 }

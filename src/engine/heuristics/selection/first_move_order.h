@@ -4,13 +4,12 @@
 #include <map>
 #include <set>
 
+#include "board/move_marks.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "problems/chess_problem.h"
 
-// Marks in a first move's flag byte: the move leaves Black at most one
-// answer; a quiet move whose threat Black must answer.
-inline constexpr BYTE kFirstMoveFewAnswers = 0x80;
-inline constexpr BYTE kFirstMoveQuietThreat = 0x40;
+// The marks of a first move's flag byte (kFirstMoveFewAnswers,
+// kFirstMoveQuietThreat) are named in board/move_marks.h.
 
 // What one preparation of the first moves keeps between its steps.
 struct TFirstMovePreparation {

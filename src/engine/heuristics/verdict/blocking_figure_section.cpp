@@ -9,6 +9,7 @@
 
 #include "board/chessboard.h"
 #include "board/material_counts.h"
+#include "board/move_marks.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
@@ -270,7 +271,7 @@ bool HasAnotherDisplacedFigure(const TChessboard& position, int index)
 void MarkReply(TMove* reply)
 {
     if (reply != nullptr)
-        reply->flags |= 0x80;
+        reply->flags |= kReplyExamineMark;
 }
 
 BYTE RunLadder(TChessboard& position, int index, TLadder ladder)

@@ -30,7 +30,7 @@ int BlackMenBesidesKing(const TChessboard& p)
 
 bool WasLastWhiteMovePromotion(const TChessboard& p)
 {
-    return p.m_pParent != nullptr && (p.m_pParent->m_LastMove.flags & 0x1F) != 0;
+    return p.m_pParent != nullptr && p.m_pParent->m_LastMove.Promotion() != 0;
 }
 
 // A pawn storm next to the black king on the edge, well supported.

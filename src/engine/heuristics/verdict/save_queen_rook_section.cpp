@@ -10,6 +10,7 @@
 #include "board/legality.h"
 #include "board/man_kinds.h"
 #include "board/move_list.h"
+#include "board/move_marks.h"
 #include "board/position_flags.h"
 #include "board/position_restore.h"
 #include "board/side_moves.h"
@@ -44,7 +45,6 @@ using verdict::TStepOutcome;
 
 constexpr BYTE kNoCount = 255;
 constexpr WORD kDeadlineRookBit = 0x8000;
-constexpr BYTE kReplyMark = 0x20;
 
 // The parent is the node above in the same thread's ply stack; the section
 // may change its heuristics for the replies still to come from it.
@@ -216,13 +216,13 @@ TStepOutcome MarkReplyWithDeadline(TChessboard& p, TMove* reply)
         if (reply != nullptr && p.m_pParent != nullptr) {
             const WORD deadline = static_cast<WORD>(2 * d < plies ? plies - 2 * d : 1);
             const WORD rook = ManOnLastMoveTargetBefore(p) == WHITE_ROOK ? kDeadlineRookBit : 0;
-            reply->flags |= kReplyMark;
+            reply->flags |= kReplyExceptionMark;
             HandOffSaveQueenRookDeadline(context, p.m_pParent, *reply, static_cast<WORD>(deadline | rook));
         }
         return TStepOutcome::Pass();
     }
     if (!HasMark(p, kMarkSaveQueenDefault) && reply != nullptr && p.m_pParent != nullptr) {
-        reply->flags |= kReplyMark;
+        reply->flags |= kReplyExceptionMark;
         HandOffSaveQueenRookDeadline(context, p.m_pParent, *reply, 0);
     }
     return TStepOutcome::Pass();

@@ -4,8 +4,6 @@
 // net; Black to move after the check must either stay on the edge or run into
 // an answer. The count of checks bounds the search: with two, the replies to
 // the second check are judged by one-move tests only.
-#include <cassert>
-
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -16,6 +14,7 @@
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/search_context.h"
+#include "platform/invariant_check.h"
 #include "board/piece_mobility.h"
 #include "engine/ordering/preevaluation/edge_net_search.h"
 #include "engine/search/capture_probes.h"
@@ -125,7 +124,7 @@ bool CanBlackKingLeaveEdge(TChessboard& p, int checks, bool bNear)
 
 bool CanWhiteKeepKingOnEdge(TChessboard& board, int checks, bool bNear)
 {
-    assert(board.m_pSearchContext != nullptr && board.BlackKingSquare() >= 0);
+    TQ_CHECK(board.m_pSearchContext != nullptr && board.BlackKingSquare() >= 0);
     if (board.IsWhiteToMove())
         return CanWhiteHoldNetToMove(board, checks, bNear);
     // Black to move with no ply left: no reply can be tried, so nothing is shown.
@@ -136,7 +135,7 @@ bool CanWhiteKeepKingOnEdge(TChessboard& board, int checks, bool bNear)
 
 bool DoesCheckKeepKingOnEdge(TChessboard& board, int checks, bool bNear)
 {
-    assert(board.m_pSearchContext != nullptr && !board.IsWhiteToMove());
+    TQ_CHECK(board.m_pSearchContext != nullptr && !board.IsWhiteToMove());
     if (board.m_shPliesLeft == 0)
         return false;
     // A mate holds the net, a stalemate throws it away.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "board/move_marks.h"
 #include "engine/ordering/evaluator/white_move_evaluation.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 
@@ -19,8 +20,8 @@ inline constexpr BYTE kEvaluationKeyHighest = 253;    // highest score key; also
 inline constexpr BYTE kEvaluationKeyLast = 254;       // stalemate or repetition: behind every scored move
 inline constexpr BYTE kEvaluationKeyDropped = 255;    // dropped by the pass
 
-// Flag bit of a move the pass marks as leaving Black at most one defence.
-inline constexpr BYTE kMoveMarkedByEvaluation = 0x80;
+// The flag bit of a move the pass marks as leaving Black at most one defence
+// is kMoveMarkedByEvaluation (board/move_marks.h).
 
 struct TEvaluationPass {
     // ---- Node values, worked out once at the start of the pass. ----

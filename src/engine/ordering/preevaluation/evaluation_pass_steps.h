@@ -5,11 +5,12 @@
 // (evaluation_pass_keys.cpp).
 #pragma once
 
+#include "board/move_marks.h"
 #include "engine/ordering/man_class.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
 
-// Flag bit of White's previous move that the recapture value asks for.
-inline constexpr BYTE kMoveMarkRecaptureWatch = 0x40;
+// The flag bit of White's previous move that the recapture value asks for is
+// kMoveMarkRecaptureWatch (board/move_marks.h).
 
 // Key bytes are read unsigned in this pass.
 constexpr BYTE EvaluationKey(const TMove& m) { return static_cast<BYTE>(m.key); }

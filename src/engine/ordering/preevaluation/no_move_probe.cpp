@@ -122,7 +122,7 @@ void ReducePosition(TChessboard& b)
 bool IsCaptureOrPromotion(const TChessboard& parent, const TMove& reply)
 {
     const bool bCapture = reply.to != reply.from && parent.m_aBoard[reply.to] != PIECE_EMPTY;
-    return bCapture || (reply.flags & 0x1F) != 0;
+    return bCapture || reply.Promotion() != 0;
 }
 
 bool ListHoldsSquare(const BYTE* squares, int count, int square)
