@@ -1,8 +1,6 @@
 // The member lookup of the FindForcedMate node, built from the variant list.
 #include "engine/forcedmate/ffm_node.h"
 
-#include <cassert>
-
 #include "engine/forcedmate/forced_mate.h"
 #include "platform/invariant_check.h"
 
@@ -39,6 +37,7 @@ const TFFMNodeMemberEntry* FFMNodeMemberTable() { return kMembers; }
 BYTE RunFindMateFFM(const TFFMVariant& v, TChessboard& board, WORD nMoves)
 {
     const TFFMNodeMember member = FindFFMNodeMember(v);
-    assert(member != nullptr && "no forced-mate node member for this combination");
+    // A combination without member is a caller's fault, never an answer.
+    TQ_CHECK(member != nullptr);
     return member != nullptr ? member(board, nMoves) : 0;
 }
