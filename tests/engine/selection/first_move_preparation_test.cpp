@@ -406,6 +406,7 @@ TEST(FirstMoveOrder, LineSquaresCorrectTheScoresOnlyAmongThirteenFigures)
         EXPECT_GT(open, 0) << c.fen << ": some rook or queen move the rule would correct";
         EXPECT_EQ(corrected > 0, c.bCorrects) << c.fen;
     }
+}
 
 // An opening position as a mate in sixteen: its root preparation runs for
 // minutes (the short forced-mate probe of the heuristics' choice). A stop
