@@ -10,12 +10,15 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
+#include "board/special_heuristics.h"
 #include "engine/heuristics/small_verdict_predicates.h"
+#include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/placement_board.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
@@ -200,4 +203,50 @@ TEST(SingleBlackDefence, TheDefenceEscapesAndAKeyLeavesNone)
     });
     EXPECT_GE(keys, 8);
     EXPECT_GT(found, 3);
+}
+
+// A reply spoils White's quick mate when White has no mate at once after
+// it (the brute-force count); a stalemate spoils it too. Under
+// SH_FINDFORCEDMATE the replies are judged without it, the packed parameters
+// recomputed for the mask they are judged under, and the position gets its
+// own mask and parameters back.
+TEST(BlackReplySpoilingMate, ReplyTestsJudgedWithoutTheForcedMateHeuristicAndPutBack)
+{
+    struct Case {
+        const char* fen;
+        BYTE spoils;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", 0, "Kg8 is the only reply, and Ra8 mates"},
+        {"r6k/8/6K1/8/8/8/8/R7 b - - 0 1", 1, "the black rook takes on a1 or checks"},
+        {"5r1k/8/6K1/8/8/8/8/R7 b - - 0 1", 1, "the rook on f8 keeps the back rank covered"},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 1, "stalemate: no mate follows"},
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 0, "Black is mated already"},
+    };
+    for (const Case& c : cases) {
+        for (const DWORD mask : {DWORD{0}, static_cast<DWORD>(SH_FINDFORCEDMATE)}) {
+            matesearch::TPositionSetup setup;
+            ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 2)) << c.fen;
+            TChessboard& p = setup.root;
+            EXPECT_EQ(bruteforce::BlackLosesWithin(p, 2), c.spoils == 0) << c.fen << ": " << c.why;
+            p.m_dwSpecialHeuristics = mask;
+            p.m_dwHeurParams = ComputeHeurParams(p);
+            TChessboard judged = p;
+            judged.m_dwSpecialHeuristics = 0;
+            const DWORD judgedParams = ComputeHeurParams(judged);
+            ASSERT_TRUE(mask == 0 || p.m_dwHeurParams != judgedParams) << "the parameters tell the masks apart";
+            const TChessboard before = p;
+            EXPECT_EQ(HasBlackReplySpoilingMate(p), c.spoils) << c.fen << ": " << c.why;
+            EXPECT_TRUE(placement::SameBytes(p, before)) << c.fen << ": mask and parameters put back";
+            TMove replies[kMaxMoves];
+            if (GenerateLegalBlackMoves(p, replies) == 0)
+                continue;
+            // The last reply tried is left in the child slot with the mask
+            // and parameters it was judged under.
+            const TChessboard& child = *setup.context->ChildSlot(p.m_shPliesLeft);
+            EXPECT_EQ(child.m_dwSpecialHeuristics, DWORD{0}) << c.fen;
+            EXPECT_EQ(child.m_dwHeurParams, judgedParams) << c.fen;
+        }
+    }
 }

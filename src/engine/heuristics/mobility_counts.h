@@ -1,9 +1,8 @@
 // Mobility counts and reply tests of the first-move preparation and the
 // automatic choice (with the TChessboard members CountMobileWhiteMen,
 // HasMobileBlackFigure, IsWhiteKingExposedToUncapturableChecks,
-// CountSafeMovesOfBlackMan, CountBlackFiguresWithUsefulMoves,
-// DoAllBlackRepliesAllowMateInFour and HasBlackReplySpoilingMate, declared
-// here). Moves
+// CountSafeMovesOfBlackMan, CountBlackFiguresWithUsefulMoves and
+// DoAllBlackRepliesAllowMateInFour, declared here). Moves
 // and passes are tried on the position's next nodes.
 #pragma once
 
@@ -30,16 +29,6 @@ BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square);
 
 // Black to move: every reply allows White a mate within four moves.
 bool DoAllBlackRepliesAllowMateInFour(TChessboard& board);
-
-// Black to move: 1 when some reply spoils White's quick mate (make-move cuts
-// it off, the heuristic verdict rates the position after it doubtful, or the
-// two-ply mate search there finds Black an escape; a stalemate spoils it
-// too), else 0. Under SH_FINDFORCEDMATE the replies are judged without it:
-// the bit is taken off and the packed parameters recomputed meanwhile, and
-// both are put back before it returns.
-BYTE HasBlackReplySpoilingMate(TChessboard& board);
-// The same replies judged under the position's heuristics as they stand.
-BYTE HasBlackReplySpoilingMateCore(TChessboard& board);
 
 // The mobility counts and tests the Sea snake asks.
 BYTE CountSafeMovesOfBlackMan(TChessboard& board, int square);

@@ -16,6 +16,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/heur_params.h"
+#include "platform/invariant_check.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -136,4 +138,48 @@ bool FindSingleBlackDefence(TChessboard& board, TMove& out)
         return true;
     });
     return IsUnrefuted(outcome) && bFound;
+}
+
+namespace {
+
+// Takes SH_FINDFORCEDMATE off the position for a scope, with the packed
+// parameters recomputed, and puts the mask and the parameters back as they
+// were when the scope ends (an exception included).
+class TWithoutForcedMateSearch {
+public:
+    explicit TWithoutForcedMateSearch(TChessboard& board)
+        : m_board(board), m_dwMask(board.m_dwSpecialHeuristics), m_dwParams(board.m_dwHeurParams)
+    {
+        board.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_FINDFORCEDMATE);
+        RecomputeHeurParams(board);
+    }
+    ~TWithoutForcedMateSearch()
+    {
+        m_board.m_dwSpecialHeuristics = m_dwMask;
+        m_board.m_dwHeurParams = m_dwParams;
+    }
+    TWithoutForcedMateSearch(const TWithoutForcedMateSearch&) = delete;
+    TWithoutForcedMateSearch& operator=(const TWithoutForcedMateSearch&) = delete;
+
+private:
+    TChessboard& m_board;
+    DWORD m_dwMask;
+    DWORD m_dwParams;
+};
+
+} // namespace
+
+BYTE HasBlackReplySpoilingMateCore(TChessboard& board)
+{
+    TQ_CHECK(!board.IsWhiteToMove());
+    // The same test of every reply as the verdict's own.
+    return HasBlackReplyMakingMateDoubtful(board) ? 1 : 0;
+}
+
+BYTE HasBlackReplySpoilingMate(TChessboard& board)
+{
+    if (!(board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+        return HasBlackReplySpoilingMateCore(board);
+    const TWithoutForcedMateSearch without(board);
+    return HasBlackReplySpoilingMateCore(board);
 }

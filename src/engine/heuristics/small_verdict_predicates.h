@@ -1,7 +1,8 @@
 // Small tests the heuristic verdict and the forcing passes ask: a promoted
 // black man within a step limit, a white pawn queening against the bare king,
-// how short Black is of replies, a reply making the mate doubtful and a single
-// black defence.
+// how short Black is of replies, a reply making the mate doubtful (with the
+// forced-mate heuristic or without it: a reply spoiling the quick mate) and a
+// single black defence.
 #pragma once
 
 #include "board/chessboard.h"
@@ -24,6 +25,16 @@ BYTE ClassifyBlackReplyCount(TChessboard& board);
 // Black to move: some reply is a draw cut-off, the verdict rates the position
 // after it doubtful, or White finds no mate within two plies there.
 bool HasBlackReplyMakingMateDoubtful(TChessboard& board);
+
+// Black to move: 1 when some reply spoils White's quick mate (make-move cuts
+// it off, the heuristic verdict rates the position after it doubtful, or the
+// two-ply mate search there finds Black an escape; a stalemate spoils it
+// too), else 0. Under SH_FINDFORCEDMATE the replies are judged without it:
+// the bit is taken off and the packed parameters recomputed meanwhile, and
+// both are put back before it returns.
+BYTE HasBlackReplySpoilingMate(TChessboard& board);
+// The same replies judged under the position's heuristics as they stand.
+BYTE HasBlackReplySpoilingMateCore(TChessboard& board);
 
 // Black to move: exactly one reply defends (White has neither a mate in one,
 // nor a narrow mate in three, nor a mate by checks with forced replies after

@@ -30,7 +30,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/short_mates.h"
-#include "engine/heuristics/mobility_counts.h"
+#include "engine/heuristics/small_verdict_predicates.h"
 
 namespace {
 
