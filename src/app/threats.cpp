@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/board_painter.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
@@ -49,7 +50,9 @@ BYTE FindShortestMates(TChessboard& position, WORD limitPlies, TThreatMap& threa
                 continue;
             if (!DoesMoveMateAgainstEveryReply(*after, plies))
                 continue;
-            threats[static_cast<std::int16_t>(plies)].push_back({candidates[i], MoveTextFrom(position, candidates[i])});
+            // A checking threat carries its mark, as the key and the moves made do.
+            threats[static_cast<std::int16_t>(plies)].push_back(
+                {candidates[i], MoveTextFrom(position, candidates[i]) + MovesMadeMark(*after, true)});
             ++found;
         }
         if (found != 0)
