@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/board_painter.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
@@ -13,6 +12,16 @@
 #include "engine/search/null_move_probes.h"
 
 namespace {
+
+// A threat that checks carries "+" ("++" for a double check), as the moves
+// made do; a threat that mates at once needs no sign beside its "(#1)".
+const char* CheckSign(TChessboard& after)
+{
+    const BYTE check = after.GetCheckState();
+    if (check == 0 || !after.CanBlackEscapeCheck())
+        return "";
+    return check == 2 ? "++" : "+";
+}
 
 // Does the white move, made on `after`, mate within `plies` against every reply?
 bool DoesMoveMateAgainstEveryReply(TChessboard& after, WORD plies)
@@ -50,9 +59,8 @@ BYTE FindShortestMates(TChessboard& position, WORD limitPlies, TThreatMap& threa
                 continue;
             if (!DoesMoveMateAgainstEveryReply(*after, plies))
                 continue;
-            // A checking threat carries its mark, as the key and the moves made do.
             threats[static_cast<std::int16_t>(plies)].push_back(
-                {candidates[i], MoveTextFrom(position, candidates[i]) + MovesMadeMark(*after, true)});
+                {candidates[i], MoveTextFrom(position, candidates[i]) + CheckSign(*after)});
             ++found;
         }
         if (found != 0)

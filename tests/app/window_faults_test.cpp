@@ -246,14 +246,18 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLineAndKeepsTheLineAsMa
 TEST_F(WindowFaultsTest, ThreatsAndMovesTakenBackKeepTheirCheckMarks)
 {
     Open("UTF-8\n\n"
-         "1 #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n\n"
+         "1 #3\n{\n\tFEN: r5k1/5ppp/8/8/8/8/4R3/1K2R3\n}\n\n"
          "2 #2\n{\n\tFEN: k7/8/2K5/8/8/8/8/7R\n}\n");
     ASSERT_FALSE(HasFatalFailure());
-    // Rh2 threatens Rh8, which mates: the king on a8 has b8 and a7 covered
-    // by the rook's rank and the king on b6.
-    DragPiece("h1", "h2");
-    ASSERT_EQ(DisplayedPosition.load()->GetFENString(true), "k7/8/1K6/8/8/8/7R/8");
-    EXPECT_NE(Status().find(L"threat: Rh2-h8x (#1)"), std::wstring::npos) << WideToNarrow(Status());
+    // After Kc1 (and a black pass) White has no mate in one: the only check,
+    // Re8+, is taken by the rook on a8. Re2-e8+ Rxe8 Rxe8 mates in two (the
+    // king on g8 is walled in by its pawns): a checking threat.
+    DragPiece("b1", "c1");
+    ASSERT_EQ(DisplayedPosition.load()->GetFENString(true), "r5k1/5ppp/8/8/8/8/4R3/2K1R3");
+    const std::wstring status = Status();
+    EXPECT_NE(status.find(L"threat: "), std::wstring::npos) << WideToNarrow(status);
+    EXPECT_NE(status.find(L"Re2-e8+"), std::wstring::npos) << WideToNarrow(status);
+    EXPECT_NE(status.find(L"(#2)"), std::wstring::npos) << WideToNarrow(status);
 
     Press(WXK_RIGHT);
     ASSERT_EQ(CurrentProblemNumber.load(), 2);
