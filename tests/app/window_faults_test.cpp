@@ -311,6 +311,7 @@ TEST_F(WindowFaultsTest, EscapeOnTheReloadQuestionKeepsTheOpenCollection)
     struct TUser {
         wxUIActionSimulator& simulator;
         bool pressed = false;
+        bool timedOut = false;
         std::optional<std::chrono::steady_clock::time_point> seen;
         void OnIdle(wxIdleEvent& event)
         {
@@ -318,24 +319,31 @@ TEST_F(WindowFaultsTest, EscapeOnTheReloadQuestionKeepsTheOpenCollection)
             event.RequestMore();
             for (wxWindow* window : wxTopLevelWindows) {
                 auto* dialog = dynamic_cast<wxDialog*>(window);
-                if (pressed || dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen())
                     continue;
+                // A key that never arrives must not leave the box waiting for ever.
+                if (pressed && std::chrono::steady_clock::now() - *seen > 10s) {
+                    timedOut = true;
+                    DismissOpenMessageBoxes();
+                    continue;
+                }
                 if (!seen) {
                     seen = std::chrono::steady_clock::now();
                     simulator.MouseMove(dialog->GetScreenRect().GetTopLeft() + wxPoint(20, 20));
-                } else if (std::chrono::steady_clock::now() - *seen > 500ms) {
+                } else if (!pressed && std::chrono::steady_clock::now() - *seen > 500ms) {
                     pressed = true;
                     simulator.Char(WXK_ESCAPE);
                 }
             }
             std::this_thread::sleep_for(1ms);
         }
-    } user{m_simulator, false, std::nullopt};
+    } user{m_simulator, false, false, std::nullopt};
     wxTheApp->Bind(wxEVT_IDLE, &TUser::OnIdle, &user);
     // The program's idle handler looks at the file; here the test does.
     PollOpenCollectionFile(m_frame);
     wxTheApp->Unbind(wxEVT_IDLE, &TUser::OnIdle, &user);
     EXPECT_TRUE(user.pressed) << "the question was asked";
+    EXPECT_FALSE(user.timedOut) << "the box took the key";
     EXPECT_EQ(g_openCollection.m_problems.size(), 1u) << "not reloaded";
 }
 
