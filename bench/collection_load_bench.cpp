@@ -11,10 +11,10 @@
 //   collection-load-bench > /dev/null
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,8 +22,11 @@
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
+#include "solve_bench_input.h"
 
 namespace {
+
+constexpr int kMostProblems = 100000000;
 
 std::vector<std::string> FixturePlacements()
 {
@@ -50,13 +53,19 @@ double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (102
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    // COUNT is the whole argument in decimal: "1e3" or "5 6" are refused, not read as 1 or 5.
+    std::optional<int> count;
+    if (argc == 1)
+        count = 100000;
+    else if (argc == 2)
+        count = solve_bench::ParseWholeNumber(argv[1], 1, kMostProblems);
     const std::vector<std::string> placements = FixturePlacements();
-    if (count <= 0 || placements.empty()) {
-        std::cerr << "usage: collection-load-bench [COUNT] (needs " << TQ_FIXTURES_DIR << "/directmates.tsv)\n";
+    if (!count || placements.empty()) {
+        std::cerr << "usage: collection-load-bench [COUNT] (COUNT a whole number from 1 to " << kMostProblems
+                  << "; needs " << TQ_FIXTURES_DIR << "/directmates.tsv)\n";
         return 2;
     }
-    std::string text = CollectionText(count, placements);
+    std::string text = CollectionText(*count, placements);
     const std::uint64_t before = platform::ProcessResidentMemory();
     std::map<std::int32_t, TChessProblem*> problems;
     const auto start = std::chrono::steady_clock::now();

@@ -16,6 +16,10 @@
 // with '#' are ignored); n is the whole field, digits only, 1 to 60. Every position is solved as "#n" with all solutions;
 // A FEN whose castling field withholds a castling that the placement allows
 // is skipped: the engine grants castling whenever king and rook stand at home.
+// So is one whose castling field gives a castling without king and rook at
+// home, or whose en-passant field is no square or one that no black pawn can
+// just have passed; a possible en-passant square is noted on the error stream
+// and not taken into account (en passant is not possible on the first move).
 // One line per problem gives the FEN, n, the keys found (from-to squares plus
 // a promotion letter, sorted, separated by single spaces) and the milliseconds
 // taken, all separated by tabs; the last line is "total <ms>". --nodes adds
@@ -305,6 +309,13 @@ int main(int argc, char** argv)
             continue;
         }
         const int n = *moves;
+        const solve_bench::TFenFieldVerdict verdict = solve_bench::JudgeFenFields(fen);
+        if (verdict.refusal) {
+            std::cerr << "skipped (" << *verdict.refusal << "): " << solve_bench::ShortLine(fen) << "\n";
+            continue;
+        }
+        if (verdict.note)
+            std::cerr << "note (" << *verdict.note << "): " << solve_bench::ShortLine(fen) << "\n";
         std::vector<std::string> keys;
         std::string reason;
         std::uint64_t nodes = 0;

@@ -23,6 +23,7 @@
 #include "app/inline_editors.h"
 #include "app/language_texts.h"
 #include "app/main_frame.h"
+#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/positions_of_type.h"
 #include "app/progress_callback.h"
@@ -332,6 +333,8 @@ void StartStopClick(int x, bool bMiddle)
         }
         if (wxGetKeyState(WXK_CONTROL))
             RequestHeuristicsDialogForNextSolve();
+        if (bMiddle)
+            BeginMainVariantPlay();
         MainVariantPlayState = bMiddle ? 1 : 0;
         StartSolve(wxGetKeyState(WXK_SHIFT));
         return;

@@ -405,6 +405,25 @@ std::optional<TLichessAnswer> CachedTablebaseAnswer(const TChessboard& position)
     return answer;
 }
 
+// A tab's label in the window's own font, broken into lines that keep clear
+// of the tab's frame; a label that still does not fit gets a smaller font
+// (the font is left set on the device context).
+std::vector<wxString> FitTabLabel(wxDC& dc, const wxString& label, const wxRect& tab)
+{
+    constexpr int kMargin = 5;
+    wxFont font = *wxNORMAL_FONT;
+    for (;;) {
+        dc.SetFont(font);
+        std::vector<wxString> lines = WrapTextToWidth(dc, label, tab.width - 2 * kMargin);
+        bool fits = dc.GetCharHeight() * static_cast<int>(lines.size()) <= tab.height - 4;
+        for (const wxString& line : lines)
+            fits = fits && dc.GetTextExtent(line).x <= tab.width - 2 * kMargin;
+        if (fits || font.GetPointSize() <= 6)
+            return lines;
+        font.SetPointSize(font.GetPointSize() - 1);
+    }
+}
+
 void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout)
 {
     FillRect(dc, 429, 30, 624, 86, kPanelColour);
@@ -413,14 +432,13 @@ void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout)
     const wchar_t* labels[2] = {SelectTextByLanguage(L"Wykonane posunięcia", L"Moves made so far", L"Зроблені ходи"),
                                 SelectTextByLanguage(L"Szczegóły pozycji", L"Position details", L"Деталі позиції")};
     const wxRect tabs[2] = {wxRect(wxPoint(430, 37), wxPoint(526, 77)), wxRect(wxPoint(527, 37), wxPoint(622, 77))};
-    dc.SetFont(SmallFont());
     for (int i = 0; i < 2; ++i) {
         const bool bSelected = RightPanelTab == i;
         FrameRect(dc, tabs[i], bSelected ? wxColour(62, 176, 247) : wxColour(160, 174, 184));
         if (bSelected)
             FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
         dc.SetTextForeground(bSelected ? wxColour(247, 176, 62) : wxColour(184, 174, 160));
-        const auto lines = WrapTextToWidth(dc, wxString(labels[i]), tabs[i].width - 6);
+        const std::vector<wxString> lines = FitTabLabel(dc, wxString(labels[i]), tabs[i]);
         const int lineHeight = dc.GetCharHeight();
         int y = tabs[i].y + 2 + std::max(0, (tabs[i].height - lineHeight * static_cast<int>(lines.size())) / 2);
         for (const wxString& line : lines) {

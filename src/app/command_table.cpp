@@ -12,6 +12,7 @@
 #include "app/clipboard_commands.h"
 #include "app/heuristics_request.h"
 #include "app/inline_editors.h"
+#include "app/main_variant_play.h"
 #include "app/position_setting.h"
 #include "app/stored_variants.h"
 #include "app/collection_commands.h"
@@ -257,6 +258,7 @@ const TCommandMap& Commands()
         add({CMD_SOLVE_SHOW_MAIN_VARIANT, ACC_SOLVE_SHOW_MAIN_VARIANT}, [] {
             if (IsCurrentProblemPending())
                 return;
+            BeginMainVariantPlay();
             MainVariantPlayState = 1;
             StartSolve(IsShiftDown());
         });

@@ -10,6 +10,7 @@
 
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
+#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/problem_clocks.h"
@@ -578,6 +579,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
 {
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
+    KeepMainVariantFirstReport();
     DisplayedProblemBusy = true;
     while (FromPositionSolveCount.load() != 0 || BoardAnimationCounter.load() != 0)
         std::this_thread::yield();

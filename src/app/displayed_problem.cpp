@@ -22,6 +22,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
+#include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
 
 std::atomic<TChessProblem*> CurrentProblem{nullptr};
@@ -307,13 +308,31 @@ void InvalidateBoardSquare(int file, int rank)
 // ---------------------------------------------------------------------------
 // Current problem and displayed position.
 
+namespace {
+
+// The count below the start button is the shown problem's: a problem not
+// being solved shows what its own temporary register holds, not the last
+// solve's figure of another one (a running solve reports its own).
+void ShowRegisterCountOf(TChessProblem* problem)
+{
+    if (problem && CheckProblemPending(problem->m_nNumber, false))
+        return;
+    const TAggregatedTemporaryChessboardRegister* reg = problem ? problem->GetTemporaryRegister() : nullptr;
+    TCriticalSectionLock lock(StatusTextLock);
+    ProgressPanelState.m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
+}
+
+} // namespace
+
 void SetCurrentProblem(TChessProblem* problem)
 {
     const bool bChanged = CurrentProblem.exchange(problem) != problem;
     CurrentProblemNumber.store(problem ? problem->m_nNumber : -1);
     // The recorded steps belong to the problem that was current.
-    if (bChanged)
+    if (bChanged) {
         ClearChangeHistories();
+        ShowRegisterCountOf(problem);
+    }
     if (!problem)
         DisplayedPosition.store(nullptr);
     RefreshDisplayedPendingFlag();

@@ -13,6 +13,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/arrstr.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -37,6 +38,19 @@ bool IsPicture(const std::filesystem::path& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".png" || extension == ".bmp" || extension == ".jpg" || extension == ".jpeg";
+}
+
+// What a text control needs beside its longest line: its frame, its inner
+// margins and a vertical scroll bar.
+constexpr int kTextMargins = 48;
+
+// The width of the text's longest line in the control's font.
+int WidestLineWidth(const wxTextCtrl& control, const wxString& text)
+{
+    int widest = 0;
+    for (const wxString& line : wxSplit(text, '\n', '\0'))
+        widest = std::max(widest, control.GetTextExtent(line).x);
+    return widest;
 }
 
 } // namespace
@@ -78,6 +92,8 @@ TDocumentWindow::TDocumentWindow(wxWindow* owner, const std::filesystem::path& p
         sizer->Add(m_text, m_picture ? 1 : 3, wxEXPAND);
         if (m_picture)
             wanted.y += 200;
+        else
+            wanted.x = std::max(wanted.x, WidestLineWidth(*m_text, content) + kTextMargins);
     }
     SetSizer(sizer);
     // As large as the document, never beyond the screen.

@@ -1,5 +1,7 @@
 #include "app/menu_state.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 
@@ -27,6 +29,21 @@ std::array<TNamedTip, kNamedTipCount> NamedTips;
 bool TooltipsCreated = false;
 
 namespace {
+
+// The remaining-moves check box at the status strip's right end: as large as
+// the theme draws it, whole inside the window, centred on the strip.
+void FitRemainingPliesCheckBox(wxWindow& box)
+{
+    constexpr int kPreferredLeft = 614; // just right of the progress panel
+    constexpr int kStripTop = 470, kStripBottom = 502;
+    const wxWindow* parent = box.GetParent();
+    const int clientWidth = parent ? parent->GetClientSize().x : kPreferredLeft + 26;
+    const wxSize size = box.GetEffectiveMinSize();
+    const int left = std::max(0, std::min(kPreferredLeft, clientWidth - size.x - 2));
+    const int top = std::max(0, (kStripTop + kStripBottom - size.y) / 2);
+    if (box.GetRect() != wxRect(left, top, size.x, size.y))
+        box.SetSize(left, top, size.x, size.y);
+}
 
 struct TTipTexts {
     const wchar_t* polish;
@@ -385,6 +402,9 @@ void RefreshMenuStateNow()
         for (int i = 0; i < res::kMaxAffinityProcessors; ++i)
             CheckItem(res::CMD_AFFINITY_FIRST + i, ((processMask >> i) & 1) != 0);
 
-    if (ShellMenus.remainingPliesCheckBox)
+    if (ShellMenus.remainingPliesCheckBox) {
+        if (P)
+            FitRemainingPliesCheckBox(*ShellMenus.remainingPliesCheckBox);
         ShellMenus.remainingPliesCheckBox->Show(P);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <wx/msgdlg.h>
 
+#include "app/board_painter.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
@@ -156,7 +157,8 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
     if (made <= 0)
         return;
     const auto [move, text] = displayed->GetLastMoveWithText();
-    FindOrAppendMoveRecord(RedoLists[problem->m_nNumber], TMoveWithText{move, text});
+    // The move waits in the redo list with its check mark, as it stood among the moves made.
+    FindOrAppendMoveRecord(RedoLists[problem->m_nNumber], TMoveWithText{move, text + MovesMadeMark(*displayed, false)});
     if (made > 1 && displayed->m_pParent) {
         SetDisplayedPosition(const_cast<TChessboard*>(displayed->m_pParent), false, bNoTablebaseQuery);
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "app/displayed_problem.h"
 #include "app/main_window_state.h"
@@ -44,6 +45,20 @@ std::vector<TAnalysedLineEntry> AnalysedLine(const TChessboard& position)
     return line;
 }
 
+// The smallest thread number from 1 on that no thread of the map holds: a
+// thread that ended gave its number back.
+std::int16_t LowestFreeNumber(const std::map<const void*, std::int16_t>& numbers)
+{
+    std::vector<bool> taken(numbers.size() + 2, false);
+    for (const auto& [key, number] : numbers)
+        if (number > 0 && static_cast<std::size_t>(number) < taken.size())
+            taken[static_cast<std::size_t>(number)] = true;
+    std::int16_t free = 1;
+    while (taken[static_cast<std::size_t>(free)])
+        ++free;
+    return free;
+}
+
 // Numbers the reporting thread among the problem's threads (1, 2, ... in
 // the order of their first report with one multithreading level, else from
 // its branch id). True when its number is new and it is the only one: the
@@ -63,7 +78,7 @@ bool NumberReportingThread(const TChessProblem& problem, const TSearchContext& c
     const auto it = numbers.find(key);
     if (it == numbers.end()) {
         if (levels <= 1)
-            numbers[key] = static_cast<std::int16_t>(numbers.size() + 1);
+            numbers[key] = LowestFreeNumber(numbers);
         else if (branch >= base)
             numbers[key] = static_cast<std::int16_t>(branch - base + 1);
         return numbers.size() == 1;
@@ -181,12 +196,20 @@ void RepaintOnNextProgressReport()
     g_lastReportTick = now > 3600 ? now - 3600 : 0;
 }
 
-void ShellProgressCallback(const TChessboard* position, const char* /*text*/)
+void ShellProgressCallback(const TChessboard* position, const char* text)
 {
     ++ShellProgressReports;
     TCriticalSectionLock statusLock(StatusTextLock);
     TCriticalSectionLock mapLock(ProgressLock);
-    if (!position || !position->m_pProblem || !position->m_pSearchContext)
+    if (!position) {
+        // A worker ended: the key is its ply stack's address, and its number
+        // is free again, whichever problem it worked for.
+        if (text != nullptr)
+            for (auto& [number, numbers] : g_threadNumbers)
+                numbers.erase(static_cast<const void*>(text));
+        return;
+    }
+    if (!position->m_pProblem || !position->m_pSearchContext)
         return;
     TChessProblem* problem = position->m_pProblem;
     if (problem != CurrentProblem.load())
@@ -197,7 +220,8 @@ void ShellProgressCallback(const TChessboard* position, const char* /*text*/)
         return;
     const TSearchContext& context = *position->m_pSearchContext;
     auto& numbers = g_threadNumbers[problem->m_nNumber];
-    const void* key = &context;
+    // The thread's key is its ply stack's address, the key its end report carries.
+    const void* key = context.m_pPlyStack ? static_cast<const void*>(context.m_pPlyStack) : static_cast<const void*>(&context);
     const bool single = NumberReportingThread(*problem, context, numbers, key, position->IsRoot());
     if (watched != -1) {
         const auto found = numbers.find(key);
@@ -219,6 +243,17 @@ void ShellProgressCallback(const TChessboard* position, const char* /*text*/)
 void InstallShellProgressCallback()
 {
     g_pfnProgressCallback = &ShellProgressCallback;
+}
+
+std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
+{
+    TCriticalSectionLock lock(ProgressLock);
+    std::vector<std::int16_t> result;
+    if (const auto it = g_threadNumbers.find(problemNumber); it != g_threadNumbers.end())
+        for (const auto& [key, number] : it->second)
+            result.push_back(number);
+    std::sort(result.begin(), result.end());
+    return result;
 }
 
 void ForgetThreadNumbers(std::int32_t problemNumber)

@@ -5,10 +5,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 struct TChessboard;
 
 // The progress callback of solves started from the window (engine threads).
+// A null position tells that the worker whose ply stack's address is `text`
+// ended: its thread number is given back.
 void ShellProgressCallback(const TChessboard* position, const char* text);
 
 // The heuristics the panel shows for a reported position: its own mask, or,
@@ -22,5 +25,7 @@ extern std::atomic<std::uint64_t> ShellProgressReports;
 void InstallShellProgressCallback();
 // The next progress report repaints at once (the viewed thread changed).
 void RepaintOnNextProgressReport();
+// The numbers the panel has given the problem's reporting threads, in order.
+std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber);
 // Forgets the thread numbering of a problem (a new solve begins).
 void ForgetThreadNumbers(std::int32_t problemNumber);

@@ -347,6 +347,15 @@ void TellRunEnd(bool bStopped)
 
 } // namespace
 
+void NoteSolvingTimeLimit(bool bHit)
+{
+    const std::uint32_t limit = SolveTimeLimitSeconds.load();
+    if (!bHit || !RegressionTestActive || limit == kNoTimeLimit)
+        return;
+    // A line that cannot be written costs only this note.
+    (void)AppendToRegressionTestLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
+}
+
 TRegressionCounts CountRegressionResults(const std::string& logText)
 {
     TRegressionCounts counts;

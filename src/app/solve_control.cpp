@@ -30,6 +30,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
 #include "problems/collection.h"
+#include "registers/global/global_register.h"
 #include "problems/collection_reader.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -297,6 +298,9 @@ void StopSolving()
     std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
     problem->m_schedulerState.StopAll();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The engine ends its run only once the precalculated data it is loading is in.
+    if (GetGlobalRegistersBeingLoadedCount() != 0)
+        SetStatusText(L"Global register load pending. Stopping may take a few seconds...");
     RepaintMainWindow(false);
     wxWindow* window = MainWindowOrNull();
     while (!IsEngineIdle(*problem)) {

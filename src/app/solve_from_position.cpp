@@ -13,6 +13,7 @@
 #include "app/displayed_problem.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
+#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/position_utilities.h"
@@ -411,7 +412,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
             PostToUiThread([] { StartSolve(false); });
         } else {
             MainVariantPlayState = 0;
-            RepaintMainWindow(false);
+            EndMainVariantPlay(Q);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "app/move_animation.h"
 #include "app/moves_made.h"
 #include "app/problem_clocks.h"
+#include "app/regression_run.h"
 #include "app/progress_callback.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
@@ -325,6 +326,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     problem.GetStartPosition()->m_pSearchContext = nullptr;
     const TMoveVector keys = RunSolver(problem, &elapsedMs, bAnswerFromRecord, recordInfo, &pausedMs, 0, RegressionTestActive,
                                                &IsRegressionResultWanted, watchdogFlags);
+    NoteSolvingTimeLimit(watchdogFlags[0] != 0);
     solutions.assign(keys.begin(), keys.end());
     AttachBoardContext(problem);
 }

@@ -127,6 +127,10 @@ int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring
     // A box of our own (not the toolkit's native one) can be ended from outside its loop.
     wxGenericMessageDialog dialog(owner, wxString(text), wxString(caption), style | wxCENTRE);
     dialog.SetMessage(WrapBoxText(wxString(text), MessageBoxTextWidth(owner)));
+    // Escape answers a question with No where there is no Cancel: left to the
+    // toolkit, it would press the affirmative Yes.
+    if ((style & wxYES_NO) != 0 && (style & wxCANCEL) == 0)
+        dialog.SetEscapeId(wxID_NO);
     g_shownDialogs.push_back(&dialog);
     struct TGone {
         wxGenericMessageDialog* dialog;

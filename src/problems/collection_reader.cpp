@@ -531,7 +531,12 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
         int read = 0;
         for (;;) {
             auto problem = std::make_unique<TChessProblem>();
-            cursor = ParseEntry(*problem, cursor, bUtf8, defaults);
+            try {
+                cursor = ParseEntry(*problem, cursor, bUtf8, defaults);
+            } catch (const ChessException& e) {
+                // A position that cannot be: the problem's number says where it stands.
+                throw e.m_strMessage + "\nin problem " + std::to_string(problem->m_nNumber);
+            }
             {
                 TCriticalSectionLock lock(g_collectionLock);
                 const std::int32_t number = problem->m_nNumber;

@@ -62,7 +62,7 @@ TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
         {"1 #2 { FEN 8/8 }", "Colon ':' expected after FEN identifier."},
         {"1 #2 { FEN: 8/8/8 }", "Improper FEN code"},
         {"1 #2 { FEN: }", "Improper FEN code"},
-        {"1 #2 { FEN: 8/8/8/8/8/8/8/8 }", "Illegal number of kings."},
+        {"1 #2 { FEN: 8/8/8/8/8/8/8/8 }", "Illegal number of kings.\nin problem 1"},
         {"1 #2 { W Ke1 B: ke8 }", "Colon ':' expected after white figures identifier."},
         {"1 #2 { W: Ke1 X: ke8 }", "Black figures identifier expected (B, BL or BLACK)."},
         {"1 #2 { W: }", "Black figures identifier expected (B, BL or BLACK)."},
@@ -112,6 +112,17 @@ TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
         TLoaded loaded;
         EXPECT_EQ(LoadText(c.text, loaded), c.message + kWhere) << c.text;
     }
+}
+
+// A position that cannot be is told with the number of its problem: in a
+// long collection the file alone does not say where to look.
+TEST(CollectionReader, AnImpossiblePositionNamesItsProblem)
+{
+    TLoaded loaded;
+    // Each king stands in check from the rook beside it.
+    EXPECT_EQ(LoadText("1 #2 { W: Ke1 B: ke8 }\n7 #2 { FEN: 4k3/4R3/8/8/8/8/4r3/4K3 }\n", loaded),
+              "Both kings attacked.\nin problem 7" + kWhere);
+    EXPECT_EQ(loaded.problems.size(), 1u);
 }
 
 TEST(CollectionReader, ProblemsReadBeforeAnErrorStay)

@@ -1,0 +1,85 @@
+#include "app/main_variant_play.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/board_painter.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/progress_panel.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "board/move_text.h"
+#include "problems/chess_problem.h"
+#include "problems/variants.h"
+
+namespace {
+
+// The first report of the running mode (guarded by the status-text lock).
+std::wstring g_firstReport;
+
+// "1. Rb3-b7+ Ke7-e8 2. Ra6-a8x": the moves made from the start position to
+// the displayed one, with their marks.
+std::wstring LineText(const TChessProblem& problem, const TChessboard& shown)
+{
+    const TChessboard* start = ShownStartPosition(&problem);
+    std::vector<const TChessboard*> chain;
+    for (const TChessboard* p = &shown; p && p != start && p->m_pParent; p = p->m_pParent)
+        chain.push_back(p);
+    std::reverse(chain.begin(), chain.end());
+    std::wstring text;
+    int moveNumber = 1;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const TChessboard& after = *chain[i];
+        const bool white = !after.IsWhiteToMove();
+        if (!text.empty())
+            text += L" ";
+        if (white)
+            text += std::to_wstring(moveNumber) + L". ";
+        text += NarrowToWide(MoveTextFrom(*after.m_pParent, after.m_LastMove) + MovesMadeMark(after, i + 1 == chain.size()));
+        if (!white)
+            ++moveNumber;
+    }
+    return text;
+}
+
+} // namespace
+
+void BeginMainVariantPlay()
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    g_firstReport.clear();
+}
+
+void KeepMainVariantFirstReport()
+{
+    if (MainVariantPlayState.load() != 1)
+        return;
+    TCriticalSectionLock lock(StatusTextLock);
+    if (g_firstReport.empty())
+        g_firstReport = ProgressPanelState.m_message;
+}
+
+void EndMainVariantPlay(TChessProblem& problem)
+{
+    PostToUiThread([&problem] {
+        if (CurrentProblem.load() != &problem)
+            return;
+        const TChessboard* shown = DisplayedPosition.load();
+        std::wstring first;
+        {
+            TCriticalSectionLock lock(StatusTextLock);
+            first.swap(g_firstReport);
+        }
+        if (shown && !first.empty())
+            SetStatusText(first + L"; " +
+                          SelectTextByLanguage(L"wariant główny: ", L"main variant: ", L"головний варіант: ") +
+                          LineText(problem, *shown));
+        RequestMenuRefresh();
+        RepaintMainWindow(false);
+    });
+}
