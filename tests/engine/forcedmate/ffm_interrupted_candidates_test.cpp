@@ -27,6 +27,7 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
+#include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
 
@@ -100,13 +101,7 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
 // context, deeper in a longer problem so that the register takes part.
 bool SetUpPass(TSearchSetup& setup, const std::string& fen, int n, int level)
 {
-    if (!setup.SetUp(fen, n, 1, 2 * n - 1 + 10))
-        return false;
-    setup.problem->m_bFullSearch = 1;
-    setup.context->m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
-    setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-    return true;
+    return ffmpass::SetUpPass(setup, fen, n, 2 * n - 1 + 10, level);
 }
 
 TFFMVariant MainMember(int level)

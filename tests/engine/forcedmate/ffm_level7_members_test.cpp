@@ -24,6 +24,7 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "support/ffm_member_check.h"
+#include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 
 namespace {
@@ -34,13 +35,7 @@ using matesearch::TSearchSetup;
 // plies at the start when given.
 bool SetUpLevelPass(TSearchSetup& setup, const std::string& fen, int n, int level, int pliesAtStart = 0)
 {
-    if (!setup.SetUp(fen, n, 1, pliesAtStart))
-        return false;
-    setup.problem->m_bFullSearch = 1;
-    setup.context->m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
-    setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-    return true;
+    return ffmpass::SetUpPass(setup, fen, n, pliesAtStart, level);
 }
 
 // The position after the moves of a line played from the root (each in the

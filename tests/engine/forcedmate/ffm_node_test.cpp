@@ -20,6 +20,7 @@
 #include "problems/scheduler_state.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/brute_force_mate.h"
+#include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 
 namespace {
@@ -39,13 +40,7 @@ TFFMVariant MainMember(int level, int verify, bool log = false)
 // the problem's plies as given (deeper than the root when pliesAtStart is).
 bool SetUpPass(TSearchSetup& setup, const std::string& fen, int n, int pliesAtStart = 0, int level = 2)
 {
-    if (!setup.SetUp(fen, n, 1, pliesAtStart))
-        return false;
-    setup.problem->m_bFullSearch = 1;
-    setup.context->m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
-    setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-    return true;
+    return ffmpass::SetUpPass(setup, fen, n, pliesAtStart, level);
 }
 
 std::string Describe(const TFFMVariant& v)

@@ -25,6 +25,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/brute_force_mate.h"
+#include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 
 namespace {
@@ -45,13 +46,7 @@ constexpr TFFMVariant MainMember(int level, int verify)
 // problem's plies at start as given (the register is asked from 10 on).
 bool SetUpPass(TSearchSetup& setup, const std::string& fen, int n, int pliesAtStart, int level = 2)
 {
-    if (!setup.SetUp(fen, n, 1, pliesAtStart))
-        return false;
-    setup.problem->m_bFullSearch = 1;
-    setup.context->m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
-    setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-    return true;
+    return ffmpass::SetUpPass(setup, fen, n, pliesAtStart, level);
 }
 
 // White takes the black queen with Rxa5. The standard search mates after
