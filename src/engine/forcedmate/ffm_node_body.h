@@ -99,7 +99,12 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             continue;
         // A reply the standard search mates counts as mated; the others
         // must still be searched.
-        if (!TryFFMStandardFallback<V.log>(node, candidate, child, *reply, replyMoves))
+        const TFallbackOutcome fallback = TryFFMStandardFallback<V.log>(node, candidate, child, *reply, replyMoves);
+        if (fallback == TFallbackOutcome::Interrupted) {
+            WithdrawReorderBelow(node);
+            return TCandidateOutcome::Interrupted;
+        }
+        if (fallback == TFallbackOutcome::Fails)
             return TCandidateOutcome::Refuted;
     }
     // A quiet move that leaves Black no legal move stalemates.

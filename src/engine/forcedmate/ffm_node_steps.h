@@ -277,7 +277,7 @@ void SetLevelThreeRetryObserverForTesting(TLevelThreeRetryObserver observer);
 // The reply's plies left are cut to the plies limit of replyMoves first.
 void LimitFallbackReply(TChessboard& reply, WORD replyMoves);
 template <bool bLog>
-bool TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,
+TFallbackOutcome TryFFMStandardFallback(const TChessboard& node, const TMove& candidate, TChessboard& child, TChessboard& reply,
                             WORD replyMoves)
 {
     LimitFallbackReply(reply, replyMoves);

@@ -51,7 +51,12 @@ TReplyVerdict SearchOneRootReply(TChessboard& root, const TMove& hint, TChessboa
     // mate nor a refutation.
     if (IsInterruptedResult(m))
         return TReplyVerdict::Interrupted;
-    return TryStandardSearchFallback(root, hint, afterHint, afterReply, nodes.bLog) ? TReplyVerdict::Mated : TReplyVerdict::Escapes;
+    switch (TryStandardSearchFallback(root, hint, afterHint, afterReply, nodes.bLog)) {
+    case TFallbackOutcome::Mates: return TReplyVerdict::Mated;
+    case TFallbackOutcome::Interrupted: WithdrawReorderBelow(root); return TReplyVerdict::Interrupted;
+    case TFallbackOutcome::Fails: break;
+    }
+    return TReplyVerdict::Escapes;
 }
 
 } // namespace

@@ -252,14 +252,14 @@ std::optional<BYTE> PrepareReplies(const TChessboard& node, TChessboard& after, 
 // The standard-search fallback on an unmated reply, held to the reply's
 // budget: the reply's plies left are cut to the budget in plies while it
 // runs, so that a mate it finds lies within the node's own bound.
-inline bool FallbackMatesWithinBudget(const TChessboard& node, const TMove& move, TChessboard& after,
-                                      TChessboard& reply, WORD budget)
+inline TFallbackOutcome FallbackMatesWithinBudget(const TChessboard& node, const TMove& move, TChessboard& after,
+                                                  TChessboard& reply, WORD budget)
 {
     const WORD plies = reply.m_shPliesLeft;
     reply.m_shPliesLeft = std::min(plies, static_cast<WORD>(2 * budget - 1));
-    const bool bMate = TryStandardSearchFallback<false>(node, move, after, reply);
+    const TFallbackOutcome outcome = TryStandardSearchFallback<false>(node, move, after, reply);
     reply.m_shPliesLeft = plies;
-    return bMate;
+    return outcome;
 }
 
 // What became of one candidate: it mates, a reply refutes it, or a reply's
@@ -304,7 +304,12 @@ TCandidateVerdict AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
             continue;
         if (answer == SEARCH_INTERRUPTED)
             return TCandidateVerdict::Interrupted;
-        if (!FallbackMatesWithinBudget(node, move, after, *reply, budget))
+        const TFallbackOutcome fallback = FallbackMatesWithinBudget(node, move, after, *reply, budget);
+        if (fallback == TFallbackOutcome::Interrupted) {
+            WithdrawReorderBelow(node);
+            return TCandidateVerdict::Interrupted;
+        }
+        if (fallback == TFallbackOutcome::Fails)
             return TCandidateVerdict::Refuted;
     }
     return TCandidateVerdict::Mates;

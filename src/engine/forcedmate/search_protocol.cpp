@@ -40,7 +40,7 @@ bool IsFallbackDue(const TChessboard& node, const TMove& candidate, TChessboard&
 }
 
 template <bool bLog>
-bool FindsMate(TChessboard& reply)
+TFallbackOutcome FindsMate(TChessboard& reply)
 {
     reply.m_dwHeurParams = ComputeHeurParams(reply);
     BYTE result = 0;
@@ -48,7 +48,9 @@ bool FindsMate(TChessboard& reply)
         result = FindWhiteMateWithLog(reply, true);
     else
         result = FindWhiteMate(reply, true);
-    return IsMateResult(result);
+    if (IsMateResult(result))
+        return TFallbackOutcome::Mates;
+    return IsInterruptedResult(result) ? TFallbackOutcome::Interrupted : TFallbackOutcome::Fails;
 }
 
 } // namespace
@@ -118,27 +120,28 @@ BYTE StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
     return 1;
 }
 
-bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
-                               TChessboard& reply, bool bLog)
+TFallbackOutcome TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
+                                           TChessboard& reply, bool bLog)
 {
     return bLog ? TryStandardSearchFallback<true>(node, candidate, afterCandidate, reply)
                 : TryStandardSearchFallback<false>(node, candidate, afterCandidate, reply);
 }
 
 template <bool bLog>
-bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
-                               TChessboard& reply)
+TFallbackOutcome TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
+                                           TChessboard& reply)
 {
     if (!IsFallbackDue(node, candidate, afterCandidate, reply))
-        return false;
+        return TFallbackOutcome::Fails;
     reply.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_FINDFORCEDMATE);
     if (reply.m_nWhiteQueens + reply.m_nWhiteRooks > 1 && node.m_shPliesLeft > 13)
         reply.m_dwSpecialHeuristics |= SH_SKIPWORSTWHITEMOVES;
-    if (FindsMate<bLog>(reply))
-        return true;
+    const TFallbackOutcome first = FindsMate<bLog>(reply);
+    if (first != TFallbackOutcome::Fails)
+        return first;
     constexpr DWORD kKingHeuristics = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
     if ((reply.m_dwSpecialHeuristics & kKingHeuristics) == 0)
-        return false;
+        return TFallbackOutcome::Fails;
     reply.m_dwSpecialHeuristics = (reply.m_dwSpecialHeuristics & ~kKingHeuristics) | SH_SAVEQUEENROOK | SH_DONTLETPROMOTEDFIGUREMOVE;
     BYTE entry = NO_SQUARE;
     for (int s = 0; s < 64 && CountBlackPieces(reply) > 0; ++s)
@@ -146,11 +149,11 @@ bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, 
             entry = AddBlockingFigureSquare(reply, s);
             break;
         }
-    const bool bMate = FindsMate<bLog>(reply);
+    const TFallbackOutcome second = FindsMate<bLog>(reply);
     if (entry != NO_SQUARE)
         RemoveBlockingFigureEntry(reply, entry, nullptr);
-    return bMate;
+    return second;
 }
 
-template bool TryStandardSearchFallback<false>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);
-template bool TryStandardSearchFallback<true>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);
+template TFallbackOutcome TryStandardSearchFallback<false>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);
+template TFallbackOutcome TryStandardSearchFallback<true>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);

@@ -54,13 +54,16 @@ BYTE StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF, WORD creditedPlies = 0
 // the position after the node's candidate (from `node`): when White has won
 // Black's queen or last officers and keeps heavy material, the search without
 // the forcing-move restriction, then with the king heuristics swapped for the
-// save and no-promoted-figure ones. True when it mates. bLog runs the
+// save and no-promoted-figure ones. Mates when either mates. bLog runs the
 // searches with the analysis log.
-bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
-                               TChessboard& reply, bool bLog = false);
+// Interrupted: a search gave up for a scheduler request, which is no
+// refutation of the reply (the caller's candidate stays undecided).
+enum class TFallbackOutcome : BYTE { Fails, Mates, Interrupted };
+TFallbackOutcome TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
+                                           TChessboard& reply, bool bLog = false);
 // The same with the log chosen at compile time (the node members').
 template <bool bLog>
-bool TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
-                               TChessboard& reply);
-extern template bool TryStandardSearchFallback<false>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);
-extern template bool TryStandardSearchFallback<true>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);
+TFallbackOutcome TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,
+                                           TChessboard& reply);
+extern template TFallbackOutcome TryStandardSearchFallback<false>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);
+extern template TFallbackOutcome TryStandardSearchFallback<true>(const TChessboard&, const TMove&, TChessboard&, TChessboard&);

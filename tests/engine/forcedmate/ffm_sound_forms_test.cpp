@@ -8,7 +8,9 @@
 // the brute-force minimax.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/candidate_list.h"
@@ -27,6 +29,7 @@
 #include "support/brute_force_mate.h"
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
+#include "support/scripted_requests.h"
 
 namespace {
 
@@ -95,6 +98,59 @@ TEST(FFMSoundForms, AReplyTheFallbackMatesIsOneMatedReplyOfTheNodesLoop)
         // Kh7 alone: the fallback's mate is that reply's.
         EXPECT_EQ(replyLoop(1), TCandidateOutcome::Mates);
     }
+}
+
+// The fallback's standard search given up for a reorder request is no
+// refutation either: with a request written before each poll of the reply
+// loop in turn (one ply above that poll, served away at the next poll), Kh7,
+// which only the fallback mates, leaves the candidate mated or undecided,
+// never refuted.
+TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
+{
+    const TMove candidate = ParseCoordinates("b5a5");
+    using ffmnode::TCandidateOutcome;
+    const auto prepare = [](TSearchSetup& setup) {
+        if (!SetUpPass(setup, kQueenWon, 4, 15, 0))
+            return false;
+        TChessboard* child = Play(setup.root, "b5a5");
+        TChessboard* afterKing = child != nullptr ? Play(*child, "h8h7") : nullptr;
+        if (afterKing == nullptr)
+            return false;
+        setup.problem->GetTemporaryRegister()->InsertDoubtful(afterKing->m_shPliesLeft, *afterKing,
+                                                              afterKing->m_dwSpecialHeuristics, afterKing->m_dwHeurParams);
+        return true;
+    };
+    const auto kingAlone = [&](TSearchSetup& setup) {
+        TMove kingFirst[1] = {ParseCoordinates("h8h7")};
+        TChessboard* after = Play(setup.root, "b5a5");
+        return ffmnode::SearchFFMReplies<MainMember(0, 0)>(setup.root, kOpen, candidate, *after, kingFirst, 1, false);
+    };
+    std::vector<std::uint16_t> plies;
+    {
+        TSearchSetup alone;
+        ASSERT_TRUE(prepare(alone));
+        const scriptedrequests::TPollRecorder recorder(alone.problem->m_schedulerState);
+        ASSERT_EQ(kingAlone(alone), TCandidateOutcome::Mates);
+        plies = recorder.Plies();
+    }
+    ASSERT_GT(plies.size(), 10u) << "the fallback's search polls";
+    int interrupted = 0;
+    for (std::size_t at = 0; at < plies.size(); ++at) {
+        TSearchSetup setup;
+        ASSERT_TRUE(prepare(setup));
+        const std::uint16_t level = static_cast<std::uint16_t>(plies[at] + 1);
+        const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
+        TCandidateOutcome outcome;
+        {
+            const scriptedrequests::TOnePollReorder request(setup.problem->m_schedulerState, at,
+                                                            setup.context->m_shBranchId, level, action);
+            outcome = kingAlone(setup);
+        }
+        EXPECT_NE(outcome, TCandidateOutcome::Refuted) << "reorder at " << level << " before poll " << at << " of "
+                                                        << plies.size() << ": the interrupted fallback refuted Kh7";
+        interrupted += outcome == TCandidateOutcome::Interrupted;
+    }
+    EXPECT_GT(interrupted, 0) << "some request gave the fallback's search up";
 }
 
 // The capped members keep their move limit too: with nMoves 3 (five plies)
