@@ -47,6 +47,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
+#include "support/sanitizer_build.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/lichess_answer.h"
 #include <wx/dcmemory.h>
@@ -176,13 +177,14 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
     ASSERT_FALSE(HasFatalFailure());
     // Following thread 1 (a click on the upper half of the thread indicator)
     // lets every report reach the numbering.
-    ASSERT_TRUE(Pump([this] { return !m_frame->Layout().peekedThread.IsEmpty(); }, 10s));
+    ASSERT_TRUE(Pump([this] { return !m_frame->Layout().peekedThread.IsEmpty(); }, sanitizerbuild::Scaled(10s)));
     const wxRect indicator = m_frame->Layout().peekedThread;
     Click(wxPoint(indicator.x + indicator.width / 2, indicator.y + 2));
     ASSERT_EQ(PeekedThreadIndex.load(), 1);
     const std::int32_t number = CurrentProblemNumber.load();
     ASSERT_EQ(CurrentProblem.load()->m_byMultithreadingLevels, 2);
-    ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, 20s)) << "the second level reports";
+    ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, sanitizerbuild::Scaled(20s)))
+        << "the second level reports";
     const auto until = std::chrono::steady_clock::now() + 2s;
     while (std::chrono::steady_clock::now() < until && IsCurrentProblemPending()) {
         Pump([] { return false; }, 50ms);
