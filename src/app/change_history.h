@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/change_records.h"
 #include "board/chessboard.h"
 #include "problems/variants.h"
 
@@ -36,12 +37,6 @@ WORD OddStipulation(WORD plies);
 extern std::deque<TProblemSnapshot> UndoHistory;
 extern std::deque<TProblemSnapshot> RedoHistory;
 
-// Records the state before an edit of the position's problem: empties the
-// redo history when asked, pushes the problem's state (with the old
-// description or the old variants in place of the current ones, when given)
-// and refreshes the menus.
-void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
-                         const TVariantMap* oldVariants);
 // Pushes the current state with the old description in its place.
 void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription);
 // Pushes the current state with the old variants in their place.
@@ -53,11 +48,6 @@ bool IsUndoLimitedToTextAndTags();
 bool IsRedoLimitedToTextAndTags();
 // The same test for a given step and problem.
 bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProblem& problem);
-
-bool TagSetsDiffer(const std::set<std::wstring>& a, const std::set<std::wstring>& b);
-
-// Empties both histories (another problem became current) and refreshes the menus.
-void ClearChangeHistories();
 
 // Cuts the text at every character of the delimiters: each field before a
 // delimiter is appended (empty ones too), the rest after the last delimiter

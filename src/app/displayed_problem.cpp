@@ -11,7 +11,7 @@
 
 #include <wx/msgdlg.h>
 
-#include "app/change_history.h"
+#include "app/change_records.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/status_text.h"

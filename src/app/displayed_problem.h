@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window_owner.h"
 #include "app/solve_reports.h"
 #include "board/chessboard.h"
 #include "platform/critical_section.h"
@@ -62,8 +63,6 @@ struct TDisplayHooks {
 // Installs the hooks (UI thread, at start-up); empty members do nothing.
 void SetDisplayHooks(TDisplayHooks hooks);
 const TDisplayHooks& GetDisplayHooks();
-// The window that owns message boxes, or null (no hook installed).
-wxWindow* MainWindowOrNull();
 // A box under the information caption with the information icon (or the
 // one given), owned by the main window; the user's answer.
 int InformUser(const std::wstring& text);

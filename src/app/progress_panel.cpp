@@ -19,6 +19,16 @@
 #include "board/special_heuristics.h"
 
 TProgressPanelState ProgressPanelState;
+
+void SetStatusText(const std::wstring& text)
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    ProgressPanelState.m_message = text;
+    ProgressPanelState.m_bMessageMode = 1;
+    ProgressPanelState.m_bPassChipHovered = 0;
+    ProgressPanelState.m_analysedLine.clear();
+}
+
 std::atomic<TSearchContext*> PeekedSearchContext{nullptr};
 std::atomic<int> RunningDefenceAnalyses{0};
 

@@ -4,7 +4,7 @@
 
 #include <wx/msgdlg.h>
 
-#include "app/displayed_problem.h"
+#include "app/main_window_owner.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/status_text.h"

@@ -12,5 +12,5 @@ extern platform::CriticalSection StatusTextLock;
 
 // Shows the text in the progress panel (message mode), dropping the line
 // under analysis and the hover mark of the pass chip; the caller repaints.
-// Any thread.
+// Any thread. The progress panel (app/progress_panel.cpp) holds the state it writes.
 void SetStatusText(const std::wstring& text);

@@ -19,7 +19,7 @@
 #include <wx/settings.h>
 #include <wx/thread.h>
 
-#include "app/displayed_problem.h"
+#include "app/main_window_owner.h"
 #include "app/language_texts.h"
 #include "app/text_utils.h"
 
