@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/solve_thread.h"
+#include "app/solve_request.h"
 #include "board/chessboard.h"
 #include "engine/search/defence_choice.h"
 

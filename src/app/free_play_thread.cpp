@@ -10,7 +10,7 @@
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/problem_clocks.h"
-#include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"

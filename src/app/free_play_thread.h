@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "app/solve_thread.h"
+#include "app/solve_request.h"
 #include "board/chessboard.h"
 
 // Set while a free-play move is being chosen; a second start meanwhile does nothing.

@@ -8,7 +8,7 @@
 #include "app/heuristics_dialog.h"
 #include "app/language_texts.h"
 #include "app/problem_clocks.h"
-#include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
 #include "platform/program_settings.h"

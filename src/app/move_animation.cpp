@@ -7,7 +7,7 @@
 #include "app/displayed_problem.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
-#include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/solve_reports.h"
 #include "app/ui_dispatch.h"
 #include "engine/search/search_context.h"

@@ -24,6 +24,7 @@
 #include "app/solve_control.h"
 #include "app/solve_from_position.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "board/material_counts.h"
 #include "board/move_text.h"

@@ -33,11 +33,6 @@ TRegressionCounts CountRegressionResults(const std::string& logText);
 // The message that closes a run: where the results are and how they came out.
 std::wstring RegressionRunEndText(const std::wstring& logPath, const TRegressionCounts& counts, bool bStopped);
 
-// After a whole-problem solve of a regression run that its time limit
-// stopped (bHit): "Solving time limit hit: <limit> seconds" goes to the log,
-// below the solve's result line. Nothing outside a run or without a limit.
-void NoteSolvingTimeLimit(bool bHit);
-
 class TChessboard;
 // The tablebase requirement of a problem at this start position is not met:
 // the precalculated data may not answer for it, it has at most seven men, and

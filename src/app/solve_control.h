@@ -6,7 +6,9 @@
 // shared state of the solve reports and the user-interface dispatcher. Every
 // solve thread is kept in a registry, so that whoever destroys problems (a
 // collection replaced, the window closing) first stops the solves and waits
-// for their threads.
+// for their threads. The solve threads see solve control only through
+// app/solve_thread_services.h, which this header includes; the start of a
+// solve, which picks the thread, is in solve_start.cpp.
 #pragma once
 
 #include <atomic>
@@ -14,11 +16,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/solve_thread_services.h"
+
 class TChessProblem;
 
-// F5 (variant 0) and Shift+F5 (variant 1: all solutions) on the displayed
-// position.
-void StartSolve(bool variant);
 // Stops the displayed problem's solve and waits, serving the window, until
 // its engine run has returned.
 void StopSolving();
@@ -35,22 +36,6 @@ void StopAllSolves();
 // Waits for every solve thread to end, serving the window meanwhile; true when
 // none is left within the timeout.
 bool WaitForSolveThreads(std::chrono::milliseconds timeout);
-// Runs the body on a solve thread of the registry.
-// The problem that the calling thread solves, for the engine's questions asked
-// on that thread; null on other threads. A solve thread names it for its run.
-const TChessProblem* ProblemOfThisSolveThread();
-class TSolveThreadProblem {
-public:
-    explicit TSolveThreadProblem(const TChessProblem* problem);
-    ~TSolveThreadProblem();
-    TSolveThreadProblem(const TSolveThreadProblem&) = delete;
-    TSolveThreadProblem& operator=(const TSolveThreadProblem&) = delete;
-
-private:
-    const TChessProblem* m_previous;
-};
-
-void StartSolveThread(std::function<void()> body);
 // Solve threads still running.
 std::size_t RunningSolveThreadCount();
 // The serial of the last solve thread started (1 for the first, 0 before
@@ -64,24 +49,5 @@ bool IsSolveThreadStartedAfterRunning(std::uint64_t serial);
 // default) lets each run at once.
 void SetSolveThreadStartDelayForTesting(std::chrono::milliseconds delay);
 
-// Counts a running solve of one kind for as long as it lives.
-struct TRunningSolveCount {
-    std::atomic<std::int64_t>& count;
-    explicit TRunningSolveCount(std::atomic<std::int64_t>& c) : count(c) { ++count; }
-    ~TRunningSolveCount() { --count; }
-    TRunningSolveCount(const TRunningSolveCount&) = delete;
-    TRunningSolveCount& operator=(const TRunningSolveCount&) = delete;
-};
-
-// Busy jobs: 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
-void BusyIndicator(int event);
-extern std::atomic<int> BusyJobCount;
-extern std::atomic<int> PausedJobCount;
-
-// Advanced by StopAllSolves: a solve started before reports nothing to the
-// window (its collection or the window is going away).
-extern std::atomic<std::uint32_t> SolveGeneration;
-// Raised while a whole-problem solve thread runs (a count of them).
-extern std::atomic<int> WholeProblemSolveRunning;
 // The stop of the problem's solve: scheduler state 3 for every branch.
 void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int16_t owner);

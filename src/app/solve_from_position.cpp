@@ -9,7 +9,6 @@
 
 #include <wx/msgdlg.h>
 
-#include "app/command_table.h"
 #include "app/displayed_problem.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
@@ -20,9 +19,8 @@
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
 #include "app/settings.h"
-#include "app/solve_control.h"
 #include "app/solve_reports.h"
-#include "app/solve_thread.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/threats.h"
@@ -48,6 +46,9 @@
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/runner/problem_records.h"
+#include "platform/program_settings.h"
+
+using engine_settings::AskHeuristicsAtStart;
 
 std::atomic<std::int64_t> FromPositionSolveCount{0};
 extern std::atomic<std::int64_t> DefenceSearchCount;

@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/solve_thread.h"
+#include "app/solve_request.h"
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 
 struct TMoveIdentityLess;
-
-// Solves from a position with White to move running at the moment.
-extern std::atomic<std::int64_t> FromPositionSolveCount;
 
 // The thread body; the problem is pending when it starts and leaves the
 // pending sets on every way out. `displayed` is the position shown when the

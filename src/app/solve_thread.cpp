@@ -16,11 +16,10 @@
 #include "app/move_animation.h"
 #include "app/moves_made.h"
 #include "app/problem_clocks.h"
-#include "app/regression_run.h"
 #include "app/progress_callback.h"
 #include "app/settings.h"
-#include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/threats.h"
@@ -37,19 +36,6 @@
 
 namespace {
 
-
-void PostBoxByLanguage(std::wstring text, TCaption caption, long style)
-{
-    PostToUiThread([text = std::move(text), caption, style] {
-        ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
-    });
-}
-
-// The problem leaves both pending sets, whoever shows it.
-void LeavePending(std::int32_t number)
-{
-    MarkProblemPending(false, number);
-}
 
 std::wstring MateSearchResultCaption()
 {
@@ -104,18 +90,6 @@ std::wstring StoppedByUserText()
 }
 
 } // namespace
-
-void ReportCancelledSolve(TChessProblem& problem)
-{
-    LeavePending(problem.m_nNumber);
-    if (CurrentProblem.load() != &problem)
-        return;
-    DisplayedProblemBusy = false;
-    SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
-                                       L"Solving cancelled (no heuristics chosen)",
-                                       L"Розв'язування скасовано (евристики не вибрано)"));
-    RepaintMainWindow(false);
-}
 
 namespace {
 
@@ -263,49 +237,6 @@ bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 }
 
 } // namespace
-
-void SetExactModeFlag(TChessProblem& problem)
-{
-    // Quick mode leaves out the closing pass without heuristics; a problem
-    // marked for safe mode is always solved exactly.
-    problem.m_bFullSearch = (!QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
-}
-
-void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
-{
-    SetStatusText(L"");
-    if (CurrentProblem.load() == &problem) {
-        LeavePending(problem.m_nNumber);
-        DisplayedProblemBusy = false;
-        RepaintMainWindow(false);
-        PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
-    } else {
-        LeavePending(problem.m_nNumber);
-        ReportSolveError(problem, error);
-    }
-}
-
-std::wstring SolveErrorText()
-{
-    try {
-        throw;
-    } catch (const ChessException& e) {
-        return CStrToWideViaString(e.m_strMessage.c_str());
-    } catch (const std::string& e) {
-        return NarrowToWide(e);
-    } catch (const std::wstring& e) {
-        return e;
-    } catch (const std::exception& e) {
-        return NarrowToWide(e.what());
-    } catch (...) {
-        return L"Unknown error";
-    }
-}
-
-int KeyMoveAnimationPauseMs()
-{
-    return RegressionTestActive ? 100 : 800;
-}
 
 void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs,
                     bool bAnswerFromRecord, std::int32_t* recordInfo)

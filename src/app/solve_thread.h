@@ -8,25 +8,14 @@
 #include <vector>
 
 #include "app/heuristics_request.h"
+#include "app/solve_request.h"
 #include "board/chessboard.h"
 
 class TChessProblem;
 
-struct TSolveRequest {
-    TChessProblem* problem = nullptr;
-    std::uint64_t solveId = 0;
-    std::uint32_t generation = 0; // SolveGeneration at the start
-    bool bAnswerFromRecord = false; // answer from the solved-problem record when it has one
-};
-
 // The thread body; the problem is pending when it starts and leaves the
 // pending sets on every way out.
 void SolveProblemThread(TSolveRequest request);
-
-// The exact-mode flag of a solve (m_bFullSearch): 1 when the setting QuickMode
-// is off or the problem is marked for safe mode; the searches then use the
-// thorough repetition rule and pre-evaluation, and the closing pass may run.
-void SetExactModeFlag(TChessProblem& problem);
 
 // Runs the engine on the problem's start position: the keys found, the time
 // taken; the engine-idle flag is lowered meanwhile. Throws what the engine throws.
@@ -39,16 +28,3 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
 // small chance of a miss in quick mode (bExactMode 0) beyond one ply; empty when none.
 std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMode, std::int16_t pliesLeft);
 
-// Cancel in the heuristics dialog ended the solve before it searched: nothing
-// was found or refuted, so nothing is reported as a result; the problem leaves
-// the pending sets and the displayed one says it was cancelled.
-void ReportCancelledSolve(TChessProblem& problem);
-
-// A solve thread ended with an error: the problem leaves the pending sets;
-// the displayed problem shows the warning box, another one reports it.
-void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error);
-// The text of the exception being handled (call it in a catch block).
-std::wstring SolveErrorText();
-
-// Pause of the key-move animation: 800 ms, 100 ms during a regression test.
-int KeyMoveAnimationPauseMs();

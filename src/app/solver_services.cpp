@@ -6,7 +6,7 @@
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/problem_clocks.h"
-#include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/heuristics/selection/first_move_support.h"

@@ -1,0 +1,88 @@
+#include "app/solve_request.h"
+
+#include <exception>
+#include <string>
+
+#include <wx/msgdlg.h>
+
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/settings.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "board/chessboard.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+void PostBoxByLanguage(std::wstring text, TCaption caption, long style)
+{
+    PostToUiThread([text = std::move(text), caption, style] {
+        ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
+    });
+}
+
+} // namespace
+
+void LeavePending(std::int32_t number)
+{
+    MarkProblemPending(false, number);
+}
+
+void ReportCancelledSolve(TChessProblem& problem)
+{
+    LeavePending(problem.m_nNumber);
+    if (CurrentProblem.load() != &problem)
+        return;
+    DisplayedProblemBusy = false;
+    SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
+                                       L"Solving cancelled (no heuristics chosen)",
+                                       L"Розв'язування скасовано (евристики не вибрано)"));
+    RepaintMainWindow(false);
+}
+
+void SetExactModeFlag(TChessProblem& problem)
+{
+    // Quick mode leaves out the closing pass without heuristics; a problem
+    // marked for safe mode is always solved exactly.
+    problem.m_bFullSearch = (!QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+}
+
+void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
+{
+    SetStatusText(L"");
+    if (CurrentProblem.load() == &problem) {
+        LeavePending(problem.m_nNumber);
+        DisplayedProblemBusy = false;
+        RepaintMainWindow(false);
+        PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
+    } else {
+        LeavePending(problem.m_nNumber);
+        ReportSolveError(problem, error);
+    }
+}
+
+std::wstring SolveErrorText()
+{
+    try {
+        throw;
+    } catch (const ChessException& e) {
+        return CStrToWideViaString(e.m_strMessage.c_str());
+    } catch (const std::string& e) {
+        return NarrowToWide(e);
+    } catch (const std::wstring& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return NarrowToWide(e.what());
+    } catch (...) {
+        return L"Unknown error";
+    }
+}
+
+int KeyMoveAnimationPauseMs()
+{
+    return RegressionTestActive ? 100 : 800;
+}

@@ -1,0 +1,43 @@
+// What every solve thread shares: the request it runs for, the exact-mode
+// flag it sets, the ways a solve ends without a result (cancelled, an error)
+// and the pause of the key-move animation. The solve threads include it; it
+// includes none of them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class TChessProblem;
+
+struct TSolveRequest {
+    TChessProblem* problem = nullptr;
+    std::uint64_t solveId = 0;
+    std::uint32_t generation = 0; // SolveGeneration at the start
+    bool bAnswerFromRecord = false; // answer from the solved-problem record when it has one
+};
+
+// Solves from a position with White to move running at the moment.
+extern std::atomic<std::int64_t> FromPositionSolveCount;
+
+// The problem leaves both pending sets, whoever shows it.
+void LeavePending(std::int32_t number);
+
+// The exact-mode flag of a solve (m_bFullSearch): 1 when the setting QuickMode
+// is off or the problem is marked for safe mode; the searches then use the
+// thorough repetition rule and pre-evaluation, and the closing pass may run.
+void SetExactModeFlag(TChessProblem& problem);
+
+// Cancel in the heuristics dialog ended the solve before it searched: nothing
+// was found or refuted, so nothing is reported as a result; the problem leaves
+// the pending sets and the displayed one says it was cancelled.
+void ReportCancelledSolve(TChessProblem& problem);
+
+// A solve thread ended with an error: the problem leaves the pending sets;
+// the displayed problem shows the warning box, another one reports it.
+void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error);
+// The text of the exception being handled (call it in a catch block).
+std::wstring SolveErrorText();
+
+// Pause of the key-move animation: 800 ms, 100 ms during a regression test.
+int KeyMoveAnimationPauseMs();
