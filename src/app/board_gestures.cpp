@@ -16,13 +16,12 @@
 #include "app/board_painter.h"
 #include "app/change_history.h"
 #include "app/collection_commands.h"
-#include "app/command_table.h"
 #include "app/heuristics_request.h"
 #include "app/description_links.h"
 #include "app/displayed_problem.h"
 #include "app/inline_editors.h"
 #include "app/language_texts.h"
-#include "app/main_frame.h"
+#include "app/main_window_services.h"
 #include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/positions_of_type.h"
@@ -705,7 +704,7 @@ namespace {
 bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
 {
     if (RectContains(layout.progressPanel, x, y)) {
-        if (auto* frame = dynamic_cast<MainFrame*>(MainWindowOrNull()))
+        if (auto* frame = dynamic_cast<TMainWindowServices*>(MainWindowOrNull()))
             frame->ResizeForProgressPanel(true);
         return true;
     }
@@ -997,45 +996,4 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
         L"of a variant). Press the left mouse button to make this move on the chessboard.",
         L"Натисніть праву кнопку миші, щоб додати коментар до ходу (доступно, лише якщо хід уже є частиною "
         L"варіанту). Натисніть ліву кнопку миші, щоб зробити цей хід на дошці.");
-}
-
-void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
-                            TMainWindowLayout& layout)
-{
-    for (wxRect& link : layout.links)
-        link = wxRect();
-    DescriptionLinkTargets.clear();
-    int left = textRect.x;
-    std::size_t recorded = 0;
-    for (const TLinkSegment& segment : segments) {
-        const int width = dc.GetTextExtent(wxString(segment.displayText)).x;
-        if (!segment.target.empty() && recorded < layout.links.size()) {
-            const int right = std::min(left + width, textRect.GetRight());
-            if (right > left)
-                layout.links[recorded] = wxRect(wxPoint(left, textRect.y), wxPoint(right, textRect.GetBottom()));
-            DescriptionLinkTargets.push_back(segment.target);
-            ++recorded;
-        }
-        left += width;
-    }
-}
-
-std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex)
-{
-    if (moveIndex < 0 || problem.m_variants.empty())
-        return {};
-    const auto redoIt = RedoLists.find(problem.m_nNumber);
-    static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redo = redoIt == RedoLists.end() ? kNoRedo : redoIt->second.moves;
-    const auto index = static_cast<std::size_t>(moveIndex);
-    if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
-        const auto main = problem.m_variants.find(MainVariantName(LanguageId.load()));
-        if (main != problem.m_variants.end() && index < main->second.m_moves.size() &&
-            !main->second.m_moves[index].m_annotation.empty())
-            return main->second.m_moves[index].m_annotation;
-    }
-    const TProblemVariant* best = nullptr;
-    if (moveIndex < LongestVariantMatch(problem, position, redo, &best) && best && index < best->m_moves.size())
-        return best->m_moves[index].m_annotation;
-    return {};
 }

@@ -15,8 +15,6 @@
 
 class TChessboard;
 class TChessProblem;
-class wxDC;
-struct TLinkSegment;
 struct TMainWindowLayout;
 
 // Left button down.
@@ -80,14 +78,3 @@ void PlayVariantMenuItem(int index);
 // Computed from the last paint, so it never shows the text of a cell that
 // has gone.
 std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout);
-
-// Records the rectangles of the description's links as drawn from the text
-// rectangle's left edge (up to five, clipped to the rectangle) and their
-// targets; called by the painter.
-void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
-                            TMainWindowLayout& layout);
-
-// The comment of listed move `moveIndex` (from the start): that of the main
-// variant's move while the moves follow it, else that of the stored variant
-// they follow furthest; empty when none.
-std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex);

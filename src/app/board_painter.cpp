@@ -12,12 +12,12 @@
 
 #include <wx/dc.h>
 
-#include "app/board_gestures.h"
 #include "app/description_links.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/moves_made.h"
 #include "app/piece_palette.h"
 #include "app/position_utilities.h"
 #include "app/precalc_commands.h"
@@ -26,7 +26,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/shell_utils.h"
-#include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/drawable_piece.h"
@@ -39,6 +39,7 @@
 #include "registers/temporary/solved_register.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
+#include "problems/variants.h"
 #include "resources/ids.h"
 #include "tablebase/lichess_cache.h"
 
@@ -709,20 +710,44 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
 
 } // namespace
 
-std::string MovesMadeMark(const TChessboard& after, bool bLastListed)
+void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
+                            TMainWindowLayout& layout)
 {
-    const BYTE check = after.GetCheckState();
-    if (bLastListed && check != 0 && GetCheckmateKind(after, false) != 0)
-        return "x";
-    if (check == 2)
-        return "++";
-    if (check == 1)
-        return "+";
-    if (bLastListed && !after.IsWhiteToMove()) {
-        TChessboard probe = after;
-        if (probe.IsBlackStalemated())
-            return "=";
+    for (wxRect& link : layout.links)
+        link = wxRect();
+    DescriptionLinkTargets.clear();
+    int left = textRect.x;
+    std::size_t recorded = 0;
+    for (const TLinkSegment& segment : segments) {
+        const int width = dc.GetTextExtent(wxString(segment.displayText)).x;
+        if (!segment.target.empty() && recorded < layout.links.size()) {
+            const int right = std::min(left + width, textRect.GetRight());
+            if (right > left)
+                layout.links[recorded] = wxRect(wxPoint(left, textRect.y), wxPoint(right, textRect.GetBottom()));
+            DescriptionLinkTargets.push_back(segment.target);
+            ++recorded;
+        }
+        left += width;
     }
+}
+
+std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex)
+{
+    if (moveIndex < 0 || problem.m_variants.empty())
+        return {};
+    const auto redoIt = RedoLists.find(problem.m_nNumber);
+    static const std::vector<TMoveWithText> kNoRedo;
+    const auto& redo = redoIt == RedoLists.end() ? kNoRedo : redoIt->second.moves;
+    const auto index = static_cast<std::size_t>(moveIndex);
+    if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
+        const auto main = problem.m_variants.find(MainVariantName(LanguageId.load()));
+        if (main != problem.m_variants.end() && index < main->second.m_moves.size() &&
+            !main->second.m_moves[index].m_annotation.empty())
+            return main->second.m_moves[index].m_annotation;
+    }
+    const TProblemVariant* best = nullptr;
+    if (moveIndex < LongestVariantMatch(problem, position, redo, &best) && best && index < best->m_moves.size())
+        return best->m_moves[index].m_annotation;
     return {};
 }
 

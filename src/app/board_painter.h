@@ -13,6 +13,8 @@
 class wxDC;
 
 class TChessboard;
+class TChessProblem;
+struct TLinkSegment;
 
 // A variant-branch marker of the moves-made list: where stored variants leave
 // the moves made (the position before the marked move, only ever compared),
@@ -75,10 +77,16 @@ struct TMainWindowLayout {
 // place their controls by).
 const TMainWindowLayout& LastPaintedLayout();
 
-// The mark of a move made in the moves list, read from the position it
-// reached: "x" for a mate and "=" for a stalemate of Black when the move is
-// the last one listed, otherwise "++" for a double check, "+" for a check.
-std::string MovesMadeMark(const TChessboard& after, bool bLastListed);
+// Records the rectangles of the description's links as drawn from the text
+// rectangle's left edge (up to five, clipped to the rectangle) and their
+// targets; called by the painter.
+void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
+                            TMainWindowLayout& layout);
+
+// The comment of listed move `moveIndex` (from the start): that of the main
+// variant's move while the moves follow it, else that of the stored variant
+// they follow furthest; empty when none.
+std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex);
 
 // The images of the start/stop button for the shell's state (resource ids).
 int ChooseStartStopImage();

@@ -12,8 +12,8 @@
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
-#include "app/app.h"
 #include "app/change_history.h"
+#include "app/default_collection.h"
 #include "app/displayed_problem.h"
 #include "app/find_dialog.h"
 #include "app/language_texts.h"

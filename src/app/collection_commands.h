@@ -10,12 +10,7 @@
 #include <optional>
 #include <string>
 
-// The file dialogs; the chosen path, empty when cancelled.
-std::wstring ShowOpenFileDialog(const std::wstring& extension);
-std::wstring ShowSaveFileDialog(const std::wstring& extension);
-// Replaces the dialogs (tests answer them); an empty handler restores them.
-using TFileDialogHandler = std::function<std::wstring(bool bSave, const std::wstring& extension)>;
-void SetFileDialogHandler(TFileDialogHandler handler);
+#include "app/collection_questions.h"
 
 // The window's title: the program's name, then " - " and the open
 // collection's path when it has one.
@@ -24,9 +19,6 @@ void SetMainWindowTitle(const std::wstring& path);
 std::wstring GetDefaultProblemFilePath();
 std::wstring GetSampleProblemsFilePath();
 
-// 0 go on; 1 cancelled or not saved; 255 the changes were dropped and a new,
-// never saved problem removed.
-std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard);
 bool SaveProblemFileCommand();
 bool SaveProblemFileAsCommand();
 // Opens the file (a dialog when no path is given); with bNewFile a new

@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "app/default_collection.h"
 #include "app/command_table.h"
 
 #include <functional>

@@ -12,7 +12,7 @@
 
 #include "app/board_painter.h"
 #include "app/change_history.h"
-#include "app/collection_commands.h"
+#include "app/collection_questions.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -11,7 +12,8 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
-#include "app/app.h"
+#include "app/default_collection.h"
+#include "app/startup_state.h"
 #include "app/board_gestures.h"
 #include "app/inline_editors.h"
 #include "app/keyboard_target.h"

@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include "app/board_painter.h"
+#include "app/main_window_services.h"
 #include "app/menu_state.h"
 
 class wxCheckBox;
@@ -25,7 +26,7 @@ class TTrayIcon;
 wxDECLARE_EVENT(EVT_SHELL_CREATE_TOOLTIPS, wxCommandEvent);
 wxDECLARE_EVENT(EVT_SHELL_TOGGLE_PROGRESS_PANEL, wxCommandEvent);
 
-class MainFrame : public wxFrame {
+class MainFrame : public wxFrame, public TMainWindowServices {
 public:
     // The window, sized 640 x 557 (client area) and not yet shown. The start-up
     // sequence loads the collection named (empty: the default one).
@@ -50,7 +51,7 @@ public:
     // Creates the tooltips over the painted areas and the remaining-moves check box.
     void CreateTooltips();
     // Sizes the window for the normal or the enlarged progress panel.
-    bool ResizeForProgressPanel(bool toggle);
+    bool ResizeForProgressPanel(bool toggle) override;
     // Minimises the window to the notification area (or just minimises it
     // when the desktop has none).
     void HideWindowToTray();

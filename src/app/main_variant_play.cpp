@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/board_painter.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
-#include "app/menu_state.h"
+#include "app/moves_made.h"
 #include "app/progress_panel.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"

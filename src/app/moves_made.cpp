@@ -6,7 +6,6 @@
 
 #include <wx/msgdlg.h>
 
-#include "app/board_painter.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
@@ -318,4 +317,21 @@ bool PlayListedMove(const TMove& move)
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return true;
+}
+
+std::string MovesMadeMark(const TChessboard& after, bool bLastListed)
+{
+    const BYTE check = after.GetCheckState();
+    if (bLastListed && check != 0 && GetCheckmateKind(after, false) != 0)
+        return "x";
+    if (check == 2)
+        return "++";
+    if (check == 1)
+        return "+";
+    if (bLastListed && !after.IsWhiteToMove()) {
+        TChessboard probe = after;
+        if (probe.IsBlackStalemated())
+            return "=";
+    }
+    return {};
 }

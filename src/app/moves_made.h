@@ -1,7 +1,9 @@
 // Moves made on the board from a problem's start position: taken back one at
-// a time into the problem's redo list and played forward again from it.
-// User-interface thread only.
+// a time into the problem's redo list and played forward again from it, and
+// the mark each carries in the moves list. User-interface thread only.
 #pragma once
+
+#include <string>
 
 #include "board/chessboard.h"
 
@@ -39,3 +41,8 @@ enum class TDroppedMove { Made, Illegal, Refused, InvalidStart };
 // move is shown with its comment (threats, mate, defences, a known mate) in
 // the status text.
 TDroppedMove PlayDroppedMove(const TMove& move);
+
+// The mark of a move made in the moves list, read from the position it
+// reached: "x" for a mate and "=" for a stalemate of Black when the move is
+// the last one listed, otherwise "++" for a double check, "+" for a check.
+std::string MovesMadeMark(const TChessboard& after, bool bLastListed);

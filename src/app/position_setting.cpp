@@ -6,7 +6,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/change_history.h"
-#include "app/collection_commands.h"
+#include "app/collection_questions.h"
 #include "app/displayed_problem.h"
 #include "app/precalc_commands.h"
 #include "app/language_texts.h"

@@ -8,7 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/clipboard_commands.h"
-#include "app/collection_commands.h"
+#include "app/collection_questions.h"
 #include "app/displayed_problem.h"
 #include "app/file_utils.h"
 #include "app/language_texts.h"

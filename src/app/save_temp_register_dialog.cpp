@@ -14,7 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/collection_commands.h"
+#include "app/collection_questions.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/ui_dispatch.h"

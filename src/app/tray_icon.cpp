@@ -5,6 +5,7 @@
 
 #include "app/language_texts.h"
 #include "app/menu_state.h"
+#include "app/processor_affinity.h"
 #include "app/shell_bitmaps.h"
 #include "app/ui_dispatch.h"
 #include "platform/process.h"
@@ -64,20 +65,6 @@ void TTrayIcon::OnLeftDown(wxTaskBarIconEvent&)
 bool IsTrayAvailable()
 {
     return wxTaskBarIcon::IsAvailable();
-}
-
-bool GetAffinityMasks(std::uint64_t& processMask, std::uint64_t& systemMask)
-{
-    if (!platform::GetProcessAffinity(processMask))
-        return false;
-    const std::uint64_t logical = std::min<std::uint64_t>(platform::GetProcessorCount(true), 64);
-    systemMask = logical >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << logical) - 1;
-    return true;
-}
-
-bool SetProcessAffinityBits(std::uint64_t mask)
-{
-    return platform::SetProcessAffinity(mask);
 }
 
 void PopulateAffinitySubmenu(wxMenuBar* menuBar)

@@ -6,6 +6,8 @@
 
 #include <wx/taskbar.h>
 
+#include "app/processor_affinity.h"
+
 class wxFrame;
 class wxMenuBar;
 
@@ -35,11 +37,6 @@ int TrayIconForJobs(bool busy, bool paused, unsigned frame);
 
 // True when the desktop offers a notification area.
 bool IsTrayAvailable();
-
-// The process affinity mask and the mask of the processors the system has
-// (bit n: logical processor n, at most 64); false when they cannot be read.
-bool GetAffinityMasks(std::uint64_t& processMask, std::uint64_t& systemMask);
-bool SetProcessAffinityBits(std::uint64_t mask);
 
 // Fills the affinity submenu: "Procesor n" for every processor 1..63 of the
 // system mask beside item 2000, checked as the process mask says; with one
