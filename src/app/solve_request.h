@@ -1,7 +1,8 @@
-// What every solve thread shares: the request it runs for, the exact-mode
-// flag it sets, the ways a solve ends without a result (cancelled, an error)
-// and the pause of the key-move animation. The solve threads include it; it
-// includes none of them.
+// What every solve thread shares: the request it runs for, the count of
+// solves from a position with White to move, leaving the pending sets, the
+// exact-mode flag it sets, the ways a solve ends without a result (cancelled,
+// an error) and the pause of the key-move animation. The solve threads
+// include it; it includes none of them.
 #pragma once
 
 #include <atomic>
