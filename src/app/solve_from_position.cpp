@@ -48,6 +48,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/runner/problem_records.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 std::atomic<std::int64_t> FromPositionSolveCount{0};
 extern std::atomic<std::int64_t> DefenceSearchCount;
@@ -168,7 +169,7 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     X.ResetPlyArrays();
     position.m_wStatus = status;
     DecideGlobalRegisterPermission(position, depth);
-    X.m_choiceState.m_nRelaxationStep = 0;
+    ResetRelaxationStep(X.m_choiceState);
     // Each depth starts from the same position and context: what one depth's
     // solve changed in them (its heuristics, mask, choices) does not carry over.
     const TChessboard saved = position;
@@ -273,7 +274,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
                 return;
             SetDepthAndValidateStart(position, depth, false, nullptr);
             position.m_pSearchContext->m_pRootBoard = &position;
-            position.m_pSearchContext->m_choiceState.m_bSwapFigureHeuristics = 0;
+            CancelFigureHeuristicsSwap(position.m_pSearchContext->m_choiceState);
             if (pass == 0) {
                 RegisterPassAtDepth(problem, position, depth, result, lastDepthWritten);
                 RetryRegisterPassInOneColour(problem, position, depth, result, lastDepthWritten);
@@ -473,7 +474,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     TSearchContext& X = *position.m_pSearchContext;
     X.ResetSearchFields();
-    X.m_choiceState.m_nRelaxationStep = 0;
+    ResetRelaxationStep(X.m_choiceState);
     // A new run asks for its heuristics again, and uses the exact mode of the
     // settings and the problem as a solve from the start does.
     ForgetSolveRunHeuristics();
