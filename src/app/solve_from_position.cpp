@@ -42,13 +42,13 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/runner/solve_settings.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/runner/problem_records.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 std::atomic<std::int64_t> FromPositionSolveCount{0};
 extern std::atomic<std::int64_t> DefenceSearchCount;
