@@ -31,6 +31,7 @@
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/heuristics/king_routes.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/runner/search_progress_snapshot.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "platform/ticks.h"
@@ -41,6 +42,11 @@
 #include "engine/heuristics/white_king_routes.h"
 #include "engine/moves_from_text.h"
 #include "engine/search/make_move_white.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -311,7 +317,7 @@ std::wstring THeuristicsDialog::MoveText(const TMove& move) const
 
 void THeuristicsDialog::FillSeaSnake()
 {
-    const TSearchContext& x = *m_position.m_pSearchContext;
+    TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     TChessProblem* problem = m_position.m_pProblem;
     const DWORD m = m_position.m_dwSpecialHeuristics;
     for (int id : {res::HD_SEA_SNAKE_APPROACH, res::HD_SEA_SNAKE_TURN_BACK, res::HD_SEA_SNAKE_PENDULUM1,
@@ -321,13 +327,14 @@ void THeuristicsDialog::FillSeaSnake()
     }
     Check(res::HD_SEA_SNAKE)->SetValue((m & SH_SEASNAKE) != 0);
     if (m & SH_SEASNAKE) {
-        Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucApproachSquare));
-        Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare));
-        Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2));
-        Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(LowerSquareName(x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1));
+        Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.sqSeaSnakeApproach));
+        Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.sqSeaSnakeTurnBack));
+        Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.sqSeaSnakePendulum2));
+        Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(LowerSquareName(x.sqSeaSnakePendulum1));
         return;
     }
     DetectSeaSnake(m_position, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
+    x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     if (problem == nullptr || problem->SeaSnakeFirstMoves().empty())
         return;
     // The engine found a sea snake that applies after some first moves only.
@@ -336,10 +343,10 @@ void THeuristicsDialog::FillSeaSnake()
         moves += (moves.empty() ? L"" : L" ") + MoveText(move);
     Field(res::HD_SEA_SNAKE_AFTER)->ChangeValue(moves);
     Check(res::HD_SEA_SNAKE)->SetValue(true);
-    Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucApproachSquare));
-    Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare));
-    Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1));
-    Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2));
+    Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.sqSeaSnakeApproach));
+    Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.sqSeaSnakeTurnBack));
+    Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(UpperSquareName(x.sqSeaSnakePendulum1));
+    Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.sqSeaSnakePendulum2));
     Field(res::HD_SEA_SNAKE_APPROACH)->Disable();
     Field(res::HD_SEA_SNAKE_TURN_BACK)->Disable();
     if (m & SH_FINDFORCEDMATE) {
@@ -365,61 +372,61 @@ void THeuristicsDialog::FillHeuristicsDialog()
 void THeuristicsDialog::FillKingGroup()
 {
     const DWORD m = m_position.m_dwSpecialHeuristics;
-    const TSearchContext& x = *m_position.m_pSearchContext;
+    const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     const bool edge = (m & SH_KEEPKINGONTHEEDGE) != 0;
-    Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.m_heuristicParams.m_bEdgeStrict);
-    Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.m_heuristicParams.m_bEdgeStrict && x.m_heuristicParams.m_bEdgeAlmostStrict);
-    Check(res::HD_KING_ON_EDGE)->SetValue(edge && !x.m_heuristicParams.m_bEdgeStrict);
-    Check(res::HD_INCL_CORNER)->SetValue(x.m_heuristicParams.m_bEdgeInclCorner != 0);
+    Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.bEdgeStrict);
+    Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.bEdgeStrict && x.bEdgeAlmostStrict);
+    Check(res::HD_KING_ON_EDGE)->SetValue(edge && !x.bEdgeStrict);
+    Check(res::HD_INCL_CORNER)->SetValue(x.bEdgeInclCorner != 0);
     const bool extEdge = (m & SH_KEEPKINGWITHINEXTEDGE) != 0;
-    Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.m_heuristicParams.m_bExtEdgeStrict);
-    Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.m_heuristicParams.m_bExtEdgeStrict);
+    Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.bExtEdgeStrict);
+    Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.bExtEdgeStrict);
     Check(res::HD_NEAR_CORNER)->SetValue((m & SH_KEEPKINGNEARCORNER) != 0);
-    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.m_heuristicParams.m_cNearCornerLimit))));
-    (x.m_heuristicParams.m_cNearCornerLimit >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
+    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.cNearCornerLimit))));
+    (x.cNearCornerLimit >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
     Check(res::HD_SURROUNDED)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) != 0);
-    Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.m_heuristicParams.m_bSurroundedStrict);
+    Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.bSurroundedStrict);
 }
 
 void THeuristicsDialog::FillBandRelaxation()
 {
-    const TSearchContext& x = *m_position.m_pSearchContext;
-    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.m_heuristicParams.m_bExtEdgeA != 0);
-    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.m_heuristicParams.m_ucExtEdgeC));
-    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.m_heuristicParams.m_usExtEdgeD));
-    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.m_heuristicParams.m_bExtEdgeOnly != 0);
-    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.m_heuristicParams.m_bExtEdgeSkipDeferCheck != 0);
-    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.m_heuristicParams.m_bDynamicRelaxation != 0);
+    const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
+    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.bExtEdgeA != 0);
+    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.ucExtEdgeC));
+    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.usExtEdgeD));
+    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.bExtEdgeOnly != 0);
+    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.bExtEdgeSkipDeferCheck != 0);
+    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.bDynamicRelaxation != 0);
 }
 
 void THeuristicsDialog::FillBlackMen()
 {
     const DWORD m = m_position.m_dwSpecialHeuristics;
-    const TSearchContext& x = *m_position.m_pSearchContext;
+    const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     const bool lose = (m & SH_DONTLOSEANYFIGURES) != 0;
     Check(res::HD_DONT_LOSE_FIGURES)->SetValue(lose);
-    Check(res::HD_INCL_PAWNS)->SetValue(lose && x.m_heuristicParams.m_ucDontLoseAnyFiguresMode == 1);
-    Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.m_heuristicParams.m_ucDontLoseAnyFiguresMode > 1);
+    Check(res::HD_INCL_PAWNS)->SetValue(lose && x.ucDontLoseAnyFiguresMode == 1);
+    Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.ucDontLoseAnyFiguresMode > 1);
     for (const auto& c : kBitChecks)
         Check(c.id)->SetValue((m & c.bit) != 0);
     Check(res::HD_MAIN_DIAGONAL)->SetValue((m & SH_DONTLEAVEMAINDIAGONAL) != 0);
-    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.m_heuristicParams.m_sqMainDiagonal));
+    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.sqMainDiagonal));
 
     Check(res::HD_PROMOTED)->SetValue((m & (SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE)) != 0);
     Radio(res::HD_PROMOTED_QUEEN)->SetValue((m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
     Radio(res::HD_PROMOTED_ANY)->SetValue((m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
-    Check(res::HD_PROMOTED_STRICT)->SetValue(x.m_heuristicParams.m_bStrictPromoted != 0);
+    Check(res::HD_PROMOTED_STRICT)->SetValue(x.bStrictPromoted != 0);
 
     const bool unblock = (m & SH_DONTLETFIGUREUNBLOCK) != 0;
     Check(res::HD_UNBLOCK)->SetValue(unblock);
     for (int k = 0; k < kMaxUnblockFigures; ++k)
         Field(res::HD_UNBLOCK_FIRST_SQUARE + k)
-            ->ChangeValue(unblock && k < x.m_unblockState.m_nBlockingFigures ? LowerSquareName(x.m_unblockState.m_aBlockingFigureSquares[k]) : L"");
-    Check(res::HD_UNBLOCK_DYNAMIC)->SetValue(x.m_unblockState.m_bApplyUnblockDynamically != 0);
+            ->ChangeValue(unblock && k < x.nBlockingFigures ? LowerSquareName(x.aBlockingFigureSquares[k]) : L"");
+    Check(res::HD_UNBLOCK_DYNAMIC)->SetValue(x.bApplyUnblockDynamically != 0);
 
     std::wstring targets;
     if (m & SH_SINGLEQUEENMATE)
-        for (BYTE square : x.m_singleQueenState.m_aSingleQueenTargets) {
+        for (BYTE square : x.aSingleQueenTargets) {
             if (square > 63)
                 break;
             targets += (targets.empty() ? L"" : L", ") + LowerSquareName(square);
@@ -430,9 +437,9 @@ void THeuristicsDialog::FillBlackMen()
 void THeuristicsDialog::FillKeyFigureAndLines()
 {
     const DWORD m = m_position.m_dwSpecialHeuristics;
-    const TSearchContext& x = *m_position.m_pSearchContext;
+    const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     Check(res::HD_KEY_WHITE_FIGURE)->SetValue((m & SH_KEYWHITEFIGURE) != 0);
-    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.m_heuristicParams.m_sqKeyFigure) : L"");
+    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.sqKeyFigure) : L"");
 
     const TChessProblem* problem = m_position.m_pProblem;
     Check(res::HD_KEY_LINE)->SetValue((m & SH_KEYLINE) != 0);
@@ -451,22 +458,23 @@ void THeuristicsDialog::FillKeyFigureAndLines()
 
 void THeuristicsDialog::FillPassOptions()
 {
-    const TSearchContext& x = *m_position.m_pSearchContext;
-    Check(res::HD_RELAX)->SetValue(x.m_bRelaxHeuristics != 0);
-    Check(res::HD_FALLBACK)->SetValue(x.m_bHeuristicsFallback != 0);
-    Check(res::HD_PASS2)->SetValue(x.m_bAllowSecondPass != 0);
+    const TSearchContext& context = *m_position.m_pSearchContext;
+    const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(context);
+    Check(res::HD_RELAX)->SetValue(context.m_bRelaxHeuristics != 0);
+    Check(res::HD_FALLBACK)->SetValue(context.m_bHeuristicsFallback != 0);
+    Check(res::HD_PASS2)->SetValue(context.m_bAllowSecondPass != 0);
     Check(res::HD_FIND_FORCED_MATE)->SetValue((m_position.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0);
-    const int verifyId = x.m_forcedMateState.m_nVerifyHeuristicsSource == 1   ? res::HD_VERIFY_YES
-                         : x.m_forcedMateState.m_nVerifyHeuristicsSource == 0 ? res::HD_VERIFY_NO
-                         : x.m_forcedMateState.m_bFFMPreliminary              ? res::HD_VERIFY_PARTIAL_EDGE
+    const int verifyId = x.nVerifyHeuristicsSource == 1   ? res::HD_VERIFY_YES
+                         : x.nVerifyHeuristicsSource == 0 ? res::HD_VERIFY_NO
+                         : x.bFFMPreliminary              ? res::HD_VERIFY_PARTIAL_EDGE
                                                             : res::HD_VERIFY_PARTIAL;
     Radio(verifyId)->SetValue(true);
-    Radio(res::HD_FFM_CHECK)->SetValue(x.m_forcedMateState.m_nFFMLevel == kFfmDefaultLevel);
+    Radio(res::HD_FFM_CHECK)->SetValue(x.nFFMLevel == kFfmDefaultLevel);
     for (const auto& l : kFfmLevels)
-        if (x.m_forcedMateState.m_nFFMLevel == l.level)
+        if (x.nFFMLevel == l.level)
             Radio(l.id)->SetValue(true);
-    Check(res::HD_FFM_ADD_CAPTURES)->SetValue(x.m_forcedMateState.m_bFFMAddCaptures != 0);
-    Field(res::HD_FFM_RELAXATIONS)->ChangeValue(std::to_wstring(x.m_forcedMateState.m_nFFMRelaxCount));
+    Check(res::HD_FFM_ADD_CAPTURES)->SetValue(x.bFFMAddCaptures != 0);
+    Field(res::HD_FFM_RELAXATIONS)->ChangeValue(std::to_wstring(x.nFFMRelaxCount));
 }
 
 bool THeuristicsDialog::Fail(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
@@ -511,7 +519,7 @@ bool THeuristicsDialog::ApplyKingGroup()
                     L"Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.",
                     L"Евристика 'Don't let black king move' вимкнена, а 'allow exc' увімкнена.\nЦе потребує "
                     L"виправлення.");
-    x.m_heuristicParams.m_bEdgeInclCorner = Check(res::HD_INCL_CORNER)->GetValue() ? 1 : 0;
+    SetEdgeCornerIncluded(x.m_heuristicParams, Check(res::HD_INCL_CORNER)->GetValue());
     SetBit(mask, SH_KEEPKINGNEARCORNER, nearCorner);
     if (nearCorner) {
         const bool squares = Radio(res::HD_NEAR_CORNER_SQUARES)->GetValue();
@@ -520,42 +528,42 @@ bool THeuristicsDialog::ApplyKingGroup()
             return Fail(L"Niepoprawna maksymalna odległość od narożnika w parametrze heurystyki 'Keep king near corner'",
                         L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'",
                         L"Неправильна максимальна відстань від кута в параметрі евристики 'Keep king near corner'");
-        x.m_heuristicParams.m_cNearCornerLimit = static_cast<signed char>(squares ? distance : -distance);
+        SetNearCornerLimit(x.m_heuristicParams, static_cast<signed char>(squares ? distance : -distance));
     }
     SetBit(mask, SH_KEEPKINGONTHEEDGE, kingMove || onEdge);
-    x.m_heuristicParams.m_bEdgeStrict = kingMove ? 1 : 0;
-    x.m_heuristicParams.m_bEdgeAlmostStrict = (kingMove && allowExc) ? 1 : 0;
+    SetEdgeStrictness(x.m_heuristicParams, kingMove, kingMove && allowExc);
     SetBit(mask, SH_KEEPKINGWITHINEXTEDGE, outOfExt || moveUnless);
-    x.m_heuristicParams.m_bExtEdgeStrict = moveUnless ? 1 : 0;
+    SetExtendedEdgeStrict(x.m_heuristicParams, moveUnless);
     SetBit(mask, SH_ASSERTBLACKKINGSURROUNDED, Check(res::HD_SURROUNDED)->GetValue() || strictSurrounded);
-    x.m_heuristicParams.m_bSurroundedStrict = strictSurrounded ? 1 : 0;
+    SetSurroundedStrict(x.m_heuristicParams, strictSurrounded);
     return true;
 }
 
 bool THeuristicsDialog::ApplyBandRelaxation()
 {
     TSearchContext& x = *m_position.m_pSearchContext;
-    x.m_heuristicParams.m_bExtEdgeOnly = Check(res::HD_BAND_EXT_EDGE_ONLY)->GetValue() ? 1 : 0;
-    x.m_heuristicParams.m_bExtEdgeSkipDeferCheck = Check(res::HD_BAND_SKIP_DEFER)->GetValue() ? 1 : 0;
-    x.m_heuristicParams.m_bDynamicRelaxation = Check(res::HD_BAND_AUTOMATIC)->GetValue() ? 1 : 0;
-    x.m_heuristicParams.m_bExtEdgeA = Check(res::HD_BAND_ADVANCED_PAWN)->GetValue() ? 1 : 0;
+    const bool advancedPawn = Check(res::HD_BAND_ADVANCED_PAWN)->GetValue();
+    SetBandRelaxationSwitches(x.m_heuristicParams, Check(res::HD_BAND_EXT_EDGE_ONLY)->GetValue(), Check(res::HD_BAND_SKIP_DEFER)->GetValue(),
+                              Check(res::HD_BAND_AUTOMATIC)->GetValue(), advancedPawn);
     // A count that reads 0 is only a count when it was written as "0".
     auto readCount = [&](int id) {
         const std::wstring text = TrimmedFieldText(Field(id)->GetValue().Left(7));
         return std::make_pair(std::wcstol(text.c_str(), nullptr, 10), text == L"0");
     };
     const auto [captures, capturesZero] = readCount(res::HD_BAND_CAPTURES);
-    x.m_heuristicParams.m_ucExtEdgeC = static_cast<BYTE>(captures);
-    if (x.m_heuristicParams.m_ucExtEdgeC == 0 && !capturesZero)
+    const BYTE captureCount = static_cast<BYTE>(captures);
+    SetBandCaptureCount(x.m_heuristicParams, captureCount);
+    if (captureCount == 0 && !capturesZero)
         return Fail(L"Niepoprawna liczba figur do zbicia dla rozluźnienia heurystyk pasa",
                     L"Invalid number of figures to capture for relaxation of band heuristics",
                     L"Неправильна кількість фігур для взяття для послаблення евристик смуги");
     const auto [defer, deferZero] = readCount(res::HD_BAND_DEFER);
-    x.m_heuristicParams.m_usExtEdgeD = static_cast<WORD>(defer);
-    if (x.m_heuristicParams.m_usExtEdgeD == 0 && !deferZero)
+    const WORD deferMoves = static_cast<WORD>(defer);
+    SetBandDeferMoves(x.m_heuristicParams, deferMoves);
+    if (deferMoves == 0 && !deferZero)
         return Fail(L"Niepoprawna liczba ruchów odroczenia", L"Invalid number of moves to defer",
                     L"Неправильна кількість ходів відкладення");
-    if (x.m_heuristicParams.m_usExtEdgeD != 0 && x.m_heuristicParams.m_ucExtEdgeC == 0 && x.m_heuristicParams.m_bExtEdgeA == 0) {
+    if (deferMoves != 0 && captureCount == 0 && !advancedPawn) {
         ShowMessageBoxByLanguage(this, L"Defer check is meaningful only when 'on advanced pawn' or 'on figure captured' "
                                        L"selected.",
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
@@ -576,14 +584,14 @@ bool THeuristicsDialog::ApplyMaterialGroup()
                     L"can be selected.");
     const bool any = pawns || promotable || Check(res::HD_DONT_LOSE_FIGURES)->GetValue();
     SetBit(m_position.m_dwSpecialHeuristics, SH_DONTLOSEANYFIGURES, any);
-    x.m_heuristicParams.m_ucDontLoseAnyFiguresMode = any ? (pawns ? 1 : promotable ? 2 : 0) : 0;
+    SetLostFiguresMode(x.m_heuristicParams, any ? (pawns ? 1 : promotable ? 2 : 0) : 0);
     return true;
 }
 
 bool THeuristicsDialog::ApplyPromoted()
 {
     DWORD& mask = m_position.m_dwSpecialHeuristics;
-    m_position.m_pSearchContext->m_heuristicParams.m_bStrictPromoted = Check(res::HD_PROMOTED_STRICT)->GetValue() ? 1 : 0;
+    SetPromotedStrict(m_position.m_pSearchContext->m_heuristicParams, Check(res::HD_PROMOTED_STRICT)->GetValue());
     const bool promoted = Check(res::HD_PROMOTED)->GetValue();
     SetBit(mask, SH_DONTLETPROMOTEDFIGUREMOVE, promoted && Radio(res::HD_PROMOTED_ANY)->GetValue());
     SetBit(mask, SH_DONTLETPROMOTEDQUEENMOVE, promoted && Radio(res::HD_PROMOTED_QUEEN)->GetValue());
@@ -593,15 +601,13 @@ bool THeuristicsDialog::ApplyPromoted()
 bool THeuristicsDialog::ApplyUnblockFigures()
 {
     TSearchContext& x = *m_position.m_pSearchContext;
-    x.m_unblockState.m_bApplyUnblockDynamically = Check(res::HD_UNBLOCK_DYNAMIC)->GetValue() ? 1 : 0;
+    SetUnblockAppliedDynamically(x.m_unblockState, Check(res::HD_UNBLOCK_DYNAMIC)->GetValue());
     if (!Check(res::HD_UNBLOCK)->GetValue()) {
         m_position.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
         return true;
     }
     m_position.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    x.m_unblockState.m_nBlockingFigures = 0;
-    std::memset(x.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof x.m_unblockState.m_aBlockingFigureSquares);
-    std::memset(x.m_unblockState.m_aBlockingFigureRootSquares, NO_SQUARE, sizeof x.m_unblockState.m_aBlockingFigureRootSquares);
+    ClearBlockingFigureList(x.m_unblockState);
     std::memset(m_position.m_aBlockingFigureSquares, NO_SQUARE, sizeof m_position.m_aBlockingFigureSquares);
     int count = 0;
     for (int k = 1; k <= kMaxUnblockFigures; ++k) {
@@ -615,20 +621,17 @@ bool THeuristicsDialog::ApplyUnblockFigures()
             return Fail((std::wstring(SelectTextByLanguage(L"Niepoprawne pole:", L"Improper field:", L"Неправильне поле:")) + L" " +
                          name)
                             .c_str());
-        x.m_unblockState.m_aBlockingFigureSquares[count] = square;
-        x.m_unblockState.m_aBlockingFigureRootSquares[count] = square;
+        ListBlockingFigureAtRootSquare(x.m_unblockState, count, square);
         m_position.m_aBlockingFigureSquares[count] = square;
         ++count;
     }
-    x.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(count);
+    SetBlockingFigureCount(x.m_unblockState, static_cast<BYTE>(count));
     const TChessboard* root = m_position.IsRoot() || x.m_pRootBoard == nullptr ? &m_position : x.m_pRootBoard;
-    x.m_unblockState.m_bUnblockPawnsAllowed = std::any_of(x.m_unblockState.m_aBlockingFigureSquares, x.m_unblockState.m_aBlockingFigureSquares + count,
-                                           [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; })
-                                   ? 1
-                                   : 0;
+    SetUnblockPawnsAllowed(x.m_unblockState, std::any_of(m_position.m_aBlockingFigureSquares, m_position.m_aBlockingFigureSquares + count,
+                                                         [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; }));
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(m_position, true) || SearchSafeWhiteKingRoute(m_position, 4))
         SetMark(m_position, kMarkKeyField);
-    x.m_unblockState.m_bUnblockListAtRoot = 1;
+    MarkUnblockListAtRoot(x.m_unblockState);
     return true;
 }
 
@@ -667,7 +670,7 @@ bool THeuristicsDialog::ApplyKeyWhiteFigure()
         m_position.m_dwSpecialHeuristics &= ~DWORD{SH_KEYWHITEFIGURE};
         return true;
     }
-    x.m_heuristicParams.m_sqKeyFigure = NO_SQUARE;
+    ClearKeyFigure(x.m_heuristicParams);
     const BYTE square = ReadSquareField(res::HD_KEY_WHITE_FIGURE_SQUARE, L"Key white figure", false);
     if (square == kBadSquareField)
         return false;
@@ -681,9 +684,7 @@ bool THeuristicsDialog::ApplyKeyWhiteFigure()
                     L"Invalid key white figure (pinned piece not found)",
                     L"Неправильна ключова біла фігура (зв'язану фігуру не знайдено)");
     m_position.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
-    x.m_heuristicParams.m_sqKeyFigure = square;
-    x.m_heuristicParams.m_sqKeyFigurePinnedSquare = pinned;
-    x.m_heuristicParams.m_bKeyFigureIsRook = piece == WHITE_ROOK ? 1 : 0;
+    SetKeyFigure(x.m_heuristicParams, square, pinned, piece == WHITE_ROOK);
     return true;
 }
 
@@ -718,18 +719,17 @@ bool THeuristicsDialog::ApplySeaSnake()
     // A sea snake that applies after some first moves only keeps the bit as the engine set it.
     if (problem == nullptr || problem->SeaSnakeFirstMoves().empty())
         SetBit(m_position.m_dwSpecialHeuristics, SH_SEASNAKE, seaSnake);
-    x.m_seaSnakeState.m_bSeaSnakeRequested = seaSnake ? 1 : 0;
+    SetSeaSnakeRequested(x.m_seaSnakeState, seaSnake);
     if (!seaSnake)
         return true;
-    x.m_seaSnakeState.m_seaSnake.m_ucApproachSquare = ReadSquareField(res::HD_SEA_SNAKE_APPROACH, L"Sea snake - approach field", false);
-    x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare = ReadSquareField(res::HD_SEA_SNAKE_TURN_BACK, L"Sea snake - turn back field", true);
-    x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 =
-        ReadSquareField(res::HD_SEA_SNAKE_PENDULUM1, L"Sea snake - pendulum field 1 (approachable)", false);
-    x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM2, L"Sea snake - pendulum field 2", false);
+    const BYTE approach = ReadSquareField(res::HD_SEA_SNAKE_APPROACH, L"Sea snake - approach field", false);
+    const BYTE turnBack = ReadSquareField(res::HD_SEA_SNAKE_TURN_BACK, L"Sea snake - turn back field", true);
+    const BYTE pendulum1 = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM1, L"Sea snake - pendulum field 1 (approachable)", false);
+    const BYTE pendulum2 = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM2, L"Sea snake - pendulum field 2", false);
+    SetSeaSnakeSquares(x.m_seaSnakeState, approach, turnBack, pendulum1, pendulum2);
     std::vector<TMove> moves;
     const WORD read = ReadSeaSnakeAfterMoves(moves);
-    if (x.m_seaSnakeState.m_seaSnake.m_ucApproachSquare >= kBadSquareField || x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare == kBadSquareField ||
-        x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 == kBadSquareField || x.m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 == kBadSquareField ||
+    if (approach >= kBadSquareField || turnBack == kBadSquareField || pendulum1 == kBadSquareField || pendulum2 == kBadSquareField ||
         read == kBadMoveGiven)
         return false;
     if (problem != nullptr) {
@@ -802,7 +802,7 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                 level = l.level;
                 break;
             }
-        x.m_forcedMateState.m_nFFMLevel = level;
+        SetForcedMateLevel(x.m_forcedMateState, level);
         const std::wstring relaxations = Field(res::HD_FFM_RELAXATIONS)->GetValue().ToStdWstring();
         if (!IsDigitsOnly(relaxations) || relaxations.size() > 3)
             return Fail(L"Niepoprawna wartość w polu z liczbą rozluźnień heurystyk dla FFM (FindForcedMate)",
@@ -817,8 +817,8 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                 std::to_wstring(kMaxFfmLevel - level) + L" => #5)";
             return Fail(message.c_str());
         }
-        x.m_forcedMateState.m_nFFMFirstLevel = level;
-        x.m_forcedMateState.m_nFFMRelaxCount = static_cast<BYTE>(n);
+        SetForcedMateFirstLevel(x.m_forcedMateState, level);
+        SetForcedMateRelaxations(x.m_forcedMateState, static_cast<BYTE>(n));
         if (n != 0 && x.m_bRelaxHeuristics == 0)
             Fail((SelectTextByLanguage(L"Uwaga: rozluźnianie heurystyk jest wyłączone, więc ustawienie dla FFM (",
                                        L"Note: relaxation of heuristics is off, so setting for FFM (",
@@ -828,17 +828,13 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                                        L" раз(и)) буде проігноровано"))
                      .c_str()); // a note: the choice still goes through
     }
-    x.m_forcedMateState.m_bFFMAddCaptures = Check(res::HD_FFM_ADD_CAPTURES)->GetValue() ? 1 : 0;
-    x.m_forcedMateState.m_bFFMPreliminary = 0;
-    if (Radio(res::HD_VERIFY_YES)->GetValue()) {
-        x.m_forcedMateState.m_nVerifyHeuristicsSource = 1;
-        x.m_forcedMateState.m_bVerifyHeuristics2 = 0;
-    } else if (Radio(res::HD_VERIFY_NO)->GetValue()) {
-        x.m_forcedMateState.m_nVerifyHeuristicsSource = 0;
-    } else {
-        x.m_forcedMateState.m_nVerifyHeuristicsSource = -1;
-        x.m_forcedMateState.m_bFFMPreliminary = Radio(res::HD_VERIFY_PARTIAL_EDGE)->GetValue() ? 1 : 0;
-    }
+    SetForcedMateAddsCaptures(x.m_forcedMateState, Check(res::HD_FFM_ADD_CAPTURES)->GetValue());
+    if (Radio(res::HD_VERIFY_YES)->GetValue())
+        VerifyHeuristicsAlways(x.m_forcedMateState);
+    else if (Radio(res::HD_VERIFY_NO)->GetValue())
+        VerifyHeuristicsNever(x.m_forcedMateState);
+    else
+        VerifyHeuristicsPartially(x.m_forcedMateState, Radio(res::HD_VERIFY_PARTIAL_EDGE)->GetValue());
     return true;
 }
 
@@ -871,7 +867,7 @@ bool THeuristicsDialog::ApplyMainDiagonal()
         return Fail(L"Niepoprawne pole (Black figure not let leave main diagonal)",
                     L"Improper field (Black figure not let leave main diagonal)",
                     L"Неправильне поле (Black figure not let leave main diagonal)");
-    m_position.m_pSearchContext->m_heuristicParams.m_sqMainDiagonal = square;
+    SetMainDiagonalSquare(m_position.m_pSearchContext->m_heuristicParams, square);
     return true;
 }
 
@@ -931,9 +927,9 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
         Fail(L"No heuristics selected.");
         return {};
     }
-    if (x.m_forcedMateState.m_bFFMPreliminary && (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE)) {
+    if (TakeSearchProgressSnapshot(x).bFFMPreliminary && (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE)) {
         // The preliminary pass runs with the edge heuristics in place of the king-move ones.
-        x.m_forcedMateState.m_nSavedMaskFFM = p.m_dwSpecialHeuristics;
+        SaveMaskForPreliminaryForcedMate(x.m_forcedMateState, p.m_dwSpecialHeuristics);
         p.m_dwSpecialHeuristics = (p.m_dwSpecialHeuristics & ~DWORD{SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED}) |
                                   SH_KEEPKINGWITHINEXTEDGE;
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -957,7 +953,7 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
     }
     if (p.m_pProblem != nullptr)
         p.m_pProblem->m_nSolveStartTick = p.m_pProblem->m_nPassStartTick = platform::GetTickCount64();
-    const BYTE savedStep = x.m_choiceState.m_nRelaxationStep;
+    const BYTE savedStep = TakeSearchProgressSnapshot(x).byRelaxationStep;
     bool timeDependent = false;
     for (DWORD step; (step = TryRelaxSpecialHeuristics(p)) != 0;) {
         ++letter;
@@ -965,7 +961,7 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
         timeDependent |= marked;
         text += L"\n\nPass 1" + std::wstring(1, letter) + (marked ? L"*" : L"") + L": " + heuristics();
     }
-    x.m_choiceState.m_nRelaxationStep = savedStep;
+    RestoreRelaxationStep(x.m_choiceState, savedStep);
     if (timeDependent)
         text += L"\n\n* time-dependent relaxation (non-deterministic) - possible, but actually occurs only if all "
                 L"previous passes are completed in a short time";

@@ -13,6 +13,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
+#include "engine/runner/search_progress_snapshot.h"
 #include "engine/search/search_context.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
@@ -274,8 +275,10 @@ bool MayConsultWithManyMen(TChessboard& position)
     // A capture on a square the queen pattern keeps, and not on one it lets go, ends the pattern.
     const TSearchContext* context = position.m_pSearchContext;
     const BYTE target = position.m_LastMove.to;
-    return !(LastMoveCaptured(position) && context != nullptr && context->m_singleQueenState.m_aSingleQueenStayList.Contains(target) &&
-             !context->m_singleQueenState.m_aSingleQueenSecondList.Contains(target));
+    if (!LastMoveCaptured(position) || context == nullptr)
+        return true;
+    const TSearchProgressSnapshot snapshot = TakeSearchProgressSnapshot(*context);
+    return !(snapshot.singleQueenStayList.Contains(target) && !snapshot.singleQueenSecondList.Contains(target));
 }
 
 // The stored value of the position, or kGlobalRegisterNoValue when it may not

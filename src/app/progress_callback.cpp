@@ -10,6 +10,7 @@
 #include "app/solve_reports.h"
 #include "app/status_text.h"
 #include "engine/runner/multithreading_levels.h"
+#include "engine/runner/search_progress_snapshot.h"
 #include "engine/search/search_context.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -148,7 +149,7 @@ void PreparePreview(TProgressPanelState& s, TChessProblem& problem, const TSearc
 
 bool HasQuickerMateNestingMark(const TChessboard& position)
 {
-    return position.m_pSearchContext != nullptr && position.m_pSearchContext->m_quickerMateState.m_nQuickerMateNesting != 0;
+    return position.m_pSearchContext != nullptr && TakeSearchProgressSnapshot(*position.m_pSearchContext).bQuickerMateTest;
 }
 
 // The panel's figures from an accepted report (status-text and progress locks held).
@@ -164,12 +165,13 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
                                 ? GetShownHeuristicsMask(*grandparent)
                                 : position.m_dwSpecialHeuristics;
     s.m_byPassMode = position.m_byPassMode;
-    s.m_byRelaxationStep = position.m_pSearchContext->m_choiceState.m_nRelaxationStep;
     const TSearchContext& context = *position.m_pSearchContext;
-    s.m_bFFMPreliminary = context.m_forcedMateState.m_bFFMPreliminary;
-    s.m_nVerifyHeuristicsSource = context.m_forcedMateState.m_nVerifyHeuristicsSource;
-    s.m_wShortMateTryDepth = context.m_preEvaluationState.m_wShortMateTryDepth;
-    s.m_bFFMCustom = context.m_forcedMateState.m_bFFMCustom;
+    const TSearchProgressSnapshot snapshot = TakeSearchProgressSnapshot(context);
+    s.m_byRelaxationStep = snapshot.byRelaxationStep;
+    s.m_bFFMPreliminary = snapshot.bFFMPreliminary;
+    s.m_nVerifyHeuristicsSource = snapshot.nVerifyHeuristicsSource;
+    s.m_wShortMateTryDepth = snapshot.wShortMateTryDepth;
+    s.m_bFFMCustom = snapshot.bFFMCustom;
     s.m_shownHeuristicParams = ReadHeuristicParameters(position);
     s.m_bShowThreads = problem.m_bySchedulerLevels != 0 && !problem.m_bDefenceAnalysis && !problem.m_bHasMoveHistory;
     s.m_nBoardThreads = problem.m_byBoardThreads;

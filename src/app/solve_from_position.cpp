@@ -40,6 +40,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/runner/solve_settings.h"
 #include "engine/search/register_key_search.h"
@@ -169,7 +170,7 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     X.ResetPlyArrays();
     position.m_wStatus = status;
     DecideGlobalRegisterPermission(position, depth);
-    X.m_choiceState.m_nRelaxationStep = 0;
+    ResetRelaxationStep(X.m_choiceState);
     // Each depth starts from the same position and context: what one depth's
     // solve changed in them (its heuristics, mask, choices) does not carry over.
     const TChessboard saved = position;
@@ -274,7 +275,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
                 return;
             SetDepthAndValidateStart(position, depth, false, nullptr);
             position.m_pSearchContext->m_pRootBoard = &position;
-            position.m_pSearchContext->m_choiceState.m_bSwapFigureHeuristics = 0;
+            CancelFigureHeuristicsSwap(position.m_pSearchContext->m_choiceState);
             if (pass == 0) {
                 RegisterPassAtDepth(problem, position, depth, result, lastDepthWritten);
                 RetryRegisterPassInOneColour(problem, position, depth, result, lastDepthWritten);
@@ -474,7 +475,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     TSearchContext& X = *position.m_pSearchContext;
     X.ResetSearchFields();
-    X.m_choiceState.m_nRelaxationStep = 0;
+    ResetRelaxationStep(X.m_choiceState);
     // A new run asks for its heuristics again, and uses the exact mode of the
     // settings and the problem as a solve from the start does.
     ForgetSolveRunHeuristics();

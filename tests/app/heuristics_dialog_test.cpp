@@ -25,6 +25,8 @@
 #include "wx_test_app.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -45,8 +47,8 @@ protected:
         context = std::make_unique<TSearchContext>(position);
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
-        context->m_heuristicParams.m_bEdgeStrict = 1;
-        context->m_forcedMateState.m_nFFMLevel = 5;
+        SetEdgeStrict(context->m_heuristicParams, 1);
+        SetForcedMateLevel(context->m_forcedMateState, 5);
         TRecordedBoxesTest::SetUp();
         dialog = new THeuristicsDialog(nullptr, *position);
     }
@@ -319,10 +321,10 @@ TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
 
 TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
 {
-    context->m_heuristicParams.m_ucExtEdgeC = 2;
-    context->m_heuristicParams.m_usExtEdgeD = 3;
-    context->m_heuristicParams.m_bStrictPromoted = 1;
-    context->m_forcedMateState.m_nVerifyHeuristicsSource = 1;
+    SetBandCaptureCount(context->m_heuristicParams, 2);
+    SetBandDeferMoves(context->m_heuristicParams, 3);
+    SetPromotedStrict(context->m_heuristicParams, 1);
+    SetVerifyHeuristicsSource(context->m_forcedMateState, 1);
     context->m_bHeuristicsFallback = 1;
     position->m_dwSpecialHeuristics |= SH_DONTLETPROMOTEDFIGUREMOVE;
     dialog->FillHeuristicsDialog();

@@ -7,6 +7,7 @@
 #include "support/squares.h"
 #include "board/blocking_figures.h"
 #include "engine/heuristics/blocking_figure_route.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ BYTE Route(const TRouteCase& c)
     matesearch::TSearchSetup setup;
     EXPECT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
     setup.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
-    setup.context->m_unblockState.m_nBlockingFigures = 1;
-    setup.context->m_unblockState.m_nEffParam = c.bMayStayNear ? 1 : 0;
+    SetBlockingFigureCount(setup.context->m_unblockState, 1);
+    SetUnblockEffParameter(setup.context->m_unblockState, c.bMayStayNear ? 1 : 0);
     setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq(c.lastFrom)), static_cast<BYTE>(Sq("a4")), 0, 0};
     return TestBlockingFigureRoute(setup.root, 0, 0);
@@ -70,7 +71,7 @@ TEST(BlockingFigureRoute, TheOtherFiguresHomeIsTheSecondTarget)
     ASSERT_TRUE(setup.SetUp("1n4kr/7p/8/8/R7/8/8/6K1 w - - 0 1", 2, 1));
     setup.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     setup.context->m_unblockState.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("a8"));
-    setup.context->m_unblockState.m_nEffParam = 0;
+    SetUnblockEffParameter(setup.context->m_unblockState, 0);
     setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq("h4")), static_cast<BYTE>(Sq("a4")), 0, 0};
     EXPECT_EQ(TestBlockingFigureRoute(setup.root, 0, 1), 0) << "the king on g8 stands between";

@@ -19,6 +19,8 @@
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -52,8 +54,8 @@ void ListFigures(TChessboard& root, std::initializer_list<const char*> squares, 
         context.m_unblockState.m_aBlockingFigureSquares[n] = root.m_aBlockingFigureSquares[n] = static_cast<BYTE>(Sq(s));
         ++n;
     }
-    context.m_unblockState.m_nBlockingFigures = n;
-    context.m_unblockState.m_nEffParam = eff;
+    SetBlockingFigureCount(context.m_unblockState, n);
+    SetUnblockEffParameter(context.m_unblockState, eff);
 }
 
 } // namespace
@@ -67,9 +69,9 @@ TEST(BlockingFigurePredicates, CountListedHeavyFiguresReadsOnlyLiveEntriesWithin
     // a8 rook, b8 knight, a dead entry, and the d8 queen beyond the count.
     ListFigures(root.board, {"a8", "b8", "h1", "d8"}, 1);
     root.board.m_aBlockingFigureSquares[2] = NO_SQUARE;
-    root.board.m_pSearchContext->m_unblockState.m_nBlockingFigures = 3;
+    SetBlockingFigureCount(root.board.m_pSearchContext->m_unblockState, 3);
     EXPECT_EQ(CountListedBlackHeavyFigures(root.board), 1);
-    root.board.m_pSearchContext->m_unblockState.m_ucUnblockOmittedHeavyCount = 2;
+    SetUnblockOmittedHeavyCount(root.board.m_pSearchContext->m_unblockState, 2);
     EXPECT_EQ(CountListedBlackHeavyFigures(root.board), 3);
 }
 
@@ -267,8 +269,8 @@ void JudgeLine(const TLine& c)
     ListFigures(start, {}, c.eff);
     for (std::size_t i = 0; i < c.listed.size(); ++i)
         context.m_unblockState.m_aBlockingFigureSquares[i] = start.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(c.listed[i]));
-    context.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(c.listed.size());
-    context.m_choiceState.m_bBlackPawnsHeldByBishop = c.heldByBishop;
+    SetBlockingFigureCount(context.m_unblockState, static_cast<BYTE>(c.listed.size()));
+    SetBlackPawnsHeldByBishop(context.m_choiceState, c.heldByBishop);
     TChessboard* line = &start;
     for (const char* move : c.prefix) {
         line = PlayKeepingList(*line, move);
@@ -399,7 +401,7 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                     context.m_unblockState.m_aBlockingFigureSquares[n] = static_cast<BYTE>(s);
                     root.board.m_aBlockingFigureSquares[n++] = static_cast<BYTE>(s);
                 }
-            context.m_unblockState.m_nBlockingFigures = n;
+            SetBlockingFigureCount(context.m_unblockState, n);
             TMove whiteMoves[kMaxMoves] = {};
             const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
             for (BYTE i = 0; i < count; ++i) {

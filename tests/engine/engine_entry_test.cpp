@@ -34,6 +34,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/runner/expected_first_moves.h"
 #include "engine/runner/problem_records.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -731,12 +732,12 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     EXPECT_FALSE(RestoreSolvedRootSettings(problem, start));
 
     start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-    start.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
+    SetEdgeStrict(start.m_pSearchContext->m_heuristicParams, 1);
     start.m_dwHeurParams = ComputeHeurParams(start);
     RememberSolvedRoot(problem, start);
     const DWORD params = start.m_dwHeurParams;
     start.m_dwSpecialHeuristics = 0;
-    start.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 0;
+    SetEdgeStrict(start.m_pSearchContext->m_heuristicParams, 0);
     ASSERT_TRUE(RestoreSolvedRootSettings(problem, start));
     EXPECT_EQ(start.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
     EXPECT_EQ(start.m_dwHeurParams, params);

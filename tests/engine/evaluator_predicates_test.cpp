@@ -15,6 +15,8 @@
 #include "support/squares.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_black.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -93,9 +95,9 @@ TEST(EvaluatorPredicates, ListedFigures)
     ctx.m_unblockState.m_aBlockingFigureSquares[0] = Sq("b8");
     ctx.m_immobilityState.m_nImmobileFigures = 1;
     ctx.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("b8");
-    ctx.m_unblockState.m_nBlockingFigures = 0;
+    SetBlockingFigureCount(ctx.m_unblockState, 0);
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("a8"))) << "a listed count of 0";
-    ctx.m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(ctx.m_unblockState, 1);
     EXPECT_TRUE(IsListedFigureRecordedImmobile(b, Sq("a8")));
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("e8")));
     ctx.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("c8");
@@ -127,10 +129,10 @@ TEST(EvaluatorPredicates, ListedFigureAttackAndPins)
         TChessboard& b = root.board;
         std::memset(b.m_aBlockingFigureSquares, NO_SQUARE, sizeof b.m_aBlockingFigureSquares);
         b.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.listed));
-        b.m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
+        SetBlockingFigureCount(b.m_pSearchContext->m_unblockState, 1);
         EXPECT_EQ(DoesUnpinnedListedFigureAttackSquare(b, Sq(c.target)), c.expected) << c.fen << " " << c.target << ": "
                                                                                   << c.why;
-        b.m_pSearchContext->m_unblockState.m_nBlockingFigures = 0;
+        SetBlockingFigureCount(b.m_pSearchContext->m_unblockState, 0);
         EXPECT_FALSE(DoesUnpinnedListedFigureAttackSquare(b, Sq(c.target))) << "nothing listed";
     }
 }
@@ -210,11 +212,11 @@ TEST(EvaluatorPredicates, FindForcedMateBeyondMateInOne)
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1));
     TChessboard& b = root.board;
     b.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    b.m_pSearchContext->m_forcedMateState.m_nFFMLevel = 4;
+    SetForcedMateLevel(b.m_pSearchContext->m_forcedMateState, 4);
     EXPECT_TRUE(IsFindForcedMateBeyondMateInOne(b));
-    b.m_pSearchContext->m_forcedMateState.m_nFFMLevel = 3;
+    SetForcedMateLevel(b.m_pSearchContext->m_forcedMateState, 3);
     EXPECT_FALSE(IsFindForcedMateBeyondMateInOne(b));
-    b.m_pSearchContext->m_forcedMateState.m_nFFMLevel = 6;
+    SetForcedMateLevel(b.m_pSearchContext->m_forcedMateState, 6);
     b.m_dwSpecialHeuristics = 0;
     EXPECT_FALSE(IsFindForcedMateBeyondMateInOne(b));
 }

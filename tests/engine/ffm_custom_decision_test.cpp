@@ -11,6 +11,8 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ struct TRoot : matesearch::TSearchSetup {
         EXPECT_TRUE(SetUp(fen, 3, 1)) << fen;
         root.m_dwSpecialHeuristics = mask;
         root.m_dwHeurParams = ComputeHeurParams(root);
-        context->m_forcedMateState.m_nFFMRelaxCount = relaxCount;
+        SetForcedMateRelaxations(context->m_forcedMateState, relaxCount);
     }
 
     // Runs the decision; the position must come out unchanged.
@@ -49,13 +51,13 @@ TEST(FfmCustomDecision, EdgeRule)
     EXPECT_EQ(far.context->m_forcedMateState.m_bFFMCustom, 0);
     // A raise count of 3 or more stays as copied.
     TRoot many("4k3/8/8/4K3/8/8/ppp5/R7 w - - 0 1", SH_KEEPKINGONTHEEDGE | SH_DONTLETPROMOTEDQUEENMOVE, 4);
-    many.context->m_choiceState.m_sBlackMaterial = 30;
+    SetRootBlackMaterial(many.context->m_choiceState, 30);
     many.Decide();
     EXPECT_EQ(many.context->m_forcedMateState.m_nFFMCustomRelaxCount, 4);
     // Below 3 it is raised to 3 with promoted-piece heuristics, 25 of black material
     // and three black pawns on the second and third ranks.
     TRoot raised("4k3/8/8/4K3/8/8/ppp5/R7 w - - 0 1", SH_KEEPKINGONTHEEDGE | SH_DONTLETPROMOTEDQUEENMOVE, 1);
-    raised.context->m_choiceState.m_sBlackMaterial = 30;
+    SetRootBlackMaterial(raised.context->m_choiceState, 30);
     raised.Decide();
     EXPECT_EQ(raised.context->m_forcedMateState.m_nFFMCustomRelaxCount, 3);
 }

@@ -14,6 +14,7 @@
 #include "engine/search/search_context.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -251,9 +252,9 @@ TEST(ForcedMateCandidates, SwitchesKeepToTheirLevels)
         EXPECT_EQ(untouched[0], (TMove{1, 2, 3, 4}));
         TSearchContext& context = *position.m_pSearchContext;
         const BYTE level = context.m_forcedMateState.m_nFFMLevel;
-        context.m_forcedMateState.m_nFFMLevel = 10;
+        SetForcedMateLevel(context.m_forcedMateState, 10);
         EXPECT_EQ(GenerateFFMLevelCandidatesFromContext(position, untouched, 1), 0);
-        context.m_forcedMateState.m_nFFMLevel = level;
+        SetForcedMateLevel(context.m_forcedMateState, level);
     }, 3);
 }
 

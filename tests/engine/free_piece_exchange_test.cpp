@@ -10,6 +10,7 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/free_piece_exchange.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -78,10 +79,10 @@ TEST(FreePieceExchange, TheKeyWhiteFigureDoesNotTake)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kExchange, 6, 1));
     setup.root.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
-    setup.context->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq("e1"));
+    SetKeyFigureSquare(setup.context->m_heuristicParams, static_cast<BYTE>(Sq("e1")));
     EXPECT_EQ(FindExchangeOnFreeBlackPiece(setup.root), nullptr);
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEYWHITEFIGURE));
-    setup.context->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq("b4"));
+    SetKeyFigureSquare(setup.context->m_heuristicParams, static_cast<BYTE>(Sq("b4")));
     EXPECT_NE(FindExchangeOnFreeBlackPiece(setup.root), nullptr);
 }
 

@@ -7,6 +7,10 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 using testboard::MakeBoard;
 
@@ -19,7 +23,7 @@ struct HeurParams : ::testing::Test {
     void SetUp() override
     {
         pos.m_pSearchContext = &ctx;
-        ctx.m_unblockState.m_bApplyUnblockDynamically = 0;
+        SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
     }
     DWORD Word(DWORD mask)
     {
@@ -32,56 +36,56 @@ struct HeurParams : ::testing::Test {
 
 TEST_F(HeurParams, WorkedExamples)
 {
-    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
     EXPECT_EQ(Word(SH_SKIPWORSTWHITEMOVES), 3u);
 
-    ctx.m_unblockState.m_bApplyUnblockDynamically = 0;
-    ctx.m_forcedMateState.m_nFFMLevel = 5;
-    ctx.m_forcedMateState.m_nVerifyHeuristicsSource = 0;
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+    SetForcedMateLevel(ctx.m_forcedMateState, 5);
+    SetVerifyHeuristicsSource(ctx.m_forcedMateState, 0);
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 52u);
 }
 
 TEST_F(HeurParams, ZeroMaskIsZeroWhateverTheParameters)
 {
-    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
-    ctx.m_unblockState.m_nEffParam = 1;
-    ctx.m_heuristicParams.m_sqKeyFigure = 12;
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    SetKeyFigureSquare(ctx.m_heuristicParams, 12);
     EXPECT_EQ(Word(0), 0u);
 }
 
 TEST_F(HeurParams, AnyMaskCarriesTheDynamicBlockingBit)
 {
     EXPECT_EQ(Word(SH_AREKINGSNEAR), 0u);
-    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
     EXPECT_EQ(Word(SH_AREKINGSNEAR), 1u);
 }
 
 TEST_F(HeurParams, EmptyBlockingList)
 {
-    ctx.m_unblockState.m_nEffParam = 0;
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 2u); // A = 1
-    ctx.m_unblockState.m_nEffParam = 1;
-    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 7u); // A = 3, then the dynamic bit
 
     // Made at the root: A = 1 << (n + 1) with n = rook + knight of the root = 2.
-    ctx.m_unblockState.m_bUnblockListAtRoot = 1;
-    ctx.m_unblockState.m_bApplyUnblockDynamically = 0;
-    ctx.m_unblockState.m_nEffParam = 0;
+    SetUnblockListAtRoot(ctx.m_unblockState, 1);
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 16u);
-    ctx.m_unblockState.m_nEffParam = 1;
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 18u);
-    ctx.m_unblockState.m_bUnblockPawnsAllowed = 1; // the pawn counts too: n = 3
+    SetUnblockPawnsAllowed(ctx.m_unblockState, 1); // the pawn counts too: n = 3
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 34u);
 }
 
 TEST_F(HeurParams, FirstCountedManWithEffCarries)
 {
     // a8 is the first counted black man (the pawn on c7 is not counted): idx 0.
-    ctx.m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(ctx.m_unblockState, 1);
     ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
     ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("a8"));
-    ctx.m_unblockState.m_nEffParam = 1;
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
     // A = bit 0, + 1 carries into bit 1 (2), unmoved figure: 2 * 2 + 1 = 5.
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 10u);
 }
@@ -89,10 +93,10 @@ TEST_F(HeurParams, FirstCountedManWithEffCarries)
 TEST_F(HeurParams, MovedFigureAppendsItsSquare)
 {
     // b8 (idx 1: a8 comes first) now stands on d7 (51).
-    ctx.m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(ctx.m_unblockState, 1);
     ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("b8"));
     ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("d7"));
-    ctx.m_unblockState.m_nEffParam = 0;
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
     // A = 2, then (2 << 7) + 51 = 307; the word is 2 * 307.
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 614u);
 }
@@ -100,12 +104,12 @@ TEST_F(HeurParams, MovedFigureAppendsItsSquare)
 TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
 {
     // Eight entries that all name the same unmoved-at-root man a8 (idx 0) but stand on h1 now.
-    ctx.m_unblockState.m_nBlockingFigures = 8;
+    SetBlockingFigureCount(ctx.m_unblockState, 8);
     for (int i = 0; i < 8; ++i) {
         ctx.m_unblockState.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(Sq("a8"));
         ctx.m_unblockState.m_aBlockingFigureSquares[i] = 7;
     }
-    ctx.m_unblockState.m_nEffParam = 0;
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
     DWORD f = 0;
     for (int i = 0; i < 8; ++i)
         f = f * 64 + 7;
@@ -115,31 +119,31 @@ TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
 
 TEST_F(HeurParams, KeyFigureOfNoneSubtractsOne)
 {
-    ctx.m_heuristicParams.m_sqKeyFigure = 0xFF;
+    SetKeyFigureSquare(ctx.m_heuristicParams, 0xFF);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 0xFFFFFFFFu);
-    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 63u);
-    ctx.m_heuristicParams.m_sqKeyFigure = 10;
+    SetKeyFigureSquare(ctx.m_heuristicParams, 10);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 74u);
 }
 
 TEST_F(HeurParams, CornerParameterMinusOneAndZeroAgree)
 {
-    ctx.m_heuristicParams.m_cNearCornerLimit = -1;
+    SetNearCornerLimit(ctx.m_heuristicParams, -1);
     const DWORD minusOne = Word(SH_KEEPKINGNEARCORNER);
-    ctx.m_heuristicParams.m_cNearCornerLimit = 0;
+    SetNearCornerLimit(ctx.m_heuristicParams, 0);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), minusOne);
     EXPECT_EQ(minusOne, 1u);
-    ctx.m_heuristicParams.m_cNearCornerLimit = -2;
+    SetNearCornerLimit(ctx.m_heuristicParams, -2);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 0u);
-    ctx.m_heuristicParams.m_cNearCornerLimit = 3;
+    SetNearCornerLimit(ctx.m_heuristicParams, 3);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 4u);
 }
 
 TEST_F(HeurParams, FindForcedMateFields)
 {
-    ctx.m_forcedMateState.m_nFFMLevel = 2;
-    ctx.m_forcedMateState.m_nVerifyHeuristicsSource = 1;
+    SetForcedMateLevel(ctx.m_forcedMateState, 2);
+    SetVerifyHeuristicsSource(ctx.m_forcedMateState, 1);
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 6u); // (0, 3, 0)
     ctx.m_forcedMateState.m_bFFMCustom = 1;
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 14u); // custom replaces the verify field by 7
@@ -150,15 +154,15 @@ TEST_F(HeurParams, FindForcedMateFields)
 TEST_F(HeurParams, LoopOrderOfTheMaskBits)
 {
     // Edge heuristic (4 bits) before one-colour play (2 bits) before save-queen (2 bits).
-    ctx.m_heuristicParams.m_bEdgeStrict = 1;
-    ctx.m_heuristicParams.m_bEdgeInclCorner = 1;
+    SetEdgeStrict(ctx.m_heuristicParams, 1);
+    SetEdgeCornerIncluded(ctx.m_heuristicParams, 1);
     SetOneColourMode(pos, ONE_COLOUR_DARK_SQUARES);
-    ctx.m_heuristicParams.m_bSaveQueenRookGeneral = 1;
+    SetSaveQueenRookGeneral(ctx.m_heuristicParams, 1);
     const DWORD w = Word(SH_KEEPKINGONTHEEDGE | SH_ONECOLORPLAYPOSSIBLE | SH_SAVEQUEENROOK);
     EXPECT_EQ(w, ((((0u * 16 + 9) * 4) + 2) * 4) + 2);
     SetMark(pos, kMarkStrictEdgeRelaxed); // the strict bit is then left out
     EXPECT_EQ(Word(SH_KEEPKINGONTHEEDGE), 1u);
     EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 0u);
-    ctx.m_singleQueenState.m_nSingleQueenTargetIndex = 3;
+    SelectSingleQueenTarget(ctx.m_singleQueenState, 3);
     EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 3u);
 }

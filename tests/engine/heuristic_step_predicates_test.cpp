@@ -18,6 +18,7 @@
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -135,8 +136,8 @@ struct TListedPosition {
         if (!perft::SetUp(root, fen, 3))
             return false;
         TSearchContext& ctx = *root.context;
-        ctx.m_unblockState.m_nEffParam = eff;
-        ctx.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(listed.size());
+        SetUnblockEffParameter(ctx.m_unblockState, eff);
+        SetBlockingFigureCount(ctx.m_unblockState, static_cast<BYTE>(listed.size()));
         std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof ctx.m_unblockState.m_aBlockingFigureSquares);
         std::memset(root.board.m_aBlockingFigureSquares, NO_SQUARE, sizeof root.board.m_aBlockingFigureSquares);
         int i = 0;

@@ -7,6 +7,7 @@
 #include "problems/chess_problem.h"
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -161,11 +162,11 @@ TEST(HeuristicsCatalogue, WholeMaskTextReadsThePositionAndItsContext)
     const TSearchContextLease lease(pos);
     TSearchContext& ctx = *pos.m_pSearchContext;
     pos.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_KEYLINE;
-    ctx.m_unblockState.m_nEffParam = 1;
-    ctx.m_unblockState.m_nBlockingFigures = 2;
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    SetBlockingFigureCount(ctx.m_unblockState, 2);
     ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("c7"));
     ctx.m_unblockState.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("d5"));
-    ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
     problem.m_byKeyLineFile = 2;
     EXPECT_EQ(SpecialHeuristics2String(pos), "SH_DONTLETFIGUREUNBLOCK(EFF,C7,D5), SH_KEYLINE(C)");
     EXPECT_EQ(SpecialHeuristicParams2String(SH_KEYLINE, &pos), "C");

@@ -13,6 +13,9 @@
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ constexpr const char* kFen = "4k3/8/8/b7/8/2n5/8/R3K3 w - - 0 1";
 void ListBlockingMen(TChessboard& position, std::initializer_list<const char*> squares)
 {
     TSearchContext& x = *position.m_pSearchContext;
-    x.m_unblockState.m_nBlockingFigures = 0;
+    SetBlockingFigureCount(x.m_unblockState, 0);
     for (const char* square : squares) {
         x.m_unblockState.m_aBlockingFigureSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
         x.m_unblockState.m_aBlockingFigureRootSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
@@ -72,8 +75,8 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     start.m_dwHeurParams = ComputeHeurParams(start);
     TSearchContext& x = *start.m_pSearchContext;
     ListBlockingMen(start, {"a5", "c3"});
-    x.m_forcedMateState.m_nFFMLevel = 7;
-    x.m_forcedMateState.m_nVerifyHeuristicsSource = 0;
+    SetForcedMateLevel(x.m_forcedMateState, 7);
+    SetVerifyHeuristicsSource(x.m_forcedMateState, 0);
     x.m_bHeuristicsFallback = 1;
     line.problem.m_byKeyLineFile = 3;
 
@@ -84,10 +87,10 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
 
     // Everything changes before the later position takes the settings back.
     const DWORD params = start.m_dwHeurParams;
-    x.m_forcedMateState.m_nFFMLevel = 2;
-    x.m_forcedMateState.m_nVerifyHeuristicsSource = -1;
+    SetForcedMateLevel(x.m_forcedMateState, 2);
+    SetVerifyHeuristicsSource(x.m_forcedMateState, -1);
     x.m_bHeuristicsFallback = 0;
-    x.m_unblockState.m_nBlockingFigures = 0;
+    SetBlockingFigureCount(x.m_unblockState, 0);
     line.problem.m_byKeyLineFile = 255;
     TChessboard& later = *line.last;
     later.m_dwSpecialHeuristics = 0;
@@ -126,8 +129,8 @@ TEST(HeuristicsSettings, TheKeyFigureRookFlagFollowsThePieceOnItsSquare)
     TProblemLine line("4k3/8/8/4b3/8/8/8/4QK2 w - - 0 1", {});
     TChessboard& position = line.root.board;
     position.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
-    position.m_pSearchContext->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq("e1"));
-    position.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook = 1;
+    SetKeyFigureSquare(position.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(Sq("e1")));
+    SetKeyFigureIsRook(position.m_pSearchContext->m_heuristicParams, 1);
     THeuristicsSettings snapshot;
     CaptureFromPosition(snapshot, position, 0);
     ASSERT_TRUE(ApplyToPosition(snapshot, position));

@@ -22,6 +22,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(QueenChecksSection, SeventhRankNetAndTheFourthCheck)
 
 TEST(LostFiguresSection, AWhitePieceLostBeyondTheAllowance)
 {
-    const TSetUp allowance = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_heuristicParams.m_byDontLoseAllowance = 1; };
+    const TSetUp allowance = [](TChessProblem&, TSearchContext& x, TChessboard&) { SetLostFiguresAllowance(x.m_heuristicParams, 1); };
     const TSetUp lostMark = [](TChessProblem&, TSearchContext&, TChessboard& p) { SetMark(p, kMarkLostFigure); };
     RunTable({
         // Rxc3 takes the knight; White has no mate in one, cannot take the rook,
@@ -187,8 +188,8 @@ TEST(KeyWhiteFigureSection, TheRecordedPinnerTakenOrKept)
 {
     // The rook on e1 pins the knight on e5 to the king on e8.
     const TSetUp pin = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        x.m_heuristicParams.m_sqKeyFigureCurrent = static_cast<BYTE>(MakeSquare(4, 0));
-        x.m_heuristicParams.m_sqKeyFigurePinnedSquare = static_cast<BYTE>(MakeSquare(4, 4));
+        SetKeyFigureCurrentSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(4, 0)));
+        SetKeyFigurePinnedSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(4, 4)));
     };
     RunTable({
         {"4k3/8/8/4n3/8/8/8/r3R1KQ b - - 0 1", "a1e1", SH_KEYWHITEFIGURE, kYes, SH_KEYWHITEFIGURE,
@@ -202,9 +203,9 @@ TEST(KeyWhiteFigureSection, TheKeyFigureTakenJustAfterItMoved)
     // No pinner recorded: the rook on e1 (the key figure, pinning the knight
     // on e5) went to e3 and the bishop took it there.
     const TSetUp keyRook = [](TChessProblem&, TSearchContext& x, TChessboard& p) {
-        x.m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(MakeSquare(4, 0));
-        x.m_heuristicParams.m_bKeyFigureIsRook = 1;
-        x.m_heuristicParams.m_sqKeyFigureCurrent = NO_SQUARE;
+        SetKeyFigureSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(4, 0)));
+        SetKeyFigureIsRook(x.m_heuristicParams, 1);
+        SetKeyFigureCurrentSquare(x.m_heuristicParams, NO_SQUARE);
         // The position before White's move carried the heuristic.
         const_cast<TChessboard*>(p.m_pParent->m_pParent)->m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
     };
@@ -231,12 +232,12 @@ TEST(KeyWhiteFigureSection, ExchangeOnThePinLineTest)
 TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
 {
     const TSetUp mainDiagonal = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        x.m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(MakeSquare(1, 1));
-        x.m_heuristicParams.m_bEdgeStrict = 1;
+        SetMainDiagonalSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(1, 1)));
+        SetEdgeStrict(x.m_heuristicParams, 1);
     };
     const TSetUp mainDiagonalLoose = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        x.m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(MakeSquare(1, 1));
-        x.m_heuristicParams.m_bEdgeStrict = 0;
+        SetMainDiagonalSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(1, 1)));
+        SetEdgeStrict(x.m_heuristicParams, 0);
     };
     const TSetUp deepening = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_nDeepeningNesting = 1; };
     const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_seaSnakeState.m_cSeaSnakeVariant = 1; };

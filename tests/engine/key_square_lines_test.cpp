@@ -11,6 +11,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(KeySquareLines, NoKeySquareNoLine)
     TKeySetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9, -1));
     const TMove marker = matesearch::ParseCoordinates("h7h8q");
-    s.context->m_preEvaluationState.m_mvForcedLineMove = marker;
+    RecordForcedLineMove(s.context->m_preEvaluationState, marker);
     for (WORD d = 1; d <= 4; ++d) {
         EXPECT_FALSE(FindForcedLineToKeySquare(s.root, d));
         EXPECT_FALSE(FindForcedLineToKeySquareGuardPawn(s.root, d));
@@ -87,7 +88,7 @@ TEST(KeySquareLines, GuardPawnReplyRefutes)
     // only matters one level down, so the depth-1 line stays.
     TKeySetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9, Sq("a8")));
-    s.context->m_preEvaluationState.m_chKeySquareGuardPawn = static_cast<signed char>(Sq("h7"));
+    NoteKeySquareGuardPawn(s.context->m_preEvaluationState, static_cast<signed char>(Sq("h7")));
     EXPECT_TRUE(FindForcedLineToKeySquareGuardPawn(s.root, 1));
     EXPECT_EQ(matesearch::MoveCoordinates(s.context->m_preEvaluationState.m_mvForcedLineMove), "a1a8");
 }

@@ -18,6 +18,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     TSearchSetup setup;
     EXPECT_TRUE(setup.SetUp(kFen, 2, 1));
     TSearchContext& X = *setup.context;
-    X.m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
-    X.m_singleQueenState.m_nKeySquareIndex = 0;
+    ChooseKeySquares(X.m_singleQueenState, 0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
+    SelectKeySquare(X.m_singleQueenState, 0);
     X.m_singleQueenState.m_bKeySquareSinglePass = 0;
     X.m_nLevelThreadCap = workers;
     X.m_shBranchId = branch;
@@ -88,7 +89,7 @@ TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
-    setup.context->m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("a8"));
+    ChooseKeySquares(setup.context->m_singleQueenState, 0xFFFFFF00u | static_cast<DWORD>(Sq("a8")));
     setup.context->m_singleQueenState.m_bKeySquareSinglePass = 0;
     EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_MATE);
     EXPECT_TRUE(setup.context->m_vKeyMovesFound.empty());
@@ -98,7 +99,7 @@ TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 1));
-    setup.context->m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u;
+    ChooseKeySquares(setup.context->m_singleQueenState, 0xFFFFFF00u);
     setup.context->m_singleQueenState.m_bKeySquareSinglePass = 0;
     EXPECT_EQ(FindWhiteMateToKeySquareInner(setup.root, 1), SEARCH_DOUBTFUL);
     // With one ply left the mate-in-one test answers: Rh8 mates.
@@ -125,7 +126,7 @@ TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
     TSearchContext& X = *setup.context;
-    X.m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
+    ChooseKeySquares(X.m_singleQueenState, 0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
     X.m_singleQueenState.m_bKeySquareSinglePass = 0;
     setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
     setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;

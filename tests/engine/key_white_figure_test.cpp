@@ -11,6 +11,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ TEST(KeyWhiteFigure, PinStillStanding)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        p.context->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq(c.figure));
-        p.context->m_heuristicParams.m_bKeyFigureIsRook = c.rook;
+        SetKeyFigureSquare(p.context->m_heuristicParams, static_cast<BYTE>(Sq(c.figure)));
+        SetKeyFigureIsRook(p.context->m_heuristicParams, c.rook);
         BYTE out[2] = {0, 7};
         FindKeyFigurePinOnBlackKing(p.root, out);
         EXPECT_EQ(out[0], c.expected) << c.fen;

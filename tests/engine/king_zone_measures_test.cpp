@@ -8,6 +8,7 @@
 #include "engine/ordering/pretests/king_zone_measures.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST(KingZoneMeasures, ABlockedFigureIsStillListedWhereBothListsAgree)
 {
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpFen(root, "7k/8/5b2/8/8/8/8/K7 w - - 0 1", 5));
-    root.context->m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(root.context->m_unblockState, 1);
     root.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
     root.board.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
     EXPECT_FALSE(IsBlockedFigureStillListed(root.board, Sq("f6"))) << "SH_DONTLETFIGUREUNBLOCK is off";

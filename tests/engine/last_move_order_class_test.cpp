@@ -12,6 +12,7 @@
 #include "support/squares.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/make_move_white.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST(WhiteMaterialAtRisk, IsTheOrderClassWithEvenExchanges)
         TChessboard* after = PrepareChildSlot(root.board);
         TMove move = matesearch::ParseCoordinates(c.move);
         ASSERT_TRUE(MakeWhiteMove(*after, move)) << c.fen << " " << c.move;
-        after->m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = 17;
+        NoteLostHeavyPiece(after->m_pSearchContext->m_preEvaluationState, 17);
         EXPECT_EQ(GetWhiteMaterialAtRisk(*after), c.expected) << c.fen << " " << c.move << ": " << c.why;
         EXPECT_EQ(after->m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece, 17) << c.fen;
     }

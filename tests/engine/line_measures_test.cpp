@@ -3,6 +3,7 @@
 
 #include "engine/ordering/pretests/line_measures.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(LineMeasures, AnImmobileListedFigureNextToTheSquareWithoutGuardIsFound)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 5)) << c.fen;
         TSearchContext& ctx = *root.context;
-        ctx.m_unblockState.m_nBlockingFigures = 1;
+        SetBlockingFigureCount(ctx.m_unblockState, 1);
         ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
         root.board.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
         ctx.m_immobilityState.m_nImmobileFigures = c.bRecorded ? 1 : 0;

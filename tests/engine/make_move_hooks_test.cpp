@@ -13,6 +13,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 
 namespace {
@@ -146,8 +147,8 @@ TEST(MakeMoveHooks, KeyFigureHeuristicStaysWhileTheKingWalksOnItsLine)
     for (const Case& c : cases) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/4k3/8/8/1p6/B5K1 b - - 0 1", 10, SH_KEYWHITEFIGURE));
-        setup.context->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq("a1"));
-        setup.context->m_heuristicParams.m_bKeyFigureIsRook = 0;
+        SetKeyFigureSquare(setup.context->m_heuristicParams, static_cast<BYTE>(Sq("a1")));
+        SetKeyFigureIsRook(setup.context->m_heuristicParams, 0);
         ASSERT_EQ(setup.Play(c.move), 1) << c.move;
         EXPECT_EQ((setup.child->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, c.bKept) << c.move;
         EXPECT_EQ(setup.context->m_bKeyFigureTestGuard, 0);
@@ -182,7 +183,7 @@ TEST(MakeMoveHooks, ExceptionMarkOfAReplyRecordsTheEdgeException)
     for (const BYTE flags : {BYTE{0}, kReplyExceptionMark}) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/4k3/R5K1 b - - 0 1", 10, SH_KEEPKINGWITHINEXTEDGE));
-        setup.context->m_heuristicParams.m_usExtEdgeD = 2;
+        SetBandDeferMoves(setup.context->m_heuristicParams, 2);
         ASSERT_EQ(setup.Play("e2d3", flags), 1);
         const bool bMarked = HasMark(*setup.child, kMarkEdgeException);
         EXPECT_EQ(bMarked, flags != 0) << "the king on d3 is two squares from the edge";

@@ -12,6 +12,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
+#include "engine/heuristics/immobility_state_access.h"
 
 TEST(MobilityCounts, MobileBlackFigures)
 {
@@ -30,7 +31,7 @@ TEST(MobilityCounts, MobileBlackFigures)
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
-        setup.context->m_immobilityState.m_chMobileBlackFigureSquare = 99;
+        NoteMobileBlackFigure(setup.context->m_immobilityState, 99);
         const TChessboard before = setup.root;
         EXPECT_EQ(CountMobileBlackFiguresUpToTwo(setup.root), c.upToTwo) << c.fen << ": " << c.why;
         EXPECT_EQ(HasMobileBlackFigure(setup.root), c.upToTwo != 0) << c.fen;

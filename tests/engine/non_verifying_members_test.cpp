@@ -13,6 +13,8 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ struct TBlackToMove {
         EXPECT_TRUE(setup.SetUp(fen, n, passMode)) << fen;
         setup.root.m_dwSpecialHeuristics = mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        setup.context->m_forcedMateState.m_nVerifyHeuristicsSource = -1;
+        SetVerifyHeuristicsSource(setup.context->m_forcedMateState, -1);
         setup.context->m_forcedMateState.m_bFFMCustom = 0;
         position = PrepareChildSlot(setup.root);
         TMove m = MoveOf("a2a3");
@@ -94,7 +96,7 @@ TEST(NonVerifyingMembers, TheMaskIsNarrowedForTheCallAndComesBackAfterIt)
 {
     TBlackToMove line(kOpenKing, 2, kFFMAndSurrounded);
     const DWORD params = line.position->m_dwHeurParams;
-    line.setup.context->m_forcedMateState.m_nVerifyHeuristicsSource = 0; // the verdict step does not run
+    SetVerifyHeuristicsSource(line.setup.context->m_forcedMateState, 0); // the verdict step does not run
     EXPECT_GT(line.Order({"a7a6", "e5d5"}), 0);
     EXPECT_EQ(line.position->m_dwSpecialHeuristics, kFFMAndSurrounded);
     EXPECT_EQ(line.position->m_dwHeurParams, params);
@@ -121,7 +123,7 @@ TEST(NonVerifyingMembers, TheSurroundedKingVerdictEndsTheCallOnlyWhereItMayRun)
     };
     for (const TCase& c : cases) {
         TBlackToMove line(kOpenKing, 2, c.mask, c.passMode);
-        line.setup.context->m_forcedMateState.m_nVerifyHeuristicsSource = c.verifyHeuristics;
+        SetVerifyHeuristicsSource(line.setup.context->m_forcedMateState, c.verifyHeuristics);
         line.setup.context->m_forcedMateState.m_bFFMCustom = c.forcedVerification;
         const DWORD params = line.position->m_dwHeurParams;
         const int result = line.Order({"a7a6", "a7a5"});
@@ -138,7 +140,7 @@ TEST(NonVerifyingMembers, AListedFigureThatMovesIsListedOnItsNewSquare)
 {
     // The black rook h8 is a listed blocking figure; the reply h8h6 moves it.
     TBlackToMove line("7r/8/8/4k3/8/8/P7/K7 w - - 0 1", 2, kFFMAndSurrounded | SH_DONTLETFIGUREUNBLOCK);
-    line.setup.context->m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(line.setup.context->m_unblockState, 1);
     line.position->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     for (int i = 1; i < 8; ++i)
         line.position->m_aBlockingFigureSquares[i] = NO_SQUARE;

@@ -14,6 +14,7 @@
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 
 namespace {
@@ -273,7 +274,7 @@ TEST(LastMovedBlackMan, ProtectionAfterTakingAFrozenWhiteMan)
     TChessboard root = alone;
     TSearchContext context(&root);
     root.m_pSearchContext = &context;
-    context.m_heuristicParams.m_bStrictPromoted = 1;
+    SetPromotedStrict(context.m_heuristicParams, 1);
     const TChessboard strict = AfterBlackMove(root, "b4", "d2");
     EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(strict));
     root.m_pSearchContext = nullptr;

@@ -20,6 +20,8 @@
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/search/forced_promotion.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -62,8 +64,8 @@ int FirstSquareOf(const TChessboard& b, BYTE a, BYTE c = 0)
 void ListBlackOfficers(TChessboard& p)
 {
     TSearchContext& ctx = *p.m_pSearchContext;
-    ctx.m_unblockState.m_nEffParam = 0;
-    ctx.m_unblockState.m_nBlockingFigures = 0;
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    SetBlockingFigureCount(ctx.m_unblockState, 0);
     std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, 8);
     for (int s = 0; s < 64 && ctx.m_unblockState.m_nBlockingFigures < 8; ++s) {
         const BYTE man = p.m_aBoard[s];
@@ -185,8 +187,8 @@ TEST(PatternAndListPredicatesProperty, PredicatesLeaveThePositionAndTheLineAsThe
          [](TChessboard& p) {
              const int figure = FirstSquareOf(p, WHITE_ROOK, WHITE_BISHOP);
              TSearchContext& ctx = *p.m_pSearchContext;
-             ctx.m_heuristicParams.m_sqKeyFigure = figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure);
-             ctx.m_heuristicParams.m_bKeyFigureIsRook = figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK;
+             SetKeyFigureSquare(ctx.m_heuristicParams, figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure));
+             SetKeyFigureIsRook(ctx.m_heuristicParams, figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK);
              BYTE out[2];
              FindKeyFigurePinOnBlackKing(p, out);
              return out[0] < 64 || out[0] == NO_SQUARE ? out[1] : -1;

@@ -26,6 +26,7 @@
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST(EvaluationPositionTests, UnblockListNeighbours)
     TChessboard& p = root.board;
     EXPECT_FALSE(IsNearUnblockListSquare(p, Sq("c7")));
     p.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    p.m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(p.m_pSearchContext->m_unblockState, 1);
     p.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
     EXPECT_TRUE(IsNearUnblockListSquare(p, Sq("c7")));
     EXPECT_FALSE(IsNearUnblockListSquare(p, Sq("d7")));
@@ -208,7 +209,7 @@ TEST(EvaluationPositionTests, UnblockListNeighbours)
     perft::TRoot near;
     ASSERT_TRUE(SetUpFen(near, "1b4rk/8/8/8/8/8/8/K7 w - - 0 1")); // the rook beside its king
     TChessboard& q = near.board;
-    q.m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(q.m_pSearchContext->m_unblockState, 1);
     q.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
     EXPECT_TRUE(IsOnlyExtraBlackPieceRookNearKing(q));
     q.m_aBlockingFigureSquares[0] = NO_SQUARE; // the bishop is not listed now
@@ -638,7 +639,7 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         p.m_byPassMode = 1;
         SetMark(p, kMarkMarkedLine);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-        ctx.m_unblockState.m_bApplyUnblockDynamically = 1;
+        SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
         ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
         ctx.m_choiceState.m_ucFirstMovePreparationDepth = 0;
         TSetUpRun run;
@@ -679,7 +680,7 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
         TSearchContext& ctx = *node.m_pSearchContext;
         ctx.m_pRootBoard = &start.board;
-        ctx.m_unblockState.m_bApplyUnblockDynamically = bAllowed ? 1 : 0;
+        SetUnblockAppliedDynamically(ctx.m_unblockState, bAllowed ? 1 : 0);
         ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
         node.m_byPassMode = 1;
         SetMark(node, kMarkMarkedLine);

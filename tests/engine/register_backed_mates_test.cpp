@@ -19,6 +19,7 @@
 #include "engine/search/short_mates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -324,9 +325,9 @@ namespace {
 void ListBlockedFigure(TChessboard& position, int listed, int current)
 {
     TSearchContext& context = *position.m_pSearchContext;
-    context.m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(context.m_unblockState, 1);
     context.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(listed);
-    context.m_unblockState.m_byUnblockFigureIndex = 0;
+    SelectUnblockFigure(context.m_unblockState, 0);
     for (BYTE& s : position.m_aBlockingFigureSquares)
         s = 0xFF;
     position.m_aBlockingFigureSquares[0] = static_cast<BYTE>(current);

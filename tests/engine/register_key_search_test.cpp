@@ -11,6 +11,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(RegisterKeySearch, KingOnEdgeSearchRestoresTheHeuristics)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kRookEnding, 1, 1));
-    setup.context->m_heuristicParams.m_bEdgeStrict = 0;
+    SetEdgeStrict(setup.context->m_heuristicParams, 0);
     const DWORD params = setup.root.m_dwHeurParams;
     EXPECT_EQ(FindWhiteMateWithKingOnEdge(setup.root), 1);
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, 0u);

@@ -24,6 +24,8 @@
 #include "support/reply_section_probe.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -256,7 +258,7 @@ TEST(CaptureSection, DiagonalKeyPieceAndCapturedClass)
     for (const auto& c : cases) {
         TCaptureProbe probe;
         ASSERT_TRUE(probe.SetUp(keyBishop, kShortHorizonOff, SH_DONTLEAVEMAINDIAGONAL));
-        probe.Context().m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(Sq("c3"));
+        SetMainDiagonalSquare(probe.Context().m_heuristicParams, static_cast<BYTE>(Sq("c3")));
         const TSectionRun run = probe.Run<FullMember>(c.reply);
         ASSERT_TRUE(run.bJudged) << c.reply;
         EXPECT_EQ(run.coarse, c.coarse) << c.reply;
@@ -310,7 +312,7 @@ TEST(CaptureSection, SavedFigureUnderForcedMateDependsOnLevelAndNearness)
     for (const auto& c : cases) {
         TCaptureProbe probe;
         ASSERT_TRUE(probe.SetUp(saved, kShortHorizonOff, SH_FINDFORCEDMATE));
-        probe.Context().m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(c.level);
+        SetForcedMateLevel(probe.Context().m_forcedMateState, static_cast<BYTE>(c.level));
         probe.Context().m_forcedMateState.m_bFFMKingZoneCaptures = c.nearKing;
         const TSectionRun run = probe.Run<FullMember>("d8d5");
         ASSERT_TRUE(run.bJudged);

@@ -16,6 +16,7 @@
 #include "engine/ordering/black_king_paths.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "support/reply_section_probe.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void Apply(TReplySectionProbe<Member>& probe, const TExtras& extras)
 {
     TChessboard& p = probe.Position();
     TSearchContext& ctx = probe.Context();
-    ctx.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(extras.listed.size());
+    SetBlockingFigureCount(ctx.m_unblockState, static_cast<BYTE>(extras.listed.size()));
     std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof ctx.m_unblockState.m_aBlockingFigureSquares);
     std::memset(p.m_aBlockingFigureSquares, NO_SQUARE, sizeof p.m_aBlockingFigureSquares);
     int i = 0;

@@ -25,6 +25,7 @@
 #include "engine/search/white_node_log.h"
 #include "engine/search/white_node_refutation.h"
 #include "engine/search/white_node_root_filter.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ std::vector<TKind> Kinds()
                          if (!s.SetUp("k7/8/1K6/8/8/7Q/8/8 w - - 0 1", 2, 1))
                              return false;
                          TSearchContext& X = *s.context;
-                         X.m_singleQueenState.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
-                         X.m_singleQueenState.m_nKeySquareIndex = 0;
+                         ChooseKeySquares(X.m_singleQueenState, 0xFFFFFF00u | static_cast<DWORD>(Sq("h8")));
+                         SelectKeySquare(X.m_singleQueenState, 0);
                          X.m_singleQueenState.m_bKeySquareSinglePass = 0;
                          X.m_nLevelThreadCap = 1;
                          return true;

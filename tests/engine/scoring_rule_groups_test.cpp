@@ -15,6 +15,7 @@
 #include "support/mate_search_setup.h"
 #include "support/scoring_rule_bench.h"
 #include "support/squares.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST(ScoringRuleGroups, PerPieceRules)
 void CorridorOnFilesAB(scoringbench::TRuleBench& b)
 {
     b.Node().m_wStatus |= kStatusBlackPassedPawnPair;
-    b.Node().m_pSearchContext->m_choiceState.m_ucBlackPawnPairFile = 0;
+    SetBlackPawnPairFile(b.Node().m_pSearchContext->m_choiceState, 0);
 }
 
 void LeadPawnOnE7Blocked(scoringbench::TRuleBench& b)

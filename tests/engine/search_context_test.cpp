@@ -7,6 +7,9 @@
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 static_assert(std::is_same_v<decltype(TSearchContext::m_nPause), std::atomic<BYTE>>,
               "the pause byte is written by the scheduler's thread while the nodes poll it");
@@ -48,7 +51,7 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
         original->m_pPlyStack[i].m_pSearchContext = original;
         original->m_pPlyStack[i].m_shPliesLeft = static_cast<WORD>(i);
     }
-    original->m_forcedMateState.m_nFFMLevel = 7;
+    SetForcedMateLevel(original->m_forcedMateState, 7);
     original->m_vKeyMovesFound.push_back(TMove{12, 28, 0, 0});
     original->m_nPause.store(1);
 
@@ -77,7 +80,7 @@ TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
 {
     TChessboard board;
     TSearchContext ctx(&board);
-    ctx.m_forcedMateState.m_nFFMLevel = 5;
+    SetForcedMateLevel(ctx.m_forcedMateState, 5);
     ctx.m_shBranchId = 9;
     ctx.m_nDoubtfulReason = -7;
     ctx.m_abMoveCount[3] = 4;
@@ -169,8 +172,8 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     TChessboard board;
     TSearchContext context(&board);
     const TChessboard* root = context.m_pRootBoard;
-    context.m_heuristicParams.m_bEdgeStrict = 0;
-    context.m_heuristicParams.m_bDynamicRelaxation = 0;
+    SetEdgeStrict(context.m_heuristicParams, 0);
+    SetDynamicRelaxation(context.m_heuristicParams, 0);
     context.m_abMoveCount[5] = 3;
     context.m_shSideIndex = 4;
     context.m_nVerdictNesting = 2;
@@ -188,8 +191,8 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     TChessboard owner;
     TSearchContextLease lease(owner);
     TSearchContext& X = *owner.m_pSearchContext;
-    X.m_heuristicParams.m_sqKeyFigure = 12;
-    X.m_unblockState.m_nBlockingFigures = 3;
+    SetKeyFigureSquare(X.m_heuristicParams, 12);
+    SetBlockingFigureCount(X.m_unblockState, 3);
     X.m_immobilityState.m_nImmobileFigures = 2;
     X.m_choiceState.m_aSetAsideBlackMen.AddUnique(44);
     X.m_pinnedRookState.m_aPinnedRookReferenceBoard[63] = BLACK_ROOK;

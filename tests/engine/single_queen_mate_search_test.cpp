@@ -11,6 +11,7 @@
 #include "support/squares.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(SingleQueenMateSearch, QueenMoveLeavingNoFlightComesFirst)
     // Pattern mode 1: Qb6 leaves the king on a8 no free square; it sorts first.
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/1Q6/8/4K3 w - - 0 1", 3, 1));
-    setup.context->m_singleQueenState.m_nSingleQueenPatternMode = 1;
+    SetSingleQueenPatternMode(setup.context->m_singleQueenState, 1);
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(setup.root, moves);
     EXPECT_FALSE(OrderWhiteMovesForSingleQueenMate(setup.root, count, moves, NO_SQUARE));
@@ -56,7 +57,7 @@ TEST(SingleQueenMateSearch, BlackNodeFailsOnAFigureMove)
     ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/1Q6/8/r3K3 w - - 0 1", 3, 1));
     setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 4;
     setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq("a8"));
-    setup.context->m_singleQueenState.m_nSingleQueenTargetIndex = 0;
+    SelectSingleQueenTarget(setup.context->m_singleQueenState, 0);
     EXPECT_EQ(FindBlackDefenceForSingleQueenMate(setup.root, 0), SEARCH_NO_MATE);
 }
 
@@ -107,7 +108,7 @@ TEST(SingleQueenMateSearch, KeysFoundAreMatesByBruteForce)
         ASSERT_TRUE(setup.SetUp(c.fen, c.n, 1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
         setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq(c.target));
-        setup.context->m_singleQueenState.m_nSingleQueenPatternMode = 0;
+        SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
         setup.problem->m_byLastSolveMode = 0;
         const BYTE root = SearchSingleQueenMate(setup.root, 0);
         EXPECT_EQ(root == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;

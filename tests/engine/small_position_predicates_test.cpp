@@ -11,6 +11,7 @@
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 TEST(SmallPositionPredicates, CheaperPiece)
 {
@@ -87,13 +88,13 @@ TEST(SmallPositionPredicates, LastMoveToABlockingFigureSquare)
     TFenPosition p("k7/8/8/4n3/8/8/8/K7 w - - 0 1");
     p->m_LastMove = TMove{static_cast<BYTE>(Sq("f7")), static_cast<BYTE>(Sq("e5")), 0, 0};
     p->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("e5"));
-    p->m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(p->m_pSearchContext->m_unblockState, 1);
     EXPECT_FALSE(IsLastMoveToBlockingFigureSquare(*p)) << "SH_DONTLETFIGUREUNBLOCK is off";
     p->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     EXPECT_TRUE(IsLastMoveToBlockingFigureSquare(*p));
-    p->m_pSearchContext->m_unblockState.m_nBlockingFigures = 0;
+    SetBlockingFigureCount(p->m_pSearchContext->m_unblockState, 0);
     EXPECT_FALSE(IsLastMoveToBlockingFigureSquare(*p)) << "the record lists no figure";
-    p->m_pSearchContext->m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(p->m_pSearchContext->m_unblockState, 1);
     p->m_aBlockingFigureSquares[0] = NO_SQUARE;
     EXPECT_FALSE(IsLastMoveToBlockingFigureSquare(*p)) << "an empty entry";
 }

@@ -15,6 +15,7 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST(SolveEntry, SwapsKingOnEdgeForSurroundedKingOnlyForQueenAndBishop)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1));
         setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-        setup.context->m_heuristicParams.m_bEdgeStrict = 1;
+        SetEdgeStrict(setup.context->m_heuristicParams, 1);
         EXPECT_EQ(SwapKingOnEdgeForSurroundedKing(setup.root), c.bSwapped) << c.fen;
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics,
                   c.bSwapped ? static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED) : static_cast<DWORD>(SH_KEEPKINGONTHEEDGE))

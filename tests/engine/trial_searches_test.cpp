@@ -15,6 +15,8 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/trial_searches.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ TEST(TrialSearches, CacheAnswersShallowerRequestsAndDeeperOnesSearchAgain)
     EXPECT_EQ(v->depth, 6);
     EXPECT_EQ(v->found, 1);
     // Depth 4 and 6 come from the cache: no search, so the last depth stays as it was.
-    ctx.m_unblockState.m_ucLastTrialDepth = 99;
+    SetLastTrialDepth(ctx.m_unblockState, 99);
     EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 4));
     EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 6));
     EXPECT_EQ(ctx.m_unblockState.m_ucLastTrialDepth, 99);
@@ -114,8 +116,8 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     TSearchContext& ctx = *p.context;
     b.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE | SH_DONTRECEDEBLACKKING;
     SetOneColourMode(b, 1);
-    ctx.m_heuristicParams.m_bEdgeStrict = 0;
-    ctx.m_heuristicParams.m_bEdgeAlmostStrict = 1;
+    SetEdgeStrict(ctx.m_heuristicParams, 0);
+    SetEdgeAlmostStrict(ctx.m_heuristicParams, 1);
     p.problem->m_bPassWithoutHeuristics = 0;
     b.m_dwHeurParams = ComputeHeurParams(b);
     const TChessboard before = b;

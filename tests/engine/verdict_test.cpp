@@ -18,6 +18,8 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ void Judge(const TCase& c)
     TChessboard& position = root.board;
     position.m_dwSpecialHeuristics = c.mask;
     TSearchContext& context = *position.m_pSearchContext;
-    context.m_heuristicParams.m_cNearCornerLimit = c.nearCornerLimit;
+    SetNearCornerLimit(context.m_heuristicParams, c.nearCornerLimit);
     context.m_nVerdictNesting = 3;
     const TChessboard before = position;
 
@@ -74,7 +76,7 @@ void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32
     after->m_dwSpecialHeuristics = mask;
     TSearchContext& context = *after->m_pSearchContext;
     context.m_pRootBoard = &root.board;
-    context.m_choiceState.m_bCaptureKnightMode = captureKnightMode;
+    SetCaptureKnightMode(context.m_choiceState, captureKnightMode);
     EXPECT_EQ(IsMateDoubtful(*after), answer) << fen << ": " << why;
     context.m_nDoubtfulReason = kUntouched;
     EXPECT_EQ(IsMateDoubtfulWithReason(*after), answer) << fen;
@@ -233,7 +235,7 @@ void CompareTwins(TChessboard& position, TTwinTally& tally)
     const DWORD own = position.m_dwSpecialHeuristics;
     for (const DWORD mask : kMasks) {
         position.m_dwSpecialHeuristics = mask;
-        context.m_heuristicParams.m_cNearCornerLimit = 2;
+        SetNearCornerLimit(context.m_heuristicParams, 2);
         const BYTE plain = IsMateDoubtful(position);
         context.m_nDoubtfulReason = kUntouched;
         const BYTE withReason = IsMateDoubtfulWithReason(position);

@@ -22,6 +22,8 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/white_node_log.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -171,7 +173,7 @@ TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
     // A failed pattern search drops the heuristic from the mask.
     ClearStatus(setup.root, kStatusGlobalRegister);
     setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = 36;
-    setup.context->m_singleQueenState.m_nSingleQueenPatternMode = 0;
+    SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
     EXPECT_FALSE(TrySingleQueenMateCandidates(setup.root, solutions));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEEPKINGONTHEEDGE));
     EXPECT_TRUE(solutions.empty());
@@ -358,7 +360,7 @@ TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
     // The black pawn g7 stands between the bishop and the king on their diagonal.
     ASSERT_TRUE(setup.SetUp("7k/6p1/8/8/8/8/1B6/K7 w - - 0 1", 3, kPassMode1));
     setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL;
-    setup.context->m_heuristicParams.m_bEdgeStrict = 1;
+    SetEdgeStrict(setup.context->m_heuristicParams, 1);
     struct {
         const char* move;
         bool skipped;
@@ -371,7 +373,7 @@ TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
         EXPECT_EQ(reason, c.skipped ? static_cast<DWORD>(SH_DONTLEAVEMAINDIAGONAL) : 0u) << c.move;
     }
     // Without the strict parameter the bishop may leave.
-    setup.context->m_heuristicParams.m_bEdgeStrict = 0;
+    SetEdgeStrict(setup.context->m_heuristicParams, 0);
     TChessboard* y = Play(setup.root, {"b2c1"});
     EXPECT_FALSE(ApplyPostMoveHeuristics(*y, setup.root, nullptr));
 }

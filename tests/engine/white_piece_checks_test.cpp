@@ -14,6 +14,7 @@
 #include "engine/heuristics/pawn_races.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(BlockingFigures, RemovingEntriesKeepsTheThreeArraysInStep)
     TRoot r("n3k2n/8/8/8/8/8/8/4K3 w - - 0 1");
     TSearchContext& ctx = *r.context;
     const BYTE listed[3] = {56, 63, 20};
-    ctx.m_unblockState.m_nBlockingFigures = 3;
+    SetBlockingFigureCount(ctx.m_unblockState, 3);
     for (int i = 0; i < 3; ++i) {
         ctx.m_unblockState.m_aBlockingFigureSquares[i] = listed[i];
         ctx.m_unblockState.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(listed[i] + 100);
@@ -109,10 +110,10 @@ TEST(BlockingFigures, RemovingEntriesKeepsTheThreeArraysInStep)
     EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 2);
     EXPECT_EQ(ctx.m_unblockState.m_aBlockingFigureSquares[1], 20);
     // A count above the list's eight entries is read as eight, and zero stays zero.
-    ctx.m_unblockState.m_nBlockingFigures = 200;
+    SetBlockingFigureCount(ctx.m_unblockState, 200);
     RemoveBlockingFigureEntry(r.root, 7, nullptr);
     EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 7);
-    ctx.m_unblockState.m_nBlockingFigures = 0;
+    SetBlockingFigureCount(ctx.m_unblockState, 0);
     RemoveBlockingFigureEntry(r.root, 0, nullptr);
     EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 0);
 
@@ -134,7 +135,7 @@ TEST(BlockingFigures, EnclosureAfterAWhiteMove)
     // Listed: the queen on a8 behind a7, b7 and b8, and the knight on h8 behind f7 and g6.
     TRoot r("nnk4n/pp3p2/6p1/8/8/8/8/4K3 w - - 0 1");
     TSearchContext& ctx = *r.context;
-    ctx.m_unblockState.m_nBlockingFigures = 2;
+    SetBlockingFigureCount(ctx.m_unblockState, 2);
     ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
     ctx.m_unblockState.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("h8"));
     r.root.m_aBoard[Sq("a8")] = BLACK_QUEEN;
@@ -155,11 +156,11 @@ TEST(BlockingFigures, EnclosureAfterAWhiteMove)
     // With the b7 pawn gone the queen's wall has a gap.
     after.m_aBoard[Sq("b7")] = PIECE_EMPTY;
     EXPECT_FALSE(AreBlockingFiguresStillEnclosed(after));
-    ctx.m_unblockState.m_nBlockingFigures = 0;
+    SetBlockingFigureCount(ctx.m_unblockState, 0);
     EXPECT_FALSE(AreBlockingFiguresStillEnclosed(after));
 
     // Figures next to a square along their own lines; the listed one on the square is ignored.
-    ctx.m_unblockState.m_nBlockingFigures = 2;
+    SetBlockingFigureCount(ctx.m_unblockState, 2);
     EXPECT_TRUE(IsSquareNearListedPiece(after, Sq("a7")));  // the queen, straight
     EXPECT_TRUE(IsSquareNearListedPiece(after, Sq("g6")));  // the knight, a jump
     EXPECT_FALSE(IsSquareNearListedPiece(after, Sq("h7"))); // next to the knight, no jump
@@ -170,7 +171,7 @@ TEST(BlockingFigures, StillBlockedCountsAtAndBelowTheRoot)
 {
     TRoot r("nqbk4/ppp5/8/8/8/8/8/4K3 w - - 0 1");
     TSearchContext& ctx = *r.context;
-    ctx.m_unblockState.m_nBlockingFigures = 1;
+    SetBlockingFigureCount(ctx.m_unblockState, 1);
     ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
     ctx.m_immobilityState.m_aStillBlockedCounts[0] = 1;
     ctx.m_immobilityState.m_aStillBlockedCounts[1] = 3; // the root answers what was stored, without looking

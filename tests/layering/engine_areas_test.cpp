@@ -44,6 +44,15 @@ const std::set<std::string> kContextRecordHeaders = {
     "engine/search/quicker_mate_state.h",
 };
 
+// The header beside a record header that declares the operations writing it
+// ("x_state.h" -> "x_state_access.h"): it counts with its record.
+bool IsRecordAccessHeader(const std::string& header)
+{
+    const std::string suffix = "_access.h";
+    return header.size() > suffix.size() && header.compare(header.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           kContextRecordHeaders.count(header.substr(0, header.size() - suffix.size()) + ".h") != 0;
+}
+
 struct TArea {
     const char* name;
     int rank;
@@ -113,7 +122,7 @@ std::vector<TEngineInclude> ReadEngineIncludes()
 // Whether the include points to a higher area (a record header never does).
 bool PointsUp(const std::string& file, const std::string& target)
 {
-    if (kContextRecordHeaders.count(target))
+    if (kContextRecordHeaders.count(target) || IsRecordAccessHeader(target))
         return false;
     const auto from = EngineAreaOf(file);
     const auto to = EngineAreaOf(target);
@@ -173,6 +182,23 @@ TEST(EngineAreas, RecordHeadersIncludeNothingOfTheEngine)
                 EXPECT_TRUE(kContextRecordHeaders.count(include.target))
                     << header << " includes " << include.target << ", which is no record header";
     }
+}
+
+TEST(EngineAreas, RecordAccessHeadersIncludeOnlyTheirRecord)
+{
+    const std::vector<TEngineInclude> includes = ReadEngineIncludes();
+    int headers = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "engine")) {
+        const std::string header = fs::relative(entry.path(), kSourceDir).generic_string();
+        if (!IsRecordAccessHeader(header))
+            continue;
+        ++headers;
+        const std::string record = header.substr(0, header.size() - std::string("_access.h").size()) + ".h";
+        for (const TEngineInclude& include : includes)
+            if (include.file == header)
+                EXPECT_EQ(include.target, record) << header << " includes " << include.target << ", not its record header";
+    }
+    EXPECT_EQ(headers, 10) << "one access header per record of the search context";
 }
 
 TEST(EngineAreas, TheAreaRuleSeesTheDirection)

@@ -19,6 +19,7 @@
 #include "engine/search/white_node.h"
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace ffmcheck {
 
@@ -138,7 +139,7 @@ std::unique_ptr<TSampleBoard> SetUpSample(const TSample& sample, int level, int 
     if (!setup.SetUp(sample.fen, sample.n, 1, plies + sample.pliesAtStartExtra))
         return nullptr;
     setup.problem->m_bFullSearch = 1;
-    setup.context->m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
+    SetForcedMateLevel(setup.context->m_forcedMateState, static_cast<BYTE>(level));
     if (levels > 0) {
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         setup.context->m_nLevelThreadCap = static_cast<BYTE>(threadsPerLevel);

@@ -30,6 +30,8 @@
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace ffmnode {
 
@@ -242,7 +244,7 @@ TQuickTestMaskGuard::TQuickTestMaskGuard(TChessboard& node, DWORD testMask, bool
 {
     node.m_dwSpecialHeuristics = testMask;
     if (m_bClearedStrict)
-        node.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 0;
+        SetEdgeStrict(node.m_pSearchContext->m_heuristicParams, 0);
     node.m_dwHeurParams = ComputeHeurParams(node);
 }
 
@@ -251,7 +253,7 @@ TQuickTestMaskGuard::~TQuickTestMaskGuard()
     m_node.m_dwSpecialHeuristics = m_dwMask;
     m_node.m_dwHeurParams = m_dwParams;
     if (m_bClearedStrict)
-        m_node.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
+        SetEdgeStrict(m_node.m_pSearchContext->m_heuristicParams, 1);
 }
 
 TQuickerMateChoice ChooseDepthNineTest(TChessboard& node, WORD pliesLimit, TEscalation escalation)
@@ -471,13 +473,13 @@ void SetLevelThreeRetryObserverForTesting(TLevelThreeRetryObserver observer)
 TLevelThreeRetry::TLevelThreeRetry(TChessboard& reply)
     : m_pContext(reply.m_pSearchContext), m_nSavedLevel(reply.m_pSearchContext->m_forcedMateState.m_nFFMLevel)
 {
-    m_pContext->m_forcedMateState.m_nFFMLevel = 3;
+    SetForcedMateLevel(m_pContext->m_forcedMateState, 3);
     reply.m_dwHeurParams = ComputeHeurParams(reply);
     if (const TLevelThreeRetryObserver observer = g_pfnLevelThreeRetryObserver.load(std::memory_order_relaxed))
         observer(reply, m_nSavedLevel);
 }
 
-TLevelThreeRetry::~TLevelThreeRetry() { m_pContext->m_forcedMateState.m_nFFMLevel = m_nSavedLevel; }
+TLevelThreeRetry::~TLevelThreeRetry() { SetForcedMateLevel(m_pContext->m_forcedMateState, m_nSavedLevel); }
 
 void LimitFallbackReply(TChessboard& reply, WORD replyMoves)
 {

@@ -14,6 +14,8 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace ffmroot {
 
@@ -75,8 +77,8 @@ TRootStateGuard::~TRootStateGuard()
     TSearchContext& X = *m_root.m_pSearchContext;
     m_root.m_dwSpecialHeuristics = m_dwMask;
     m_root.m_dwHeurParams = m_dwParams;
-    X.m_heuristicParams.m_bEdgeStrict = m_bStrict;
-    X.m_forcedMateState.m_nFFMLevel = m_nLevel;
+    SetEdgeStrict(X.m_heuristicParams, m_bStrict);
+    SetForcedMateLevel(X.m_forcedMateState, m_nLevel);
     X.m_abMoveCount[m_root.m_shPliesLeft] = m_nMoveCount;
     X.m_apMoveList[m_root.m_shPliesLeft] = m_pMoveList;
 }
@@ -84,10 +86,10 @@ TRootStateGuard::~TRootStateGuard()
 TFFMLevelGuard::TFFMLevelGuard(TChessboard& position, BYTE level)
     : m_position(position), m_nSaved(position.m_pSearchContext->m_forcedMateState.m_nFFMLevel)
 {
-    position.m_pSearchContext->m_forcedMateState.m_nFFMLevel = level;
+    SetForcedMateLevel(position.m_pSearchContext->m_forcedMateState, level);
 }
 
-TFFMLevelGuard::~TFFMLevelGuard() { m_position.m_pSearchContext->m_forcedMateState.m_nFFMLevel = m_nSaved; }
+TFFMLevelGuard::~TFFMLevelGuard() { SetForcedMateLevel(m_position.m_pSearchContext->m_forcedMateState, m_nSaved); }
 
 int TakeHandedOverMoves(TChessboard& root, TMove* list)
 {

@@ -55,6 +55,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace ffm::skeleton {
 
@@ -463,12 +464,11 @@ BYTE RunNode(TChessboard& node, WORD nMoves)
 template <class Search>
 BYTE SearchAtLevel(TChessboard& reply, BYTE level, Search&& search)
 {
-    TForcedMateState& state = reply.m_pSearchContext->m_forcedMateState;
-    const BYTE saved = state.m_nFFMLevel;
-    state.m_nFFMLevel = level;
+    const BYTE saved = reply.m_pSearchContext->m_forcedMateState.m_nFFMLevel;
+    SetForcedMateLevel(reply.m_pSearchContext->m_forcedMateState, level);
     reply.m_dwHeurParams = ComputeHeurParams(reply);
     const BYTE answer = search(reply);
-    state.m_nFFMLevel = saved;
+    SetForcedMateLevel(reply.m_pSearchContext->m_forcedMateState, saved);
     return answer;
 }
 

@@ -15,6 +15,7 @@
 #include "board/piece_history.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ void RemoveFromAllArrays(TChessboard& b, int index, int n)
     TSearchContext* ctx = b.m_pSearchContext;
     if (index + 1 >= n)
         return;
-    ShiftDown(ctx->m_unblockState.m_aBlockingFigureSquares, index, n);
-    ShiftDown(ctx->m_unblockState.m_aBlockingFigureRootSquares, index, n);
+    ShiftBlockingFiguresDown(ctx->m_unblockState, index, n);
     ShiftDown(b.m_aBlockingFigureSquares, index, n);
 }
 

@@ -28,6 +28,7 @@
 #include "engine/heuristics/root_immobility_analysis.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/immobility_state_access.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ struct TImmobilitySearch {
     void Record(int x)
     {
         if (ctx != nullptr && recorded < 16)
-            ctx->m_immobilityState.m_aImmobileFigureSquares[recorded] = static_cast<BYTE>(x);
+            RecordImmobileFigure(ctx->m_immobilityState, recorded, static_cast<BYTE>(x));
         if (recorded < 255)
             ++recorded;
     }
@@ -335,12 +336,9 @@ struct TImmobilitySearch {
 
     void WriteRootSummary()
     {
-        ctx->m_immobilityState.m_nImmobileFigures = static_cast<BYTE>(recorded);
-        ctx->m_immobilityState.m_aStillBlockedCounts[0] = static_cast<BYTE>(b.m_nBlackQueens - mobileQueens);
-        ctx->m_immobilityState.m_aStillBlockedCounts[1] = static_cast<BYTE>(b.m_nBlackRooks - mobileRooks);
-        ctx->m_immobilityState.m_aStillBlockedCounts[2] = static_cast<BYTE>(b.m_nBlackBishops - mobileBishops);
-        ctx->m_immobilityState.m_aStillBlockedCounts[3] = static_cast<BYTE>(b.m_nBlackKnights - mobileKnights);
-        ctx->m_immobilityState.m_nFiguresNotImmobile = static_cast<BYTE>(figures - recorded);
+        RecordImmobilityRootSummary(ctx->m_immobilityState, static_cast<BYTE>(recorded), static_cast<BYTE>(b.m_nBlackQueens - mobileQueens),
+                                    static_cast<BYTE>(b.m_nBlackRooks - mobileRooks), static_cast<BYTE>(b.m_nBlackBishops - mobileBishops),
+                                    static_cast<BYTE>(b.m_nBlackKnights - mobileKnights), static_cast<BYTE>(figures - recorded));
     }
 
     // Many figures all walled in against a strong White: one knight less keeps
@@ -364,7 +362,7 @@ struct TImmobilitySearch {
     {
         const bool atRoot = ctx != nullptr && b.IsRoot();
         if (atRoot)
-            ctx->m_immobilityState.m_bImmobilitySearchAtRoot = 1;
+            MarkImmobilitySearchAtRoot(ctx->m_immobilityState);
         Pass0();
         Collect(1);
         if (recorded != 0 && count < kResultCapacity && count <= released.Count()) {

@@ -20,6 +20,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/white_move_walk.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ bool SearchLineLevel(TChessboard& b, WORD depth, const TLineRules& rules, bool b
         const bool bWins = IsStrongCheck(after) || DoAllBlackRepliesAllowQuickMate(after) ||
                            (depth >= 2 && DoAllRepliesKeepLine(after, depth, static_cast<WORD>(depth - 1), rules));
         if (bWins && bRecord)
-            b.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
+            RecordForcedLineMove(b.m_pSearchContext->m_preEvaluationState, moves[i]);
         return bWins;
     }) == TWhiteWalkOutcome::Found;
 }
@@ -209,7 +210,7 @@ bool FindForcedLineToKeySquareQueenVsRook(TChessboard& position, WORD depth)
         if (!MakeWhiteMove(*after, move))
             continue;
         if (IsStrongCheck(*after) || DoAllBlackRepliesAllowQuickMate(*after)) {
-            position.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
+            RecordForcedLineMove(position.m_pSearchContext->m_preEvaluationState, moves[i]);
             return true;
         }
         const bool bPattern = CanBlackPawnGuardStoredQueenSquare(*after);
@@ -218,7 +219,7 @@ bool FindForcedLineToKeySquareQueenVsRook(TChessboard& position, WORD depth)
         const WORD childDepth = static_cast<WORD>(bPattern ? depth + 2 : depth - 1);
         if (!DoAllRepliesKeepLine(*after, depth, childDepth, kPlainLine))
             continue;
-        position.m_pSearchContext->m_preEvaluationState.m_mvForcedLineMove = moves[i];
+        RecordForcedLineMove(position.m_pSearchContext->m_preEvaluationState, moves[i]);
         if (!bPattern)
             return true;
         bFound = true;

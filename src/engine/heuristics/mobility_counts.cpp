@@ -23,6 +23,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/heuristics/immobility_state_access.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
     for (int s = 0; s < 64 && count < cap; ++s) {
         if (!IsBlackOfficer(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
             continue;
-        b->m_pSearchContext->m_immobilityState.m_chMobileBlackFigureSquare = static_cast<signed char>(s);
+        NoteMobileBlackFigure(b->m_pSearchContext->m_immobilityState, static_cast<signed char>(s));
         ++count;
     }
     return count;

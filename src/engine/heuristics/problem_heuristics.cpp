@@ -13,6 +13,7 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -78,12 +79,12 @@ public:
     explicit THeuristicsProbeMark(TChessboard& start) : m_pContext(start.m_pSearchContext)
     {
         if (m_pContext != nullptr)
-            m_pContext->m_choiceState.m_bHeuristicsProbe = 1;
+            SetHeuristicsProbe(m_pContext->m_choiceState, 1);
     }
     ~THeuristicsProbeMark()
     {
         if (m_pContext != nullptr)
-            m_pContext->m_choiceState.m_bHeuristicsProbe = 0;
+            SetHeuristicsProbe(m_pContext->m_choiceState, 0);
     }
     THeuristicsProbeMark(const THeuristicsProbeMark&) = delete;
     THeuristicsProbeMark& operator=(const THeuristicsProbeMark&) = delete;

@@ -30,6 +30,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/heuristics/immobility_state_access.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ struct TWatch {
     {
         if (Contains(s) || ctx.m_immobilityState.m_aWatchedBlackFigures.IsFull())
             return;
-        ctx.m_immobilityState.m_aWatchedBlackFigures.AddUnique(static_cast<BYTE>(s));
+        WatchBlackFigure(ctx.m_immobilityState, static_cast<BYTE>(s));
         ++total;
     }
 };
@@ -300,8 +301,7 @@ void AnalyseImmobileBlackPiecesAtRoot(TChessboard& board, const BYTE* result, BY
     if (ctx == nullptr || board.BlackKingSquare() < 0 || board.WhiteKingSquare() < 0)
         return;
     TRecordRestoreGuard restore(board);
-    ctx->m_immobilityState.m_aWatchedBlackFigures.Clear();
-    ctx->m_immobilityState.m_bWatchedFiguresPawnFlag = 0;
+    ClearWatchedBlackFigures(ctx->m_immobilityState);
     TWatch w{board, *ctx, result, result != nullptr ? (count < 8 ? count : 8) : 0};
     const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(board);
     const int n = WhiteOfficers(board);
@@ -312,7 +312,7 @@ void AnalyseImmobileBlackPiecesAtRoot(TChessboard& board, const BYTE* result, BY
         ctx->m_immobilityState.m_nFiguresNotImmobile == 1 && board.m_nWhitePawns + 1 < board.m_nBlackPawns && !HasWhitePawnPromotingInTime(board))
         WatchDistantMinorPiece(w);
     if (ctx->m_immobilityState.m_aWatchedBlackFigures.Count() != 0 && HasMobileBlackPawn(board))
-        ctx->m_immobilityState.m_bWatchedFiguresPawnFlag = 1;
+        MarkWatchedFiguresPawnMobile(ctx->m_immobilityState);
     if (!PassesImmobilityListGate(w))
         return;
     if (!HasBlackPawnNearLowBlackKing(board) || !(2 * WhiteMaterial(board) < FreeBlackMaterial(board, *ctx) || n >= 2))

@@ -25,6 +25,7 @@
 #include "board/locked_positions.h"
 #include "board/pawn_races.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
 
 BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves, BYTE count)
 {
@@ -214,12 +215,11 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
         return false;
     if (IsSingleQueenMatePattern(b, 0)) {
         const DWORD packed = GetSingleQueenMateSquares(b);
-        for (int i = 0; i < 4; ++i)
-            ctx->m_singleQueenState.m_aSingleQueenTargets[i] = static_cast<BYTE>(packed >> (8 * i));
+        SetSingleQueenTargets(ctx->m_singleQueenState, packed);
         ctx->m_vKeyMovesFound.clear();
         if (packed != kNoMateSquares) {
             b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
-            ctx->m_singleQueenState.m_nSingleQueenPatternMode = 0;
+            SetSingleQueenPatternMode(ctx->m_singleQueenState, 0);
         }
     }
     if (b.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE)
@@ -227,10 +227,10 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     if (bForDisplay ? IsSingleQueenMatePatternAnyDepth(b) : IsSingleQueenMatePattern(b, 1)) {
         ctx->m_vKeyMovesFound.clear();
         b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
-        ctx->m_singleQueenState.m_nSingleQueenPatternMode = 1;
+        SetSingleQueenPatternMode(ctx->m_singleQueenState, 1);
         return true;
     }
-    ctx->m_singleQueenState.m_nSingleQueenPatternMode = kNoPatternMode;
+    SetSingleQueenPatternMode(ctx->m_singleQueenState, kNoPatternMode);
     return false;
 }
 
@@ -347,8 +347,11 @@ bool IsAnySquareFarFromWhiteKing(const TChessboard& board, DWORD packedSquares)
 
 void PrepareSingleQueenMateSquareLists(TChessboard& board)
 {
-    if (board.m_pSearchContext != nullptr)
-        PrepareSingleQueenMateSquareLists(board, board.m_pSearchContext->m_singleQueenState.m_aSingleQueenStayList, board.m_pSearchContext->m_singleQueenState.m_aSingleQueenSecondList);
+    if (board.m_pSearchContext != nullptr) {
+        TSquareList65 stayList, secondList;
+        PrepareSingleQueenMateSquareLists(board, stayList, secondList);
+        StoreSingleQueenSquareLists(board.m_pSearchContext->m_singleQueenState, stayList, secondList);
+    }
 }
 
 void PrepareSingleQueenMateSquareLists(const TChessboard& board, TSquareList65& fixedSquares, TSquareList65& takeablePawns)

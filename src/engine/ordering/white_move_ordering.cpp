@@ -6,6 +6,7 @@
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/white_move_ordering.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ public:
     explicit TPreEvaluationNesting(TSearchContext* ctx) : m_pContext(ctx)
     {
         if (m_pContext != nullptr)
-            ++m_pContext->m_preEvaluationState.m_nPreEvaluationNesting;
+            EnterPreEvaluation(m_pContext->m_preEvaluationState);
     }
     TPreEvaluationNesting(const TPreEvaluationNesting&) = delete;
     TPreEvaluationNesting& operator=(const TPreEvaluationNesting&) = delete;
     ~TPreEvaluationNesting()
     {
         if (m_pContext != nullptr)
-            --m_pContext->m_preEvaluationState.m_nPreEvaluationNesting;
+            LeavePreEvaluation(m_pContext->m_preEvaluationState);
     }
 
 private:

@@ -24,6 +24,7 @@
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_white.h"
 #include "engine/runner/problem_records.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -209,7 +210,8 @@ struct TWorker {
         const WORD pl = R.m_shPliesLeft;
         const DWORD mask = R.m_dwSpecialHeuristics;
         if ((mask & SH_FINDFORCEDMATE) && pl > 1) {
-            X.m_forcedMateState.m_moveFFMFirst = X.m_moveCurrentFirst = move;
+            X.m_moveCurrentFirst = move;
+            RecordForcedMateFirstMove(X.m_forcedMateState, move);
             X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
             const DWORD savedParams = R.m_dwHeurParams;
             if (X.m_forcedMateState.m_nFFMRelaxCount == 0)

@@ -20,6 +20,7 @@
 #include "engine/search/quicker_mate.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/pinned_rook_try_state_access.h"
 
 namespace blacknode {
 
@@ -83,7 +84,7 @@ void ObservePinnedRook(TChessboard& P)
     child->m_chWhiteKingChecker = NO_CHECKER;
     X->m_ashRepetitionPlies[child->m_shPliesLeft] = 0;
     if (HasWhitePieceSafeMoveForDefenceSearch(*child, q))
-        X->m_pinnedRookState.m_sqPinningQueen = static_cast<BYTE>(q);
+        NotePinningQueen(X->m_pinnedRookState, static_cast<BYTE>(q));
 }
 
 void UpdateZugzwangTriangles(TChessboard& child)

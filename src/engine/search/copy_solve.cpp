@@ -6,6 +6,7 @@
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "engine/search/node_hooks.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* context)
 {
@@ -21,9 +22,9 @@ DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* co
         const DWORD mask = start->m_dwSpecialHeuristics;
         const TSearchContext* solved = start->m_pSearchContext;
         if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_heuristicParams.m_sqKeyFigure == 255) {
-            context->m_heuristicParams.m_sqKeyFigure = solved->m_heuristicParams.m_sqKeyFigure;
-            context->m_heuristicParams.m_sqKeyFigurePinnedSquare = solved->m_heuristicParams.m_sqKeyFigurePinnedSquare;
-            context->m_heuristicParams.m_sqKeyFigureCurrent = solved->m_heuristicParams.m_sqKeyFigureCurrent;
+            SetKeyFigureSquare(context->m_heuristicParams, solved->m_heuristicParams.m_sqKeyFigure);
+            SetKeyFigurePinnedSquare(context->m_heuristicParams, solved->m_heuristicParams.m_sqKeyFigurePinnedSquare);
+            SetKeyFigureCurrentSquare(context->m_heuristicParams, solved->m_heuristicParams.m_sqKeyFigureCurrent);
         }
         return mask;
     } catch (...) {

@@ -9,6 +9,10 @@
 #include "problems/chess_problem.h"
 #include "board/piece_history.h"
 #include "engine/search/heur_params.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& position, BYTE bLaterPosition)
 {
@@ -77,52 +81,45 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     position.m_dwHeurParams = ComputeHeurParams(position);
     position.m_dwHeurParams = settings.dwHeurParams;
 
-    x.m_heuristicParams.m_bEdgeStrict = settings.bEdgeStrict;
-    x.m_heuristicParams.m_bEdgeAlmostStrict = settings.bEdgeAlmostStrict;
-    x.m_heuristicParams.m_bSurroundedStrict = settings.bSurroundedStrict;
-    x.m_heuristicParams.m_cNearCornerLimit = settings.cNearCornerLimit;
-    x.m_unblockState.m_nBlockingFigures = settings.nBlockingFigures;
+    SetEdgeStrict(x.m_heuristicParams, settings.bEdgeStrict);
+    SetEdgeAlmostStrict(x.m_heuristicParams, settings.bEdgeAlmostStrict);
+    SetSurroundedStrict(x.m_heuristicParams, settings.bSurroundedStrict);
+    SetNearCornerLimit(x.m_heuristicParams, settings.cNearCornerLimit);
+    SetBlockingFigureCount(x.m_unblockState, settings.nBlockingFigures);
     for (int i = 0; i < 8; ++i) {
         const BYTE square = settings.blockingSquares[i];
         // The listed men may have moved since the root: follow each to where it stands now.
         position.m_aBlockingFigureSquares[i] = square == NO_SQUARE ? NO_SQUARE : TracePieceFromRoot(position, square);
-        x.m_unblockState.m_aBlockingFigureSquares[i] = square;
-        x.m_unblockState.m_aBlockingFigureRootSquares[i] = settings.blockingStartSquares[i];
+        ListBlockingFigure(x.m_unblockState, i, square, settings.blockingStartSquares[i]);
     }
-    x.m_unblockState.m_bUnblockPawnsAllowed = settings.bBlockingListHasBlackPawn;
-    x.m_unblockState.m_bUnblockListAtRoot = settings.bBlockingListAsGiven;
-    x.m_heuristicParams.m_sqKeyFigure = settings.sqKeyFigure;
-    x.m_heuristicParams.m_usExtEdgeD = settings.usDeferCheckMoves;
-    x.m_heuristicParams.m_usExtEdgeM = settings.usDeferCheckCompanion;
-    x.m_heuristicParams.m_ucExtEdgeC = settings.ucRelaxCaptures;
-    x.m_heuristicParams.m_bExtEdgeA = settings.bRelaxOnAdvancedPawn;
-    x.m_heuristicParams.m_bExtEdgeOnly = settings.bRelaxExtEdgeOnly;
-    x.m_heuristicParams.m_bExtEdgeSkipDeferCheck = settings.bSkipDeferCheck;
-    x.m_heuristicParams.m_bDynamicRelaxation = settings.bAutomaticRelaxation;
-    x.m_heuristicParams.m_bEdgeInclCorner = settings.bEdgeInclCorner;
-    x.m_heuristicParams.m_ucDontLoseAnyFiguresMode = settings.ucDontLoseAnyFiguresMode;
-    x.m_heuristicParams.m_byDontLoseAllowance = settings.byDontLoseCompanion;
+    SetUnblockPawnsAllowed(x.m_unblockState, settings.bBlockingListHasBlackPawn);
+    SetUnblockListAtRoot(x.m_unblockState, settings.bBlockingListAsGiven);
+    SetKeyFigureSquare(x.m_heuristicParams, settings.sqKeyFigure);
+    SetBandDeferMoves(x.m_heuristicParams, settings.usDeferCheckMoves);
+    SetBandDeferCompanion(x.m_heuristicParams, settings.usDeferCheckCompanion);
+    SetBandCaptureCount(x.m_heuristicParams, settings.ucRelaxCaptures);
+    SetBandAdvancedPawnTrigger(x.m_heuristicParams, settings.bRelaxOnAdvancedPawn);
+    SetBandExtendedEdgeOnly(x.m_heuristicParams, settings.bRelaxExtEdgeOnly);
+    SetBandSkipDeferCheck(x.m_heuristicParams, settings.bSkipDeferCheck);
+    SetDynamicRelaxation(x.m_heuristicParams, settings.bAutomaticRelaxation);
+    SetEdgeCornerIncluded(x.m_heuristicParams, settings.bEdgeInclCorner);
+    SetLostFiguresMode(x.m_heuristicParams, settings.ucDontLoseAnyFiguresMode);
+    SetLostFiguresAllowance(x.m_heuristicParams, settings.byDontLoseCompanion);
     x.m_bRelaxHeuristics = settings.bRelaxHeuristics;
     x.m_bHeuristicsFallback = settings.bHeuristicsFallback;
     x.m_bAllowSecondPass = settings.bAllowSecondPass;
-    x.m_unblockState.m_bApplyUnblockDynamically = settings.bApplyUnblockDynamically;
-    x.m_heuristicParams.m_bStrictPromoted = settings.bStrictPromoted;
-    x.m_forcedMateState.m_nFFMLevel = settings.nFFMLevel;
-    x.m_forcedMateState.m_nFFMRelaxCount = settings.nFFMRelaxCount;
-    x.m_forcedMateState.m_nFFMFirstLevel = settings.nFFMFirstLevel;
-    x.m_forcedMateState.m_bFFMAddCaptures = settings.bFFMAddCaptures;
-    x.m_forcedMateState.m_nVerifyHeuristicsSource = settings.cVerifyHeuristics;
-    x.m_forcedMateState.m_bVerifyHeuristics2 = settings.bVerifyHeuristics2;
-    x.m_forcedMateState.m_bFFMPreliminary = settings.bFFMPreliminary;
-    x.m_forcedMateState.m_nSavedMaskFFM = settings.dwSavedMaskFFM;
-    x.m_choiceState.m_nRelaxationStep = settings.nRelaxationStep;
-    x.m_heuristicParams.m_sqMainDiagonal = settings.sqMainDiagonal;
-    x.m_heuristicParams.m_sqKeyFigurePinnedSquare = settings.sqKeyFigurePinned;
-    x.m_heuristicParams.m_bSaveQueenRookGeneral = settings.bSaveQueenRookGeneral;
+    SetUnblockAppliedDynamically(x.m_unblockState, settings.bApplyUnblockDynamically);
+    SetPromotedStrict(x.m_heuristicParams, settings.bStrictPromoted);
+    RestoreForcedMateSettings(x.m_forcedMateState, settings.nFFMLevel, settings.nFFMRelaxCount, settings.nFFMFirstLevel, settings.bFFMAddCaptures,
+                              settings.cVerifyHeuristics, settings.bVerifyHeuristics2, settings.bFFMPreliminary, settings.dwSavedMaskFFM);
+    RestoreRelaxationStep(x.m_choiceState, settings.nRelaxationStep);
+    SetMainDiagonalSquare(x.m_heuristicParams, settings.sqMainDiagonal);
+    SetKeyFigurePinnedSquare(x.m_heuristicParams, settings.sqKeyFigurePinned);
+    SetSaveQueenRookGeneral(x.m_heuristicParams, settings.bSaveQueenRookGeneral);
     problem->m_byKeyLineFile = settings.byKeyLineFile;
     problem->m_shKeyDiagonal = static_cast<std::int16_t>(settings.keyDiagonal[0] | (settings.keyDiagonal[1] << 8));
 
     if (settings.dwHeuristics & SH_KEYWHITEFIGURE)
-        x.m_heuristicParams.m_bKeyFigureIsRook = settings.sqKeyFigure < 64 && position.m_aBoard[settings.sqKeyFigure] == WHITE_ROOK ? 1 : 0;
+        SetKeyFigureIsRook(x.m_heuristicParams, settings.sqKeyFigure < 64 && position.m_aBoard[settings.sqKeyFigure] == WHITE_ROOK ? 1 : 0);
     return true;
 }

@@ -34,20 +34,14 @@
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
+#include "engine/search/quicker_mate_state_access.h"
 
 namespace {
 
-constexpr DWORD kNoKeySquares = 0xFFFFFFFF;
 
 BYTE KeySquareByte(DWORD word, int i) { return static_cast<BYTE>(word >> (8 * i)); }
 
-// A white node that chose the key squares itself leaves none behind.
-void ResetKeySquares(TSingleQueenMateState& singleQueen)
-{
-    singleQueen.m_dwKeySquares = kNoKeySquares;
-    singleQueen.m_nKeySquareIndex = 0;
-    singleQueen.m_bKeySquareSinglePass = 1;
-}
 
 // The storing conditions of the key-square nodes.
 bool MayStoreForKeySquare(const TChessboard& P)
@@ -88,7 +82,7 @@ BYTE ProbeGlobalRegisterForKeySquare(TChessboard& P)
         return SEARCH_MATE;
     const int a = X->m_quickerMateState.m_shQuickerMateExtraGain;
     if (X->m_quickerMateState.m_nQuickerMateNesting != 0 && a != 0 && v <= p + 2 * a) {
-        X->m_quickerMateState.m_bQuickerMateAdditional = 1;
+        MarkQuickerMateAdditionalTaken(X->m_quickerMateState);
         return SEARCH_MATE;
     }
     return SEARCH_NO_MATE;
@@ -139,15 +133,15 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
     }
     if (!AreAllBlackPawnsImmobile(P))
         return std::nullopt;
-    X.m_singleQueenState.m_dwKeySquares = GetSingleQueenMateSquares(P);
+    ChooseKeySquares(X.m_singleQueenState, GetSingleQueenMateSquares(P));
     if (KeySquareByte(X.m_singleQueenState.m_dwKeySquares, 0) == NO_SQUARE) {
         ResetKeySquares(X.m_singleQueenState);
         return SEARCH_NO_MATE;
     }
-    X.m_singleQueenState.m_bKeySquareSinglePass = 0;
+    TryKeySquaresInOneNode(X.m_singleQueenState);
     bool bDoubtful = false;
     for (int i = 0; i < 4 && KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i) != NO_SQUARE; ++i) {
-        X.m_singleQueenState.m_nKeySquareIndex = static_cast<BYTE>(i);
+        SelectKeySquare(X.m_singleQueenState, static_cast<BYTE>(i));
         P.m_dwHeurParams = ComputeHeurParams(P);
         const BYTE r = SearchToKeySquare<Root>(P, k);
         if (r == SEARCH_MATE) {
@@ -296,7 +290,7 @@ bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
     for (BYTE k = 0; k < 4 && !bMate; ++k) {
         if (KeySquareByte(X->m_singleQueenState.m_dwKeySquares, k) == NO_SQUARE && !X->m_singleQueenState.m_bKeySquareSinglePass)
             break;
-        X->m_singleQueenState.m_nKeySquareIndex = k;
+        SelectKeySquare(X->m_singleQueenState, k);
         board.m_dwHeurParams = ComputeHeurParams(board);
         bMate = FindWhiteMateToKeySquare(board, k) == SEARCH_MATE;
         if (reg != nullptr)

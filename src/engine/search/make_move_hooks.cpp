@@ -33,6 +33,7 @@
 #include "engine/search/mate_in_two.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -691,7 +692,7 @@ TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, 
         if (HasMark(pos, kMarkEdgeException)) {
             RecomputeHeurParams(pos);
             const int m = static_cast<int>(pos.m_shPliesLeft) - 2 * static_cast<int>(ctx->m_heuristicParams.m_usExtEdgeD);
-            ctx->m_heuristicParams.m_usExtEdgeM = static_cast<WORD>(std::max(m, 1));
+            SetBandDeferCompanion(ctx->m_heuristicParams, static_cast<WORD>(std::max(m, 1)));
         }
     }
     if (bDrawCutOffs && HasStatus(pos, kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&

@@ -15,6 +15,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/white_move_walk.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
     for (BYTE i = 0; i < 4; ++i) {
         if (ctx->m_singleQueenState.m_aSingleQueenTargets[i] == NO_SQUARE && ctx->m_singleQueenState.m_nSingleQueenPatternMode == 0)
             break;
-        ctx->m_singleQueenState.m_nSingleQueenTargetIndex = i;
+        SelectSingleQueenTarget(ctx->m_singleQueenState, i);
         board.m_dwHeurParams = ComputeHeurParams(board);
         if (SearchSingleQueenMate(board, i) == 1) {
             bFound = true;

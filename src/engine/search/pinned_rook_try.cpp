@@ -18,6 +18,7 @@
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_refutation.h"
 #include "engine/search/white_node_root_filter.h"
+#include "engine/search/pinned_rook_try_state_access.h"
 
 int FindQueenPinningRookNextToKing(const TChessboard& position)
 {
@@ -136,7 +137,7 @@ bool HasShortDirectMate(TChessboard& P, int i)
 void NoteZugzwangQueenSquare(TChessboard& P, int square)
 {
     SetStatus(P, kStatusPinnedRookZugzwang);
-    P.m_pSearchContext->m_pinnedRookState.m_sqPinningQueen = static_cast<BYTE>(square);
+    NotePinningQueen(P.m_pSearchContext->m_pinnedRookState, static_cast<BYTE>(square));
 }
 
 // The search under SH_ZUGZWANGTRIANGLES steered by the pattern; true with the mating move.
@@ -144,20 +145,15 @@ template <int Kind>
 bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* key)
 {
     TSearchContext* X = P.m_pSearchContext;
-    std::copy(special, special + 4, X->m_pinnedRookState.m_aPinnedRookQueenSquares);
-    std::copy(special + 4, special + 7, X->m_pinnedRookState.m_aPinnedRookRookSquares);
-    X->m_pinnedRookState.m_byPinnedRookState = static_cast<BYTE>(i + 1);
-    std::copy(std::begin(P.m_aBoard), std::end(P.m_aBoard), X->m_pinnedRookState.m_aPinnedRookReferenceBoard);
-    X->m_pinnedRookState.m_bPinnedRookTryRunning = 1;
-    X->m_pinnedRookState.m_bPinnedRookTryFlag = 1;
+    BeginPinnedRookTry(X->m_pinnedRookState, special, static_cast<BYTE>(i + 1), P.m_aBoard);
     SetHeuristicAndParams(P, SH_ZUGZWANGTRIANGLES, true);
     SetStatus(P, kStatusPinnedRookZugzwang);
     const BYTE r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearchWithRootFilter(P, true)
                                                  : FindWhiteMateWithRootFilter(P, true);
     SetHeuristicAndParams(P, SH_ZUGZWANGTRIANGLES, false);
-    X->m_pinnedRookState.m_bPinnedRookTryRunning = 0;
+    EndPinnedRookTrySearch(X->m_pinnedRookState);
     if (r != SEARCH_MATE) {
-        X->m_pinnedRookState.m_bPinnedRookTryFlag = 0;
+        DropPinnedRookTryFlag(X->m_pinnedRookState);
         return false;
     }
     if (key != nullptr)

@@ -18,6 +18,7 @@
 #include "engine/search/move_list_routines.h"
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_refutation.h"
+#include "engine/search/quicker_mate_state_access.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ BYTE StepAnswer(TChessboard& position, BYTE result)
 // taken for one (the flag): the allowance in force is credited to it.
 void CreditAllowance(TSearchContext* X)
 {
-    TQuickerMateState& s = X->m_quickerMateState;
-    if (s.m_bQuickerMateAdditional != 0 && s.m_shQuickerMateExtraGain > s.m_shQuickerMateCredit)
-        s.m_shQuickerMateCredit = s.m_shQuickerMateExtraGain;
+    RecordQuickerMateCredit(X->m_quickerMateState);
 }
 
 constexpr DWORD kHalvingHeuristics = SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
@@ -104,10 +103,10 @@ template <bool bRefutation>
 bool TryPinnedRookFromDeepening(TChessboard& P)
 {
     TSearchContext* X = P.m_pSearchContext;
-    --X->m_quickerMateState.m_nQuickerMateNesting;
+    StepOutOfQuickerMateNesting(X->m_quickerMateState);
     const bool bMate = bRefutation ? TryMateWithDiagonallyPinnedRookInRefutationSearch(P)
                                    : TryMateWithDiagonallyPinnedRookWithoutKey(P);
-    ++X->m_quickerMateState.m_nQuickerMateNesting;
+    StepBackIntoQuickerMateNesting(X->m_quickerMateState);
     return bMate;
 }
 
@@ -133,20 +132,14 @@ bool Deepen(TChessboard& P, int cap)
         const TChessboard saved = P;
         const std::int16_t t = static_cast<std::int16_t>((p - i) / 2);
         if (bOutermost) {
-            X->m_quickerMateState.m_shQuickerMateGain = t;
+            SetOutermostQuickerMateGain(X->m_quickerMateState, t, i + 6 > h && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
             if (i + 6 == h) {
                 const bool bMaterial = X->m_quickerMateState.m_byQuickerMateByte == 0 || (WhiteOfficers(P) == 1 && BlackOfficers(P) == 0);
-                if (bMaterial && p - i > 14 && !HasStatus(P, kStatusGlobalRegister)) {
-                    X->m_quickerMateState.m_bQuickerMateAdditional = 0;
-                    X->m_quickerMateState.m_shQuickerMateExtraGain = t;
-                }
-            } else if (i + 6 > h && X->m_quickerMateState.m_shQuickerMateExtraGain > 0) {
-                X->m_quickerMateState.m_shQuickerMateExtraGain = t;
+                if (bMaterial && p - i > 14 && !HasStatus(P, kStatusGlobalRegister))
+                    AllowQuickerMateAdditionalMoves(X->m_quickerMateState, t);
             }
         } else {
-            X->m_quickerMateState.m_shQuickerMateGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateGain + t);
-            if (X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
-                X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain + t);
+            AddNestedQuickerMateGain(X->m_quickerMateState, t);
         }
         X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
         P.m_shPliesLeft = static_cast<WORD>(i);
@@ -155,8 +148,8 @@ bool Deepen(TChessboard& P, int cap)
         // The allowance of this step, before a nested test takes its share back.
         if (IsMateResult(r))
             CreditAllowance(X);
-        if (!bOutermost && X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
-            X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain - t);
+        if (!bOutermost)
+            TakeBackNestedQuickerMateExtraGain(X->m_quickerMateState, t);
         if (IsMateResult(r))
             return true;
     }
@@ -182,27 +175,14 @@ struct TQuickerMateScope {
           plies(position.m_shPliesLeft),
           gain(X->m_quickerMateState.m_shQuickerMateGain), extraGain(X->m_quickerMateState.m_shQuickerMateExtraGain)
     {
-        ++X->m_quickerMateState.m_nQuickerMateNesting;
-        if (X->m_quickerMateState.m_nQuickerMateNesting == 1) {
-            X->m_quickerMateState.m_shQuickerMateGain = 0;
-            X->m_quickerMateState.m_shQuickerMateExtraGain = 0;
-            X->m_quickerMateState.m_shQuickerMateStartPlies = plies;
-            X->m_quickerMateState.m_pQuickerMateStartBoard = &P;
-        }
+        EnterQuickerMateTest(X->m_quickerMateState, &P, plies);
     }
     ~TQuickerMateScope()
     {
         counter.Restore();
         secondCounter.Restore();
         P.m_shPliesLeft = plies;
-        if (X->m_quickerMateState.m_nQuickerMateNesting == 1) {
-            X->m_quickerMateState.m_shQuickerMateGain = 0;
-            X->m_quickerMateState.m_shQuickerMateExtraGain = 0;
-        } else {
-            X->m_quickerMateState.m_shQuickerMateGain = gain;
-            X->m_quickerMateState.m_shQuickerMateExtraGain = extraGain;
-        }
-        --X->m_quickerMateState.m_nQuickerMateNesting;
+        LeaveQuickerMateTest(X->m_quickerMateState, gain, extraGain);
     }
 };
 
@@ -216,7 +196,7 @@ bool CanSearch(const TChessboard& P)
 void ClearQuickerMateCredit(TChessboard& board)
 {
     if (board.m_pSearchContext != nullptr)
-        board.m_pSearchContext->m_quickerMateState.m_shQuickerMateCredit = 0;
+        ForgetQuickerMateCredit(board.m_pSearchContext->m_quickerMateState);
 }
 
 std::int16_t QuickerMateCredit(const TChessboard& board)
@@ -392,15 +372,10 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
     }
     const std::int16_t t = static_cast<std::int16_t>((n - d) / 2);
     const bool bOutermost = X->m_quickerMateState.m_nQuickerMateNesting == 1;
-    if (bOutermost) {
-        X->m_quickerMateState.m_shQuickerMateGain = t;
-        if (X->m_quickerMateState.m_shQuickerMateExtraGain > 0)
-            X->m_quickerMateState.m_shQuickerMateExtraGain = t;
-    } else {
-        X->m_quickerMateState.m_shQuickerMateGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateGain + t);
-        if (X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
-            X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain + t);
-    }
+    if (bOutermost)
+        SetOutermostQuickerMateGain(X->m_quickerMateState, t, X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
+    else
+        AddNestedQuickerMateGain(X->m_quickerMateState, t);
     X->m_ashRepetitionPlies[d] = X->m_ashRepetitionPlies[n];
     const TChessboard saved = P;
     P.m_shPliesLeft = static_cast<WORD>(d);
@@ -408,8 +383,8 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
     P = saved;
     if (IsMateResult(r))
         CreditAllowance(X);
-    if (!bOutermost && X->m_quickerMateState.m_shQuickerMateExtraGain != 0)
-        X->m_quickerMateState.m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_quickerMateState.m_shQuickerMateExtraGain - t);
+    if (!bOutermost)
+        TakeBackNestedQuickerMateExtraGain(X->m_quickerMateState, t);
     return IsMateResult(r);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/heuristics/heuristic_choice_record.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -242,12 +243,12 @@ TKingOnEdgeGuard::~TKingOnEdgeGuard()
 {
     m_position.m_dwSpecialHeuristics = m_dwMask;
     m_position.m_dwHeurParams = m_dwParams;
-    m_position.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = m_bStrict;
+    SetEdgeStrict(m_position.m_pSearchContext->m_heuristicParams, m_bStrict);
 }
 
 void TKingOnEdgeGuard::KeepKingOnEdge()
 {
     m_position.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    m_position.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
+    SetEdgeStrict(m_position.m_pSearchContext->m_heuristicParams, 1);
     m_position.m_dwHeurParams = ComputeHeurParams(m_position);
 }

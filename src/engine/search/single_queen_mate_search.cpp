@@ -23,6 +23,7 @@
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/white_node.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
 
 namespace {
 
@@ -361,7 +362,7 @@ BYTE SearchSingleQueenMate(TChessboard& board, BYTE candidate)
         return SEARCH_NO_MATE;
     TSearchContext* X = board.m_pSearchContext;
     const TWhiteNodeBudget budget;
-    X->m_singleQueenState.m_nSingleQueenTargetIndex = candidate;
+    SelectSingleQueenTarget(X->m_singleQueenState, candidate);
     X->m_vKeyMovesFound.clear();
     const BYTE flag = TargetFlagOf(X->m_singleQueenState);
     TMove moves[kMaxMoves];

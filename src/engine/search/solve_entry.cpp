@@ -39,6 +39,9 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/heuristics_settings.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/search/pinned_rook_try_state_access.h"
 
 namespace {
 
@@ -321,7 +324,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
     }
     ClearFoundKeyMoves(Q);
-    X.m_choiceState.m_bSwapFigureHeuristics = 0;
+    SetSwapFigureHeuristics(X.m_choiceState, 0);
     R.m_shPliesLeft = plies;
     R.m_byPassMode = nStartPass;
     Q.m_schedulerState.SetNormal();
@@ -418,7 +421,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
-        X.m_pinnedRookState.m_movePinnedRookKey.from = X.m_pinnedRookState.m_movePinnedRookKey.to = 0;
+        ClearPinnedRookKeySquares(X.m_pinnedRookState);
         if (plies > 20) {
             TMove key{};
             if (TryMateWithDiagonallyPinnedRook(R, key)) {
@@ -575,7 +578,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 continue;
             const DWORD mask = R.m_dwSpecialHeuristics;
             if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && plies > 3) {
-                X.m_forcedMateState.m_moveFFMFirst = X.m_moveCurrentFirst = move;
+                X.m_moveCurrentFirst = move;
+                RecordForcedMateFirstMove(X.m_forcedMateState, move);
                 X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
                 const DWORD savedMask = R.m_dwSpecialHeuristics;
                 const DWORD savedParams = R.m_dwHeurParams;

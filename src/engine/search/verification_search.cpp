@@ -34,6 +34,7 @@
 #include "engine/search/verification_search.h"
 #include "engine/search/global_register_entries.h"
 #include "board/piece_history.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
     TSearchContext* X = P.m_pSearchContext;
     if (kf == NO_SQUARE || move.from != kf) {
         if (X->m_heuristicParams.m_sqKeyFigure < 128)
-            X->m_heuristicParams.m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
+            SetKeyFigureCurrentSquare(X->m_heuristicParams, static_cast<BYTE>(kf));
         return true;
     }
     const int king = P.BlackKingSquare();
@@ -167,7 +168,7 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
             return false;
     }
     if (X->m_heuristicParams.m_sqKeyFigure < 128)
-        X->m_heuristicParams.m_sqKeyFigureCurrent = move.to;
+        SetKeyFigureCurrentSquare(X->m_heuristicParams, move.to);
     return true;
 }
 
@@ -331,7 +332,7 @@ BYTE FindWhiteMateWithinDepth(TChessboard& board, WORD d)
         FindKeyFigurePinOnBlackKing(board, pin);
     const int kf = pin[0];
     if (board.m_pSearchContext->m_heuristicParams.m_sqKeyFigure < 128)
-        board.m_pSearchContext->m_heuristicParams.m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
+        SetKeyFigureCurrentSquare(board.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(kf));
     if (count == 0)
         return VERIFY_ESCAPE;
     for (int i = 0; i < count; ++i) {

@@ -10,6 +10,8 @@
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/pinned_rook_try_state_access.h"
+#include "engine/search/quicker_mate_state_access.h"
 
 namespace whitenode {
 
@@ -52,7 +54,7 @@ TSearchResult ProbeGlobalRegister(TNodeEnv& env)
     if (v <= p)
         return SEARCH_MATE;
     if (ctx->m_quickerMateState.m_nQuickerMateNesting != 0 && a != 0 && v <= p + 2 * a) {
-        ctx->m_quickerMateState.m_bQuickerMateAdditional = 1;
+        MarkQuickerMateAdditionalTaken(ctx->m_quickerMateState);
         return SEARCH_MATE;
     }
     return SEARCH_NO_MATE;
@@ -83,7 +85,7 @@ TSearchResult ProbeTemporaryRegister(TNodeEnv& env)
         !env.problem->FindNodeCountInCache(P, P.m_dwSpecialHeuristics, P.m_dwHeurParams))
         return SEARCH_UNDECIDED;
     if (r == REGISTER_LONGER_MATE) {
-        ctx->m_quickerMateState.m_bQuickerMateAdditional = 1;
+        MarkQuickerMateAdditionalTaken(ctx->m_quickerMateState);
         return SEARCH_MATE;
     }
     return SearchResultFromRegister(r);
@@ -291,7 +293,7 @@ TSearchResult AnswerMate(TNodeEnv& env, const TMove* moves, int index)
 {
     TSearchContext* ctx = env.ctx;
     if (env.node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
-        ctx->m_pinnedRookState.m_movePinnedRookKey = moves[index];
+        RecordPinnedRookKey(ctx->m_pinnedRookState, moves[index]);
     if (env.MayStore()) {
         const WORD extra = ctx->m_quickerMateState.m_bQuickerMateAdditional ? static_cast<WORD>(2 * ctx->m_quickerMateState.m_shQuickerMateExtraGain) : 0;
         env.StoreDecided(static_cast<WORD>(env.Plies() + extra), true);

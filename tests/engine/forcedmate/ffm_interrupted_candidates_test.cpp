@@ -30,6 +30,7 @@
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ bool SetUpRoot(TSearchSetup& setup, const matesearch::TDirectMate& row, int leve
 {
     if (!SetUpPass(setup, row.fen, row.n, level))
         return false;
-    setup.context->m_forcedMateState.m_moveFFMFirst = hint;
+    RecordForcedMateFirstMove(setup.context->m_forcedMateState, hint);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "support/brute_force_mate.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -207,9 +208,9 @@ TEST(FFMLevelOneMembers, TheLevelThreeRetryReadsLevelThreeAndGivesTheLevelBack)
     }
     EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 1);
     // The reply keeps the parameters computed for level 3.
-    ctx.m_forcedMateState.m_nFFMLevel = 3;
+    SetForcedMateLevel(ctx.m_forcedMateState, 3);
     EXPECT_EQ(reply.m_dwHeurParams, ComputeHeurParams(reply));
-    ctx.m_forcedMateState.m_nFFMLevel = 1;
+    SetForcedMateLevel(ctx.m_forcedMateState, 1);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct TPassRoot {
         if (rows.empty() || !setup.SetUp(rows.front().fen, n, 1))
             return false;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-        setup.context->m_forcedMateState.m_nFFMLevel = 2;
+        SetForcedMateLevel(setup.context->m_forcedMateState, 2);
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         return true;
     }
@@ -126,7 +127,7 @@ TEST(FFMLevel2Members, ThePreStageRunsNoQuickerMateTest)
             matesearch::TSearchSetup setup;
             ASSERT_TRUE(setup.SetUp(fen, 3, 1));
             setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-            setup.context->m_forcedMateState.m_nFFMLevel = 2;
+            SetForcedMateLevel(setup.context->m_forcedMateState, 2);
             setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
             const BYTE answer = RunFindMateFFM(TFFMVariant{2, verify, false, true, false, depth}, setup.root, 0x7FFF);
             EXPECT_EQ(answer, depth == -11 ? SEARCH_NO_MATE : SEARCH_MATE) << "verify " << int{verify} << " depth " << depth;

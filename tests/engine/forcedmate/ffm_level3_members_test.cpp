@@ -20,6 +20,7 @@
 #include "engine/search/white_move_filters.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST(FFMLevel3Members, TheQuickTestMaskGoesBackAfterTheTest)
                 ASSERT_TRUE(setup.SetUp(fen, 3, 1));
                 TChessboard& node = setup.root;
                 setup.context->m_forcedMateState.m_bFFMCustom = custom;
-                setup.context->m_heuristicParams.m_bEdgeStrict = strict;
+                SetEdgeStrict(setup.context->m_heuristicParams, strict);
                 node.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
                 node.m_dwHeurParams = ComputeHeurParams(node);
                 const DWORD mask = node.m_dwSpecialHeuristics;

@@ -29,6 +29,8 @@
 #include "problems/chess_problem.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -353,7 +355,7 @@ TEST(FFMLevel4Members, TheQuickerMateTestRunsUnderTheMaskOfItsVerifyValue)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 7, 1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = c.mask;
-        setup.context->m_heuristicParams.m_bEdgeStrict = c.strict;
+        SetEdgeStrict(setup.context->m_heuristicParams, c.strict);
         setup.context->m_forcedMateState.m_bFFMCustom = c.automatic;
         bool bClearsStrict = false;
         EXPECT_EQ(ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict), c.expected)
@@ -370,11 +372,11 @@ TEST(FFMLevel4Members, MaskHeurParamsAndStrictnessComeBackInEveryMember)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 3, 1, 15));
         setup.problem->m_bFullSearch = 1;
-        setup.context->m_forcedMateState.m_nFFMLevel = 4;
+        SetForcedMateLevel(setup.context->m_forcedMateState, 4);
         setup.context->m_bLogMoves = 0;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        setup.context->m_heuristicParams.m_bEdgeStrict = 1;
+        SetEdgeStrict(setup.context->m_heuristicParams, 1);
         const DWORD mask = setup.root.m_dwSpecialHeuristics;
         const DWORD params = setup.root.m_dwHeurParams;
         EXPECT_EQ(RunFindMateFFM(v, setup.root, 0x7FFF), SEARCH_MATE) << Describe(v);
@@ -412,7 +414,7 @@ struct TNodeInPlyStack {
         setup.problem->m_bFullSearch = 1;
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         TSearchContext& X = *setup.context;
-        X.m_forcedMateState.m_nFFMLevel = 4;
+        SetForcedMateLevel(X.m_forcedMateState, 4);
         X.m_nLevelThreadCap = 2;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);

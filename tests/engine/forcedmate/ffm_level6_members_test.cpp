@@ -16,6 +16,7 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_level_cases.h"
 #include "support/ffm_member_check.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(FFMLevel6Members, MaskHeurParamsAndStrictnessComeBack)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/PPP5/QB2K3 w - - 0 1", 3, 1));
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
-        setup.context->m_heuristicParams.m_bEdgeStrict = 1;
+        SetEdgeStrict(setup.context->m_heuristicParams, 1);
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         const DWORD mask = setup.root.m_dwSpecialHeuristics;
         const DWORD params = setup.root.m_dwHeurParams;

@@ -22,6 +22,7 @@
 #include "support/ffm_pass_sweep.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(FFMLogRoot, AHintThatMatesAtOnceLogsItsMoveAndTheMateLine)
     // first ply), then the mate line at the same indentation and number.
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, 1, 1, 7));
-    setup.context->m_forcedMateState.m_moveFFMFirst = ParseCoordinates("h1h8");
+    RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h1h8"));
     EXPECT_EQ(FindMateFFMPassWithLog(setup.root), 1);
     setup.context->CloseMovesLog();
     const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem7_thread0.log";
@@ -148,7 +149,7 @@ TEST_F(FFMLogRoot, AMateInTwoLogsEveryReplyWithItsNodeLineAndEndsWithTheMateLine
     // reply's indentation and number, and the hint its mate line last.
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 2, 1, 1, 8));
-    setup.context->m_forcedMateState.m_moveFFMFirst = ParseCoordinates("b1e4");
+    RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("b1e4"));
     EXPECT_EQ(FindMateFFMPassWithLog(setup.root), 1);
     setup.context->CloseMovesLog();
     const std::vector<std::string> lines = LogLines(m_folder.Path() / "MovesLogger_problem8_thread0.log");
@@ -178,7 +179,7 @@ TEST_F(FFMLogRoot, ARefutedHintLeavesNoResultLineOfItsOwnAndAQuietHintAtLevelZer
         TChessboard* after = matesearch::Play(setup.root, "h1h8");
         ASSERT_NE(after, nullptr);
         ASSERT_FALSE(bruteforce::BlackLosesWithin(*after, 1));
-        setup.context->m_forcedMateState.m_moveFFMFirst = ParseCoordinates("h1h8");
+        RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h1h8"));
         EXPECT_EQ(FindMateFFMPassWithLog(setup.root), 0);
         setup.context->CloseMovesLog();
         const std::vector<std::string> lines = LogLines(m_folder.Path() / "MovesLogger_problem9_thread0.log");
@@ -193,7 +194,7 @@ TEST_F(FFMLogRoot, ARefutedHintLeavesNoResultLineOfItsOwnAndAQuietHintAtLevelZer
         // Level 0 searches checks only: the quiet hint is made and dropped unlogged.
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 2, 0, 1, 10));
-        setup.context->m_forcedMateState.m_moveFFMFirst = ParseCoordinates("b6c6");
+        RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("b6c6"));
         EXPECT_EQ(FindMateFFMPassWithLog(setup.root), 0);
         setup.context->CloseMovesLog();
         const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem10_thread0.log";
@@ -210,7 +211,7 @@ TEST_F(FFMLogRoot, AnEmptyCandidateListNamesTheForcedMateHeuristicAsTheReason)
     for (const bool bLog : {false, true}) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/8/8/8/8/7P/K7 w - - 0 1", 2, 0, 1, 11));
-        setup.context->m_forcedMateState.m_moveFFMFirst = ParseCoordinates("h2h3");
+        RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h2h3"));
         setup.context->m_nDoubtfulReason = -5;
         EXPECT_EQ(bLog ? FindMateFFMPassWithLog(setup.root) : FindMateFFMPass(setup.root), 0);
         setup.context->CloseMovesLog();

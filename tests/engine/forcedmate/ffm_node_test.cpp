@@ -22,6 +22,7 @@
 #include "support/brute_force_mate.h"
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -303,7 +304,7 @@ TEST(FFMNode, MaskHeurParamsLevelAndStrictnessComeBack)
         ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3, 15, 1));
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        setup.context->m_heuristicParams.m_bEdgeStrict = 1;
+        SetEdgeStrict(setup.context->m_heuristicParams, 1);
         const DWORD mask = setup.root.m_dwSpecialHeuristics;
         const DWORD params = setup.root.m_dwHeurParams;
         for (int level : {0, 1, 2, 7}) {

@@ -18,6 +18,7 @@
 #include "engine/search/search_results.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct TRoot {
         TChessboard& R = setup.root;
         R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         R.m_dwHeurParams = ComputeHeurParams(R);
-        Context().m_forcedMateState.m_moveFFMFirst = ParseCoordinates(hint);
+        RecordForcedMateFirstMove(Context().m_forcedMateState, ParseCoordinates(hint));
         return true;
     }
     TChessboard& Board() { return setup.root; }
@@ -125,7 +126,7 @@ TEST(FFMRootTest, TheRootPutsBackWhatItChanges)
     TMove published[2] = {};
     X.m_abMoveCount[R.m_shPliesLeft] = 2;
     X.m_apMoveList[R.m_shPliesLeft] = published;
-    X.m_forcedMateState.m_nFFMLevel = 1;
+    SetForcedMateLevel(X.m_forcedMateState, 1);
     const DWORD mask = R.m_dwSpecialHeuristics;
     const DWORD params = R.m_dwHeurParams;
     // A reorder at the root's own level is served in the root's list.
@@ -210,7 +211,7 @@ TEST(FFMRootTest, AReorderAboveTheRootEndsItWithZero)
         if (matesearch::IsKey(row, moves[i]))
             continue;
         SCOPED_TRACE(matesearch::MoveCoordinates(moves[i]));
-        root.Context().m_forcedMateState.m_moveFFMFirst = moves[i];
+        RecordForcedMateFirstMove(root.Context().m_forcedMateState, moves[i]);
         root.HandOverHint();
         // One ply above the root: the level the text would answer 1 for.
         R.m_pProblem->m_schedulerState.RequestReorder(kAllBranches, static_cast<std::uint16_t>(R.m_shPliesLeft + 1), 1);
@@ -295,11 +296,11 @@ TEST(FFMRootTest, ThePreStageMateOfAnotherMoveDoesNotMakeTheHintAKey)
     EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), 1);
     X.m_nHandOverMode = 0;
     X.m_pHandOverMoves = nullptr;
-    X.m_forcedMateState.m_moveFFMFirst = *hint;
+    RecordForcedMateFirstMove(X.m_forcedMateState, *hint);
     EXPECT_EQ((FindMateFFMRoot<7, -1, false>(*R, 0x7FFF)), 0);
     EXPECT_EQ((FindMateFFMRoot<9, 1, false>(*R, 0x7FFF)), 0);
     // The mating move itself is a key through the pre-stage.
-    X.m_forcedMateState.m_moveFFMFirst = ParseCoordinates("d5d8");
+    RecordForcedMateFirstMove(X.m_forcedMateState, ParseCoordinates("d5d8"));
     EXPECT_EQ((FindMateFFMRoot<8, 0, false>(*R, 0x7FFF)), 1);
 }
 

@@ -30,6 +30,7 @@
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -377,7 +378,7 @@ void PrepareRoot(TChessboard& R, const TMove& hint)
 {
     R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     R.m_dwHeurParams = ComputeHeurParams(R);
-    R.m_pSearchContext->m_forcedMateState.m_moveFFMFirst = hint;
+    RecordForcedMateFirstMove(R.m_pSearchContext->m_forcedMateState, hint);
 }
 
 void HandOver(TSearchContext& X, TMove* moves, BYTE count)

@@ -17,6 +17,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(FFMVerdictNodes, MaskParametersLevelAndHandOverAreKept)
         p.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED;
         p.m_dwHeurParams = 0x1234;
         TSearchContext& ctx = *p.m_pSearchContext;
-        ctx.m_forcedMateState.m_nFFMLevel = 6;
+        SetForcedMateLevel(ctx.m_forcedMateState, 6);
         node.run(p, 4);
         EXPECT_EQ(p.m_dwSpecialHeuristics, static_cast<DWORD>(SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED)) << node.name;
         EXPECT_EQ(p.m_dwHeurParams, 0x1234u) << node.name;

@@ -25,6 +25,10 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/make_move_white.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -71,7 +75,7 @@ TEST(RelaxSpecialHeuristics, StrictSurroundedKingTakesTwoCalls)
 {
     TRelaxation t(kLoneQueen);
     t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
-    t.X().m_heuristicParams.m_bSurroundedStrict = 1;
+    SetSurroundedStrict(t.X().m_heuristicParams, 1);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_ASSERTBLACKKINGSURROUNDED});
     EXPECT_EQ(t.X().m_heuristicParams.m_bSurroundedStrict, 0);
@@ -92,10 +96,10 @@ TEST(RelaxSpecialHeuristics, RelaxationSwitchedOffClearsTheMask)
 TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
 {
     TRelaxation t(kLoneQueen);
-    t.X().m_forcedMateState.m_nFFMLevel = 2;
-    t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
-    t.X().m_forcedMateState.m_nFFMRelaxCount = 0;
-    t.X().m_heuristicParams.m_bEdgeStrict = 0;
+    SetForcedMateLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
+    SetEdgeStrict(t.X().m_heuristicParams, 0);
     t.Mask(SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
@@ -108,8 +112,8 @@ TEST(RelaxSpecialHeuristics, CustomFindForcedMateStartsTheLevelsAgain)
     TRelaxation t(kLoneQueen);
     t.X().m_forcedMateState.m_bFFMCustom = 1;
     t.X().m_forcedMateState.m_ucFFMCustomRelaxCount = 0;
-    t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
-    t.X().m_forcedMateState.m_nFFMLevel = 3;
+    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateLevel(t.X().m_forcedMateState, 3);
     t.Mask(SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_FINDFORCEDMATE});
@@ -122,9 +126,9 @@ TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
     // White: king and queen; the black king on the edge with no figure of its own.
     TRelaxation t(kLoneQueen);
     t.X().m_immobilityState.m_nImmobileBlackPieces = 0;
-    t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
-    t.X().m_forcedMateState.m_nFFMRelaxCount = 2;
-    t.X().m_forcedMateState.m_nFFMLevel = 2;
+    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateRelaxations(t.X().m_forcedMateState, 2);
+    SetForcedMateLevel(t.X().m_forcedMateState, 2);
     t.Mask(SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 3);
@@ -157,9 +161,9 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
         g_programLog.clear();
         // White: two rooks and a bishop, no queen; FindForcedMate at level 2 with its allowance spent.
         TRelaxation t(kRooksAndBishop);
-        t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
-        t.X().m_forcedMateState.m_nFFMLevel = 2;
-        t.X().m_forcedMateState.m_nFFMRelaxCount = 0;
+        SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+        SetForcedMateLevel(t.X().m_forcedMateState, 2);
+        SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
         t.Q().m_nSolveStartTick = 1;
         t.Q().SearchStartTick() = 5000;
         t.Q().RelaxStepTicks()[1] = 5000 + c.calcTime;
@@ -184,10 +188,10 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
 TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
 {
     TRelaxation t(kRooksAndBishop);
-    t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
-    t.X().m_forcedMateState.m_nFFMLevel = 2;
-    t.X().m_forcedMateState.m_nFFMRelaxCount = 0;
-    t.X().m_choiceState.m_nRelaxationStep = 16;
+    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
+    RestoreRelaxationStep(t.X().m_choiceState, 16);
     t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
@@ -198,7 +202,7 @@ TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
 TEST(RelaxSpecialHeuristics, APendingRestorePutsTheUnblockListBackAndGoesOn)
 {
     TRelaxation t(kLoneQueen);
-    t.X().m_unblockState.m_bUnblockRestorePending = 1;
+    SetUnblockRestorePending(t.X().m_unblockState, 1);
     t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK});
@@ -227,10 +231,10 @@ TEST(RelaxSpecialHeuristics, TheEarlyUnblockStepWaitsForAPartialDrop)
         TRelaxation t(kLoneQueen);
         const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8")};
         std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
-        t.X().m_unblockState.m_nBlockingFigures = 3;
+        SetBlockingFigureCount(t.X().m_unblockState, 3);
         t.X().m_unblockState.m_aUnblockDropSquares[0] = Sq("b8");
-        t.X().m_unblockState.m_ucUnblockDropCount = 1;
-        t.X().m_unblockState.m_bUnblockPartialDrop = c.partial;
+        SetUnblockDropCount(t.X().m_unblockState, 1);
+        SetUnblockPartialDrop(t.X().m_unblockState, c.partial);
         t.X().m_choiceState.m_cRootFreeBlackFigures = c.freeFigures;
         t.Mask(SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL);
         EXPECT_EQ(t.Relax(), 1u) << c.why;
@@ -250,10 +254,10 @@ TEST(RelaxSpecialHeuristics, DroppedFiguresMoveBehindTheCount)
     TRelaxation t(kLoneQueen);
     const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8"), Sq("d8")};
     std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
-    t.X().m_unblockState.m_nBlockingFigures = 4;
+    SetBlockingFigureCount(t.X().m_unblockState, 4);
     t.X().m_unblockState.m_aUnblockDropSquares[0] = Sq("b8");
     t.X().m_unblockState.m_aUnblockDropSquares[1] = Sq("d8");
-    t.X().m_unblockState.m_ucUnblockDropCount = 2;
+    SetUnblockDropCount(t.X().m_unblockState, 2);
     EXPECT_TRUE(DropFiguresFromUnblockList(t.R));
     EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2);
     EXPECT_EQ(t.X().m_unblockState.m_nBlockingFiguresSaved, 4);
@@ -269,7 +273,7 @@ TEST(RelaxSpecialHeuristics, MinorPiecesLeaveTheListBesideAQueen)
     TRelaxation t("r1bqk3/8/8/8/8/8/8/4K2Q w - - 0 1");
     const BYTE listed[] = {Sq("d8"), Sq("c8"), Sq("a8")};
     std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
-    t.X().m_unblockState.m_nBlockingFigures = 3;
+    SetBlockingFigureCount(t.X().m_unblockState, 3);
     EXPECT_TRUE(DropMinorPiecesFromUnblockList(t.R));
     EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2);
     EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[0], Sq("a8"));

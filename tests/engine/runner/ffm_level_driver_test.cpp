@@ -34,6 +34,7 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "support/sanitizer_build.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -886,7 +887,7 @@ struct TRealNode {
         setup.problem->m_bFullSearch = 1;
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         TSearchContext& X = *setup.context;
-        X.m_forcedMateState.m_nFFMLevel = static_cast<BYTE>(level);
+        SetForcedMateLevel(X.m_forcedMateState, static_cast<BYTE>(level));
         X.m_nLevelThreadCap = 4;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);

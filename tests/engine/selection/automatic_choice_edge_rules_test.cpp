@@ -19,6 +19,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/edge_rules.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(AutomaticChoiceClosingRules, KeyRookOnTheKingsEdgeLineHoldsTheEdge)
     };
     for (const TCase& c : cases) {
         TRoot t(c.fen, 3);
-        t.X().m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(Sq(c.key));
+        SetKeyFigureSquare(t.X().m_heuristicParams, static_cast<BYTE>(Sq(c.key)));
         t.P().m_dwSpecialHeuristics = SH_KEYWHITEFIGURE | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTRECEDEBLACKKING;
         TFirstMoveMap filed;
         TChoiceRun run(filed);

@@ -13,6 +13,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/heuristics/selection/material_guard_rules.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST(AutomaticChoiceRules, BlackPassedPawnPairNeedsItsFilesFreeDownToTheFirstRan
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 4, 1)) << c.fen;
-        setup.context->m_choiceState.m_ucBlackPawnPairFile = 255;
+        SetBlackPawnPairFile(setup.context->m_choiceState, 255);
         const WORD result = ChooseHeuristicsByMaterial(setup.root, 1, false, nullptr);
         EXPECT_EQ((result & kStatusBlackPassedPawnPair) != 0, c.bPair) << c.fen << ": " << c.why;
         if (c.bPair) {

@@ -28,6 +28,10 @@
 #include "engine/search/make_move_white.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/solve_settings.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -142,7 +146,7 @@ TEST(FirstMovePreparation, PreliminaryFindForcedMateMaskNeedsItsBit)
 {
     TRoot t("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
     t.X().m_forcedMateState.m_bFFMPreliminary = 1;
-    t.X().m_forcedMateState.m_nSavedMaskFFM = 0x1234;
+    SaveMaskForPreliminaryForcedMate(t.X().m_forcedMateState, 0x1234);
     t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     EXPECT_FALSE(ApplyPreliminaryFFMHeuristics(t.R));
     EXPECT_EQ(t.X().m_forcedMateState.m_nSavedMaskFFM, 0x1234u);
@@ -159,7 +163,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     t.R.m_dwHeurParams = ComputeHeurParams(t.R);
     t.Q().m_bPassWithoutHeuristics = 0;
     t.Q().RelaxStepTicks()[3] = 77;
-    t.X().m_choiceState.m_nRelaxationStep = 2;
+    RestoreRelaxationStep(t.X().m_choiceState, 2);
     const TChessboard before = t.R;
     const auto [steps, marked] = CountRelaxationSteps(t.R, false);
     EXPECT_EQ(steps, 2);
@@ -188,13 +192,13 @@ TEST(FirstMovePreparation, AnswerCountOfAMoveNotFiledThrows)
 TEST(AutomaticChoice, ContextStartsAFreshChoice)
 {
     TRoot t(matesearch::LoadDirectMates(2).front().fen);
-    t.X().m_heuristicParams.m_bEdgeStrict = 0;
-    t.X().m_heuristicParams.m_bEdgeAlmostStrict = 1;
-    t.X().m_choiceState.m_nRelaxationStep = 5;
-    t.X().m_unblockState.m_bUnblockRestorePending = 1;
-    t.X().m_choiceState.m_bKeyFigureSwapPending = 1;
-    t.X().m_heuristicParams.m_sqMainDiagonal = 3;
-    t.X().m_forcedMateState.m_nVerifyHeuristicsSource = 2;
+    SetEdgeStrict(t.X().m_heuristicParams, 0);
+    SetEdgeAlmostStrict(t.X().m_heuristicParams, 1);
+    RestoreRelaxationStep(t.X().m_choiceState, 5);
+    SetUnblockRestorePending(t.X().m_unblockState, 1);
+    SetKeyFigureSwapPending(t.X().m_choiceState, 1);
+    SetMainDiagonalSquare(t.X().m_heuristicParams, 3);
+    SetVerifyHeuristicsSource(t.X().m_forcedMateState, 2);
     TFirstMoveMap map;
     ChooseSpecialHeuristics(t.R, map);
     EXPECT_EQ(t.X().m_heuristicParams.m_bEdgeStrict, 1);

@@ -16,6 +16,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/king_surroundings.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int&
 {
     const BYTE man = square < 64 ? b.m_aBoard[square] : BYTE{PIECE_EMPTY};
     if (man == BLACK_BISHOP || man == BLACK_KNIGHT)
-        ++ctx.m_unblockState.m_ucUnblockMinorCount;
+        CountListedMinorFigure(ctx.m_unblockState);
     else if (man == BLACK_PAWN)
         ++pawns;
 }
@@ -120,8 +121,7 @@ void RemoveUnblockListEntry(TChessboard& b, int i)
     TSearchContext& ctx = *b.m_pSearchContext;
     const int n = ListedBlockingFigureCount(ctx.m_unblockState);
     RemoveBlockingFigureEntry(b, static_cast<BYTE>(i), nullptr);
-    ctx.m_unblockState.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
-    ctx.m_unblockState.m_aBlockingFigureRootSquares[n - 1] = NO_SQUARE;
+    UnlistBlockingFigureEntry(ctx.m_unblockState, n - 1);
     b.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
     if (ctx.m_unblockState.m_nBlockingFigures == 0)
         b.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
@@ -143,9 +143,9 @@ void SetDontLetFigureUnblockSquares(TChessboard& board, BYTE count, const BYTE* 
         return;
     const int n = std::min<int>(count, kListCapacity);
     board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    ctx->m_unblockState.m_nBlockingFigures = static_cast<BYTE>(n);
+    SetBlockingFigureCount(ctx->m_unblockState, static_cast<BYTE>(n));
     for (int i = 0; i < kListCapacity; ++i)
-        ctx->m_unblockState.m_aBlockingFigureSquares[i] = i < n && squares != nullptr ? squares[i] : NO_SQUARE;
+        SetBlockingFigureSquare(ctx->m_unblockState, i, i < n && squares != nullptr ? squares[i] : NO_SQUARE);
     ApplyDontLetFigureUnblock(board);
 }
 
@@ -158,7 +158,7 @@ void ApplyDontLetFigureUnblock(TChessboard& board)
     int n = ListedBlockingFigureCount(ctx->m_unblockState);
     std::memset(board.m_aBlockingFigureSquares, NO_SQUARE, sizeof board.m_aBlockingFigureSquares);
     std::memcpy(board.m_aBlockingFigureSquares, ctx->m_unblockState.m_aBlockingFigureSquares, static_cast<std::size_t>(n));
-    ctx->m_unblockState.m_ucUnblockMinorCount = 0;
+    SetUnblockMinorCount(ctx->m_unblockState, 0);
     int pawns = 0;
     for (int i = 0; i < n; ++i)
         CountListedKind(board, ctx->m_unblockState.m_aBlockingFigureSquares[i], *ctx, pawns);
@@ -168,20 +168,20 @@ void ApplyDontLetFigureUnblock(TChessboard& board)
         const BYTE s = ctx->m_immobilityState.m_aImmobileFigureSquares[c];
         if (IsInPositionList(board, s))
             continue;
-        ctx->m_unblockState.m_aBlockingFigureSquares[n] = board.m_aBlockingFigureSquares[n] = s;
-        ctx->m_unblockState.m_aBlockingFigureRootSquares[n] = bRoot || s >= 64 ? s : FindRootSquareOfFigure(board, s);
+        board.m_aBlockingFigureSquares[n] = s;
+        ListBlockingFigure(ctx->m_unblockState, n, s, bRoot || s >= 64 ? s : FindRootSquareOfFigure(board, s));
         CountListedKind(board, s, *ctx, pawns);
         ++n;
     }
-    ctx->m_unblockState.m_nBlockingFigures = static_cast<BYTE>(n);
-    ctx->m_unblockState.m_bUnblockListAtRoot = bRoot;
-    ctx->m_unblockState.m_usUnblockListPlies = board.m_shPliesLeft;
+    SetBlockingFigureCount(ctx->m_unblockState, static_cast<BYTE>(n));
+    SetUnblockListAtRoot(ctx->m_unblockState, bRoot);
+    SetUnblockListPlies(ctx->m_unblockState, board.m_shPliesLeft);
     if (bRoot)
-        ctx->m_unblockState.m_bUnblockPawnsAllowed = pawns > 0;
+        SetUnblockPawnsAllowed(ctx->m_unblockState, pawns > 0);
     for (int i = 0; i < n; ++i) {
         const BYTE s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         if (s < 64)
-            ctx->m_unblockState.m_aBlockingFigureRootSquares[i] = bRoot ? s : FindRootSquareOfFigure(board, s);
+            SetBlockingFigureRootSquare(ctx->m_unblockState, i, bRoot ? s : FindRootSquareOfFigure(board, s));
     }
     board.m_dwHeurParams = ComputeHeurParams(board);
 }
@@ -198,21 +198,20 @@ BYTE AddBlockingFigureSquare(TChessboard& board, int square)
     } else {
         board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
         if (!board.IsRoot()) {
-            ctx->m_unblockState.m_usUnblockListPlies = board.m_shPliesLeft;
-            ctx->m_unblockState.m_bUnblockListAtRoot = 0;
+            SetUnblockListPlies(ctx->m_unblockState, board.m_shPliesLeft);
+            SetUnblockListAtRoot(ctx->m_unblockState, 0);
             if (bPawn)
-                ctx->m_unblockState.m_bUnblockPawnsAllowed = 1;
+                SetUnblockPawnsAllowed(ctx->m_unblockState, 1);
         }
     }
     if (board.IsRoot() && bPawn)
-        ctx->m_unblockState.m_bUnblockPawnsAllowed = 1;
+        SetUnblockPawnsAllowed(ctx->m_unblockState, 1);
     if ((bPawn && !ctx->m_unblockState.m_bUnblockPawnsAllowed) || ctx->m_unblockState.m_nBlockingFigures >= kListCapacity)
         return NO_SQUARE;
     const int i = ctx->m_unblockState.m_nBlockingFigures;
-    ctx->m_unblockState.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
-    ctx->m_unblockState.m_aBlockingFigureRootSquares[i] = FindRootSquareOfFigure(board, square);
+    ListBlockingFigure(ctx->m_unblockState, i, static_cast<BYTE>(square), FindRootSquareOfFigure(board, square));
     board.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
-    ctx->m_unblockState.m_nBlockingFigures = static_cast<BYTE>(i + 1);
+    SetBlockingFigureCount(ctx->m_unblockState, static_cast<BYTE>(i + 1));
     board.m_dwHeurParams = ComputeHeurParams(board);
     return static_cast<BYTE>(i);
 }

@@ -30,6 +30,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer)
     board.m_dwHeurParams = ComputeHeurParams(board);
     const bool bMate = ProbeMoves(board, n);
     board = saved;
-    board.m_pSearchContext->m_unblockState.m_bUnblockDynamicActive = unblockBefore != 0 ? 1 : 0;
+    SetUnblockDynamicActive(board.m_pSearchContext->m_unblockState, unblockBefore != 0 ? 1 : 0);
     return bMate;
 }
 

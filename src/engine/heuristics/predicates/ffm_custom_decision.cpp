@@ -26,16 +26,11 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
 constexpr DWORD kPromotedMoveBits = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
-
-void SetCustomMode(TForcedMateState& forcedMate)
-{
-    forcedMate.m_bFFMCustom = 1;
-    forcedMate.m_nFFMCustomRelaxCount = forcedMate.m_nFFMRelaxCount;
-}
 
 // The promotion target of a seventh-rank pawn is safe (b has the pawn lifted).
 bool IsPromotionSquareSafe(const TChessboard& b, int target)
@@ -212,10 +207,10 @@ void DecideFindForcedMateCustom(TChessboard& board)
     const DWORD mask = board.m_dwSpecialHeuristics;
     if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(board) == 0 && WhiteOfficers(board) <= 2 &&
         KingsDistance(board) <= 3) {
-        SetCustomMode(context->m_forcedMateState);
+        EnterForcedMateCustomMode(context->m_forcedMateState);
         if (context->m_forcedMateState.m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_choiceState.m_sBlackMaterial >= 25 &&
             CountBlackPawnsOnLowRanks(board, 2) >= 3)
-            context->m_forcedMateState.m_nFFMCustomRelaxCount = 3;
+            SetForcedMateCustomRelaxations(context->m_forcedMateState, 3);
         return;
     }
     if ((mask & SH_DONTLETBLACKQUEENCHECKTWICE) == 0 || (mask & kPromotedMoveBits) == 0 || CountBlackPawnsOnLowRanks(board, 1) < 3)
@@ -227,7 +222,7 @@ void DecideFindForcedMateCustom(TChessboard& board)
     if (CountBlackKingFlightSquares(lifted) > 1)
         return;
     if (board.m_nWhiteQueens == 0) {
-        SetCustomMode(context->m_forcedMateState);
+        EnterForcedMateCustomMode(context->m_forcedMateState);
         return;
     }
     if (board.m_nWhiteQueens > 1)
@@ -236,5 +231,5 @@ void DecideFindForcedMateCustom(TChessboard& board)
     if (queen == NO_SQUARE || !board.IsSquareAttackedByBlackExceptKing(SquareFile(queen), SquareRank(queen)) ||
         CanWhiteManMoveWithoutLoss(board, queen))
         return;
-    SetCustomMode(context->m_forcedMateState);
+    EnterForcedMateCustomMode(context->m_forcedMateState);
 }

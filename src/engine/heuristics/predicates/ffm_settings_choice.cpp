@@ -26,6 +26,7 @@
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
 
 namespace {
 
@@ -210,8 +211,8 @@ void SetDefaultFindForcedMateSettings(TChessboard& board, WORD code)
     if (context == nullptr || code == 0)
         return;
     const int requested = code & 0xFF, offset = code >> 8;
-    context->m_forcedMateState.m_bFFMKingZoneCaptures = 1;
-    context->m_forcedMateState.m_nVerifyHeuristicsSource = -1;
+    AddForcedMateKingZoneCaptures(context->m_forcedMateState);
+    SetVerifyHeuristicsSource(context->m_forcedMateState, -1);
     int raises = 0;
     int level = 2 + offset;
     if (requested > 1) {
@@ -222,8 +223,9 @@ void SetDefaultFindForcedMateSettings(TChessboard& board, WORD code)
         raises = 3;
     if (level + raises > 9)
         raises = 9 - level < 0 ? 0 : 9 - level;
-    context->m_forcedMateState.m_nFFMLevel = context->m_forcedMateState.m_nFFMFirstLevel = static_cast<BYTE>(level);
-    context->m_forcedMateState.m_nFFMRelaxCount = static_cast<BYTE>(raises);
+    SetForcedMateFirstLevel(context->m_forcedMateState, static_cast<BYTE>(level));
+    SetForcedMateLevel(context->m_forcedMateState, static_cast<BYTE>(level));
+    SetForcedMateRelaxations(context->m_forcedMateState, static_cast<BYTE>(raises));
 }
 
 bool IsBlackKingBoxOpenToWhitePieces(const TChessboard& board)

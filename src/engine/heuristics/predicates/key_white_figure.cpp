@@ -12,6 +12,7 @@
 #include "engine/heuristics/predicates/key_white_figure.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/capture_probes.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -146,9 +147,9 @@ bool FindKeyWhiteFigure(TChessboard& board)
     if (figure < 0)
         return false;
     board.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
-    ctx->m_heuristicParams.m_sqKeyFigure = static_cast<BYTE>(figure);
-    ctx->m_heuristicParams.m_sqKeyFigurePinnedSquare = static_cast<BYTE>(pinned);
-    ctx->m_heuristicParams.m_bKeyFigureIsRook = board.m_aBoard[figure] == WHITE_ROOK;
+    SetKeyFigureSquare(ctx->m_heuristicParams, static_cast<BYTE>(figure));
+    SetKeyFigurePinnedSquare(ctx->m_heuristicParams, static_cast<BYTE>(pinned));
+    SetKeyFigureIsRook(ctx->m_heuristicParams, board.m_aBoard[figure] == WHITE_ROOK);
     board.m_dwHeurParams = ComputeHeurParams(board);
     return true;
 }

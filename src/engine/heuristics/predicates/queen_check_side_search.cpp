@@ -26,6 +26,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -72,12 +73,12 @@ public:
     TSideSearchContextScope(TSearchContext& ctx, const TChessboard* root)
         : m_ctx(ctx), m_strict(ctx.m_heuristicParams.m_bEdgeStrict), m_root(ctx.m_pRootBoard)
     {
-        m_ctx.m_heuristicParams.m_bEdgeStrict = 1;
+        SetEdgeStrict(m_ctx.m_heuristicParams, 1);
         m_ctx.m_pRootBoard = root;
     }
     ~TSideSearchContextScope()
     {
-        m_ctx.m_heuristicParams.m_bEdgeStrict = m_strict;
+        SetEdgeStrict(m_ctx.m_heuristicParams, m_strict);
         m_ctx.m_pRootBoard = m_root;
     }
     TSideSearchContextScope(const TSideSearchContextScope&) = delete;

@@ -19,6 +19,8 @@
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/mate_in_one_probes.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -54,14 +56,14 @@ public:
     {
         m_strict = m_ctx->m_heuristicParams.m_bEdgeStrict;
         m_almost = m_ctx->m_heuristicParams.m_bEdgeAlmostStrict;
-        m_ctx->m_heuristicParams.m_bEdgeStrict = strict;
-        m_ctx->m_heuristicParams.m_bEdgeAlmostStrict = almost;
+        SetEdgeStrict(m_ctx->m_heuristicParams, strict);
+        SetEdgeAlmostStrict(m_ctx->m_heuristicParams, almost);
         m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     ~TEdgeBytesScope()
     {
-        m_ctx->m_heuristicParams.m_bEdgeStrict = m_strict;
-        m_ctx->m_heuristicParams.m_bEdgeAlmostStrict = m_almost;
+        SetEdgeStrict(m_ctx->m_heuristicParams, m_strict);
+        SetEdgeAlmostStrict(m_ctx->m_heuristicParams, m_almost);
         m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     TEdgeBytesScope(const TEdgeBytesScope&) = delete;
@@ -155,7 +157,7 @@ bool TrialSearchFindsNothing(TChessboard& board, TTrialSearchCache* cache, BYTE 
         if (const TTrialSearchCache::TVerdict* v = cache->Find(board.m_dwSpecialHeuristics, board.m_dwHeurParams); v && v->depth >= depth)
             return v->found == 0;
     const BYTE result = SearchMateWithIncreasingDepth(board, 2, depth, true);
-    board.m_pSearchContext->m_unblockState.m_ucLastTrialDepth = depth;
+    SetLastTrialDepth(board.m_pSearchContext->m_unblockState, depth);
     if (cache != nullptr) {
         TTrialSearchCache::TVerdict& v = cache->FindOrInsert(board.m_dwSpecialHeuristics, board.m_dwHeurParams);
         if (depth > v.depth) {
@@ -244,20 +246,22 @@ bool TrialSearchSingleBlockingFigure(TChessboard& board, BYTE index, DWORD extra
             if (i != index && s < 64 && (board.m_aBoard[s] & 0x88) == 0x88)
                 ++omitted;
         }
-        ctx->m_unblockState.m_ucUnblockOmittedHeavyCount = omitted;
-        ctx->m_unblockState.m_aBlockingFigureSquares[0] = savedContext[index];
+        SetUnblockOmittedHeavyCount(ctx->m_unblockState, omitted);
+        SetBlockingFigureSquare(ctx->m_unblockState, 0, savedContext[index]);
         board.m_aBlockingFigureSquares[0] = savedPosition[index];
-        for (int i = 1; i < count; ++i)
-            ctx->m_unblockState.m_aBlockingFigureSquares[i] = board.m_aBlockingFigureSquares[i] = NO_SQUARE;
-        ctx->m_unblockState.m_nBlockingFigures = 1;
+        for (int i = 1; i < count; ++i) {
+            board.m_aBlockingFigureSquares[i] = NO_SQUARE;
+            SetBlockingFigureSquare(ctx->m_unblockState, i, NO_SQUARE);
+        }
+        SetBlockingFigureCount(ctx->m_unblockState, 1);
         board.m_dwHeurParams = ComputeHeurParams(board);
     }
     const bool bNothing = RunUnderTemporaryMask(board, extraMask | SH_DONTLETFIGUREUNBLOCK, cache, 0);
     if (bCut) {
         std::memcpy(board.m_aBlockingFigureSquares, savedPosition, 8);
-        std::memcpy(ctx->m_unblockState.m_aBlockingFigureSquares, savedContext, 8);
-        ctx->m_unblockState.m_nBlockingFigures = savedCount;
-        ctx->m_unblockState.m_ucUnblockOmittedHeavyCount = 0;
+        RestoreBlockingFigureSquares(ctx->m_unblockState, savedContext);
+        SetBlockingFigureCount(ctx->m_unblockState, savedCount);
+        SetUnblockOmittedHeavyCount(ctx->m_unblockState, 0);
         board.m_dwHeurParams = ComputeHeurParams(board);
     }
     return bNothing;

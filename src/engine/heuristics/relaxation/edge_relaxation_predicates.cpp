@@ -17,6 +17,7 @@
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/heuristics/relaxation/edge_relaxation_predicates.h"
 #include "engine/search/forced_promotion.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ bool TrySetEdgeInclCorner(TChessboard& board)
     const int R = kr > 2 ? 5 : 2, Q = kr > 2 ? 4 : 3;
     if (!IsClosedSquare(board, E, R) || !IsClosedSquare(board, F, Q) || !IsClosedSquare(board, E, Q))
         return false;
-    board.m_pSearchContext->m_heuristicParams.m_bEdgeInclCorner = 1;
+    SetEdgeCornerIncluded(board.m_pSearchContext->m_heuristicParams, 1);
     return true;
 }
 

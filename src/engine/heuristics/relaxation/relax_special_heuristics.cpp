@@ -33,6 +33,10 @@
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -143,19 +147,19 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
 {
     TSearchContext& X = *p.m_pSearchContext;
     if (X.m_forcedMateState.m_bFFMPreliminary) {
-        X.m_forcedMateState.m_bFFMPreliminary = 0;
+        SetPreliminaryForcedMate(X.m_forcedMateState, false);
         p.m_dwSpecialHeuristics = X.m_forcedMateState.m_nSavedMaskFFM;
     }
     const int allowance = X.m_forcedMateState.m_bFFMCustom ? X.m_forcedMateState.m_ucFFMCustomRelaxCount : X.m_forcedMateState.m_nFFMRelaxCount;
     if (X.m_forcedMateState.m_nFFMLevel - X.m_forcedMateState.m_nFFMFirstLevel < allowance) {
-        ++X.m_forcedMateState.m_nFFMLevel;
+        RaiseForcedMateLevel(X.m_forcedMateState);
         if (IsLoneQueenEdgeSettingIntact(p) && X.m_forcedMateState.m_nFFMLevel == kLevelMateInOnePlus)
-            X.m_forcedMateState.m_nFFMLevel = kLevelMateInTwo;
+            SetForcedMateLevel(X.m_forcedMateState, kLevelMateInTwo);
         return EndStep(p);
     }
     if (X.m_forcedMateState.m_nFFMLevel == kLevelMateInTwo && p.m_nWhiteQueens == 0 &&
         ((HasStatus(p, kStatusEarlyMultithreading) && p.m_nBlackQueens != 0) || p.m_shPliesAtStart <= 21)) {
-        X.m_forcedMateState.m_nFFMLevel = kLevelMateInTwoPlus;
+        SetForcedMateLevel(X.m_forcedMateState, kLevelMateInTwoPlus);
         return EndStep(p);
     }
     if (X.m_forcedMateState.m_nVerifyHeuristicsSource > 0) {
@@ -171,16 +175,15 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
     // refuses it, and FindForcedMate is given up as when the time is spent.
     if (!GivesUpFindForcedMate(p)) {
         if (GrantsTimeRuleStep(p, n)) {
-            ++X.m_forcedMateState.m_nFFMLevel;
+            RaiseForcedMateLevel(X.m_forcedMateState);
             if (X.m_forcedMateState.m_nFFMLevel == kLevelMateInOne || X.m_forcedMateState.m_nFFMLevel == kLevelMateInTwo)
-                ++X.m_forcedMateState.m_nFFMLevel;
+                RaiseForcedMateLevel(X.m_forcedMateState);
             p.m_dwHeurParams = ComputeHeurParams(p);
             return p.m_dwSpecialHeuristics != 0 ? kTimeRuleStep : kNothingLeft;
         }
     }
     if (X.m_forcedMateState.m_bFFMCustom) {
-        X.m_forcedMateState.m_bFFMCustom = 0;
-        X.m_forcedMateState.m_nFFMLevel = X.m_forcedMateState.m_nFFMFirstLevel;
+        LeaveForcedMateCustomModeAtFirstLevel(X.m_forcedMateState);
     } else {
         Remove(p, SH_FINDFORCEDMATE);
     }
@@ -193,8 +196,8 @@ void DropUnblockHeuristic(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
     Remove(p, SH_DONTLETFIGUREUNBLOCK);
-    X.m_unblockState.m_bApplyUnblockDynamically = 0;
-    X.m_unblockState.m_bUnblockDynamicActive = 0;
+    SetUnblockAppliedDynamically(X.m_unblockState, 0);
+    SetUnblockDynamicActive(X.m_unblockState, 0);
 }
 
 DWORD UnblockListStep(TChessboard& p)
@@ -203,7 +206,7 @@ DWORD UnblockListStep(TChessboard& p)
     if (!DropFiguresFromUnblockList(p)) {
         DropUnblockHeuristic(p);
         if (X.m_bHeuristicsFallback)
-            X.m_unblockState.m_bUnblockRelaxedAway = 1;
+            SetUnblockRelaxedAway(X.m_unblockState, 1);
     }
     return EndStep(p);
 }
@@ -250,17 +253,17 @@ std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
     TSearchContext& X = *p.m_pSearchContext;
     if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_unblockState.m_nBlockingFigures > 2) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
-        X.m_unblockState.m_bUnblockRestorePending = 1;
+        SetUnblockRestorePending(X.m_unblockState, 1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && AllowsEdgeExceptions(p)) {
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
+        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (BlackKingEdgeDistance(p) == 0) {
-        X.m_heuristicParams.m_bEdgeStrict = 0;
+        SetEdgeStrict(X.m_heuristicParams, 0);
         if (X.m_choiceState.m_ucMobileBlackMen >= 2) {
             const bool bHeavyPair = !HasStatus(p, kStatusChosenByMaterial) &&
                                     p.m_nWhiteQueens + p.m_nWhiteRooks == 2 && p.m_nWhiteBishops != 0 &&
@@ -383,7 +386,7 @@ DWORD ExtEdgeStep(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
     if (X.m_heuristicParams.m_bExtEdgeStrict) {
-        X.m_heuristicParams.m_bExtEdgeStrict = 0;
+        SetExtendedEdgeStrict(X.m_heuristicParams, 0);
         return EndStep(p);
     }
     Remove(p, SH_KEEPKINGWITHINEXTEDGE);
@@ -438,7 +441,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         IsBlackKingRingHeldByBlackMen(p)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
-            X.m_choiceState.m_bKeyFigureSwapPending = 1;
+            SetKeyFigureSwapPending(X.m_choiceState, 1);
         return EndStep(p);
     }
     if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict)
@@ -449,7 +452,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     if (HasHeuristic(p, SH_KEYWHITEFIGURE)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
-            X.m_choiceState.m_bKeyFigureSwapPending = 1;
+            SetKeyFigureSwapPending(X.m_choiceState, 1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
@@ -462,7 +465,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         return EndStep(p);
     }
     if (X.m_unblockState.m_nBlockingFigures != 0 && X.m_unblockState.m_nEffParam == 0) {
-        X.m_unblockState.m_nEffParam = 1;
+        SetUnblockEffParameter(X.m_unblockState, 1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
@@ -476,7 +479,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     }
     if (HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED)) {
         if (X.m_heuristicParams.m_bSurroundedStrict)
-            X.m_heuristicParams.m_bSurroundedStrict = 0;
+            SetSurroundedStrict(X.m_heuristicParams, 0);
         else
             Remove(p, SH_ASSERTBLACKKINGSURROUNDED);
         return EndStep(p);
@@ -535,7 +538,7 @@ std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
     }
     AddHeuristics(p, SH_DONTLETFIGUREUNBLOCK);
     Remove(p, SH_KEYWHITEFIGURE);
-    X.m_choiceState.m_bKeyFigureSwapPending = 0;
+    SetKeyFigureSwapPending(X.m_choiceState, 0);
     return std::nullopt;
 }
 
@@ -547,7 +550,7 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
         return kNothingLeft;
     const TRelaxationLogScope log(p);
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_unblockState.m_bUnblockRelaxedAway = 0;
+    SetUnblockRelaxedAway(X.m_unblockState, 0);
     if (!X.m_bRelaxHeuristics) {
         p.m_dwSpecialHeuristics = 0;
         p.m_dwHeurParams = 0;
@@ -556,11 +559,11 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     if (!p.IsWhiteToMove())
         return RelaxThroughParent(p);
 
-    X.m_choiceState.m_nRelaxationStep = static_cast<BYTE>(X.m_choiceState.m_nRelaxationStep + 1);
+    AdvanceRelaxationStep(X.m_choiceState);
     const int n = X.m_choiceState.m_nRelaxationStep;
     bool bRestored = false;
     if (X.m_unblockState.m_bUnblockRestorePending) {
-        X.m_unblockState.m_bUnblockRestorePending = 0;
+        SetUnblockRestorePending(X.m_unblockState, 0);
         AddHeuristics(p, SH_DONTLETFIGUREUNBLOCK);
         bRestored = true;
     }
@@ -586,11 +589,11 @@ bool DropFiguresFromUnblockList(TChessboard& board)
             continue;
         std::swap(*found, list[count - 1]);
         if (!bDropped)
-            X->m_unblockState.m_nBlockingFiguresSaved = X->m_unblockState.m_nBlockingFigures;
+            SaveBlockingFigureCount(X->m_unblockState);
         bDropped = true;
-        --X->m_unblockState.m_nBlockingFigures;
+        DropLastBlockingFigure(X->m_unblockState);
     }
-    X->m_unblockState.m_ucUnblockDropCount = 0;
+    SetUnblockDropCount(X->m_unblockState, 0);
     return bDropped && X->m_unblockState.m_nBlockingFigures > 0;
 }
 
@@ -614,15 +617,14 @@ bool DropMinorPiecesFromUnblockList(TChessboard& board)
     }
     if (!bQueen || !bMinor)
         return false;
-    X->m_unblockState.m_nBlockingFiguresSaved = X->m_unblockState.m_nBlockingFigures;
-    X->m_unblockState.m_nBlockingFigures = 0;
+    SaveBlockingFigureCount(X->m_unblockState);
+    SetBlockingFigureCount(X->m_unblockState, 0);
     std::fill(std::begin(board.m_aBlockingFigureSquares), std::end(board.m_aBlockingFigureSquares), BYTE{255});
-    std::fill(std::begin(X->m_unblockState.m_aBlockingFigureSquares), std::end(X->m_unblockState.m_aBlockingFigureSquares), BYTE{0});
+    ZeroBlockingFigureSquares(X->m_unblockState);
     for (const BYTE square : kept) {
         board.m_aBlockingFigureSquares[X->m_unblockState.m_nBlockingFigures] = square;
-        X->m_unblockState.m_aBlockingFigureSquares[X->m_unblockState.m_nBlockingFigures] = square;
-        ++X->m_unblockState.m_nBlockingFigures;
+        AppendBlockingFigureSquare(X->m_unblockState, square);
     }
-    X->m_unblockState.m_ucUnblockMinorCount = 0;
+    SetUnblockMinorCount(X->m_unblockState, 0);
     return true;
 }

@@ -19,6 +19,7 @@
 #include "engine/heuristics/rook_promotion_blockade.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ TSeaSnakeDescriptor AnalyseBlackFigureBlockade(TChessboard& board, TSeaSnakeList
         CheckPendulumDefenders(run);
     if (!run.bFailed && run.pawnCandidates.Count() > 0 && run.d.m_ucPendulumSquare2 < 64)
         CheckPawnCandidates(run);
-    X.m_seaSnakeState.m_aSeaSnakeUnresolvedFigures = lists.unresolved;
+    StoreSeaSnakeUnresolvedFigures(X.m_seaSnakeState, lists.unresolved);
     if (run.bFailed)
         run.d.m_ucPendulumSquare2 = NO_SQUARE;
     return run.d;

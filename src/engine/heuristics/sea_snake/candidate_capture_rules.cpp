@@ -22,6 +22,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -146,11 +147,10 @@ bool ShouldRecordArrivalCapture(const TSeaSnakeCandidateCall& call, const TMove&
 
 void RecordArrival(TSeaSnakeCandidateCall& call, BYTE square)
 {
-    TSquareList24& recorded = call.context.m_seaSnakeState.m_aSeaSnakeRecordedArrivals;
     if (!HasStatus(call.board, kStatusSeaSnakeArrivalsRecorded))
-        recorded.Clear();
+        ClearSeaSnakeArrivals(call.context.m_seaSnakeState);
     SetStatus(call.board, kStatusSeaSnakeArrivalsRecorded);
-    recorded.AddUnique(square);
+    RecordSeaSnakeArrival(call.context.m_seaSnakeState, square);
 }
 
 // --- walking pawns ---

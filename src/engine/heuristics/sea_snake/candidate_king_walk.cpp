@@ -16,6 +16,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_scoring.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -382,7 +383,7 @@ TSeaSnakeCandidates WalkTheKing(TSeaSnakeCandidateCall& call)
         }
     }
     const BYTE T = ChooseApproachTarget(call, plan);
-    call.context.m_seaSnakeState.m_aSeaSnakeApproachTargets[b.m_shPliesLeft / 2] = T;
+    SetSeaSnakeApproachTarget(call.context.m_seaSnakeState, b.m_shPliesLeft / 2, T);
     const BYTE E = ChooseSecondTarget(call, routeStep);
     if (!b.IsRoot() && LastMovePutBlackPawn(b))
         call.cursor = AddCheckingPawnCapturesWithReturn(b, static_cast<BYTE>(call.cursor), call.moves);

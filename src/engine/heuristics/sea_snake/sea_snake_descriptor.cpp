@@ -26,6 +26,7 @@
 #include "engine/ordering/white_check_answers.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -58,11 +59,8 @@ bool HasZugzwangShapeForFewMovers(TChessboard& b)
 void StoreAcceptedLists(TChessboard& b, const TSeaSnakeLists& lists, const TSeaSnakeTargetSets& targetSets)
 {
     TSearchContext& X = *b.m_pSearchContext;
-    X.m_seaSnakeState.m_aSeaSnakeTiedFigures = lists.tiedFigures;
-    X.m_seaSnakeState.m_aSeaSnakeGuards = lists.guards;
-    X.m_seaSnakeState.m_aSeaSnakeBreakSquares = lists.breakSquares;
-    X.m_seaSnakeState.m_aSeaSnakePawnMateSquares = lists.pawnMateSquares;
-    X.m_seaSnakeState.m_cSeaSnakeVariant = lists.variant;
+    StoreSeaSnakeBlockadeLists(X.m_seaSnakeState, lists.tiedFigures, lists.guards, lists.breakSquares, lists.pawnMateSquares);
+    SetSeaSnakeVariant(X.m_seaSnakeState, lists.variant);
     if (b.m_pProblem != nullptr)
         b.m_pProblem->SeaSnakeTargetSets() = targetSets;
 }
@@ -174,7 +172,7 @@ TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingT
     else
         d.m_ucApproachSquare = route.size() >= 2 ? route[route.size() - 2].square : NO_SQUARE;
     if (!d.IsSet()) {
-        board.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeIncomplete = 1;
+        MarkSeaSnakeIncomplete(board.m_pSearchContext->m_seaSnakeState);
         return d;
     }
     StoreAcceptedLists(board, lists, targetSets);
@@ -184,7 +182,7 @@ TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingT
     CollectPawnsBoxingInBlackBishops(board);
     DescribePendulumMan(board, d);
     if (!d.IsSet())
-        board.m_pSearchContext->m_seaSnakeState.m_bSeaSnakeIncomplete = 1;
+        MarkSeaSnakeIncomplete(board.m_pSearchContext->m_seaSnakeState);
     return d;
 }
 

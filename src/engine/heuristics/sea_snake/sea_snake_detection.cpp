@@ -31,6 +31,7 @@
 #include "engine/search/short_mates.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/white_move_walk.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ struct TSeaSnakeSnapshot {
     }
     void Restore(TSearchContext& X) const
     {
-        X.m_seaSnakeState.m_aSeaSnakeTiedFigures = tiedFigures;
-        X.m_seaSnakeState.m_aSeaSnakeGuards = guards;
-        X.m_seaSnakeState.m_aSeaSnakeBreakSquares = breakSquares;
-        X.m_seaSnakeState.m_aSeaSnakePawnMateSquares = pawnMateSquares;
+        StoreSeaSnakeBlockadeLists(X.m_seaSnakeState, tiedFigures, guards, breakSquares, pawnMateSquares);
     }
 };
 
@@ -157,8 +155,7 @@ void Store(TDetection& run, const TMove& move, const TSeaSnakeDescriptor& d, con
     if (!d.IsOpen())
         run.storedIndex = tracedSquare == NO_SQUARE ? 0 : RouteIndexOf(route, tracedSquare);
     run.problem.SeaSnakeFirstMoves().insert(move);
-    run.X.m_seaSnakeState.m_seaSnake = d;
-    run.X.m_seaSnakeState.m_seaSnakeRoute.Assign(route);
+    AcceptSeaSnakeLine(run.X.m_seaSnakeState, d, route);
     run.snapshot.Take(run.X);
     run.targetSets = run.problem.SeaSnakeTargetSets();
     run.bFound = true;
@@ -508,8 +505,7 @@ void CollectPawnsBoxingInBlackBishops(TChessboard& board)
 {
     if (board.m_pSearchContext == nullptr)
         return;
-    TSquareList24& pawns = board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeBlockingPawns;
-    pawns.Clear();
+    TSquareList24 pawns;
     auto boxedBishop = [&](int f, int r) {
         if (!OnBoard(f, r) || board.m_aBoard[MakeSquare(f, r)] != BLACK_BISHOP)
             return false;
@@ -528,4 +524,5 @@ void CollectPawnsBoxingInBlackBishops(TChessboard& board)
                 break;
             }
     }
+    StoreSeaSnakeBlockingPawns(board.m_pSearchContext->m_seaSnakeState, pawns);
 }

@@ -14,6 +14,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ bool IsPawnCaptureRefusedByPendulumCheck(const TChessboard& board, int file, int
         if (fieldSet != nullptr && fieldSet[g] != 0 && KingDistance(g, wk) < 2)
             continue;
         bCheckFound = 1;
-        Context(board).m_seaSnakeState.m_bSeaSnakeFigureCheck = 1;
+        MarkSeaSnakeFigureCheck(Context(board).m_seaSnakeState);
         if (std::abs(SquareFile(g) - file) == 1 && SquareRank(g) == rank + 1)
             return true;
     }

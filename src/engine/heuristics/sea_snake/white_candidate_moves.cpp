@@ -17,6 +17,7 @@
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void RecordFreedPawn(TSeaSnakeCandidateCall& call)
         return;
     const int below = last.from - 8;
     if (b.m_aBoard[below] == WHITE_PAWN)
-        call.context.m_seaSnakeState.m_aSeaSnakeRecordedArrivals.AddUnique(static_cast<BYTE>(below));
+        RecordSeaSnakeArrival(call.context.m_seaSnakeState, static_cast<BYTE>(below));
 }
 
 // The pendulum man has just left its two squares.

@@ -17,6 +17,12 @@
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/single_queen_mate_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -30,48 +36,43 @@ void ResetContextForChoice(TChessboard& position)
     X.ResetPlyArrays();
     X.m_shSideIndex = 0xFFFF;
 
-    X.m_heuristicParams.m_bEdgeStrict = 1;
-    X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
-    X.m_heuristicParams.m_bExtEdgeStrict = 0;
-    X.m_heuristicParams.m_bSurroundedStrict = 0;
-    X.m_heuristicParams.m_cNearCornerLimit = 0;
-    X.m_heuristicParams.m_ucExtEdgeC = 0;
-    X.m_heuristicParams.m_bExtEdgeA = 0;
-    X.m_heuristicParams.m_bEdgeInclCorner = 0;
-    X.m_heuristicParams.m_ucDontLoseAnyFiguresMode = 0;
-    X.m_heuristicParams.m_bSaveQueenRookGeneral = 1;
-    X.m_heuristicParams.m_sqMainDiagonal = 0xFF;
-    X.m_forcedMateState.m_nVerifyHeuristicsSource = -1;
+    SetEdgeStrict(X.m_heuristicParams, 1);
+    SetEdgeAlmostStrict(X.m_heuristicParams, 0);
+    SetExtendedEdgeStrict(X.m_heuristicParams, 0);
+    SetSurroundedStrict(X.m_heuristicParams, 0);
+    SetNearCornerLimit(X.m_heuristicParams, 0);
+    SetBandCaptureCount(X.m_heuristicParams, 0);
+    SetBandAdvancedPawnTrigger(X.m_heuristicParams, 0);
+    SetEdgeCornerIncluded(X.m_heuristicParams, 0);
+    SetLostFiguresMode(X.m_heuristicParams, 0);
+    SetSaveQueenRookGeneral(X.m_heuristicParams, 1);
+    SetMainDiagonalSquare(X.m_heuristicParams, 0xFF);
+    SetVerifyHeuristicsSource(X.m_forcedMateState, -1);
 
-    X.m_unblockState.m_bApplyUnblockDynamically = 1;
-    X.m_unblockState.m_bUnblockDynamicActive = 0;
-    X.m_unblockState.m_bUnblockRelaxedAway = 0;
-    X.m_unblockState.m_bUnblockRestorePending = 0;
-    X.m_choiceState.m_bKeyFigureSwapPending = 0;
-    X.m_unblockState.m_bUnblockPawnsAllowed = 0;
-    X.m_unblockState.m_bUnblockListAtRoot = 0;
+    SetUnblockAppliedDynamically(X.m_unblockState, 1);
+    SetUnblockDynamicActive(X.m_unblockState, 0);
+    SetUnblockRelaxedAway(X.m_unblockState, 0);
+    SetUnblockRestorePending(X.m_unblockState, 0);
+    SetKeyFigureSwapPending(X.m_choiceState, 0);
+    SetUnblockPawnsAllowed(X.m_unblockState, 0);
+    SetUnblockListAtRoot(X.m_unblockState, 0);
 
-    X.m_choiceState.m_nRelaxationStep = 0;
-    X.m_choiceState.m_bQueenCheckTwiceUndecided = 0;
-    X.m_choiceState.m_bEdgeStrictWithFlights = 0;
-    X.m_choiceState.m_bPromotedQueenWhiteStrong = 0;
-    X.m_choiceState.m_bEdgeRelaxedByMaterial = 0;
-    X.m_unblockState.m_bUnblockPartialDrop = 0;
-    X.m_unblockState.m_ucUnblockDropCount = 0;
+    ResetRelaxationStep(X.m_choiceState);
+    SetQueenCheckTwiceUndecided(X.m_choiceState, 0);
+    SetEdgeStrictWithFlights(X.m_choiceState, 0);
+    SetPromotedQueenWhiteStrong(X.m_choiceState, 0);
+    SetEdgeRelaxedByMaterial(X.m_choiceState, 0);
+    SetUnblockPartialDrop(X.m_unblockState, 0);
+    SetUnblockDropCount(X.m_unblockState, 0);
     X.m_bKingOnEdgeFirst = 0;
 
-    X.m_seaSnakeState.m_bSeaSnakeManual = 0;
-    X.m_seaSnakeState.m_bSeaSnakeIncomplete = 0;
-    X.m_seaSnakeState.m_bSeaSnakeNoClosingPass = 0;
-    X.m_seaSnakeState.m_cSeaSnakeVariant = 0;
+    ResetSeaSnakeChoice(X.m_seaSnakeState);
     if (TChessProblem* Q = position.m_pProblem)
         Q->SeaSnakeFirstMoves().clear();
 
-    X.m_singleQueenState.m_nSingleQueenPatternMode = 0xFF;
-    X.m_singleQueenState.m_aSingleQueenStayList.Clear();
-    X.m_singleQueenState.m_aSingleQueenSecondList.Clear();
+    ForgetSingleQueenPattern(X.m_singleQueenState);
 
-    X.m_choiceState.m_bBlackPawnsHeldByBishop = 0;
+    SetBlackPawnsHeldByBishop(X.m_choiceState, 0);
     X.m_pfnMaterialGainTest = nullptr;
 }
 
@@ -148,7 +149,7 @@ WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, st
     TChoiceRun run(firstMoves);
     run.bRegisterAtStart = HasStatus(board, kStatusGlobalRegister);
     ResetContextForChoice(board);
-    board.m_pSearchContext->m_choiceState.m_bRootPromotionForced = IsPawnPromotionForcedAgainstEveryBlackMove(board) ? 1 : 0;
+    SetRootPromotionForced(board.m_pSearchContext->m_choiceState, IsPawnPromotionForcedAgainstEveryBlackMove(board) ? 1 : 0);
     run.values = ComputeChoiceValues(board);
 
     ApplyOpeningRules(board, run);

@@ -30,6 +30,9 @@
 #include "engine/heuristics/selection/material_guard_rules.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -149,16 +152,16 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
     const bool bKnight = figure >= 0 && run.p.m_aBoard[figure] == BLACK_KNIGHT;
     const auto chooseCaptureKnight = [&](WORD extEdgeD) {
         run.Add(SH_CAPTUREKNIGHT);
-        run.X.m_choiceState.m_bCaptureKnightMode = 0;
-        run.X.m_heuristicParams.m_ucExtEdgeC = 1;
-        run.X.m_heuristicParams.m_usExtEdgeD = extEdgeD;
+        SetCaptureKnightMode(run.X.m_choiceState, 0);
+        SetBandCaptureCount(run.X.m_heuristicParams, 1);
+        SetBandDeferMoves(run.X.m_heuristicParams, extEdgeD);
     };
     if (m.WR == 1 && m.WP == 0) {
         if (m.wf == 1) {
             run.bLoneRookAttack = true;
             if (!bKnight) {
-                run.X.m_heuristicParams.m_ucExtEdgeC = 1;
-                run.X.m_heuristicParams.m_usExtEdgeD = 1;
+                SetBandCaptureCount(run.X.m_heuristicParams, 1);
+                SetBandDeferMoves(run.X.m_heuristicParams, 1);
             } else if (run.p.CanBlackKingMove(m.kf, m.kr)) {
                 chooseCaptureKnight(3);
             }
@@ -169,8 +172,8 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
         }
     }
     if (figure >= 0 && run.p.m_aBoard[figure] == BLACK_ROOK && m.wf == 1 && m.wq == 1) {
-        run.X.m_heuristicParams.m_ucExtEdgeC = 1;
-        run.X.m_heuristicParams.m_usExtEdgeD = 0;
+        SetBandCaptureCount(run.X.m_heuristicParams, 1);
+        SetBandDeferMoves(run.X.m_heuristicParams, 0);
     }
 }
 
@@ -187,7 +190,7 @@ void ApplyTwoMinorPiecesRule(TMaterialRun& run)
     if (m.WN != 2 || m.B - k > 0)
         run.Add(SH_DONTLOSEANYFIGURES);
     if (m.bQueenTrapped)
-        run.X.m_choiceState.m_bWhiteQueenTrappedAtChoice = 1;
+        SetWhiteQueenTrappedAtChoice(run.X.m_choiceState, 1);
 }
 
 void ApplyRookAndBishopsRule(TMaterialRun& run)
@@ -230,8 +233,7 @@ void ApplyOneColourRules(TMaterialRun& run)
             IsBlackBishopConfinedByPawnChains(run.p, SquareFile(bishop), SquareRank(bishop), pawns, region)) {
             run.Add(SH_ONECOLORPLAYPOSSIBLE);
             SetOneColourMode(run.p, ONE_COLOUR_SEPARATED_BISHOP);
-            run.X.m_choiceState.m_aSeparatedBishopWall = pawns;
-            run.X.m_choiceState.m_aSeparatedBishopCage = region;
+            StoreSeparatedBishop(run.X.m_choiceState, pawns, region);
         }
     }
     if (!run.Has(SH_ONECOLORPLAYPOSSIBLE) && m.WB == 1 && run.p.m_aWhiteBishopSquares[0] < 64 &&
@@ -336,10 +338,10 @@ void ApplyEdgeKingRule(TMaterialRun& run)
     run.Add(SH_KEEPKINGONTHEEDGE);
     if (!m.bCorner) {
         if (m.wq == 0 && m.WR == 0)
-            run.X.m_heuristicParams.m_bEdgeStrict = 0;
+            SetEdgeStrict(run.X.m_heuristicParams, 0);
         return;
     }
-    run.X.m_heuristicParams.m_bEdgeStrict = 1;
+    SetEdgeStrict(run.X.m_heuristicParams, 1);
     const bool bTwoBishopsOnly = m.WB == 2 && m.WQ + m.WR + m.WN + m.WP == 0;
     if (!bTwoBishopsOnly || !run.p.m_bPieceSquaresValid)
         return;
@@ -347,7 +349,7 @@ void ApplyEdgeKingRule(TMaterialRun& run)
     for (const BYTE bishop : run.p.m_aWhiteBishopSquares) {
         if (bishop < 64 && IsOnLongDiagonal(bishop) && AreOnDiagonal(bishop, king)) {
             run.Add(SH_DONTLEAVEMAINDIAGONAL);
-            run.X.m_heuristicParams.m_sqMainDiagonal = NO_SQUARE;
+            SetMainDiagonalSquare(run.X.m_heuristicParams, NO_SQUARE);
             return;
         }
     }
@@ -447,7 +449,7 @@ void ApplyBlackPawnPairRule(TMaterialRun& run)
             bWhitePawnNear |= g >= 0 && g < 8 && whitePawnOnFile[g];
         if (!bWhitePawnNear && isFreeBelow(f) && isFreeBelow(f + 1)) {
             run.R |= kStatusBlackPassedPawnPair;
-            run.X.m_choiceState.m_ucBlackPawnPairFile = static_cast<BYTE>(f);
+            SetBlackPawnPairFile(run.X.m_choiceState, static_cast<BYTE>(f));
             return;
         }
     }
@@ -478,7 +480,7 @@ void ApplyEdgeKingFewPiecesRule(TMaterialRun& run)
     const int startMen = Q->m_census[6], startWhiteMen = Q->m_census[7];
     if ((startMen < 11 && m.wq + m.WR + m.BQ + m.BR <= 1 && !(m.wf == 0 && m.bf > 0)) ||
         (startWhiteMen == 2 && m.WP + m.WB > 0))
-        run.X.m_choiceState.m_bEdgeKingFewPieces = 1;
+        SetEdgeKingFewPieces(run.X.m_choiceState, 1);
 }
 
 // ---- Rule 11: clean-up ----
@@ -493,20 +495,20 @@ void ListBlackFiguresForTwoKnights(TMaterialRun& run)
             continue;
         const bool bListed = run.Has(SH_DONTLETFIGUREUNBLOCK);
         if (!bListed)
-            X.m_unblockState.m_nBlockingFigures = 0;
+            SetBlockingFigureCount(X.m_unblockState, 0);
         else if (std::find(std::begin(run.p.m_aBlockingFigureSquares), std::end(run.p.m_aBlockingFigureSquares), s) !=
                  std::end(run.p.m_aBlockingFigureSquares))
             continue;
         const int i = X.m_unblockState.m_nBlockingFigures;
-        run.p.m_aBlockingFigureSquares[i] = X.m_unblockState.m_aBlockingFigureSquares[i] = X.m_unblockState.m_aBlockingFigureRootSquares[i] =
-            static_cast<BYTE>(s);
-        ++X.m_unblockState.m_nBlockingFigures;
-        X.m_unblockState.m_bUnblockPartialDrop = 1;
+        run.p.m_aBlockingFigureSquares[i] = static_cast<BYTE>(s);
+        ListBlockingFigureAtRootSquare(X.m_unblockState, i, static_cast<BYTE>(s));
+        CountOneMoreBlockingFigure(X.m_unblockState);
+        SetUnblockPartialDrop(X.m_unblockState, 1);
         if (!bListed) {
             run.Add(SH_DONTLETFIGUREUNBLOCK);
-            X.m_unblockState.m_bUnblockPawnsAllowed = 0;
-            X.m_unblockState.m_bUnblockListAtRoot = run.p.IsRoot() ? 1 : 0;
-            X.m_unblockState.m_usUnblockListPlies = run.p.m_shPliesLeft;
+            SetUnblockPawnsAllowed(X.m_unblockState, 0);
+            SetUnblockListAtRoot(X.m_unblockState, run.p.IsRoot() ? 1 : 0);
+            SetUnblockListPlies(X.m_unblockState, run.p.m_shPliesLeft);
         }
     }
 }
@@ -524,12 +526,12 @@ void TryEdgeHeuristic(TMaterialRun& run)
     if (RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.m_bEdgeStrict, X.m_heuristicParams.m_bEdgeAlmostStrict, promoted, run.cache))
         return;
     if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.m_bEdgeStrict, 1, promoted, run.cache)) {
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
+        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
         return;
     }
-    X.m_choiceState.m_bEdgeRelaxedByMaterial = 1;
+    SetEdgeRelaxedByMaterial(X.m_choiceState, 1);
     if (X.m_heuristicParams.m_bEdgeStrict) {
-        X.m_heuristicParams.m_bEdgeStrict = 0;
+        SetEdgeStrict(X.m_heuristicParams, 0);
         if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_heuristicParams.m_bEdgeAlmostStrict, 0, run.cache))
             return;
     }
@@ -553,7 +555,7 @@ void CleanUp(TMaterialRun& run)
         if (m.edge == 1 && !run.Has(kEdgeOrSurroundedHeuristics) && (m.WQ + m.WR > 0 || m.WN > 1))
             run.Add(SH_KEEPKINGWITHINEXTEDGE);
         if (run.Has(SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteMaterialSufficientForHeuristics(run.p))
-            run.X.m_choiceState.m_bPromotedQueenWhiteStrong = 1;
+            SetPromotedQueenWhiteStrong(run.X.m_choiceState, 1);
     }
     if (m.WQ + m.WR == 0 && m.WP == 0 && m.WN == 2 && m.WB == 0)
         ListBlackFiguresForTwoKnights(run);
@@ -585,7 +587,7 @@ WORD ChooseHeuristicsByMaterial(TChessboard& board, BYTE mode, bool bRegisterAll
         run.R |= kStatusLowMaterial;
     if (!run.X.m_immobilityState.m_bImmobilitySearchAtRoot) {
         const BYTE found = FindImmobileBlackPieces(board, run.X.m_unblockState.m_aBlockingFigureSquares, 0);
-        run.X.m_unblockState.m_nBlockingFigures = std::min<BYTE>(found, 8);
+        SetBlockingFigureCount(run.X.m_unblockState, std::min<BYTE>(found, 8));
     }
     if (board.m_bPieceSquaresValid)
         ApplyPieceListRules(run);

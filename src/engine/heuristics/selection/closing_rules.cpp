@@ -40,6 +40,9 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
 #include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -97,7 +100,7 @@ void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
             if (OnBoard(f, r) && MakeSquare(f, r) != k && IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
                 ++blackNear;
     if (blackNear == 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) > 2) {
-        p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 0;
+        SetEdgeStrict(p.m_pSearchContext->m_heuristicParams, 0);
         return;
     }
     DropHeuristics(p, kEdge);
@@ -150,11 +153,11 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
         if (!(near + v.wr + v.wq >= 2 && v.wn + v.wb >= 1 && X.m_choiceState.m_cRootFreeBlackFigures == 0 &&
               CountKingNeighboursOnWhiteRookLines(p) >= 2))
             return;
-        X.m_heuristicParams.m_bEdgeInclCorner = 1;
+        SetEdgeCornerIncluded(X.m_heuristicParams, 1);
     }
     BYTE memo = 255;
     if (!TrialSearchExtEdgeCached(p, 0, &memo, &run.cache)) {
-        X.m_heuristicParams.m_bEdgeInclCorner = inclCorner;
+        SetEdgeCornerIncluded(X.m_heuristicParams, inclCorner);
         return;
     }
     if (q != -1)
@@ -190,9 +193,9 @@ void AllowDynamicRelaxationForFreeQueen(TChessboard& p, const TChoiceRun& run)
             continue;
         if (!p.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s))) {
             TSearchContext& X = *p.m_pSearchContext;
-            X.m_heuristicParams.m_ucExtEdgeC = 1;
-            X.m_heuristicParams.m_usExtEdgeD = 0;
-            X.m_heuristicParams.m_bExtEdgeOnly = 0;
+            SetBandCaptureCount(X.m_heuristicParams, 1);
+            SetBandDeferMoves(X.m_heuristicParams, 0);
+            SetBandExtendedEdgeOnly(X.m_heuristicParams, 0);
         }
         return;
     }
@@ -207,7 +210,7 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
     if (!HasHeuristic(p, kEdge))
         return;
     if (X.m_heuristicParams.m_bEdgeStrict == 1 && !AskEdgeTrial(p, run)) {
-        X.m_heuristicParams.m_bEdgeStrict = 0;
+        SetEdgeStrict(X.m_heuristicParams, 0);
         if (!IsBlackKingOnEdgeByValues(v))
             DropHeuristics(p, kEdge);
     }
@@ -221,14 +224,14 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
                                                       &run.cache);
         }
         if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && HasFreeCornerDiagonalNearEdgeKing(p)) {
-            X.m_heuristicParams.m_bEdgeInclCorner = 1;
+            SetEdgeCornerIncluded(X.m_heuristicParams, 1);
             r = RunWithTemporaryEdgeHeuristic(p, 0, 0, 0, &run.cache);
         }
         if (r)
             return;
         if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0)
             break;
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
+        SetEdgeAlmostStrict(X.m_heuristicParams, 0);
     }
     if (X.m_heuristicParams.m_usExtEdgeD != 0)
         return;
@@ -278,8 +281,8 @@ void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
     if (bHeld && p.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0) {
         DropHeuristics(p, kSurrounded | kExtEdge);
         AddHeuristics(p, kEdge);
-        X.m_heuristicParams.m_bEdgeStrict = 1;
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
+        SetEdgeStrict(X.m_heuristicParams, 1);
+        SetEdgeAlmostStrict(X.m_heuristicParams, 0);
     }
 }
 
@@ -300,8 +303,8 @@ void ConfirmPromotedPieceHeuristic(TChessboard& p, TChoiceRun& run)
         }
         if (r == 1 || X.m_heuristicParams.m_bEdgeStrict == 0 || !IsBlackKingOnEdgeByValues(run.values))
             return;
-        X.m_heuristicParams.m_bEdgeStrict = 0;
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 0;
+        SetEdgeStrict(X.m_heuristicParams, 0);
+        SetEdgeAlmostStrict(X.m_heuristicParams, 0);
     }
 }
 
@@ -312,16 +315,16 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
     if (!HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || TestLoneWhiteQueenAroundBlackKing(p) != 0)
         return;
     if (v.officers > 1 && (HasHeuristic(p, kSurrounded) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict && X.m_choiceState.m_bEdgeStrictWithFlights)))
-        X.m_unblockState.m_bUnblockPartialDrop = 1;
+        SetUnblockPartialDrop(X.m_unblockState, 1);
     if (v.blackMaterial < v.whiteMaterial)
-        X.m_unblockState.m_bUnblockPartialDrop = 1;
+        SetUnblockPartialDrop(X.m_unblockState, 1);
 }
 
 void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     if (HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteMaterialSufficientForHeuristics(p) || IsMateInThreeWithoutLoneBlackPawn(p)))
-        p.m_pSearchContext->m_choiceState.m_bPromotedQueenWhiteStrong = 1;
+        SetPromotedQueenWhiteStrong(p.m_pSearchContext->m_choiceState, 1);
     if (HasHeuristic(p, SH_DONTLETPROMOTEDFIGUREMOVE) && v.officers == 1 && v.wn == 1 && v.wp == 0) {
         DropHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE);
         AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
@@ -389,7 +392,7 @@ void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
     if (n == 0)
         return;
     AddHeuristics(p, SH_KEEPKINGNEARCORNER);
-    p.m_pSearchContext->m_heuristicParams.m_cNearCornerLimit = static_cast<signed char>(n);
+    SetNearCornerLimit(p.m_pSearchContext->m_heuristicParams, static_cast<signed char>(n));
     DropHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE | kEdges);
     AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
     if (run.values.wb < 4)
@@ -413,18 +416,18 @@ void PrepareRegisters(TChessboard& p)
 void HoldPawnsHeldByBishop(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_choiceState.m_bBlackPawnsHeldByBishop = AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0;
+    SetBlackPawnsHeldByBishop(X.m_choiceState, AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0);
     if (X.m_choiceState.m_bBlackPawnsHeldByBishop && !HasHeuristic(p, SH_SAVEQUEENROOK)) {
         AddHeuristics(p, SH_SAVEQUEENROOK);
-        X.m_heuristicParams.m_bSaveQueenRookGeneral = 0;
+        SetSaveQueenRookGeneral(X.m_heuristicParams, 0);
         AddBlackPiecesToBlockingList(p);
         AddBlackPawnsToBlockingList(p);
     }
     if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         if (CountBlockingListPawns(p) != 0)
-            X.m_unblockState.m_bUnblockPawnsAllowed = 1;
-        X.m_unblockState.m_bUnblockListAtRoot = 1;
-        X.m_unblockState.m_usUnblockListPlies = p.m_shPliesLeft;
+            SetUnblockPawnsAllowed(X.m_unblockState, 1);
+        SetUnblockListAtRoot(X.m_unblockState, 1);
+        SetUnblockListPlies(X.m_unblockState, p.m_shPliesLeft);
     }
 }
 
@@ -532,7 +535,7 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
 
     GuardQuickMode(p, run, bSeaSnake);
     if (HasHeuristic(p, kExtEdge) && SuitsStrictExtEdge(p))
-        X.m_heuristicParams.m_bExtEdgeStrict = 1;
+        SetExtendedEdgeStrict(X.m_heuristicParams, 1);
     ChooseNearCorner(p, run);
     p.m_dwHeurParams = ComputeHeurParams(p);
     PrepareRegisters(p);

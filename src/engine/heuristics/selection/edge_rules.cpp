@@ -33,6 +33,8 @@
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/forced_promotion.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
 void SetStrictEdge(TChessboard& p, TChoiceRun& run)
 {
     AddHeuristics(p, kEdge);
-    p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
+    SetEdgeStrict(p.m_pSearchContext->m_heuristicParams, 1);
     DropHeuristics(p, kSurrounded);
     run.bNoStrictEdgeYet = false;
 }
@@ -133,11 +135,11 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
         return;
     if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache)) {
         AddHeuristics(p, kEdge);
-        X.m_heuristicParams.m_bEdgeStrict = 1;
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
+        SetEdgeStrict(X.m_heuristicParams, 1);
+        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
         run.bNoStrictEdgeYet = false;
         if (v.flights > 0)
-            X.m_choiceState.m_bEdgeStrictWithFlights = 1;
+            SetEdgeStrictWithFlights(X.m_choiceState, 1);
         if (v.flights > 1)
             DropHeuristics(p, kSurrounded);
         return;
@@ -161,7 +163,7 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
             SetStrictEdge(p, run);
         if (CountFreeBlackOfficers(p) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
             AddHeuristics(p, kEdge);
-            p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict = 1;
+            SetEdgeStrict(p.m_pSearchContext->m_heuristicParams, 1);
             if (AskEdgeTrial(p, run)) {
                 run.bNoStrictEdgeYet = false;
                 DropHeuristics(p, kSurrounded);
@@ -203,16 +205,16 @@ void DecideWalledInStrictness(TChessboard& p, TChoiceRun& run)
                            CountBlackPiecesNotListedImmobile(p) < n + 2 ||
                            CountBlackNonPawnsAvoidingMateInOne(p) < n + 2 || !IsZugzwangMapEmpty(p);
     if (!bAskTrial) {
-        X.m_heuristicParams.m_bEdgeStrict = 0;
+        SetEdgeStrict(X.m_heuristicParams, 0);
         return;
     }
-    X.m_heuristicParams.m_bEdgeStrict = 1;
+    SetEdgeStrict(X.m_heuristicParams, 1);
     if (AskEdgeTrial(p, run))
         return;
     if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache))
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
+        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
     else
-        X.m_heuristicParams.m_bEdgeStrict = 0;
+        SetEdgeStrict(X.m_heuristicParams, 0);
 }
 
 // Answers whether the black king is walled in.
@@ -235,8 +237,8 @@ bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
     DropHeuristics(p, kExtEdge | kSurrounded);
     if (X.m_heuristicParams.m_bEdgeStrict == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
         CountBlackOfficersWithSafeMove(p) == 0) {
-        X.m_heuristicParams.m_bEdgeStrict = 1;
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
+        SetEdgeStrict(X.m_heuristicParams, 1);
+        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
     }
     return bWalledIn;
 }
@@ -333,7 +335,7 @@ void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
         return;
     DropHeuristics(p, kEdge | kExtEdge | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | kSurrounded);
     AddHeuristics(p, SH_DONTLOSEANYFIGURES);
-    p.m_pSearchContext->m_heuristicParams.m_ucDontLoseAnyFiguresMode = 2;
+    SetLostFiguresMode(p.m_pSearchContext->m_heuristicParams, 2);
     run.bPromotionFirst = true;
     if (p.m_pProblem != nullptr)
         p.m_pProblem->m_bPassWithoutHeuristics = 1;
@@ -420,7 +422,7 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
     if (CountBlackMenInKingBox5(p) == 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) >= 3)
         return false;
     if (v.wr >= 2 && v.officers == v.wr && v.whiteMaterial < v.blackMaterial) {
-        X.m_heuristicParams.m_bEdgeStrict = 0;
+        SetEdgeStrict(X.m_heuristicParams, 0);
         return false;
     }
     if (v.wq >= 2)
@@ -438,12 +440,12 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
         CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p, attackers);
         CollectWhiteFiguresWithDirectionalMove(p, attackers);
         if (v.kingDistance > 4 && attackers.Count() > 2 && CollectBlackDefendersOfBlackKingZoneExclPawns(p, defenders) == 0) {
-            X.m_heuristicParams.m_bEdgeStrict = 0;
+            SetEdgeStrict(X.m_heuristicParams, 0);
             return false;
         }
         return true;
     }
-    X.m_heuristicParams.m_bEdgeStrict = 0;
+    SetEdgeStrict(X.m_heuristicParams, 0);
     return false;
 }
 
@@ -482,7 +484,7 @@ bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
     run.edgeTrialStrict = 255;
     if (AskEdgeTrial(p, run))
         return false;
-    X.m_heuristicParams.m_bEdgeStrict = 0;
+    SetEdgeStrict(X.m_heuristicParams, 0);
     if (v.edgeDistance == 0)
         return false;
     DropHeuristics(p, kEdge);

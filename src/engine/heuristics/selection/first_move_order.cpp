@@ -32,6 +32,7 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/node_hooks.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -429,7 +430,7 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
 
     const DWORD savedMask = root.m_dwSpecialHeuristics;
     const BYTE savedEdgeStrict = X.m_heuristicParams.m_bEdgeStrict;
-    X.m_heuristicParams.m_bEdgeStrict = 0;
+    SetEdgeStrict(X.m_heuristicParams, 0);
     int men = 0;
     for (const BYTE square : root.m_aBoard)
         men += square != PIECE_EMPTY;
@@ -446,7 +447,7 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
     knownMates = static_cast<BYTE>(f == 0 ? tablebaseWins : 0);
 
     root.m_dwSpecialHeuristics = savedMask;
-    X.m_heuristicParams.m_bEdgeStrict = savedEdgeStrict;
+    SetEdgeStrict(X.m_heuristicParams, savedEdgeStrict);
     root.m_dwHeurParams = ComputeHeurParams(root);
 
     if (root.m_pProblem != nullptr)

@@ -24,6 +24,10 @@
 #include "engine/heuristics/selection/first_move_support.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/immobility_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -31,8 +35,8 @@ namespace {
 // runs count); the searches below it read the depth.
 class TPreparationScope {
 public:
-    explicit TPreparationScope(TSearchContext& X) : m_X(X) { ++m_X.m_choiceState.m_ucFirstMovePreparationDepth; }
-    ~TPreparationScope() { --m_X.m_choiceState.m_ucFirstMovePreparationDepth; }
+    explicit TPreparationScope(TSearchContext& X) : m_X(X) { EnterFirstMovePreparation(m_X.m_choiceState); }
+    ~TPreparationScope() { LeaveFirstMovePreparation(m_X.m_choiceState); }
     TPreparationScope(const TPreparationScope&) = delete;
     TPreparationScope& operator=(const TPreparationScope&) = delete;
 
@@ -53,14 +57,14 @@ void ClearHeuristics(TChessboard& p)
     p.m_dwSpecialHeuristics = 0;
     p.m_dwHeurParams = 0;
     SetOneColourMode(p, ONE_COLOUR_OFF);
-    X.m_unblockState.m_nBlockingFigures = 0;
-    X.m_immobilityState.m_nImmobileFigures = 0;
+    SetBlockingFigureCount(X.m_unblockState, 0);
+    ForgetImmobileFigures(X.m_immobilityState);
     BYTE squares[8] = {};
     const BYTE found = FindImmobileBlackPieces(p, squares, 0);
     // The list holds eight: the first eight found stand in it.
     const BYTE kept = std::min<BYTE>(found, static_cast<BYTE>(sizeof squares));
-    std::copy(squares, squares + kept, X.m_unblockState.m_aBlockingFigureSquares);
-    X.m_unblockState.m_nBlockingFigures = kept;
+    CopyBlockingFigureSquares(X.m_unblockState, squares, kept);
+    SetBlockingFigureCount(X.m_unblockState, kept);
 }
 
 // King and bishops of one colour (or a single bishop) cannot mate a bare king.
@@ -188,7 +192,7 @@ bool ApplyPreliminaryFFMHeuristics(TChessboard& board)
     TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || !X->m_forcedMateState.m_bFFMPreliminary || !(board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         return false;
-    X->m_forcedMateState.m_nSavedMaskFFM = board.m_dwSpecialHeuristics;
+    SaveMaskForPreliminaryForcedMate(X->m_forcedMateState, board.m_dwSpecialHeuristics);
     board.m_dwSpecialHeuristics =
         (board.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) |
         SH_KEEPKINGWITHINEXTEDGE;

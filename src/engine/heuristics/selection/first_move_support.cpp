@@ -23,6 +23,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void AnalyseTargetsForFieldSet(TChessboard& board, TSeaSnakeTargetSets& targets)
     TSquareList24 pawns;
     TSeaSnakeRoute route;
     CollectWhitePieceTargetSets(board, d, lists, pawns, targets, route);
-    X.m_seaSnakeState.m_aSeaSnakeAdvancingPawns = pawns;
+    StoreSeaSnakeAdvancingPawns(X.m_seaSnakeState, pawns);
 }
 
 // The white king's verdict of every square, the file outer and the rank

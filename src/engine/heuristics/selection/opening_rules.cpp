@@ -30,6 +30,10 @@
 #include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/sea_snake/sea_snake_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -39,14 +43,14 @@ void RecordCounts(TChessboard& p, TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
     TChoiceValues& v = run.values;
-    X.m_choiceState.m_bWhiteCanForcePromotion = CanWhiteForcePawnPromotion(p) != 0 ? 1 : 0;
+    SetWhiteCanForcePromotion(X.m_choiceState, CanWhiteForcePawnPromotion(p) != 0 ? 1 : 0);
     v.bPromotion = X.m_choiceState.m_bWhiteCanForcePromotion != 0;
-    X.m_choiceState.m_ucBlackHeavyCount = static_cast<BYTE>(v.bq + v.br);
-    X.m_choiceState.m_ucWhiteHeavyCount = static_cast<BYTE>(v.wr + v.wq);
-    X.m_choiceState.m_ucWhiteMinorCount = static_cast<BYTE>(v.wn + v.wb);
-    X.m_choiceState.m_ucImmobileWhitePieceCount = CountImmobileWhitePieces(p);
+    SetRootBlackHeavyCount(X.m_choiceState, static_cast<BYTE>(v.bq + v.br));
+    SetRootWhiteHeavyCount(X.m_choiceState, static_cast<BYTE>(v.wr + v.wq));
+    SetRootWhiteMinorCount(X.m_choiceState, static_cast<BYTE>(v.wn + v.wb));
+    SetImmobileWhitePieceCount(X.m_choiceState, CountImmobileWhitePieces(p));
     BYTE unused = 0;
-    X.m_choiceState.m_ucWhiteQueenTrapped = IsWhiteQueenTrapped(p, unused) ? 1 : 0;
+    SetWhiteQueenTrapped(X.m_choiceState, IsWhiteQueenTrapped(p, unused) ? 1 : 0);
     if (X.m_choiceState.m_ucWhiteQueenTrapped) {
         --v.queens;
         --v.heavy;
@@ -89,7 +93,7 @@ void ApplyMainDiagonalRule(TChessboard& p, const TChoiceRun& run)
                                               SquareFile(bishop), SquareRank(bishop)))
         return;
     AddHeuristics(p, SH_DONTLEAVEMAINDIAGONAL);
-    p.m_pSearchContext->m_heuristicParams.m_sqMainDiagonal = static_cast<BYTE>(s);
+    SetMainDiagonalSquare(p.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(s));
     if (p.m_pProblem != nullptr)
         p.m_pProblem->m_bPassWithoutHeuristics = 1;
 }
@@ -102,7 +106,7 @@ void ApplySeaSnakeRule(TChessboard& p)
     if (!descriptor.IsSet())
         return;
     AddHeuristics(p, SH_SEASNAKE);
-    X.m_seaSnakeState.m_seaSnake = descriptor;
+    AcceptSeaSnakeDescriptor(X.m_seaSnakeState, descriptor);
 }
 
 void ApplySingleQueenMateRule(TChessboard& p, TChoiceRun& run)
@@ -119,9 +123,9 @@ void RecordMaterial(TChessboard& p, TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
     const TChoiceValues& v = run.values;
-    X.m_choiceState.m_sWhiteMaterial = static_cast<std::int16_t>(v.whiteMaterial);
-    X.m_choiceState.m_sBlackMaterial = static_cast<std::int16_t>(v.blackMaterial);
-    X.m_choiceState.m_usWhiteSeventhRankPawns = CountWhitePawnsOnSeventhRank(p);
+    SetRootWhiteMaterial(X.m_choiceState, static_cast<std::int16_t>(v.whiteMaterial));
+    SetRootBlackMaterial(X.m_choiceState, static_cast<std::int16_t>(v.blackMaterial));
+    SetWhiteSeventhRankPawns(X.m_choiceState, CountWhitePawnsOnSeventhRank(p));
     AddHeuristics(p, SH_3MOVESTOMATE);
     const bool bLoneBishop = v.wb + v.wp + v.wr + v.wn + v.wq == 1 && v.wb == 1;
     run.result = bLoneBishop ? kStatusShortQuickerMate : 0;
@@ -173,11 +177,11 @@ void ChooseExtEdgeParameter(TChessboard& p, const TChoiceRun& run)
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
     if (v.officers == 1 && v.queens == 1 && v.blackOfficers == 1 && v.br == 1) {
-        X.m_heuristicParams.m_ucExtEdgeC = 1;
-        X.m_heuristicParams.m_usExtEdgeD = 0;
+        SetBandCaptureCount(X.m_heuristicParams, 1);
+        SetBandDeferMoves(X.m_heuristicParams, 0);
     } else if (v.wq == 1 && v.wr + v.wn + v.wb == 0 && v.br == 1 && v.bn + v.bb >= 1 && v.bq == 0) {
-        X.m_heuristicParams.m_ucExtEdgeC = static_cast<BYTE>(v.bn + v.bb + 1);
-        X.m_heuristicParams.m_usExtEdgeD = 0;
+        SetBandCaptureCount(X.m_heuristicParams, static_cast<BYTE>(v.bn + v.bb + 1));
+        SetBandDeferMoves(X.m_heuristicParams, 0);
     }
 }
 
@@ -189,18 +193,18 @@ void ChooseForcingFindForcedMate(TChessboard& p, const TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
     const int rawOfficers = v.wq + v.wr + v.wb + v.wn;
-    X.m_forcedMateState.m_nVerifyHeuristicsSource = 1;
-    X.m_forcedMateState.m_nFFMRelaxCount = 0;
+    SetVerifyHeuristicsSource(X.m_forcedMateState, 1);
+    SetForcedMateRelaxations(X.m_forcedMateState, 0);
     if (wmat > bmat / 2) {
         if (wmat + wmat / 2 <= bmat && rawOfficers <= 2 && v.kingDistance == 2)
-            X.m_forcedMateState.m_nFFMRelaxCount = 2;
+            SetForcedMateRelaxations(X.m_forcedMateState, 2);
     } else if (v.wq + v.wr == 0 && v.kingDistance == 2 && wmat / 2 + 2 * wmat < bmat && v.flights == 0) {
-        X.m_forcedMateState.m_nFFMRelaxCount = 3;
+        SetForcedMateRelaxations(X.m_forcedMateState, 3);
     } else if (rawOfficers == 1 && CountBlackPiecesAdjacentToBlackKing(p) >= 2 && CountBlackPiecesNearBlackKing(p) >= 4) {
-        X.m_forcedMateState.m_nFFMRelaxCount = 1;
+        SetForcedMateRelaxations(X.m_forcedMateState, 1);
     }
-    X.m_forcedMateState.m_nFFMLevel = 3;
-    X.m_forcedMateState.m_nFFMFirstLevel = 3;
+    SetForcedMateLevel(X.m_forcedMateState, 3);
+    SetForcedMateFirstLevel(X.m_forcedMateState, 3);
 }
 
 // The default settings from the rules of the FindForcedMate choice; false
@@ -225,7 +229,7 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_forcedMateState.m_bFFMCustom = 0;
+    LeaveForcedMateCustomMode(X.m_forcedMateState);
     if (p.m_shPliesLeft < 11 || X.m_choiceState.m_ucMobileBlackMen == 0 || HasBlackOfficerMoveAvoidingMateInFour(p) == 0)
         return;
     if (IsWhiteAttackWorthForcing(p, static_cast<std::int16_t>(v.whiteMaterial), static_cast<std::int16_t>(v.blackMaterial),
@@ -239,10 +243,9 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
 void SetPreliminaryFindForcedMateFlag(TChessboard& p, const TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_forcedMateState.m_bFFMPreliminary = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nVerifyHeuristicsSource == -1 &&
-                                  p.m_shPliesLeft >= 61 && run.values.edgeDistance < 2
-                              ? 1
-                              : 0;
+    SetPreliminaryForcedMate(X.m_forcedMateState, (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) &&
+                                                      X.m_forcedMateState.m_nVerifyHeuristicsSource == -1 &&
+                                                      p.m_shPliesLeft >= 61 && run.values.edgeDistance < 2);
 }
 
 } // namespace
@@ -253,7 +256,7 @@ void ApplyOpeningRules(TChessboard& position, TChoiceRun& run)
     TSearchContext& X = *position.m_pSearchContext;
     RecordCounts(position, run);
     position.m_dwSpecialHeuristics = IsQueenVersusRookReductionCandidate(position) ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
-    X.m_choiceState.m_ucMobileBlackMen = CountMobileBlackMen(position, 1);
+    SetMobileBlackMen(X.m_choiceState, CountMobileBlackMen(position, 1));
     v.mobileBlackMen = X.m_choiceState.m_ucMobileBlackMen;
     UpdateWrongBishopMarker(position, v.wq + v.wr + v.wb + v.wn);
     ApplyMainDiagonalRule(position, run);

@@ -42,6 +42,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -202,18 +204,17 @@ void AddOnlyMobileManToUnblockList(TChessboard& p, int b, TTrialSearchCache* cac
     if (bPawn && X.m_unblockState.m_bUnblockPawnsAllowed == 0 && p.m_shPliesLeft != p.m_shPliesAtStart)
         return;
     p.m_aBlockingFigureSquares[n] = static_cast<BYTE>(b);
-    X.m_unblockState.m_aBlockingFigureSquares[n] = static_cast<BYTE>(b);
-    X.m_unblockState.m_aBlockingFigureRootSquares[n] = static_cast<BYTE>(b);
-    X.m_unblockState.m_nBlockingFigures = static_cast<BYTE>(n + 1);
+    ListBlockingFigureAtRootSquare(X.m_unblockState, n, static_cast<BYTE>(b));
+    SetBlockingFigureCount(X.m_unblockState, static_cast<BYTE>(n + 1));
     if (bPawn)
-        X.m_unblockState.m_bUnblockPawnsAllowed = 1;
+        SetUnblockPawnsAllowed(X.m_unblockState, 1);
     if (cache == nullptr)
         return;
     if (PruneBlockingFigureList(p, static_cast<BYTE>(n), cache) == 0) {
         p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-        X.m_heuristicParams.m_bEdgeStrict = 1;
-        X.m_heuristicParams.m_bEdgeAlmostStrict = 1;
+        SetEdgeStrict(X.m_heuristicParams, 1);
+        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/short_mates.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace verdict {
 namespace unblock {
@@ -192,7 +193,7 @@ TStepOutcome JudgeExaminingForm(TChessboard& p, TMove* reply, bool bPawnExempt)
         const int q = p.m_aBlockingFigureSquares[i];
         if (q == NO_SQUARE || q != p.m_LastMove.to)
             continue;
-        context.m_unblockState.m_byUnblockFigureIndex = static_cast<BYTE>(i);
+        SelectUnblockFigure(context.m_unblockState, static_cast<BYTE>(i));
         const TExamination e{p, reply, i, q, context.m_unblockState.m_aBlockingFigureSquares[i], bPawnExempt, bUndecided};
         const TEnd end = (PieceType(p.m_aBoard[q]) & TYPE_ROOK) != 0 ? ExamineHeavyFigure(e) : ExamineMinorFigure(e);
         if (end == TEnd::Fires)

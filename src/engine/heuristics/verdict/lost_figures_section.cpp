@@ -14,6 +14,7 @@
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
 
 namespace verdict {
 namespace {
@@ -126,11 +127,11 @@ public:
         m_p.m_dwSpecialHeuristics = m_mask;
         m_p.m_dwHeurParams = m_params;
         SetMark(m_p, static_cast<WORD>(m_bits & kMarkEdgeException));
-        m_x.m_heuristicParams.m_bEdgeInclCorner = m_inclCorner;
-        m_x.m_heuristicParams.m_bEdgeStrict = m_strict;
-        m_x.m_heuristicParams.m_bEdgeAlmostStrict = m_almostStrict;
-        m_x.m_heuristicParams.m_ucExtEdgeC = m_relaxCaptures;
-        m_x.m_heuristicParams.m_bExtEdgeA = m_relaxPawn;
+        SetEdgeCornerIncluded(m_x.m_heuristicParams, m_inclCorner);
+        SetEdgeStrict(m_x.m_heuristicParams, m_strict);
+        SetEdgeAlmostStrict(m_x.m_heuristicParams, m_almostStrict);
+        SetBandCaptureCount(m_x.m_heuristicParams, m_relaxCaptures);
+        SetBandAdvancedPawnTrigger(m_x.m_heuristicParams, m_relaxPawn);
     }
     TEdgeTrialGuard(const TEdgeTrialGuard&) = delete;
     TEdgeTrialGuard& operator=(const TEdgeTrialGuard&) = delete;
@@ -154,8 +155,7 @@ void KeepKingOnEdgeLoosely(TChessboard& p)
         return;
     TSearchContext& x = *p.m_pSearchContext;
     p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    x.m_heuristicParams.m_bEdgeInclCorner = 1;
-    x.m_heuristicParams.m_bEdgeStrict = x.m_heuristicParams.m_bEdgeAlmostStrict = x.m_heuristicParams.m_ucExtEdgeC = x.m_heuristicParams.m_bExtEdgeA = 0;
+    KeepEdgeLoosely(x.m_heuristicParams);
     ClearMark(p, kMarkEdgeException);
     p.m_dwHeurParams = ComputeHeurParams(p);
 }

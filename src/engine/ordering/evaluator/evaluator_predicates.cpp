@@ -22,6 +22,7 @@
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -56,13 +57,7 @@ struct TUnblockRecordSnapshot {
     }
     ~TUnblockRecordSnapshot()
     {
-        m_context.m_unblockState.m_nBlockingFigures = m_nCount;
-        m_context.m_unblockState.m_nBlockingFiguresSaved = m_nSaved;
-        std::memcpy(m_context.m_unblockState.m_aBlockingFigureSquares, m_aSquares, sizeof m_aSquares);
-        std::memcpy(m_context.m_unblockState.m_aBlockingFigureRootSquares, m_aRootSquares, sizeof m_aRootSquares);
-        m_context.m_unblockState.m_bUnblockListAtRoot = m_bAtRoot;
-        m_context.m_unblockState.m_bUnblockPawnsAllowed = m_bPawns;
-        m_context.m_unblockState.m_usUnblockListPlies = m_usPlies;
+        RestoreBlockingFigureList(m_context.m_unblockState, m_nCount, m_nSaved, m_aSquares, m_aRootSquares, m_bAtRoot, m_bPawns, m_usPlies);
     }
     TUnblockRecordSnapshot(const TUnblockRecordSnapshot&) = delete;
     TUnblockRecordSnapshot& operator=(const TUnblockRecordSnapshot&) = delete;

@@ -17,6 +17,7 @@
 #include "engine/search/search_context.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/make_move_black.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ BYTE GetWhiteQueenOrRookEnPriseValue(TChessboard& board)
                        (board.FindUnpinnedBlackAttacker(file, rank, &attacker) && !board.IsSquareAttackedByWhite(file, rank));
     if (!bLost)
         return 0;
-    board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = static_cast<BYTE>(square);
+    NoteLostHeavyPiece(board.m_pSearchContext->m_preEvaluationState, static_cast<BYTE>(square));
     return value;
 }
 
@@ -210,7 +211,7 @@ signed char CombineWithHeavyPieceEnPrise(TChessboard& board, signed char own)
     const BYTE heavy = GetWhiteQueenOrRookEnPriseValue(board);
     if (heavy > own)
         return static_cast<signed char>(heavy);
-    board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = NO_SQUARE;
+    NoteLostHeavyPiece(board.m_pSearchContext->m_preEvaluationState, NO_SQUARE);
     return own;
 }
 
@@ -258,7 +259,7 @@ BYTE GetBlackManAbandonedByKingValue(const TChessboard& board)
 
 signed char GetLastMoveOrderClass(TChessboard& board, bool bEvenExchangeCounts)
 {
-    board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = NO_SQUARE;
+    NoteLostHeavyPiece(board.m_pSearchContext->m_preEvaluationState, NO_SQUARE);
     const int to = board.m_LastMove.to;
     const int file = SquareFile(to), rank = SquareRank(to);
     const BYTE man = board.m_aBoard[to];
@@ -419,6 +420,6 @@ BYTE GetWhiteMaterialAtRisk(TChessboard& board)
         return 0;
     const BYTE lost = board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece;
     const signed char orderClass = GetLastMoveOrderClass(board, true);
-    board.m_pSearchContext->m_preEvaluationState.m_sqLostHeavyPiece = lost;
+    NoteLostHeavyPiece(board.m_pSearchContext->m_preEvaluationState, lost);
     return static_cast<BYTE>(std::clamp<int>(orderClass, 0, 9));
 }

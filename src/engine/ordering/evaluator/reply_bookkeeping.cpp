@@ -15,6 +15,7 @@
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ void RecordRefutation(TWhiteMoveEvaluatorCall& call)
             call.blockedPawns.AddUnique(reply.from);
         } else {
             call.depth = 3;
-            R.m_pSearchContext->m_preEvaluationState.m_wEvaluationDepth = 3;
+            SetEvaluationDepth(R.m_pSearchContext->m_preEvaluationState, 3);
         }
     }
 

@@ -32,6 +32,7 @@
 #include "engine/ordering/pretests/rook_pair_edge_pattern.h"
 #include "engine/search/make_move_white.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
     if (pass.nFirstStoredCount != 0)
         return;
     const BYTE pawn = FindLoneBlackPawnAttacker(node, pass.recordedSquare);
-    context->m_preEvaluationState.m_chKeySquareGuardPawn = static_cast<signed char>(pawn);
+    NoteKeySquareGuardPawn(context->m_preEvaluationState, static_cast<signed char>(pawn));
     if (pawn > 0) {
         pass.nSecondStoredCount = FindShortestTargetSquareLine(node, pass.secondStoredMove);
         TMove other{};
@@ -377,11 +378,9 @@ bool HasUncapturableCheckAmongCandidates(const TWhiteMoveSortCall& call)
         return false;
     const TMove* savedMoves = context->m_preEvaluationState.m_pCurrentMoves;
     const BYTE savedCount = context->m_preEvaluationState.m_nCurrentMoves;
-    context->m_preEvaluationState.m_pCurrentMoves = call.moves;
-    context->m_preEvaluationState.m_nCurrentMoves = static_cast<BYTE>(call.nMoves);
+    HandCurrentMoves(context->m_preEvaluationState, call.moves, static_cast<BYTE>(call.nMoves));
     const bool bFound = HasWhiteUncapturableCheckInMoveList(call.node);
-    context->m_preEvaluationState.m_pCurrentMoves = savedMoves;
-    context->m_preEvaluationState.m_nCurrentMoves = savedCount;
+    HandCurrentMoves(context->m_preEvaluationState, savedMoves, savedCount);
     return bFound;
 }
 
@@ -428,7 +427,7 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
     TChessboard& node = call.node;
     TSearchContext* context = node.m_pSearchContext;
     if (context != nullptr)
-        context->m_preEvaluationState.m_bEvaluationPassRunning = 1;
+        BeginEvaluationPass(context->m_preEvaluationState);
     TSquareList24 pinned;
     node.CollectWhitePiecesFrozenByPin(pinned);
     pass.nPinned = static_cast<BYTE>(pinned.Count());

@@ -32,6 +32,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/heuristics/unblock_state_access.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -374,8 +376,10 @@ void KeepOnlyBlockedFigure(TChessboard& board, int square)
         else
             RemoveBlockingFigureEntry(board, static_cast<BYTE>(i), nullptr);
     }
-    for (int i = ctx->m_unblockState.m_nBlockingFigures; i < kListCapacity; ++i)
-        ctx->m_unblockState.m_aBlockingFigureSquares[i] = ctx->m_unblockState.m_aBlockingFigureRootSquares[i] = board.m_aBlockingFigureSquares[i] = NO_SQUARE;
+    for (int i = ctx->m_unblockState.m_nBlockingFigures; i < kListCapacity; ++i) {
+        board.m_aBlockingFigureSquares[i] = NO_SQUARE;
+        UnlistBlockingFigureEntry(ctx->m_unblockState, i);
+    }
 }
 
 bool HasBlackPawnAheadOfWhitePawn(const TChessboard& board, int file, int rank)
@@ -526,7 +530,7 @@ void CollectQueenManoeuvreSquares(TChessboard& board)
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
-    ctx->m_preEvaluationState.m_aBarredWhiteKingSquares.Clear();
+    ClearBarredWhiteKingSquares(ctx->m_preEvaluationState);
     if (board.m_shPliesLeft <= 16 || board.m_nWhiteQueens == 0 || board.m_chWhiteKingChecker != NO_CHECKER)
         return;
     TChessboard* passed = PrepareChildSlot(board);

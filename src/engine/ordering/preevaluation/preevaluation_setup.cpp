@@ -33,6 +33,8 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/unblock_state_access.h"
 
 namespace {
 
@@ -213,7 +215,7 @@ bool SetKeyFieldOnGuardingFigure(TChessboard& node, TSearchContext& ctx)
     if (!IsSquare(s) || !DoesPieceAttackSquare(node, k, s))
         return false;
     node.m_dwSpecialHeuristics |= SH_KEYFIELD;
-    ctx.m_heuristicParams.m_sqKeyFieldParam = static_cast<BYTE>(k);
+    SetKeyFieldSquare(ctx.m_heuristicParams, static_cast<BYTE>(k));
     if (node.m_nWhiteKnights == 0)
         KeepOnlyBlockedFigure(node, s);
     node.m_dwHeurParams = ComputeHeurParams(node);
@@ -227,8 +229,8 @@ void UndoUnblockSwitch(TWhiteMoveSortCall& call, TSearchContext& ctx, bool bKeyF
     if (bKeyFieldSet)
         node.m_dwSpecialHeuristics &= ~DWORD{SH_KEYFIELD};
     call.setUp.bDlfuSwitchedOn = false;
-    ctx.m_unblockState.m_bUnblockDynamicActive = 0;
-    ctx.m_unblockState.m_nBlockingFigures = 0;
+    SetUnblockDynamicActive(ctx.m_unblockState, 0);
+    SetBlockingFigureCount(ctx.m_unblockState, 0);
     std::fill(std::begin(node.m_aBlockingFigureSquares), std::end(node.m_aBlockingFigureSquares), NO_SQUARE);
     std::fill(std::begin(ctx.m_unblockState.m_aBlockingFigureSquares), std::end(ctx.m_unblockState.m_aBlockingFigureSquares), NO_SQUARE);
     std::fill(std::begin(ctx.m_unblockState.m_aBlockingFigureRootSquares), std::end(ctx.m_unblockState.m_aBlockingFigureRootSquares), NO_SQUARE);
@@ -252,7 +254,7 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         return;
     SetDontLetFigureUnblockSquares(node, n, immobile);
     call.setUp.bDlfuSwitchedOn = true;
-    ctx->m_unblockState.m_bUnblockDynamicActive = 1;
+    SetUnblockDynamicActive(ctx->m_unblockState, 1);
     const bool bKeyFieldSet = SetKeyFieldOnGuardingFigure(node, *ctx);
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(node, 1)) {
         SetMark(node, kMarkKeyField);

@@ -16,6 +16,7 @@
 #include "engine/ordering/pretests/white_promotion_predicates.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/search_context.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void FindPawnRaceAndTargetFindings(TChessboard& node, TPreEvaluationSetUp& setUp
         setUp.blockedDefence = IsBlackDefenceFrozen(node) ? 1 : 0;
     found.blockedDefence = setUp.blockedDefence;
     if (node.m_pSearchContext != nullptr)
-        node.m_pSearchContext->m_preEvaluationState.m_bEvaluationPassRunning = 0;
+        EndEvaluationPass(node.m_pSearchContext->m_preEvaluationState);
     if (setUp.loneQueenClass != 0)
         FindLoneQueenTargets(node, found);
     FindKingAndMaterialValues(node, found);

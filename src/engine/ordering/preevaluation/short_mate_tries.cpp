@@ -19,6 +19,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ bool IsEndingLoadedInMemory(TChessboard& root)
 // The short-mate flag on or off, with the root's HeurParams following it.
 void SetShortMateFlag(TChessboard& root, bool bOn)
 {
-    root.m_pSearchContext->m_preEvaluationState.m_bInnerSolve = bOn ? 1 : 0;
+    SetInnerSolve(root.m_pSearchContext->m_preEvaluationState, bOn);
     root.m_dwHeurParams = ComputeHeurParams(root);
 }
 
@@ -95,10 +96,10 @@ void RunTries(TWhiteMoveSortCall& call)
     SetShortMateFlag(root, true);
     TSolutionTreeNode tree;
     for (int n = 1; n <= root.m_shPliesLeft / 2; n += 2) {
-        ctx->m_preEvaluationState.m_wShortMateTryDepth = static_cast<WORD>(n);
+        SetShortMateTryDepth(ctx->m_preEvaluationState, static_cast<WORD>(n));
         TMove first{};
         const BYTE r = FindShortMate(root, n, first, true, &tree);
-        ctx->m_preEvaluationState.m_wShortMateTryDepth = 0;
+        SetShortMateTryDepth(ctx->m_preEvaluationState, 0);
         // Only a proven mate counts; a doubtful register answer is none.
         if (r == 1) {
             call.bShortMateFound = true;
