@@ -42,9 +42,9 @@ std::set<std::string> SolveKeys(const matesearch::TDirectMate& row, bool bLog, i
     TMoveVector solutions;
     const WORD plies = static_cast<WORD>(2 * row.n - 1);
     if (bLog)
-        SolveProblemWithLog(&setup.root, plies, solutions, false, false, true, false, false, startPass);
+        SolveProblemWithLog(&setup.root, plies, solutions, {.bFreshStart = true, .nStartPass = startPass});
     else
-        SolveProblem(&setup.root, plies, solutions, false, false, true, false, false, startPass);
+        SolveProblem(&setup.root, plies, solutions, {.bFreshStart = true, .nStartPass = startPass});
     // Every way out of the logging solve closes the log.
     EXPECT_EQ(setup.context->m_pMovesLog, nullptr);
     std::set<std::string> keys;

@@ -35,7 +35,7 @@ bool WhiteMatesIn(const std::string& fen, int n)
     EXPECT_TRUE(setup.SetUp(fen, n, 0)) << fen;
     setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
     TMoveVector solutions;
-    SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, false, false, true, false, false, 0);
+    SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, {.bFreshStart = true});
     return !solutions.empty();
 }
 

@@ -113,7 +113,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
         const TContextMembersGuard guard(*after.m_pSearchContext);
         const bool bStopped = Q.m_schedulerState.State() >= SCHEDULER_STOP;
         if (!bStopped)
-            (void)SolveProblem(&after, plies, keys, false, false, false, false, false, 1);
+            (void)SolveProblem(&after, plies, keys, {.nStartPass = 1});
         if (bStopped || std::atomic_ref<BYTE>(Q.m_bUserStop).load() != 0)
             Q.m_schedulerState.StopAll();
     }
