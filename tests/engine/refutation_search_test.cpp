@@ -222,7 +222,7 @@ TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)
     // Black checkmated (back rank) and Black stalemated, with no plies to play.
     struct Case {
         const char* fen;
-        BYTE expected;
+        TSearchResult expected;
     };
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/K5R1 b - - 0 1", SEARCH_NO_MATE}, // not in check

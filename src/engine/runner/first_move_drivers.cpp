@@ -141,7 +141,7 @@ void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int cou
     M.m_vFirstMoves.reserve(count);
     for (int i = 0; i < count; ++i) {
         M.m_vFirstMoves.PushBackUnlessPresent(moves[i]);
-        M.m_vFirstMoveResults.push_back(SEARCH_UNDECIDED);
+        M.m_vFirstMoveResults.push_back(ResultCode(SEARCH_UNDECIDED));
         M.m_vFirstMoveWorkers.push_back(0);
         M.m_vFirstMoveTries.push_back(0);
     }

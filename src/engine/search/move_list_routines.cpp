@@ -117,7 +117,7 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
             break;
         ctx->m_singleQueenState.m_nSingleQueenTargetIndex = i;
         board.m_dwHeurParams = ComputeHeurParams(board);
-        if (SearchSingleQueenMate(board, i) == 1) {
+        if (SearchSingleQueenMate(board, i) == SEARCH_MATE) {
             bFound = true;
             break;
         }

@@ -492,9 +492,10 @@ public:
     }
 
 private:
-    // A first move the passes have not decided, and one make-move refused.
-    static constexpr TSearchResult kUntried = AsSearchResult(0xFF);
-    static constexpr TSearchResult kIllegal = AsSearchResult(254);
+    // A first move the passes have not decided reads as doubtful, one
+    // make-move refused as undecided: neither is ever decided.
+    static constexpr TSearchResult kUntried = SEARCH_DOUBTFUL;
+    static constexpr TSearchResult kIllegal = SEARCH_UNDECIDED;
 
     bool StopsAtFirstKey() const { return (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) != 0; }
 
@@ -734,7 +735,7 @@ private:
         const DWORD savedMask = R.m_dwSpecialHeuristics;
         const DWORD savedParams = R.m_dwHeurParams;
         SwapKingOnEdgeForSurroundedKing(R);
-        const TSearchResult r = AsSearchResult(Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R));
+        const TSearchResult r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
         R.m_dwSpecialHeuristics = savedMask;
         R.m_dwHeurParams = savedParams;
         if (IsMateResult(r))

@@ -97,10 +97,10 @@ void RunTries(TWhiteMoveSortCall& call)
     for (int n = 1; n <= root.m_shPliesLeft / 2; n += 2) {
         ctx->m_preEvaluationState.m_wShortMateTryDepth = static_cast<WORD>(n);
         TMove first{};
-        const BYTE r = FindShortMate(root, n, first, true, &tree);
+        const TSearchResult r = FindShortMate(root, n, first, true, &tree);
         ctx->m_preEvaluationState.m_wShortMateTryDepth = 0;
         // Only a proven mate counts; a doubtful register answer is none.
-        if (r == 1) {
+        if (r == SEARCH_MATE) {
             call.bShortMateFound = true;
             call.shortMateMove = first;
             tree.AppendToFile(ShortMateLogPath(*root.m_pProblem));
