@@ -183,7 +183,7 @@ TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
     ASSERT_TRUE(SetUpThreadedProblem(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 9, 3, 6, 3, 2));
     TakePeakRunningLevelWorkers();
     auto solved = std::async(std::launch::async, [&problem] {
-        RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        RunSolver(problem);
     });
     // Long enough for levels below levels to have started. Taking the peak
     // resets it, so the largest one seen is kept.

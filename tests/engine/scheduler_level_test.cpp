@@ -258,7 +258,7 @@ TEST(SchedulerLevel, ASolveClearsTheProblemsSchedulerOffByte)
     TChessProblem problem;
     ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
     problem.m_bSchedulerOff.store(1);
-    RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    RunSolver(problem);
     EXPECT_EQ(problem.m_bSchedulerOff.load(), 0);
 }
 

@@ -455,10 +455,16 @@ void ReleaseFoundKeyMoveBlock(BYTE* block)
     --g_nBlocksInUse;
 }
 
-TMoveVector RunSolver(TChessProblem& problem, std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
-                      std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
-                      bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags)
+TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
 {
+    std::uint64_t* const elapsed = options.elapsed;
+    const bool bAnswerFromRecord = options.bAnswerFromRecord;
+    std::int32_t* const recordInfo = options.recordInfo;
+    std::uint64_t* const pauseTotal = options.pauseTotal;
+    const DWORD requiredHeuristics = options.requiredHeuristics;
+    const bool bRegression = options.bRegression;
+    bool (*const regressionQuery)(std::int32_t number) = options.regressionQuery;
+    BYTE* const watchdogFlags = options.watchdogFlags;
     TPassScope scope(problem, requiredHeuristics);
     ResetSolveCounters(problem);
     TMoveVector result;
