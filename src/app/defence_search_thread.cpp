@@ -46,7 +46,7 @@ std::atomic<std::int64_t> DefenceSearchCount{0};
 
 namespace {
 
-constexpr BYTE kUndecided = 254;
+constexpr TSearchResult kUndecided = SEARCH_UNDECIDED;
 constexpr WORD kNoPrecalcAnswer = 0xFFFF;
 
 // The analysed positions by problem: the refutations the engine reports are
@@ -117,7 +117,7 @@ struct TDefenceRun {
     bool bQuick = true;
     std::vector<TMoveWithText> registerList;  // L1
     std::vector<TMoveWithText> precalcList;   // L2
-    BYTE r = kUndecided;                      // the registers' or the search's answer
+    TSearchResult r = kUndecided;             // the registers' or the search's answer
     WORD g = kNoPrecalcAnswer;                // the precalculated data's answer
     bool bOnly = false;
     bool bOnlyFast = false;
@@ -169,8 +169,8 @@ void SearchDefence(TDefenceRun& run, TChessboard& position)
         if (position.m_dwSpecialHeuristics == 0)
             position.m_dwHeurParams = ComputeHeurParams(position);
         run.r = FindBlackDefenceAtRefutationRoot(position);
-    } while (static_cast<signed char>(run.r) <= 0 && !IsStopOrSchedulerChangeAsked(Q) && TryRelaxSpecialHeuristics(position) != 0);
-    if (static_cast<signed char>(run.r) < 0 && !IsStopOrSchedulerChangeAsked(Q)) {
+    } while (!IsMateResult(run.r) && !IsStopOrSchedulerChangeAsked(Q) && TryRelaxSpecialHeuristics(position) != 0);
+    if (!IsDecidedResult(run.r) && !IsStopOrSchedulerChangeAsked(Q)) {
         const DWORD mask = position.m_dwSpecialHeuristics;
         const DWORD params = position.m_dwHeurParams;
         position.m_byPassMode = 2;
@@ -224,7 +224,7 @@ void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
     const auto& marked = Q.GetMarkedMoves();
-    if (run.r == 0 || position.m_shPliesLeft > 8 || marked.empty() || (marked[0].from == 0 && marked[0].to == 0))
+    if (run.r == SEARCH_NO_MATE || position.m_shPliesLeft > 8 || marked.empty() || (marked[0].from == 0 && marked[0].to == 0))
         return;
     MarkProblemPending(true, Q.m_nNumber);
     const TMove first = marked[0];
@@ -289,7 +289,7 @@ std::wstring MovesText(const TChessboard& position, const std::vector<TMove>& mo
 
 std::wstring ReportText(const TDefenceRun& run, const TChessboard& position)
 {
-    const bool bMate = run.g != kNoPrecalcAnswer ? (run.g != 0 && run.g <= position.m_shPliesLeft) : run.r != 0;
+    const bool bMate = run.g != kNoPrecalcAnswer ? (run.g != 0 && run.g <= position.m_shPliesLeft) : run.r != SEARCH_NO_MATE;
     std::wstring head;
     bool bRegisterMark = true;
     if (run.bConfirmed && run.bOnlyFast) {
@@ -355,7 +355,7 @@ void LookUpSolvedDefence(TDefenceRun& run, TChessboard& position)
     if (known == REGISTER_UNDECIDED)
         return;
     run.bFromRegister = true;
-    run.r = known == kSolvedDefenceMated ? 1 : 0;
+    run.r = known == kSolvedDefenceMated ? SEARCH_MATE : SEARCH_NO_MATE;
     Q.SetMoveMark(defence, false);
     if (!run.registerList.empty())
         Q.SetMoveMark(run.registerList.front().move, false);
@@ -370,7 +370,7 @@ void StoreSolvedDefence(const TDefenceRun& run, TChessboard& position, const TMo
         position.m_shPliesLeft < 13 || (position.m_pParent != nullptr && !AgreesWithRegisterKey(position)))
         return;
     try {
-        solved->InsertDefence(position.m_shPliesLeft, position, run.r == 0 ? 1 : kSolvedDefenceMated, &defence, true);
+        solved->InsertDefence(position.m_shPliesLeft, position, run.r == SEARCH_NO_MATE ? 1 : kSolvedDefenceMated, &defence, true);
     } catch (const std::exception&) {
         // A record that contradicts a stored one is not kept; the analysis stands.
     }
@@ -468,8 +468,8 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     } clockStop{run.request.solveId};
     if (run.r == kUndecided && !run.bConfirmed && run.g == kNoPrecalcAnswer)
         SearchDefence(run, position);
-    if (static_cast<signed char>(run.r) < 0 && !run.bConfirmed && run.g == kNoPrecalcAnswer)
-        run.r = 0;
+    if (!IsDecidedResult(run.r) && !run.bConfirmed && run.g == kNoPrecalcAnswer)
+        run.r = SEARCH_NO_MATE;
 }
 
 // The position shown after the defence repeats one of its ancestors within the analysis.

@@ -177,7 +177,7 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     const auto savedContext = std::make_unique<TSearchContextBlock>(X);
     const BYTE passes = bLast && position.m_dwSpecialHeuristics == 0 ? 2 : 1;
     TMoveVector keys;
-    (void)SolveProblem(&position, depth, keys, depth != fullDepth, false, false, false, false, passes);
+    (void)SolveProblem(&position, depth, keys, {.bLimitSecondPass = depth != fullDepth, .nStartPass = passes});
     position = saved;
     RestoreContextMembers(X, *savedContext);
     if (depth <= 7)

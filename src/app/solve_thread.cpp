@@ -255,8 +255,13 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     // The engine leases the start position a context of its own for the solve;
     // the board's is attached again afterwards.
     problem.GetStartPosition()->m_pSearchContext = nullptr;
-    const TMoveVector keys = RunSolver(problem, &elapsedMs, bAnswerFromRecord, recordInfo, &pausedMs, 0, RegressionTestActive,
-                                               &IsRegressionResultWanted, watchdogFlags);
+    const TMoveVector keys = RunSolver(problem, {.elapsed = &elapsedMs,
+                                                 .bAnswerFromRecord = bAnswerFromRecord,
+                                                 .recordInfo = recordInfo,
+                                                 .pauseTotal = &pausedMs,
+                                                 .bRegression = RegressionTestActive,
+                                                 .regressionQuery = &IsRegressionResultWanted,
+                                                 .watchdogFlags = watchdogFlags});
     NoteSolvingTimeLimit(watchdogFlags[0] != 0);
     solutions.assign(keys.begin(), keys.end());
     AttachBoardContext(problem);

@@ -42,9 +42,9 @@ std::set<std::string> SolveKeys(const matesearch::TDirectMate& row, bool bLog, i
     TMoveVector solutions;
     const WORD plies = static_cast<WORD>(2 * row.n - 1);
     if (bLog)
-        SolveProblemWithLog(&setup.root, plies, solutions, false, false, true, false, false, startPass);
+        SolveProblemWithLog(&setup.root, plies, solutions, {.bFreshStart = true, .nStartPass = startPass});
     else
-        SolveProblem(&setup.root, plies, solutions, false, false, true, false, false, startPass);
+        SolveProblem(&setup.root, plies, solutions, {.bFreshStart = true, .nStartPass = startPass});
     // Every way out of the logging solve closes the log.
     EXPECT_EQ(setup.context->m_pMovesLog, nullptr);
     std::set<std::string> keys;
@@ -102,22 +102,22 @@ TEST_F(AnalysisLog, FileNameAndLineForms)
 TEST(AnalysisLogText, ResultLines)
 {
     struct Case {
-        BYTE result;
+        TSearchResult result;
         unsigned d;
         std::int32_t reason;
         std::string text;
     };
     const std::string unblock = SpecialHeuristic2String(SH_DONTLETFIGUREUNBLOCK);
     const Case cases[] = {
-        {0, 0, 0, "1.no mate\n"},
-        {1, 1, 0, "1 ...mate\n"},
-        {253, 2, 0, "2.position repetition\n"},
-        {252, 3, 0, "2 ...end of FindForcedMate depth\n"},
-        {7, 0, 0, "1.result error\n"},
-        {255, 0, -1, "1.doubtful (-1 (temp.reg.))\n"},
-        {255, 0, 0, "1.doubtful (0 (temp.reg.))\n"},
-        {255, 1, -5, "1 ...doubtful/impossible (-5)\n"},
-        {255, 2, static_cast<std::int32_t>(SH_DONTLETFIGUREUNBLOCK), "2.doubtful (" + unblock + ")\n"},
+        {SEARCH_NO_MATE, 0, 0, "1.no mate\n"},
+        {SEARCH_MATE, 1, 0, "1 ...mate\n"},
+        {SEARCH_REPETITION, 2, 0, "2.position repetition\n"},
+        {SEARCH_FORCING_DEPTH_END, 3, 0, "2 ...end of FindForcedMate depth\n"},
+        {AsSearchResult(7), 0, 0, "1.result error\n"},
+        {SEARCH_DOUBTFUL, 0, -1, "1.doubtful (-1 (temp.reg.))\n"},
+        {SEARCH_DOUBTFUL, 0, 0, "1.doubtful (0 (temp.reg.))\n"},
+        {SEARCH_DOUBTFUL, 1, -5, "1 ...doubtful/impossible (-5)\n"},
+        {SEARCH_DOUBTFUL, 2, static_cast<std::int32_t>(SH_DONTLETFIGUREUNBLOCK), "2.doubtful (" + unblock + ")\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResultLineText(c.result, c.d, c.reason), c.text);

@@ -24,7 +24,7 @@ namespace {
 struct TNodeCase {
     const char* fen;
     WORD plies;
-    BYTE expected;
+    TSearchResult expected;
     const char* why;
 };
 
@@ -57,7 +57,7 @@ void ExpectBlackNodeAgreesWithKeys(const matesearch::TDirectMate& row, BYTE pass
         keys += bKey;
         // A line that brings back the start position answers "repetition",
         // which the root reads as no mate, like the plain "no mate".
-        const BYTE answer = FindBlackDefence(*child);
+        const TSearchResult answer = FindBlackDefence(*child);
         if (bKey)
             EXPECT_EQ(answer, SEARCH_MATE) << row.fen << " key " << int(move.from) << "-" << int(move.to);
         else
@@ -162,7 +162,7 @@ TEST(BlackNode, PauseBlocksUntilCleared)
         bCleared.store(true);
         root.context->m_nPause.store(0);
     });
-    const BYTE result = FindBlackDefence(*child);
+    const TSearchResult result = FindBlackDefence(*child);
     resume.join();
     EXPECT_TRUE(bCleared.load()) << "the node waited for the pause to end";
     EXPECT_EQ(result, SEARCH_MATE);
@@ -300,7 +300,7 @@ TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
             const DWORD mask = child->m_dwSpecialHeuristics;
             const DWORD params = child->m_dwHeurParams;
             const BYTE strict = root.context->m_heuristicParams.m_bEdgeStrict;
-            const BYTE plain = FindBlackDefence(*child);
+            const TSearchResult plain = FindBlackDefence(*child);
             EXPECT_EQ(FindBlackDefenceWithLog(*child), plain) << row.fen;
             EXPECT_EQ(FindBlackDefenceWithKingOnEdgeFirst(*child), plain) << row.fen;
             EXPECT_EQ(FindBlackDefenceWithLogWithKingOnEdgeFirst(*child), plain) << row.fen;

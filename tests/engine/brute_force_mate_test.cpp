@@ -46,7 +46,7 @@ std::set<std::string> SolverKeys(const std::string& fen, int n)
         return {"<no position>"};
     setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
     TMoveVector solutions;
-    SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, false, false, true, false, false, 0);
+    SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, {.bFreshStart = true});
     std::set<std::string> keys;
     for (const TMove& key : solutions)
         keys.insert(MoveCoordinates(key));

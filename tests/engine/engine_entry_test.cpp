@@ -46,7 +46,7 @@ using matesearch::SetUpProblemForEngineEntryUnchecked;
 std::set<std::string> SolveThroughEngineEntry(TChessProblem& problem, BYTE* watchdogFlags = nullptr)
 {
     std::set<std::string> keys;
-    for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, watchdogFlags))
+    for (const TMove& key : RunSolver(problem, {.watchdogFlags = watchdogFlags}))
         keys.insert(MoveCoordinates(key));
     return keys;
 }
@@ -142,14 +142,14 @@ TEST(EngineEntry, TooManyQueensAndPawnsOfOneColourAreRefusedWithAMessage)
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "7k/8/8/8/8/QQ6/PPPPPPPP/7K w - - 0 1", 2, 1));
     try {
-        RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        RunSolver(problem);
         FAIL() << "the position was solved";
     } catch (const ChessException& e) {
         EXPECT_NE(e.m_strMessage.find("9 queens and pawns"), std::string::npos) << e.m_strMessage;
     }
     TChessProblem nine;
     ASSERT_TRUE(SetUpProblemForEngineEntry(nine, "7k/8/8/8/8/Q7/PPPPPPPP/7K w - - 0 1", 1, 1));
-    EXPECT_NO_THROW(RunSolver(nine, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr));
+    EXPECT_NO_THROW(RunSolver(nine));
 }
 
 // The position warnings on their own: counted by colour, queens and pawns
@@ -183,7 +183,7 @@ TEST(EngineEntry, ACheckedKingOfTheSideNotToMoveIsRefused)
     // move: a position no game reaches, which the engine must refuse.
     ASSERT_TRUE(SetUpProblemForEngineEntryUnchecked(problem, "4k3/8/8/8/8/8/8/K3R3 w - - 0 1", 2, 1));
     try {
-        RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        RunSolver(problem);
         FAIL() << "the position was solved";
     } catch (const ChessException& e) {
         EXPECT_EQ(e.m_strMessage, "Black king cannot be checked in the mate task starting postition.");
@@ -406,7 +406,7 @@ TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
     record.header.nSolutionMs = 42;
     record.moves = {Move("a1-a2")};
     std::int32_t info[4] = {};
-    const TMoveVector keys = RunSolver(problem, nullptr, true, info, nullptr, 0, false, nullptr, nullptr);
+    const TMoveVector keys = RunSolver(problem, {.bAnswerFromRecord = true, .recordInfo = info});
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(MoveCoordinates(keys[0]), "a1a2");
     EXPECT_EQ(info[0], 20261217);
@@ -420,7 +420,7 @@ TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
     problem.SetMateMoves(3);
     PrepareSolveSettings(problem, 0);
     record.header.bSolutionValid = 1;
-    const TMoveVector searched = RunSolver(problem, nullptr, true, info, nullptr, 0, false, nullptr, nullptr);
+    const TMoveVector searched = RunSolver(problem, {.bAnswerFromRecord = true, .recordInfo = info});
     EXPECT_FALSE(searched.empty());
     for (const TMove& key : searched)
         EXPECT_NE(MoveCoordinates(key), "a1a2");
@@ -434,7 +434,7 @@ TEST(EngineEntry, ThePositionAfterTheFirstKeyIsKept)
 {
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 1));
-    const TMoveVector keys = RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    const TMoveVector keys = RunSolver(problem);
     ASSERT_EQ(keys.size(), 1u);
     ASSERT_NE(problem.m_pPositionAfterKey, nullptr);
     const TChessboard& after = *problem.m_pPositionAfterKey;
@@ -472,7 +472,7 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
         problem.m_pfnEngineRestarted = CountRestart;
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 8, 2));
         std::uint64_t pause = 0;
-        RunSolver(problem, nullptr, false, nullptr, &pause, 0, false, nullptr, nullptr);
+        RunSolver(problem, {.pauseTotal = &pause});
         SetSolverPrompts({});
         ASSERT_EQ(asked, std::vector<int>{3}) << bAccept;
         auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
@@ -551,7 +551,7 @@ TEST(EngineEntry, ARegressionRunPreparesItsOwnSettingsAndPrintsProgressOnTheCons
     problem.m_nNumber = 17;
     g_queried.clear();
     std::set<std::string> keys;
-    for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, true, RecordQuery, nullptr))
+    for (const TMove& key : RunSolver(problem, {.bRegression = true, .regressionQuery = RecordQuery}))
         keys.insert(MoveCoordinates(key));
     EXPECT_EQ(g_pfnProgressCallback.load(), &PrintConsoleProgress);
     SetSearchProgressCallback(nullptr);

@@ -114,7 +114,7 @@ void ExpectGivenUpSearchesLeaveNoFalseVerdict(const matesearch::TDirectMate& row
         if (!MakeWhiteMove(*child, move))
             continue;
         std::atomic<bool> done{false};
-        BYTE answer = 0;
+        TSearchResult answer = SEARCH_NO_MATE;
         std::thread search([&] {
             answer = FindBlackDefence(*child);
             done = true;
@@ -124,7 +124,7 @@ void ExpectGivenUpSearchesLeaveNoFalseVerdict(const matesearch::TDirectMate& row
         X.m_nPause.store(2);
         search.join();
         X.m_nPause.store(0);
-        if (bCut && (answer == 1) != matesearch::IsKey(row, move))
+        if (bCut && (answer == SEARCH_MATE) != matesearch::IsKey(row, move))
             ++cut;
     }
     EXPECT_EQ(setup.KeysFound(), row.keys) << row.fen;
@@ -154,7 +154,7 @@ TEST(FirstMoveAbandon, FifteenWorkersFindExactlyTheDeepKeys)
         TChessProblem problem;
         ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 15)) << row.fen;
         std::set<std::string> keys;
-        for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+        for (const TMove& key : RunSolver(problem))
             keys.insert(MoveCoordinates(key));
         EXPECT_EQ(keys, row.keys) << row.fen;
         const auto* start = static_cast<const TMultithreadedChessboard*>(problem.GetStartPosition());

@@ -162,7 +162,7 @@ TEST(ForcedMateNodeTests, ProvenMateStoredWithQuickerMateAllowance)
     TSearchContext& context = *setup.root.m_pSearchContext;
     context.m_quickerMateState.m_bQuickerMateAdditional = 1;
     context.m_quickerMateState.m_shQuickerMateExtraGain = 3;
-    EXPECT_EQ(StoreFFMMate(setup.root), 1);
+    EXPECT_EQ(StoreFFMMate(setup.root), SEARCH_MATE);
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
     const DWORD mask = setup.root.m_dwSpecialHeuristics, params = setup.root.m_dwHeurParams;
     EXPECT_EQ(reg->Find(15, setup.root, mask, params), 1);
@@ -170,7 +170,7 @@ TEST(ForcedMateNodeTests, ProvenMateStoredWithQuickerMateAllowance)
 
     TSearchSetup shallow;
     ASSERT_TRUE(shallow.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 5, 1)); // nine plies: never stored
-    EXPECT_EQ(StoreFFMMate(shallow.root), 1);
+    EXPECT_EQ(StoreFFMMate(shallow.root), SEARCH_MATE);
     EXPECT_NE(shallow.problem->GetTemporaryRegister()->Find(9, shallow.root, shallow.root.m_dwSpecialHeuristics,
                                                             shallow.root.m_dwHeurParams),
               1);

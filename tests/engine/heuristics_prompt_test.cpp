@@ -120,7 +120,7 @@ TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
             g_calls = 0;
             engine_settings::AskHeuristicsAtStart = true;
             std::set<std::string> keys;
-            for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+            for (const TMove& key : RunSolver(problem))
                 keys.insert(matesearch::MoveCoordinates(key));
             EXPECT_EQ(g_calls, 1) << threads;
             EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());

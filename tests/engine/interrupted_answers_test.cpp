@@ -37,10 +37,10 @@ struct TFirstMove {
 };
 
 // Black's search after the first move, with the scheduler state as the test left it.
-BYTE AnswerAfter(TSearchSetup& setup, const char* move)
+TSearchResult AnswerAfter(TSearchSetup& setup, const char* move)
 {
     TChessboard* child = matesearch::Play(setup.root, move);
-    return child != nullptr ? FindBlackDefence(*child) : static_cast<BYTE>(SEARCH_UNDECIDED);
+    return child != nullptr ? FindBlackDefence(*child) : SEARCH_UNDECIDED;
 }
 
 TEST(InterruptedAnswers, AWhiteNodeThatGivesUpForAReorderAboveItIsNeitherMateNorRefutation)
@@ -54,7 +54,7 @@ TEST(InterruptedAnswers, AWhiteNodeThatGivesUpForAReorderAboveItIsNeitherMateNor
         setup.context->m_abandonedReorder = {};
         S.SetNormal();
         S.RequestReorder(kAllBranches, level, 1);
-        const BYTE answer = FindWhiteMate(setup.root, true);
+        const TSearchResult answer = FindWhiteMate(setup.root, true);
         EXPECT_FALSE(IsMateResult(answer)) << "reorder at " << level;
         EXPECT_EQ(answer, SEARCH_INTERRUPTED) << "reorder at " << level;
         EXPECT_EQ(setup.context->m_abandonedReorder.level, level) << "the thread keeps the request it gave up for";
@@ -90,7 +90,7 @@ TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatD
         TSearchSetup alone;
         ASSERT_TRUE(alone.SetUp(kFourMover, 4, 2));
         std::vector<std::uint16_t> plies;
-        BYTE undisturbed;
+        TSearchResult undisturbed;
         {
             const TPollRecorder recorder(alone.problem->m_schedulerState);
             undisturbed = AnswerAfter(alone, first.move);
@@ -112,7 +112,7 @@ TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatD
                 TSearchSetup setup;
                 ASSERT_TRUE(setup.SetUp(kFourMover, 4, 2));
                 TSchedulerState& S = setup.problem->m_schedulerState;
-                BYTE answer;
+                TSearchResult answer;
                 {
                     const TOnePollReorder request(S, at, setup.context->m_shBranchId, level, action);
                     answer = AnswerAfter(setup, first.move);
@@ -124,7 +124,7 @@ TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatD
                 if (!first.bKey) {
                     ASSERT_FALSE(IsMateResult(answer)) << what << ": a first move that does not mate answered mate";
                 } else if (level > rootPlies) {
-                    ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED) << what << ": answered " << int(answer);
+                    ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED) << what << ": answered " << int{ResultCode(answer)};
                 } else {
                     ASSERT_EQ(answer, SEARCH_MATE) << what;
                 }

@@ -59,7 +59,7 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     X.m_singleQueenState.m_bKeySquareSinglePass = 0;
     X.m_nLevelThreadCap = workers;
     X.m_shBranchId = branch;
-    const BYTE r = FindWhiteMateToKeySquare(setup.root, 1);
+    const TSearchResult r = FindWhiteMateToKeySquare(setup.root, 1);
     std::set<std::string> keys;
     for (const TMove& m : X.m_vKeyMovesFound)
         keys.insert(MoveCoordinates(m));

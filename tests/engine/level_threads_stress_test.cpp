@@ -164,7 +164,7 @@ TEST(LevelThreadsStress, ShortNestedLevelSearchesEndAsTheyShouldAndLeaveNoThread
             TDeepLevelNode level;
             ASSERT_TRUE(level.SetUp(row.fen, 8, 17, 3, 3)) << what;
             TChessProblem& problem = *level.setup.problem;
-            BYTE r = 0;
+            TSearchResult r = SEARCH_NO_MATE;
             {
                 const TDisturber disturber(problem, kind, level.node->m_pSearchContext->m_shBranchId, seed++, true);
                 auto answer = std::async(std::launch::async, [&level] {
@@ -180,7 +180,7 @@ TEST(LevelThreadsStress, ShortNestedLevelSearchesEndAsTheyShouldAndLeaveNoThread
             if (kind == TDisturbance::None || kind == TDisturbance::PausesAndResumes)
                 EXPECT_EQ(r, SEARCH_MATE) << what;
             else
-                EXPECT_TRUE(r == SEARCH_MATE || r == SEARCH_NO_MATE) << what << ": " << int(r);
+                EXPECT_TRUE(r == SEARCH_MATE || r == SEARCH_NO_MATE) << what << ": " << int{ResultCode(r)};
             ExpectNothingLeftRunning(what);
             ++searches;
         }

@@ -90,7 +90,7 @@ TEST(MainVariantIndications, TheEngineEntryPutsTheMainVariantInForce)
         ParseSortIndicationsText(problem.m_sortIndications, "1.Ke1-d1");
         if (bUseMainVariant)
             problem.m_wOptions |= PO_USEMAINVARIANTASSORTINDICATIONS;
-        RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        RunSolver(problem);
         TSortIndicationMap expected;
         ParseSortIndicationsText(expected, bUseMainVariant ? "1.Ra1:a2; 2.Ra2-a7+" : "1.Ke1-d1");
         EXPECT_EQ(SortIndicationsToText(*problem.m_effectiveSortIndications), SortIndicationsToText(expected))

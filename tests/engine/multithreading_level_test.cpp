@@ -63,15 +63,19 @@ TEST(MultithreadingLevel, TenMovesOverFourWorkersAreDealtInTurn)
 TEST(MultithreadingLevel, WorkerAnswersFoldAsSignedBytes)
 {
     struct Case {
-        std::vector<BYTE> answers;
-        BYTE folded;
+        std::vector<TSearchResult> answers;
+        TSearchResult folded;
     };
     const Case cases[] = {
-        {{0, 255, 253}, 253}, {{0, 0}, 0}, {{255, 0}, 255}, {{254, 255, 0}, 254}, {{252, 253}, 252},
+        {{SEARCH_NO_MATE, SEARCH_DOUBTFUL, SEARCH_REPETITION}, SEARCH_REPETITION},
+        {{SEARCH_NO_MATE, SEARCH_NO_MATE}, SEARCH_NO_MATE},
+        {{SEARCH_DOUBTFUL, SEARCH_NO_MATE}, SEARCH_DOUBTFUL},
+        {{SEARCH_UNDECIDED, SEARCH_DOUBTFUL, SEARCH_NO_MATE}, SEARCH_UNDECIDED},
+        {{SEARCH_FORCING_DEPTH_END, SEARCH_REPETITION}, SEARCH_FORCING_DEPTH_END},
     };
     for (const Case& c : cases) {
-        BYTE r = SEARCH_NO_MATE;
-        for (BYTE v : c.answers)
+        TSearchResult r = SEARCH_NO_MATE;
+        for (TSearchResult v : c.answers)
             r = FoldLevelResult(r, v);
         EXPECT_EQ(r, c.folded);
     }
@@ -160,7 +164,7 @@ TEST(MultithreadingLevel, TheLevelAnswersAsTheFixtureSays)
             for (int depth : {n, n - 1}) {
                 TLevelNode level;
                 ASSERT_TRUE(level.SetUp(row.fen, depth, 4)) << row.fen;
-                const BYTE r = StartMultithreadingLevel(*level.node, level.count, level.moves, true);
+                const TSearchResult r = StartMultithreadingLevel(*level.node, level.count, level.moves, true);
                 EXPECT_EQ(r, depth == n ? SEARCH_MATE : SEARCH_NO_MATE) << row.fen << " in " << depth;
                 ++levels;
             }
@@ -179,7 +183,7 @@ TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
     ASSERT_TRUE(SetUpThreadedProblem(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 9, 3, 6, 3, 2));
     TakePeakRunningLevelWorkers();
     auto solved = std::async(std::launch::async, [&problem] {
-        RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        RunSolver(problem);
     });
     // Long enough for levels below levels to have started. Taking the peak
     // resets it, so the largest one seen is kept.

@@ -35,7 +35,7 @@ bool WhiteMatesIn(const std::string& fen, int n)
     EXPECT_TRUE(setup.SetUp(fen, n, 0)) << fen;
     setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
     TMoveVector solutions;
-    SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, false, false, true, false, false, 0);
+    SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, {.bFreshStart = true});
     return !solutions.empty();
 }
 
@@ -222,7 +222,7 @@ TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)
     // Black checkmated (back rank) and Black stalemated, with no plies to play.
     struct Case {
         const char* fen;
-        BYTE expected;
+        TSearchResult expected;
     };
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/K5R1 b - - 0 1", SEARCH_NO_MATE}, // not in check

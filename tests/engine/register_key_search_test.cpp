@@ -89,7 +89,7 @@ TEST(RegisterKeySearch, KingOnEdgeSearchRestoresTheHeuristics)
     ASSERT_TRUE(setup.SetUp(kRookEnding, 1, 1));
     SetEdgeStrict(setup.context->m_heuristicParams, 0);
     const DWORD params = setup.root.m_dwHeurParams;
-    EXPECT_EQ(FindWhiteMateWithKingOnEdge(setup.root), 1);
+    EXPECT_EQ(FindWhiteMateWithKingOnEdge(setup.root), SEARCH_MATE);
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, 0u);
     EXPECT_EQ(setup.root.m_dwHeurParams, params);
     EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, 0);

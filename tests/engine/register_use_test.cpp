@@ -54,7 +54,7 @@ TEST(RegisterUse, AnswersDoNotDependOnTheRegister)
 
             TSearchSetup cleared;
             ASSERT_TRUE(cleared.SetUp(row.fen, row.n, kExhaustivePass, kDeepStart));
-            std::vector<std::pair<TMove, BYTE>> withoutRegister;
+            std::vector<std::pair<TMove, TSearchResult>> withoutRegister;
             for (const auto& answer : cleared.AnswerEveryFirstMove()) {
                 cleared.problem->GetTemporaryRegister()->Clear(1, true);
                 withoutRegister.push_back(answer);

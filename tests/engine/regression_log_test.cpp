@@ -81,7 +81,7 @@ TEST_F(RegressionLog, EveryProblemWithItsAnswerGivesAnOkLineAndAnAlteredAnswerAF
     for (std::size_t i = 0; i < rows.size(); ++i) {
         TChessProblem problem;
         SetUpWithAnswer(problem, rows[i], static_cast<int>(i + 1));
-        RunSolver(problem, nullptr, false, nullptr, nullptr, 0, true, StillRunning, nullptr);
+        RunSolver(problem, {.bRegression = true, .regressionQuery = StillRunning});
         expected += Escaped("[" + ModeText(problem) + "] Test #" + std::to_string(i + 1) + " M0 ok (") +
                     R"(\d+)" + Escaped(" msec).\n");
     }
@@ -95,7 +95,7 @@ TEST_F(RegressionLog, EveryProblemWithItsAnswerGivesAnOkLineAndAnAlteredAnswerAF
     SetUpWithAnswer(altered, rows[1], 42);
     altered.m_answer.moves = {ParseCoordinates("a1a2")};
     altered.m_bMirrored = 1;
-    RunSolver(altered, nullptr, false, nullptr, nullptr, 0, true, StillRunning, nullptr);
+    RunSolver(altered, {.bRegression = true, .regressionQuery = StillRunning});
     EXPECT_EQ(ReadLog(), "[" + ModeText(altered) + "] Test #42 M1 failed:\n\tfound:\n\n1. " + Dashed("b3b7") +
                              "\n\tshould be:\n\n1. a1-a2\n");
     EXPECT_EQ(altered.m_bMirrored, 0) << "the flag served this pass only";
@@ -106,15 +106,15 @@ TEST_F(RegressionLog, WithoutExpectationsTheLineNamesTheKeysFound)
     TChessProblem rook;
     ASSERT_TRUE(SetUpProblemForEngineEntry(rook, "8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, 1));
     rook.m_nNumber = 7;
-    RunSolver(rook, nullptr, false, nullptr, nullptr, 0, true, StillRunning, nullptr);
+    RunSolver(rook, {.bRegression = true, .regressionQuery = StillRunning});
     TChessProblem kings;
     ASSERT_TRUE(SetUpProblemForEngineEntry(kings, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2, 1));
     kings.m_nNumber = 8;
-    RunSolver(kings, nullptr, false, nullptr, nullptr, 0, true, StillRunning, nullptr);
+    RunSolver(kings, {.bRegression = true, .regressionQuery = StillRunning});
     // A run the user stopped writes no line.
     TChessProblem stopped;
     ASSERT_TRUE(SetUpProblemForEngineEntry(stopped, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2, 1));
-    RunSolver(stopped, nullptr, false, nullptr, nullptr, 0, true, Stopped, nullptr);
+    RunSolver(stopped, {.bRegression = true, .regressionQuery = Stopped});
 
     const std::string expected = Escaped("[" + ModeText(rook) + "] Prob.#7 M0 Rb3-b7 (") + R"(\d+)" +
                                  Escaped(" msec).\n[" + ModeText(kings) + "] Prob.#8 M0 No solution (") + R"(\d+)" +
@@ -138,7 +138,7 @@ TEST_F(RegressionLog, TheMainVariantsFirstMoveIsTheAnswerWhenNoneIsGiven)
         TProblemVariant main(name);
         main.GetMoves().push_back(TVariantMove{ParseCoordinates(c.firstMove), Dashed(c.firstMove), L""});
         problem.m_variants[name] = main;
-        RunSolver(problem, nullptr, false, nullptr, nullptr, 0, true, StillRunning, nullptr);
+        RunSolver(problem, {.bRegression = true, .regressionQuery = StillRunning});
         const std::string head = "[" + ModeText(problem) + "] Test #3 M0 ";
         if (c.bPassed)
             EXPECT_TRUE(std::regex_match(ReadLog(), std::regex(Escaped(head + "ok (") + R"(\d+ msec\)\.\n)"))) << ReadLog();
@@ -233,7 +233,7 @@ TEST_F(RegressionLog, ASolveOfThirteenPliesIsRecordedAndOneOfElevenIsNot)
         problem.m_bySolveModeRequest = 1;
         // The shell binds the record to the start position before it solves.
         problem.GetSolvedSubproblemsRegister()->SetProblemPosition(*PrepareSolveSettings(problem, 0), nullptr);
-        const TMoveVector keys = RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        const TMoveVector keys = RunSolver(problem);
         ASSERT_FALSE(keys.empty());
         const TProblemRecordHeader& h = problem.GetSolvedSubproblemsRegister()->GetProblemRecord().header;
         if (n == 6) {

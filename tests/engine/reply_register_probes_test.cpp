@@ -49,7 +49,7 @@ TEST(ReplyRegisterProbes, AnswersFromTheStores)
     const std::string fen = "k7/7p/1K6/8/8/8/8/7R b - - 0 1";
     struct Case {
         std::vector<BYTE> stored;
-        BYTE expected;
+        TSearchResult expected;
     };
     const Case cases[] = {
         {{1, 1, 1}, SEARCH_MATE},

@@ -258,7 +258,7 @@ TEST(SchedulerLevel, ASolveClearsTheProblemsSchedulerOffByte)
     TChessProblem problem;
     ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
     problem.m_bSchedulerOff.store(1);
-    RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    RunSolver(problem);
     EXPECT_EQ(problem.m_bSchedulerOff.load(), 0);
 }
 
@@ -274,14 +274,14 @@ TEST(SchedulerLevel, ProbeMateWithinDepthAsksTheRegisterThenTheShortMates)
         const char* fen;
         int stored; // -1 nothing, 0 no mate, 1 mate, for 3 plies
         WORD depth;
-        BYTE expected;
+        TSearchResult expected;
     };
     const TCase cases[] = {
-        {kBareKings, 1, 4, 1},    // the register's mate, though no mate exists
-        {kBareKings, 0, 4, 0},    // the register's no-mate
-        {kBareKings, -1, 6, 254}, // nothing known, no short mate
-        {kRookMates, -1, 6, 1},   // unknown, but mates in one
-        {kRookMates, -1, 5, 254}, // too shallow for the short mate
+        {kBareKings, 1, 4, SEARCH_MATE},  // the register's mate, though no mate exists
+        {kBareKings, 0, 4, SEARCH_NO_MATE},  // the register's no-mate
+        {kBareKings, -1, 6, SEARCH_UNDECIDED}, // nothing known, no short mate
+        {kRookMates, -1, 6, SEARCH_MATE}, // unknown, but mates in one
+        {kRookMates, -1, 5, SEARCH_UNDECIDED}, // too shallow for the short mate
     };
     for (const TCase& c : cases) {
         matesearch::TSearchSetup setup;

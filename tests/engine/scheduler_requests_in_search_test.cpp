@@ -90,11 +90,11 @@ TKind WhiteNodeKind(const std::string& name, std::function<BYTE(TSearchSetup&)> 
 std::vector<TKind> Kinds()
 {
     std::vector<TKind> kinds;
-    kinds.push_back(WhiteNodeKind("main", [](TSearchSetup& s) { return FindWhiteMate(s.root, true); }));
-    kinds.push_back(WhiteNodeKind("logging", [](TSearchSetup& s) { return FindWhiteMateWithLog(s.root, true); }));
+    kinds.push_back(WhiteNodeKind("main", [](TSearchSetup& s) { return ResultCode(FindWhiteMate(s.root, true)); }));
+    kinds.push_back(WhiteNodeKind("logging", [](TSearchSetup& s) { return ResultCode(FindWhiteMateWithLog(s.root, true)); }));
     kinds.push_back(WhiteNodeKind(
-        "refutation", [](TSearchSetup& s) { return FindWhiteMateInRefutationSearch(s.root, false); }, true));
-    kinds.push_back(WhiteNodeKind("root filter", [](TSearchSetup& s) { return FindWhiteMateWithRootFilter(s.root, true); }));
+        "refutation", [](TSearchSetup& s) { return ResultCode(FindWhiteMateInRefutationSearch(s.root, false)); }, true));
+    kinds.push_back(WhiteNodeKind("root filter", [](TSearchSetup& s) { return ResultCode(FindWhiteMateWithRootFilter(s.root, true)); }));
     // The verification's black routine one ply from its horizon, after the
     // key of a mate in two: every reply is mated at once.
     kinds.push_back({"verification", TLanding::FirstPoll,
@@ -120,7 +120,7 @@ std::vector<TKind> Kinds()
                          X.m_nLevelThreadCap = 1;
                          return true;
                      },
-                     [](TSearchSetup& s) { return FindWhiteMateToKeySquare(s.root, 1); },
+                     [](TSearchSetup& s) { return ResultCode(FindWhiteMateToKeySquare(s.root, 1)); },
                      [](TSearchSetup& s) { return s.root.m_shPliesLeft; }});
     return kinds;
 }

@@ -74,7 +74,7 @@ TEST(DefenceChoice, ADrawCutoffIsChosenAtOnceAndFoundByThePrecalculatedListToo)
     EXPECT_EQ(MoveCoordinates(ChooseDefenceByElimination(setup.root)), "a8b7");
 
     std::vector<TMoveWithText> defences;
-    EXPECT_EQ(CollectRegisterDefences(setup.root, defences, false), 254) << "the empty register cannot tell";
+    EXPECT_EQ(CollectRegisterDefences(setup.root, defences, false), SEARCH_UNDECIDED) << "the empty register cannot tell";
     EXPECT_EQ(FindLongestDefenceByGlobalRegister(setup.root, defences, false), 0) << "the cut-off escapes";
     ASSERT_EQ(defences.size(), 1u);
     EXPECT_EQ(MoveCoordinates(defences.front().move), "a8b7");
@@ -86,7 +86,7 @@ TEST(DefenceChoice, RegisterListsNeedMoreThanTwoPlies)
     TSearchSetup setup;
     ASSERT_TRUE(SetUpWithPlies(setup, "k7/1R5p/8/8/8/8/8/7K b - - 0 1", 2));
     std::vector<TMoveWithText> defences;
-    EXPECT_EQ(CollectRegisterDefences(setup.root, defences, true), 254);
+    EXPECT_EQ(CollectRegisterDefences(setup.root, defences, true), SEARCH_UNDECIDED);
     EXPECT_TRUE(defences.empty());
 }
 

@@ -26,14 +26,14 @@ bool ShortMateInTwo(TChessboard& p)
 {
     TMove first{};
     TSolutionTreeNode tree;
-    const BYTE r = FindShortMate(p, 3, first, true, &tree);
+    const TSearchResult r = FindShortMate(p, 3, first, true, &tree);
     // The tree holds the mating line from its first move, a register hit, or nothing.
     const bool bRegisterHit = !tree.Children().empty() && tree.Children().front()->IsRegisterMarker();
-    if (r == 1 && !tree.Children().empty() && !bRegisterHit && !IsSameMove(tree.Children().front()->Move(), first))
+    if (r == SEARCH_MATE && !tree.Children().empty() && !bRegisterHit && !IsSameMove(tree.Children().front()->Move(), first))
         ADD_FAILURE() << "tree line does not start with the first move";
-    if (r != 1 && !tree.Children().empty())
+    if (r != SEARCH_MATE && !tree.Children().empty())
         ADD_FAILURE() << "tree kept a line of a failed search";
-    return r == 1;
+    return r == SEARCH_MATE;
 }
 
 TEST(ShortMateSearch, AnswersAsBruteForceOnThreeMoverPositions)
@@ -51,7 +51,7 @@ TEST(ShortMateSearch, MateInOneAtDepthOne)
     matesearch::TSearchSetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, 1, 11));
     TMove first{};
-    EXPECT_EQ(FindShortMate(s.root, 1, first, false, nullptr), 1);
+    EXPECT_EQ(FindShortMate(s.root, 1, first, false, nullptr), SEARCH_MATE);
 }
 
 TEST(ShortMateSearch, DefenceHoldsByStalemateAndFailsInCheckmate)
@@ -77,7 +77,7 @@ TEST(ShortMateSearch, RootSortLeavesCaptureKnightSwitchedOn)
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, 1));
     ASSERT_EQ(s.root.m_dwSpecialHeuristics & SH_CAPTUREKNIGHT, 0u);
     TMove first{};
-    EXPECT_EQ(FindShortMate(s.root, 3, first, false, nullptr), 1);
+    EXPECT_EQ(FindShortMate(s.root, 3, first, false, nullptr), SEARCH_MATE);
     EXPECT_NE(s.root.m_dwSpecialHeuristics & SH_CAPTUREKNIGHT, 0u);
 }
 

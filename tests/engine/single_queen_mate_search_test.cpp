@@ -110,7 +110,7 @@ TEST(SingleQueenMateSearch, KeysFoundAreMatesByBruteForce)
         setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq(c.target));
         SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
         setup.problem->m_byLastSolveMode = 0;
-        const BYTE root = SearchSingleQueenMate(setup.root, 0);
+        const TSearchResult root = SearchSingleQueenMate(setup.root, 0);
         EXPECT_EQ(root == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;
         EXPECT_EQ(!setup.context->m_vKeyMovesFound.empty(), c.bFound) << c.fen;
         EXPECT_EQ(FindWhiteMateForSingleQueenMate(setup.root, 0) == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;

@@ -24,7 +24,7 @@ using matesearch::MoveCoordinates;
 using matesearch::TSearchSetup;
 
 struct TSolveOutcome {
-    BYTE result = 0;
+    TSolveCode result = TSolveCode::NoKey;
     std::set<std::string> keys;
     std::size_t listed = 0;
 };
@@ -34,8 +34,9 @@ TSolveOutcome Solve(TSearchSetup& setup, int n, bool bLimitSecondPass = false)
 {
     TMoveVector solutions;
     TSolveOutcome outcome;
-    outcome.result = SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, bLimitSecondPass, false, true,
-                                  false, false, 0);
+    outcome.result =
+        SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, {.bLimitSecondPass = bLimitSecondPass, .bFreshStart = true})
+            .code;
     for (const TMove& key : solutions)
         outcome.keys.insert(MoveCoordinates(key));
     outcome.listed = solutions.size();
@@ -61,7 +62,7 @@ TEST(SolveEntry, FindsExactlyTheFixtureKeys)
         const TSolveOutcome outcome = Solve(setup, row.n);
         EXPECT_EQ(outcome.keys, row.keys) << row.fen;
         EXPECT_EQ(outcome.listed, row.keys.size()) << "a key was listed twice: " << row.fen;
-        EXPECT_EQ(outcome.result, row.keys.empty() ? SOLVE_NO_KEY : SOLVE_KEY_FOUND) << row.fen;
+        EXPECT_EQ(outcome.result, row.keys.empty() ? TSolveCode::NoKey : TSolveCode::KeyFound) << row.fen;
         ++solved;
     }
     EXPECT_GE(solved, 200);
@@ -90,7 +91,7 @@ TEST(SolveEntry, StopRulesReturnAfterTheirNumberOfKeys)
         setup.problem->m_byLastSolveMode = c.solveMode;
         setup.problem->m_wOptions = c.options;
         const TSolveOutcome outcome = Solve(setup, row->n);
-        EXPECT_EQ(outcome.result, SOLVE_KEY_FOUND);
+        EXPECT_EQ(outcome.result, TSolveCode::KeyFound);
         EXPECT_EQ(outcome.keys.size(), c.keys) << int(c.solveMode) << " " << c.options;
         for (const std::string& key : outcome.keys)
             EXPECT_TRUE(row->keys.count(key)) << key;
@@ -167,10 +168,10 @@ TEST(SolveEntry, QuickPassTrustsTheKeptRegister)
             setup.problem->m_schedulerState.Set(3, setup.problem->m_schedulerState.Owner());
     });
     TMoveVector solutions;
-    const BYTE result = SolveProblem(&setup.root, 7, solutions, false, false, false, false, false, 0);
+    const TSolveCode result = SolveProblem(&setup.root, 7, solutions, {}).code;
     bDone = true;
     watchdog.join();
-    EXPECT_EQ(result, SOLVE_KEY_FOUND);
+    EXPECT_EQ(result, TSolveCode::KeyFound);
     ASSERT_EQ(solutions.size(), 1u);
     EXPECT_EQ(MoveCoordinates(solutions[0]), "e2e4");
 }
@@ -191,12 +192,12 @@ TEST(SolveEntry, StopRequestFromAnotherThreadEndsTheSolvePromptly)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     bDone = true;
     stopper.join();
-    EXPECT_EQ(outcome.result, SOLVE_NO_KEY);
+    EXPECT_EQ(outcome.result, TSolveCode::NoKey);
     EXPECT_TRUE(outcome.keys.empty());
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000);
 }
 
-TEST(SolveEntry, MissingRequiredHeuristicsGive127BeforeAnySearch)
+TEST(SolveEntry, MissingRequiredHeuristicsEndTheSolveBeforeAnySearch)
 {
     const auto rows = LoadDirectMates();
     const auto it = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.n == 3 && !r.keys.empty(); });
@@ -205,7 +206,7 @@ TEST(SolveEntry, MissingRequiredHeuristicsGive127BeforeAnySearch)
     ASSERT_TRUE(setup.SetUp(it->fen, it->n, 0));
     setup.problem->m_dwRequiredHeuristics = SH_KEEPKINGONTHEEDGE;
     const TSolveOutcome outcome = Solve(setup, it->n);
-    EXPECT_EQ(outcome.result, SOLVE_REQUIRED_HEURISTICS_MISSING);
+    EXPECT_EQ(outcome.result, TSolveCode::RequiredHeuristicsMissing);
     EXPECT_TRUE(outcome.keys.empty());
     EXPECT_EQ(setup.problem->m_nProcessed.load(), 0u);
 }

@@ -49,7 +49,7 @@ TEST(ThreadSlots, NewSlotsCarryTheDefaults)
     ASSERT_EQ(q.size(), 3u);
     const TMultithreadingLevelThread& s = *q[2];
     EXPECT_EQ(s.pOwnPosition, nullptr);
-    EXPECT_EQ(s.result.load(), 254);
+    EXPECT_EQ(s.result.load(), SEARCH_UNDECIDED);
     EXPECT_EQ(s.resultWord.load(), 0);
     EXPECT_EQ(s.state.load(), 255);
     EXPECT_EQ(s.shBranchId, -1);
@@ -83,7 +83,7 @@ TEST(ThreadSlots, ShrinkingReleasesTheBackSlotsAndKeepsTheFrontInPlace)
     ASSERT_NE(*q[3]->pThread, nullptr);
     platform::WaitForThread(*q[3]->pThread);
     std::weak_ptr<platform::ThreadState> thread = *q[3]->pThread;
-    q[3]->result.store(1);
+    q[3]->result.store(SEARCH_MATE);
     q[3]->state.store(0);
     TMultithreadingLevelThread* fourth = q[3].get();
     fourth->Release();
@@ -91,7 +91,7 @@ TEST(ThreadSlots, ShrinkingReleasesTheBackSlotsAndKeepsTheFrontInPlace)
     EXPECT_EQ(fourth->pThread, nullptr);
     EXPECT_EQ(fourth->dwThreadId, 0u);
     EXPECT_EQ(fourth->byMoveCount, 0);
-    EXPECT_EQ(fourth->result.load(), 1); // the outcome outlives the release
+    EXPECT_EQ(fourth->result.load(), SEARCH_MATE); // the outcome outlives the release
     EXPECT_EQ(fourth->state.load(), 0);
     // The finished thread may still be letting go of its own reference.
     for (int i = 0; i < 2000 && !thread.expired(); ++i)
@@ -128,13 +128,13 @@ TEST(ThreadSlots, AWorkerAbortedBeforeTheGoSignalLeavesNoResult)
     std::thread worker([&] {
         if (AwaitGoSignal(slot)) {
             searched = true;
-            PublishSlotResult(slot, 1, 5);
+            PublishSlotResult(slot, SEARCH_MATE, 5);
         }
     });
     slot.state.store(kSlotAbort);
     worker.join();
     EXPECT_FALSE(searched);
-    EXPECT_EQ(slot.result.load(), 254);
+    EXPECT_EQ(slot.result.load(), SEARCH_UNDECIDED);
     EXPECT_EQ(slot.resultWord.load(), 0);
     EXPECT_FALSE(IsSlotRunning(slot)); // 254 reads as -2
 }
@@ -148,14 +148,14 @@ TEST(ThreadSlots, GoRunDoneHandsTheResultOver)
             return;
         while (!release.load())
             std::this_thread::yield();
-        PublishSlotResult(slot, 253, 0x1234);
+        PublishSlotResult(slot, SEARCH_REPETITION, 0x1234);
     });
     slot.state.store(kSlotRunning);
     EXPECT_TRUE(IsSlotRunning(slot));
     release.store(true);
     while (slot.state.load() != kSlotDone)
         std::this_thread::yield();
-    EXPECT_EQ(slot.result.load(), 253);
+    EXPECT_EQ(slot.result.load(), SEARCH_REPETITION);
     EXPECT_EQ(slot.resultWord.load(), 0x1234);
     EXPECT_FALSE(IsSlotRunning(slot));
     worker.join();

@@ -89,7 +89,7 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
     TSchedulerState& state = setup.problem->m_schedulerState;
     TMove moves[3] = {Move("a1a2"), Move("a1a3"), Move("a1a4")};
     int index = 1;
-    BYTE result = 77;
+    TSearchResult result = AsSearchResult(77);
 
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep);
 
@@ -98,7 +98,7 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
         << "a stop of another branch";
     state.Set(3, -1);
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, SEARCH_NO_MATE);
 
     // A reorder request one level up: the node gives up with no verdict, neither
     // a mate nor a refutation of the reply above.

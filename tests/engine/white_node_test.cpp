@@ -433,7 +433,7 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
 struct NodeCase {
     const char* fen;
     int n;
-    BYTE expected;
+    TSearchResult expected;
 };
 
 TEST(WhiteNode, AnswersMateAndNoMate)
@@ -473,7 +473,7 @@ TEST(WhiteNode, KingMoveAwayFromTheBlackKingIsDoubtfulUnderItsHeuristic)
     struct {
         DWORD mask;
         BYTE passMode;
-        BYTE expected;
+        TSearchResult expected;
     } const cases[] = {
         {SH_DONTRECEDEBLACKKING, 1, SEARCH_DOUBTFUL}, // Kb2-a1 is not searched
         {SH_DONTRECEDEBLACKKING, 2, SEARCH_NO_MATE},  // the exhaustive pass tries it
@@ -495,7 +495,7 @@ TEST(WhiteNode, OnePlyLeftIsTheMateInOneTest)
     for (const char* fen : fens) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(fen, 1, 2));
-        EXPECT_EQ(FindWhiteMate(setup.root, true), IsMateInOne(setup.root) ? 1 : 0) << fen;
+        EXPECT_EQ(FindWhiteMate(setup.root, true), IsMateInOne(setup.root) ? SEARCH_MATE : SEARCH_NO_MATE) << fen;
     }
 }
 

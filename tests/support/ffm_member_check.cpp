@@ -200,7 +200,7 @@ void AddReplyPositions(std::vector<TSample>& samples, int n, int rows, int perRo
     }
 }
 
-std::string AnswerText(BYTE answer) { return std::to_string(int{answer}); }
+std::string AnswerText(TSearchResult answer) { return std::to_string(int{ResultCode(answer)}); }
 
 } // namespace
 
@@ -259,7 +259,7 @@ const TSample& FirstSampleWithLine(const std::vector<TSample>& samples)
 namespace {
 
 // The row's member through a slot filled as the driver fills one, on node.
-testing::AssertionResult AnswerThroughSlot(const TFFMVariant& row, TChessboard& node, BYTE& answer)
+testing::AssertionResult AnswerThroughSlot(const TFFMVariant& row, TChessboard& node, TSearchResult& answer)
 {
     TMove column[kMaxMoves] = {};
     TMultithreadingLevelThreadFFM slot;
@@ -290,7 +290,7 @@ testing::AssertionResult CheckMoveLimit(const TChessboard& node, WORD nMoves)
 
 } // namespace
 
-testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& sample, WORD nMoves, BYTE* pAnswer)
+testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& sample, WORD nMoves, TSearchResult* pAnswer)
 {
     auto direct = SetUpSample(sample, row.level);
     auto dealt = SetUpSample(sample, row.level);
@@ -298,10 +298,10 @@ testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& s
         return testing::AssertionFailure() << sample.Where() << " does not set up";
     if (testing::AssertionResult limit = CheckMoveLimit(*direct->position, nMoves); !limit)
         return limit << " (" << sample.Where() << ")";
-    const BYTE directAnswer = RunFindMateFFM(row, *direct->position, nMoves);
+    const TSearchResult directAnswer = RunFindMateFFM(row, *direct->position, nMoves);
     if (pAnswer != nullptr)
         *pAnswer = directAnswer;
-    BYTE slotAnswer = 0;
+    TSearchResult slotAnswer = SEARCH_NO_MATE;
     if (testing::AssertionResult filled = AnswerThroughSlot(row, *dealt->position, slotAnswer); !filled)
         return filled;
     if (slotAnswer != directAnswer)
@@ -310,14 +310,14 @@ testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& s
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult RunThroughSlot(const TFFMVariant& row, TChessboard& board, WORD nMoves, BYTE* pAnswer)
+testing::AssertionResult RunThroughSlot(const TFFMVariant& row, TChessboard& board, WORD nMoves, TSearchResult* pAnswer)
 {
     if (testing::AssertionResult limit = CheckMoveLimit(board, nMoves); !limit)
         return limit;
-    const BYTE directAnswer = RunFindMateFFM(row, board, nMoves);
+    const TSearchResult directAnswer = RunFindMateFFM(row, board, nMoves);
     if (pAnswer != nullptr)
         *pAnswer = directAnswer;
-    BYTE slotAnswer = 0;
+    TSearchResult slotAnswer = SEARCH_NO_MATE;
     if (testing::AssertionResult filled = AnswerThroughSlot(row, board, slotAnswer); !filled)
         return filled;
     if (slotAnswer != directAnswer)
@@ -417,8 +417,8 @@ testing::AssertionResult CheckLogTwin(const TFFMVariant& row, const std::vector<
         auto b = SetUpSample(sample, row.level);
         if (a == nullptr || b == nullptr)
             return testing::AssertionFailure() << sample.Where() << " does not set up";
-        const BYTE plainAnswer = RunFindMateFFM(plain, *a->position, nMoves);
-        const BYTE logAnswer = RunFindMateFFM(logging, *b->position, nMoves);
+        const TSearchResult plainAnswer = RunFindMateFFM(plain, *a->position, nMoves);
+        const TSearchResult logAnswer = RunFindMateFFM(logging, *b->position, nMoves);
         if (plainAnswer != logAnswer)
             return testing::AssertionFailure() << Describe(row) << " on " << sample.Where() << ": plain "
                                                << AnswerText(plainAnswer) << ", logging " << AnswerText(logAnswer);
@@ -470,7 +470,7 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
     FindMateMultithreadingLevelThreadProcFFM(&slot);
     if (slot.state.load() != kSlotDone || slot.result.load() != SEARCH_NO_MATE)
         return testing::AssertionFailure() << "level " << level << " depth " << depth << ": the worker published state "
-                                           << int{slot.state.load()} << ", result " << int{slot.result.load()};
+                                           << int{slot.state.load()} << ", result " << int{ResultCode(slot.result.load())};
     const std::optional<std::string> failure = threaded->setup.problem->m_workerFailure.Take();
     if (!failure || *failure != kFFMEntryDepthError)
         return testing::AssertionFailure() << "level " << level << " depth " << depth
@@ -478,12 +478,12 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
     return testing::AssertionSuccess();
 }
 
-BYTE RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::vector<std::string>& moves,
+TSearchResult RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::vector<std::string>& moves,
                      std::uint64_t* pNodes, WORD nMoves)
 {
     auto board = SetUpSample(sample, row.level);
     if (board == nullptr)
-        return 0xFF;
+        return SEARCH_DOUBTFUL;
     std::vector<TMove> list;
     for (const std::string& move : moves)
         list.push_back(matesearch::ParseCoordinates(move));
@@ -492,7 +492,7 @@ BYTE RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::v
     ctx.m_nHandOverCount = static_cast<BYTE>(list.size());
     ctx.m_pHandOverMoves = list.data();
     const std::uint64_t before = board->setup.problem->m_nNodes.load();
-    const BYTE answer = RunFindMateFFM(row, *board->position, nMoves);
+    const TSearchResult answer = RunFindMateFFM(row, *board->position, nMoves);
     if (pNodes != nullptr)
         *pNodes = board->setup.problem->m_nNodes.load() - before;
     return answer;
@@ -538,7 +538,7 @@ testing::AssertionResult ConfirmMatesByBruteForce(const TFFMVariant& row, const 
         if (board == nullptr)
             return testing::AssertionFailure() << sample.Where() << " does not set up";
         TChessboard& position = *board->position;
-        const BYTE answer = RunFindMateFFM(row, position, nMoves);
+        const TSearchResult answer = RunFindMateFFM(row, position, nMoves);
         if (answer != SEARCH_MATE && answer != SEARCH_NO_MATE)
             return testing::AssertionFailure() << Describe(row) << " on " << sample.Where() << " answers "
                                                << AnswerText(answer);

@@ -113,17 +113,17 @@ const TSample& FirstSampleWithLine(const std::vector<TSample>& samples);
 // nMoves must not bound the search below the plies left. *pAnswer gets the
 // direct answer.
 testing::AssertionResult RunThroughSlot(const TFFMVariant& row, const TSample& sample, WORD nMoves = kOpenMoves,
-                                        BYTE* pAnswer = nullptr);
+                                        TSearchResult* pAnswer = nullptr);
 
 // The same on a position the caller set up (with its problem and context):
 // the direct call first, then the slot, on the same position.
 testing::AssertionResult RunThroughSlot(const TFFMVariant& row, TChessboard& board, WORD nMoves = kOpenMoves,
-                                        BYTE* pAnswer = nullptr);
+                                        TSearchResult* pAnswer = nullptr);
 
 // What one driver run showed: its answer and the variant every lookup of a
 // member asked for (the driver's own and each started worker's).
 struct TDriverCapture {
-    BYTE answer = 0;
+    TSearchResult answer = SEARCH_NO_MATE;
     std::vector<TFFMVariant> asked;
 };
 // Runs StartMultithreadingLevelFFMVariant(row, ...) on the sample's position (which
@@ -162,7 +162,7 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
 // first node is: with the moves (coordinates, "h7h8q") handed over in the
 // context in place of the node's own candidates. *pNodes gets the nodes the
 // run added to the problem's counter. 0xFF when the sample does not set up.
-BYTE RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::vector<std::string>& moves,
+TSearchResult RunWithHandOver(const TFFMVariant& row, const TSample& sample, const std::vector<std::string>& moves,
                      std::uint64_t* pNodes = nullptr, WORD nMoves = kOpenMoves);
 
 // The exhaustive answer: does White, to move, mate within `plies` plies? The

@@ -54,11 +54,11 @@ inline void SetPassSettings(TSearchContext& X, int level, signed char verify)
     s.m_bFFMPreliminary = 0;
 }
 
-inline void Note(TSweepCounts& counts, const matesearch::TDirectMate& row, const TMove& move, BYTE r,
+inline void Note(TSweepCounts& counts, const matesearch::TDirectMate& row, const TMove& move, TSearchResult r,
                  const std::string& where)
 {
     ++counts.passes;
-    if (r == 0)
+    if (r == SEARCH_NO_MATE)
         return;
     ++counts.mates;
     const std::string key = matesearch::MoveCoordinates(move);
@@ -94,7 +94,7 @@ inline TSweepCounts SweepRowDirect(const matesearch::TDirectMate& row, int level
         X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = i;
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;
-        const BYTE r = FindMateFFMPass(R);
+        const TSearchResult r = FindMateFFMPass(R);
         R.m_dwSpecialHeuristics = mask;
         R.m_dwHeurParams = params;
         Note(counts, row, moves[i], r, "level " + std::to_string(level) + " verify " + std::to_string(verify));
@@ -131,7 +131,7 @@ inline std::int64_t ForcePassHeuristics(TChessboard* root, BYTE, const TMove*)
 // What the observer saw during one solve.
 struct TObservedPasses {
     std::mutex lock;
-    std::vector<std::pair<TMove, BYTE>> answers;
+    std::vector<std::pair<TMove, TSearchResult>> answers;
 };
 
 inline TObservedPasses& ObservedPasses()
@@ -140,7 +140,7 @@ inline TObservedPasses& ObservedPasses()
     return observed;
 }
 
-inline void ObservePass(const TChessboard&, const TMove& hint, BYTE result)
+inline void ObservePass(const TChessboard&, const TMove& hint, TSearchResult result)
 {
     TObservedPasses& o = ObservedPasses();
     const std::lock_guard<std::mutex> held(o.lock);

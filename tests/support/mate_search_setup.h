@@ -305,9 +305,9 @@ struct TSearchSetup {
     }
 
     // Every legal first move with the black node's answer after it.
-    std::vector<std::pair<TMove, BYTE>> AnswerEveryFirstMove()
+    std::vector<std::pair<TMove, TSearchResult>> AnswerEveryFirstMove()
     {
-        std::vector<std::pair<TMove, BYTE>> answers;
+        std::vector<std::pair<TMove, TSearchResult>> answers;
         TMove moves[kMaxMoves] = {};
         const BYTE count = GenerateLegalWhiteMoves(root, moves);
         for (BYTE i = 0; i < count; ++i) {
@@ -325,7 +325,7 @@ struct TSearchSetup {
     {
         std::set<std::string> keys;
         for (const auto& [move, answer] : AnswerEveryFirstMove())
-            if (answer == 1)
+            if (answer == SEARCH_MATE)
                 keys.insert(MoveCoordinates(move));
         return keys;
     }

@@ -37,7 +37,7 @@ inline std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, 
 {
     auto solved = std::async(std::launch::async, [&problem] {
         std::set<std::string> keys;
-        for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+        for (const TMove& key : RunSolver(problem))
             keys.insert(matesearch::MoveCoordinates(key));
         return keys;
     });

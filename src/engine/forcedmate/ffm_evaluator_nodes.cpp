@@ -17,7 +17,7 @@ struct TEvaluatorNode {
     static constexpr bool kOrdersWhite = true;
     static constexpr bool kQueenCap = false;
     static constexpr bool kFansOut = false;
-    static BYTE HandOff(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
+    static TSearchResult HandOff(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
 };
 
 struct TEvaluatorLevelTwo : TEvaluatorNode {
@@ -32,8 +32,8 @@ struct TEvaluatorLevelTwo : TEvaluatorNode {
             return GenerateFFMCandidates<ffm::Verify>(node, 3, list, knightCycle);
         return GenerateFFMLevelCandidates<2, ffm::Verify>(node, list, knightCycle);
     }
-    static BYTE Search(TChessboard& reply, WORD budget) { return FindMateFFMForMoveEvaluation<2>(reply, budget); }
-    static BYTE Continue(TChessboard& reply, WORD budget)
+    static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForMoveEvaluation<2>(reply, budget); }
+    static TSearchResult Continue(TChessboard& reply, WORD budget)
     {
         return SearchAtLevel(reply, 3, [budget](TChessboard& r) { return FindMateFFMForMoveEvaluation<3>(r, budget); });
     }
@@ -51,18 +51,18 @@ struct TEvaluatorLevelThree : TEvaluatorNode {
             return GenerateFFMCandidates<ffm::Verify>(node, 4, list, 0);
         return GenerateFFMLevelCandidates<3, ffm::Verify>(node, list, 0);
     }
-    static BYTE Search(TChessboard& reply, WORD budget) { return FindMateFFMForMoveEvaluation<3>(reply, budget); }
-    static BYTE Continue(TChessboard&, WORD) { return 0; }
+    static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForMoveEvaluation<3>(reply, budget); }
+    static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
 };
 
 // The white-move ordering may change the node's mask and parameters for its
 // subtree; the caller finds them as they were.
 template <class N>
-BYTE RunKeepingMask(TChessboard& board, WORD moves)
+TSearchResult RunKeepingMask(TChessboard& board, WORD moves)
 {
     const DWORD mask = board.m_dwSpecialHeuristics;
     const DWORD params = board.m_dwHeurParams;
-    const BYTE answer = RunNode<N>(board, moves);
+    const TSearchResult answer = RunNode<N>(board, moves);
     board.m_dwSpecialHeuristics = mask;
     board.m_dwHeurParams = params;
     return answer;
@@ -71,13 +71,13 @@ BYTE RunKeepingMask(TChessboard& board, WORD moves)
 } // namespace
 
 template <>
-BYTE FindMateFFMForMoveEvaluation<2>(TChessboard& board, WORD moves)
+TSearchResult FindMateFFMForMoveEvaluation<2>(TChessboard& board, WORD moves)
 {
     return RunKeepingMask<TEvaluatorLevelTwo>(board, moves);
 }
 
 template <>
-BYTE FindMateFFMForMoveEvaluation<3>(TChessboard& board, WORD moves)
+TSearchResult FindMateFFMForMoveEvaluation<3>(TChessboard& board, WORD moves)
 {
     return RunKeepingMask<TEvaluatorLevelThree>(board, moves);
 }

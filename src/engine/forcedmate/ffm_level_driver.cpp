@@ -3,5 +3,5 @@
 #include "engine/forcedmate/ffm_level_driver.h"
 
 #define TQ_FFM_DEFINE_DRIVER_MEMBER(L, V, G, T, Q, D)                                                      \
-    template BYTE StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
+    template TSearchResult StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
 TQ_FFM_NODE_VARIANTS(TQ_FFM_DEFINE_DRIVER_MEMBER)

@@ -6,20 +6,21 @@
 #pragma once
 
 #include "engine/forcedmate/ffm_variant.h"
+#include "engine/search/search_results.h"
 #include "engine/forcedmate/ffm_variants.h"
 
-BYTE StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD nMoves);
+TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD nMoves);
 
 // The driver member of the node member FindMateFFM<V>: its six values are
 // all it adds to the one driver.
 template <TFFMVariant V>
-inline BYTE StartMultithreadingLevelFFM(TChessboard& board, BYTE count, TMove* list, WORD nMoves)
+inline TSearchResult StartMultithreadingLevelFFM(TChessboard& board, BYTE count, TMove* list, WORD nMoves)
 {
     return StartMultithreadingLevelFFMVariant(V, board, count, list, nMoves);
 }
 
 // One driver member per node member of the list, compiled in ffm_level_driver.cpp.
 #define TQ_FFM_EXTERN_DRIVER_MEMBER(L, V, G, T, Q, D)                                                      \
-    extern template BYTE StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
+    extern template TSearchResult StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
 TQ_FFM_NODE_VARIANTS(TQ_FFM_EXTERN_DRIVER_MEMBER)
 #undef TQ_FFM_EXTERN_DRIVER_MEMBER

@@ -34,10 +34,10 @@ TFFMNodeMember FindFFMNodeMember(const TFFMVariant& v)
 
 const TFFMNodeMemberEntry* FFMNodeMemberTable() { return kMembers; }
 
-BYTE RunFindMateFFM(const TFFMVariant& v, TChessboard& board, WORD nMoves)
+TSearchResult RunFindMateFFM(const TFFMVariant& v, TChessboard& board, WORD nMoves)
 {
     const TFFMNodeMember member = FindFFMNodeMember(v);
     // A combination without member is a caller's fault, never an answer.
     TQ_CHECK(member != nullptr);
-    return member != nullptr ? member(board, nMoves) : 0;
+    return member != nullptr ? member(board, nMoves) : SEARCH_NO_MATE;
 }

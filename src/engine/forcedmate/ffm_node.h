@@ -7,18 +7,19 @@
 #pragma once
 
 #include "engine/forcedmate/ffm_variant.h"
+#include "engine/search/search_results.h"
 #include "engine/forcedmate/ffm_variants.h"
 
-template <TFFMVariant V> BYTE FindMateFFM(TChessboard& board, WORD nMoves);
+template <TFFMVariant V> TSearchResult FindMateFFM(TChessboard& board, WORD nMoves);
 
 // Every member of the list is compiled once, in the source of its level
 // (ffm_members_level<k>.cpp).
 #define TQ_FFM_EXTERN_NODE_MEMBER(L, V, G, T, Q, D)                                                        \
-    extern template BYTE FindMateFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, WORD);
+    extern template TSearchResult FindMateFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, WORD);
 TQ_FFM_NODE_VARIANTS(TQ_FFM_EXTERN_NODE_MEMBER)
 
 // A member as the dispatch holds it.
-using TFFMNodeMember = BYTE (*)(TChessboard& board, WORD nMoves);
+using TFFMNodeMember = TSearchResult (*)(TChessboard& board, WORD nMoves);
 
 // The list's combinations in its order: entry i of the dispatch table is
 // the member of kFFMNodeVariants[i].

@@ -48,9 +48,9 @@ constexpr TFFMVariant QueenCaptureVariant()
 // The mate exit of a candidate: the register store first, then (logging
 // members) the mate line of the candidate's move.
 template <TFFMVariant V>
-inline BYTE LeaveWithMate(TChessboard& node, TChessboard& child, WORD pliesLimit)
+inline TSearchResult LeaveWithMate(TChessboard& node, TChessboard& child, WORD pliesLimit)
 {
-    const BYTE result = ExitWithFFMMate<V.useTmpReg>(node, pliesLimit);
+    const TSearchResult result = ExitWithFFMMate<V.useTmpReg>(node, pliesLimit);
     if constexpr (V.log)
         LogResultToMovesLogger(child, SEARCH_MATE);
     return result;
@@ -83,7 +83,7 @@ TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& 
             LogMoveToMovesLogger(*reply, &replies[j], true);
         if (IsFFMLineRepetition(*reply))
             return TCandidateOutcome::Refuted;
-        BYTE result = FindMateFFM<RecursionVariant<V>()>(*reply, replyMoves);
+        TSearchResult result = FindMateFFM<RecursionVariant<V>()>(*reply, replyMoves);
         if constexpr (V.level <= 2) {
             // The retry's member is the listed level-3 member, which retries nothing itself.
             static_assert(LevelThreeVariant<V>().level == 3 && IsListedFFMVariant(LevelThreeVariant<V>()));
@@ -152,7 +152,7 @@ TCandidateOutcome SearchFFMCandidate(TChessboard& node, WORD nMoves, TMove& cand
 } // namespace ffmnode
 
 template <TFFMVariant V>
-BYTE FindMateFFM(TChessboard& node, WORD nMoves)
+TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
 {
     using namespace ffmnode;
     if constexpr (kPreStage<V>)
@@ -164,7 +164,7 @@ BYTE FindMateFFM(TChessboard& node, WORD nMoves)
 
     // Entry, short depths and the register.
     if (IsShortDepth(node, pliesLimit)) {
-        const BYTE result = AnswerShortDepth(node, pliesLimit);
+        const TSearchResult result = AnswerShortDepth(node, pliesLimit);
         if constexpr (V.log)
             LogResultToMovesLogger(node, ShortDepthLogCode(node, pliesLimit, result));
         return result;
@@ -188,7 +188,7 @@ BYTE FindMateFFM(TChessboard& node, WORD nMoves)
     // The candidates.
     if constexpr (V.level >= 7) {
         if (IsQueenCaptureCheckDue(node)) {
-            const BYTE result = FindMateFFM<QueenCaptureVariant<V>()>(node, nMoves);
+            const TSearchResult result = FindMateFFM<QueenCaptureVariant<V>()>(node, nMoves);
             if (result == SEARCH_MATE || result == SEARCH_INTERRUPTED)
                 return result;
         }
@@ -205,7 +205,7 @@ BYTE FindMateFFM(TChessboard& node, WORD nMoves)
         return SEARCH_MATE;
     if constexpr (IsListedFFMVariant(V)) {
         if (MayHandOffFFM(node, nMoves, handOver.bSet, count)) {
-            const BYTE result = StartMultithreadingLevelFFM<V>(node, count, candidates, nMoves);
+            const TSearchResult result = StartMultithreadingLevelFFM<V>(node, count, candidates, nMoves);
             if (result != SEARCH_NO_THREAD_STARTED)
                 return FoldHandOffAnswer(result);
         }

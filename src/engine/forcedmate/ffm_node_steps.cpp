@@ -120,7 +120,7 @@ void CountFFMNode(TChessboard& node)
         CountSearchNode(node.m_pProblem->m_nNodes);
 }
 
-BYTE AnswerShortDepth(TChessboard& node, WORD pliesLimit)
+TSearchResult AnswerShortDepth(TChessboard& node, WORD pliesLimit)
 {
     // Only a depth of exactly three plies leaves room for a mate in two.
     if (NodeDepth(node, pliesLimit) != 3)
@@ -136,9 +136,9 @@ BYTE AnswerShortDepth(TChessboard& node, WORD pliesLimit)
     return IsMateInTwo(*shortened) ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
-BYTE ShortDepthLogCode(const TChessboard& node, WORD pliesLimit, BYTE result)
+TSearchResult ShortDepthLogCode(const TChessboard& node, WORD pliesLimit, TSearchResult result)
 {
-    return result == SEARCH_NO_MATE && pliesLimit < node.m_shPliesLeft ? static_cast<BYTE>(SEARCH_FORCING_DEPTH_END) : result;
+    return result == SEARCH_NO_MATE && pliesLimit < node.m_shPliesLeft ? SEARCH_FORCING_DEPTH_END : result;
 }
 
 bool HasRoomForOneColourMarker(const TChessboard& node)
@@ -389,7 +389,7 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
            (p >= 13 || (p >= 11 && HasStatus(node, kStatusEarlyMultithreading)));
 }
 
-BYTE FoldHandOffAnswer(BYTE driverAnswer)
+TSearchResult FoldHandOffAnswer(TSearchResult driverAnswer)
 {
     if (driverAnswer == SEARCH_MATE || driverAnswer == SEARCH_INTERRUPTED)
         return driverAnswer;
@@ -490,14 +490,14 @@ void LimitFallbackReply(TChessboard& reply, WORD replyMoves)
         reply.m_shPliesLeft = limit;
 }
 
-BYTE ExitWithFFMMateStored(TChessboard& node, WORD bound, std::int16_t creditedMoves)
+TSearchResult ExitWithFFMMateStored(TChessboard& node, WORD bound, std::int16_t creditedMoves)
 {
     if (node.m_shPliesLeft < 3 || !HasRoomForOneColourMarker(node))
         return SEARCH_MATE;
     return StoreFFMMate(node, bound, static_cast<WORD>(2 * std::max<std::int16_t>(creditedMoves, 0)));
 }
 
-BYTE ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves)
+TSearchResult ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves)
 {
     return bUseTmpReg ? ExitWithFFMMate<true>(node, bound, creditedMoves) : ExitWithFFMMate<false>(node, bound, creditedMoves);
 }

@@ -49,9 +49,9 @@ inline WORD NodeDepth(const TChessboard& node, WORD pliesLimit)
 
 // At most three plies to go: the mate-in-one and mate-in-two tests decide.
 inline bool IsShortDepth(const TChessboard& node, WORD pliesLimit) { return node.m_shPliesLeft <= 3 || pliesLimit <= 3; }
-BYTE AnswerShortDepth(TChessboard& node, WORD pliesLimit);
+TSearchResult AnswerShortDepth(TChessboard& node, WORD pliesLimit);
 // The result line a logging member writes for a short-depth answer.
-BYTE ShortDepthLogCode(const TChessboard& node, WORD pliesLimit, BYTE result);
+TSearchResult ShortDepthLogCode(const TChessboard& node, WORD pliesLimit, TSearchResult result);
 
 // The one-colour marker's square parity has a free square (or the mode needs
 // no marker): only then do the register's key squares stand for the position.
@@ -206,7 +206,7 @@ bool MayHandOffFFM(const TChessboard& node, WORD nMoves, bool bHandedOver, BYTE 
 
 // The node's answer from its driver's (not 128, no worker started): a
 // mate, an interruption, or no mate for every other answer.
-BYTE FoldHandOffAnswer(BYTE driverAnswer);
+TSearchResult FoldHandOffAnswer(TSearchResult driverAnswer);
 
 // Records a node's (or a child's) move list for its plies left.
 void RecordFFMMoves(TChessboard& position, int count, TMove* list);
@@ -288,9 +288,9 @@ TFallbackOutcome TryFFMStandardFallback(const TChessboard& node, const TMove& ca
 // (plus the quicker-mate allowance in force, or twice creditedMoves when that
 // is more: the moves a quicker mate's test took up) when the member uses the
 // register and nothing forbids it; answers 1.
-BYTE ExitWithFFMMateStored(TChessboard& node, WORD bound, std::int16_t creditedMoves);
+TSearchResult ExitWithFFMMateStored(TChessboard& node, WORD bound, std::int16_t creditedMoves);
 template <bool bUseTmpReg>
-BYTE ExitWithFFMMate(TChessboard& node, WORD bound, std::int16_t creditedMoves = 0)
+TSearchResult ExitWithFFMMate(TChessboard& node, WORD bound, std::int16_t creditedMoves = 0)
 {
     if constexpr (bUseTmpReg)
         return ExitWithFFMMateStored(node, bound, creditedMoves);
@@ -298,7 +298,7 @@ BYTE ExitWithFFMMate(TChessboard& node, WORD bound, std::int16_t creditedMoves =
         return SEARCH_MATE;
 }
 // The same for a register switch given at run time (the tests').
-BYTE ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves = 0);
+TSearchResult ExitWithFFMMateFor(TChessboard& node, WORD bound, bool bUseTmpReg, std::int16_t creditedMoves = 0);
 
 // A logging member's empty generated list is the pass's doubtful reason.
 void NoteEmptyFFMCandidates(TChessboard& node);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using TRootMember = BYTE (*)(TChessboard&, WORD);
+using TRootMember = TSearchResult (*)(TChessboard&, WORD);
 using TRootRow = std::array<TRootMember, 10>;
 
 constexpr WORD kPassMoveBudget = 0x7FFF;
@@ -35,14 +35,14 @@ constexpr std::array<TRootRow, 3> kRoots = {MakeRow<1, Log>(std::make_integer_se
 int RowOf(int verify) { return verify == 1 ? 0 : verify == 0 ? 1 : verify == -1 ? 2 : -1; }
 
 template <bool Log>
-BYTE RunPass(TChessboard& root)
+TSearchResult RunPass(TChessboard& root)
 {
     const TSearchContext* X = root.m_pSearchContext;
     if (X == nullptr)
-        return 0;
+        return SEARCH_NO_MATE;
     const TForcedMateState& state = X->m_forcedMateState;
     const auto start = std::chrono::steady_clock::now();
-    const BYTE r = RunFindMateFFMRoot(state.m_nFFMLevel, PassVerifyHeuristics(state), Log, root);
+    const TSearchResult r = RunFindMateFFMRoot(state.m_nFFMLevel, PassVerifyHeuristics(state), Log, root);
     TFFMPassTally& tally = FFMPassTally();
     tally.passes.fetch_add(1, std::memory_order_relaxed);
     if (r == SEARCH_MATE)
@@ -64,11 +64,11 @@ signed char PassVerifyHeuristics(const TForcedMateState& state)
     return setting != 0 ? -1 : 0;
 }
 
-BYTE RunFindMateFFMRoot(int level, int verify, bool bLog, TChessboard& root)
+TSearchResult RunFindMateFFMRoot(int level, int verify, bool bLog, TChessboard& root)
 {
     const int row = RowOf(verify);
     if (level < 0 || level > 9 || row < 0)
-        return 0;
+        return SEARCH_NO_MATE;
     const TRootMember stand = g_pfnRootMemberForTesting.load();
     const TRootMember member = stand != nullptr ? stand : bLog ? kRoots<true>[row][level] : kRoots<false>[row][level];
     // Only a mate makes the hint a key: every other answer leaves it undecided.
@@ -85,5 +85,5 @@ void SetFFMPassObserver(TFFMPassObserver observer) { g_pfnPassObserver.store(obs
 
 void SetFFMRootMemberForTesting(TFFMRootMember member) { g_pfnRootMemberForTesting.store(member); }
 
-BYTE FindMateFFMPass(TChessboard& root) { return RunPass<false>(root); }
-BYTE FindMateFFMPassWithLog(TChessboard& root) { return RunPass<true>(root); }
+TSearchResult FindMateFFMPass(TChessboard& root) { return RunPass<false>(root); }
+TSearchResult FindMateFFMPassWithLog(TChessboard& root) { return RunPass<true>(root); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 #include "engine/forcedmate/forced_mate_state.h"
 
 // The VerifyHeuristics value of a pass: 1 when the setting is 1 or the
@@ -17,11 +18,11 @@ signed char PassVerifyHeuristics(const TForcedMateState& state);
 // The root member of the level (0-9) and VerifyHeuristics value (1, 0, -1)
 // on the position, move budget 0x7FFF: 1 when the member answers exactly a
 // mate, else 0 (also for a level or value without member).
-BYTE RunFindMateFFMRoot(int level, int verify, bool bLog, TChessboard& root);
+TSearchResult RunFindMateFFMRoot(int level, int verify, bool bLog, TChessboard& root);
 
 // Test seam: the member every pass runs in place of the level's root;
 // nullptr (the default) restores the roots.
-using TFFMRootMember = BYTE (*)(TChessboard& root, WORD nMoves);
+using TFFMRootMember = TSearchResult (*)(TChessboard& root, WORD nMoves);
 void SetFFMRootMemberForTesting(TFFMRootMember member);
 
 // What the passes of this process did, for the benchmarks: passes run,
@@ -35,5 +36,5 @@ TFFMPassTally& FFMPassTally();
 
 // Shown every pass with its root, hint move and answer, on the thread that
 // ran it (the soundness sweep of the benchmarks installs one); nullptr removes it.
-using TFFMPassObserver = void (*)(const TChessboard& root, const TMove& hint, BYTE result);
+using TFFMPassObserver = void (*)(const TChessboard& root, const TMove& hint, TSearchResult result);
 void SetFFMPassObserver(TFFMPassObserver observer);

@@ -33,9 +33,9 @@ struct TQueenCappedLevelThree : TQueenCapped {
             return GenerateFFMCandidates<ffm::NoVerify>(node, 4, list, 0);
         return GenerateFFMLevelCandidates<3, ffm::NoVerify>(node, list, 0);
     }
-    static BYTE Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(reply, budget); }
-    static BYTE Continue(TChessboard&, WORD) { return 0; }
-    static BYTE HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
+    static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(reply, budget); }
+    static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
+    static TSearchResult HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
     {
         return StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(node, count, list, nMoves);
     }
@@ -56,13 +56,13 @@ struct TQueenCappedChecks : TQueenCapped {
             return GenerateFFMCandidates<ffm::NoVerify>(node, 1, list, knightCycle);
         return GenerateFFMLevelCandidates<0>(node, list, 0);
     }
-    static BYTE Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<0, ffm::QCap>(reply, budget); }
+    static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<0, ffm::QCap>(reply, budget); }
     // The level-3 continuation, under the context's level 3 for its length.
-    static BYTE Continue(TChessboard& reply, WORD budget)
+    static TSearchResult Continue(TChessboard& reply, WORD budget)
     {
         return SearchAtLevel(reply, 3, [budget](TChessboard& r) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(r, budget); });
     }
-    static BYTE HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
+    static TSearchResult HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
     {
         return StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(node, count, list, nMoves);
     }
@@ -71,13 +71,13 @@ struct TQueenCappedChecks : TQueenCapped {
 } // namespace
 
 template <>
-BYTE FindMateFFMForIsMateDoubtful<0, ffm::QCap>(TChessboard& board, WORD nMoves)
+TSearchResult FindMateFFMForIsMateDoubtful<0, ffm::QCap>(TChessboard& board, WORD nMoves)
 {
     return RunNode<TQueenCappedChecks>(board, nMoves);
 }
 
 template <>
-BYTE FindMateFFMForIsMateDoubtful<3, ffm::QCap>(TChessboard& board, WORD nMoves)
+TSearchResult FindMateFFMForIsMateDoubtful<3, ffm::QCap>(TChessboard& board, WORD nMoves)
 {
     return RunNode<TQueenCappedLevelThree>(board, nMoves);
 }

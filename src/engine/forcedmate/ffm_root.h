@@ -7,9 +7,10 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 template <int Level, int Verify, bool Log>
-BYTE FindMateFFMRoot(TChessboard& root, WORD nMoves);
+TSearchResult FindMateFFMRoot(TChessboard& root, WORD nMoves);
 
 // The members, declared here and compiled once in ffm_root_members.cpp.
 // X(Level, Verify, Log) once per member.
@@ -20,6 +21,6 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD nMoves);
     TQ_FFM_ROOT_LEVELS(X, 1, false) TQ_FFM_ROOT_LEVELS(X, 0, false) TQ_FFM_ROOT_LEVELS(X, -1, false)       \
     TQ_FFM_ROOT_LEVELS(X, 1, true) TQ_FFM_ROOT_LEVELS(X, 0, true) TQ_FFM_ROOT_LEVELS(X, -1, true)
 
-#define TQ_FFM_ROOT_EXTERN(L, V, Log) extern template BYTE FindMateFFMRoot<L, V, Log>(TChessboard&, WORD);
+#define TQ_FFM_ROOT_EXTERN(L, V, Log) extern template TSearchResult FindMateFFMRoot<L, V, Log>(TChessboard&, WORD);
 TQ_FFM_ROOT_MEMBERS(TQ_FFM_ROOT_EXTERN)
 #undef TQ_FFM_ROOT_EXTERN

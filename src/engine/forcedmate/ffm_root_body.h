@@ -110,12 +110,12 @@ inline bool RunPreStage(TChessboard& root, const TMove& hint)
 } // namespace ffmroot
 
 template <int Level, int Verify, bool Log>
-BYTE FindMateFFMRoot(TChessboard& root, WORD)
+TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
 {
     using namespace ffmroot;
     static_assert(Level >= 0 && Level <= 9 && (Verify == 1 || Verify == 0 || Verify == -1), "a listed root member");
     if (root.m_pSearchContext == nullptr)
-        return 0;
+        return SEARCH_NO_MATE;
     const TRootStateGuard guard(root);
     const TMove hint = root.m_pSearchContext->m_forcedMateState.m_moveFFMFirst;
     // The hand-over is the root's own: taken before any node below (the
@@ -127,7 +127,7 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
         knightCycle = IsKnightCheckCycle(root, 8);
     if constexpr (Level >= 7)
         if (IsPreStageDue(root) && RunPreStage<Level, Verify>(root, hint))
-            return 1;
+            return SEARCH_MATE;
     const int count = GenerateRootCandidates<Level, Verify, Log>(root, candidates, hint, knightCycle, handed);
     bool bHintTaken = false;
     for (int i = 0; i < count; ++i) {
@@ -136,7 +136,7 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
         if (bHintTaken || !IsSameMove(candidates[i], hint))
             continue;
         if (PollBeforeFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
-            return 0;
+            return SEARCH_NO_MATE;
         if (!IsSameMove(candidates[i], hint))
             continue;
         bHintTaken = true;
@@ -161,7 +161,7 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
         if (verdict == TRootVerdict::Interrupted) {
             if (!IsReorderGivenUpBelow(root) ||
                 PollAfterInterruptedFFMCandidate(root, candidates, static_cast<BYTE>(count), i) != TFFMPoll::Go)
-                return 0;
+                return SEARCH_NO_MATE;
             // The interrupted search gave no verdict: the hint is not taken yet.
             bHintTaken = false;
             --i;
@@ -173,10 +173,10 @@ BYTE FindMateFFMRoot(TChessboard& root, WORD)
         StoreRootMate(root);
         if constexpr (Log)
             LogResultToMovesLogger(*afterHint, SEARCH_MATE);
-        return 1;
+        return SEARCH_MATE;
     }
     // No hint move mated: the doubtful line of the root.
     if constexpr (Log)
         LogResultToMovesLogger(root, SEARCH_DOUBTFUL);
-    return 0;
+    return SEARCH_NO_MATE;
 }

@@ -40,7 +40,7 @@ enum class TReplyVerdict : BYTE { Mated, Escapes, Interrupted };
 TReplyVerdict SearchOneRootReply(TChessboard& root, const TMove& hint, TChessboard& afterHint, TChessboard& afterReply,
                              const TRootNodes& nodes, bool bKnightCycle)
 {
-    BYTE m = nodes.node != nullptr ? nodes.node(afterReply, kNodeMoveBudget) : BYTE{SEARCH_NO_MATE};
+    TSearchResult m = nodes.node != nullptr ? nodes.node(afterReply, kNodeMoveBudget) : SEARCH_NO_MATE;
     if (m == SEARCH_NO_MATE && bKnightCycle && nodes.fallback3 != nullptr) {
         const TFFMLevelGuard level(afterReply, 3);
         afterReply.m_dwHeurParams = ComputeHeurParams(afterReply);

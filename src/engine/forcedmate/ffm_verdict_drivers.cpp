@@ -4,12 +4,12 @@
 namespace {
 
 // No thread was started: the node searches its candidates itself.
-constexpr BYTE kNoThreadStarted = 128;
+constexpr TSearchResult kNoThreadStarted = SEARCH_NO_THREAD_STARTED;
 
 } // namespace
 
-BYTE StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
+TSearchResult StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
 
-BYTE StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
+TSearchResult StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
 
-BYTE StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }
+TSearchResult StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(TChessboard&, BYTE, TMove*, WORD) { return kNoThreadStarted; }

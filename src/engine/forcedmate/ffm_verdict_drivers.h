@@ -7,10 +7,11 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // The level-3 node's driver.
-BYTE StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(TChessboard& board, BYTE count, TMove* list, WORD nMoves);
+TSearchResult StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(TChessboard& board, BYTE count, TMove* list, WORD nMoves);
 // The level-0 node's driver (queen-move cap).
-BYTE StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(TChessboard& board, BYTE count, TMove* list, WORD nMoves);
+TSearchResult StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(TChessboard& board, BYTE count, TMove* list, WORD nMoves);
 // The level-3 continuation's driver (queen-move cap).
-BYTE StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(TChessboard& board, BYTE count, TMove* list, WORD nMoves);
+TSearchResult StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(TChessboard& board, BYTE count, TMove* list, WORD nMoves);

@@ -29,9 +29,9 @@ struct TVerdictLevelThree {
             return GenerateFFMCandidates<ffm::NoVerify>(node, 4, list, 0);
         return GenerateFFMLevelCandidates<3, ffm::NoVerify>(node, list, 0);
     }
-    static BYTE Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3>(reply, budget); }
-    static BYTE Continue(TChessboard&, WORD) { return 0; }
-    static BYTE HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
+    static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3>(reply, budget); }
+    static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
+    static TSearchResult HandOff(TChessboard& node, BYTE count, TMove* list, WORD nMoves)
     {
         return StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(node, count, list, nMoves);
     }
@@ -42,7 +42,7 @@ struct TVerdictLevelThree {
 std::atomic<TFFMNodeObserver> g_pfnFFMNodeObserver{nullptr};
 
 template <>
-BYTE FindMateFFMForIsMateDoubtful<3, ffm::NoQCap>(TChessboard& board, WORD nMoves)
+TSearchResult FindMateFFMForIsMateDoubtful<3, ffm::NoQCap>(TChessboard& board, WORD nMoves)
 {
     return RunNode<TVerdictLevelThree>(board, nMoves);
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 enum class TFFMNodeKind : BYTE {
     VerdictLevel3,
@@ -17,7 +18,7 @@ enum class TFFMNodeKind : BYTE {
     EvaluatorLevel3,
 };
 
-using TFFMNodeObserver = void (*)(TFFMNodeKind kind, TChessboard& position, WORD nMoves, BYTE answer);
+using TFFMNodeObserver = void (*)(TFFMNodeKind kind, TChessboard& position, WORD nMoves, TSearchResult answer);
 
 // The installed observer, or null (the default).
 extern std::atomic<TFFMNodeObserver> g_pfnFFMNodeObserver;

@@ -60,7 +60,7 @@
 namespace ffm::skeleton {
 
 // The driver's answer when it started no thread: the node searches itself.
-inline constexpr BYTE kNoThreadStarted = 128;
+inline constexpr TSearchResult kNoThreadStarted = SEARCH_NO_THREAD_STARTED;
 // A budget at or above this mark asks the node to hand its moves off.
 inline constexpr WORD kHandOffMark = 0x3FFF;
 // The budget of the replies to a capped queen move.
@@ -92,26 +92,26 @@ inline TEscalation ReadEscalation(const TChessboard& node)
 
 // Budgets of three plies or less: mate in one, or in two on the position or
 // on a copy cut to three plies that keeps the position's parent.
-inline BYTE AnswerShortBudget(TChessboard& node, WORD budgetPlies)
+inline TSearchResult AnswerShortBudget(TChessboard& node, WORD budgetPlies)
 {
     const WORD plies = node.m_shPliesLeft;
     if (std::min(budgetPlies, plies) != 3)
-        return IsMateInOne(node) ? 1 : 0;
+        return IsMateInOne(node) ? SEARCH_MATE : SEARCH_NO_MATE;
     if (IsMateInOne(node))
-        return 1;
+        return SEARCH_MATE;
     if (plies <= 3)
-        return IsMateInTwo(node) ? 1 : 0;
+        return IsMateInTwo(node) ? SEARCH_MATE : SEARCH_NO_MATE;
     if (!HasChildSlot(node))
-        return 0;
+        return SEARCH_NO_MATE;
     TChessboard* copy = PrepareChildSlot(node);
     copy->m_pParent = node.m_pParent;
     copy->m_shPliesLeft = 3;
-    return IsMateInTwo(*copy) ? 1 : 0;
+    return IsMateInTwo(*copy) ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
 // The temporary register on the node within the bound: the answer it
 // settles, or nothing when the search goes on.
-inline std::optional<BYTE> ProbeRegister(TChessboard& node, WORD bound)
+inline std::optional<TSearchResult> ProbeRegister(TChessboard& node, WORD bound)
 {
     if (node.m_shPliesAtStart < 10 || !AgreesWithRegisterKey(node))
         return std::nullopt;
@@ -124,11 +124,11 @@ inline std::optional<BYTE> ProbeRegister(TChessboard& node, WORD bound)
         found = reg->Find(bound, node, node.m_dwSpecialHeuristics, node.m_dwHeurParams);
     }
     if (found == REGISTER_MATE)
-        return BYTE{1};
+        return SEARCH_MATE;
     if (found == REGISTER_NO_MATE)
-        return BYTE{0};
+        return SEARCH_NO_MATE;
     if (found == REGISTER_DOUBTFUL && node.m_byPassMode < 2 && (node.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0)
-        return BYTE{0};
+        return SEARCH_NO_MATE;
     return std::nullopt;
 }
 
@@ -269,7 +269,7 @@ enum class TCandidateVerdict : BYTE { Refuted, Mates, Interrupted };
 
 // The node's answer folded from its driver's: a mate only for exactly a
 // mate, no verdict for an interrupted search, no mate for every other code.
-constexpr BYTE FoldDriverAnswer(BYTE answer)
+constexpr TSearchResult FoldDriverAnswer(TSearchResult answer)
 {
     if (answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED)
         return answer;
@@ -297,7 +297,7 @@ TCandidateVerdict AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
             RecordCurrentMove(ctx, after.m_shPliesLeft, k);
         if (IsFFMLineRepetition(*reply))
             return TCandidateVerdict::Refuted;
-        BYTE answer = N::Search(*reply, budget);
+        TSearchResult answer = N::Search(*reply, budget);
         if (answer == SEARCH_NO_MATE && bKnightCycle)
             answer = N::Continue(*reply, budget);
         WithdrawReorderBelow(node);
@@ -384,11 +384,11 @@ BYTE TakeCandidates(TChessboard& node, bool bHandedOver, const TEscalation& esca
 // with the node's candidates, SEARCH_INTERRUPTED when a reorder request made
 // it give up without a verdict, else 0.
 template <class N>
-BYTE SearchNode(TChessboard& node, WORD nMoves)
+TSearchResult SearchNode(TChessboard& node, WORD nMoves)
 {
     TSearchContext* ctx = node.m_pSearchContext;
     if (ctx == nullptr || nMoves == 0)
-        return 0;
+        return SEARCH_NO_MATE;
     const bool bHandedOver = ctx->m_nHandOverMode != 0;
     ctx->m_nHandOverMode = 0;
     const WORD plies = node.m_shPliesLeft;
@@ -396,10 +396,10 @@ BYTE SearchNode(TChessboard& node, WORD nMoves)
     if (plies <= 3 || budgetPlies <= 3)
         return AnswerShortBudget(node, budgetPlies);
     if (!HasChildSlot(node))
-        return 0;
+        return SEARCH_NO_MATE;
     const WORD bound = std::min(budgetPlies, plies);
     if constexpr (N::kProbesRegister)
-        if (const std::optional<BYTE> known = ProbeRegister(node, bound))
+        if (const std::optional<TSearchResult> known = ProbeRegister(node, bound))
             return *known;
     const TEscalation escalation = ReadEscalation(node);
     if constexpr (N::kReportsProgress)
@@ -419,30 +419,30 @@ BYTE SearchNode(TChessboard& node, WORD nMoves)
         if (count != 0 && bound >= 13) {
             const std::optional<BYTE> kept = OrderWhiteCandidates(node, list, count, budgetPlies);
             if (!kept)
-                return 1;
+                return SEARCH_MATE;
             count = *kept;
         }
     if constexpr (N::kPublishes)
         PublishList(ctx, plies, list, count);
     if (count == 0)
-        return 0;
+        return SEARCH_NO_MATE;
     if constexpr (N::kFansOut)
         if (nMoves > kHandOffMark) {
-            const BYTE handedOff = N::HandOff(node, count, list, nMoves);
+            const TSearchResult handedOff = N::HandOff(node, count, list, nMoves);
             if (handedOff != kNoThreadStarted)
                 return FoldDriverAnswer(handedOff);
         }
     for (int i = 0; i < count; ++i) {
         const TFFMPoll poll = PollBeforeFFMCandidate(node, list, count, i);
         if (poll != TFFMPoll::Go)
-            return poll == TFFMPoll::EndInterrupted ? BYTE{SEARCH_INTERRUPTED} : BYTE{SEARCH_NO_MATE};
+            return poll == TFFMPoll::EndInterrupted ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
         const TCandidateVerdict verdict = SearchCandidate<N>(node, list, i, nMoves, knightCycle != 0);
         if (verdict == TCandidateVerdict::Mates)
             return SEARCH_MATE;
         if (verdict == TCandidateVerdict::Interrupted) {
             const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, i);
             if (again != TFFMPoll::Go)
-                return again == TFFMPoll::EndInterrupted ? BYTE{SEARCH_INTERRUPTED} : BYTE{SEARCH_NO_MATE};
+                return again == TFFMPoll::EndInterrupted ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
             --i;
         }
     }
@@ -451,9 +451,9 @@ BYTE SearchNode(TChessboard& node, WORD nMoves)
 
 // The node, its answer reported to the observer when one is installed.
 template <class N>
-BYTE RunNode(TChessboard& node, WORD nMoves)
+TSearchResult RunNode(TChessboard& node, WORD nMoves)
 {
-    const BYTE answer = SearchNode<N>(node, nMoves);
+    const TSearchResult answer = SearchNode<N>(node, nMoves);
     if (const TFFMNodeObserver observer = g_pfnFFMNodeObserver.load(std::memory_order_relaxed))
         observer(N::kKind, node, nMoves, answer);
     return answer;
@@ -462,12 +462,12 @@ BYTE RunNode(TChessboard& node, WORD nMoves)
 // Runs a search with the context's FindForcedMate level set for its length;
 // the reply's heuristic parameters are recomputed first.
 template <class Search>
-BYTE SearchAtLevel(TChessboard& reply, BYTE level, Search&& search)
+TSearchResult SearchAtLevel(TChessboard& reply, BYTE level, Search&& search)
 {
     const BYTE saved = reply.m_pSearchContext->m_forcedMateState.m_nFFMLevel;
     SetForcedMateLevel(reply.m_pSearchContext->m_forcedMateState, level);
     reply.m_dwHeurParams = ComputeHeurParams(reply);
-    const BYTE answer = search(reply);
+    const TSearchResult answer = search(reply);
     SetForcedMateLevel(reply.m_pSearchContext->m_forcedMateState, saved);
     return answer;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/forcedmate/ffm_level_driver.h"
+#include "engine/search/search_results.h"
 #include "engine/forcedmate/ffm_node.h"
 #include "engine/forcedmate/ffm_pass.h"
 #include "engine/forcedmate/ffm_variant.h"
@@ -15,4 +16,4 @@
 // 1 a forced mate, 0 none found, SEARCH_INTERRUPTED a search given up for a
 // reorder request above it. A combination the list does not hold is a fault
 // (asserted); it answers 0.
-BYTE RunFindMateFFM(const TFFMVariant& v, TChessboard& board, WORD nMoves);
+TSearchResult RunFindMateFFM(const TFFMVariant& v, TChessboard& board, WORD nMoves);

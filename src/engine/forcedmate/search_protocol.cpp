@@ -43,7 +43,7 @@ template <bool bLog>
 TFallbackOutcome FindsMate(TChessboard& reply)
 {
     reply.m_dwHeurParams = ComputeHeurParams(reply);
-    BYTE result = 0;
+    TSearchResult result = SEARCH_NO_MATE;
     if constexpr (bLog)
         result = FindWhiteMateWithLog(reply, true);
     else
@@ -57,7 +57,7 @@ TFallbackOutcome FindsMate(TChessboard& reply)
 
 TFFMPoll PollBeforeFFMCandidate(TChessboard& node, TMove* list, BYTE count, int& index)
 {
-    BYTE result = 0;
+    TSearchResult result = SEARCH_NO_MATE;
     if (PollSchedulerBeforeWhiteMove(node, index, count, list, result, {.userPauseStepMs = kFFMPausePollMs}) ==
         TMoveTestOutcome::Keep)
         return TFFMPoll::Go;
@@ -101,23 +101,23 @@ bool IsFFMLineRepetition(const TChessboard& position)
     return WalkToEarlierEqualPosition(position, startPlies) != 0;
 }
 
-BYTE StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
+TSearchResult StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
 {
     const TSearchContext* context = node.m_pSearchContext;
     TChessProblem* problem = node.m_pProblem;
     if (context == nullptr || problem == nullptr || node.m_shPliesAtStart < 10)
-        return 1;
+        return SEARCH_MATE;
     const TSchedulerState& state = problem->m_schedulerState;
     if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, context)) || context->m_nPause.load() > 1 ||
         context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(node))
-        return 1;
+        return SEARCH_MATE;
     WORD depth = node.m_shPliesLeft < bound ? node.m_shPliesLeft : bound;
     const WORD allowance = context->m_quickerMateState.m_bQuickerMateAdditional != 0
                                ? static_cast<WORD>(2 * context->m_quickerMateState.m_shQuickerMateExtraGain)
                                : WORD{0};
     depth = static_cast<WORD>(depth + std::max(allowance, creditedPlies));
     StoreWithPurge(node, depth, true);
-    return 1;
+    return SEARCH_MATE;
 }
 
 TFallbackOutcome TryStandardSearchFallback(const TChessboard& node, const TMove& candidate, TChessboard& afterCandidate,

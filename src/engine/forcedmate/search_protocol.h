@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // What the poll before candidate `index` tells the node.
 enum class TFFMPoll : BYTE {
@@ -48,7 +49,7 @@ bool IsFFMLineRepetition(const TChessboard& position);
 // creditedPlies: the plies a quicker mate's test took up beyond the bound,
 // added instead of the allowance when more. Answers 1 whatever the register
 // does.
-BYTE StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF, WORD creditedPlies = 0);
+TSearchResult StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF, WORD creditedPlies = 0);
 
 // The standard search on the reply position `reply`, `afterCandidate` being
 // the position after the node's candidate (from `node`): when White has won

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 namespace ffm {
 
@@ -29,10 +30,10 @@ inline constexpr int kFirstTierListRoom = 248;
 // up for a reorder request SEARCH_INTERRUPTED (neither a mate nor a refutation).
 // Defined in engine/forcedmate/ffm_verdict_node.cpp and ffm_queen_cap_nodes.cpp.
 template <int Level, bool bQueenCap = ffm::NoQCap>
-BYTE FindMateFFMForIsMateDoubtful(TChessboard& board, WORD nMoves);
-template <> BYTE FindMateFFMForIsMateDoubtful<3, ffm::NoQCap>(TChessboard& board, WORD nMoves);
-template <> BYTE FindMateFFMForIsMateDoubtful<0, ffm::QCap>(TChessboard& board, WORD nMoves);
-template <> BYTE FindMateFFMForIsMateDoubtful<3, ffm::QCap>(TChessboard& board, WORD nMoves);
+TSearchResult FindMateFFMForIsMateDoubtful(TChessboard& board, WORD nMoves);
+template <> TSearchResult FindMateFFMForIsMateDoubtful<3, ffm::NoQCap>(TChessboard& board, WORD nMoves);
+template <> TSearchResult FindMateFFMForIsMateDoubtful<0, ffm::QCap>(TChessboard& board, WORD nMoves);
+template <> TSearchResult FindMateFFMForIsMateDoubtful<3, ffm::QCap>(TChessboard& board, WORD nMoves);
 
 // The move evaluators' forced-mate search, White to move, budget 2 to 8 White
 // moves: 1 when White mates within the budget (and the plies left) with the
@@ -40,9 +41,9 @@ template <> BYTE FindMateFFMForIsMateDoubtful<3, ffm::QCap>(TChessboard& board, 
 // (SEARCH_INTERRUPTED when given up for a reorder request).
 // Defined in engine/forcedmate/ffm_evaluator_nodes.cpp.
 template <int Level>
-BYTE FindMateFFMForMoveEvaluation(TChessboard& board, WORD moves);
-template <> BYTE FindMateFFMForMoveEvaluation<2>(TChessboard& board, WORD moves);
-template <> BYTE FindMateFFMForMoveEvaluation<3>(TChessboard& board, WORD moves);
+TSearchResult FindMateFFMForMoveEvaluation(TChessboard& board, WORD moves);
+template <> TSearchResult FindMateFFMForMoveEvaluation<2>(TChessboard& board, WORD moves);
+template <> TSearchResult FindMateFFMForMoveEvaluation<3>(TChessboard& board, WORD moves);
 
 // Whether White keeps a forcing candidate at the search context's
 // FindForcedMate level, as the black-reply ordering asks it about the

@@ -145,6 +145,23 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     return start;
 }
 
+// A single-thread solve's result in the drivers' terms: no key, a key, the
+// required heuristics missing, or -n, a proposal to solve again with n
+// threads (4 for a multithreaded start, else the forcing first moves; a
+// check-only solve proposes 1).
+int DriverAnswerOf(const TSolveResult& r)
+{
+    switch (r.code) {
+    case TSolveCode::NoKey: return DRIVER_NO_KEY;
+    case TSolveCode::KeyFound: return DRIVER_KEY_FOUND;
+    case TSolveCode::RequiredHeuristicsMissing: return DRIVER_REQUIRED_HEURISTICS_MISSING;
+    case TSolveCode::EarlyReturn: return -4;
+    case TSolveCode::ForcingFirstMoves: return -r.nForcingMoves;
+    case TSolveCode::CheckOnly: return -1;
+    }
+    return DRIVER_NO_KEY;
+}
+
 // One solve with the entry the thread count asks for.
 int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, bool mayForceThreads, bool bFreshStart)
 {
@@ -156,9 +173,10 @@ int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, boo
         return r;
     }
     const auto solve = engine_settings::LogMoves ? SolveProblemWithLog : SolveProblem;
-    const BYTE r = solve(&start, static_cast<WORD>(plies), keys, false, mayForceThreads, bFreshStart, false, true, 1);
+    const TSolveResult r = solve(&start, static_cast<WORD>(plies), keys,
+                                 {.bAllowEarlyReturn = mayForceThreads, .bFreshStart = bFreshStart, .bFinalNotice = true, .nStartPass = 1});
     ThrowKeptWorkerFailure(problem);
-    return static_cast<signed char>(r);
+    return DriverAnswerOf(r);
 }
 
 // The solved-problem record's answer for the given plies: all key moves when
@@ -305,7 +323,7 @@ public:
 
     const TMoveVector& Keys() const { return m_keys; }
     bool Answered() const { return m_bAnswered; }
-    bool MissedRequiredHeuristics() const { return !m_bAnswered && m_result == SOLVE_REQUIRED_HEURISTICS_MISSING; }
+    bool MissedRequiredHeuristics() const { return !m_bAnswered && m_result == DRIVER_REQUIRED_HEURISTICS_MISSING; }
     std::uint64_t StartTime() const { return m_startTime; }
 
 private:
@@ -437,10 +455,16 @@ void ReleaseFoundKeyMoveBlock(BYTE* block)
     --g_nBlocksInUse;
 }
 
-TMoveVector RunSolver(TChessProblem& problem, std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
-                      std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
-                      bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags)
+TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
 {
+    std::uint64_t* const elapsed = options.elapsed;
+    const bool bAnswerFromRecord = options.bAnswerFromRecord;
+    std::int32_t* const recordInfo = options.recordInfo;
+    std::uint64_t* const pauseTotal = options.pauseTotal;
+    const DWORD requiredHeuristics = options.requiredHeuristics;
+    const bool bRegression = options.bRegression;
+    bool (*const regressionQuery)(std::int32_t number) = options.regressionQuery;
+    BYTE* const watchdogFlags = options.watchdogFlags;
     TPassScope scope(problem, requiredHeuristics);
     ResetSolveCounters(problem);
     TMoveVector result;

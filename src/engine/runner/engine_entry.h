@@ -2,17 +2,8 @@
 // progress callback, the questions a solve may ask the user, the pool of
 // shared found-key-move blocks and the default thread count.
 //
-// RunSolver (problem, elapsed, bAnswerFromRecord, recordInfo, pauseTotal,
-// requiredHeuristics, bRegression, regressionQuery, watchdogFlags) solves the
-// problem's start position on the calling thread and returns its key moves:
-//   elapsed        receives the solving time in milliseconds (may be null);
-//   bAnswerFromRecord, recordInfo: answer from the solved-problem record;
-//   pauseTotal     milliseconds spent waiting on the user, subtracted from the time;
-//   requiredHeuristics: SH_ bits the prepared start position must keep (else result 127);
-//   bRegression    a regression run: settings prepared here, console progress,
-//                  thread-count proposals accepted without a question;
-//   regressionQuery asked before a result line is written;
-//   watchdogFlags  byte 0 is 1 after the watchdog stopped the solve on time.
+// RunSolver (problem, options) solves the problem's start position on the
+// calling thread and returns its key moves (the options: TRunSolverOptions).
 #pragma once
 
 #include <atomic>
@@ -24,11 +15,29 @@
 #include "engine/runner/multithreading_levels.h"
 #include "problems/chess_problem.h"
 
+// How RunSolver solves and what it reports besides the key moves.
+struct TRunSolverOptions {
+    // Receives the solving time in milliseconds.
+    std::uint64_t* elapsed = nullptr;
+    // Answer from the solved-problem record (its date, time and milliseconds go to recordInfo).
+    bool bAnswerFromRecord = false;
+    std::int32_t* recordInfo = nullptr;
+    // Milliseconds spent waiting on the user, subtracted from the time.
+    std::uint64_t* pauseTotal = nullptr;
+    // SH_ bits the prepared start position must keep (else no solve).
+    DWORD requiredHeuristics = 0;
+    // A regression run: settings prepared here, console progress, thread-count
+    // proposals accepted without a question.
+    bool bRegression = false;
+    // Asked before a result line is written.
+    bool (*regressionQuery)(std::int32_t number) = nullptr;
+    // Byte 0 is 1 after the watchdog stopped the solve on time.
+    BYTE* watchdogFlags = nullptr;
+};
+
 // The one engine entry for a solve of the problem's start position, on one
-// thread or many (arguments above).
-TMoveVector RunSolver(TChessProblem& problem, std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
-                      std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
-                      bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags);
+// thread or many.
+TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options = {});
 
 // Time limit of a solve in seconds; kNoTimeLimit means none.
 constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFF;

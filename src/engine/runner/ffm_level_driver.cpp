@@ -93,7 +93,7 @@ TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot)
     return v;
 }
 
-BYTE DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot)
+TSearchResult DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot)
 {
     const TFFMVariant v = SlotVariantOf(slot);
     if (IsRefusedQuickerMateDepth(v.level, v.quickerMateDepth))
@@ -110,7 +110,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
         return 1;
     TChessboard& node = *slot->pSearchedPosition;
     TSearchContext& X = *node.m_pSearchContext;
-    BYTE result = SEARCH_NO_MATE;
+    TSearchResult result = SEARCH_NO_MATE;
     const TFFMVariant v = SlotVariantOf(*slot);
     if (IsRefusedSlot(*slot, v)) {
         // The procedure or the level's entry refuses the slot before anything
@@ -130,7 +130,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     return 1;
 }
 
-BYTE StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD)
+TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD)
 {
     if (count == 0)
         return SEARCH_NO_MATE;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 #include "engine/forcedmate/forced_mate.h"
 
 struct TMultithreadingLevelThreadFFM;
@@ -23,7 +24,7 @@ TFFMVariant SlotVariantOf(const TMultithreadingLevelThreadFFM& slot);
 // std::runtime_error with kFFMEntryDepthError before any member runs; any
 // other combination the variant list has no member for runs nothing and
 // answers 0.
-BYTE DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot);
+TSearchResult DispatchMultithreadingLevelFFM(const TMultithreadingLevelThreadFFM& slot);
 
 // The thread procedure of every worker of a FindForcedMate level: waits for
 // the go signal (ends at once on an abort), ends with 0 when the slot names

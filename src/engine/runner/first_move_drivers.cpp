@@ -102,7 +102,7 @@ int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves,
 // aside and the position solved once without it; the root is put back as it
 // was. True when that solve proved a key. The solve entry is the driver's
 // (with or without the analysis log).
-using TRootSolveEntry = BYTE (*)(TChessboard*, WORD, TMoveVector&, bool, bool, bool, bool, bool, BYTE);
+using TRootSolveEntry = TSolveResult (*)(TChessboard*, WORD, TMoveVector&, const TSolveOptions&);
 
 bool TryOneColourTrial(TChessboard& R, int plies, TMoveVector& keyMoves, TRootSolveEntry solve)
 {
@@ -112,9 +112,9 @@ bool TryOneColourTrial(TChessboard& R, int plies, TMoveVector& keyMoves, TRootSo
     blacknode::TrySetAsideSeparatedBishop(R);
     if (OneColourMode(R) == OneColourMode(saved))
         return false;
-    const BYTE r = solve(&R, static_cast<WORD>(plies), keyMoves, false, false, true, false, true, 1);
+    const TSolveResult r = solve(&R, static_cast<WORD>(plies), keyMoves, {.bFreshStart = true, .bFinalNotice = true, .nStartPass = 1});
     R = saved;
-    return r == SOLVE_KEY_FOUND;
+    return r.IsKeyFound();
 }
 
 void PrintSecondsLine()
@@ -141,7 +141,7 @@ void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int cou
     M.m_vFirstMoves.reserve(count);
     for (int i = 0; i < count; ++i) {
         M.m_vFirstMoves.PushBackUnlessPresent(moves[i]);
-        M.m_vFirstMoveResults.push_back(SEARCH_UNDECIDED);
+        M.m_vFirstMoveResults.push_back(ResultCode(SEARCH_UNDECIDED));
         M.m_vFirstMoveWorkers.push_back(0);
         M.m_vFirstMoveTries.push_back(0);
     }

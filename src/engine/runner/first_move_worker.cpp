@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr BYTE kNotAnalysed = SEARCH_UNDECIDED;
+constexpr TSearchResult kNotAnalysed = SEARCH_UNDECIDED;
 constexpr BYTE kNoMove = 0xFF;
 
-bool IsUndecided(BYTE result) { return !IsDecidedResult(result); }
+bool IsUndecided(TSearchResult result) { return !IsDecidedResult(result); }
 
 // The worker's view of one solve. Log: the twin that writes the thread's
 // analysis log (setting LogMoves); otherwise identical step for step.
@@ -71,7 +71,7 @@ struct TWorker {
         BYTE chosen = kNoMove;
         for (std::size_t k = 0; k < M.m_vFirstMoves.size(); ++k) {
             const BYTE t = M.m_vFirstMoveTries[k];
-            if (!IsUndecided(M.m_vFirstMoveResults[k]) || t < level || t >= best)
+            if (!IsUndecided(AsSearchResult(M.m_vFirstMoveResults[k])) || t < level || t >= best)
                 continue;
             if (!bAny && M.m_vFirstMoveWorkers[k] != 0)
                 continue;
@@ -90,11 +90,11 @@ struct TWorker {
 
     // Result of a move unless another worker decided it first. A decision
     // sends the other workers on the move to their next one.
-    void Record(BYTE k, BYTE result)
+    void Record(BYTE k, TSearchResult result)
     {
         TCriticalSectionLock lock(M.m_csFirstMoveTable);
-        if (IsUndecided(M.m_vFirstMoveResults[k])) {
-            M.m_vFirstMoveResults[k] = result;
+        if (IsUndecided(AsSearchResult(M.m_vFirstMoveResults[k]))) {
+            M.m_vFirstMoveResults[k] = ResultCode(result);
             --M.m_vFirstMoveWorkers[k];
             if (!IsUndecided(result))
                 AbandonOtherSearchesOfFirstMove(M, data, k);
@@ -108,9 +108,9 @@ struct TWorker {
     {
         {
             TCriticalSectionLock lock(M.m_csFirstMoveTable);
-            const bool bFirst = IsUndecided(M.m_vFirstMoveResults[k]);
+            const bool bFirst = IsUndecided(AsSearchResult(M.m_vFirstMoveResults[k]));
             if (bFirst) {
-                M.m_vFirstMoveResults[k] = SEARCH_MATE;
+                M.m_vFirstMoveResults[k] = ResultCode(SEARCH_MATE);
                 --M.m_vFirstMoveWorkers[k];
                 AbandonOtherSearchesOfFirstMove(M, data, k);
             }
@@ -216,10 +216,10 @@ struct TWorker {
             const DWORD savedParams = R.m_dwHeurParams;
             if (X.m_forcedMateState.m_nFFMRelaxCount == 0)
                 SwapKingOnEdgeForSurroundedKing(R);
-            const BYTE r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
+            const TSearchResult r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
             R.m_dwSpecialHeuristics = mask;
             R.m_dwHeurParams = savedParams;
-            if (r != 0)
+            if (r != SEARCH_NO_MATE)
                 return RecordKey(k, move) && Report();
             RecordUndecided(k);
             return true;
@@ -245,7 +245,7 @@ struct TWorker {
             RecordUndecided(k);
             return true;
         }
-        BYTE r;
+        TSearchResult r;
         // A reorder that made the search below give up: the move is searched again.
         do {
             r = Log ? FindBlackDefenceWithLog(*child) : FindBlackDefence(*child);
@@ -259,14 +259,14 @@ struct TWorker {
             return true;
         }
         // A doubtful answer becomes final once no relaxation is left.
-        Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? static_cast<BYTE>(SEARCH_NO_MATE) : r);
+        Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? SEARCH_NO_MATE : r);
         return Report();
     }
 
     // The answer of the move's search is no verdict: the search gave up for a
     // reorder, or a stop for this branch or an abort cut it short (its "no
     // mate" then only means that it ended).
-    bool WasInterrupted(BYTE r) const
+    bool WasInterrupted(TSearchResult r) const
     {
         return IsInterruptedResult(r) || (!IsMateResult(r) && (S.IsStopFor(Branch()) || X.m_nPause.load() >= 2));
     }

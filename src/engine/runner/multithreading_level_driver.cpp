@@ -106,7 +106,7 @@ public:
     {
     }
 
-    BYTE Run(BYTE count, TMove* moves)
+    TSearchResult Run(BYTE count, TMove* moves)
     {
         // The root (place 0) and a node outside the stack are searched alone.
         const int stackIndex = PlyStackIndexOf(m_ctx, m_node);
@@ -254,7 +254,7 @@ private:
     }
 
     // Waits for the workers one by one until a mate, a stop of this branch or the end of them all.
-    BYTE Poll()
+    TSearchResult Poll()
     {
         while (!m_level.handles.empty()) {
             if (platform::WaitForAllThreads(m_level.handles.data(), m_level.handles.size(), 0))
@@ -269,7 +269,7 @@ private:
             if (h < 0)
                 continue;
             const int k = m_level.owners[static_cast<std::size_t>(h)];
-            BYTE v = m_level.At(k).result.load();
+            TSearchResult v = m_level.At(k).result.load();
             const WORD w = m_level.At(k).resultWord.load();
             if (v != SEARCH_MATE && AnyFinishedWorkerMated())
                 v = SEARCH_MATE;
@@ -294,12 +294,12 @@ private:
 
     // Every worker has ended: their answers folded into the node's. A mate
     // among them is the node's mate (as signed bytes 0 would hide it).
-    BYTE Finish()
+    TSearchResult Finish()
     {
         WaitUntilNoWorkerRuns();
         for (int j = 0; j < m_level.Count(); ++j) {
             Slot& slot = m_level.At(j);
-            const BYTE v = slot.result.load();
+            const TSearchResult v = slot.result.load();
             if (v == SEARCH_MATE) {
                 ReportWorkersEnded();
                 return SEARCH_MATE;
@@ -354,7 +354,7 @@ private:
 
     // A worker mated: the others are stopped one at a time, in slot order,
     // each by a stop addressed to its branch.
-    BYTE StopOthersAfterMate(int finder)
+    TSearchResult StopOthersAfterMate(int finder)
     {
         for (int j = 0; j < m_level.Count(); ++j) {
             if (j == finder || !IsSlotRunning(m_level.At(j)))
@@ -428,7 +428,7 @@ private:
 
     // A stop addressed to this node's branch: passed down to every running
     // worker in slot order, then handed back to the branch.
-    BYTE StopOwnBranch()
+    TSearchResult StopOwnBranch()
     {
         std::int16_t t = m_branch;
         for (int j = 0; j < m_level.Count(); ++j) {
@@ -488,11 +488,11 @@ private:
     int m_z = 0;
     bool m_bAbortPassedOn = false;
     TLevel<Slot> m_level;
-    BYTE m_r = SEARCH_NO_MATE;
+    TSearchResult m_r = SEARCH_NO_MATE;
     WORD m_e = 0xFFFF;
 };
 
-BYTE StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
+TSearchResult StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
 {
     if (count == 0)
         return SEARCH_NO_MATE;
@@ -506,14 +506,14 @@ BYTE StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
 } // namespace
 
 template <class Slot, class Variant>
-BYTE RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant)
+TSearchResult RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant)
 {
     TLevelDriver<Slot, Variant> driver(node, threadProc, variant);
     return driver.Run(count, moves);
 }
 
-template BYTE RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThread*), const bool&);
-template BYTE RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThreadFFM*), const TFFMVariant&);
+template TSearchResult RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThread*), const bool&);
+template TSearchResult RunMultithreadingLevel(TChessboard&, BYTE, TMove*, unsigned (*)(TMultithreadingLevelThreadFFM*), const TFFMVariant&);
 
 void WriteSlotVariant(TMultithreadingLevelThread& slot, const bool& bLog)
 {
@@ -542,9 +542,9 @@ int DealMovesToColumns(const TMove* moves, int count, int n, TMove* table, BYTE*
     return z;
 }
 
-BYTE FoldLevelResult(BYTE level, BYTE worker)
+TSearchResult FoldLevelResult(TSearchResult level, TSearchResult worker)
 {
-    return static_cast<std::int8_t>(worker) < static_cast<std::int8_t>(level) ? worker : level;
+    return static_cast<std::int8_t>(ResultCode(worker)) < static_cast<std::int8_t>(ResultCode(level)) ? worker : level;
 }
 
 unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
@@ -560,7 +560,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     while (root->m_pParent != nullptr)
         root = root->m_pParent;
     X.m_pRootBoard = root;
-    BYTE result = SEARCH_NO_MATE;
+    TSearchResult result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true); });
@@ -582,9 +582,9 @@ void SetLevelWorkerStartFailureForTesting(int workerIndex) { g_nFailingWorkerFor
 
 void SetLevelSlotAllocationFailureForTesting(bool bFail) { g_bSlotAllocationFailsForTesting.store(bFail); }
 
-BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool) { return StartLevel(board, count, moves, false); }
+TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool) { return StartLevel(board, count, moves, false); }
 
-BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool)
+TSearchResult StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool)
 {
     return StartLevel(board, count, moves, true);
 }

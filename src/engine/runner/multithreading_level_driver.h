@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 #include "engine/search/node_hooks.h"
 
 struct TMultithreadingLevelThread;
@@ -27,7 +28,7 @@ int DealMovesToColumns(const TMove* moves, int count, int n, TMove* table, BYTE*
 
 // One worker's answer folded into the level's: the smaller as signed bytes,
 // so that 252 < 253 < 254 < 255 < 0.
-BYTE FoldLevelResult(BYTE level, BYTE worker);
+TSearchResult FoldLevelResult(TSearchResult level, TSearchResult worker);
 
 // The thread procedure of every worker: waits for the go signal, searches
 // its column with the node of the slot's kind and publishes the result.
@@ -41,7 +42,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
 // folded open answer. Built for the ordinary slots (variant: the log flag) and
 // for the forced-mate slots (variant: the node member's six values).
 template <class Slot, class Variant>
-BYTE RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant);
+TSearchResult RunMultithreadingLevel(TChessboard& node, BYTE count, TMove* moves, unsigned (*threadProc)(Slot*), const Variant& variant);
 
 void WriteSlotVariant(TMultithreadingLevelThread& slot, const bool& bLog);
 void WriteSlotVariant(TMultithreadingLevelThreadFFM& slot, const TFFMVariant& variant);

@@ -330,7 +330,7 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
     const bool bLog = X.m_pMovesLog != nullptr;
     const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&
                                   BlackKingEdgeDistance(Q) == 0 && TestLastBlackKingMoveSpecialCase(Q);
-    BYTE r;
+    TSearchResult r;
     {
         TNodeCountBatch nodes(&level->m_problem->m_nNodes);
         r = SEARCH_NO_MATE;
@@ -425,7 +425,7 @@ void TSchedulerLevel::ServeReorder(int slot)
     S.EndReorder(request, true);
 }
 
-BYTE TSchedulerLevel::FinishedResult(int slot)
+TSearchResult TSchedulerLevel::FinishedResult(int slot)
 {
     TSchedulerWorker& w = m_workers[slot];
     // A reorder at or above the node made the worker give up: the node's
@@ -438,7 +438,7 @@ BYTE TSchedulerLevel::FinishedResult(int slot)
     return w.result.load();
 }
 
-BYTE TSchedulerLevel::Collect(int slot)
+TSearchResult TSchedulerLevel::Collect(int slot)
 {
     TSchedulerWorker& w = m_workers[slot];
     while (w.done.load() == 0)
@@ -452,7 +452,7 @@ BYTE TSchedulerLevel::Collect(int slot)
     return FinishedResult(slot);
 }
 
-BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
+TSearchResult TSchedulerLevel::WaitForWorkerResult(int slot)
 {
     if (slot < 0 || slot >= m_count)
         return SEARCH_NO_MATE;
@@ -475,7 +475,7 @@ BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
     std::uint64_t start = platform::GetTickCount64();
     std::uint64_t pausedAtStart = PausedMsUpTo(start);
     std::uint32_t left = budget;
-    while (!platform::WaitForThread(w.thread, left) && w.result.load() == 254) {
+    while (!platform::WaitForThread(w.thread, left) && w.result.load() == SEARCH_UNDECIDED) {
         // A stop ends the worker by itself: only its end is waited for.
         if (CheckWorkerStopRequest(slot))
             continue;
@@ -554,7 +554,7 @@ WORD TSchedulerLevel::GetRepetitionWord(int slot)
     if (slot < 0 || slot >= m_count)
         return 0;
     TSchedulerWorker& w = m_workers[slot];
-    while (w.done.load() == 0 && w.result.load() == 254)
+    while (w.done.load() == 0 && w.result.load() == SEARCH_UNDECIDED)
         std::this_thread::yield();
     return w.repetitionWord.load();
 }
@@ -658,13 +658,13 @@ bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* 
            (context != nullptr && context->m_bNoScheduler != 0);
 }
 
-BYTE ProbeMateWithinDepth(TChessboard& position, WORD depth)
+TSearchResult ProbeMateWithinDepth(TChessboard& position, WORD depth)
 {
     const WORD p = position.m_shPliesLeft;
-    const BYTE known = shortmates::ProbeAtDeepLevel(position, p, p);
+    const TSearchResult known = shortmates::ProbeAtDeepLevel(position, p, p);
     if (known == SEARCH_MATE)
-        return 1;
+        return SEARCH_MATE;
     if (known == SEARCH_NO_MATE)
-        return 0;
-    return depth >= 6 && DoesWhiteMateWithinMoves(position, 2) ? 1 : 254;
+        return SEARCH_NO_MATE;
+    return depth >= 6 && DoesWhiteMateWithinMoves(position, 2) ? SEARCH_MATE : SEARCH_UNDECIDED;
 }

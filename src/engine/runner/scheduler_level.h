@@ -12,6 +12,7 @@
 #include <set>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 #include "engine/search/node_hooks.h"
 #include "platform/critical_section.h"
 #include "platform/thread.h"
@@ -34,7 +35,7 @@ struct TSchedulerWorker {
     // for the next move while the worker runs, so the worker never reads it.
     TSearchContext* pNodeContext = nullptr; // the context of the node that handed the move over
     bool bChildInWorker = false;            // that context is itself a scheduler worker's
-    std::atomic<BYTE> result{254};
+    std::atomic<TSearchResult> result{SEARCH_UNDECIDED};
     std::atomic<std::uint32_t> credit{0};   // quantum time granted, in 100 ms
     std::atomic<WORD> repetitionWord{0};
 };
@@ -65,7 +66,7 @@ public:
     bool CheckStopRequest();
     // Waits for the worker of the slot for its quantum: its result, or 254
     // when it is paused without one.
-    BYTE WaitForWorkerResult(int slot);
+    TSearchResult WaitForWorkerResult(int slot);
     // The next worker to wait for; kNoFinishedWorker when the node goes on.
     WORD PopFinishedWorker(bool bAllowSwitching);
     // The repetition reach of the worker's search, once it is done.
@@ -95,9 +96,9 @@ private:
     TChessboard* CreateWorkerPosition(int slot);
     void PauseRunningWorkers();
     void ServeReorder(int slot);
-    BYTE Collect(int slot);
+    TSearchResult Collect(int slot);
     // The answer of a finished worker, which also passes on a reorder its search gave up for.
-    BYTE FinishedResult(int slot);
+    TSearchResult FinishedResult(int slot);
     std::uint64_t PausedMsUpTo(std::uint64_t now) const;
     void MarkStopped();
     bool MayFirstWorkerKeepPriority() const;

@@ -71,7 +71,7 @@ template <class Slot> bool AwaitGoSignal(Slot& slot)
     return true;
 }
 
-template <class Slot> void PublishSlotResult(Slot& slot, BYTE result, WORD resultWord)
+template <class Slot> void PublishSlotResult(Slot& slot, TSearchResult result, WORD resultWord)
 {
     slot.resultWord.exchange(resultWord);
     slot.result.exchange(result);
@@ -80,5 +80,5 @@ template <class Slot> void PublishSlotResult(Slot& slot, BYTE result, WORD resul
 
 template bool AwaitGoSignal(TMultithreadingLevelThread&);
 template bool AwaitGoSignal(TMultithreadingLevelThreadFFM&);
-template void PublishSlotResult(TMultithreadingLevelThread&, BYTE, WORD);
-template void PublishSlotResult(TMultithreadingLevelThreadFFM&, BYTE, WORD);
+template void PublishSlotResult(TMultithreadingLevelThread&, TSearchResult, WORD);
+template void PublishSlotResult(TMultithreadingLevelThreadFFM&, TSearchResult, WORD);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 #include "platform/thread.h"
 
 // The handshake values of a slot's state byte.
@@ -18,7 +19,7 @@ constexpr BYTE kSlotRunning = 1;     // go signal from the driver; kept by the w
 constexpr BYTE kSlotAbort = 254;     // the level is abandoned before the go signal: return without searching
 constexpr BYTE kSlotWaiting = 255;   // created, waiting for the go signal
 // The result a slot keeps while no search produced one.
-constexpr BYTE kSlotNoResult = 254;
+constexpr TSearchResult kSlotNoResult = SEARCH_UNDECIDED;
 
 // The worker's variant of the ordinary search nodes.
 enum class TSlotSearchKind : std::int32_t {
@@ -32,7 +33,7 @@ enum class TSlotSearchKind : std::int32_t {
 struct TMultithreadingLevelThread {
     TChessboard* pOwnPosition = nullptr;       // owned, with its cloned search context
     TChessboard* pSearchedPosition = nullptr;  // in the clone's position stack, not owned
-    std::atomic<BYTE> result{kSlotNoResult};
+    std::atomic<TSearchResult> result{kSlotNoResult};
     std::atomic<WORD> resultWord{0};
     std::atomic<BYTE> state{kSlotWaiting};
     DWORD dwThreadId = 0;
@@ -58,7 +59,7 @@ static_assert(sizeof(TMultithreadingLevelThread) == 64);
 struct TMultithreadingLevelThreadFFM {
     TChessboard* pOwnPosition = nullptr;
     TChessboard* pSearchedPosition = nullptr;
-    std::atomic<BYTE> result{kSlotNoResult};
+    std::atomic<TSearchResult> result{kSlotNoResult};
     std::atomic<WORD> resultWord{0};           // atomic here too: the same last stores serve both forms
     std::atomic<BYTE> state{kSlotWaiting};
     DWORD dwThreadId = 0;
@@ -108,7 +109,7 @@ template <class Slot> bool AwaitGoSignal(Slot& slot);
 
 // The worker's last stores, in the order that lets a driver which sees state 0
 // trust the result and the word.
-template <class Slot> void PublishSlotResult(Slot& slot, BYTE result, WORD resultWord);
+template <class Slot> void PublishSlotResult(Slot& slot, TSearchResult result, WORD resultWord);
 
 // The driver's view: a slot runs only while its state, read as a signed byte, is above 0.
 template <class Slot> bool IsSlotRunning(const Slot& slot)
@@ -118,5 +119,5 @@ template <class Slot> bool IsSlotRunning(const Slot& slot)
 
 extern template bool AwaitGoSignal(TMultithreadingLevelThread&);
 extern template bool AwaitGoSignal(TMultithreadingLevelThreadFFM&);
-extern template void PublishSlotResult(TMultithreadingLevelThread&, BYTE, WORD);
-extern template void PublishSlotResult(TMultithreadingLevelThreadFFM&, BYTE, WORD);
+extern template void PublishSlotResult(TMultithreadingLevelThread&, TSearchResult, WORD);
+extern template void PublishSlotResult(TMultithreadingLevelThreadFFM&, TSearchResult, WORD);

@@ -94,17 +94,17 @@ std::filesystem::path MovesLogPath(std::int32_t problemNumber, std::int32_t bran
                                  ".log");
 }
 
-std::string ResultLineText(BYTE result, unsigned d, std::int32_t doubtfulReason)
+std::string ResultLineText(TSearchResult result, unsigned d, std::int32_t doubtfulReason)
 {
     const unsigned n = d / 2 + 1;
     const char* sep = d % 2 == 0 ? "." : " ...";
     char buffer[160];
     switch (result) {
-    case 0: std::snprintf(buffer, sizeof buffer, "%u%sno mate\n", n, sep); break;
-    case 1: std::snprintf(buffer, sizeof buffer, "%u%smate\n", n, sep); break;
-    case 252: std::snprintf(buffer, sizeof buffer, "%u%send of FindForcedMate depth\n", n, sep); break;
-    case 253: std::snprintf(buffer, sizeof buffer, "%u%sposition repetition\n", n, sep); break;
-    case 255: {
+    case SEARCH_NO_MATE: std::snprintf(buffer, sizeof buffer, "%u%sno mate\n", n, sep); break;
+    case SEARCH_MATE: std::snprintf(buffer, sizeof buffer, "%u%smate\n", n, sep); break;
+    case SEARCH_FORCING_DEPTH_END: std::snprintf(buffer, sizeof buffer, "%u%send of FindForcedMate depth\n", n, sep); break;
+    case SEARCH_REPETITION: std::snprintf(buffer, sizeof buffer, "%u%sposition repetition\n", n, sep); break;
+    case SEARCH_DOUBTFUL: {
         char head[64];
         std::snprintf(head, sizeof head, "%u%sdoubtful", n, sep);
         if (doubtfulReason == 0 || doubtfulReason == -1)
@@ -196,7 +196,7 @@ void LogTextToMovesLogger(TChessboard& board, const char* text)
     std::fflush(X->m_pMovesLog);
 }
 
-void LogResultToMovesLogger(TChessboard& board, BYTE result)
+void LogResultToMovesLogger(TChessboard& board, TSearchResult result)
 {
     TSearchContext* X = board.m_pSearchContext;
     if (!IsLoggingOn(X))

@@ -334,7 +334,7 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
         if constexpr (Log) {
             if (lookup == TReplyLookup::Refuted) {
                 X->m_nDoubtfulReason = known == REGISTER_NO_MATE ? 0 : -1;
-                LogResultToMovesLogger(child, known);
+                LogResultToMovesLogger(child, SearchResultFromRegister(known));
             } else if (lookup == TReplyLookup::MateInRegister) {
                 LogTextToMovesLogger(position, "Mate found (pos.in temp.reg.)");
             } else if (lookup == TReplyLookup::QuickerMate && X->m_quickerMateState.m_bQuickerMateAdditional) {

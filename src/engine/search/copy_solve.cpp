@@ -18,7 +18,7 @@ DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* co
         SetDepthAndValidateStart(*start, start->m_shPliesAtStart, false, nullptr);
         TMoveVector solutions;
         // A check-only run: it ends once the first moves are prepared and the heuristics chosen.
-        (void)SolveProblem(start, start->m_shPliesAtStart, solutions, false, false, false, true, true, 1);
+        (void)SolveProblem(start, start->m_shPliesAtStart, solutions, {.bCheckOnly = true, .bFinalNotice = true, .nStartPass = 1});
         const DWORD mask = start->m_dwSpecialHeuristics;
         const TSearchContext* solved = start->m_pSearchContext;
         if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_heuristicParams.m_sqKeyFigure == 255) {

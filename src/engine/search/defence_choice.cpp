@@ -113,7 +113,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
         const TContextMembersGuard guard(*after.m_pSearchContext);
         const bool bStopped = Q.m_schedulerState.State() >= SCHEDULER_STOP;
         if (!bStopped)
-            (void)SolveProblem(&after, plies, keys, false, false, false, false, false, 1);
+            (void)SolveProblem(&after, plies, keys, {.nStartPass = 1});
         if (bStopped || std::atomic_ref<BYTE>(Q.m_bUserStop).load() != 0)
             Q.m_schedulerState.StopAll();
     }
@@ -347,15 +347,15 @@ bool FindSingleSurvivingDefence(TChessboard& position, TMove& out)
     return survivors == 1;
 }
 
-BYTE ProbeTemporaryRegisterAfterMove(TChessboard& after)
+TSearchResult ProbeTemporaryRegisterAfterMove(TChessboard& after)
 {
     TAggregatedTemporaryChessboardRegister* reg =
         after.m_pProblem != nullptr ? after.m_pProblem->GetTemporaryRegister() : nullptr;
     if (reg == nullptr || !AgreesWithRegisterKey(after))
-        return 0;
+        return SEARCH_NO_MATE;
     const TOneColourMarkerGuard marker(after);
-    const BYTE found = reg->Find(after.m_shPliesLeft, after, after.m_dwSpecialHeuristics, after.m_dwHeurParams);
-    return found == REGISTER_NO_MATE ? 0 : found;
+    const TRegisterVerdict found = reg->Find(after.m_shPliesLeft, after, after.m_dwSpecialHeuristics, after.m_dwHeurParams);
+    return found == REGISTER_NO_MATE ? SEARCH_NO_MATE : SearchResultFromRegister(found);
 }
 
 bool RegisterShowsNoEscape(TChessboard& position, const TMove& move)
@@ -363,7 +363,7 @@ bool RegisterShowsNoEscape(TChessboard& position, const TMove& move)
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
     const BYTE result = MakeBlackMove(*after, made);
-    return result == BLACK_MOVE_MADE && ProbeTemporaryRegisterAfterMove(*after) != 0;
+    return result == BLACK_MOVE_MADE && ProbeTemporaryRegisterAfterMove(*after) != SEARCH_NO_MATE;
 }
 
 bool IsMateKnownInTemporaryRegister(TChessboard& position)

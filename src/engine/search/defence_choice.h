@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 #include "board/move_text.h"
 
 // A defence collected by ChooseMainVariantDefence.
@@ -43,7 +44,7 @@ bool FindSingleSurvivingDefence(TChessboard& position, TMove& out);
 // squares do not determine it (en passant, castling rights other than the
 // pieces suggest) or when it records no mate within the plies left; else 1
 // mate known, 255 doubtful, 254 no entry.
-BYTE ProbeTemporaryRegisterAfterMove(TChessboard& after);
+TSearchResult ProbeTemporaryRegisterAfterMove(TChessboard& after);
 // The move is legal, no draw cut-off, and the probe above is not 0.
 bool RegisterShowsNoEscape(TChessboard& position, const TMove& move);
 

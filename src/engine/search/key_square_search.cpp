@@ -61,21 +61,21 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
     StoreWithPurge(P, plies, bMate);
 }
 
-// The global register's answer. 254 when it decides nothing.
-BYTE ProbeGlobalRegisterForKeySquare(TChessboard& P)
+// The global register's answer. SEARCH_UNDECIDED when it decides nothing.
+TSearchResult ProbeGlobalRegisterForKeySquare(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
     if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
-        return 254;
+        return SEARCH_UNDECIDED;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     const TGlobalRegisterUse use(reg);
     if (reg == nullptr)
-        return 254;
+        return SEARCH_UNDECIDED;
     TSearchContext* X = P.m_pSearchContext;
     const WORD v = reg->IsMateByIndex(P);
     const WORD p = P.m_shPliesLeft;
     if (v == 0xFFFF)
-        return 254;
+        return SEARCH_UNDECIDED;
     if (v == 0)
         return SEARCH_NO_MATE;
     if (v <= p)
@@ -88,17 +88,17 @@ BYTE ProbeGlobalRegisterForKeySquare(TChessboard& P)
     return SEARCH_NO_MATE;
 }
 
-// The temporary register below the root. 254 when it decides nothing.
-BYTE ProbeTemporaryRegisterForKeySquare(TChessboard& P)
+// The temporary register below the root. SEARCH_UNDECIDED when it decides nothing.
+TSearchResult ProbeTemporaryRegisterForKeySquare(TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
     const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_quickerMateState.m_nQuickerMateNesting != 0 && X->m_quickerMateState.m_shQuickerMateExtraGain > 0);
     if (reg == nullptr || P.m_shPliesAtStart < 10 || !bDeepEnough || !AgreesWithRegisterKey(P))
-        return 254;
+        return SEARCH_UNDECIDED;
     TOneColourMarkerGuard marker(P);
-    const BYTE r = reg->Find(P.m_shPliesLeft, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
-    return r == 0 || r == 1 || r == 255 ? r : 254;
+    const TRegisterVerdict r = reg->Find(P.m_shPliesLeft, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
+    return r == REGISTER_NO_MATE || r == REGISTER_MATE || r == REGISTER_DOUBTFUL ? SearchResultFromRegister(r) : SEARCH_UNDECIDED;
 }
 
 // White's moves: only the queen's when White has one.
@@ -117,12 +117,12 @@ bool PollSchedulerForKeySquare(TChessboard& P, TMove* moves, BYTE count, int& j)
 }
 
 template <bool Root>
-BYTE SearchToKeySquare(TChessboard& P, BYTE k);
+TSearchResult SearchToKeySquare(TChessboard& P, BYTE k);
 
 // With the single-pass flag set: the node chooses the key squares and
 // tries each. None when the pawns are not frozen and the node goes on.
 template <bool Root>
-std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
+std::optional<TSearchResult> TryEachKeySquare(TChessboard& P, BYTE k)
 {
     TSearchContext& X = *P.m_pSearchContext;
     if (P.m_pParent != nullptr) {
@@ -143,7 +143,7 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
     for (int i = 0; i < 4 && KeySquareByte(X.m_singleQueenState.m_dwKeySquares, i) != NO_SQUARE; ++i) {
         SelectKeySquare(X.m_singleQueenState, static_cast<BYTE>(i));
         P.m_dwHeurParams = ComputeHeurParams(P);
-        const BYTE r = SearchToKeySquare<Root>(P, k);
+        const TSearchResult r = SearchToKeySquare<Root>(P, k);
         if (r == SEARCH_MATE) {
             ResetKeySquares(X.m_singleQueenState);
             P.m_dwHeurParams = ComputeHeurParams(P);
@@ -156,12 +156,12 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
 }
 
 template <bool Root>
-BYTE SearchToKeySquare(TChessboard& P, BYTE k)
+TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
 {
     TSearchContext& X = *P.m_pSearchContext;
     TChessProblem* Q = P.m_pProblem;
     const WORD p = P.m_shPliesLeft;
-    if (const BYTE known = ProbeGlobalRegisterForKeySquare(P); known != 254)
+    if (const TSearchResult known = ProbeGlobalRegisterForKeySquare(P); known != SEARCH_UNDECIDED)
         return known;
     BYTE share = 1;
     int branch = 0;
@@ -179,13 +179,13 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
             k = key < 64 && (bOnFileEdge || bOnRankEdge) && !bKingOnLine ? 0 : 1;
         }
     } else {
-        if (const std::optional<BYTE> answer = TryEachKeySquare<Root>(P, k))
+        if (const std::optional<TSearchResult> answer = TryEachKeySquare<Root>(P, k))
             return *answer;
         share = std::max<BYTE>(X.m_nLevelThreadCap, 1);
         branch = X.m_shBranchId;
     }
     if constexpr (!Root)
-        if (const BYTE known = ProbeTemporaryRegisterForKeySquare(P); known != 254)
+        if (const TSearchResult known = ProbeTemporaryRegisterForKeySquare(P); known != SEARCH_UNDECIDED)
             return known;
     if (p == 1) {
         if (Q != nullptr) {
@@ -224,7 +224,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
             if (!MakeWhiteMove(*child, move))
                 continue;
             X.m_abCurrentMoveIndex[p] = X.m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
-            const BYTE r = FindBlackDefenceToKeySquare(*child, k);
+            const TSearchResult r = FindBlackDefenceToKeySquare(*child, k);
             if (r == SEARCH_DOUBTFUL)
                 bDoubtful = true;
             if (r != SEARCH_MATE)
@@ -265,7 +265,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
 
 } // namespace
 
-BYTE FindWhiteMateToKeySquare(TChessboard& board, BYTE k)
+TSearchResult FindWhiteMateToKeySquare(TChessboard& board, BYTE k)
 {
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
@@ -320,14 +320,14 @@ bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
     return true;
 }
 
-BYTE FindWhiteMateToKeySquareInner(TChessboard& board, BYTE k)
+TSearchResult FindWhiteMateToKeySquareInner(TChessboard& board, BYTE k)
 {
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
     return SearchToKeySquare<false>(board, k);
 }
 
-BYTE FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
+TSearchResult FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
 {
     TSearchContext* X = board.m_pSearchContext;
     const WORD p = board.m_shPliesLeft;
@@ -339,7 +339,7 @@ BYTE FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
     X->m_apMoveList[p] = replies;
     const BYTE key = KeySquareByte(X->m_singleQueenState.m_dwKeySquares, X->m_singleQueenState.m_nKeySquareIndex & 3);
     const bool bDistanceRule = key < 64 && (k != 0 || X->m_singleQueenState.m_bKeySquareSinglePass == 0);
-    BYTE refuted = SEARCH_MATE;
+    TSearchResult refuted = SEARCH_MATE;
     const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove&, int j) {
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
         // The king escapes the drive when the key square lies beyond the moves left.

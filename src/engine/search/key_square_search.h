@@ -2,13 +2,14 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // The key-square searches of the single-queen mate (engine/search/key_square_search.cpp):
 // White drives the black king to the key square of index k's search; the
 // root collects every key move it proves in the context. 1 mate, 0 no mate, 255 doubtful.
-BYTE FindWhiteMateToKeySquare(TChessboard& board, BYTE k);
-BYTE FindWhiteMateToKeySquareInner(TChessboard& board, BYTE k);
-BYTE FindBlackDefenceToKeySquare(TChessboard& board, BYTE k);
+TSearchResult FindWhiteMateToKeySquare(TChessboard& board, BYTE k);
+TSearchResult FindWhiteMateToKeySquareInner(TChessboard& board, BYTE k);
+TSearchResult FindBlackDefenceToKeySquare(TChessboard& board, BYTE k);
 BYTE OrderWhiteMovesByKeySquare(TChessboard& board, BYTE count, TMove* moves, BYTE keySquare, BYTE k);
 
 // Under SH_SINGLEQUEENMATE without the global register: the key-square

@@ -56,7 +56,7 @@ bool SearchMateInTwo(TChessboard& P, bool bProbe)
         return false;
 
     if (bProbe) {
-        const BYTE known = shortmates::ProbeAtDeepLevel(P, 3, 3);
+        const TSearchResult known = shortmates::ProbeAtDeepLevel(P, 3, 3);
         if (known == SEARCH_MATE)
             return true;
         if (known == SEARCH_NO_MATE)

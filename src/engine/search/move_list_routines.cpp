@@ -118,7 +118,7 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
             break;
         SelectSingleQueenTarget(ctx->m_singleQueenState, i);
         board.m_dwHeurParams = ComputeHeurParams(board);
-        if (SearchSingleQueenMate(board, i) == 1) {
+        if (SearchSingleQueenMate(board, i) == SEARCH_MATE) {
             bFound = true;
             break;
         }

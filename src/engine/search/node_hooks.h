@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 class TChessProblem;
 
@@ -44,8 +45,8 @@ BYTE GetZugzwangTriangleQueenMoves(TChessboard& board, TMove* moves);
 // The white node deals its moves to the workers of a multithreading level
 // and folds their answers into the node's result (with or without the
 // analysis log).
-BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
-BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
+TSearchResult StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
+TSearchResult StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
 
 // --- Progress and scheduler state (engine/runner/multithreading_levels.cpp) ---
 
@@ -127,7 +128,7 @@ BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TM
 // within p, 0 no mate for at least p, 254 nothing known. With depth 6 or more
 // a position the register does not know still answers 1 when White mates in
 // one (one ply left) or in two.
-BYTE ProbeMateWithinDepth(TChessboard& position, WORD depth);
+TSearchResult ProbeMateWithinDepth(TChessboard& position, WORD depth);
 
 // --- Solve settings (engine/runner/solve_settings.cpp) ---
 

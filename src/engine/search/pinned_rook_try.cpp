@@ -114,7 +114,7 @@ bool IsBlackInZugzwangAt(TChessboard& P, int i)
     X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i);
     TChessboard& probe = X->PlySlot(i + 1);
     MakeWhitePass(probe, renumbered);
-    const BYTE r = Kind == kSearchKindRefutation ? FindBlackDefenceInRefutationSearch(probe) : FindBlackDefence(probe);
+    const TSearchResult r = Kind == kSearchKindRefutation ? FindBlackDefenceInRefutationSearch(probe) : FindBlackDefence(probe);
     X->m_shBlockBlackPawnsLevel = -1;
     return r == SEARCH_MATE;
 }
@@ -129,7 +129,7 @@ bool HasShortDirectMate(TChessboard& P, int i)
     SetCopyDepth(copy, static_cast<WORD>(i + 3));
     SetHeuristicAndParams(copy, SH_USEBLOCKBLACKPAWNSLEVEL, true);
     X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i + 3);
-    const BYTE r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearch(copy, true) : FindWhiteMate(copy, true);
+    const TSearchResult r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearch(copy, true) : FindWhiteMate(copy, true);
     X->m_shBlockBlackPawnsLevel = -1;
     return r == SEARCH_MATE;
 }
@@ -148,7 +148,7 @@ bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* k
     BeginPinnedRookTry(X->m_pinnedRookState, special, static_cast<BYTE>(i + 1), P.m_aBoard);
     SetHeuristicAndParams(P, SH_ZUGZWANGTRIANGLES, true);
     SetStatus(P, kStatusPinnedRookZugzwang);
-    const BYTE r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearchWithRootFilter(P, true)
+    const TSearchResult r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearchWithRootFilter(P, true)
                                                  : FindWhiteMateWithRootFilter(P, true);
     SetHeuristicAndParams(P, SH_ZUGZWANGTRIANGLES, false);
     EndPinnedRookTrySearch(X->m_pinnedRookState);

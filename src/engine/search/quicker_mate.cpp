@@ -25,7 +25,7 @@ namespace {
 std::atomic<TQuickerMateStepHook> g_pfnQuickerMateStepHook{nullptr};
 
 // The white search's answer of one deepening step, through the test seam.
-BYTE StepAnswer(TChessboard& position, BYTE result)
+TSearchResult StepAnswer(TChessboard& position, TSearchResult result)
 {
     const TQuickerMateStepHook hook = g_pfnQuickerMateStepHook.load(std::memory_order_relaxed);
     return hook != nullptr ? hook(position, result) : result;
@@ -143,7 +143,7 @@ bool Deepen(TChessboard& P, int cap)
         }
         X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
         P.m_shPliesLeft = static_cast<WORD>(i);
-        const BYTE r = StepAnswer(P, bRefutation ? FindWhiteMateInRefutationSearch(P, true) : FindWhiteMate(P, true));
+        const TSearchResult r = StepAnswer(P, bRefutation ? FindWhiteMateInRefutationSearch(P, true) : FindWhiteMate(P, true));
         P = saved;
         // The allowance of this step, before a nested test takes its share back.
         if (IsMateResult(r))
@@ -379,7 +379,7 @@ bool LookForQuickerMateFixedDepth9(TChessboard& board)
     X->m_ashRepetitionPlies[d] = X->m_ashRepetitionPlies[n];
     const TChessboard saved = P;
     P.m_shPliesLeft = static_cast<WORD>(d);
-    const BYTE r = StepAnswer(P, FindWhiteMate(P, true));
+    const TSearchResult r = StepAnswer(P, FindWhiteMate(P, true));
     P = saved;
     if (IsMateResult(r))
         CreditAllowance(X);

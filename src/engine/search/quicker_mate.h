@@ -6,6 +6,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // The computed member's cap for the position (nesting already counted), or
 // -1 when it must answer false at once. Exposed for tests.
@@ -52,7 +53,7 @@ std::int16_t QuickerMateCredit(const TChessboard& board);
 // each deepening step; its answer stands in for the search's (so that a test
 // can accept a mate through the additional moves as a register would).
 // nullptr (the default) calls nothing.
-using TQuickerMateStepHook = BYTE (*)(TChessboard& position, BYTE result);
+using TQuickerMateStepHook = TSearchResult (*)(TChessboard& position, TSearchResult result);
 void SetQuickerMateStepHookForTesting(TQuickerMateStepHook hook);
 
 // quicker_mate.cpp holds every fixed-cap instance.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr BYTE kUndecided = 254;
+constexpr TSearchResult kUndecided = SEARCH_UNDECIDED;
 constexpr int kUnknownLength = -2;
 constexpr WORD kNoGlobalAnswer = 0xFFFF;
 constexpr std::int16_t kEscape = 0x7FFF;
@@ -73,7 +73,7 @@ int ShortenLength(TChessboard& after, int n)
 
 } // namespace
 
-BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& out, bool bAllSolutions)
+TSearchResult CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& out, bool bAllSolutions)
 {
     out.clear();
     if (position.m_shPliesLeft <= 2)
@@ -104,7 +104,7 @@ BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& 
         }
     }
     if (bEscape)
-        return 0;
+        return SEARCH_NO_MATE;
     if (byLength.empty())
         return kUndecided;
     auto longest = byLength.rbegin();
@@ -136,7 +136,7 @@ BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& 
     }
     for (std::size_t i : longest->second)
         out.push_back({candidates[i], MoveTextFrom(position, candidates[i])});
-    return out.empty() ? kUndecided : 1;
+    return out.empty() ? kUndecided : SEARCH_MATE;
 }
 
 WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMoveWithText>& out, bool bAllSolutions)

@@ -77,11 +77,11 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
     bool bAllDecided = true;
     const TReplyWalkOutcome outcome = ForEachBlackReply(position, replies, count, [&](TChessboard& child) {
         if (reg != nullptr && IsRegisterUsable(child)) {
-            BYTE r;
+            TSearchResult r;
             {
                 TOneColourMarkerGuard marker(child);
-                r = reg->Find(bUnbounded ? child.m_shPliesLeft : E, child, child.m_dwSpecialHeuristics,
-                              child.m_dwHeurParams);
+                r = SearchResultFromRegister(reg->Find(bUnbounded ? child.m_shPliesLeft : E, child, child.m_dwSpecialHeuristics,
+                                                       child.m_dwHeurParams));
             }
             if (IsMateResult(r))
                 return true;
@@ -217,7 +217,7 @@ namespace {
 
 // The white node of the search kind, asked with the register probe at its entry.
 template <int Kind, bool Log>
-BYTE SearchWhiteNode(TChessboard& P)
+TSearchResult SearchWhiteNode(TChessboard& P)
 {
     if constexpr (Kind == kSearchKindRefutation)
         return FindWhiteMateInRefutationSearch(P, true);
@@ -248,14 +248,14 @@ bool KeepsKingsNearWithLightMaterial(const TChessboard& P)
 }
 
 template <int Kind, bool Log>
-BYTE RunWithKingOnEdge(TChessboard& P)
+TSearchResult RunWithKingOnEdge(TChessboard& P)
 {
     TKingOnEdgeGuard edge(P);
     if (KeepsKingsNearWithLightMaterial(P))
         P.m_dwSpecialHeuristics |= SH_AREKINGSNEAR;
     edge.KeepKingOnEdge();
-    const BYTE r = SearchWhiteNode<Kind, Log>(P);
-    return IsMateResult(r) ? r : 0;
+    const TSearchResult r = SearchWhiteNode<Kind, Log>(P);
+    return IsMateResult(r) ? r : SEARCH_NO_MATE;
 }
 
 template <int Kind, bool Log>
@@ -280,7 +280,7 @@ bool MatesDummyBishopEverywhere(TChessboard& P)
             P.m_chWhiteKingChecker = NO_CHECKER;
         bool bMated = P.m_shPliesLeft > 2 && !(P.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && LookForQuickerMateOfKind<Kind>(P);
         if (!bMated) {
-            const BYTE r = SearchWhiteNode<Kind, Log>(P);
+            const TSearchResult r = SearchWhiteNode<Kind, Log>(P);
             bMated = IsMateResult(r);
         }
         bAllMated = bMated;
@@ -293,17 +293,17 @@ bool MatesDummyBishopEverywhere(TChessboard& P)
 
 } // namespace
 
-BYTE FindWhiteMateWithKingOnEdge(TChessboard& board)
+TSearchResult FindWhiteMateWithKingOnEdge(TChessboard& board)
 {
-    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, false>(board) : 0;
+    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, false>(board) : SEARCH_NO_MATE;
 }
-BYTE FindWhiteMateWithLogWithKingOnEdge(TChessboard& board)
+TSearchResult FindWhiteMateWithLogWithKingOnEdge(TChessboard& board)
 {
-    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, true>(board) : 0;
+    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, true>(board) : SEARCH_NO_MATE;
 }
-BYTE FindWhiteMateInRefutationSearchWithKingOnEdge(TChessboard& board)
+TSearchResult FindWhiteMateInRefutationSearchWithKingOnEdge(TChessboard& board)
 {
-    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindRefutation, false>(board) : 0;
+    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindRefutation, false>(board) : SEARCH_NO_MATE;
 }
 bool IsMateWithDummyBlackBishopAnywhere(TChessboard& board)
 {

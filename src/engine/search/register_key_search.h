@@ -8,6 +8,7 @@
 #include <set>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 
 // Answers of IsMateAfterEveryBlackReplyByRegisters.
@@ -26,8 +27,8 @@ BYTE PrependSeaSnakeSecondMoves(const TChessboard& position, TMove* moves, BYTE 
 
 // A tracked white man on the file or next to it has a free way up to the
 // last rank (engine/search/candidate_moves.cpp).
-BYTE FindWhiteMateWithKingOnEdge(TChessboard& board);
-BYTE FindWhiteMateWithLogWithKingOnEdge(TChessboard& board);
+TSearchResult FindWhiteMateWithKingOnEdge(TChessboard& board);
+TSearchResult FindWhiteMateWithLogWithKingOnEdge(TChessboard& board);
 bool IsMateWithDummyBlackBishopAnywhere(TChessboard& board);
 bool IsMateWithDummyBlackBishopAnywhereWithLog(TChessboard& board);
 BYTE GenerateKeyFigurePinMoves(TChessboard& board, TMove* moves);
@@ -35,7 +36,7 @@ BYTE GenerateKeyFigurePinMoves(TChessboard& board, TMove* moves);
 // The defence analysis (engine/search/refutation_search.cpp): with Black to
 // move, which replies refute White's mate, or which one resists longest?
 // The root marks refutations and the most stubborn defence in the problem.
-BYTE FindWhiteMateInRefutationSearchWithKingOnEdge(TChessboard& board);
+TSearchResult FindWhiteMateInRefutationSearchWithKingOnEdge(TChessboard& board);
 bool IsMateWithDummyBlackBishopAnywhereInRefutationSearch(TChessboard& board);
 
 // Register-based key-move search (engine/search/register_key_search.cpp).

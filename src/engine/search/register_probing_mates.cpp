@@ -116,7 +116,7 @@ TShortMate SearchNarrowMate(TChessboard& position, TMove* moves, int count, bool
 template <class Search>
 bool AskRegisterThenSearch(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies, Search&& search)
 {
-    const BYTE known = shortmates::ProbeAtDeepLevel(position, maxMatePlies, minNoMatePlies);
+    const TSearchResult known = shortmates::ProbeAtDeepLevel(position, maxMatePlies, minNoMatePlies);
     if (known == SEARCH_MATE)
         return true;
     if (known == SEARCH_NO_MATE)

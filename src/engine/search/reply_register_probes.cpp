@@ -71,7 +71,7 @@ TReplyKnown LookUpGlobalRegister(const TChessboard& G, WORD limit)
 
 } // namespace
 
-BYTE ProbeBlackRepliesInRegisters(TChessboard& board)
+TSearchResult ProbeBlackRepliesInRegisters(TChessboard& board)
 {
     if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
         return SEARCH_DOUBTFUL;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // The root preparation (engine/heuristics/selection): orders (and may filter)
 // the first moves, count in and out; answers how many keys it already knows,
@@ -27,8 +28,8 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& position);
 // The FindForcedMate pass over the context's hint move, without and with the
 // analysis log (engine/forcedmate/ffm_pass.cpp): 1 when the move forces mate
 // at the context's level, 0 when the pass does not decide it.
-BYTE FindMateFFMPass(TChessboard& root);
-BYTE FindMateFFMPassWithLog(TChessboard& root);
+TSearchResult FindMateFFMPass(TChessboard& root);
+TSearchResult FindMateFFMPassWithLog(TChessboard& root);
 bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key);
 // Sets or clears the global-register permission of the position (status bit 0x800).
 void DecideGlobalRegisterPermission(TChessboard& position, WORD plies);

@@ -12,8 +12,10 @@
 // the interrupted answer is an answer that depends on positions above the
 // node (a repetition in practice).
 // A type of their own: a register answer or a make-move answer is not a node
-// result (SearchResultFromRegister converts the first).
-enum TSearchResult : BYTE {
+// result (SearchResultFromRegister converts the first). The codes keep their
+// values where they are stored (registers, logs): ResultCode and
+// AsSearchResult convert.
+enum class TSearchResult : BYTE {
     SEARCH_NO_MATE = 0,
     SEARCH_MATE = 1,
     SEARCH_LAST_MATE = 127,
@@ -33,23 +35,27 @@ enum TSearchResult : BYTE {
     SEARCH_DOUBTFUL = 255,
 };
 
-constexpr bool IsMateResult(int r) { return r >= SEARCH_MATE && r <= SEARCH_LAST_MATE; }
-constexpr bool IsInterruptedResult(int r) { return r == SEARCH_INTERRUPTED; }
-constexpr bool IsRepetitionResult(int r) { return r > SEARCH_LAST_MATE && r <= SEARCH_REPETITION && r != SEARCH_INTERRUPTED; }
-// No mate or a mate; every code above the mates leaves the answer open.
-constexpr bool IsDecidedResult(int r) { return r >= SEARCH_NO_MATE && r <= SEARCH_LAST_MATE; }
+using enum TSearchResult;
 
-// A node result given as a plain code (a mate of 1 to 127, or one of the codes above).
+// The code of a node result as it is stored, and the result of a stored code
+// (a mate of 1 to 127, or one of the codes above).
+constexpr BYTE ResultCode(TSearchResult r) { return static_cast<BYTE>(r); }
 constexpr TSearchResult AsSearchResult(BYTE code) { return static_cast<TSearchResult>(code); }
+
+constexpr bool IsMateResult(TSearchResult r) { return r >= SEARCH_MATE && r <= SEARCH_LAST_MATE; }
+constexpr bool IsInterruptedResult(TSearchResult r) { return r == SEARCH_INTERRUPTED; }
+constexpr bool IsRepetitionResult(TSearchResult r) { return r > SEARCH_LAST_MATE && r <= SEARCH_REPETITION && r != SEARCH_INTERRUPTED; }
+// No mate or a mate; every code above the mates leaves the answer open.
+constexpr bool IsDecidedResult(TSearchResult r) { return r <= SEARCH_LAST_MATE; }
 
 // The one conversion of a register answer into a node result: no mate, a
 // mate, undecided and doubtful keep their codes; a mate known only with the
 // additional moves (2) is a mate as well.
-static_assert(int{REGISTER_NO_MATE} == int{SEARCH_NO_MATE} && int{REGISTER_MATE} == int{SEARCH_MATE},
+static_assert(int{REGISTER_NO_MATE} == ResultCode(SEARCH_NO_MATE) && int{REGISTER_MATE} == ResultCode(SEARCH_MATE),
               "a register's no-mate and mate are the node's");
-static_assert(int{REGISTER_UNDECIDED} == int{SEARCH_UNDECIDED} && int{REGISTER_DOUBTFUL} == int{SEARCH_DOUBTFUL},
+static_assert(int{REGISTER_UNDECIDED} == ResultCode(SEARCH_UNDECIDED) && int{REGISTER_DOUBTFUL} == ResultCode(SEARCH_DOUBTFUL),
               "a register's undecided and doubtful answers are the node's");
-static_assert(IsMateResult(REGISTER_LONGER_MATE), "a longer mate of the register reads as a mate");
+static_assert(IsMateResult(AsSearchResult(REGISTER_LONGER_MATE)), "a longer mate of the register reads as a mate");
 constexpr TSearchResult SearchResultFromRegister(TRegisterVerdict verdict) { return static_cast<TSearchResult>(verdict); }
 
 // Result codes of the depth-limited verification search and of the deepening

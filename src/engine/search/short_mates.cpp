@@ -34,7 +34,7 @@ bool ReadMainTableLengths(TChessboard& position, WORD& mate, WORD& noMate)
     return reg->m_Table.Lookup(position.m_aBoard, hash, mate, noMate);
 }
 
-BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
+TSearchResult ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
 {
     WORD mate = 0;
     WORD noMate = 0;
@@ -47,7 +47,7 @@ BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlie
     return SEARCH_UNDECIDED;
 }
 
-BYTE ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
+TSearchResult ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
 {
     const TSearchContext* context = position.m_pSearchContext;
     const bool bAdditional = context->m_quickerMateState.m_nQuickerMateNesting != 0 && context->m_quickerMateState.m_shQuickerMateExtraGain > 0;
@@ -99,7 +99,7 @@ template <WORD Plies>
 bool SearchShortMate(TChessboard& position)
 {
     if (position.m_shPliesAtStart >= shortmates::kMinStartPlies && AgreesWithRegisterKey(position)) {
-        const BYTE known = shortmates::ProbeMainTable(position, Plies, Plies);
+        const TSearchResult known = shortmates::ProbeMainTable(position, Plies, Plies);
         if (known == SEARCH_MATE)
             return true;
         if (known == SEARCH_NO_MATE)

@@ -15,12 +15,12 @@ inline constexpr WORD kMinStartPlies = 10;
 // one-colour marker in place): SEARCH_MATE within maxMatePlies, SEARCH_NO_MATE
 // for at least minNoMatePlies, SEARCH_UNDECIDED nothing usable. The caller has
 // checked that the position's squares determine it.
-BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies);
+TSearchResult ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies);
 // The probe of a short mate test deep in a long search: only with at least
 // kMinStartPlies at the start, more than 2 plies left (or the quicker-mate
 // deepening adding moves) and a position whose squares determine it;
 // SEARCH_UNDECIDED otherwise.
-BYTE ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies);
+TSearchResult ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies);
 // The main table's stored mate length and no-mate length of the position (0
 // none), read under the table's shared lock; false when it is not there.
 bool ReadMainTableLengths(TChessboard& position, WORD& mate, WORD& noMate);

@@ -65,7 +65,7 @@ bool IsMateWithoutTriangles(TChessboard& reply)
 
 } // namespace
 
-BYTE PreTestWhiteNodeMate(TChessboard& board, WORD depth)
+TSearchResult PreTestWhiteNodeMate(TChessboard& board, WORD depth)
 {
     const WORD p = board.m_shPliesLeft;
     const TSearchContext* context = board.m_pSearchContext;
@@ -73,7 +73,7 @@ BYTE PreTestWhiteNodeMate(TChessboard& board, WORD depth)
         return SEARCH_UNDECIDED;
     const bool bAdditional = context->m_quickerMateState.m_nQuickerMateNesting != 0 && context->m_quickerMateState.m_shQuickerMateExtraGain > 0;
     if (board.m_shPliesAtStart >= shortmates::kMinStartPlies && (p >= 3 || bAdditional) && AgreesWithRegisterKey(board)) {
-        const BYTE known = shortmates::ProbeMainTable(board, p, p);
+        const TSearchResult known = shortmates::ProbeMainTable(board, p, p);
         if (known != SEARCH_UNDECIDED)
             return known;
     }

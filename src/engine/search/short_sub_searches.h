@@ -3,12 +3,13 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // Short searches on copies in the context's slots (engine/search/short_sub_searches.cpp);
 // the position is left as it was.
 // White to move, before the full white node of the given depth: 1 mate (register or a
 // mate in one or two), 0 no mate (register), 254 unknown.
-BYTE PreTestWhiteNodeMate(TChessboard& board, WORD depth);
+TSearchResult PreTestWhiteNodeMate(TChessboard& board, WORD depth);
 
 // Black to move: 1 when every legal reply leaves a mate in one or two (or Black is
 // mated), 0 otherwise (stalemate included).

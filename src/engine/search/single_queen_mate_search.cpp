@@ -213,7 +213,7 @@ int OrderBlackRepliesForSingleQueenMate(TChessboard& board, int count, TMove* re
     return legal;
 }
 
-BYTE FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
+TSearchResult FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
 {
     TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
@@ -230,7 +230,7 @@ BYTE FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
     }
     X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
     X->m_apMoveList[p] = replies;
-    BYTE refuted = SEARCH_MATE;
+    TSearchResult refuted = SEARCH_MATE;
     const TReplyWalkOutcome outcome = ForEachBlackReply(board, replies, count, [&](TChessboard& child, TMove&, int j) {
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
         if ((target != NO_SQUARE || X->m_singleQueenState.m_nSingleQueenPatternMode == 0) && target < 64 &&
@@ -319,7 +319,7 @@ bool PrepareWhiteMoves(TChessboard& board, TMove (&moves)[kMaxMoves], BYTE& coun
 
 // White's move i played on the child; the black node's answer, or 0 for a
 // move the make-move refuses.
-BYTE AnswerOfBlackNode(TChessboard& board, const TMove* moves, BYTE i, BYTE flag)
+TSearchResult AnswerOfBlackNode(TChessboard& board, const TMove* moves, BYTE i, BYTE flag)
 {
     TSearchContext* X = board.m_pSearchContext;
     TChessboard* child = PrepareChildSlot(board);
@@ -338,7 +338,7 @@ bool CanRunPatternNode(const TChessboard& board)
 
 } // namespace
 
-BYTE FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE flag)
+TSearchResult FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE flag)
 {
     if (!CanRunPatternNode(board) || IsPatternSearchStopped(board) || !TakeWhiteNodeFromBudget())
         return SEARCH_NO_MATE;
@@ -356,7 +356,7 @@ BYTE FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE flag)
     return SEARCH_NO_MATE;
 }
 
-BYTE SearchSingleQueenMate(TChessboard& board, BYTE candidate)
+TSearchResult SearchSingleQueenMate(TChessboard& board, BYTE candidate)
 {
     if (!CanRunPatternNode(board) || board.m_shPliesLeft < 3 || candidate > 3)
         return SEARCH_NO_MATE;

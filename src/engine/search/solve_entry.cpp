@@ -3,6 +3,7 @@
 #include "engine/search/root_services.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -45,8 +46,6 @@
 
 namespace {
 
-constexpr BYTE kUndecided = 0xFF;
-constexpr BYTE kIllegal = 254;
 constexpr DWORD kEdgeOrSurrounded = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
 
 platform::CriticalSection g_csHeuristicsSnapshot{4000};
@@ -87,7 +86,7 @@ void AppendUnlessPresent(TMoveVector& list, const TMove& move)
 }
 
 // Removes from the first-move list (and its result bytes) every move of the solution list.
-void RemoveListedMoves(const TMoveVector& solutions, TMove* moves, BYTE* results, int& count)
+void RemoveListedMoves(const TMoveVector& solutions, TMove* moves, TSearchResult* results, int& count)
 {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -227,7 +226,7 @@ namespace {
 // What the root's first-move loop keeps between passes.
 struct TFirstMoves {
     TMove moves[kMaxMoves];
-    BYTE results[kMaxMoves];
+    TSearchResult results[kMaxMoves];
     int count = 0;
 };
 
@@ -245,7 +244,7 @@ struct TMovesLogScope {
 // Black's search of the first move's position, and the log of a first move
 // that a pre-test skipped.
 template <bool Log>
-BYTE SearchFirstMoveReplies(TChessboard& S)
+TSearchResult SearchFirstMoveReplies(TChessboard& S)
 {
     if constexpr (Log)
         return FindBlackDefenceWithLog(S);
@@ -294,85 +293,91 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
         CaptureFromPosition(snapshot, position, problem.m_bHasMoveHistory);
 }
 
-// The solve entry and its logging twin: the same passes; the twin writes each
-// first move and the results below it to the thread's analysis log.
+namespace {
+
+// A solve of the root (White to move), step by step: the root and its problem
+// start afresh, the first moves are listed and pre-evaluated, the guards and
+// shortcuts run, then up to three passes search the first moves. The logging
+// twin writes each first move and the results below it to the thread's
+// analysis log.
 template <bool Log>
-BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
-                     bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass)
-{
-    if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr || plies == 0 ||
-        plies >= TSearchContext::kPlies)
-        return SOLVE_NO_KEY;
-    TChessboard& R = *root;
-    TSearchContext& X = *R.m_pSearchContext;
-    const TMovesLogScope<Log> logScope{X};
-    TChessProblem& Q = *R.m_pProblem;
-    TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
-    const bool bLater = Q.m_bHasMoveHistory != 0;
-    const bool bFresh = engine_settings::ClearRegisterOnStartSolving && bFreshStart;
-    const WORD startPlies = Q.m_pStartPosition != nullptr ? Q.m_pStartPosition->m_shPliesAtStart : R.m_shPliesAtStart;
-
-    // The root and its problem start afresh.
-    if (R.m_shPliesLeft == R.m_shPliesAtStart) {
-        if (!bLater)
-            X.ResetSearchState(true);
-        X.m_pRootBoard = &R;
+class TRootSolve {
+public:
+    TRootSolve(TChessboard& root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
+        : R(root), X(*root.m_pSearchContext), m_logScope{X}, Q(*root.m_pProblem), m_reg(Q.GetTemporaryRegister()),
+          m_plies(plies), m_solutions(solutions), m_options(options), m_bLater(Q.m_bHasMoveHistory != 0),
+          m_bFresh(engine_settings::ClearRegisterOnStartSolving && options.bFreshStart),
+          m_startPlies(Q.m_pStartPosition != nullptr ? Q.m_pStartPosition->m_shPliesAtStart : root.m_shPliesAtStart)
+    {
     }
-    if (reg != nullptr) {
-        if (bFresh)
-            reg->Clear(0, true);
-        reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
+    TRootSolve(const TRootSolve&) = delete;
+    TRootSolve& operator=(const TRootSolve&) = delete;
+
+    // The root's move list lives in this frame: the context does not point at it afterwards.
+    ~TRootSolve()
+    {
+        if (m_bListPublished) {
+            X.m_apMoveList[m_plies] = nullptr;
+            X.m_abMoveCount[m_plies] = 0;
+        }
     }
-    ClearFoundKeyMoves(Q);
-    SetSwapFigureHeuristics(X.m_choiceState, 0);
-    R.m_shPliesLeft = plies;
-    R.m_byPassMode = nStartPass;
-    Q.m_schedulerState.SetNormal();
-    Q.m_byFinishedWorkers = 0;
-    Q.ClearKingRouteMark();
-    X.m_shBranchId = 0;
-    X.m_nLevelThreadCap = 1;
-    const bool bRoot = R.IsRoot();
-    if (bRoot)
-        X.m_uSolveStartMask = R.m_dwSpecialHeuristics;
 
-    // The global register, and the early return of a multithreaded start.
-    DecideGlobalRegisterPermission(R, plies);
-    if (bAllowEarlyReturn && plies > 12 && HasStatus(R, kStatusEarlyMultithreading) && solutions.size() >= 4 &&
-        !(solutions[0].flags & kFirstMoveQuietThreat))
-        return SOLVE_EARLY_RETURN;
+    // The root and its problem start afresh; the global register's use is decided.
+    void StartRootAfresh()
+    {
+        if (R.m_shPliesLeft == R.m_shPliesAtStart) {
+            if (!m_bLater)
+                X.ResetSearchState(true);
+            X.m_pRootBoard = &R;
+        }
+        if (m_reg != nullptr) {
+            if (m_bFresh)
+                m_reg->Clear(0, true);
+            m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
+        }
+        ClearFoundKeyMoves(Q);
+        SetSwapFigureHeuristics(X.m_choiceState, 0);
+        R.m_shPliesLeft = m_plies;
+        R.m_byPassMode = m_options.nStartPass;
+        Q.m_schedulerState.SetNormal();
+        Q.m_byFinishedWorkers = 0;
+        Q.ClearKingRouteMark();
+        X.m_shBranchId = 0;
+        X.m_nLevelThreadCap = 1;
+        m_bRoot = R.IsRoot();
+        if (m_bRoot)
+            X.m_uSolveStartMask = R.m_dwSpecialHeuristics;
+        DecideGlobalRegisterPermission(R, m_plies);
+    }
 
-    // The first moves.
-    TFirstMoves first;
-    TMove* const moves = first.moves;
-    BYTE* const results = first.results;
-    int& count = first.count;
-    if (plies == 1)
-        count = R.GenerateWhiteCheckingMoves(moves);
-    else
-        count = GenerateAllWhiteMovesInOrder(R, moves);
+    // A multithreaded start with four keys listed already (the first not a
+    // quiet threat) returns at once when the caller allows it.
+    bool TakesMultithreadedEarlyReturn() const
+    {
+        return m_options.bAllowEarlyReturn && m_plies > 12 && HasStatus(R, kStatusEarlyMultithreading) &&
+               m_solutions.size() >= 4 && !(m_solutions[0].flags & kFirstMoveQuietThreat);
+    }
 
-    auto stopsAfter = [&]() -> bool {
-        if ((Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) && !solutions.empty())
-            return true;
-        if ((Q.m_wOptions & PO_STOPONDUAL) && solutions.size() >= 2)
-            return true;
-        if ((Q.m_wOptions & PO_STOPON3SOL) && solutions.size() >= 3)
-            return true;
-        return (Q.m_wOptions & PO_STOPON4SOL) && solutions.size() >= 4;
-    };
-    auto report = [&](const TMove& move) {
-        AddFoundKeyMove(Q, move);
-        if (Q.m_pfnSolutionsSoFar != nullptr)
-            Q.m_pfnSolutionsSoFar(&Q);
-    };
+    // White's first moves: the checks alone for a mate in one.
+    void ListFirstMoves()
+    {
+        if (m_plies == 1)
+            m_first.count = R.GenerateWhiteCheckingMoves(m_first.moves);
+        else
+            m_first.count = GenerateAllWhiteMovesInOrder(R, m_first.moves);
+    }
 
-    if (plies > 3 && bRoot) {
-        // Pre-evaluation of the first moves.
+    // The first moves of a deep root scored and sorted; the keys the
+    // pre-evaluation knows already are taken and leave the list.
+    std::optional<TSolveResult> PreEvaluateFirstMoves()
+    {
+        if (!(m_plies > 3 && m_bRoot))
+            return std::nullopt;
+        TMove* const moves = m_first.moves;
         BYTE known = 0;
-        BYTE n = static_cast<BYTE>(count);
-        if (!bLater) {
-            if (plies > 5)
+        BYTE n = static_cast<BYTE>(m_first.count);
+        if (!m_bLater) {
+            if (m_plies > 5)
                 known = PrepareFirstWhiteMoves(R, n, moves);
             else
                 n = PreScoreAndSortWhiteMoves(R, n, moves);
@@ -384,286 +389,424 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             BYTE preferred = 0;
             n = static_cast<BYTE>(SortWhiteMoves(R, n, moves, &tablebaseWins, &preferred, false, nullptr));
         }
-        count = n;
+        m_first.count = n;
         // Keys the pre-evaluation already knows stand first in the list.
         if (known > 0) {
-            for (int i = 0; i < known && i < count; ++i)
-                AppendUnlessPresent(solutions, moves[i]);
-            if (stopsAfter())
-                return SOLVE_KEY_FOUND;
-            for (const TMove& key : solutions)
-                report(key);
-            RemoveListedMoves(solutions, moves, nullptr, count);
+            for (int i = 0; i < known && i < m_first.count; ++i)
+                AppendUnlessPresent(m_solutions, moves[i]);
+            if (StopsAfterKeys())
+                return TSolveResult{TSolveCode::KeyFound};
+            for (const TMove& key : m_solutions)
+                ReportKey(key);
+            RemoveListedMoves(m_solutions, moves, nullptr, m_first.count);
         }
+        return std::nullopt;
     }
-    if (plies > 3 && bRoot) {
-        // Guards and shortcuts.
+
+    // The guards of a deep root (required heuristics, a check-only solve) and
+    // its shortcuts: the single-queen mate, the early return of several
+    // forcing first moves, the mate with a diagonally pinned rook.
+    std::optional<TSolveResult> RunGuardsAndShortcuts()
+    {
+        if (!(m_plies > 3 && m_bRoot))
+            return std::nullopt;
         if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
-            return SOLVE_REQUIRED_HEURISTICS_MISSING;
-        if (bCheckOnly)
-            return SOLVE_CHECK_ONLY;
+            return TSolveResult{TSolveCode::RequiredHeuristicsMissing};
+        if (m_options.bCheckOnly)
+            return TSolveResult{TSolveCode::CheckOnly};
         TMoveList found;
         if (TrySingleQueenMateCandidates(R, found)) {
             for (const TMove& key : found.moves)
-                AppendUnlessPresent(solutions, key);
-            if (!found.moves.empty() && (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY))
-                return SOLVE_KEY_FOUND;
+                AppendUnlessPresent(m_solutions, key);
+            if (!found.moves.empty() && StopsAtFirstKey())
+                return TSolveResult{TSolveCode::KeyFound};
         }
         // Several forcing first moves: the caller may rather split the work first.
-        const int forcing = CountForcingFirstMoves(moves, count);
-        if (plies > 13 && forcing > 1 && bAllowEarlyReturn && X.m_choiceState.m_bMaterialHeuristicsSet == 0 && !Q.m_bEarlyReturnTaken) {
+        const int forcing = CountForcingFirstMoves(m_first.moves, m_first.count);
+        if (m_plies > 13 && forcing > 1 && m_options.bAllowEarlyReturn && X.m_choiceState.m_bMaterialHeuristicsSet == 0 &&
+            !Q.m_bEarlyReturnTaken) {
             Q.m_bEarlyReturnTaken = 1;
-            return static_cast<BYTE>(256 - std::min(forcing, 127));
+            return TSolveResult{TSolveCode::ForcingFirstMoves, std::min(forcing, 127)};
         }
         Q.m_nSolveStartTick = platform::GetTickCount64();
         Q.SearchStartTick() = Q.m_nSolveStartTick;
         if (X.m_pinnedRookState.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
-            MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(count), moves);
+            MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(m_first.count), m_first.moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
         ClearPinnedRookKeySquares(X.m_pinnedRookState);
-        if (plies > 20) {
-            TMove key{};
-            if (TryMateWithDiagonallyPinnedRook(R, key)) {
-                const TMove taken = X.m_pinnedRookState.m_movePinnedRookKey.from != 0 ? X.m_pinnedRookState.m_movePinnedRookKey : key;
-                AppendUnlessPresent(solutions, taken);
-                if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
-                    return SOLVE_KEY_FOUND;
-                report(taken);
-                if (stopsAfter())
-                    return SOLVE_KEY_FOUND;
-                RemoveListedMoves(solutions, moves, nullptr, count);
-            }
+        if (m_plies > 20 && TakesPinnedRookMate())
+            return TSolveResult{TSolveCode::KeyFound};
+        return std::nullopt;
+    }
+
+    // Every first move undecided, the separated black bishop set aside, a
+    // fresh register seeded with the problem's proven mates, and the list
+    // handed to the context.
+    void PrepareFirstMoveLoop()
+    {
+        std::fill(m_first.results, m_first.results + kMaxMoves, kUntried);
+        m_undecided = m_first.count;
+        m_savedRoot.emplace(R);
+        if (R.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) {
+            const BYTE before = OneColourMode(R);
+            blacknode::TrySetAsideSeparatedBishop(R);
+            m_bReduced = OneColourMode(R) != before;
         }
+        if (m_options.bFreshStart && m_reg != nullptr) {
+            m_reg->Clear(0, true);
+            m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
+            CopyKnownMatesToRegister(Q, R);
+        }
+        PublishFirstMoves();
+        m_bListPublished = true;
+        if (!m_bLater)
+            Q.m_byProgressMoves = static_cast<BYTE>(std::min(m_first.count, 255));
     }
 
-    // Every first move starts undecided.
-    std::fill(results, results + kMaxMoves, kUndecided);
-    int undecided = count;
-
-    // The separated black bishop at the root.
-    const TChessboard savedRoot = R;
-    bool bReduced = false;
-    if (R.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) {
-        const BYTE before = OneColourMode(R);
-        blacknode::TrySetAsideSeparatedBishop(R);
-        bReduced = OneColourMode(R) != before;
+    // The passes: quick (0), under the heuristics (1), relaxed or without them
+    // (2). True when a stop rule ended the solve at a key.
+    bool RunPasses()
+    {
+        R.m_byPassMode = m_bFresh ? m_options.nStartPass : 0;
+        while (R.m_byPassMode <= 2) {
+            if (!OpensPass())
+                break;
+            if (SearchPassFirstMoves()) {
+                RestoreRoot();
+                return true;
+            }
+            // A reorder still pending here has nothing left to reorder.
+            Q.m_schedulerState.EndReorderAtRoot();
+            ++R.m_byPassMode;
+        }
+        return false;
     }
+
+    // The end notice, and the root as it was given.
+    TSolveResult Finish()
+    {
+        if (R.m_byPassMode > 2)
+            R.m_byPassMode = 2;
+        if (m_options.bFinalNotice && Q.m_pfnSolutionsSoFar != nullptr)
+            Q.m_pfnSolutionsSoFar(&Q);
+        RestoreRoot();
+        return TSolveResult{m_solutions.empty() ? TSolveCode::NoKey : TSolveCode::KeyFound};
+    }
+
+private:
+    // A first move the passes have not decided reads as doubtful, one
+    // make-move refused as undecided: neither is ever decided.
+    static constexpr TSearchResult kUntried = SEARCH_DOUBTFUL;
+    static constexpr TSearchResult kIllegal = SEARCH_UNDECIDED;
+
+    bool StopsAtFirstKey() const { return (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) != 0; }
+
+    // Do the keys found so far end the solve?
+    bool StopsAfterKeys() const
+    {
+        const std::size_t keys = m_solutions.size();
+        if (StopsAtFirstKey() && keys != 0)
+            return true;
+        if ((Q.m_wOptions & PO_STOPONDUAL) && keys >= 2)
+            return true;
+        if ((Q.m_wOptions & PO_STOPON3SOL) && keys >= 3)
+            return true;
+        return (Q.m_wOptions & PO_STOPON4SOL) && keys >= 4;
+    }
+
+    void ReportKey(const TMove& move)
+    {
+        AddFoundKeyMove(Q, move);
+        if (Q.m_pfnSolutionsSoFar != nullptr)
+            Q.m_pfnSolutionsSoFar(&Q);
+    }
+
+    // The mate with a diagonally pinned rook: its key is listed and reported
+    // and leaves the first moves. True when a stop rule ends the solve.
+    bool TakesPinnedRookMate()
+    {
+        TMove key{};
+        if (!TryMateWithDiagonallyPinnedRook(R, key))
+            return false;
+        const TMove taken = X.m_pinnedRookState.m_movePinnedRookKey.from != 0 ? X.m_pinnedRookState.m_movePinnedRookKey : key;
+        AppendUnlessPresent(m_solutions, taken);
+        if (StopsAtFirstKey())
+            return true;
+        ReportKey(taken);
+        if (StopsAfterKeys())
+            return true;
+        RemoveListedMoves(m_solutions, m_first.moves, nullptr, m_first.count);
+        return false;
+    }
+
+    void PublishFirstMoves()
+    {
+        X.m_abMoveCount[m_plies] = static_cast<BYTE>(m_first.count);
+        X.m_apMoveList[m_plies] = m_first.moves;
+    }
+
     // Puts the set-aside bishop back; the pass, mask and parameters stay.
-    auto restoreRoot = [&]() {
-        if (!bReduced)
+    void RestoreRoot()
+    {
+        if (!m_bReduced)
             return;
         const BYTE pass = R.m_byPassMode;
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;
-        R = savedRoot;
-        R.m_shPliesLeft = plies;
+        R = *m_savedRoot;
+        R.m_shPliesLeft = m_plies;
         R.m_byPassMode = pass;
         R.m_dwSpecialHeuristics = mask;
         R.m_dwHeurParams = params;
-        bReduced = false;
-    };
-
-    // A fresh register that knows the problem's proven mates.
-    if (bFreshStart && reg != nullptr) {
-        reg->Clear(0, true);
-        reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
-        CopyKnownMatesToRegister(Q, R);
+        m_bReduced = false;
     }
-    X.m_abMoveCount[plies] = static_cast<BYTE>(count);
-    X.m_apMoveList[plies] = moves;
-    // The list lives in this frame: the context must not point at it afterwards.
-    struct TRootListRelease {
-        TSearchContext& X;
-        WORD plies;
-        ~TRootListRelease()
-        {
-            X.m_apMoveList[plies] = nullptr;
-            X.m_abMoveCount[plies] = 0;
-        }
-    } rootListRelease{X, plies};
-    if (!bLater)
-        Q.m_byProgressMoves = static_cast<BYTE>(std::min(count, 255));
 
-    // A key for move m. True: a stop rule fired, return at once.
-    auto keyFound = [&](int m) -> bool {
-        results[m] = SEARCH_MATE;
-        if (R.m_byPassMode >= 1 && bRoot)
+    // A key for first move m. True: a stop rule fired, the solve ends.
+    bool TakeKey(int m)
+    {
+        m_first.results[m] = SEARCH_MATE;
+        if (R.m_byPassMode >= 1 && m_bRoot)
             RememberSolvedRoot(Q, R);
-        TMove key = moves[m];
+        TMove key = m_first.moves[m];
         key.key = 0;
-        AppendUnlessPresent(solutions, key);
-        if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
+        AppendUnlessPresent(m_solutions, key);
+        if (StopsAtFirstKey())
             return true;
-        report(key);
-        return stopsAfter();
-    };
-
-    // The passes: quick (0), under the heuristics (1), relaxed or without them (2).
-    R.m_byPassMode = bFresh ? nStartPass : 0;
-    while (R.m_byPassMode <= 2) {
-        if (nStartPass == 2 && R.m_byPassMode == 1)
-            R.m_byPassMode = 2;
-        const BYTE pass = R.m_byPassMode;
-        if (pass == 2) {
-            if (bLimitSecondPass && !(R.m_dwSpecialHeuristics & kEdgeOrSurrounded))
-                break;
-            restoreRoot();
-            const bool bHeuristicPassesRan = R.m_dwSpecialHeuristics != 0;
-            if (bHeuristicPassesRan) {
-                if (reg != nullptr)
-                    reg->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
-                const bool bAllKeys = (Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) || (Q.m_wOptions & PO_ALLSOLUTIONS);
-                if (plies > 1 && (bAllKeys || solutions.empty())) {
-                    const DWORD relaxed = TryRelaxSpecialHeuristics(R);
-                    if (relaxed != 0) {
-                        if (relaxed & 0x80)
-                            ++Q.m_nProgressPasses;
-                        X.m_nPassMask = R.m_dwSpecialHeuristics;
-                        R.m_byPassMode = 1;
-                    }
-                } else {
-                    R.m_dwSpecialHeuristics = 0;
-                    R.m_dwHeurParams = 0;
-                }
-            }
-            // Quick mode: the heuristic passes decide unless the closing pass is asked for.
-            if (bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.m_bPassWithoutHeuristics)
-                break;
-        }
-        if (R.m_byPassMode == 2 && !X.m_bAllowSecondPass)
-            break;
-        if (R.m_dwSpecialHeuristics != 0 && reg != nullptr)
-            reg->AddDoubtfulUse(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
-        if (undecided == 0)
-            break;
-        if (R.m_byPassMode >= 1)
-            undecided = 0;
-
-        // One more poll after the last move, for a reorder that cut it short.
-        for (int m = 0; m <= count; ++m) {
-            // The scheduler: reorder, pause or stop. A reorder is served here whatever its level.
-            const auto serveReorder = [&](const TSchedulerRequest& request) {
-                if (request.action == 0 || m <= 0)
-                    return;
-                // The move before m was cut short by the request: its
-                // verdict is void and it is searched again.
-                if (results[m - 1] == SEARCH_NO_MATE)
-                    results[m - 1] = kUndecided;
-                if (m == count) {
-                    --m;
-                    return;
-                }
-                if (request.action == 1) {
-                    std::swap(moves[m - 1], moves[m]);
-                    std::swap(results[m - 1], results[m]);
-                } else {
-                    std::rotate(moves + m - 1, moves + m, moves + count);
-                    std::rotate(results + m - 1, results + m, results + count);
-                }
-                X.m_abMoveCount[plies] = static_cast<BYTE>(count);
-                X.m_apMoveList[plies] = moves;
-                --m;
-            };
-            const TPollSubject root{X.m_shBranchId, plies, &X.m_nPause, &X.m_abandonedReorder};
-            if (PollSchedulerState(Q.m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false}, serveReorder).verdict !=
-                TPollVerdict::Go)
-                break;
-            if (m == count)
-                break;
-
-            const TMove move = moves[m];
-            // A decided move is skipped before anything else, so it is never counted again.
-            if (IsDecidedResult(results[m]))
-                continue;
-            const DWORD mask = R.m_dwSpecialHeuristics;
-            if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && plies > 3) {
-                X.m_moveCurrentFirst = move;
-                RecordForcedMateFirstMove(X.m_forcedMateState, move);
-                X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
-                const DWORD savedMask = R.m_dwSpecialHeuristics;
-                const DWORD savedParams = R.m_dwHeurParams;
-                SwapKingOnEdgeForSurroundedKing(R);
-                const BYTE r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
-                R.m_dwSpecialHeuristics = savedMask;
-                R.m_dwHeurParams = savedParams;
-                if (IsMateResult(r)) {
-                    if (keyFound(m)) {
-                        restoreRoot();
-                        return SOLVE_KEY_FOUND;
-                    }
-                } else {
-                    ++undecided;
-                }
-                continue;
-            }
-            if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
-                !HasPositionMapEntryWithEqualCounts(Q)) {
-                ++undecided;
-                continue;
-            }
-
-            TChessboard* S = PrepareChildSlot(R);
-            TMove played = move;
-            if (!MakeWhiteMove(*S, played)) {
-                results[m] = kIllegal;
-                continue;
-            }
-            X.m_moveCurrentFirst = move;
-            X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
-            if constexpr (Log)
-                LogMoveToMovesLogger(*S, &played, true);
-
-            bool bKey = false;
-            DWORD cutReason = 0;
-            if (R.m_byPassMode == 0 && plies >= 2) {
-                bKey = IsKeyByQuickDecision(*S);
-            } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, bLater, Log ? &cutReason : nullptr)) {
-                LogSkippedFirstMove<Log>(*S, cutReason);
-                ++undecided;
-            } else {
-                const BYTE r = SearchFirstMoveReplies<Log>(*S);
-                results[m] = r;
-                bKey = r == SEARCH_MATE;
-                if (!IsDecidedResult(r))
-                    ++undecided;
-            }
-            if (bKey && keyFound(m)) {
-                restoreRoot();
-                return SOLVE_KEY_FOUND;
-            }
-            // Progress.
-            if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
-                progress(&R, nullptr);
-                X.m_tLastProgress = platform::GetTickCount64();
-            }
-            if (R.m_byPassMode >= 1)
-                Q.AdvanceProgress();
-        }
-        // A reorder still pending here has nothing left to reorder.
-        Q.m_schedulerState.EndReorderAtRoot();
-        ++R.m_byPassMode;
+        ReportKey(key);
+        return StopsAfterKeys();
     }
 
-    // The end notice, and the root as it was given.
-    if (R.m_byPassMode > 2)
-        R.m_byPassMode = 2;
-    if (bFinalNotice && Q.m_pfnSolutionsSoFar != nullptr)
-        Q.m_pfnSolutionsSoFar(&Q);
-    restoreRoot();
-    return solutions.empty() ? SOLVE_NO_KEY : SOLVE_KEY_FOUND;
+    // The pass R.m_byPassMode is about to run: the closing pass is opened,
+    // the register told of the heuristics in use. False when the passes end.
+    bool OpensPass()
+    {
+        if (m_options.nStartPass == 2 && R.m_byPassMode == 1)
+            R.m_byPassMode = 2;
+        if (R.m_byPassMode == 2 && !OpensClosingPass())
+            return false;
+        if (R.m_byPassMode == 2 && !X.m_bAllowSecondPass)
+            return false;
+        if (R.m_dwSpecialHeuristics != 0 && m_reg != nullptr)
+            m_reg->AddDoubtfulUse(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
+        if (m_undecided == 0)
+            return false;
+        if (R.m_byPassMode >= 1)
+            m_undecided = 0;
+        return true;
+    }
+
+    // The closing pass after the heuristic passes: the root put back, the
+    // doubtful register entries removed, the heuristics relaxed (a pass under
+    // them again) or dropped. False when the closing pass does not run.
+    bool OpensClosingPass()
+    {
+        if (m_options.bLimitSecondPass && !(R.m_dwSpecialHeuristics & kEdgeOrSurrounded))
+            return false;
+        RestoreRoot();
+        const bool bHeuristicPassesRan = R.m_dwSpecialHeuristics != 0;
+        if (bHeuristicPassesRan) {
+            if (m_reg != nullptr)
+                m_reg->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
+            const bool bAllKeys = (Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) || (Q.m_wOptions & PO_ALLSOLUTIONS);
+            if (m_plies > 1 && (bAllKeys || m_solutions.empty())) {
+                const DWORD relaxed = TryRelaxSpecialHeuristics(R);
+                if (relaxed != 0) {
+                    if (relaxed & 0x80)
+                        ++Q.m_nProgressPasses;
+                    X.m_nPassMask = R.m_dwSpecialHeuristics;
+                    R.m_byPassMode = 1;
+                }
+            } else {
+                R.m_dwSpecialHeuristics = 0;
+                R.m_dwHeurParams = 0;
+            }
+        }
+        // Quick mode: the heuristic passes decide unless the closing pass is asked for.
+        return !(bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.m_bPassWithoutHeuristics);
+    }
+
+    // One pass over the first moves, with one more poll of the scheduler after
+    // the last move for a reorder that cut it short. True when a stop rule
+    // ended the solve at a key.
+    bool SearchPassFirstMoves()
+    {
+        for (int m = 0; m <= m_first.count; ++m) {
+            if (!PollSchedulerAtRoot(m) || m == m_first.count)
+                break;
+            if (SearchFirstMove(m))
+                return true;
+        }
+        return false;
+    }
+
+    // The scheduler before first move m: reorder, pause or stop. A reorder is
+    // served here whatever its level and moves m back to search the move it
+    // cut short again. False when the pass stops.
+    bool PollSchedulerAtRoot(int& m)
+    {
+        TMove* const moves = m_first.moves;
+        TSearchResult* const results = m_first.results;
+        const int count = m_first.count;
+        const auto serveReorder = [&](const TSchedulerRequest& request) {
+            if (request.action == 0 || m <= 0)
+                return;
+            // The move before m was cut short by the request: its
+            // verdict is void and it is searched again.
+            if (results[m - 1] == SEARCH_NO_MATE)
+                results[m - 1] = kUntried;
+            if (m == count) {
+                --m;
+                return;
+            }
+            if (request.action == 1) {
+                std::swap(moves[m - 1], moves[m]);
+                std::swap(results[m - 1], results[m]);
+            } else {
+                std::rotate(moves + m - 1, moves + m, moves + count);
+                std::rotate(results + m - 1, results + m, results + count);
+            }
+            PublishFirstMoves();
+            --m;
+        };
+        const TPollSubject root{X.m_shBranchId, m_plies, &X.m_nPause, &X.m_abandonedReorder};
+        return PollSchedulerState(Q.m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false},
+                                  serveReorder)
+                   .verdict == TPollVerdict::Go;
+    }
+
+    void MarkCurrentFirstMove(int m)
+    {
+        X.m_abCurrentMoveIndex[m_plies] = X.m_abCurrentMoveIndex2[m_plies] = static_cast<BYTE>(m);
+    }
+
+    // First move m in the current pass: skipped when decided, searched by the
+    // forced-mate search, left for later by the zugzwang rule, or played and
+    // judged. True when a stop rule ended the solve at a key.
+    bool SearchFirstMove(int m)
+    {
+        const TMove move = m_first.moves[m];
+        // A decided move is skipped before anything else, so it is never counted again.
+        if (IsDecidedResult(m_first.results[m]))
+            return false;
+        const DWORD mask = R.m_dwSpecialHeuristics;
+        if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && m_plies > 3)
+            return SearchFirstMoveByForcedMate(m);
+        if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
+            !HasPositionMapEntryWithEqualCounts(Q)) {
+            ++m_undecided;
+            return false;
+        }
+
+        TChessboard* S = PrepareChildSlot(R);
+        TMove played = move;
+        if (!MakeWhiteMove(*S, played)) {
+            m_first.results[m] = kIllegal;
+            return false;
+        }
+        X.m_moveCurrentFirst = move;
+        MarkCurrentFirstMove(m);
+        if constexpr (Log)
+            LogMoveToMovesLogger(*S, &played, true);
+
+        bool bKey = false;
+        DWORD cutReason = 0;
+        if (R.m_byPassMode == 0 && m_plies >= 2) {
+            bKey = IsKeyByQuickDecision(*S);
+        } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, m_bLater, Log ? &cutReason : nullptr)) {
+            LogSkippedFirstMove<Log>(*S, cutReason);
+            ++m_undecided;
+        } else {
+            const TSearchResult r = SearchFirstMoveReplies<Log>(*S);
+            m_first.results[m] = r;
+            bKey = r == SEARCH_MATE;
+            if (!IsDecidedResult(r))
+                ++m_undecided;
+        }
+        if (bKey && TakeKey(m))
+            return true;
+        ReportProgress();
+        return false;
+    }
+
+    // First move m by the forced-mate search of the pass, with the edge
+    // heuristic swapped for the surrounded king where that applies.
+    bool SearchFirstMoveByForcedMate(int m)
+    {
+        X.m_moveCurrentFirst = m_first.moves[m];
+        RecordForcedMateFirstMove(X.m_forcedMateState, m_first.moves[m]);
+        MarkCurrentFirstMove(m);
+        const DWORD savedMask = R.m_dwSpecialHeuristics;
+        const DWORD savedParams = R.m_dwHeurParams;
+        SwapKingOnEdgeForSurroundedKing(R);
+        const TSearchResult r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
+        R.m_dwSpecialHeuristics = savedMask;
+        R.m_dwHeurParams = savedParams;
+        if (IsMateResult(r))
+            return TakeKey(m);
+        ++m_undecided;
+        return false;
+    }
+
+    void ReportProgress()
+    {
+        if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+            progress(&R, nullptr);
+            X.m_tLastProgress = platform::GetTickCount64();
+        }
+        if (R.m_byPassMode >= 1)
+            Q.AdvanceProgress();
+    }
+
+    TChessboard& R;
+    TSearchContext& X;
+    const TMovesLogScope<Log> m_logScope;
+    TChessProblem& Q;
+    TAggregatedTemporaryChessboardRegister* const m_reg;
+    const WORD m_plies;
+    TMoveVector& m_solutions;
+    const TSolveOptions& m_options;
+    const bool m_bLater;
+    const bool m_bFresh;
+    const WORD m_startPlies;
+    bool m_bRoot = false;
+    TFirstMoves m_first;
+    int m_undecided = 0;
+    // The root before the separated bishop was set aside.
+    std::optional<TChessboard> m_savedRoot;
+    bool m_bReduced = false;
+    bool m_bListPublished = false;
+};
+
+template <bool Log>
+TSolveResult SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
+{
+    if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr || plies == 0 ||
+        plies >= TSearchContext::kPlies)
+        return TSolveResult{TSolveCode::NoKey};
+    TRootSolve<Log> solve(*root, plies, solutions, options);
+    solve.StartRootAfresh();
+    if (solve.TakesMultithreadedEarlyReturn())
+        return TSolveResult{TSolveCode::EarlyReturn};
+    solve.ListFirstMoves();
+    if (const std::optional<TSolveResult> early = solve.PreEvaluateFirstMoves())
+        return *early;
+    if (const std::optional<TSolveResult> early = solve.RunGuardsAndShortcuts())
+        return *early;
+    solve.PrepareFirstMoveLoop();
+    if (solve.RunPasses())
+        return TSolveResult{TSolveCode::KeyFound};
+    return solve.Finish();
 }
 
-BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
-                  bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass)
+} // namespace
+
+TSolveResult SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
 {
-    return SolveProblemRun<false>(root, plies, solutions, bLimitSecondPass, bAllowEarlyReturn, bFreshStart, bCheckOnly,
-                                  bFinalNotice, nStartPass);
+    return SolveProblemRun<false>(root, plies, solutions, options);
 }
 
-BYTE SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
-                         bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass)
+TSolveResult SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
 {
-    return SolveProblemRun<true>(root, plies, solutions, bLimitSecondPass, bAllowEarlyReturn, bFreshStart, bCheckOnly,
-                                 bFinalNotice, nStartPass);
+    return SolveProblemRun<true>(root, plies, solutions, options);
 }

@@ -9,14 +9,44 @@
 
 class TChessProblem;
 
-// Results of SolveProblem besides 256 - n (the early return of a root with n
-// first moves already rated as forcing).
-enum : BYTE {
-    SOLVE_NO_KEY = 0,
-    SOLVE_KEY_FOUND = 1,
-    SOLVE_REQUIRED_HEURISTICS_MISSING = 127,
-    SOLVE_EARLY_RETURN = 252,
-    SOLVE_CHECK_ONLY = 255,
+// How a solve of the root ended.
+enum class TSolveCode : BYTE {
+    NoKey,
+    KeyFound,
+    // The prepared root lacks a heuristic the problem requires.
+    RequiredHeuristicsMissing,
+    // A multithreaded start with four keys or more already listed: the
+    // caller rather splits the work.
+    EarlyReturn,
+    // Several first moves rated as forcing: the caller rather splits the work
+    // over them (TSolveResult::nForcingMoves tells how many).
+    ForcingFirstMoves,
+    // Asked to stop after the guards, before any search.
+    CheckOnly,
+};
+
+struct TSolveResult {
+    TSolveCode code = TSolveCode::NoKey;
+    // With ForcingFirstMoves: the forcing first moves, 2 to 127.
+    int nForcingMoves = 0;
+
+    bool IsKeyFound() const { return code == TSolveCode::KeyFound; }
+};
+
+// How a solve runs.
+struct TSolveOptions {
+    // The closing pass runs only under the edge or surrounded-king heuristics.
+    bool bLimitSecondPass = false;
+    // The solve may end early (EarlyReturn, ForcingFirstMoves) so the caller can split the work.
+    bool bAllowEarlyReturn = false;
+    // The temporary register starts empty (as the settings allow) with the problem's proven mates.
+    bool bFreshStart = false;
+    // Ends after the guards with CheckOnly.
+    bool bCheckOnly = false;
+    // The problem's solutions callback is called once more at the end.
+    bool bFinalNotice = false;
+    // The first pass of a fresh start: 0 quick, 1 under the heuristics, 2 relaxed or without them.
+    BYTE nStartPass = 0;
 };
 
 // Bits of the problem's solve mode byte (m_byLastSolveMode).
@@ -28,12 +58,10 @@ enum : BYTE {
 
 // Solves the root (White to move) with the given plies left (2n - 1 for a
 // mate in n); keys are appended to `solutions` without duplicates.
-BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
-                  bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass);
+TSolveResult SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options);
 // The same solve writing the thread's analysis log (setting LogMoves); the
 // log is closed on every way out.
-BYTE SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
-                         bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass);
+TSolveResult SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options);
 
 // Takes the problem's heuristics snapshot anew from the position when it is
 // empty, of a lower level, or of the same level for another board.

@@ -297,10 +297,10 @@ BYTE JudgeAtHorizon(TChessboard& P, TChessboard& Y)
 // Deeper than the horizon: what White's routine (or the register) says of the reply's child.
 BYTE JudgeByWhiteSearch(TChessboard& P, TChessboard& Y, WORD d)
 {
-    const BYTE q = ProbeMateWithinDepth(Y, static_cast<WORD>(d - 1));
-    if (q >= 1 && q <= 127)
+    const TSearchResult q = ProbeMateWithinDepth(Y, static_cast<WORD>(d - 1));
+    if (IsMateResult(q))
         return VERIFY_NO_ESCAPE;
-    if (q == 0 || q == 255) {
+    if (q == SEARCH_NO_MATE || q == SEARCH_DOUBTFUL) {
         StoreDoubtfulChild(Y);
         return VERIFY_DOUBTFUL;
     }

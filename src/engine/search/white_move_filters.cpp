@@ -36,7 +36,7 @@ void StoreWithPurge(TAggregatedTemporaryChessboardRegister& reg, TChessboard& po
     reg.Insert(depth, position, bMate);
 }
 
-TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, BYTE& result,
+TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, TSearchResult& result,
                                               const TSchedulerPollPolicy& policy)
 {
     // The quiet case answers at once, without the poll's outcome record.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 #include "problems/scheduler_state.h"
 
 class TAggregatedTemporaryChessboardRegister;
@@ -35,7 +36,7 @@ void StoreWithPurge(TAggregatedTemporaryChessboardRegister& reg, TChessboard& po
 // Return with the result to give back. A reorder request for this node's
 // level swaps or moves the moves before index (index steps back by one) and
 // republishes the list for the node's ply.
-TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, BYTE& result,
+TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, TSearchResult& result,
                                               const TSchedulerPollPolicy& policy = {});
 
 // Before the move is played: under SH_DONTRECEDEBLACKKING in pass mode 1 a

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "board/material_counts.h"
+#include "engine/search/search_results.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "engine/search/candidate_moves.h"
@@ -204,7 +205,7 @@ inline bool IsDummyBishopTryDue(const TChessboard& node)
 
 // The king-on-edge search and the dummy-bishop test of the search kind.
 template <int Kind, bool Log>
-inline BYTE SearchWithKingOnEdge(TChessboard& node)
+inline TSearchResult SearchWithKingOnEdge(TChessboard& node)
 {
     if constexpr (Kind == kSearchKindRefutation)
         return FindWhiteMateInRefutationSearchWithKingOnEdge(node);
@@ -263,9 +264,9 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
             return IsMateInOne(node) ? SEARCH_MATE : SEARCH_NO_MATE;
     }
     if (IsKingOnEdgeSearchDue(env)) {
-        const BYTE r = SearchWithKingOnEdge<Kind, Log>(node);
+        const TSearchResult r = SearchWithKingOnEdge<Kind, Log>(node);
         if (IsMateResult(r))
-            return AsSearchResult(r);
+            return r;
     }
     if (IsProgressReportDue(env) && !ReportProgressAndCheckStopList(env))
         return SEARCH_NO_MATE;
@@ -356,9 +357,9 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
     if constexpr (Kind == kSearchKindRefutation)
         if (env.problem != nullptr)
             env.nodesAtMove = env.problem->m_nNodes2.load();
-    BYTE polled = SEARCH_NO_MATE;
+    TSearchResult polled = SEARCH_NO_MATE;
     if (PollSchedulerBeforeWhiteMove(node, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
-        return TMoveVerdict::Answer(AsSearchResult(polled));
+        return TMoveVerdict::Answer(polled);
     TMove& move = batch.moves[index];
     if (ApplyKingRecessionFilter(node, move) == TMoveTestOutcome::Prune) {
         ++tally.doubtful;
@@ -427,7 +428,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     // The defence analysis searches every move on its own thread.
     constexpr bool bMayHandOver = Kind == kSearchKindMain;
     if (bMayHandOver && MayStartMultithreadingLevel(env, batch)) {
-        BYTE r;
+        TSearchResult r;
         if constexpr (Log)
             r = StartMultithreadingLevelWithLog(env.node, batch.count, batch.moves, bProbeRegister);
         else
@@ -437,7 +438,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
             return SEARCH_REPETITION;
         }
         if (r != SEARCH_NO_THREAD_STARTED)
-            return AsSearchResult(r);
+            return r;
     }
     if (bMayHandOver && !TakeSchedulerLevel(env, batch.hint, level))
         return AnswerGivingUp(env);
@@ -447,9 +448,9 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
     for (int i = 0;; ++i) {
         if (i == batch.count) {
             // One more poll after the last move: a reorder served here searches that move again.
-            BYTE polled = SEARCH_NO_MATE;
+            TSearchResult polled = SEARCH_NO_MATE;
             if (PollSchedulerBeforeWhiteMove(env.node, i, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
-                return AsSearchResult(polled);
+                return polled;
             if (i == batch.count)
                 break;
         }

@@ -155,7 +155,7 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
 TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTally& tally, int index, BYTE count)
 {
     TSchedulerLevel& level = *held.m_pLevel;
-    BYTE r = level.WaitForWorkerResult(index);
+    TSearchResult r = level.WaitForWorkerResult(index);
     if (index == 0 && IsSchedulerSwitchedOff(env.problem, env.ctx)) {
         // The pre-evaluation switched the scheduler off: this node searches the rest itself.
         held.m_bTakesMoves = false;
@@ -176,7 +176,7 @@ TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTa
         CountRepetitionBelow(env, tally);
         return TMoveVerdict::Next();
     }
-    return TallyChildAnswer(env, tally, AsSearchResult(r), index);
+    return TallyChildAnswer(env, tally, r, index);
 }
 
 } // namespace
@@ -271,7 +271,7 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
     const WORD p = env.Plies();
     bool bMoreNow = bMoreFirst;
     for (WORD j; (j = level.PopFinishedWorker(bMoreNow)) != kNoFinishedWorker; bMoreNow = bMoreLater) {
-        const BYTE r = level.WaitForWorkerResult(j);
+        const TSearchResult r = level.WaitForWorkerResult(j);
         if (bStopTest && env.StopOrPauseAbort())
             return TMoveVerdict::Answer(SEARCH_NO_MATE);
         if (level.m_byMateSlot != 0 && r != SEARCH_MATE)

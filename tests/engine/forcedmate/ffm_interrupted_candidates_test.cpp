@@ -39,7 +39,7 @@ using scriptedrequests::TOnePollReorder;
 using scriptedrequests::TPollRecorder;
 
 // A search on a fresh set-up of the row's root: its answer.
-using TSearch = std::function<BYTE(TSearchSetup&)>;
+using TSearch = std::function<TSearchResult(TSearchSetup&)>;
 // Sets up the row's root for the search.
 using TPrepare = std::function<bool(TSearchSetup&)>;
 
@@ -65,8 +65,8 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
         ASSERT_TRUE(prepare(alone)) << what;
         rootPlies = static_cast<WORD>(alone.root.m_shPliesLeft - (bRoot ? 1 : 0));
         const TPollRecorder recorder(alone.problem->m_schedulerState);
-        const BYTE undisturbed = search(alone);
-        ASSERT_EQ(undisturbed == SEARCH_MATE, bMates) << what << ": undisturbed answer " << int{undisturbed};
+        const TSearchResult undisturbed = search(alone);
+        ASSERT_EQ(undisturbed == SEARCH_MATE, bMates) << what << ": undisturbed answer " << int{ResultCode(undisturbed)};
         plies = recorder.Plies();
     }
     std::size_t first = 0;
@@ -79,7 +79,7 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
         const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
         TSearchSetup setup;
         ASSERT_TRUE(prepare(setup)) << what;
-        BYTE answer;
+        TSearchResult answer;
         {
             const TOnePollReorder request(setup.problem->m_schedulerState, at, setup.context->m_shBranchId, level, action);
             answer = search(setup);
@@ -92,7 +92,7 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
             ASSERT_NE(answer, SEARCH_MATE) << where << ": no mate, yet answered mate";
         else if (level > rootPlies)
             ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED || answer == SEARCH_NO_MATE)
-                << where << ": answered " << int{answer};
+                << where << ": answered " << int{ResultCode(answer)};
         else
             ASSERT_EQ(answer, SEARCH_MATE) << where << ": the interrupted candidate was taken for refuted";
     }
@@ -152,7 +152,7 @@ TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
 // The verdict's and the evaluators' nodes, with their entry budgets.
 struct TSkeletonNode {
     const char* name;
-    std::function<BYTE(TChessboard&, WORD)> run;
+    std::function<TSearchResult(TChessboard&, WORD)> run;
 };
 const TSkeletonNode kSkeletonNodes[] = {
     {"verdict level 3", [](TChessboard& p, WORD n) { return FindMateFFMForIsMateDoubtful<3>(p, n); }},

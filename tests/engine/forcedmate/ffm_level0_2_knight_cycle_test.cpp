@@ -95,12 +95,12 @@ TEST(FFMLevelZeroToTwoKnightCycle, AReplyTheLevelDoesNotMateIsRetriedAtLevelThre
                 ASSERT_EQ(PiecesOf(node.GetFENString(false)), PiecesOf(kAfterCycle));
                 ASSERT_EQ(node.m_shPliesLeft, 2 * kNodeMoves - 1);
                 ASSERT_EQ(IsKnightCheckCycle(node, 8) != 0, c.bCycle);
-                BYTE answer = 0xFF;
+                TSearchResult answer = SEARCH_DOUBTFUL;
                 {
                     TObserveRetries observe;
                     answer = RunFindMateFFM(row, node, ffmcheck::kOpenMoves);
                 }
-                ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_NO_MATE) << int{answer};
+                ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_NO_MATE) << int{ResultCode(answer)};
                 EXPECT_EQ(answer == SEARCH_MATE, ffmcheck::IsMateWithinPlies(node, node.m_shPliesLeft))
                     << "the exhaustive search disagrees";
                 EXPECT_EQ(node.m_pSearchContext->m_forcedMateState.m_nFFMLevel, level) << "the level byte came back";

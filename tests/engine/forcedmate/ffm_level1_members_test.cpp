@@ -97,7 +97,7 @@ TEST(FFMLevelOneMembers, ShortDepthsAreAnsweredByTheMateInOneAndInTwo)
     struct TCase {
         int n;
         WORD nMoves;
-        BYTE expected;
+        TSearchResult expected;
     };
     const auto rows = matesearch::LoadDirectMates(2);
     ASSERT_FALSE(rows.empty());

@@ -129,7 +129,7 @@ TEST(FFMLevel2Members, ThePreStageRunsNoQuickerMateTest)
             setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
             SetForcedMateLevel(setup.context->m_forcedMateState, 2);
             setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-            const BYTE answer = RunFindMateFFM(TFFMVariant{2, verify, false, true, false, depth}, setup.root, 0x7FFF);
+            const TSearchResult answer = RunFindMateFFM(TFFMVariant{2, verify, false, true, false, depth}, setup.root, 0x7FFF);
             EXPECT_EQ(answer, depth == -11 ? SEARCH_NO_MATE : SEARCH_MATE) << "verify " << int{verify} << " depth " << depth;
         }
 }

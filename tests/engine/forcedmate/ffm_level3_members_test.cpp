@@ -53,7 +53,7 @@ TEST(FFMLevel3Members, OnlyTheRegisterMembersProbeAndFillTheRegister)
                         TChessboard& node = *board->position;
                         if (bPlant)
                             StoreWithPurge(node, node.m_shPliesLeft, false);
-                        const BYTE answer = RunFindMateFFM(v, node, ffmcheck::kOpenMoves);
+                        const TSearchResult answer = RunFindMateFFM(v, node, ffmcheck::kOpenMoves);
                         const bool bAnsweredByPlant = bPlant && v.useTmpReg;
                         EXPECT_EQ(answer, bAnsweredByPlant ? SEARCH_NO_MATE : SEARCH_MATE)
                             << "planted " << bPlant << " register " << v.useTmpReg;

@@ -439,7 +439,7 @@ TEST(FFMLevel4Members, ALevelStartedInsideAWorkerRunsTheSameMember)
         const std::string& fen = rows[r].fen;
         TNodeInPlyStack alone;
         ASSERT_TRUE(alone.SetUp(fen, 0));
-        const BYTE expected = RunFindMateFFM(row, *alone.node, 0x7FFF);
+        const TSearchResult expected = RunFindMateFFM(row, *alone.node, 0x7FFF);
         TNodeInPlyStack shared;
         ASSERT_TRUE(shared.SetUp(fen, 3));
         g_asked.clear();
@@ -451,7 +451,7 @@ TEST(FFMLevel4Members, ALevelStartedInsideAWorkerRunsTheSameMember)
             answer.wait();
             ADD_FAILURE() << fen << ": the levels did not end";
         }
-        const BYTE result = answer.get();
+        const TSearchResult result = answer.get();
         SetFFMMemberLookupForTesting(nullptr);
         EXPECT_EQ(result, expected) << fen;
         EXPECT_EQ(CountRunningLevelWorkers(), 0);

@@ -302,7 +302,7 @@ TEST(FFMLevel7, NestedLevelsOfTheFourMoversAnswerAsTheMemberAlone)
     TakePeakRunningLevelWorkers();
     int answers = 0;
     for (std::size_t i = 0; i < kRows; ++i) {
-        std::vector<BYTE> alone;
+        std::vector<TSearchResult> alone;
         for (int levels : {0, 3}) {
             TSearchSetup setup;
             ASSERT_TRUE(SetUpLevelPass(setup, rows[i].fen, 8, 7));
@@ -317,7 +317,7 @@ TEST(FFMLevel7, NestedLevelsOfTheFourMoversAnswerAsTheMemberAlone)
                 // them before their candidates are handed off.
                 if (matesearch::IsKey(rows[i], move) || seen++ >= kLines)
                     return;
-                const BYTE answer = RunFindMateFFM(main, next, ffmcheck::kOpenMoves);
+                const TSearchResult answer = RunFindMateFFM(main, next, ffmcheck::kOpenMoves);
                 if (levels == 0) {
                     alone.push_back(answer);
                     return;

@@ -82,7 +82,7 @@ TEST(FFMLevel9, ADepthNoMemberHasIsRefusedByTheEntryAndItsDriverStartsNoWorker)
             TMove moves[kMaxMoves];
             const BYTE count = GenerateLegalWhiteMoves(*board->position, moves);
             ASSERT_GE(count, 2);
-            const BYTE answer = StartMultithreadingLevelFFMVariant(v, *board->position, count, moves, 0x7FFF);
+            const TSearchResult answer = StartMultithreadingLevelFFMVariant(v, *board->position, count, moves, 0x7FFF);
             if (depth == 9)
                 EXPECT_NE(answer, SEARCH_NO_THREAD_STARTED) << int{verify};
             else

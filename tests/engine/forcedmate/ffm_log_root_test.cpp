@@ -56,23 +56,23 @@ bool SetUpPassRoot(matesearch::TSearchSetup& setup, const std::string& fen, int 
 
 // The pass on every legal first move in turn, as the solve calls it; the
 // answers in the order of the moves.
-std::vector<BYTE> PassAnswers(matesearch::TSearchSetup& setup, bool bLog, std::set<std::string>& keys)
+std::vector<TSearchResult> PassAnswers(matesearch::TSearchSetup& setup, bool bLog, std::set<std::string>& keys)
 {
     TChessboard& R = setup.root;
     TSearchContext& X = *setup.context;
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(R, moves);
-    std::vector<BYTE> answers;
+    std::vector<TSearchResult> answers;
     for (BYTE i = 0; i < count; ++i) {
         X.m_forcedMateState.m_moveFFMFirst = X.m_moveCurrentFirst = moves[i];
         X.m_abCurrentMoveIndex[R.m_shPliesLeft] = X.m_abCurrentMoveIndex2[R.m_shPliesLeft] = i;
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;
-        const BYTE r = bLog ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
+        const TSearchResult r = bLog ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
         R.m_dwSpecialHeuristics = mask;
         R.m_dwHeurParams = params;
         answers.push_back(r);
-        if (r != 0)
+        if (r != SEARCH_NO_MATE)
             keys.insert(MoveCoordinates(moves[i]));
     }
     X.CloseMovesLog();
@@ -100,8 +100,8 @@ TEST_F(FFMLogRoot, LoggingAndPlainPassesAnswerEveryFirstMoveAlike)
                 number += 2;
                 std::set<std::string> plainKeys;
                 std::set<std::string> loggedKeys;
-                const std::vector<BYTE> a = PassAnswers(plain, false, plainKeys);
-                const std::vector<BYTE> b = PassAnswers(logged, true, loggedKeys);
+                const std::vector<TSearchResult> a = PassAnswers(plain, false, plainKeys);
+                const std::vector<TSearchResult> b = PassAnswers(logged, true, loggedKeys);
                 const std::string where = row.fen + " level " + std::to_string(level) + " verify " + std::to_string(verify);
                 EXPECT_EQ(a, b) << where;
                 EXPECT_EQ(plainKeys, loggedKeys) << where;
@@ -131,7 +131,7 @@ TEST_F(FFMLogRoot, AHintThatMatesAtOnceLogsItsMoveAndTheMateLine)
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, 1, 1, 7));
     RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h1h8"));
-    EXPECT_EQ(FindMateFFMPassWithLog(setup.root), 1);
+    EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_MATE);
     setup.context->CloseMovesLog();
     const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem7_thread0.log";
     EXPECT_EQ(MovesLogPath(7, 0), path);
@@ -150,7 +150,7 @@ TEST_F(FFMLogRoot, AMateInTwoLogsEveryReplyWithItsNodeLineAndEndsWithTheMateLine
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 2, 1, 1, 8));
     RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("b1e4"));
-    EXPECT_EQ(FindMateFFMPassWithLog(setup.root), 1);
+    EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_MATE);
     setup.context->CloseMovesLog();
     const std::vector<std::string> lines = LogLines(m_folder.Path() / "MovesLogger_problem8_thread0.log");
     ASSERT_GE(lines.size(), 4u);
@@ -180,7 +180,7 @@ TEST_F(FFMLogRoot, ARefutedHintLeavesNoResultLineOfItsOwnAndAQuietHintAtLevelZer
         ASSERT_NE(after, nullptr);
         ASSERT_FALSE(bruteforce::BlackLosesWithin(*after, 1));
         RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h1h8"));
-        EXPECT_EQ(FindMateFFMPassWithLog(setup.root), 0);
+        EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_NO_MATE);
         setup.context->CloseMovesLog();
         const std::vector<std::string> lines = LogLines(m_folder.Path() / "MovesLogger_problem9_thread0.log");
         ASSERT_GE(lines.size(), 3u) << "the hint, a reply and its node's line";
@@ -195,7 +195,7 @@ TEST_F(FFMLogRoot, ARefutedHintLeavesNoResultLineOfItsOwnAndAQuietHintAtLevelZer
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 2, 0, 1, 10));
         RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("b6c6"));
-        EXPECT_EQ(FindMateFFMPassWithLog(setup.root), 0);
+        EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_NO_MATE);
         setup.context->CloseMovesLog();
         const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem10_thread0.log";
         if (std::filesystem::exists(path))
@@ -213,7 +213,7 @@ TEST_F(FFMLogRoot, AnEmptyCandidateListNamesTheForcedMateHeuristicAsTheReason)
         ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/8/8/8/8/7P/K7 w - - 0 1", 2, 0, 1, 11));
         RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h2h3"));
         setup.context->m_nDoubtfulReason = -5;
-        EXPECT_EQ(bLog ? FindMateFFMPassWithLog(setup.root) : FindMateFFMPass(setup.root), 0);
+        EXPECT_EQ(bLog ? FindMateFFMPassWithLog(setup.root) : FindMateFFMPass(setup.root), SEARCH_NO_MATE);
         setup.context->CloseMovesLog();
         EXPECT_EQ(setup.context->m_nDoubtfulReason, bLog ? static_cast<std::int32_t>(SH_FINDFORCEDMATE) : -5) << bLog;
     }

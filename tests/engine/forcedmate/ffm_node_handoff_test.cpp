@@ -61,13 +61,13 @@ TEST(FFMNodeHandOff, HandedOffNodesAnswerAsTheNodeAlone)
                 TSearchSetup shared;
                 ASSERT_TRUE(SetUpDeepPass(alone, row.fen, 1, 1));
                 ASSERT_TRUE(SetUpDeepPass(shared, row.fen, 2, 2));
-                std::vector<BYTE> aloneAnswers;
+                std::vector<TSearchResult> aloneAnswers;
                 matesearch::ForEachSampledWhiteChild(alone.root, [&](TChessboard& next, const TMove&, const TMove&) {
                     aloneAnswers.push_back(RunFindMateFFM(v, next, 0x7FFF));
                 });
                 std::size_t i = 0;
                 matesearch::ForEachSampledWhiteChild(shared.root, [&](TChessboard& next, const TMove& move, const TMove& reply) {
-                    const BYTE answer = RunFindMateFFM(v, next, 0x7FFF);
+                    const TSearchResult answer = RunFindMateFFM(v, next, 0x7FFF);
                     ASSERT_LT(i, aloneAnswers.size());
                     EXPECT_EQ(answer, aloneAnswers[i]) << row.fen << " " << matesearch::MoveCoordinates(move) << " "
                                                        << matesearch::MoveCoordinates(reply) << " level " << level
@@ -83,12 +83,12 @@ TEST(FFMNodeHandOff, HandedOffNodesAnswerAsTheNodeAlone)
 }
 
 // A stand-in worker member answering the code under test.
-std::atomic<int> g_standInAnswer{SEARCH_NO_MATE};
+std::atomic<TSearchResult> g_standInAnswer{SEARCH_NO_MATE};
 std::atomic<int> g_standInCalls{0};
-BYTE AnswerStandIn(TChessboard&, WORD)
+TSearchResult AnswerStandIn(TChessboard&, WORD)
 {
     g_standInCalls.fetch_add(1);
-    return static_cast<BYTE>(g_standInAnswer.load());
+    return g_standInAnswer.load();
 }
 TFFMNodeMember StandInLookup(const TFFMVariant&) { return &AnswerStandIn; }
 
@@ -98,8 +98,8 @@ TFFMNodeMember StandInLookup(const TFFMVariant&) { return &AnswerStandIn; }
 TEST(FFMNodeHandOff, OnlyADriversMateIsTheNodesMate)
 {
     struct TCase {
-        BYTE workers;
-        BYTE node;
+        TSearchResult workers;
+        TSearchResult node;
     };
     const TCase cases[] = {{SEARCH_INTERRUPTED, SEARCH_INTERRUPTED}, {SEARCH_FORCING_DEPTH_END, SEARCH_NO_MATE},
                            {SEARCH_REPETITION, SEARCH_NO_MATE},      {SEARCH_DOUBTFUL, SEARCH_NO_MATE},
@@ -123,8 +123,8 @@ TEST(FFMNodeHandOff, OnlyADriversMateIsTheNodesMate)
             g_standInAnswer = c.workers;
             g_standInCalls = 0;
             const TFFMVariant v{static_cast<BYTE>(level), 1, false, true, false, static_cast<short>(level <= 6 ? 9 : 11)};
-            EXPECT_EQ(RunFindMateFFM(v, *node, 0x7FFF), c.node) << "workers answer " << int{c.workers} << ", level " << level;
-            EXPECT_EQ(g_standInCalls.load(), 2) << "workers answer " << int{c.workers} << ", level " << level;
+            EXPECT_EQ(RunFindMateFFM(v, *node, 0x7FFF), c.node) << "workers answer " << int{ResultCode(c.workers)} << ", level " << level;
+            EXPECT_EQ(g_standInCalls.load(), 2) << "workers answer " << int{ResultCode(c.workers)} << ", level " << level;
         }
     SetFFMMemberLookupForTesting(nullptr);
 }

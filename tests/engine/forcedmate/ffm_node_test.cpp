@@ -79,9 +79,9 @@ struct TSweep {
     {
         int truth = bKnownMate ? 1 : -1;
         for (const TFFMVariant& v : members) {
-            const BYTE result = RunFindMateFFM(v, position, kOpen);
+            const TSearchResult result = RunFindMateFFM(v, position, kOpen);
             ++runs;
-            ASSERT_TRUE(result == SEARCH_NO_MATE || result == SEARCH_MATE) << where << " " << Describe(v) << ": " << int{result};
+            ASSERT_TRUE(result == SEARCH_NO_MATE || result == SEARCH_MATE) << where << " " << Describe(v) << ": " << int{ResultCode(result)};
             if (result != SEARCH_MATE)
                 continue;
             ++mates;
@@ -181,8 +181,8 @@ TEST(FFMNode, LoggingMembersAnswerAsTheirPlainTwins)
                 ASSERT_TRUE(SetUpPass(plainSetup, row.fen, row.n));
                 ASSERT_TRUE(SetUpPass(logSetup, row.fen, row.n));
                 logSetup.context->m_bLogMoves = 0;
-                const BYTE plain = RunFindMateFFM(MainMember(level, verify), plainSetup.root, kOpen);
-                const BYTE logged = RunFindMateFFM(MainMember(level, verify, true), logSetup.root, kOpen);
+                const TSearchResult plain = RunFindMateFFM(MainMember(level, verify), plainSetup.root, kOpen);
+                const TSearchResult logged = RunFindMateFFM(MainMember(level, verify, true), logSetup.root, kOpen);
                 EXPECT_EQ(plain, logged) << row.fen << " level " << level << " verify " << verify;
             }
     }
@@ -227,7 +227,7 @@ TEST(FFMNode, AReorderRequestAboveTheNodeLeavesItWithoutAVerdict)
         ASSERT_TRUE(SetUpPass(setup, kNoMateInThree, 3, 15));
         const WORD level = static_cast<WORD>(setup.root.m_shPliesLeft + extra);
         setup.problem->m_schedulerState.RequestReorder(kAllBranches, level, 1);
-        const BYTE result = RunFindMateFFM(MainMember(2, 1), setup.root, kOpen);
+        const TSearchResult result = RunFindMateFFM(MainMember(2, 1), setup.root, kOpen);
         EXPECT_EQ(result, SEARCH_INTERRUPTED) << "request level " << level;
         EXPECT_EQ(setup.problem->GetTemporaryRegister()->GetCount(), 0u) << "an interrupted node stored";
     }
@@ -257,14 +257,14 @@ TEST(FFMNode, APausedNodeLooksAgainEveryTenMillisecondsAndGoesOnWhenThePauseEnds
         const TFFMVariant preStage{2, static_cast<signed char>(verify), false, true, false, -11};
         TSearchSetup plain;
         ASSERT_TRUE(SetUpPass(plain, kNoMateInThree, 3, 15));
-        const BYTE unpaused = RunFindMateFFM(preStage, plain.root, kOpen);
+        const TSearchResult unpaused = RunFindMateFFM(preStage, plain.root, kOpen);
 
         TSearchSetup setup;
         ASSERT_TRUE(SetUpPass(setup, kNoMateInThree, 3, 15));
         setup.problem->m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
         g_pauseWatch = {&setup.problem->m_schedulerState, {}};
         SetPollSleepObserverForTesting(&WatchPauseSleep);
-        const BYTE paused = RunFindMateFFM(preStage, setup.root, kOpen);
+        const TSearchResult paused = RunFindMateFFM(preStage, setup.root, kOpen);
         SetPollSleepObserverForTesting(nullptr);
 
         EXPECT_EQ(paused, unpaused) << "verify " << verify;

@@ -65,18 +65,18 @@ TEST(FFMPassTest, ALevelAboveNineAnswersZeroAndTheOthersRunTheirRoot)
     for (const BYTE level : {BYTE{10}, BYTE{255}}) {
         TMateInOneRoot root;
         ASSERT_TRUE(root.SetUp(level, 1));
-        EXPECT_EQ(FindMateFFMPass(root.setup.root), 0);
-        EXPECT_EQ(FindMateFFMPassWithLog(root.setup.root), 0);
+        EXPECT_EQ(FindMateFFMPass(root.setup.root), SEARCH_NO_MATE);
+        EXPECT_EQ(FindMateFFMPassWithLog(root.setup.root), SEARCH_NO_MATE);
     }
     for (const int setting : {1, 0, -1}) {
         TMateInOneRoot root;
         ASSERT_TRUE(root.SetUp(0, static_cast<signed char>(setting)));
-        EXPECT_EQ(FindMateFFMPass(root.setup.root), 1) << setting;
+        EXPECT_EQ(FindMateFFMPass(root.setup.root), SEARCH_MATE) << setting;
     }
     TMateInOneRoot root;
     ASSERT_TRUE(root.SetUp(0, 1));
-    EXPECT_EQ(RunFindMateFFMRoot(0, 2, false, root.setup.root), 0) << "no member for VerifyHeuristics 2";
-    EXPECT_EQ(RunFindMateFFMRoot(0, 1, false, root.setup.root), 1);
+    EXPECT_EQ(RunFindMateFFMRoot(0, 2, false, root.setup.root), SEARCH_NO_MATE) << "no member for VerifyHeuristics 2";
+    EXPECT_EQ(RunFindMateFFMRoot(0, 1, false, root.setup.root), SEARCH_MATE);
 }
 
 TEST(FFMPassTest, ThePassTallyCountsPassesAndMates)
@@ -86,7 +86,7 @@ TEST(FFMPassTest, ThePassTallyCountsPassesAndMates)
     const auto mates = tally.mates.load();
     TMateInOneRoot root;
     ASSERT_TRUE(root.SetUp(0, -1));
-    ASSERT_EQ(FindMateFFMPass(root.setup.root), 1);
+    ASSERT_EQ(FindMateFFMPass(root.setup.root), SEARCH_MATE);
     EXPECT_EQ(tally.passes.load(), passes + 1);
     EXPECT_EQ(tally.mates.load(), mates + 1);
 }
@@ -94,18 +94,18 @@ TEST(FFMPassTest, ThePassTallyCountsPassesAndMates)
 // The pass's answer is a mate only for exactly a mate of its root: an
 // interrupted search (251), the open answers (252, 253) and a doubtful one
 // (255) make no key and count as no mate in the tally.
-BYTE g_standInAnswer = SEARCH_NO_MATE;
-BYTE AnswerStandIn(TChessboard&, WORD) { return g_standInAnswer; }
+TSearchResult g_standInAnswer = SEARCH_NO_MATE;
+TSearchResult AnswerStandIn(TChessboard&, WORD) { return g_standInAnswer; }
 
 TEST(FFMPassTest, OnlyARootsMateAnswerMakesTheHintAKey)
 {
     struct TCase {
-        BYTE root;
-        BYTE pass;
+        TSearchResult root;
+        TSearchResult pass;
     };
-    const TCase cases[] = {{SEARCH_INTERRUPTED, 0}, {SEARCH_FORCING_DEPTH_END, 0}, {SEARCH_REPETITION, 0},
-                           {SEARCH_DOUBTFUL, 0},    {SEARCH_UNDECIDED, 0},         {SEARCH_NO_MATE, 0},
-                           {SEARCH_MATE, 1}};
+    const TCase cases[] = {{SEARCH_INTERRUPTED, SEARCH_NO_MATE}, {SEARCH_FORCING_DEPTH_END, SEARCH_NO_MATE}, {SEARCH_REPETITION, SEARCH_NO_MATE},
+                           {SEARCH_DOUBTFUL, SEARCH_NO_MATE}, {SEARCH_UNDECIDED, SEARCH_NO_MATE}, {SEARCH_NO_MATE, SEARCH_NO_MATE},
+                           {SEARCH_MATE, SEARCH_MATE}};
     TFFMPassTally& tally = FFMPassTally();
     SetFFMRootMemberForTesting(&AnswerStandIn);
     for (const TCase& c : cases) {
@@ -113,10 +113,10 @@ TEST(FFMPassTest, OnlyARootsMateAnswerMakesTheHintAKey)
         TMateInOneRoot root;
         ASSERT_TRUE(root.SetUp(3, 1));
         const auto mates = tally.mates.load();
-        EXPECT_EQ(RunFindMateFFMRoot(3, 1, false, root.setup.root), c.pass) << "root answer " << int{c.root};
-        EXPECT_EQ(FindMateFFMPass(root.setup.root), c.pass) << "root answer " << int{c.root};
-        EXPECT_EQ(FindMateFFMPassWithLog(root.setup.root), c.pass) << "root answer " << int{c.root};
-        EXPECT_EQ(tally.mates.load(), mates + 2 * c.pass) << "root answer " << int{c.root};
+        EXPECT_EQ(RunFindMateFFMRoot(3, 1, false, root.setup.root), c.pass) << "root answer " << int{ResultCode(c.root)};
+        EXPECT_EQ(FindMateFFMPass(root.setup.root), c.pass) << "root answer " << int{ResultCode(c.root)};
+        EXPECT_EQ(FindMateFFMPassWithLog(root.setup.root), c.pass) << "root answer " << int{ResultCode(c.root)};
+        EXPECT_EQ(tally.mates.load(), mates + 2 * ResultCode(c.pass)) << "root answer " << int{ResultCode(c.root)};
     }
     SetFFMRootMemberForTesting(nullptr);
 }
@@ -139,8 +139,8 @@ TEST(FFMPassTest, ThePassesNodesCountIntoTheProblemsCounter)
         s.m_nVerifyHeuristicsSource = -1;
         s.m_moveFFMFirst = matesearch::ParseCoordinates(*row.keys.begin());
         const auto before = setup.problem->m_nNodes.load();
-        const BYTE r = FindMateFFMPass(R);
-        if (r == 1 && setup.problem->m_nNodes.load() > before) {
+        const TSearchResult r = FindMateFFMPass(R);
+        if (r == SEARCH_MATE && setup.problem->m_nNodes.load() > before) {
             bCounted = true;
             break;
         }

@@ -69,9 +69,9 @@ TReplies AfterHint(TRoot& root, const char* hint, std::initializer_list<const ch
     return r;
 }
 
-BYTE AnswerNoMate(TChessboard&, WORD) { return SEARCH_NO_MATE; }
-BYTE AnswerMate(TChessboard&, WORD) { return SEARCH_MATE; }
-BYTE AnswerInterrupted(TChessboard&, WORD) { return SEARCH_INTERRUPTED; }
+TSearchResult AnswerNoMate(TChessboard&, WORD) { return SEARCH_NO_MATE; }
+TSearchResult AnswerMate(TChessboard&, WORD) { return SEARCH_MATE; }
+TSearchResult AnswerInterrupted(TChessboard&, WORD) { return SEARCH_INTERRUPTED; }
 
 TEST(FFMRootTest, AHintThatMatesAtOnceIsAKeyAtEveryLevelThatListsIt)
 {
@@ -85,11 +85,11 @@ TEST(FFMRootTest, AHintThatMatesAtOnceIsAKeyAtEveryLevelThatListsIt)
         ASSERT_NE(after, nullptr);
         ASSERT_TRUE(bruteforce::BlackLosesWithin(*after, 1));
         root.HandOverHint();
-        const BYTE r = level == 0 ? FindMateFFMRoot<0, 1, false>(root.Board(), 0x7FFF)
+        const TSearchResult r = level == 0 ? FindMateFFMRoot<0, 1, false>(root.Board(), 0x7FFF)
                        : level == 2 ? FindMateFFMRoot<2, 0, false>(root.Board(), 0x7FFF)
                        : level == 5 ? FindMateFFMRoot<5, -1, false>(root.Board(), 0x7FFF)
                                     : FindMateFFMRoot<9, -1, true>(root.Board(), 0x7FFF);
-        EXPECT_EQ(r, 1);
+        EXPECT_EQ(r, SEARCH_MATE);
         EXPECT_EQ(root.Context().m_nHandOverMode, 0) << "the hand-over is consumed";
     }
 }
@@ -101,7 +101,7 @@ TEST(FFMRootTest, AQuietHintAtLevelZeroAndAStalematingHintGiveZero)
         TRoot root;
         ASSERT_TRUE(root.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, "h1h7"));
         root.HandOverHint();
-        EXPECT_EQ((FindMateFFMRoot<0, 0, false>(root.Board(), 0x7FFF)), 0);
+        EXPECT_EQ((FindMateFFMRoot<0, 0, false>(root.Board(), 0x7FFF)), SEARCH_NO_MATE);
     }
     {
         // Rb7 leaves the black king without a move and out of check.
@@ -113,7 +113,7 @@ TEST(FFMRootTest, AQuietHintAtLevelZeroAndAStalematingHintGiveZero)
         ASSERT_EQ(GenerateLegalBlackMoves(*after, replies), 0);
         ASSERT_FALSE(bruteforce::IsAttackedByWhite(*after, after->BlackKingSquare()));
         root.HandOverHint();
-        EXPECT_EQ((FindMateFFMRoot<3, -1, false>(root.Board(), 0x7FFF)), 0);
+        EXPECT_EQ((FindMateFFMRoot<3, -1, false>(root.Board(), 0x7FFF)), SEARCH_NO_MATE);
     }
 }
 
@@ -132,7 +132,7 @@ TEST(FFMRootTest, TheRootPutsBackWhatItChanges)
     // A reorder at the root's own level is served in the root's list.
     R.m_pProblem->m_schedulerState.RequestReorder(kAllBranches, R.m_shPliesLeft, 1);
     root.HandOverHint();
-    EXPECT_EQ((FindMateFFMRoot<1, 1, false>(R, 0x7FFF)), 1);
+    EXPECT_EQ((FindMateFFMRoot<1, 1, false>(R, 0x7FFF)), SEARCH_MATE);
     EXPECT_EQ(X.m_abMoveCount[R.m_shPliesLeft], 2);
     EXPECT_EQ(X.m_apMoveList[R.m_shPliesLeft], published);
     EXPECT_EQ(X.m_forcedMateState.m_nFFMLevel, 1);
@@ -215,7 +215,7 @@ TEST(FFMRootTest, AReorderAboveTheRootEndsItWithZero)
         root.HandOverHint();
         // One ply above the root: the level the text would answer 1 for.
         R.m_pProblem->m_schedulerState.RequestReorder(kAllBranches, static_cast<std::uint16_t>(R.m_shPliesLeft + 1), 1);
-        EXPECT_EQ((FindMateFFMRoot<4, 0, false>(R, 0x7FFF)), 0);
+        EXPECT_EQ((FindMateFFMRoot<4, 0, false>(R, 0x7FFF)), SEARCH_NO_MATE);
         R.m_pProblem->m_schedulerState.SetNormal();
     }
 }
@@ -286,22 +286,22 @@ TEST(FFMRootTest, ThePreStageMateOfAnotherMoveDoesNotMakeTheHintAKey)
     ASSERT_NE(hint, nullptr);
     SCOPED_TRACE(matesearch::MoveCoordinates(*hint));
     constexpr TFFMVariant kPreStage{2, -1, false, true, false, -11};
-    EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), 1) << "the node on its own candidates mates";
+    EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), SEARCH_MATE) << "the node on its own candidates mates";
     // Handing the node the hint alone is not enough: at this depth it
     // answers from its mate test of the whole position.
     TMove only[1] = {*hint};
     X.m_nHandOverMode = 2;
     X.m_nHandOverCount = 1;
     X.m_pHandOverMoves = only;
-    EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), 1);
+    EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), SEARCH_MATE);
     X.m_nHandOverMode = 0;
     X.m_pHandOverMoves = nullptr;
     RecordForcedMateFirstMove(X.m_forcedMateState, *hint);
-    EXPECT_EQ((FindMateFFMRoot<7, -1, false>(*R, 0x7FFF)), 0);
-    EXPECT_EQ((FindMateFFMRoot<9, 1, false>(*R, 0x7FFF)), 0);
+    EXPECT_EQ((FindMateFFMRoot<7, -1, false>(*R, 0x7FFF)), SEARCH_NO_MATE);
+    EXPECT_EQ((FindMateFFMRoot<9, 1, false>(*R, 0x7FFF)), SEARCH_NO_MATE);
     // The mating move itself is a key through the pre-stage.
     RecordForcedMateFirstMove(X.m_forcedMateState, ParseCoordinates("d5d8"));
-    EXPECT_EQ((FindMateFFMRoot<8, 0, false>(*R, 0x7FFF)), 1);
+    EXPECT_EQ((FindMateFFMRoot<8, 0, false>(*R, 0x7FFF)), SEARCH_MATE);
 }
 
 } // namespace

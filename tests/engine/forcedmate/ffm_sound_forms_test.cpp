@@ -225,7 +225,7 @@ static_assert(ffm::kListCapacity <= 255, "a candidate list's count is 8 bits");
 
 // Stands in for the register's answer inside the deepening: the step at
 // nine plies mates through a longer mate taken with the additional moves.
-BYTE MateThroughAdditionalMovesAtNine(TChessboard& position, BYTE result)
+TSearchResult MateThroughAdditionalMovesAtNine(TChessboard& position, TSearchResult result)
 {
     if (position.m_shPliesLeft != 9)
         return result;
@@ -233,7 +233,7 @@ BYTE MateThroughAdditionalMovesAtNine(TChessboard& position, BYTE result)
     return SEARCH_MATE;
 }
 
-BYTE MateThroughAdditionalMovesAtEleven(TChessboard& position, BYTE result)
+TSearchResult MateThroughAdditionalMovesAtEleven(TChessboard& position, TSearchResult result)
 {
     if (position.m_shPliesLeft != 11)
         return result;
@@ -282,7 +282,7 @@ TEST(FFMSoundForms, AQuickerMateIsStoredWithTheAdditionalMovesItTookUp)
     ASSERT_TRUE(SetUpPass(verdict, "k7/8/8/8/8/p7/P7/K7 w - - 0 1", 11, 23, 3));
     {
         TStepHookScope hook(&MateThroughAdditionalMovesAtEleven);
-        EXPECT_EQ((FindMateFFMForIsMateDoubtful<3, ffm::NoQCap>(verdict.root, kOpen)), 1);
+        EXPECT_EQ((FindMateFFMForIsMateDoubtful<3, ffm::NoQCap>(verdict.root, kOpen)), SEARCH_MATE);
     }
     TChessboard& V = verdict.root;
     TAggregatedTemporaryChessboardRegister* verdictReg = verdict.problem->GetTemporaryRegister();
@@ -420,7 +420,7 @@ TEST(FFMSoundForms, TheRootSearchesAHintListedTwiceOnce)
             handed[count++] = m;
         HandOver(*setup.context, handed, count);
         const auto before = setup.problem->m_nNodes.load();
-        EXPECT_EQ((FindMateFFMRoot<3, 0, false>(setup.root, 0x7FFF)), 0);
+        EXPECT_EQ((FindMateFFMRoot<3, 0, false>(setup.root, 0x7FFF)), SEARCH_NO_MATE);
         EXPECT_EQ(setup.context->m_nHandOverMode, 0);
         return setup.problem->m_nNodes.load() - before;
     };
@@ -447,7 +447,7 @@ TEST(FFMSoundForms, TheRootTakesItsHandOverBeforeThePreStage)
     PrepareRoot(*R, hint);
     TMove handed[1] = {hint};
     HandOver(*setup.context, handed, 1);
-    EXPECT_EQ((FindMateFFMRoot<7, 0, false>(*R, 0x7FFF)), 1);
+    EXPECT_EQ((FindMateFFMRoot<7, 0, false>(*R, 0x7FFF)), SEARCH_MATE);
     EXPECT_EQ(setup.context->m_nHandOverMode, 0) << "the hand-over outlived the root";
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-using TNode = std::function<BYTE(TChessboard&, WORD)>;
+using TNode = std::function<TSearchResult(TChessboard&, WORD)>;
 
 struct TNamedNode {
     const char* name;
@@ -70,12 +70,12 @@ TEST(FFMVerdictNodes, AnswersAgreeWithTheMinimax)
                 shortest = bruteforce::WhiteMatesIn(p, m) ? m : 0;
             ASSERT_EQ(shortest, c.mateIn) << c.what;
             const TPositionSnapshot before(p);
-            const BYTE answer = node.run(p, c.nMoves);
+            const TSearchResult answer = node.run(p, c.nMoves);
             EXPECT_TRUE(before.Matches(p)) << node.name << ", " << c.what;
             if (c.mateIn == 0)
-                EXPECT_EQ(answer, 0) << node.name << ", " << c.what;
+                EXPECT_EQ(answer, SEARCH_NO_MATE) << node.name << ", " << c.what;
             else if (c.bEveryNodeFinds)
-                EXPECT_EQ(answer, 1) << node.name << ", " << c.what;
+                EXPECT_EQ(answer, SEARCH_MATE) << node.name << ", " << c.what;
         }
 }
 
@@ -92,8 +92,8 @@ TEST(FFMVerdictNodes, BudgetTwoIsTheMateInTwo)
         const bool bTwo = bruteforce::WhiteMatesIn(p, 2);
         ASSERT_FALSE(bruteforce::WhiteMatesIn(p, 1));
         const TPositionSnapshot before(p);
-        EXPECT_EQ(node.run(p, 2), bTwo ? 1 : 0) << node.name;
-        EXPECT_EQ(node.run(p, 1), 0) << node.name;
+        EXPECT_EQ(node.run(p, 2), bTwo ? SEARCH_MATE : SEARCH_NO_MATE) << node.name;
+        EXPECT_EQ(node.run(p, 1), SEARCH_NO_MATE) << node.name;
         EXPECT_TRUE(before.Matches(p)) << node.name;
     }
 }
@@ -138,9 +138,9 @@ TEST(FFMVerdictNodes, HandedOverListReplacesTheCandidates)
         ctx.m_nHandOverMode = 2;
         ctx.m_nHandOverCount = 0;
         ctx.m_pHandOverMoves = &none;
-        EXPECT_EQ(run(), 0) << bChecks;
+        EXPECT_EQ(run(), SEARCH_NO_MATE) << bChecks;
         EXPECT_EQ(ctx.m_nHandOverMode, 0) << bChecks;
-        EXPECT_EQ(run(), 1) << bChecks;
+        EXPECT_EQ(run(), SEARCH_MATE) << bChecks;
     }
 }
 
@@ -164,7 +164,7 @@ TEST(FFMVerdictNodes, NoMateIsClaimedBeyondTheBudget)
                 matesearch::TPositionSetup setup;
                 ASSERT_TRUE(setup.SetUpWithPlies(fen, plies)) << fen;
                 TChessboard& p = setup.root;
-                if (node.run(p, kBudget) == 0)
+                if (node.run(p, kBudget) == SEARCH_NO_MATE)
                     continue;
                 bool bMate = false;
                 for (int m = 1; m <= kBudget && !bMate; ++m)
@@ -179,9 +179,9 @@ TEST(FFMVerdictDrivers, NoThreadIsEverStarted)
     ASSERT_TRUE(setup.SetUpWithPlies("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 9));
     TMove list[4] = {};
     for (const WORD nMoves : {WORD{4}, WORD{10}, WORD{0x4000}, WORD{0xFFFF}}) {
-        EXPECT_EQ(StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(setup.root, 1, list, nMoves), 128);
-        EXPECT_EQ(StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(setup.root, 1, list, nMoves), 128);
-        EXPECT_EQ(StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(setup.root, 1, list, nMoves), 128);
+        EXPECT_EQ(StartMultithreadingLevelFFMLevel3ForIsMateDoubtful(setup.root, 1, list, nMoves), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevelFFMLevel0ForIsMateDoubtful(setup.root, 1, list, nMoves), SEARCH_NO_THREAD_STARTED);
+        EXPECT_EQ(StartMultithreadingLevelFFMLevel3QCapForIsMateDoubtful(setup.root, 1, list, nMoves), SEARCH_NO_THREAD_STARTED);
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using namespace ffm::skeleton;
 
-BYTE g_driverAnswer = kNoThreadStarted;
+TSearchResult g_driverAnswer = kNoThreadStarted;
 int g_handOffs = 0;
 
 // The verdict's level-3 node, its hand-off answered by the stand-in.
@@ -34,9 +34,9 @@ struct TStandInDriverNode {
     {
         return GenerateFFMLevelCandidates<3, ffm::NoVerify>(node, list, 0);
     }
-    static BYTE Search(TChessboard& reply, WORD budget) { return SearchNode<TStandInDriverNode>(reply, budget); }
-    static BYTE Continue(TChessboard&, WORD) { return 0; }
-    static BYTE HandOff(TChessboard&, BYTE, TMove*, WORD)
+    static TSearchResult Search(TChessboard& reply, WORD budget) { return SearchNode<TStandInDriverNode>(reply, budget); }
+    static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
+    static TSearchResult HandOff(TChessboard&, BYTE, TMove*, WORD)
     {
         ++g_handOffs;
         return g_driverAnswer;
@@ -46,8 +46,8 @@ struct TStandInDriverNode {
 TEST(FFMVerdictSkeleton, OnlyADriversMateIsTheNodesMate)
 {
     struct TCase {
-        BYTE driver;
-        BYTE node;
+        TSearchResult driver;
+        TSearchResult node;
     };
     const TCase cases[] = {{SEARCH_INTERRUPTED, SEARCH_INTERRUPTED}, {SEARCH_FORCING_DEPTH_END, SEARCH_NO_MATE},
                            {SEARCH_REPETITION, SEARCH_NO_MATE},      {SEARCH_UNDECIDED, SEARCH_NO_MATE},
@@ -59,9 +59,9 @@ TEST(FFMVerdictSkeleton, OnlyADriversMateIsTheNodesMate)
         ASSERT_TRUE(setup.SetUp("8/8/8/3k4/8/8/2N1N3/4K3 w - - 0 1", 5, 1));
         g_driverAnswer = c.driver;
         g_handOffs = 0;
-        EXPECT_EQ(SearchNode<TStandInDriverNode>(setup.root, kHandOffMark + 1), c.node) << "driver answer " << int{c.driver};
-        EXPECT_EQ(g_handOffs, 1) << "driver answer " << int{c.driver};
-        EXPECT_EQ(FoldDriverAnswer(c.driver), c.node) << "driver answer " << int{c.driver};
+        EXPECT_EQ(SearchNode<TStandInDriverNode>(setup.root, kHandOffMark + 1), c.node) << "driver answer " << int{ResultCode(c.driver)};
+        EXPECT_EQ(g_handOffs, 1) << "driver answer " << int{ResultCode(c.driver)};
+        EXPECT_EQ(FoldDriverAnswer(c.driver), c.node) << "driver answer " << int{ResultCode(c.driver)};
     }
     // With no thread started the node searches alone: no mate here.
     matesearch::TSearchSetup setup;

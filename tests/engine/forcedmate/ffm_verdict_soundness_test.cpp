@@ -63,7 +63,7 @@ int ShortestMate(const TChessboard& position, int moves)
     return 0;
 }
 
-void Observe(TFFMNodeKind kind, TChessboard& position, WORD nMoves, BYTE answer);
+void Observe(TFFMNodeKind kind, TChessboard& position, WORD nMoves, TSearchResult answer);
 
 // Every node with its callers' budget on a position the solve met, so that
 // the nodes the solves seldom reach are checked on the positions they do reach.
@@ -78,7 +78,7 @@ void RunEveryNode(TChessboard& position)
     g_bCrossRunning = false;
 }
 
-void Observe(TFFMNodeKind kind, TChessboard& position, WORD nMoves, BYTE answer)
+void Observe(TFFMNodeKind kind, TChessboard& position, WORD nMoves, TSearchResult answer)
 {
     const std::lock_guard<std::recursive_mutex> lock(g_tallyLock);
     if (g_pTally == nullptr)
@@ -88,7 +88,7 @@ void Observe(TFFMNodeKind kind, TChessboard& position, WORD nMoves, BYTE answer)
     if (!g_bCrossRunning && position.IsWhiteToMove())
         RunEveryNode(position);
     const int boundPlies = std::min<int>(2 * nMoves - 1, position.m_shPliesLeft);
-    if (answer == 0) {
+    if (answer == SEARCH_NO_MATE) {
         if (boundPlies <= 5 && position.IsWhiteToMove()) {
             ++g_pTally->shortBounds[k];
             g_pTally->shortMatesMissed[k] += ShortestMate(position, (boundPlies + 1) / 2) != 0 ? 1 : 0;
@@ -96,8 +96,8 @@ void Observe(TFFMNodeKind kind, TChessboard& position, WORD nMoves, BYTE answer)
         return;
     }
     ++g_pTally->mates[k];
-    if (answer != 1 || !position.IsWhiteToMove() || ShortestMate(position, (boundPlies + 1) / 2) == 0)
-        g_pTally->unsound.push_back(std::string(kKindNames[k]) + " answered " + std::to_string(answer) + " with " +
+    if (answer != SEARCH_MATE || !position.IsWhiteToMove() || ShortestMate(position, (boundPlies + 1) / 2) == 0)
+        g_pTally->unsound.push_back(std::string(kKindNames[k]) + " answered " + std::to_string(ResultCode(answer)) + " with " +
                                     std::to_string(nMoves) + " moves, " + std::to_string(position.m_shPliesLeft) +
                                     " plies left: " + position.GetFENString(false));
 }

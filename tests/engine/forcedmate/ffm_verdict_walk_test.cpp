@@ -26,7 +26,7 @@ namespace {
 struct TNamedNode {
     const char* name;
     WORD nMoves; // the budget its callers pass
-    std::function<BYTE(TChessboard&, WORD)> run;
+    std::function<TSearchResult(TChessboard&, WORD)> run;
 };
 
 const std::array<TNamedNode, 5> kNodes = {{
@@ -58,11 +58,11 @@ TEST(FFMVerdictWalk, EveryClaimedMateIsAMate)
             for (const WORD nMoves : {kNodes[k].nMoves, kShortBudget}) {
                 const TNamedNode& node = kNodes[k];
                 const TPositionSnapshot before(p);
-                const BYTE answer = node.run(p, nMoves);
+                const TSearchResult answer = node.run(p, nMoves);
                 ASSERT_TRUE(before.Matches(p)) << node.name << " changed " << p.GetFENString(false);
                 ++calls[k];
-                ASSERT_LE(answer, 1) << node.name;
-                if (answer == 0)
+                ASSERT_LE(answer, SEARCH_MATE) << node.name;
+                if (answer == SEARCH_NO_MATE)
                     continue;
                 ++mates[k];
                 const int bound = std::min<int>(2 * nMoves - 1, p.m_shPliesLeft);

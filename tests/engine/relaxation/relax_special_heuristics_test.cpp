@@ -379,7 +379,7 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_DONTLETPROMOTEDQUEENMOVE;
         s.root.m_dwHeurParams = ComputeHeurParams(s.root);
         TMoveVector solutions;
-        SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, false, false, true, false, false, 1);
+        SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, {.bFreshStart = true, .nStartPass = 1});
         for (const TMove& key : solutions)
             keys.insert(matesearch::MoveCoordinates(key));
         steps = s.context->m_choiceState.m_nRelaxationStep;

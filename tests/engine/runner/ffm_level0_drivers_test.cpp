@@ -43,7 +43,7 @@ TEST(FFMLevelZeroDrivers, EveryDriverWritesItsMembersSixValuesIntoEverySlot)
         for (int threads : {1, 2, 3}) {
             ffmcheck::TDriverCapture capture;
             EXPECT_TRUE(ffmcheck::CaptureDriverSlots(row, sample, threads, &capture)) << threads << " threads";
-            EXPECT_TRUE(capture.answer == SEARCH_NO_MATE || capture.answer == SEARCH_MATE) << int{capture.answer};
+            EXPECT_TRUE(capture.answer == SEARCH_NO_MATE || capture.answer == SEARCH_MATE) << int{ResultCode(capture.answer)};
         }
     }
 }

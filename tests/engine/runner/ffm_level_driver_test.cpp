@@ -58,7 +58,7 @@ std::mutex g_callsLock;
 std::vector<TMemberCall> g_calls;
 // The behaviour of the stand-in member for the worker of the given index
 // (the first move of its column): its answer.
-std::function<BYTE(int worker, TChessboard& node)> g_behaviour;
+std::function<TSearchResult(int worker, TChessboard& node)> g_behaviour;
 std::set<TFFMVariant, bool (*)(const TFFMVariant&, const TFFMVariant&)> g_unlisted{
     [](const TFFMVariant& a, const TFFMVariant& b) {
         return std::tie(a.level, a.verify, a.log, a.useTmpReg, a.queenMoveDepthCap, a.quickerMateDepth) <
@@ -66,7 +66,7 @@ std::set<TFFMVariant, bool (*)(const TFFMVariant&, const TFFMVariant&)> g_unlist
     }};
 thread_local TFFMVariant t_lookedUp;
 
-BYTE StandInMember(TChessboard& node, WORD nMoves)
+TSearchResult StandInMember(TChessboard& node, WORD nMoves)
 {
     TSearchContext& X = *node.m_pSearchContext;
     TMemberCall call;
@@ -81,7 +81,7 @@ BYTE StandInMember(TChessboard& node, WORD nMoves)
         std::lock_guard<std::mutex> lock(g_callsLock);
         g_calls.push_back(call);
     }
-    return g_behaviour ? g_behaviour(worker, node) : BYTE{SEARCH_NO_MATE};
+    return g_behaviour ? g_behaviour(worker, node) : SEARCH_NO_MATE;
 }
 
 // The list's variants are listed, but those of g_unlisted.
@@ -147,7 +147,7 @@ struct TFFMLevelNode : ::testing::Test {
 
     // The level on its own thread; a level that does not end in time is
     // stopped for every branch and reported.
-    BYTE RunGuarded(const TFFMVariant& v)
+    TSearchResult RunGuarded(const TFFMVariant& v)
     {
         auto answer = std::async(std::launch::async, [&] {
             return StartMultithreadingLevelFFMVariant(v, *node, static_cast<BYTE>(count), moves, 0x4000);
@@ -180,7 +180,7 @@ struct TFFMLevelNode : ::testing::Test {
 };
 
 // A worker that runs until a stop or an abort reaches it, then answers 0.
-BYTE RunUntilStopped(TChessboard& node)
+TSearchResult RunUntilStopped(TChessboard& node)
 {
     const TSearchContext& X = *node.m_pSearchContext;
     const TSchedulerState& S = node.m_pProblem->m_schedulerState;
@@ -192,7 +192,7 @@ BYTE RunUntilStopped(TChessboard& node)
 // Every driver member of the list, with the variant it is compiled for.
 struct TDriverMember {
     TFFMVariant variant;
-    BYTE (*driver)(TChessboard&, BYTE, TMove*, WORD);
+    TSearchResult (*driver)(TChessboard&, BYTE, TMove*, WORD);
 };
 #define TQ_TEST_DRIVER_MEMBER(L, V, G, T, Q, D)                                                            \
     TDriverMember{TQ_FFM_VARIANT(L, V, G, T, Q, D), &StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>},
@@ -282,7 +282,7 @@ struct TSlotRun {
 TEST_F(TFFMLevelNode, ASlotWithAnUnlistedCombinationEndsItsWorkerWithNoMate)
 {
     Place(2, 1);
-    g_behaviour = [](int, TChessboard&) { return BYTE{SEARCH_MATE}; };
+    g_behaviour = [](int, TChessboard&) { return SEARCH_MATE; };
     const TFFMVariant unlisted[] = {
         {10, 1, false, true, false, 9}, {3, 2, false, true, false, 9}, {3, 0, false, true, false, -11},
         {3, -1, true, false, true, 3},  {7, 1, false, true, false, 0},
@@ -327,7 +327,7 @@ TEST_F(TFFMLevelNode, ARefusedSlotEndsWithNoMateAndTheSolveKeepsTheProceduresTex
         {4, 1, 3, depth},       {6, 255, 7, depth},
     };
     Place(2, 1);
-    g_behaviour = [](int, TChessboard&) { return BYTE{SEARCH_MATE}; };
+    g_behaviour = [](int, TChessboard&) { return SEARCH_MATE; };
     setup.context->m_ashRepetitionPlies[node->m_shPliesLeft] = 77;
     for (const TRefusal& r : refusals) {
         TMultithreadingLevelThreadFFM slot;
@@ -459,7 +459,7 @@ TEST_F(TFFMLevelNode, AMateStopsTheOthersAndWhatWasInForceComesBack)
             State().RequestReorder(c.owner, 3, 0);
         else
             State().Set(c.state, c.owner);
-        g_behaviour = [](int worker, TChessboard& node) { return worker == 1 ? BYTE{SEARCH_MATE} : RunUntilStopped(node); };
+        g_behaviour = [](int worker, TChessboard& node) { return worker == 1 ? SEARCH_MATE : RunUntilStopped(node); };
         EXPECT_EQ(RunGuarded(kListed[3]), SEARCH_MATE);
         EXPECT_EQ(State().State(), c.state);
         EXPECT_EQ(State().Owner(), c.owner);
@@ -478,7 +478,7 @@ TEST_F(TFFMLevelNode, AStopOfTheOwnBranchMetAfterAMateIsServedWithoutDeadlock)
     g_behaviour = [&bMated](int worker, TChessboard& node) {
         if (worker == 0) {
             bMated = true;
-            return BYTE{SEARCH_MATE};
+            return SEARCH_MATE;
         }
         return RunUntilStopped(node);
     };
@@ -501,7 +501,7 @@ TEST_F(TFFMLevelNode, AStopOfTheOwnBranchReachesEveryWorkerEvenWhenAimedAgain)
     std::atomic<int> started{0};
     g_behaviour = [this, &started](int worker, TChessboard& node) {
         ++started;
-        const BYTE r = RunUntilStopped(node);
+        const TSearchResult r = RunUntilStopped(node);
         if (worker == 0)
             State().Set(SCHEDULER_STOP, Branch());
         return r;
@@ -553,7 +553,7 @@ TEST_F(TFFMLevelNode, TheQuantumGivesBackOnlyTheWorkersOwnStop)
         g_behaviour = [this, c](int, TChessboard&) {
             State().Set(c.state, c.owner);
             setup.context->m_bQuantum = 1;
-            return BYTE{SEARCH_NO_MATE};
+            return SEARCH_NO_MATE;
         };
         TSlotRun run;
         run.Run(*node, kListed[0]);
@@ -624,8 +624,8 @@ TEST_F(TFFMLevelNode, TheWorkersAndTheirColumnsFollowTheDeal)
 TEST_F(TFFMLevelNode, AnInterruptedWorkerAmongNoMatesLeavesTheLevelInterrupted)
 {
     struct TCase {
-        std::vector<BYTE> workers;
-        BYTE level;
+        std::vector<TSearchResult> workers;
+        TSearchResult level;
     };
     const std::vector<TCase> cases = {
         {{SEARCH_NO_MATE, SEARCH_INTERRUPTED, SEARCH_NO_MATE, SEARCH_NO_MATE}, SEARCH_INTERRUPTED},
@@ -640,11 +640,11 @@ TEST_F(TFFMLevelNode, AnInterruptedWorkerAmongNoMatesLeavesTheLevelInterrupted)
         g_calls.clear();
         Place(4, 4);
         g_behaviour = [&c](int worker, TChessboard&) {
-            return worker >= 0 && worker < 4 ? c.workers[static_cast<std::size_t>(worker)] : BYTE{SEARCH_NO_MATE};
+            return worker >= 0 && worker < 4 ? c.workers[static_cast<std::size_t>(worker)] : SEARCH_NO_MATE;
         };
-        const BYTE answer = RunGuarded(kListed[7]);
-        EXPECT_EQ(answer, c.level) << int{c.workers[0]} << " " << int{c.workers[1]} << " " << int{c.workers[2]} << " "
-                                   << int{c.workers[3]};
+        const TSearchResult answer = RunGuarded(kListed[7]);
+        EXPECT_EQ(answer, c.level) << int{ResultCode(c.workers[0])} << " " << int{ResultCode(c.workers[1])} << " " << int{ResultCode(c.workers[2])} << " "
+                                   << int{ResultCode(c.workers[3])};
         EXPECT_NE(answer == SEARCH_MATE, c.level != SEARCH_MATE);
     }
     g_behaviour = nullptr;
@@ -689,7 +689,7 @@ TEST_F(TFFMLevelNode, OnlyTheFirstWorkerKeepsTheListsAboveTheNode)
         const TSearchContext& X = *position.m_pSearchContext;
         std::lock_guard<std::mutex> held(lock);
         seen.emplace_back(worker, X.m_apMoveList[above] != nullptr ? X.m_abMoveCount[above] : -1);
-        return BYTE{SEARCH_NO_MATE};
+        return SEARCH_NO_MATE;
     };
     EXPECT_EQ(RunGuarded(kListed[9]), SEARCH_NO_MATE);
     ASSERT_EQ(seen.size(), 4U);
@@ -733,7 +733,7 @@ TEST_F(TFFMLevelNode, TheReporterHearsOfEveryWorkerOnceAfterAllHaveEnded)
                 std::lock_guard<std::mutex> held(lock);
                 keys[static_cast<std::size_t>(worker)] = reinterpret_cast<const char*>(position.m_pSearchContext->m_pPlyStack);
             }
-            BYTE r = SEARCH_NO_MATE;
+            TSearchResult r = SEARCH_NO_MATE;
             if (end == End::Mate && worker == 1)
                 r = SEARCH_MATE;
             else if (end != End::NoMate)
@@ -790,7 +790,7 @@ TEST_F(TFFMLevelNode, OnlyAStopOfTheNodesOwnBranchIsHandedDown)
         std::vector<std::int16_t> owners;
         g_behaviour = [&](int, TChessboard& position) {
             ++started;
-            const BYTE r = RunUntilStopped(position);
+            const TSearchResult r = RunUntilStopped(position);
             std::lock_guard<std::mutex> held(lock);
             owners.push_back(State().Owner());
             return r;
@@ -836,7 +836,7 @@ TEST_F(TFFMLevelNode, OnlyAStopOfTheNodesOwnBranchIsHandedDown)
         std::vector<std::pair<int, std::int16_t>> owners;
         g_behaviour = [&](int worker, TChessboard& position) {
             ++started;
-            const BYTE r = RunUntilStopped(position);
+            const TSearchResult r = RunUntilStopped(position);
             {
                 std::lock_guard<std::mutex> held(lock);
                 owners.emplace_back(worker, State().Owner());
@@ -866,7 +866,7 @@ TEST_F(TFFMLevelNode, ALoneWorkersMateLeavesTheSchedulerStateAlone)
 {
     Place(1, 4);
     State().Set(SCHEDULER_STOP, 321);
-    g_behaviour = [](int, TChessboard&) { return BYTE{SEARCH_MATE}; };
+    g_behaviour = [](int, TChessboard&) { return SEARCH_MATE; };
     EXPECT_EQ(RunGuarded(kListed[14]), SEARCH_MATE);
     EXPECT_TRUE(State().IsStopOfBranch(321));
     ASSERT_EQ(g_calls.size(), 1U);
@@ -914,7 +914,7 @@ TEST(FFMLevelWithRealMembers, ANodeThatHandsOffAnswersAsItDoesAlone)
             const TFFMVariant v{static_cast<BYTE>(level), 1, false, true, false, 9};
             TRealNode alone;
             ASSERT_TRUE(alone.SetUp(row.fen, level, 0)) << row.fen;
-            const BYTE expected = RunFindMateFFM(v, *alone.node, 0x7FFF);
+            const TSearchResult expected = RunFindMateFFM(v, *alone.node, 0x7FFF);
             TRealNode shared;
             ASSERT_TRUE(shared.SetUp(row.fen, level, 2));
             auto answer = std::async(std::launch::async, [&] { return RunFindMateFFM(v, *shared.node, 0x7FFF); });

@@ -26,7 +26,7 @@ TSolve Solve(const std::string& fen, int n, bool bQuick, int threads = 1)
     TSolve out;
     TChessProblem problem;
     EXPECT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, fen, n, threads)) << fen;
-    for (const TMove& key : RunSolver(problem, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+    for (const TMove& key : RunSolver(problem))
         out.keys.insert(matesearch::MoveCoordinates(key));
     // The detection stores the field set of the start placement.
     const auto* cache = problem.m_kingFieldCache.Peek();

@@ -242,10 +242,10 @@ TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
     if (IsMateInOne(p))
         return TStepOutcome::Good();
     if (!CheckPromotion(p)) {
-        const BYTE found = FindMateFFMForIsMateDoubtful<0, ffm::QCap>(p, 10);
-        if (found == 1)
+        const TSearchResult found = FindMateFFMForIsMateDoubtful<0, ffm::QCap>(p, 10);
+        if (found == SEARCH_MATE)
             return TStepOutcome::Good();
-        if (found != 0)
+        if (found != SEARCH_NO_MATE)
             return TStepOutcome::Pass();
     }
     return MarkReplyWithDeadline(p, reply);

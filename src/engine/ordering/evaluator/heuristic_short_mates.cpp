@@ -36,20 +36,20 @@ bool HasUsableDepth(const TChessboard& board)
 
 // The register's answer for plies: SEARCH_MATE, SEARCH_NO_MATE, or
 // SEARCH_UNDECIDED when the search must run.
-BYTE ProbeRegisterForShortMate(TChessboard& board, WORD plies)
+TSearchResult ProbeRegisterForShortMate(TChessboard& board, WORD plies)
 {
     TChessProblem* problem = board.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
     if (reg == nullptr || board.m_shPliesAtStart < kMinRegisterStartPlies || !AgreesWithRegisterKey(board))
         return SEARCH_UNDECIDED;
-    BYTE known;
+    TRegisterVerdict known;
     {
         const TOneColourMarkerGuard marker(board);
         known = reg->Find(plies, board, board.m_dwSpecialHeuristics, board.m_dwHeurParams);
     }
-    if (known == 1)
+    if (known == REGISTER_MATE)
         return SEARCH_MATE;
-    if (known == 0 || (known == SEARCH_DOUBTFUL && board.m_byPassMode < 2))
+    if (known == REGISTER_NO_MATE || (known == REGISTER_DOUBTFUL && board.m_byPassMode < 2))
         return SEARCH_NO_MATE;
     return SEARCH_UNDECIDED;
 }
@@ -78,7 +78,7 @@ bool DoKeptRepliesLose(TChessboard& afterWhite, ReplyTest&& test, bool& bCut)
 template <WORD Plies, class ReplyTest>
 bool SearchHeuristicMate(TChessboard& board, ReplyTest&& test)
 {
-    const BYTE known = ProbeRegisterForShortMate(board, Plies);
+    const TSearchResult known = ProbeRegisterForShortMate(board, Plies);
     if (known != SEARCH_UNDECIDED)
         return known == SEARCH_MATE;
     TMove moves[kMaxMoves + 1];

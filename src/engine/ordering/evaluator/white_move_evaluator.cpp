@@ -300,9 +300,9 @@ template <bool SweepingRook>
 bool FindMateOf(TChessboard& position)
 {
     if constexpr (SweepingRook)
-        return FindWhiteMateWithRootFilter(position, true) == 1;
+        return FindWhiteMateWithRootFilter(position, true) == SEARCH_MATE;
     else
-        return FindWhiteMate(position, true) == 1;
+        return FindWhiteMate(position, true) == SEARCH_MATE;
 }
 
 // The node search of R at `plies` (9 for the deep root depth).

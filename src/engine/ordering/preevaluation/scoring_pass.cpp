@@ -49,10 +49,10 @@ bool GivesRegisterKey(TWhiteMoveSortCall& call, TScoringMove& mv)
 {
     if (OneColourMode(call.node) != 0)
         return false;
-    const BYTE r = ProbeBlackRepliesInRegisters(*mv.pAfter);
-    if (r == 1)
+    const TSearchResult r = ProbeBlackRepliesInRegisters(*mv.pAfter);
+    if (r == SEARCH_MATE)
         GiveFixedKey(mv, call, kWhiteKeyLowest);
-    else if (r == 0)
+    else if (r == SEARCH_NO_MATE)
         GiveFixedKey(mv, call, kWhiteKeyHighest);
     return mv.bKeyWritten;
 }

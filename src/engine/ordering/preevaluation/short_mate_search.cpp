@@ -33,7 +33,7 @@ namespace {
 // The global register's answer: 1 a stored mate within the plies left, 0 a
 // stored no-mate or a longer mate; 254 when it knows nothing of the position
 // (then the search goes on).
-BYTE ProbeGlobalRegisterForShortMate(TChessboard& board)
+TSearchResult ProbeGlobalRegisterForShortMate(TChessboard& board)
 {
     const TChessProblem* problem = board.m_pProblem;
     if (!HasStatus(board, kStatusGlobalRegister) || (problem != nullptr && problem->m_bDefenceAnalysis != 0) ||
@@ -51,7 +51,7 @@ BYTE ProbeGlobalRegisterForShortMate(TChessboard& board)
 }
 
 // The temporary register's answer, or 254 when the search must go on.
-BYTE ProbeTemporaryRegisterForShortMate(TChessboard& board)
+TRegisterVerdict ProbeTemporaryRegisterForShortMate(TChessboard& board)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(board);
@@ -59,7 +59,7 @@ BYTE ProbeTemporaryRegisterForShortMate(TChessboard& board)
     if (reg == nullptr || board.m_shPliesAtStart <= 9 || (board.m_shPliesLeft <= 2 && !bQuickerExtra) ||
         !AgreesWithRegisterKey(board))
         return REGISTER_UNDECIDED;
-    BYTE r;
+    TRegisterVerdict r;
     {
         const TOneColourMarkerGuard marker(board);
         r = reg->Find(board.m_shPliesLeft, board, board.m_dwSpecialHeuristics, board.m_dwHeurParams);
@@ -69,14 +69,14 @@ BYTE ProbeTemporaryRegisterForShortMate(TChessboard& board)
     return r;
 }
 
-// The answer of the registers before any move is tried; 254 when none.
-BYTE AnswerFromRegisters(TChessboard& board, TSolutionTreeNode* tree)
+// The answer of the registers before any move is tried; SEARCH_UNDECIDED when none.
+TSearchResult AnswerFromRegisters(TChessboard& board, TSolutionTreeNode* tree)
 {
     if (board.IsRoot())
         return SEARCH_UNDECIDED;
-    BYTE r = ProbeGlobalRegisterForShortMate(board);
+    TSearchResult r = ProbeGlobalRegisterForShortMate(board);
     if (r == SEARCH_UNDECIDED)
-        r = ProbeTemporaryRegisterForShortMate(board);
+        r = SearchResultFromRegister(ProbeTemporaryRegisterForShortMate(board));
     if (r == SEARCH_MATE && tree != nullptr)
         tree->AddRegisterMarker();
     return r;
@@ -173,7 +173,7 @@ bool IsReplyMatedByShortMateSearch(TChessboard& reply, int depth, bool bStore, T
         const int cap = std::min(depth - 3, 7);
         for (int j = 1; j <= cap; j += 2) {
             const TChessboard saved = reply;
-            const BYTE r = FindShortMate(reply, j, first, bStore, tree);
+            const TSearchResult r = FindShortMate(reply, j, first, bStore, tree);
             reply = saved;
             if (r == SEARCH_MATE)
                 return true;
@@ -184,9 +184,9 @@ bool IsReplyMatedByShortMateSearch(TChessboard& reply, int depth, bool bStore, T
 
 } // namespace
 
-BYTE FindShortMate(TChessboard& board, int depth, TMove& firstMove, bool bStore, TSolutionTreeNode* tree)
+TSearchResult FindShortMate(TChessboard& board, int depth, TMove& firstMove, bool bStore, TSolutionTreeNode* tree)
 {
-    if (const BYTE r = AnswerFromRegisters(board, tree); r != SEARCH_UNDECIDED)
+    if (const TSearchResult r = AnswerFromRegisters(board, tree); r != SEARCH_UNDECIDED)
         return r;
     if ((depth == 1 || AreKingsInEdgeOpposition(board)) && IsMateInOne(board))
         return SEARCH_MATE;
@@ -195,7 +195,7 @@ BYTE FindShortMate(TChessboard& board, int depth, TMove& firstMove, bool bStore,
     const int count = CollectWhiteMoves(board, depth, moves);
     ReportProgressIfDue(board, depth);
     for (int i = 0; i < count; ++i) {
-        BYTE polled = 0;
+        TSearchResult polled = SEARCH_NO_MATE;
         if (PollSchedulerBeforeWhiteMove(board, i, static_cast<BYTE>(count), moves, polled) != TMoveTestOutcome::Keep)
             return SEARCH_NO_MATE;
         // The line of this move; it joins the tree only when the move mates.

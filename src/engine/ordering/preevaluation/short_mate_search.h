@@ -8,6 +8,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 class TSolutionTreeNode;
 
@@ -16,7 +17,7 @@ class TSolutionTreeNode;
 // answers pass through (255 doubtful). With bStore, Black's replies are
 // ordered and pruned by the verifying ordering and results go to the
 // temporary register. With a tree node the mating line is appended to it.
-BYTE FindShortMate(TChessboard& board, int depth, TMove& firstMove, bool bStore, TSolutionTreeNode* tree);
+TSearchResult FindShortMate(TChessboard& board, int depth, TMove& firstMove, bool bStore, TSolutionTreeNode* tree);
 
 // Black to move: is every legal reply mated within depth plies (true also
 // for checkmate; a stalemate is no mate)? On false the tree node loses the

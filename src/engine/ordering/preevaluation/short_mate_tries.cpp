@@ -98,10 +98,10 @@ void RunTries(TWhiteMoveSortCall& call)
     for (int n = 1; n <= root.m_shPliesLeft / 2; n += 2) {
         SetShortMateTryDepth(ctx->m_preEvaluationState, static_cast<WORD>(n));
         TMove first{};
-        const BYTE r = FindShortMate(root, n, first, true, &tree);
+        const TSearchResult r = FindShortMate(root, n, first, true, &tree);
         SetShortMateTryDepth(ctx->m_preEvaluationState, 0);
         // Only a proven mate counts; a doubtful register answer is none.
-        if (r == 1) {
+        if (r == SEARCH_MATE) {
             call.bShortMateFound = true;
             call.shortMateMove = first;
             tree.AppendToFile(ShortMateLogPath(*root.m_pProblem));
