@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/attack_lists.h"
+#include "board/black_king_zone.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"

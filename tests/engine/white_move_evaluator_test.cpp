@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/capture_safety.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -22,6 +23,7 @@
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/white_child_predicates.h"
 
 namespace {
 

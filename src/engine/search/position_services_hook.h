@@ -12,42 +12,6 @@
 
 #include "board/chessboard.h"
 
-// --- The black king's zone (engine/heuristics/king_zone_predicates.cpp) ---
-
-// White covers the square, line pieces seeing through white men other than
-// pawns (a battery).
-bool IsSquareAttackedByWhiteWithXray(const TChessboard& board, int file, int rank);
-
-// A square next to (file, rank) Black does not guard and White attacks twice,
-// the queen among them.
-bool HasSupportedQueenSquareNextTo(const TChessboard& board, int file, int rank);
-
-// From the black king's rank (file) along the file (rank): a white rook or
-// queen first.
-bool IsFileHeldByWhiteRookOrQueen(const TChessboard& board, int file);
-bool IsRankHeldByWhiteRookOrQueen(const TChessboard& board, int rank);
-
-// An unpinned black officer guards a free square next to the black king.
-bool IsBlackKingZoneGuardedByPiece(const TChessboard& board);
-
-// Free squares two king steps from the black king, counted up to 3.
-BYTE CountFreeRingSquaresUpToThree(const TChessboard& board);
-
-// Free squares around (file, rank) for the lifted black king, less half of
-// those on the edge.
-BYTE CountWeightedFreeSquaresAround(const TChessboard& board, int file, int rank);
-
-// A white queen on `queen` takes up the line next to the black king through
-// (file, rank) in one move.
-bool CanWhiteQueenReachRankNextToKing(const TChessboard& board, int kingFile, int rank, int queen);
-bool CanWhiteQueenReachFileNextToKing(const TChessboard& board, int file, int kingRank, int queen);
-
-// --- The black king's confinement (engine/heuristics/predicates/black_confinement.cpp) ---
-
-// The squares next to (file, rank) for the lifted black king: not held by a
-// black man and not attacked by White (0 off the board).
-BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int rank);
-
 // --- Black's mobility (engine/heuristics/predicates/black_mobility_checks.cpp) ---
 
 // The counts answer for the position after a White pass when White is to

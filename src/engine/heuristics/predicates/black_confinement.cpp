@@ -397,17 +397,3 @@ bool IsSquareAttackedByBlockedBlackFigure(TChessboard& board, int square)
     }
     return false;
 }
-
-BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int rank)
-{
-    if (!OnBoard(file, rank))
-        return 0;
-    const TSquareLift lift(board, board.BlackKingSquare());
-    BYTE count = 0;
-    AnyNeighbour(file, rank, [&](int f, int r) {
-        if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r))
-            ++count;
-        return false;
-    });
-    return count;
-}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/capture_safety.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
