@@ -1,8 +1,9 @@
 // How White's men bear on the squares around the black king: the squares
 // White covers through a battery, the lines next to the king a white rook or
-// queen holds, the black officers guarding the zone, the free squares around
-// the king and in the ring two steps out, and the queen's ways onto a line
-// next to the king.
+// queen holds, two white sliders on a line from the king, the black officers
+// guarding the zone, the free squares around the king and in the ring two
+// steps out, the queen's ways onto a line next to the king, the white men
+// that reach the zone, and the square between the kings in opposition.
 #pragma once
 
 #include "board/chessboard.h"
@@ -38,3 +39,23 @@ bool CanWhiteQueenReachFileNextToKing(const TChessboard& board, int file, int ki
 // The squares next to (file, rank) for the lifted black king: not held by a
 // black man and not attacked by White (0 off the board).
 BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int rank);
+
+// On the squares from the black king's neighbour in the step (file and rank
+// step each -1, 0 or 1, not both 0) to the board's edge, at least two hold a
+// white bishop or queen (diagonal step) or a white rook or queen (straight
+// step); other men on the way are passed over.
+bool HasTwoWhiteSlidersOnKingLine(const TChessboard& position, int fileStep, int rankStep);
+
+// The square between the kings when they stand in opposition on a file or a
+// rank (two squares apart), else 0 (a1 never lies between two kings).
+int GetSquareBetweenOpposedKings(const TChessboard& position);
+
+// The white king's moves to distance two from the black king appended to the
+// list when not yet listed; the listed moves kept whose officer on its target
+// reaches the black king's zone. Each returns the new count.
+BYTE AddWhiteKingMovesToDistanceTwo(const TChessboard& board, TMove* list, BYTE count);
+BYTE KeepMovesReachingBlackKingZone(const TChessboard& board, TMove* list, BYTE count);
+
+// The white man on the square reaches the black king's zone: a line piece
+// near it or walking into it along its lines, as its type moves.
+bool DoesPieceReachBlackKingZone(const TChessboard& board, int square);

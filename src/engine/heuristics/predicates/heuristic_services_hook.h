@@ -62,12 +62,6 @@ bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE un
 // pass; 0 when Black is to move in check).
 BYTE CountMobileWhiteMen(TChessboard& board);
 
-// --- The white king's routes (engine/heuristics/white_king_routes.cpp) ---
-
-// The white man on the square reaches the black king's zone: a line piece
-// near it or walking into it along its lines, as its type moves.
-bool DoesPieceReachBlackKingZone(const TChessboard& board, int square);
-
 // --- White in check (engine/ordering/white_check_answers.cpp) ---
 
 // White in check from one man (not a double check): a white man can take or

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/black_king_zone.h"
 #include "board/move_list.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"

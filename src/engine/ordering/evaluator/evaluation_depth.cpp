@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/capture_safety.h"
+#include "board/locked_positions.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
