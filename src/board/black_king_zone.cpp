@@ -417,3 +417,16 @@ bool DoesPieceReachBlackKingZone(const TChessboard& board, int square)
     default: return false;
     }
 }
+
+bool AreAllKnightJumpsOnBlackPieces(const TChessboard& board, int file, int rank)
+{
+    for (const auto& jump : kKnightJumpSteps) {
+        const int f = file + jump[0], r = rank + jump[1];
+        if (!OnBoard(f, r))
+            continue;
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+        if (!IsBlackPiece(man) || man == BLACK_KING)
+            return false;
+    }
+    return true;
+}

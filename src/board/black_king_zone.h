@@ -59,3 +59,7 @@ BYTE KeepMovesReachingBlackKingZone(const TChessboard& board, TMove* list, BYTE 
 // The white man on the square reaches the black king's zone: a line piece
 // near it or walking into it along its lines, as its type moves.
 bool DoesPieceReachBlackKingZone(const TChessboard& board, int square);
+
+// Every knight jump from the square that stays on the board lands on a black
+// man other than the king (jumps off the board are ignored).
+bool AreAllKnightJumpsOnBlackPieces(const TChessboard& board, int file, int rank);

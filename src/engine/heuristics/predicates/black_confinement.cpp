@@ -5,6 +5,7 @@
 // board/chessboard.h; the queen test moves the queen for a moment and puts
 // her back.
 #include "board/attack_lists.h"
+#include "board/attack_lists_marked.h"
 #include "board/black_mobility.h"
 #include "board/chessboard.h"
 #include "board/position_restore.h"

@@ -26,13 +26,6 @@ void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count);
 // its lines.
 bool IsSquareNearListedPiece(const TChessboard& board, int square);
 
-// --- The blockade squares (engine/heuristics/blockade_squares.cpp) ---
-
-// The cheapest usable entry of a marked attacker list for a capture bearing
-// on the target: x-ray entries never count, a pinned one only when it lines
-// up with its king and the target. The entry as stored, or 255.
-BYTE PickCheapestUsableAttacker(const TChessboard& board, int count, const BYTE* attackers, int target);
-
 // --- The evaluator's predicates (engine/ordering/evaluator/evaluator_predicates.cpp) ---
 
 // A listed figure that attacks the square and is free to take there.
@@ -62,23 +55,7 @@ bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE un
 // pass; 0 when Black is to move in check).
 BYTE CountMobileWhiteMen(TChessboard& board);
 
-// --- White in check (engine/ordering/white_check_answers.cpp) ---
-
-// White in check from one man (not a double check): a white man can take or
-// block the checker.
-bool CanWhiteTakeOrBlockChecker(const TChessboard& board);
-
-// --- The black king's field (engine/ordering/pretests/black_king_field_predicates.cpp) ---
-
-// Every knight jump from the square that stays on the board lands on a black
-// man other than the king (jumps off the board are ignored).
-bool AreAllKnightJumpsOnBlackPieces(const TChessboard& board, int file, int rank);
-
 // --- Route escapes (engine/heuristics/route_escape_checks.cpp) ---
-
-// After the move the moved man (or a white line the move opens) bears on the
-// square; the position is unchanged on return.
-bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, int square);
 
 // White in check: the king steps onto the first square or next to the
 // second, the captures of the checking man by men whose line or jump also

@@ -12,6 +12,7 @@
 #include "board/move_list.h"
 #include "board/movegen_partial.h"
 #include "board/special_heuristics.h"
+#include "board/square_attack_moves.h"
 #include "board/square_geometry.h"
 #include "board/position_restore.h"
 #include "board/white_safe_moves.h"

@@ -7,6 +7,7 @@
 
 #include "board/attack_lists.h"
 #include "board/attacks.h"
+#include "board/black_king_zone.h"
 #include "board/move_list.h"
 #include "board/material_counts.h"
 #include "board/special_heuristics.h"
