@@ -1,13 +1,13 @@
 // The hooks by which the search core's probes, candidate lists and short
-// searches ask the position services of the areas above it: the black king's
-// zone, flights and confinement, Black's mobility, White's forcing moves,
-// checks and threats, the mates by one move, the key white figure, the Sea
-// snake's candidates, the blocking-figure list, the white king's routes, the
-// repetition listing and the target position. Declared here, below those
-// areas, and defined by them (the file is named with each hook); each
+// searches ask the position services of the areas above it: Black's mobility,
+// the unstoppable black pawn, White's forcing moves, checks and threats, the
+// short forcing searches, the mates by one move, the key white figure, the Sea
+// snake's candidates, the blocking-figure list, a white man's safe moves, the
+// repetition listing and the target-position search. Declared here, below
+// those areas, and defined by them (the file is named with each hook); each
 // defining area's own header includes this one, so each call has one
 // declaration and the core never includes the area. The calls are direct, so
-// a node pays nothing for a hook.
+// a node pays nothing for a hook. The plain board questions are the board's.
 #pragma once
 
 #include "board/chessboard.h"

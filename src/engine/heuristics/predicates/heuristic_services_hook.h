@@ -1,11 +1,12 @@
-// The hooks by which the position predicates ask the heuristics and the
-// ordering above them: the blocking-figure counts, the blockade's cheapest
-// attacker, the safe moves and checks of a white man, the route tests, the
-// pawn races and the Sea snake's pendulum man. Declared here, below those
-// areas, and defined by them (the file is named with each hook); each
-// defining area's own header includes this one, so each call has one
-// declaration and the predicates never include the area. The calls are
-// direct, so they cost nothing.
+// The hooks by which the position predicates ask the heuristics, the
+// ordering and the forced-mate search above them: the blocking-figure counts,
+// the safe moves and checks of a white man, White's mobility, the route
+// tests, the pinning move's refutation, the forcing primitives, the piece
+// wins and the pawn races. Declared here, below those areas, and defined by
+// them (the file is named with each hook); each defining area's own header
+// includes this one, so each call has one declaration and the predicates
+// never include the area. The calls are direct, so they cost nothing. The
+// plain board questions are the board's.
 #pragma once
 
 #include "board/chessboard.h"
@@ -69,18 +70,9 @@ bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, 
 
 // --- The route filter's checks (engine/ordering/shared/route_filter_checks.cpp) ---
 
-// The move gives check, directly or by uncovering a white line piece;
-// castling by its rook alone, a queen move only directly. The man is still on
-// its from square.
-bool DoesWhiteMoveGiveCheck(TChessboard& position, const TMove& move);
-
-// After the move the black man on manSquare is pinned to its king and its
-// step to routeSquare would leave the pin line. Plays the move on the
-// position for the test and takes it back.
-bool DoesWhiteMovePinBlackMan(TChessboard& position, const TMove& move, int manSquare, int routeSquare);
-
-// A pinning move found by the test above fails: with 14 plies left or more,
-// the man next to the black king and its route square too, White's force thin
+// A pinning move found by DoesWhiteMovePinBlackMan (board/white_move_checks.h)
+// fails: with 14 plies left or more, the man next to the black king and its
+// route square too, White's force thin
 // (or the edge pattern of SH_KEEPKINGONTHEEDGE), the move discovering no
 // check: the move is refused, it repeats an earlier position of the line, or
 // a black king step next to the route square leaves White no route move but
@@ -97,17 +89,6 @@ bool HasBlackExactlyOneLegalMove(TChessboard& board);
 // The man on the square is the only white guard of a black pawn's promotion
 // square, the pawn's other promotion squares being covered.
 bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square);
-
-// --- The queen-check section's tests (engine/heuristics/verdict/queen_checks_section.cpp) ---
-
-namespace verdict {
-
-// The seventh-rank net of queen and pawn round the black king on h7 (or a7).
-bool IsSeventhRankQueenPawnNet(const TChessboard& position);
-// White wins the black queen that just moved.
-bool CanWhiteWinCheckingQueen(const TChessboard& position);
-
-} // namespace verdict
 
 // --- Piece wins (engine/heuristics/piece_win_predicates.cpp) ---
 
@@ -131,8 +112,3 @@ bool CanWhitePawnPromoteInTime(TChessboard& board, int square);
 
 // The black pawn that just moved attacks a white officer, or threatens to.
 bool DoesMovedBlackPawnThreatenWhitePiece(const TChessboard& board);
-
-// --- The Sea snake descriptor (engine/heuristics/sea_snake/sea_snake_descriptor.cpp) ---
-
-// Where the descriptor's pendulum man stands now (255 gone).
-BYTE FindPendulumManSquare(const TChessboard& board, const struct TSeaSnakeDescriptor& descriptor);

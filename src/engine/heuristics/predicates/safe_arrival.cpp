@@ -15,6 +15,7 @@
 #include "board/square_attack_moves.h"
 #include "board/square_geometry.h"
 #include "board/position_restore.h"
+#include "board/white_move_checks.h"
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/heuristics/predicates/heuristic_services_hook.h"

@@ -15,7 +15,6 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
-#include "engine/ordering/preevaluation/preevaluation_setup.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/black_exits.h"
