@@ -10,6 +10,7 @@
 #include "board/locked_positions.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
+#include "board/promotion_guards.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"

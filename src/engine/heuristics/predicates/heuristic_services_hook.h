@@ -86,9 +86,6 @@ bool IsPinningMoveRefuted(TChessboard& position, const TMove& move, int manSquar
 BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list);
 // Black to move, not in check: Black has exactly one legal move.
 bool HasBlackExactlyOneLegalMove(TChessboard& board);
-// The man on the square is the only white guard of a black pawn's promotion
-// square, the pawn's other promotion squares being covered.
-bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square);
 
 // --- Piece wins (engine/heuristics/piece_win_predicates.cpp) ---
 
