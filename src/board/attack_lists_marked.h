@@ -16,3 +16,12 @@ inline constexpr int kMaxMarkedAttackEntries = 16;
 
 inline constexpr BYTE kAttackEntryPinned = 64;
 inline constexpr BYTE kAttackEntryXRay = 128;
+
+// The man on the square shares a line with the target and with its own king,
+// with every square between it and the king and between it and the target empty.
+bool IsManLinedUpWithKingAndSquare(const TChessboard& board, int square, int target);
+
+// The cheapest usable entry of a marked attacker list for a capture bearing
+// on the target: x-ray entries never count, a pinned one only when it lines
+// up with its king and the target. The entry as stored, or 255.
+BYTE PickCheapestUsableAttacker(const TChessboard& board, int count, const BYTE* attackers, int target);

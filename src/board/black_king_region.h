@@ -20,3 +20,10 @@ BYTE GetBlackKingRegionSpan(TChessboard& board);
 // The span with the man on `from` standing on `to` instead (a man on `to`
 // taken off, a pawn not promoted); the position is left as it was found.
 BYTE GetBlackKingRegionSpanAfter(TChessboard& board, int from, int to);
+
+// The span of the black king's region with the man on `from` moved to `to`.
+BYTE RateMoveEffect(const TChessboard& board, int from, int to);
+
+// The span of the black king's region: the smaller of the numbers of distinct
+// files and distinct ranks among its squares.
+BYTE CountDistinctZoneLines(const TChessboard& board);

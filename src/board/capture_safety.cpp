@@ -338,3 +338,43 @@ bool IsLastMovedPieceCapturable(const TChessboard& board)
         return false;
     return onlyDefender == board.BlackKingSquare();
 }
+
+namespace {
+
+// The white pawn that has just made a double step onto s can be taken en
+// passant by a black pawn beside it, the left one tried first.
+bool CanBlackTakeDoubleStepOn(TChessboard& position, int s)
+{
+    const TMove& last = position.m_LastMove;
+    if (position.m_aBoard[s] != WHITE_PAWN || last.to != s || SquareRank(s) != 3 || last.from + 16 != s ||
+        (position.m_shPliesLeft & 1) != 0)
+        return false;
+    for (const int side : {-1, 1}) {
+        const int file = SquareFile(s) + side;
+        if (file < 0 || file > 7 || position.m_aBoard[s + side] != BLACK_PAWN)
+            continue;
+        const TMove capture{static_cast<BYTE>(s + side), static_cast<BYTE>(s - 8), 0, 0};
+        if (position.DoesBlackEnPassantExposeKing(capture) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CanBlackTakeOnSquareAtOnce(TChessboard& board, int s)
+{
+    const int king = board.BlackKingSquare();
+    const int file = SquareFile(s), rank = SquareRank(s);
+    const signed char checker = board.m_chBlackKingChecker;
+    if (checker != NO_CHECKER && checker != s)
+        return king >= 0 && KingDistance(king, s) == 1 && !board.IsSquareAttackedByWhiteIgnoringSquare(file, rank, king);
+    if (king >= 0 && KingDistance(king, s) == 1 && !board.IsSquareAttackedByWhite(file, rank))
+        return true;
+    BYTE attacker = 0;
+    if (board.FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
+        return true;
+    return CanBlackTakeDoubleStepOn(board, s);
+}
+
+bool IsMovedWhiteManSafe(TChessboard& q) { return !CanBlackTakeOnSquareAtOnce(q, q.m_LastMove.to); }

@@ -40,3 +40,13 @@ bool IsLastMovedWhitePieceSafe(const TChessboard& board);
 
 // The man that just moved can be taken without loss by the side to move.
 bool IsLastMovedPieceCapturable(const TChessboard& board);
+
+// Black to move: Black can take on the square with its next move.
+bool CanBlackTakeOnSquareAtOnce(TChessboard& board, int square);
+
+// With Black to move in q: Black cannot take the white man that just moved at
+// once. A direct check is unsafe when the black king may take the checker or an
+// unpinned black man attacks it (or, for a pawn's double step, takes it en
+// passant); a discovered or double check only when the black king, lifted,
+// may take the moved man.
+bool IsMovedWhiteManSafe(TChessboard& q);

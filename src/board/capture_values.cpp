@@ -354,3 +354,35 @@ void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, i
     board.m_aBoard[from] = pawn;
 }
 
+
+BYTE GetBestBlackPromotionGain(TChessboard& board)
+{
+    int best = 0;
+    for (int s = 8; s < 16; ++s) {
+        if (!IsBlackPiece(board.m_aBoard[s]) || PieceType(board.m_aBoard[s]) != TYPE_PAWN)
+            continue;
+        const int f = SquareFile(s);
+        int pawnBest = 0;
+        for (const int df : {-1, 1}) {
+            const int tf = f + df;
+            if (tf < 0 || tf > 7)
+                continue;
+            const BYTE target = board.m_aBoard[MakeSquare(tf, 0)];
+            // The white king is never taken: a position where it could be is no position.
+            if (!IsWhitePiece(target) || PieceType(target) == TYPE_KING)
+                continue;
+            BYTE record[2] = {0, 0};
+            EvaluateBlackPromotionSafety(board, record, f, 1, tf, 0);
+            if (record[0] == 1)
+                pawnBest = std::max(pawnBest, 8 + PieceValue(target));
+        }
+        if (pawnBest < 8 && board.m_aBoard[f] == PIECE_EMPTY && (board.m_aBoard[s] & BLACK_PAWN_NO_PUSH) == 0) {
+            BYTE record[2] = {0, 0};
+            EvaluateBlackPromotionSafety(board, record, f, 1, f, 0);
+            if (record[0] == 1)
+                pawnBest = 8;
+        }
+        best = std::max(best, pawnBest);
+    }
+    return static_cast<BYTE>(best);
+}

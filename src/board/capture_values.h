@@ -23,3 +23,5 @@ void EvaluateWhitePromotion(TChessboard& board, BYTE* out, int fromFile, int fro
 void RateBlackPromotionSquare(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
 void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
 
+// 0, 8, or 8 plus the value of the white man a promoting capture takes.
+BYTE GetBestBlackPromotionGain(TChessboard& board);

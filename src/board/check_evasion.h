@@ -8,3 +8,7 @@
 #pragma once
 
 #include "board/move_list.h"
+
+// White in check from one man (not a double check): a white man can take or
+// block the checker.
+bool CanWhiteTakeOrBlockChecker(const TChessboard& board);

@@ -141,3 +141,25 @@ bool TChessboard::IsBlackQueenAttackedByLastMove() const
     }
     return false;
 }
+
+bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
+{
+    const int bk = b.BlackKingSquare();
+    const int w = m.from;
+    if (bk < 0)
+        return false;
+    const int df = SquareFile(w) - SquareFile(bk), dr = SquareRank(w) - SquareRank(bk);
+    if (!(df == 0 || dr == 0 || df == dr || df == -dr) || !IsPathClear(b.m_aBoard, bk, w))
+        return false;
+    const int sf = Sign(df), sr = Sign(dr);
+    // A step along the line keeps the king on it.
+    if ((SquareFile(m.to) - SquareFile(w)) * sr == (SquareRank(m.to) - SquareRank(w)) * sf)
+        return false;
+    const BYTE lineBit = (df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP;
+    for (int f = SquareFile(w) + sf, r = SquareRank(w) + sr; OnBoard(f, r); f += sf, r += sr) {
+        const BYTE man = b.m_aBoard[MakeSquare(f, r)];
+        if (man != PIECE_EMPTY)
+            return (man & (COLOR_WHITE | lineBit)) > COLOR_WHITE;
+    }
+    return false;
+}

@@ -10,3 +10,7 @@ bool IsDiagonalRunEmptyUpRight(const TChessboard& board, int file, int rank, int
 bool IsDiagonalRunEmptyDownRight(const TChessboard& board, int file, int rank, int n);
 bool IsDiagonalRunEmptyUpLeft(const TChessboard& board, int file, int rank, int n);
 bool IsDiagonalRunEmptyDownLeft(const TChessboard& board, int file, int rank, int n);
+
+// A one-square step of the white king checks only by uncovering a white slider
+// behind the king on its clear line to the black king, the step leaving that line.
+bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m);

@@ -546,3 +546,23 @@ bool IsBandBelowSquareClearForWhite(const TChessboard& position, int file, int r
         }
     return true;
 }
+
+bool IsProtectedBlackPawnBlockedOnSecondRank(const TChessboard& board)
+{
+    if (board.m_nBlackPawns == 0)
+        return false;
+    for (int s = 8; s < 16; ++s) {
+        if (!IsBlackPiece(board.m_aBoard[s]) || PieceType(board.m_aBoard[s]) != TYPE_PAWN || !IsWhiteOfficer(board.m_aBoard[s - 8]))
+            continue;
+        const int f = SquareFile(s);
+        for (const int df : {-1, 1}) {
+            const int pf = f + df;
+            if (pf < 0 || pf > 7)
+                continue;
+            const BYTE guard = board.m_aBoard[MakeSquare(pf, 2)];
+            if (IsBlackPiece(guard) && PieceType(guard) == TYPE_PAWN && IsBlackMoveFreeOfPin(board, pf, 2, f, 1))
+                return true;
+        }
+    }
+    return false;
+}

@@ -49,3 +49,7 @@ bool IsWhiteRookLockedByBlockedPawns(TChessboard& board, int square);
 bool IsWhiteBishopLockedIn(const TChessboard& board, int square);
 bool IsWhiteRookLockedIn(const TChessboard& board, int square);
 bool IsWhiteKnightLockedIn(const TChessboard& board, int square);
+
+// A black pawn one step from promoting, blocked by a white officer and
+// protected by an unpinned black pawn diagonally behind it.
+bool IsProtectedBlackPawnBlockedOnSecondRank(const TChessboard& board);

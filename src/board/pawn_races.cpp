@@ -401,3 +401,16 @@ bool IsWhitePawnRaceWon(const TChessboard& b, int square, int freeBlackOfficers,
         }
     return true;
 }
+
+BYTE ListWhitePawnQueenPromotions(const TChessboard& position, int square, TMove* out)
+{
+    if (square < 0 || square >= 64 || position.m_aBoard[square] != WHITE_PAWN || SquareRank(square) != 6)
+        return 0;
+    TMove moves[kMaxMovesPerMan];
+    const BYTE count = position.FilterLegalWhiteMoves(moves, position.GenerateWhitePieceMoves(square, moves));
+    BYTE listed = 0;
+    for (BYTE i = 0; i < count && listed < 3; ++i)
+        if (moves[i].Promotion() == TYPE_QUEEN)
+            out[listed++] = moves[i];
+    return listed;
+}

@@ -39,3 +39,8 @@ void SpreadWhiteBishopDistances(TChessboard& board, BYTE (&dist)[64], struct TSq
 // No white pawn promotes or comes near the black king within White's moves left.
 bool AreWhitePawnsOutOfReach(const TChessboard& board);
 bool HasBlackPawnNearLowBlackKing(const TChessboard& board);
+
+// The queen promotions (push and captures) of the white pawn on the seventh
+// rank square that leave the white king safe, written to out (room for
+// three). Returns their number.
+BYTE ListWhitePawnQueenPromotions(const TChessboard& position, int square, TMove* out);

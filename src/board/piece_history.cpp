@@ -7,6 +7,7 @@
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
 #include "board/piece_history.h"
+#include "board/sea_snake_records.h"
 
 namespace {
 
@@ -85,15 +86,14 @@ BYTE IsKnightCheckCycle(const TChessboard& board, std::int16_t n)
     return 0;
 }
 
-BYTE TracePieceFromRoot(const TChessboard& board, int square)
+namespace {
+
+// Follows the man on the square through the moves of the line, line[n - 1]
+// first: where it stands after them, 255 when a move took it.
+BYTE FollowManThroughLine(const TChessboard* const* line, int n, int square)
 {
-    // The line from the root's child down to this position, in playing order.
-    const TChessboard* line[kMaxLinePlies];
-    int n = 0;
-    for (const TChessboard* p = &board; p->m_pParent != nullptr && n < kMaxLinePlies; p = p->m_pParent)
-        line[n++] = p;
     int s = square;
-    for (int i = n - 1; i >= 0; --i) {
+    for (int i = n - 1; i >= 0 && s != NO_SQUARE; --i) {
         const TMove& move = line[i]->m_LastMove;
         if (move.IsNull())
             continue;
@@ -103,6 +103,18 @@ BYTE TracePieceFromRoot(const TChessboard& board, int square)
             return NO_SQUARE;
     }
     return static_cast<BYTE>(s);
+}
+
+} // namespace
+
+BYTE TracePieceFromRoot(const TChessboard& board, int square)
+{
+    // The line from the root's child down to this position, in playing order.
+    const TChessboard* line[kMaxLinePlies];
+    int n = 0;
+    for (const TChessboard* p = &board; p->m_pParent != nullptr && n < kMaxLinePlies; p = p->m_pParent)
+        line[n++] = p;
+    return FollowManThroughLine(line, n, square);
 }
 
 BYTE PickCheapestPieceSquare(const TChessboard& board, int count, const BYTE* squares)
@@ -139,4 +151,30 @@ const TChessboard* FindBlackPawnMoveOntoInLine(const TChessboard& position, int 
         return y.m_LastMove.to == square && IsBlackPawnOn(*y.m_pParent, y.m_LastMove.from);
     });
     return x == nullptr ? nullptr : x->m_pParent;
+}
+
+BYTE FindPendulumManSquare(const TChessboard& board, const TSeaSnakeDescriptor& d)
+{
+    const BYTE piece = d.m_ucPendulumPiece;
+    if (d.m_ucPendulumSquare2 < 64 && board.m_aBoard[d.m_ucPendulumSquare2] == piece)
+        return d.m_ucPendulumSquare2;
+    if (d.m_ucPendulumSquare1 < 64 && board.m_aBoard[d.m_ucPendulumSquare1] == piece)
+        return d.m_ucPendulumSquare1;
+    if (d.m_ucPendulumSquare2 >= 64 || piece == NO_SQUARE)
+        return NO_SQUARE;
+    TPieceLocator locator;
+    locator.squareA = d.m_ucPendulumSquare2;
+    locator.squareB = d.m_ucPendulumSquare1;
+    locator.piece = piece;
+    return board.FindPieceSquareByDescriptor(locator);
+}
+
+BYTE TracePieceFromFirstMove(const TChessboard& board, int square)
+{
+    const TChessboard* line[kMaxPlies];
+    int n = 0;
+    for (const TChessboard* p = &board; p != nullptr && p->m_shPliesLeft + 1 < p->m_shPliesAtStart && n < kMaxPlies;
+         p = p->m_pParent)
+        line[n++] = p;
+    return FollowManThroughLine(line, n, square);
 }

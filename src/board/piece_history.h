@@ -1,8 +1,10 @@
 // What do the men and the line played say: a white man just moved en prise, a knight-check cycle,
-// where a root's man stands now?
+// where a man of the root, of the line's start or the Sea snake's pendulum man stands now?
 #pragma once
 
 #include "board/chessboard.h"
+
+struct TSeaSnakeDescriptor;
 
 // Small piece and history tests (board/piece_history.cpp).
 // A move of the given position that takes a man on its target square (a pass
@@ -48,3 +50,10 @@ const TChessboard* WalkBlackMovesOfLine(const TChessboard& position, Visit&& vis
 // The position before the black pawn move of the line that brought a man to
 // the square, following Black's moves up the chain; null when none ended there.
 const TChessboard* FindBlackPawnMoveOntoInLine(const TChessboard& position, int square);
+
+// Where the man that stood on the square before the line's first move stands
+// now, following the moves of the line; 255 when a move took it.
+BYTE TracePieceFromFirstMove(const TChessboard& board, int square);
+
+// Where the descriptor's pendulum man stands now (255 gone).
+BYTE FindPendulumManSquare(const TChessboard& board, const struct TSeaSnakeDescriptor& descriptor);

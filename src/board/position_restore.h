@@ -25,6 +25,28 @@ private:
     TChessboard m_saved;
 };
 
+// Takes the black king off its square for the length of a scope.
+class TBlackKingLift {
+public:
+    explicit TBlackKingLift(const TChessboard& position)
+        : m_pPosition(&const_cast<TChessboard&>(position)), m_nSquare(position.BlackKingSquare())
+    {
+        if (m_nSquare >= 0)
+            m_pPosition->m_aBoard[m_nSquare] = PIECE_EMPTY;
+    }
+    ~TBlackKingLift()
+    {
+        if (m_nSquare >= 0)
+            m_pPosition->m_aBoard[m_nSquare] = BLACK_KING;
+    }
+    TBlackKingLift(const TBlackKingLift&) = delete;
+    TBlackKingLift& operator=(const TBlackKingLift&) = delete;
+
+private:
+    TChessboard* m_pPosition;
+    int m_nSquare;
+};
+
 // Empties a square for the length of a scope and puts its man back on exactly
 // that square; counters and lists are not touched.
 class TSquareLift {

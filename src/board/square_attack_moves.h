@@ -31,3 +31,7 @@ bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank)
 // move that uncovers a slider behind the man does not count). The white twin
 // of CanBlackAttackSquareInOneMove without its battery rules.
 bool HasWhiteMoveAttackingSquare(const TChessboard& board, int file, int rank);
+
+// After the move the moved man (or a white line the move opens) bears on the
+// square; the position is unchanged on return.
+bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, int square);

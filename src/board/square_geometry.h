@@ -217,3 +217,10 @@ constexpr bool IsPointStrictlyBetween(int x, int y, int x1, int y1, int x2, int 
     const auto strictly = [](int v, int a, int b) { return (a < v && v < b) || (b < v && v < a); };
     return strictly(x, x1, x2) && strictly(y, y1, y2);
 }
+
+// Kings in direct opposition: two squares apart on one file or one rank.
+constexpr bool AreInDirectOpposition(int a, int b)
+{
+    const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
+    return (df == 0 && (dr == 2 || dr == -2)) || (dr == 0 && (df == 2 || df == -2));
+}

@@ -11,10 +11,12 @@
 
 #include <cstdlib>
 
+#include "board/attack_lists_marked.h"
 #include "board/legality.h"
 #include "board/locked_positions.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"
+#include "board/square_attack_moves.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/forcing_move_checks.h"
 #include "engine/heuristics/key_square_lines.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/black_king_zone.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"

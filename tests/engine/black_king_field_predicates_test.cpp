@@ -7,6 +7,7 @@
 #include "support/fen_position.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
+#include "board/black_king_zone.h"
 
 TEST(BlackKingFieldTests, SeventhRankPawnBesideTheBlackKing)
 {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/check_evasion.h"
 #include "board/legality.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/search_context.h"

@@ -9,6 +9,7 @@
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 #include "support/squares.h"
+#include "board/attack_lists_marked.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/blockade_squares.h"
 

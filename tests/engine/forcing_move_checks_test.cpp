@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "board/black_king_zone.h"
 #include "board/legality.h"
 
 TEST(ForcingMoveTests, MoveForcingMate)

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "board/attack_lists.h"
+#include "board/black_king_zone.h"
+#include "board/capture_values.h"
 #include "board/legality.h"
+#include "board/locked_positions.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"

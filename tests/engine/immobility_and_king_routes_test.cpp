@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/black_king_zone.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/move_list.h"

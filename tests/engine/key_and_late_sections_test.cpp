@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/black_queen_checks.h"
 #include "board/legality.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -136,13 +137,13 @@ TEST(QueenChecksSection, SeventhRankNetAndTheFourthCheck)
 {
     perft::TRoot net;
     ASSERT_TRUE(matesearch::SetUpWithPlies(net, "8/5QPk/8/6K1/8/8/8/8 w - - 0 1", 5));
-    EXPECT_TRUE(verdict::IsSeventhRankQueenPawnNet(net.board));
+    EXPECT_TRUE(IsSeventhRankQueenPawnNet(net.board));
     perft::TRoot mirror;
     ASSERT_TRUE(matesearch::SetUpWithPlies(mirror, "8/kPQ5/8/1K6/8/8/8/8 w - - 0 1", 5));
-    EXPECT_TRUE(verdict::IsSeventhRankQueenPawnNet(mirror.board));
+    EXPECT_TRUE(IsSeventhRankQueenPawnNet(mirror.board));
     perft::TRoot farKing;
     ASSERT_TRUE(matesearch::SetUpWithPlies(farKing, "8/5QPk/8/8/8/8/8/K7 w - - 0 1", 5));
-    EXPECT_FALSE(verdict::IsSeventhRankQueenPawnNet(farKing.board)) << "the white king is too far from g6";
+    EXPECT_FALSE(IsSeventhRankQueenPawnNet(farKing.board)) << "the white king is too far from g6";
 }
 
 TEST(LostFiguresSection, AWhitePieceLostBeyondTheAllowance)

@@ -2,8 +2,8 @@
 // whatever stands between them.
 #include <gtest/gtest.h>
 
-#include "engine/ordering/preevaluation/king_line_sliders.h"
 #include "support/perft_driver.h"
+#include "board/black_king_zone.h"
 
 namespace {
 

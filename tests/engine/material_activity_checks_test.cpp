@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "board/capture_values.h"
+#include "board/locked_positions.h"
 #include "board/position_flags.h"
 #include "engine/search/search_context.h"
 #include "support/perft_driver.h"

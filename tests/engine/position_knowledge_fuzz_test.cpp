@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/attack_reference.h"
+#include "board/black_king_zone.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"

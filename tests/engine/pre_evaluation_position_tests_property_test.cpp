@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "board/black_king_zone.h"
 #include "board/capture_safety.h"
 #include "board/legality.h"
 #include "board/move_list.h"

@@ -11,6 +11,8 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
+#include "board/target_position.h"
+#include "board/white_move_checks.h"
 #include "engine/ordering/evaluator/strong_check_predicates.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
 #include "engine/ordering/pretests/line_measures.h"

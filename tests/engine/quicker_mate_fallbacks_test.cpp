@@ -6,6 +6,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
+#include "board/pawn_races.h"
 
 TEST(QuickerMateFallbacks, PromotionPushNeedsALongLineAndManyMen)
 {

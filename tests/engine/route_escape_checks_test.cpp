@@ -11,6 +11,7 @@
 #include "support/placement_board.h"
 #include "support/squares.h"
 #include "board/move_list.h"
+#include "board/square_attack_moves.h"
 #include "engine/heuristics/route_escape_checks.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/ordering/shared/route_filter_checks.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
+#include "board/white_move_checks.h"
 
 namespace {
 

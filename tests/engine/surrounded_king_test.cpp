@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/black_king_zone.h"
 #include "board/legality.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"

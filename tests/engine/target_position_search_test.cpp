@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/square_lists.h"
+#include "board/target_position.h"
 #include "engine/ordering/target_position_search.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"

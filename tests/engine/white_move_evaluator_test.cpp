@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/capture_safety.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -23,6 +24,7 @@
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_white.h"
 #include "engine/heuristics/unblock_state_access.h"
+#include "engine/search/white_child_predicates.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/ordering/preevaluation/zone_ratings.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "board/black_king_region.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "board/capture_values.h"
+#include "board/promotion_guards.h"
 #include "board/side_moves.h"
 #include "board/move_list.h"
 #include "board/small_patterns.h"

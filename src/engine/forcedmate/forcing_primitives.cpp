@@ -6,6 +6,7 @@
 #include "board/make_move.h"
 #include "board/man_kinds.h"
 #include "board/move_list.h"
+#include "board/promotion_guards.h"
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/ordering/evaluator/pin_lines.h"
@@ -16,19 +17,6 @@
 #include "engine/search/search_context.h"
 
 namespace {
-
-// The squares a pawn on `from` reaches by a push and by its two captures, in
-// that order: White's pawns go up, Black's down. -1 where the move is not
-// there (square not empty, or no man of the other side to take).
-template <class Capturable>
-void PawnTargets(const BYTE* squares, int from, int forward, Capturable&& capturable, int (&targets)[3])
-{
-    const int file = SquareFile(from);
-    const int ahead = from + forward;
-    targets[0] = ahead >= 0 && ahead < 64 && squares[ahead] == PIECE_EMPTY ? ahead : -1;
-    targets[1] = file > 0 && ahead - 1 >= 0 && ahead - 1 < 64 && capturable(squares[ahead - 1]) ? ahead - 1 : -1;
-    targets[2] = file < 7 && ahead + 1 >= 0 && ahead + 1 < 64 && capturable(squares[ahead + 1]) ? ahead + 1 : -1;
-}
 
 bool IsWhiteFreeOfPin(const TChessboard& board, int from, int to) { return evaluator::IsFreeOfPinFor(board, from, to, true); }
 
@@ -57,48 +45,6 @@ bool IsGuardedByNearlyTrappedQueen(const TChessboard& board, int target)
             return true;
     }
     return false;
-}
-
-// The promotion squares of the black pawn on `pawn` (second rank): below,
-// then the captures towards the a-file and the h-file; -1 where there is none.
-void BlackPromotionSquares(const TChessboard& board, int pawn, int (&targets)[3])
-{
-    PawnTargets(board.m_aBoard, pawn, -8, [](BYTE man) { return IsWhitePiece(man); }, targets);
-}
-
-// For the guard test of a black pawn's promotion on t: every other
-// promotion square is covered by White, and, with the guard lifted, by no
-// unpinned black man.
-bool AreOtherPromotionSquaresCovered(const TChessboard& board, int guard, const int (&targets)[3], int t)
-{
-    for (const int u : targets) {
-        if (u < 0 || u == t)
-            continue;
-        if (!board.IsSquareAttackedByWhite(SquareFile(u), SquareRank(u)))
-            return false;
-        TChessboard emptied = board;
-        emptied.m_aBoard[guard] = PIECE_EMPTY;
-        BYTE attacker = 0;
-        if (emptied.FindUnpinnedBlackAttackerExceptKing(SquareFile(u), SquareRank(u), &attacker))
-            return false;
-    }
-    return true;
-}
-
-// The man on `guard` attacks t, and once it is gone neither side can take on t.
-bool IsSoleGuardOfSquare(const TChessboard& board, int pawn, int guard, int t)
-{
-    TChessboard lifted = board;
-    LiftManWithCounters(lifted, pawn);
-    if (!DoesPieceAttackSquare(lifted, t, guard))
-        return false;
-    TChessboard bare = lifted;
-    bare.m_aBoard[guard] = PIECE_EMPTY;
-    BYTE man = 0;
-    if (bare.FindUnpinnedBlackAttacker(SquareFile(t), SquareRank(t), &man))
-        return false;
-    LiftManWithCounters(lifted, guard);
-    return lifted.FindUnpinnedWhiteAttacker(SquareFile(t), SquareRank(t), &man) == 0;
 }
 
 // Castling and en passant are judged by playing them in the probe slot.
@@ -207,31 +153,6 @@ bool IsPawnMoveToSeventhAllowed(const TChessboard& board, int t, bool bPush)
 
 } // namespace
 
-void LiftManWithCounters(TChessboard& board, int square)
-{
-    const BYTE man = board.m_aBoard[square];
-    board.m_aBoard[square] = PIECE_EMPTY;
-    auto unlist = [&](BYTE* listed, BYTE& counter) {
-        if (board.m_bPieceSquaresValid && listed[0] == square)
-            listed[0] = listed[1];
-        --counter;
-    };
-    switch (man) {
-    case WHITE_QUEEN: --board.m_nWhiteQueens; break;
-    case WHITE_ROOK: unlist(board.m_aWhiteRookSquares, board.m_nWhiteRooks); break;
-    case WHITE_BISHOP: unlist(board.m_aWhiteBishopSquares, board.m_nWhiteBishops); break;
-    case WHITE_KNIGHT: unlist(board.m_aWhiteKnightSquares, board.m_nWhiteKnights); break;
-    case WHITE_PAWN: --board.m_nWhitePawns; break;
-    case BLACK_QUEEN: --board.m_nBlackQueens; break;
-    case BLACK_ROOK: --board.m_nBlackRooks; break;
-    case BLACK_BISHOP: --board.m_nBlackBishops; break;
-    case BLACK_KNIGHT: --board.m_nBlackKnights; break;
-    case BLACK_PAWN:
-    case BLACK_PAWN | BLACK_PAWN_NO_PUSH: --board.m_nBlackPawns; break;
-    default: break;
-    }
-}
-
 bool IsSquareSafeForWhiteMan(const TChessboard& board, int square)
 {
     if (!IsFreeOfUnpinnedBlackAttacker(board, square))
@@ -278,28 +199,6 @@ bool HasBlackExactlyOneLegalMove(TChessboard& board)
                 return false;
     }
     return legal == 1;
-}
-
-bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square)
-{
-    if (square < 0 || square > 63)
-        return false;
-    for (int pawn = 8; pawn < 16; ++pawn) {
-        const BYTE man = board.m_aBoard[pawn];
-        if (!IsBlackPiece(man) || PieceType(man) != TYPE_PAWN)
-            continue;
-        int targets[3];
-        BlackPromotionSquares(board, pawn, targets);
-        const int found = (targets[0] >= 0) + (targets[1] >= 0) + (targets[2] >= 0);
-        for (const int t : targets) {
-            if (t < 0 || !IsSoleGuardOfSquare(board, pawn, square, t))
-                continue;
-            if (found == 1 || AreOtherPromotionSquaresCovered(board, square, targets, t))
-                return true;
-            break;
-        }
-    }
-    return false;
 }
 
 BYTE AddSafeWhiteSliderMoves(TChessboard& board, BYTE count, TMove* list)

@@ -26,6 +26,3 @@ bool DoAllMovesToSquareStalemateBlack(TChessboard& board, int square);
 // A square is safe for a white man: no unpinned black man but the king
 // attacks it, and next to the black king some white man guards it.
 bool IsSquareSafeForWhiteMan(const TChessboard& board, int square);
-// Takes the man off the square with its piece counter (and a white rook,
-// bishop or knight out of the piece-square lists); PutPiece puts it back.
-void LiftManWithCounters(TChessboard& board, int square);

@@ -207,37 +207,6 @@ bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank
     return true;
 }
 
-BYTE PickCheapestUsableAttacker(const TChessboard& board, int count, const BYTE* attackers, int target)
-{
-    BYTE best = NO_SQUARE;
-    int bestValue = 0;
-    for (int i = 0; i < count; ++i) {
-        const BYTE entry = attackers[i];
-        if (entry >= 128)
-            continue;
-        const int square = entry & 63;
-        if (entry >= 64 && !IsManLinedUpWithKingAndSquare(board, square, target))
-            continue;
-        const int value = PieceValue(board.m_aBoard[square]);
-        if (best == NO_SQUARE || value < bestValue) {
-            best = entry;
-            bestValue = value;
-        }
-    }
-    return best;
-}
-
-bool IsManLinedUpWithKingAndSquare(const TChessboard& board, int square, int target)
-{
-    if (square < 0 || square >= 64 || target < 0 || target >= 64 || square == target || !AreAligned(square, target))
-        return false;
-    const BYTE man = board.m_aBoard[square];
-    const int king = IsWhitePiece(man) ? board.WhiteKingSquare() : board.BlackKingSquare();
-    if (king < 0 || king == square || !AreAligned(square, king) || !IsPathClear(board.m_aBoard, square, king))
-        return false;
-    return IsPathClear(board.m_aBoard, square, target);
-}
-
 bool HasQuickMateWithManMoved(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
     if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank) || board.m_pSearchContext == nullptr ||

@@ -33,10 +33,6 @@ bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank
 bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank, TSquareList24& collected,
                                           TSquareList24& excludedAttackers);
 
-// The man on the square shares a line with the target and with its own king,
-// with every square between it and the king and between it and the target empty.
-bool IsManLinedUpWithKingAndSquare(const TChessboard& board, int square, int target);
-
 // White still mates quickly (within three plies as the plies left allow) if
 // the man on the from square stood on the to square; the position comes back
 // byte for byte. False when the relocated position is invalid or has Black in check.

@@ -6,6 +6,7 @@
 #include "board/locked_positions.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
+#include "board/promotion_guards.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
@@ -20,13 +21,6 @@
 #include "engine/search/white_move_walk.h"
 
 namespace {
-
-// Kings in direct opposition: two squares apart on one file or one rank.
-bool AreInDirectOpposition(int a, int b)
-{
-    const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
-    return (df == 0 && (dr == 2 || dr == -2)) || (dr == 0 && (df == 2 || df == -2));
-}
 
 // The man a white move takes before it is made (a pawn for en passant), or empty.
 BYTE ManTakenByWhiteMove(const TChessboard& before, const TMove& move)
@@ -103,14 +97,6 @@ bool DoesMoveForceMate(TChessboard& position, const TMove& move)
     return AreAllRepliesAnswered(*afterMove, [](TChessboard& afterReply) { return LookForQuickerMateDepth13(afterReply); });
 }
 
-int GetSquareBetweenOpposedKings(const TChessboard& position)
-{
-    const int wk = position.WhiteKingSquare(), bk = position.BlackKingSquare();
-    if (wk < 0 || bk < 0 || !AreInDirectOpposition(wk, bk))
-        return 0;
-    return (wk + bk) / 2;
-}
-
 bool HasMatingOppositionKingMove(TChessboard& position)
 {
     const int wk = position.WhiteKingSquare(), bk = position.BlackKingSquare();
@@ -174,17 +160,4 @@ BYTE AddThreateningCapturesOnSquare(TChessboard& position, int square, BYTE coun
             out[count++] = capture;
     }
     return count;
-}
-
-BYTE ListWhitePawnQueenPromotions(const TChessboard& position, int square, TMove* out)
-{
-    if (square < 0 || square >= 64 || position.m_aBoard[square] != WHITE_PAWN || SquareRank(square) != 6)
-        return 0;
-    TMove moves[kMaxMovesPerMan];
-    const BYTE count = position.FilterLegalWhiteMoves(moves, position.GenerateWhitePieceMoves(square, moves));
-    BYTE listed = 0;
-    for (BYTE i = 0; i < count && listed < 3; ++i)
-        if (moves[i].Promotion() == TYPE_QUEEN)
-            out[listed++] = moves[i];
-    return listed;
 }

@@ -1,6 +1,7 @@
 // Does White threaten a short mate if Black passes (declared in engine/heuristics/forcing_predicates.h)?
 // The passes and the shortened copy live in
 // the search context's child slots; the position is left as it was.
+#include "board/capture_safety.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"

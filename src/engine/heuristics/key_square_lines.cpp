@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/capture_values.h"
 #include "board/locked_positions.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
-#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "board/piece_history.h"
 #include "engine/heuristics/sea_snake/sea_snake_fields.h"
 #include "engine/search/search_context.h"
 #include "platform/critical_section.h"

@@ -1,6 +1,6 @@
 #include "engine/heuristics/line_probes.h"
 
-#include "engine/heuristics/blockade_squares.h"
+#include "engine/heuristics/predicates/heuristic_services_hook.h"
 
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"

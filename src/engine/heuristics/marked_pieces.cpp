@@ -4,7 +4,6 @@
 #include "problems/chess_problem.h"
 #include "board/piece_history.h"
 #include "engine/heuristics/marked_pieces.h"
-#include "engine/heuristics/sea_snake/sea_snake_detection.h"
 
 void AddCurrentSquaresOfProblemPieces(const TChessboard& board, TSquareList24& list)
 {

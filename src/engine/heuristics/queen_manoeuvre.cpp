@@ -10,7 +10,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/ordering/pretests/queen_manoeuvre_search.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
-#include "engine/ordering/white_move_ordering.h"
+#include "engine/search/node_hooks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

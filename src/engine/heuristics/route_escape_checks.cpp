@@ -99,42 +99,6 @@ void AddCapturesOfChecker(const TChessboard& board, int checker, int second, TMo
     }
 }
 
-// The man of the given type standing on `from` attacks the square.
-bool DoesTypeAttackFrom(const TChessboard& board, BYTE type, int from, int square)
-{
-    if (from == square)
-        return false;
-    const int df = std::abs(SquareFile(square) - SquareFile(from));
-    const int dr = std::abs(SquareRank(square) - SquareRank(from));
-    switch (type) {
-    case TYPE_KNIGHT: return df * dr == 2;
-    case TYPE_BISHOP: return AreOnDiagonal(from, square) && IsPathClear(board.m_aBoard, from, square);
-    case TYPE_ROOK: return AreOnFileOrRank(from, square) && IsPathClear(board.m_aBoard, from, square);
-    case TYPE_QUEEN: return AreAligned(from, square) && IsPathClear(board.m_aBoard, from, square);
-    default: return false;
-    }
-}
-
-// Beyond `from`, seen from the square, the first man is a white slider of
-// the line's kind: the move opens that line onto the square.
-bool IsWhiteLineOpenedBehind(const TChessboard& board, const TMove& move, int square)
-{
-    const int from = move.from;
-    if (from == square || !AreAligned(from, square) || !IsPathClear(board.m_aBoard, from, square))
-        return false;
-    const int fileStep = Sign(SquareFile(from) - SquareFile(square));
-    const int rankStep = Sign(SquareRank(from) - SquareRank(square));
-    if (IsMoveAlongDirection(move, fileStep, rankStep))
-        return false;
-    const BYTE lineMask = fileStep == 0 || rankStep == 0 ? 0x48 : 0x44;
-    for (int f = SquareFile(from) + fileStep, r = SquareRank(from) + rankStep; OnBoard(f, r); f += fileStep, r += rankStep) {
-        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
-        if (man != PIECE_EMPTY)
-            return (man & lineMask) == lineMask;
-    }
-    return false;
-}
-
 // The checking reply onto the excluded move's target keeps Black going.
 bool DoesCheckOnExcludedTargetEscape(TChessboard& reply)
 {
@@ -200,28 +164,6 @@ BYTE GenerateWhiteRouteMovesOutOfCheck(TChessboard& board, int first, int second
     for (BYTE i = 0; i < n; ++i)
         Append(out, count, steps[i].from, steps[i].to, steps[i].flags);
     return count;
-}
-
-bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, int square)
-{
-    if (move.from >= 64 || move.to >= 64 || square < 0 || square >= 64)
-        return false;
-    const BYTE man = board.m_aBoard[move.from];
-    if (move.from == square && man != WHITE_PAWN)
-        return true;
-    if (man != WHITE_QUEEN && IsWhiteLineOpenedBehind(board, move, square))
-        return true;
-    const TPieceLiftGuard lift(board, move.from);
-    BYTE type = PieceType(man);
-    if (type == TYPE_PAWN && SquareRank(move.to) == 7)
-        type = move.Promotion() != 0 ? move.Promotion() : static_cast<BYTE>(TYPE_QUEEN);
-    switch (type) {
-    case TYPE_KING:
-        return KingDistance(move.to, square) == 1 && !board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-    case TYPE_PAWN:
-        return SquareRank(square) == SquareRank(move.to) + 1 && std::abs(SquareFile(square) - SquareFile(move.to)) == 1;
-    default: return DoesTypeAttackFrom(board, type, move.to, square);
-    }
 }
 
 bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, int excludedTo)

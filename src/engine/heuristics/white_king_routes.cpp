@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "board/attack_lists_marked.h"
+#include "board/locked_positions.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
+#include "board/promotion_guards.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -302,124 +304,4 @@ BYTE CountSafelyMobileBlackOfficers(TChessboard& board)
             ++count;
     }
     return count;
-}
-
-BYTE AddWhiteKingMovesToDistanceTwo(const TChessboard& board, TMove* list, BYTE count)
-{
-    const int wk = board.WhiteKingSquare(), bk = board.BlackKingSquare();
-    if (list == nullptr || wk < 0 || bk < 0)
-        return count;
-    TMove moves[kMaxMovesPerMan];
-    const BYTE n = board.GenerateWhiteKingMoves(board.m_byWhiteKingFile, board.m_byWhiteKingRank, moves);
-    const BYTE given = count;
-    for (BYTE i = 0; i < n && count < kMaxMoves; ++i) {
-        if (KingDistance(moves[i].to, bk) != 2)
-            continue;
-        bool present = false;
-        for (BYTE j = 0; j < given && !present; ++j)
-            present = IsSameMove(list[j], moves[i]);
-        if (!present)
-            list[count++] = moves[i];
-    }
-    return count;
-}
-
-BYTE KeepMovesReachingBlackKingZone(const TChessboard& board, TMove* list, BYTE count)
-{
-    if (list == nullptr || board.BlackKingSquare() < 0)
-        return count;
-    for (int i = count - 1; i >= 0; --i) {
-        const int to = list[i].to;
-        const bool keep = to < 64 && PieceType(board.m_aBoard[to]) >= TYPE_BISHOP && DoesPieceReachBlackKingZone(board, to);
-        if (keep)
-            continue;
-        for (int j = i; j + 1 < count; ++j)
-            list[j] = list[j + 1];
-        --count;
-    }
-    return count;
-}
-
-namespace {
-
-// From (f, r) diagonally toward the king, each coordinate by the sign of its
-// distance: the first square within one step of the king is reached over empty squares.
-bool StepsTowardKingIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr)
-{
-    const int df = std::abs(f - kf), dr = std::abs(r - kr);
-    if (std::abs(df - dr) > 2)
-        return false;
-    const int sf = Sign(kf - f), sr = Sign(kr - r);
-    for (int x = f + sf, y = r + sr; OnBoard(x, y); x += sf, y += sr) {
-        if (std::max(std::abs(x - kf), std::abs(y - kr)) < 2)
-            return true;
-        if (b.m_aBoard[MakeSquare(x, y)] != PIECE_EMPTY)
-            return false;
-        if (sf == 0 && sr == 0)
-            return false;
-    }
-    return false;
-}
-
-// Along the line of s (its file, or its rank) toward the king's rank (file):
-// rook form, true at the first square within one line of the king.
-bool RookWalksIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr, bool alongFile)
-{
-    const int step = alongFile ? Sign(kr - r) : Sign(kf - f);
-    for (int i = 1; i < 8; ++i) {
-        const int x = alongFile ? f : f + i * step, y = alongFile ? r + i * step : r;
-        if (!OnBoard(x, y))
-            return false;
-        if ((alongFile ? std::abs(y - kr) : std::abs(x - kf)) <= 1)
-            return true;
-        if (b.m_aBoard[MakeSquare(x, y)] != PIECE_EMPTY)
-            return false;
-    }
-    return false;
-}
-
-// Queen form: every square strictly between s and the square next to the
-// king's line on s's side is empty.
-bool QueenLineClear(const TChessboard& b, int f, int r, int kf, int kr, bool alongFile)
-{
-    const int stop = alongFile ? kr + Sign(r - kr) : kf + Sign(f - kf);
-    const int from = alongFile ? r : f;
-    const int step = Sign(stop - from);
-    for (int v = from + step; step != 0 && v != stop; v += step)
-        if (b.m_aBoard[alongFile ? MakeSquare(f, v) : MakeSquare(v, r)] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
-} // namespace
-
-bool DoesPieceReachBlackKingZone(const TChessboard& board, int square)
-{
-    const int k = board.BlackKingSquare();
-    if (square < 0 || square >= 64 || k < 0)
-        return false;
-    const int f = SquareFile(square), r = SquareRank(square), kf = SquareFile(k), kr = SquareRank(k);
-    const int df = std::abs(f - kf), dr = std::abs(r - kr);
-    const int d = std::max(df, dr);
-    switch (PieceType(board.m_aBoard[square])) {
-    case TYPE_BISHOP: return d <= 2 || StepsTowardKingIntoKingZone(board, f, r, kf, kr);
-    case TYPE_ROOK:
-        if (d <= 1)
-            return true;
-        if (df <= 1)
-            return RookWalksIntoKingZone(board, f, r, kf, kr, true);
-        if (dr <= 1)
-            return RookWalksIntoKingZone(board, f, r, kf, kr, false);
-        return false;
-    case TYPE_QUEEN:
-        if (d <= 2)
-            return true;
-        if (df <= 1 && QueenLineClear(board, f, r, kf, kr, true))
-            return true;
-        if (dr <= 1 && QueenLineClear(board, f, r, kf, kr, false))
-            return true;
-        return StepsTowardKingIntoKingZone(board, f, r, kf, kr);
-    case TYPE_KNIGHT: return d <= 3 && df + dr < 6;
-    default: return false;
-    }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/black_king_zone.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/ordering/black_king_paths.h"

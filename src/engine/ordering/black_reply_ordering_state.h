@@ -9,7 +9,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/ordering/board_square_sets.h"
 
 namespace ordering {

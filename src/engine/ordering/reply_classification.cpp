@@ -1,6 +1,7 @@
 // Runs the classification sections of a judged reply in their order and
 // writes its order key, unless a section ended the reply or the call.
 #include "engine/ordering/reply_classification.h"
+#include "engine/ordering/black_reply_ordering.h"
 
 namespace ordering {
 namespace {

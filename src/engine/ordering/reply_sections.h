@@ -3,7 +3,7 @@
 // whole steps at compile time, and the class of a man the sections share.
 #pragma once
 
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/reply_ordering_hook.h"
 #include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/man_class.h"
 

@@ -5,6 +5,7 @@
 
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
+#include "board/black_king_zone.h"
 #include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/legality.h"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/position_restore.h"
 
 // The free squares next to the black king in scan order (not held by Black,
 // not covered by White with batteries counted), and how many lie on the edge.
@@ -74,28 +75,6 @@ inline constexpr BYTE kSurroundingsModeByMaterial = 254;
 // following Black's moves up the parent chain (at the search root only when
 // the problem carries a move history); null when no pawn move ended there.
 const TChessboard* FindBlackPawnMoveOnto(const TChessboard& position, int square);
-
-// Takes the black king off its square for the length of a scope.
-class TBlackKingLift {
-public:
-    explicit TBlackKingLift(const TChessboard& position)
-        : m_pPosition(&const_cast<TChessboard&>(position)), m_nSquare(position.BlackKingSquare())
-    {
-        if (m_nSquare >= 0)
-            m_pPosition->m_aBoard[m_nSquare] = PIECE_EMPTY;
-    }
-    ~TBlackKingLift()
-    {
-        if (m_nSquare >= 0)
-            m_pPosition->m_aBoard[m_nSquare] = BLACK_KING;
-    }
-    TBlackKingLift(const TBlackKingLift&) = delete;
-    TBlackKingLift& operator=(const TBlackKingLift&) = delete;
-
-private:
-    TChessboard* m_pPosition;
-    int m_nSquare;
-};
 
 // A tracked white man on the file or next to it has a free way up to the
 // last rank (engine/search/candidate_moves.cpp).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/capture_values.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"

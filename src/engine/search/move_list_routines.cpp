@@ -9,6 +9,7 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
+#include "board/target_position.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/node_hooks.h"

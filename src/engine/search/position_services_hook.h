@@ -1,52 +1,16 @@
 // The hooks by which the search core's probes, candidate lists and short
-// searches ask the position services of the areas above it: the black king's
-// zone, flights and confinement, Black's mobility, White's forcing moves,
-// checks and threats, the mates by one move, the key white figure, the Sea
-// snake's candidates, the blocking-figure list, the white king's routes, the
-// repetition listing and the target position. Declared here, below those
-// areas, and defined by them (the file is named with each hook); each
+// searches ask the position services of the areas above it: Black's mobility,
+// the unstoppable black pawn, White's forcing moves, checks and threats, the
+// short forcing searches, the mates by one move, the key white figure, the Sea
+// snake's candidates, the blocking-figure list, a white man's safe moves, the
+// repetition listing and the target-position search. Declared here, below
+// those areas, and defined by them (the file is named with each hook); each
 // defining area's own header includes this one, so each call has one
 // declaration and the core never includes the area. The calls are direct, so
-// a node pays nothing for a hook.
+// a node pays nothing for a hook. The plain board questions are the board's.
 #pragma once
 
 #include "board/chessboard.h"
-
-// --- The black king's zone (engine/heuristics/king_zone_predicates.cpp) ---
-
-// White covers the square, line pieces seeing through white men other than
-// pawns (a battery).
-bool IsSquareAttackedByWhiteWithXray(const TChessboard& board, int file, int rank);
-
-// A square next to (file, rank) Black does not guard and White attacks twice,
-// the queen among them.
-bool HasSupportedQueenSquareNextTo(const TChessboard& board, int file, int rank);
-
-// From the black king's rank (file) along the file (rank): a white rook or
-// queen first.
-bool IsFileHeldByWhiteRookOrQueen(const TChessboard& board, int file);
-bool IsRankHeldByWhiteRookOrQueen(const TChessboard& board, int rank);
-
-// An unpinned black officer guards a free square next to the black king.
-bool IsBlackKingZoneGuardedByPiece(const TChessboard& board);
-
-// Free squares two king steps from the black king, counted up to 3.
-BYTE CountFreeRingSquaresUpToThree(const TChessboard& board);
-
-// Free squares around (file, rank) for the lifted black king, less half of
-// those on the edge.
-BYTE CountWeightedFreeSquaresAround(const TChessboard& board, int file, int rank);
-
-// A white queen on `queen` takes up the line next to the black king through
-// (file, rank) in one move.
-bool CanWhiteQueenReachRankNextToKing(const TChessboard& board, int kingFile, int rank, int queen);
-bool CanWhiteQueenReachFileNextToKing(const TChessboard& board, int file, int kingRank, int queen);
-
-// --- The black king's confinement (engine/heuristics/predicates/black_confinement.cpp) ---
-
-// The squares next to (file, rank) for the lifted black king: not held by a
-// black man and not attacked by White (0 off the board).
-BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int rank);
 
 // --- Black's mobility (engine/heuristics/predicates/black_mobility_checks.cpp) ---
 
@@ -57,31 +21,10 @@ BYTE CountMobileBlackMen(TChessboard& board, BYTE bIncludePawnPushes, BYTE unuse
 bool HasBlackPieceMoveAvoidingMateInOne(TChessboard& board);
 bool HasBlackPieceMoveEscapingShortMate(TChessboard& board);
 
-// --- Material and activity (engine/heuristics/predicates/material_activity_checks.cpp) ---
-
-// 0, 8, or 8 plus the value of the white man a promoting capture takes.
-BYTE GetBestBlackPromotionGain(TChessboard& board);
-// A black pawn one step from promoting, blocked by a white officer and
-// protected by an unpinned black pawn diagonally behind it.
-bool IsProtectedBlackPawnBlockedOnSecondRank(const TChessboard& board);
-
 // --- Zone ratings (engine/ordering/preevaluation/zone_ratings.cpp) ---
 
-// The span of the black king's region with the man on `from` moved to `to`.
-BYTE RateMoveEffect(const TChessboard& board, int from, int to);
-// The span of the black king's region: the smaller of the numbers of distinct
-// files and distinct ranks among its squares.
-BYTE CountDistinctZoneLines(const TChessboard& board);
 // The square of a black pawn on ranks 1-4 that no white man can stop, else 255.
 BYTE FindUnstoppableBlackPawnInLowerHalf(const TChessboard& board);
-
-// --- King-line sliders (engine/ordering/preevaluation/king_line_sliders.cpp) ---
-
-// On the squares from the black king's neighbour in the step (file and rank
-// step each -1, 0 or 1, not both 0) to the board's edge, at least two hold a
-// white bishop or queen (diagonal step) or a white rook or queen (straight
-// step); other men on the way are passed over.
-bool HasTwoWhiteSlidersOnKingLine(const TChessboard& position, int fileStep, int rankStep);
 
 // --- Forcing moves (engine/heuristics/forcing_move_checks.cpp) ---
 
@@ -89,10 +32,6 @@ bool HasTwoWhiteSlidersOnKingLine(const TChessboard& position, int fileStep, int
 // included) still leaves White the quicker mate within thirteen plies; a move
 // that leaves Black no legal reply forces mate only when it gives check.
 bool DoesMoveForceMate(TChessboard& position, const TMove& move);
-
-// The square between the kings when they stand in opposition on a file or a
-// rank (two squares apart), else 0 (a1 never lies between two kings).
-int GetSquareBetweenOpposedKings(const TChessboard& position);
 
 // With the kings at most three squares apart, a white king move into direct
 // opposition forces mate.
@@ -111,11 +50,6 @@ BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out);
 // not added again. Nothing is added when the square is none (255) or White is
 // in check from another square. Returns the new count.
 BYTE AddThreateningCapturesOnSquare(TChessboard& position, int square, BYTE count, TMove* out);
-
-// The queen promotions (push and captures) of the white pawn on the seventh
-// rank square that leave the white king safe, written to out (room for
-// three). Returns their number.
-BYTE ListWhitePawnQueenPromotions(const TChessboard& position, int square, TMove* out);
 
 // --- Short forcing searches (engine/heuristics/short_mate_filters.cpp) ---
 
@@ -188,14 +122,6 @@ bool AreBlockingFiguresStillEnclosed(TChessboard& board);
 // skipping moves that repeat an earlier position of the line.
 bool HasWhitePieceSafeMoveForDefenceSearch(TChessboard& board, int square);
 
-// --- The white king's routes (engine/heuristics/white_king_routes.cpp) ---
-
-// The white king's moves to distance two from the black king appended to the
-// list when not yet listed; the listed moves kept whose officer on its target
-// reaches the black king's zone. Each returns the new count.
-BYTE AddWhiteKingMovesToDistanceTwo(const TChessboard& board, TMove* list, BYTE count);
-BYTE KeepMovesReachingBlackKingZone(const TChessboard& board, TMove* list, BYTE count);
-
 // --- The repetition listing (engine/heuristics/repetition_listing.cpp) ---
 
 // White's checking move after which Black can only take its last move back
@@ -206,16 +132,9 @@ BYTE ListWhiteMovesByRepetitionTest(TChessboard& board, TMove* out);
 
 // --- The target position (engine/ordering/target_position_search.cpp) ---
 
-// The target-position search of SH_ZUGZWANG: the target's material beyond the
-// position's (0: the men that still differ are appended, pawns a black pawn of
-// the target can reach excused); whether the position counts as the target;
-// White's moves ordered toward it; and whether White can force it within the
-// plies (odd: White to move). The target and its pawn list are only read.
-BYTE CollectWhiteMenOffTarget(const TChessboard& board, const TChessboard& target, const struct TSquareList24& pawns,
-                              struct TSquareList24& out);
-BYTE CollectBlackMenOffTarget(const TChessboard& board, const TChessboard& target, const struct TSquareList24& pawns,
-                              struct TSquareList24& out);
-bool MatchesTargetPosition(const TChessboard& board, const TChessboard& target, const struct TSquareList24& pawns);
+// The target-position search of SH_ZUGZWANG: White's moves ordered toward the
+// target, and whether White can force it within the plies (odd: White to
+// move). The target and its pawn list are only read.
 void ScoreWhiteMovesTowardTarget(const TChessboard& board, TMove* moves, BYTE count, const TChessboard& target,
                                  const struct TSquareList24& pawns);
 bool CanForceTargetPosition(const TChessboard& board, WORD plies, const TChessboard& target, const struct TSquareList24& pawns);

@@ -10,6 +10,7 @@
 // thread ends a test with no mate found and nothing stored.
 #include <algorithm>
 
+#include "board/black_king_zone.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"

@@ -4,6 +4,7 @@
 // heuristic verdict calls doubtful. Its codes are its own:
 // 0 no escape, 1 an escape of doubtful standing, 2 Black escapes, 3 a
 // repetition or a scheduler request reaching above the node.
+#include "board/black_king_zone.h"
 #include "board/position_flags.h"
 #include <algorithm>
 #include <chrono>

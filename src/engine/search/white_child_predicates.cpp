@@ -219,3 +219,22 @@ WORD FindEarlierRepetition(const TChessboard& board, WORD p)
         return 0;
     return k;
 }
+
+namespace {
+
+WORD StipulationPlies(const TChessboard& position)
+{
+    return position.m_pProblem != nullptr ? position.m_pProblem->m_shStartPlies : position.m_shPliesAtStart;
+}
+
+} // namespace
+
+bool RepeatsEarlierPosition(const TChessboard& board)
+{
+    return WalkToEarlierEqualPosition(board, StipulationPlies(board)) != 0;
+}
+
+WORD GetTempoRepetitionPlies(const TChessboard& board)
+{
+    return WalkToEarlierTempoPosition(board, StipulationPlies(board));
+}

@@ -55,3 +55,11 @@ private:
     TChessboard* m_pPosition;
     int m_nSquare;
 };
+
+// Repetitions against the stipulation's plies (engine/search/white_child_predicates.cpp).
+// The position repeats an ancestor an even number of plies up over reversible moves.
+bool RepeatsEarlierPosition(const TChessboard& board);
+
+// The plies left of an ancestor 3, 5, 7 or 9 plies up (other side to move) that the
+// position repeats; 1 when none of the four matches, 0 when the test does not apply.
+WORD GetTempoRepetitionPlies(const TChessboard& board);

@@ -9,6 +9,7 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/piece_history.h"
 #include "board/sea_snake_records.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"

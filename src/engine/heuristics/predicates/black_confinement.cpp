@@ -5,6 +5,7 @@
 // board/chessboard.h; the queen test moves the queen for a moment and puts
 // her back.
 #include "board/attack_lists.h"
+#include "board/attack_lists_marked.h"
 #include "board/black_mobility.h"
 #include "board/chessboard.h"
 #include "board/position_restore.h"
@@ -396,18 +397,4 @@ bool IsSquareAttackedByBlockedBlackFigure(TChessboard& board, int square)
             return true;
     }
     return false;
-}
-
-BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int rank)
-{
-    if (!OnBoard(file, rank))
-        return 0;
-    const TSquareLift lift(board, board.BlackKingSquare());
-    BYTE count = 0;
-    AnyNeighbour(file, rank, [&](int f, int r) {
-        if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r))
-            ++count;
-        return false;
-    });
-    return count;
 }

@@ -4,6 +4,7 @@
 // engine/heuristics/predicates/black_reply_scoring.h).
 #include <cstdlib>
 
+#include "board/check_evasion.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"

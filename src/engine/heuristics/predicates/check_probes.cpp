@@ -7,6 +7,7 @@
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
+#include "board/line_predicates.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"

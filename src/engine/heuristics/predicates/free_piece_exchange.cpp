@@ -3,6 +3,7 @@
 // heuristics are chosen for the position after that (members declared in
 // board/chessboard.h).
 #include "board/attack_lists.h"
+#include "board/black_king_zone.h"
 #include "board/material_counts.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"

@@ -1,11 +1,12 @@
-// The hooks by which the position predicates ask the heuristics and the
-// ordering above them: the blocking-figure counts, the blockade's cheapest
-// attacker, the safe moves and checks of a white man, the route tests, the
-// pawn races and the Sea snake's pendulum man. Declared here, below those
-// areas, and defined by them (the file is named with each hook); each
-// defining area's own header includes this one, so each call has one
-// declaration and the predicates never include the area. The calls are
-// direct, so they cost nothing.
+// The hooks by which the position predicates ask the heuristics, the
+// ordering and the forced-mate search above them: the blocking-figure counts,
+// the safe moves and checks of a white man, White's mobility, the route
+// tests, the pinning move's refutation, the forcing primitives, the piece
+// wins and the pawn races. Declared here, below those areas, and defined by
+// them (the file is named with each hook); each defining area's own header
+// includes this one, so each call has one declaration and the predicates
+// never include the area. The calls are direct, so they cost nothing. The
+// plain board questions are the board's.
 #pragma once
 
 #include "board/chessboard.h"
@@ -26,30 +27,12 @@ void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count);
 // its lines.
 bool IsSquareNearListedPiece(const TChessboard& board, int square);
 
-// --- The blockade squares (engine/heuristics/blockade_squares.cpp) ---
-
-// The cheapest usable entry of a marked attacker list for a capture bearing
-// on the target: x-ray entries never count, a pinned one only when it lines
-// up with its king and the target. The entry as stored, or 255.
-BYTE PickCheapestUsableAttacker(const TChessboard& board, int count, const BYTE* attackers, int target);
-
 // --- The evaluator's predicates (engine/ordering/evaluator/evaluator_predicates.cpp) ---
 
 // A listed figure that attacks the square and is free to take there.
 bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target);
 
 // --- Moves of one white man (engine/heuristics/white_piece_checks.cpp) ---
-
-// With Black to move in q: Black cannot take the white man that just moved at
-// once. A direct check is unsafe when the black king may take the checker or an
-// unpinned black man attacks it (or, for a pawn's double step, takes it en
-// passant); a discovered or double check only when the black king, lifted,
-// may take the moved man.
-bool IsMovedWhiteManSafe(TChessboard& q);
-
-// A one-square step of the white king checks only by uncovering a white slider
-// behind the king on its clear line to the black king, the step leaving that line.
-bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m);
 
 // The white man on the square has a checking move, played on a child, after
 // which Black cannot take it at once (with Black to move, not in check, the
@@ -73,29 +56,7 @@ bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE un
 // pass; 0 when Black is to move in check).
 BYTE CountMobileWhiteMen(TChessboard& board);
 
-// --- The white king's routes (engine/heuristics/white_king_routes.cpp) ---
-
-// The white man on the square reaches the black king's zone: a line piece
-// near it or walking into it along its lines, as its type moves.
-bool DoesPieceReachBlackKingZone(const TChessboard& board, int square);
-
-// --- White in check (engine/ordering/white_check_answers.cpp) ---
-
-// White in check from one man (not a double check): a white man can take or
-// block the checker.
-bool CanWhiteTakeOrBlockChecker(const TChessboard& board);
-
-// --- The black king's field (engine/ordering/pretests/black_king_field_predicates.cpp) ---
-
-// Every knight jump from the square that stays on the board lands on a black
-// man other than the king (jumps off the board are ignored).
-bool AreAllKnightJumpsOnBlackPieces(const TChessboard& board, int file, int rank);
-
 // --- Route escapes (engine/heuristics/route_escape_checks.cpp) ---
-
-// After the move the moved man (or a white line the move opens) bears on the
-// square; the position is unchanged on return.
-bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, int square);
 
 // White in check: the king steps onto the first square or next to the
 // second, the captures of the checking man by men whose line or jump also
@@ -109,18 +70,9 @@ bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, 
 
 // --- The route filter's checks (engine/ordering/shared/route_filter_checks.cpp) ---
 
-// The move gives check, directly or by uncovering a white line piece;
-// castling by its rook alone, a queen move only directly. The man is still on
-// its from square.
-bool DoesWhiteMoveGiveCheck(TChessboard& position, const TMove& move);
-
-// After the move the black man on manSquare is pinned to its king and its
-// step to routeSquare would leave the pin line. Plays the move on the
-// position for the test and takes it back.
-bool DoesWhiteMovePinBlackMan(TChessboard& position, const TMove& move, int manSquare, int routeSquare);
-
-// A pinning move found by the test above fails: with 14 plies left or more,
-// the man next to the black king and its route square too, White's force thin
+// A pinning move found by DoesWhiteMovePinBlackMan (board/white_move_checks.h)
+// fails: with 14 plies left or more, the man next to the black king and its
+// route square too, White's force thin
 // (or the edge pattern of SH_KEEPKINGONTHEEDGE), the move discovering no
 // check: the move is refused, it repeats an earlier position of the line, or
 // a black king step next to the route square leaves White no route move but
@@ -134,20 +86,6 @@ bool IsPinningMoveRefuted(TChessboard& position, const TMove& move, int manSquar
 BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list);
 // Black to move, not in check: Black has exactly one legal move.
 bool HasBlackExactlyOneLegalMove(TChessboard& board);
-// The man on the square is the only white guard of a black pawn's promotion
-// square, the pawn's other promotion squares being covered.
-bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int square);
-
-// --- The queen-check section's tests (engine/heuristics/verdict/queen_checks_section.cpp) ---
-
-namespace verdict {
-
-// The seventh-rank net of queen and pawn round the black king on h7 (or a7).
-bool IsSeventhRankQueenPawnNet(const TChessboard& position);
-// White wins the black queen that just moved.
-bool CanWhiteWinCheckingQueen(const TChessboard& position);
-
-} // namespace verdict
 
 // --- Piece wins (engine/heuristics/piece_win_predicates.cpp) ---
 
@@ -171,8 +109,3 @@ bool CanWhitePawnPromoteInTime(TChessboard& board, int square);
 
 // The black pawn that just moved attacks a white officer, or threatens to.
 bool DoesMovedBlackPawnThreatenWhitePiece(const TChessboard& board);
-
-// --- The Sea snake descriptor (engine/heuristics/sea_snake/sea_snake_descriptor.cpp) ---
-
-// Where the descriptor's pendulum man stands now (255 gone).
-BYTE FindPendulumManSquare(const TChessboard& board, const struct TSeaSnakeDescriptor& descriptor);

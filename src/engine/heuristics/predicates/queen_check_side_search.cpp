@@ -5,6 +5,7 @@
 // untouched on every way out, a stop request and an exception included.
 #include <memory>
 
+#include "board/black_queen_checks.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
@@ -246,7 +247,7 @@ bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
     const BYTE made = MakeBlackMove(*child, played, false);
     if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return true;
-    if (made == BLACK_MOVE_REFUSED || verdict::IsSeventhRankQueenPawnNet(*child))
+    if (made == BLACK_MOVE_REFUSED || IsSeventhRankQueenPawnNet(*child))
         return false;
     const TChessboard* fourUp = b.m_pParent != nullptr && b.m_pParent->m_pParent != nullptr ? b.m_pParent->m_pParent->m_pParent : nullptr;
     const bool bKingsApart = b.m_nWhiteQueens <= 1 && KingsDistance(*child) > 2;
@@ -255,7 +256,7 @@ bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
     if (!(bKingsApart || bWhiteWasInCheck) || !bFarOrInside)
         return false;
     BYTE attacker = 0;
-    const bool bQueenWon = verdict::CanWhiteWinCheckingQueen(*child) ||
+    const bool bQueenWon = CanWhiteWinCheckingQueen(*child) ||
                            (b.m_nWhiteQueens >= 2 &&
                             child->FindUnpinnedWhiteAttackerExceptKing(SquareFile(move.to), SquareRank(move.to), &attacker));
     return !bQueenWon;

@@ -2,6 +2,7 @@
 // short mate or wins a piece, every black reply allowing a short mate, and a
 // minimax over captures and promotions for a material gain (members declared
 // in board/chessboard.h). Every move is played on the context's child slots.
+#include "board/piece_history.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"

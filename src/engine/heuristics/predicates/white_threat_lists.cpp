@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/capture_safety.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
+#include "board/promotion_guards.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "board/black_king_box.h"

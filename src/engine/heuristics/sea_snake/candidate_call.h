@@ -17,7 +17,7 @@
 #include "engine/heuristics/sea_snake/black_check_mates.h"
 #include "engine/heuristics/sea_snake/forcing_move_collectors.h"
 #include "engine/heuristics/sea_snake/king_walk_plan.h"
-#include "engine/heuristics/sea_snake/white_candidate_moves.h"
+#include "engine/search/position_services_hook.h"
 
 struct TSearchContext;
 struct TSeaSnakeDescriptor;

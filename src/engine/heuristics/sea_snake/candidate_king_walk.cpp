@@ -4,6 +4,7 @@
 // set aside are ordered by the Sea snake scorers.
 #include "board/attack_scan.h"
 #include "board/attacks.h"
+#include "board/piece_history.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"

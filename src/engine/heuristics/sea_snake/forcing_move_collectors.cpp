@@ -9,7 +9,6 @@
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/kept_replies.h"
 #include "engine/ordering/black_reply_ordering.h"
-#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -20,6 +19,7 @@
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_child_predicates.h"
 #include "engine/search/white_move_walk.h"
 
 namespace {

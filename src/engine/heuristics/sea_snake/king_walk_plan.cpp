@@ -20,7 +20,6 @@
 #include "engine/heuristics/sea_snake_sub_searches.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/ordering/black_reply_ordering.h"
-#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -4,6 +4,7 @@
 #include "board/attack_lists.h"
 #include "board/attack_scan.h"
 #include "board/move_list.h"
+#include "board/piece_history.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"

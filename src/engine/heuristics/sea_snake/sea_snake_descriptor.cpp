@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/move_list.h"
+#include "board/piece_history.h"
 #include "board/sea_snake_records.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -282,20 +283,4 @@ BYTE IsMateInTwoWithoutPiece(TChessboard& board, int square)
     if (capped.m_shPliesLeft > 3)
         capped.m_shPliesLeft = 3;
     return IsMateInTwo(capped) ? 1 : 0;
-}
-
-BYTE FindPendulumManSquare(const TChessboard& board, const TSeaSnakeDescriptor& d)
-{
-    const BYTE piece = d.m_ucPendulumPiece;
-    if (d.m_ucPendulumSquare2 < 64 && board.m_aBoard[d.m_ucPendulumSquare2] == piece)
-        return d.m_ucPendulumSquare2;
-    if (d.m_ucPendulumSquare1 < 64 && board.m_aBoard[d.m_ucPendulumSquare1] == piece)
-        return d.m_ucPendulumSquare1;
-    if (d.m_ucPendulumSquare2 >= 64 || piece == NO_SQUARE)
-        return NO_SQUARE;
-    TPieceLocator locator;
-    locator.squareA = d.m_ucPendulumSquare2;
-    locator.squareB = d.m_ucPendulumSquare1;
-    locator.piece = piece;
-    return board.FindPieceSquareByDescriptor(locator);
 }

@@ -6,6 +6,7 @@
 
 #include "board/attack_lists.h"
 #include "board/move_list.h"
+#include "board/piece_history.h"
 #include "board/sea_snake_records.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
@@ -479,26 +480,6 @@ bool CanBlackPawnRunToPromotion(TChessboard& board, int square)
             return true;
     }
     return false;
-}
-
-BYTE TracePieceFromFirstMove(const TChessboard& board, int square)
-{
-    const TChessboard* line[kMaxPlies];
-    int n = 0;
-    for (const TChessboard* p = &board; p != nullptr && p->m_shPliesLeft + 1 < p->m_shPliesAtStart && n < kMaxPlies;
-         p = p->m_pParent)
-        line[n++] = p;
-    int s = square;
-    for (int i = n - 1; i >= 0 && s != NO_SQUARE; --i) {
-        const TMove& move = line[i]->m_LastMove;
-        if (move.IsNull())
-            continue;
-        if (move.from == s)
-            s = move.to;
-        else if (move.to == s)
-            return NO_SQUARE;
-    }
-    return static_cast<BYTE>(s);
 }
 
 void CollectPawnsBoxingInBlackBishops(TChessboard& board)

@@ -3,8 +3,7 @@
 
 #include "board/chessboard.h"
 
-// The tracing of a man and the single-reply tests the detection asks.
-BYTE TracePieceFromFirstMove(const TChessboard& board, int square);
+// The single-reply test the detection asks.
 BYTE FindSingleBlackReplyAvoidingShortMate(TChessboard& board, TMove& out);
 
 // The detection at the root and after a forced line, and the tests it asks.

@@ -7,6 +7,7 @@
 #include "board/attacks.h"
 #include "board/black_checking_moves.h"
 #include "board/move_list.h"
+#include "board/piece_history.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"

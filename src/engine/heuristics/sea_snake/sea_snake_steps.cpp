@@ -1,6 +1,7 @@
 // Steps the Sea snake descriptor, fields and detection share.
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
 
+#include "board/black_king_zone.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"

@@ -4,6 +4,7 @@
 #include "engine/heuristics/sea_snake/white_candidate_moves.h"
 
 #include "board/attacks.h"
+#include "board/piece_history.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"

@@ -1,6 +1,7 @@
 // Whether SH_ASSERTBLACKKINGSURROUNDED runs strict: the black king must be
 // hemmed in closely, or a safe check must take its last flight square and
 // leave Black one saving reply next to his king.
+#include "board/line_predicates.h"
 #include "board/move_list.h"
 #include "board/movegen_partial.h"
 #include "board/position_flags.h"

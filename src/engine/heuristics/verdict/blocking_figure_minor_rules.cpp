@@ -8,6 +8,7 @@
 #include "board/attacks.h"
 
 #include "board/attack_lists.h"
+#include "board/black_king_zone.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/special_heuristics.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/black_king_zone.h"
 #include "board/move_list.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
@@ -18,7 +19,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/heuristics/register_backed_mates.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/heuristics/verdict/verdict.h"
+#include "engine/search/reply_verdict_hook.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "board/check_evasion.h"
 #include "board/check_info.h"
 #include "board/legality.h"
 #include "board/move_list.h"

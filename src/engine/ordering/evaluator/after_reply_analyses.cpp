@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "board/attacks.h"
+#include "board/locked_positions.h"
 #include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"

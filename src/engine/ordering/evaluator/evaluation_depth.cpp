@@ -2,6 +2,8 @@
 // the evaluated position and the move that the choice and the loop read.
 #include <algorithm>
 
+#include "board/capture_safety.h"
+#include "board/locked_positions.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
@@ -11,8 +13,8 @@
 #include "board/boxed_white_pieces.h"
 #include "engine/heuristics/evaluation_counts.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/search/white_child_predicates.h"
 
 namespace {
 

@@ -1,43 +1,15 @@
 // The facts about the line that the per-move evaluator needs before it tries
-// Black's replies: can Black take on a square at once, does a position repeat
-// an earlier one (same side or the other side to move), and does a white pawn
-// on the seventh rank promote safely.
+// Black's replies: does a white pawn on the seventh rank promote safely, or
+// by a capture.
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/ordering/evaluator/pin_lines.h"
-#include "engine/ordering/evaluator/white_move_evaluator.h"
-#include "engine/search/white_child_predicates.h"
-#include "problems/chess_problem.h"
 #include "board/capture_safety.h"
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 
 namespace {
-
-WORD StipulationPlies(const TChessboard& position)
-{
-    return position.m_pProblem != nullptr ? position.m_pProblem->m_shStartPlies : position.m_shPliesAtStart;
-}
-
-// The white pawn that has just made a double step onto s can be taken en
-// passant by a black pawn beside it, the left one tried first.
-bool CanBlackTakeDoubleStepOn(TChessboard& position, int s)
-{
-    const TMove& last = position.m_LastMove;
-    if (position.m_aBoard[s] != WHITE_PAWN || last.to != s || SquareRank(s) != 3 || last.from + 16 != s ||
-        (position.m_shPliesLeft & 1) != 0)
-        return false;
-    for (const int side : {-1, 1}) {
-        const int file = SquareFile(s) + side;
-        if (file < 0 || file > 7 || position.m_aBoard[s + side] != BLACK_PAWN)
-            continue;
-        const TMove capture{static_cast<BYTE>(s + side), static_cast<BYTE>(s - 8), 0, 0};
-        if (position.DoesBlackEnPassantExposeKing(capture) == 0)
-            return true;
-    }
-    return false;
-}
 
 // The other white pawn that could take on the target (the one not on `pawn`), or -1.
 int SecondCapturingPawn(const TChessboard& position, int pawn, int target)
@@ -69,31 +41,6 @@ TPromotionCapture RatePromotionCapture(TChessboard& position, int pawn, int targ
 }
 
 } // namespace
-
-bool CanBlackTakeOnSquareAtOnce(TChessboard& board, int s)
-{
-    const int king = board.BlackKingSquare();
-    const int file = SquareFile(s), rank = SquareRank(s);
-    const signed char checker = board.m_chBlackKingChecker;
-    if (checker != NO_CHECKER && checker != s)
-        return king >= 0 && KingDistance(king, s) == 1 && !board.IsSquareAttackedByWhiteIgnoringSquare(file, rank, king);
-    if (king >= 0 && KingDistance(king, s) == 1 && !board.IsSquareAttackedByWhite(file, rank))
-        return true;
-    BYTE attacker = 0;
-    if (board.FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
-        return true;
-    return CanBlackTakeDoubleStepOn(board, s);
-}
-
-bool RepeatsEarlierPosition(const TChessboard& board)
-{
-    return WalkToEarlierEqualPosition(board, StipulationPlies(board)) != 0;
-}
-
-WORD GetTempoRepetitionPlies(const TChessboard& board)
-{
-    return WalkToEarlierTempoPosition(board, StipulationPlies(board));
-}
 
 bool HasSafeWhitePromotion(TChessboard& board)
 {

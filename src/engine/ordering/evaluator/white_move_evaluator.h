@@ -126,12 +126,6 @@ WORD ChooseEvaluationDepth(TWhiteMoveEvaluatorCall& call);
 void RecordMatedReply(TWhiteMoveEvaluatorCall& call);
 void RecordRefutation(TWhiteMoveEvaluatorCall& call);
 
-// The white pawn on `pawn` can still promote by taking a black man diagonally
-// in front of it (toward the a-file first), judged as HasSafeWhitePromotion
-// judges captures; with White in check only the capture of a checker standing
-// there counts (evaluator_position_predicates.cpp).
-bool CanWhitePawnPromoteByCapture(TChessboard& position, int pawn);
-
 // The steps after the reply loop (after_reply_analyses.cpp), run in this order
 // by the frame when the loop ended without an early exit.
 // N = 1: what the single refutation costs White (offers material), the

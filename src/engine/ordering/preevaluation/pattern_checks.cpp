@@ -7,6 +7,7 @@
 
 #include "board/attack_lists.h"
 #include "board/attacks.h"
+#include "board/black_king_zone.h"
 #include "board/move_list.h"
 #include "board/material_counts.h"
 #include "board/special_heuristics.h"
@@ -14,7 +15,6 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
-#include "engine/ordering/preevaluation/preevaluation_setup.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/black_exits.h"

@@ -30,3 +30,6 @@ void CollectQueenManoeuvreSquares(TChessboard& board);
 // The queen manoeuvre's move tree replayed from this position: the squares
 // Black could use against it go to the context's m_aBarredWhiteKingSquares.
 void CollectManoeuvreTreeSquares(TChessboard& board, const struct TMoveTreeLevel& level, int nodeBlackKing);
+
+// Some listed square holds a black rook or queen.
+bool AnyListedBlackHeavyPiece(const TChessboard& position, int count, const BYTE* squares);

@@ -60,5 +60,3 @@ struct TPreEvaluationSetUp {
 // when the call goes on with the scoring pass.
 bool SetUpWhiteMovePreEvaluation(TWhiteMoveSortCall& call);
 
-// Some listed square holds a black rook or queen.
-bool AnyListedBlackHeavyPiece(const TChessboard& position, int count, const BYTE* squares);

@@ -4,23 +4,6 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/pretests/black_pawn_stoppers.h"
 
-// The span of the black king's region (the smaller of its numbers of files
-// and ranks) with the man on `from` moved to `to`; on a copy, so that the
-// position asked stays as it is.
-BYTE RateMoveEffect(const TChessboard& board, int from, int to)
-{
-    TChessboard trial = board;
-    return GetBlackKingRegionSpanAfter(trial, from, to);
-}
-
-// The span of the black king's region: the smaller of the numbers of distinct
-// files and distinct ranks among the squares the king can walk to.
-BYTE CountDistinctZoneLines(const TChessboard& board)
-{
-    TChessboard trial = board;
-    return GetBlackKingRegionSpan(trial);
-}
-
 namespace {
 
 // White stops the black pawn on the square: a man stands on its way, a white

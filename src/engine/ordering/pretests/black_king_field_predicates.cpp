@@ -106,19 +106,6 @@ bool HasWhitePawnOnSeventhNearBlackKing(const TChessboard& board)
     return false;
 }
 
-bool AreAllKnightJumpsOnBlackPieces(const TChessboard& board, int file, int rank)
-{
-    for (const auto& jump : kKnightJumpSteps) {
-        const int f = file + jump[0], r = rank + jump[1];
-        if (!OnBoard(f, r))
-            continue;
-        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
-        if (!IsBlackPiece(man) || man == BLACK_KING)
-            return false;
-    }
-    return true;
-}
-
 BYTE CountBlackPiecesNextToBlackKing(const TChessboard& board)
 {
     BYTE count = 0;

@@ -7,6 +7,7 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/white_move_checks.h"
 #include "engine/heuristics/checking_capture_services.h"
 #include "engine/heuristics/piece_win_predicates.h"
 #include "engine/heuristics/safe_checking_move.h"
