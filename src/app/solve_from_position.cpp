@@ -37,7 +37,7 @@
 #include "engine/search/detached_position.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"

@@ -21,7 +21,7 @@
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "platform/critical_section.h"
 #include "platform/system_info.h"
 #include "platform/thread.h"

@@ -12,7 +12,7 @@
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"

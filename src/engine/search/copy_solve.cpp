@@ -2,7 +2,7 @@
 // context for as long as it is solved.
 #include "engine/search/copy_solve.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "engine/search/node_hooks.h"

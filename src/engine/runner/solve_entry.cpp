@@ -1,5 +1,5 @@
 #include "board/move_marks.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "engine/search/root_services.h"
 
 #include <algorithm>

@@ -39,5 +39,5 @@ BYTE SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, 
 // empty, of a lower level, or of the same level for another board.
 void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position);
 
-// Solve entry (engine/search/solve_entry.cpp).
+// Solve entry (engine/runner/solve_entry.cpp).
 bool SwapKingOnEdgeForSurroundedKing(TChessboard& board);
