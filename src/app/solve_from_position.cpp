@@ -33,7 +33,7 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/later_position_solve.h"
 #include "engine/search/black_node.h"
-#include "engine/search/defence_choice.h"
+#include "engine/runner/defence_choice.h"
 #include "engine/search/detached_position.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"

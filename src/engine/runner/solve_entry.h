@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "engine/search/solve_mode.h"
 
 class TChessProblem;
 
@@ -17,13 +18,6 @@ enum : BYTE {
     SOLVE_REQUIRED_HEURISTICS_MISSING = 127,
     SOLVE_EARLY_RETURN = 252,
     SOLVE_CHECK_ONLY = 255,
-};
-
-// Bits of the problem's solve mode byte (m_byLastSolveMode).
-enum : BYTE {
-    SOLVEMODE_STOP_AT_FIRST_KEY = 0x01,
-    SOLVEMODE_ALL_KEYS = 0x02,
-    SOLVEMODE_MULTITHREADED = 0x04,
 };
 
 // Solves the root (White to move) with the given plies left (2n - 1 for a

@@ -1,4 +1,4 @@
-#include "engine/search/defence_choice.h"
+#include "engine/runner/defence_choice.h"
 
 #include <algorithm>
 #include <stdexcept>
