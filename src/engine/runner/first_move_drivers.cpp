@@ -18,6 +18,7 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/black_node.h"
+#include "engine/search/pinned_rook_try.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

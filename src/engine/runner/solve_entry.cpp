@@ -10,6 +10,7 @@
 #include "engine/engine_settings.h"
 #include "engine/search/black_node.h"
 #include "engine/search/post_move_heuristics.h"
+#include "engine/search/pinned_rook_try.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

@@ -29,7 +29,6 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& position);
 // at the context's level, 0 when the pass does not decide it.
 BYTE FindMateFFMPass(TChessboard& root);
 BYTE FindMateFFMPassWithLog(TChessboard& root);
-bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key);
 // Sets or clears the global-register permission of the position (status bit 0x800).
 void DecideGlobalRegisterPermission(TChessboard& position, WORD plies);
 // A position with more than five men beside the kings: whether the global
