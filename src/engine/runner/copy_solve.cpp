@@ -3,6 +3,7 @@
 #include "engine/runner/copy_solve.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
+#include "engine/runner/solve_settings.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "engine/search/node_hooks.h"
