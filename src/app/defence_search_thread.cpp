@@ -29,6 +29,7 @@
 #include "engine/search/detached_position.h"
 #include "engine/runner/register_defences.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"

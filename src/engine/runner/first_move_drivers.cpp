@@ -20,6 +20,7 @@
 #include "engine/search/black_node.h"
 #include "engine/search/pinned_rook_try.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/runner/solve_entry.h"

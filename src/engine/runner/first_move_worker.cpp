@@ -10,6 +10,8 @@
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
+#include "engine/forcedmate/ffm_pass.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/runner/solve_entry.h"

@@ -1,6 +1,9 @@
 #include "board/move_marks.h"
 #include "engine/runner/solve_entry.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
+#include "engine/forcedmate/ffm_pass.h"
 
 #include <algorithm>
 
