@@ -24,14 +24,15 @@
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
 #include "engine/runner/engine_entry.h"
-#include "engine/search/defence_choice.h"
+#include "engine/runner/defence_choice.h"
 #include "engine/search/detached_position.h"
-#include "engine/search/register_defences.h"
+#include "engine/runner/register_defences.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
@@ -40,7 +41,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/refutation_search.h"
-#include "engine/search/copy_solve.h"
+#include "engine/runner/copy_solve.h"
 
 std::atomic<std::int64_t> DefenceSearchCount{0};
 

@@ -12,7 +12,7 @@
 
 #include "app/solve_request.h"
 #include "board/chessboard.h"
-#include "engine/search/defence_choice.h"
+#include "engine/runner/defence_choice.h"
 
 // Defence searches running at the moment.
 extern std::atomic<std::int64_t> DefenceSearchCount;

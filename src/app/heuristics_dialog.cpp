@@ -33,6 +33,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/runner/search_progress_snapshot.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"

@@ -17,7 +17,7 @@
 #include "app/stored_variants.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/solve_settings.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
 #include "problems/collection.h"

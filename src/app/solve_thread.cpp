@@ -28,7 +28,7 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"

@@ -10,7 +10,7 @@
 
 #include "engine/search/analysis_log.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "platform/program_folder.h"
 #include "problems/heuristic_names.h"
 #include "board/special_heuristics.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/chessboard.h"
-#include "engine/runner/branch_ids.h"
+#include "engine/forcedmate/branch_ids.h"
 #include "engine/search/search_context.h"
 
 TEST(BranchIds, FirstChildOfALevel)

@@ -13,7 +13,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 
 namespace {
 

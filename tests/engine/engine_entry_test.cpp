@@ -19,7 +19,7 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "platform/program_folder.h"
 #include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/solved_register.h"

@@ -9,7 +9,7 @@
 #include "board/special_heuristics.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "support/brute_force_mate.h"

@@ -13,7 +13,7 @@
 #include "board/move_list.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -6,6 +6,7 @@
 
 #include "board/special_heuristics.h"
 #include "engine/search/root_services.h"
+#include "engine/runner/solve_entry.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"

@@ -9,7 +9,7 @@
 
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"

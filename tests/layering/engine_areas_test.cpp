@@ -220,6 +220,10 @@ TEST(EngineAreas, TheAreaRuleSeesTheDirection)
         {"engine/runner/x.cpp", "engine/search/white_node.h", false},
         {"engine/search/search_context.h", "engine/heuristics/sea_snake/sea_snake_state.h", false},
         {"engine/precalc/x.cpp", "engine/runner/engine_entry.h", false},
+        {"engine/search/white_node_steps.cpp", "engine/runner/scheduler_level.h", true},
+        {"engine/search/copy_solve.cpp", "engine/runner/solve_entry.h", true},
+        {"engine/runner/solve_entry.cpp", "engine/search/root_services.h", false},
+        {"engine/forcedmate/search_protocol.cpp", "engine/forcedmate/branch_ids.h", false},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(PointsUp(c.file, c.target), c.bUp) << c.file << " -> " << c.target;

@@ -11,7 +11,7 @@
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
-#include "engine/search/copy_solve.h"
+#include "engine/runner/copy_solve.h"
 
 namespace {
 

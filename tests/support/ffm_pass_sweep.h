@@ -20,6 +20,7 @@
 #include "engine/forcedmate/forced_mate.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/root_services.h"
+#include "engine/forcedmate/ffm_pass.h"
 #include "engine/search/search_context.h"
 #include "platform/program_settings.h"
 

@@ -1,15 +1,12 @@
 // Hands a FindForcedMate node's candidates to the workers of the next
-// multithreading level. Answers 0 (no worker mated, or a stop), 1 (a worker
-// mated), 128 (no worker was started: the node searches the moves itself),
-// SEARCH_INTERRUPTED (a worker gave up for a reorder and none mated: no
-// verdict) or a folded open answer (252, 253, 255). Only 1 is a mate.
+// multithreading level through the runner's driver
+// (engine/forcedmate/multithreading_level_hook.h), one member per node member.
 #pragma once
 
 #include "engine/forcedmate/ffm_variant.h"
 #include "engine/search/search_results.h"
 #include "engine/forcedmate/ffm_variants.h"
-
-TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboard& board, BYTE count, TMove* list, WORD nMoves);
+#include "engine/forcedmate/multithreading_level_hook.h"
 
 // The driver member of the node member FindMateFFM<V>: its six values are
 // all it adds to the one driver.

@@ -1,6 +1,5 @@
-// The FindForcedMate pass entries (the hooks FindMateFFMPass and
-// FindMateFFMPassWithLog of engine/search/root_services.h are defined here):
-// the context's level and VerifyHeuristics value choose the root member.
+// The FindForcedMate pass entries: the context's level and VerifyHeuristics
+// value choose the root member.
 #pragma once
 
 #include <atomic>
@@ -9,6 +8,13 @@
 #include "board/chessboard.h"
 #include "engine/search/search_results.h"
 #include "engine/forcedmate/forced_mate_state.h"
+
+// The FindForcedMate pass over the context's hint move, without and with the
+// analysis log, as the solve entry and the first-move workers run it: 1 when
+// the move forces mate at the context's level, 0 when the pass does not
+// decide it.
+BYTE FindMateFFMPass(TChessboard& root);
+BYTE FindMateFFMPassWithLog(TChessboard& root);
 
 // The VerifyHeuristics value of a pass: 1 when the setting is 1 or the
 // preliminary or the custom mode holds, else -1 for any other non-zero

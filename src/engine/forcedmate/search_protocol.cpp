@@ -9,7 +9,7 @@
 #include "engine/heuristics/blocking_figures.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
-#include "engine/runner/branch_ids.h"
+#include "engine/forcedmate/branch_ids.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

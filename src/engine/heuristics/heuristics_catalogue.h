@@ -64,3 +64,6 @@ std::string SpecialHeuristicsMask2String(DWORD mask, const THeuristicParameters&
 
 // Applies the per-heuristic options of the problem's collection entry to a position.
 void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position);
+
+// True when the problem's SeaSnake first-move set is empty or holds the move.
+bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move);

@@ -8,6 +8,8 @@
 #include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"

@@ -16,7 +16,7 @@
 #include "engine/runner/watchdog.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"

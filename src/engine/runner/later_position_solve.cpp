@@ -10,6 +10,7 @@
 #include "board/special_heuristics.h"
 #include "board/side_moves.h"
 #include "engine/search/root_services.h"
+#include "engine/runner/solve_entry.h"
 #include "engine/search/search_context.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"

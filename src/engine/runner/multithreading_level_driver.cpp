@@ -21,7 +21,7 @@
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
-#include "engine/runner/branch_ids.h"
+#include "engine/forcedmate/branch_ids.h"
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_log.h"
 

@@ -13,3 +13,7 @@
 class TChessProblem;
 class TSchedulerLevel;
 struct TMoveIdentityLess;
+
+// Puts back the problem's scheduler state and owner that TrySetSchedulerState
+// (engine/search/node_hooks.h) replaced; false when it could not be done now.
+bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);

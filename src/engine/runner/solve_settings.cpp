@@ -8,7 +8,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "platform/system_info.h"
 #include "platform/thread_pool.h"
 #include "engine/runner/scheduler_level.h"

@@ -17,7 +17,7 @@
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/search/solve_mode.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/white_move_filters.h"
 #include "platform/ticks.h"

@@ -428,3 +428,32 @@ bool IsBlackPieceFromPromotion(const TChessboard& board, int square)
     }
     return true;
 }
+
+bool IsCornerPatternAmongSquares(const BYTE* squares, int count)
+{
+    // A near-corner edge square: on the edge, its larger edge distance 1.
+    static constexpr int kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+    const auto isNearCorner = [](int s) {
+        return IsEdgeSquare(s) && std::max(kEdgeDistance[SquareFile(s)], kEdgeDistance[SquareRank(s)]) == 1;
+    };
+    bool bCorner = false;
+    int nearCorner = 0;
+    int near = -1;
+    for (int i = 0; i < count; ++i) {
+        bCorner = bCorner || IsCornerSquare(squares[i]);
+        if (isNearCorner(squares[i])) {
+            ++nearCorner;
+            near = squares[i];
+        }
+    }
+    if (!bCorner || nearCorner == 0)
+        return false;
+    if (nearCorner >= 2)
+        return true;
+    for (int i = 0; i < count; ++i) {
+        const int s = squares[i];
+        if (s != near && IsEdgeSquare(s) && !IsCornerSquare(s) && KingDistance(s, near) == 1)
+            return true;
+    }
+    return false;
+}

@@ -61,23 +61,15 @@ extern std::atomic<TProgressCallback> g_pfnProgressCallback;
 // takes from its pool for an all-solutions solve), or null.
 const BYTE* GetStopMoveList(const TChessProblem* problem);
 
-// The problem's scheduler-state changes (TSchedulerState::TrySet and Restore);
-// false when the state could not be changed now (the caller retries or gives up).
+// The problem's scheduler-state change (TSchedulerState::TrySet); false when
+// the state could not be changed now (the caller retries or gives up).
 bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner);
-bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);
 
 // --- Problem records (engine/runner/problem_records.cpp) ---
 
 // Records a proved key move once, publishes it to the running searches and
 // applies the stop-on-n-solutions options.
 void AddFoundKeyMove(TChessProblem& problem, const TMove& move);
-// The problem's list of proved key moves has one lock, the problem's own:
-// every read and write goes through these (and AddFoundKeyMove), so a
-// window's copy of the list never meets a worker's push into it. The reader
-// gets a copy.
-std::vector<TMove> FoundKeyMoves(const TChessProblem& problem);
-void ClearFoundKeyMoves(TChessProblem& problem);
-void ReplaceFoundKeyMoves(TChessProblem& problem, std::vector<TMove> moves);
 // The Sea snake applies after the first move: its first-move set is empty
 // (every first move) or holds the move.
 bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move);
@@ -105,8 +97,6 @@ void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* move
 // The position's special heuristics with their parameters, as the analysis
 // log writes them.
 std::string SpecialHeuristics2String(const TChessboard& position);
-// True when the problem's SeaSnake first-move set is empty or holds the move.
-bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move);
 
 // --- Single-queen mate (engine/heuristics/single_queen_mate.cpp) ---
 
@@ -129,13 +119,6 @@ BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TM
 // a position the register does not know still answers 1 when White mates in
 // one (one ply left) or in two.
 TSearchResult ProbeMateWithinDepth(TChessboard& position, WORD depth);
-
-// --- Solve settings (engine/runner/solve_settings.cpp) ---
-
-// Sets the depth of a start position and checks it: throws ChessException
-// for an invalid position or a checked king of the side not to move; resets
-// the owning problem's progress counters and fills its material census.
-void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeuristics, const TChessboard* reference);
 
 // --- FindForcedMate candidates (engine/forcedmate/level_candidates.cpp) ---
 

@@ -6,7 +6,6 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/search/black_node.h"
-#include "engine/search/root_services.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

@@ -22,6 +22,10 @@ int PinnedRookProbeDepthLimit(WORD plies);
 // mode and the diagonal pin (before the probes).
 bool IsPinnedRookTryDue(const TChessboard& position);
 
+// The try at the root: true with the key when the move mates (the solve
+// entry and the first-move drivers ask it before the passes).
+bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key);
+
 // The try of the main search where no key is wanted (inside a quicker-mate test).
 bool TryMateWithDiagonallyPinnedRookWithoutKey(TChessboard& position);
 

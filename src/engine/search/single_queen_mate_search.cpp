@@ -14,7 +14,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/solve_entry.h"
+#include "engine/search/solve_mode.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "engine/search/make_move_black.h"

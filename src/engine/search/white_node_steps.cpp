@@ -7,7 +7,7 @@
 #include "platform/ticks.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/node_hooks.h"
-#include "engine/runner/scheduler_level.h"
+#include "engine/search/scheduler_level_hook.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/pinned_rook_try_state_access.h"

@@ -16,7 +16,7 @@
 #include "engine/search/analysis_log.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "platform/program_folder.h"
 #include "support/brute_force_mate.h"
 #include "support/ffm_pass_sweep.h"

@@ -15,7 +15,7 @@
 
 #include "board/legality.h"
 #include "board/special_heuristics.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/search/root_services.h"
 #include "platform/program_folder.h"

@@ -13,6 +13,7 @@
 #include "engine/heuristics/selection/first_move_order.h"
 #include "engine/search/move_list_routines.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"

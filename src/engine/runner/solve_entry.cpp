@@ -1,6 +1,9 @@
 #include "board/move_marks.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "engine/search/root_services.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
+#include "engine/forcedmate/ffm_pass.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,6 +14,9 @@
 #include "engine/engine_settings.h"
 #include "engine/search/black_node.h"
 #include "engine/search/post_move_heuristics.h"
+#include "engine/search/pinned_rook_try.h"
+#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/runner/problem_records.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"

@@ -1,8 +1,9 @@
 // The check-only solve of a problem's private copy: the copy gets a search
 // context for as long as it is solved.
-#include "engine/search/copy_solve.h"
+#include "engine/runner/copy_solve.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
+#include "engine/runner/solve_settings.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "engine/search/node_hooks.h"

@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "engine/search/solve_mode.h"
 
 class TChessProblem;
 
@@ -49,13 +50,6 @@ struct TSolveOptions {
     BYTE nStartPass = 0;
 };
 
-// Bits of the problem's solve mode byte (m_byLastSolveMode).
-enum : BYTE {
-    SOLVEMODE_STOP_AT_FIRST_KEY = 0x01,
-    SOLVEMODE_ALL_KEYS = 0x02,
-    SOLVEMODE_MULTITHREADED = 0x04,
-};
-
 // Solves the root (White to move) with the given plies left (2n - 1 for a
 // mate in n); keys are appended to `solutions` without duplicates.
 TSolveResult SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, const TSolveOptions& options);
@@ -67,5 +61,16 @@ TSolveResult SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& sol
 // empty, of a lower level, or of the same level for another board.
 void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position);
 
-// Solve entry (engine/search/solve_entry.cpp).
+// Solve entry (engine/runner/solve_entry.cpp).
 bool SwapKingOnEdgeForSurroundedKing(TChessboard& board);
+
+// A position with more than five men beside the kings: whether the global
+// register may be asked about it, must not be, or the rule for few men does
+// not decide (the plain loaded-register test does).
+enum class TManyMenRegisterRule { NotDecided, Forbidden, AskRegister };
+TManyMenRegisterRule JudgeRegisterUseWithManyMen(TChessboard& position);
+// The pre-tests of a first move played from R on S; true skips it for this
+// pass. pCutReason, when given, receives the SH_ bit of a post-move cut (and
+// stays 0 for the other skips), for the analysis log.
+bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition,
+                         DWORD* pCutReason = nullptr);

@@ -1,4 +1,4 @@
-#include "engine/search/defence_choice.h"
+#include "engine/runner/defence_choice.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"

@@ -1,10 +1,10 @@
-#include "engine/search/register_defences.h"
+#include "engine/runner/register_defences.h"
 
 #include <map>
 
 #include "board/material_counts.h"
 #include "board/side_moves.h"
-#include "engine/search/defence_choice.h"
+#include "engine/runner/defence_choice.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
 #include "registers/global/global_register.h"

@@ -3,7 +3,7 @@
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "engine/runner/branch_ids.h"
+#include "engine/forcedmate/branch_ids.h"
 
 namespace {
 // Thread count saved in the problem's multithreaded start position, or 0.
