@@ -26,7 +26,7 @@
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/solve_settings.h"
-#include "engine/search/solve_entry.h"
+#include "engine/runner/solve_entry.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"

@@ -13,8 +13,8 @@
 // analysis log, as the solve entry and the first-move workers run it: 1 when
 // the move forces mate at the context's level, 0 when the pass does not
 // decide it.
-BYTE FindMateFFMPass(TChessboard& root);
-BYTE FindMateFFMPassWithLog(TChessboard& root);
+TSearchResult FindMateFFMPass(TChessboard& root);
+TSearchResult FindMateFFMPassWithLog(TChessboard& root);
 
 // The VerifyHeuristics value of a pass: 1 when the setting is 1 or the
 // preliminary or the custom mode holds, else -1 for any other non-zero

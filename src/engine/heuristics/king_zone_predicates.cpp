@@ -43,8 +43,6 @@ bool IsWhiteQueenAlignedWithBlackKing(const TChessboard& board)
     return AnyWhiteQueenOrRook(board, true, [&](int piece) { return ControlsSquareBesideKing(board, piece); });
 }
 
-}
-
 // The same count with one man lifted off the board.
 BYTE CountSafeSquaresForBlackKingAroundWithoutPiece(TChessboard& board, int file, int rank, int square)
 {
