@@ -59,12 +59,12 @@ bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
     if (!engine_settings::PromptHeuristics && !bOnce)
         return true;
     TChessProblem* problem = root.m_pProblem;
-    if (problem == nullptr || problem->m_pfnAskHeuristics == nullptr)
+    if (problem == nullptr || problem->Run().m_pfnAskHeuristics == nullptr)
         return true;
-    if (problem->m_pfnAskHeuristics(&root, count, moves) == 1)
+    if (problem->Run().m_pfnAskHeuristics(&root, count, moves) == 1)
         return true;
-    problem->m_bSolveCancelled = 1;
-    problem->m_schedulerState.StopAll();
+    problem->Run().m_bSolveCancelled = 1;
+    problem->Run().m_schedulerState.StopAll();
     return false;
 }
 
@@ -284,11 +284,11 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
     TCriticalSectionLock lock(g_csHeuristicsSnapshot);
     THeuristicsSettings& snapshot = problem.SavedHeuristics();
     // A record of a later position (-1) ranks above one of the start position (1).
-    const BYTE level = problem.m_bHasMoveHistory ? 255 : 1;
+    const BYTE level = problem.Run().m_bHasMoveHistory ? 255 : 1;
     const BYTE held = static_cast<BYTE>(snapshot.valid);
     const bool bOtherBoard = !std::equal(snapshot.board.begin(), snapshot.board.end(), position.m_aBoard);
     if (held == 0 || held < level || (held == level && bOtherBoard))
-        CaptureFromPosition(snapshot, position, problem.m_bHasMoveHistory);
+        CaptureFromPosition(snapshot, position, problem.Run().m_bHasMoveHistory);
 }
 
 // The solve entry and its logging twin: the same passes; the twin writes each
@@ -305,7 +305,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     const TMovesLogScope<Log> logScope{X};
     TChessProblem& Q = *R.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
-    const bool bLater = Q.m_bHasMoveHistory != 0;
+    const bool bLater = Q.Run().m_bHasMoveHistory != 0;
     const bool bFresh = engine_settings::ClearRegisterOnStartSolving && bFreshStart;
     const WORD startPlies = Q.m_pStartPosition != nullptr ? Q.m_pStartPosition->m_shPliesAtStart : R.m_shPliesAtStart;
 
@@ -324,9 +324,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     X.m_choiceState.m_bSwapFigureHeuristics = 0;
     R.m_shPliesLeft = plies;
     R.m_byPassMode = nStartPass;
-    Q.m_schedulerState.SetNormal();
-    Q.m_byFinishedWorkers = 0;
-    Q.ClearKingRouteMark();
+    Q.Run().m_schedulerState.SetNormal();
+    Q.Run().m_byFinishedWorkers = 0;
     X.m_shBranchId = 0;
     X.m_nLevelThreadCap = 1;
     const bool bRoot = R.IsRoot();
@@ -360,8 +359,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     };
     auto report = [&](const TMove& move) {
         AddFoundKeyMove(Q, move);
-        if (Q.m_pfnSolutionsSoFar != nullptr)
-            Q.m_pfnSolutionsSoFar(&Q);
+        if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+            Q.Run().m_pfnSolutionsSoFar(&Q);
     };
 
     if (plies > 3 && bRoot) {
@@ -375,7 +374,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 n = PreScoreAndSortWhiteMoves(R, n, moves);
             const auto [a, b] = CountRelaxationSteps(R);
             const int steps = a + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
-            Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
+            Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
         } else {
             int tablebaseWins = 0;
             BYTE preferred = 0;
@@ -395,7 +394,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     }
     if (plies > 3 && bRoot) {
         // Guards and shortcuts.
-        if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
+        if (Q.Run().m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
             return SOLVE_REQUIRED_HEURISTICS_MISSING;
         if (bCheckOnly)
             return SOLVE_CHECK_ONLY;
@@ -412,8 +411,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             Q.m_bEarlyReturnTaken = 1;
             return static_cast<BYTE>(256 - std::min(forcing, 127));
         }
-        Q.m_nSolveStartTick = platform::GetTickCount64();
-        Q.SearchStartTick() = Q.m_nSolveStartTick;
+        Q.Run().m_nSolveStartTick = platform::GetTickCount64();
+        Q.SearchStartTick() = Q.Run().m_nSolveStartTick;
         if (X.m_pinnedRookState.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
             MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
@@ -480,7 +479,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         }
     } rootListRelease{X, plies};
     if (!bLater)
-        Q.m_byProgressMoves = static_cast<BYTE>(std::min(count, 255));
+        Q.Run().m_byProgressMoves = static_cast<BYTE>(std::min(count, 255));
 
     // A key for move m. True: a stop rule fired, return at once.
     auto keyFound = [&](int m) -> bool {
@@ -515,7 +514,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                     const DWORD relaxed = TryRelaxSpecialHeuristics(R);
                     if (relaxed != 0) {
                         if (relaxed & 0x80)
-                            ++Q.m_nProgressPasses;
+                            ++Q.Run().m_nProgressPasses;
                         X.m_nPassMask = R.m_dwSpecialHeuristics;
                         R.m_byPassMode = 1;
                     }
@@ -525,7 +524,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 }
             }
             // Quick mode: the heuristic passes decide unless the closing pass is asked for.
-            if (bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.m_bPassWithoutHeuristics)
+            if (bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.Run().m_bPassWithoutHeuristics)
                 break;
         }
         if (R.m_byPassMode == 2 && !X.m_bAllowSecondPass)
@@ -563,7 +562,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 --m;
             };
             const TPollSubject root{X.m_shBranchId, plies, &X.m_nPause, &X.m_abandonedReorder};
-            if (PollSchedulerState(Q.m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false}, serveReorder).verdict !=
+            if (PollSchedulerState(Q.Run().m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false}, serveReorder).verdict !=
                 TPollVerdict::Go)
                 break;
             if (m == count)
@@ -637,15 +636,15 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 Q.AdvanceProgress();
         }
         // A reorder still pending here has nothing left to reorder.
-        Q.m_schedulerState.EndReorderAtRoot();
+        Q.Run().m_schedulerState.EndReorderAtRoot();
         ++R.m_byPassMode;
     }
 
     // The end notice, and the root as it was given.
     if (R.m_byPassMode > 2)
         R.m_byPassMode = 2;
-    if (bFinalNotice && Q.m_pfnSolutionsSoFar != nullptr)
-        Q.m_pfnSolutionsSoFar(&Q);
+    if (bFinalNotice && Q.Run().m_pfnSolutionsSoFar != nullptr)
+        Q.Run().m_pfnSolutionsSoFar(&Q);
     restoreRoot();
     return solutions.empty() ? SOLVE_NO_KEY : SOLVE_KEY_FOUND;
 }

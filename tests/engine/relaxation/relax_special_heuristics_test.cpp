@@ -160,7 +160,7 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
         t.X().m_forcedMateState.m_nFFMFirstLevel = 2;
         t.X().m_forcedMateState.m_nFFMLevel = 2;
         t.X().m_forcedMateState.m_nFFMRelaxCount = 0;
-        t.Q().m_nSolveStartTick = 1;
+        t.Q().Run().m_nSolveStartTick = 1;
         t.Q().SearchStartTick() = 5000;
         t.Q().RelaxStepTicks()[1] = 5000 + c.calcTime;
         t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
@@ -369,7 +369,7 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         ASSERT_NE(other, legal + count);
         s.problem->SeaSnakeFirstMoves().insert(*other);
         s.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
-        s.problem->m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
+        s.problem->Run().m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
         // The companion stays after the step and never prunes here (Black
         // cannot promote within the problem); a pruning one would need its own step.
         s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_DONTLETPROMOTEDQUEENMOVE;
