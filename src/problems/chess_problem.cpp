@@ -252,6 +252,8 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_census = source.m_census;
 }
 
+TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
+
 const TSolveRun& TChessProblem::ReadRun() const
 {
     static const TSolveRun kDefaults;

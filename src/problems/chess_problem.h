@@ -317,7 +317,8 @@ public:
     void RetireStartPosition();
 
 private:
-    TSolveRun& MakeRun() const { return m_run.Get(); }
+    // Out of line, so that the searches' reads of the record stay one load and a test.
+    TSolveRun& MakeRun() const;
     TChessboardRegister<bool>* MakeSolvedSubproblemsRegister() const;
     TAggregatedTemporaryChessboardRegister* MakeTemporaryRegister() const;
     void DeleteStartPosition();
