@@ -110,7 +110,8 @@ struct TNodesByMove {
     std::array<std::uint64_t, 300> base{};
 };
 
-// A position a first move leads to, as the heuristics dialog and the records keep it, with its evaluation.
+// An entry of the position map: the position after a move (the position itself for a null
+// move) with the 24 bytes of its evaluation; a map with entries holds zugzwang positions.
 struct TSolvePositionMapEntry {
     std::array<BYTE, sizeof(TChessboard)> position{};
     std::array<BYTE, 24> evaluation{};
