@@ -23,7 +23,7 @@ void SolveFixtureRows(benchmark::State& state, int n, int pliesAtStart)
                 return;
             }
             benchmark::DoNotOptimize(setup.KeysFound());
-            nodes += setup.problem->m_nNodes.load();
+            nodes += setup.problem->Run().m_nNodes.load();
             ++problems;
         }
     }

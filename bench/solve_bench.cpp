@@ -333,7 +333,7 @@ int main(int argc, char** argv)
             if (bRequests || ffmLevel >= 0)
                 wrap = [&](TChessProblem& problem, const std::function<void()>& solve) {
                     if (ffmLevel >= 0)
-                        problem.m_pfnAskHeuristics = &ffmsweep::ForcePassHeuristics;
+                        problem.Run().m_pfnAskHeuristics = &ffmsweep::ForcePassHeuristics;
                     if (!bRequests) {
                         solve();
                         return;

@@ -758,7 +758,7 @@ int ChooseStartStopImage()
     const bool pending = IsCurrentProblemPending();
     const bool busy = pending || MainVariantPlayState != 0 || VariantPresentationState != 0 || RegressionTestActive;
     if (busy) {
-        const bool paused = (problem && problem->m_schedulerState.State() == SCHEDULER_PAUSE) || MainVariantPlayState > 1 ||
+        const bool paused = (problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE) || MainVariantPlayState > 1 ||
                             VariantPresentationState > 1;
         return paused ? res::BMP_RESUME : res::BMP_STOP;
     }

@@ -78,21 +78,21 @@ void RefutationsSoFarCallback(TChessProblem* problem)
 class TDefenceRunScope {
 public:
     TDefenceRunScope(TChessProblem& problem, const TChessboard& position)
-        : m_problem(problem), m_solutions(problem.m_pfnSolutionsSoFar), m_refutations(problem.m_pfnRefutationsSoFar)
+        : m_problem(problem), m_solutions(problem.Run().m_pfnSolutionsSoFar), m_refutations(problem.Run().m_pfnRefutationsSoFar)
     {
         {
             std::lock_guard lock(g_analysedLock);
             g_analysedPositions[&problem] = position;
         }
         FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
-        problem.m_pfnRefutationsSoFar = &RefutationsSoFarCallback;
-        problem.m_pfnSolutionsSoFar = nullptr;
+        problem.Run().m_pfnRefutationsSoFar = &RefutationsSoFarCallback;
+        problem.Run().m_pfnSolutionsSoFar = nullptr;
     }
     ~TDefenceRunScope()
     {
-        m_problem.m_pfnSolutionsSoFar = m_solutions;
-        m_problem.m_pfnRefutationsSoFar = m_refutations;
-        m_problem.m_bDefenceAnalysis = 0;
+        m_problem.Run().m_pfnSolutionsSoFar = m_solutions;
+        m_problem.Run().m_pfnRefutationsSoFar = m_refutations;
+        m_problem.Run().m_bDefenceAnalysis = 0;
         m_problem.ResetStartPlies();
         std::lock_guard lock(g_analysedLock);
         g_analysedPositions.erase(&m_problem);
@@ -132,7 +132,7 @@ struct TDefenceRun {
 
 bool IsStopOrSchedulerChangeAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() != SCHEDULER_NORMAL;
+    return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 || problem.Run().m_schedulerState.State() != SCHEDULER_NORMAL;
 }
 
 // Steps before the search: the registers, the only reply, the precalculated data.
@@ -230,14 +230,14 @@ void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
     MarkProblemPending(true, Q.m_nNumber);
     const TMove first = marked[0];
     const BYTE mode = Q.m_byLastSolveMode;
-    const TProblemCallback solutions = Q.m_pfnSolutionsSoFar;
+    const TProblemCallback solutions = Q.Run().m_pfnSolutionsSoFar;
     try {
         TMove threat{};
         const bool bThreat = FindSingleThreat(position, threat);
         TChessboard* after = PrepareChildSlot(position);
         TMove made = first;
         if (MakeBlackMoveDrawCutoffOnly(*after, made) != BLACK_MOVE_REFUSED) {
-            Q.m_pfnSolutionsSoFar = nullptr;
+            Q.Run().m_pfnSolutionsSoFar = nullptr;
             Q.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
             const WORD length = QuickestMateAfter(*after);
             std::vector<TDefenceChoice> defences;
@@ -276,7 +276,7 @@ void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
         // A stop ("Thread stopped") or a failure: what was known stays.
     }
     Q.m_byLastSolveMode = mode;
-    Q.m_pfnSolutionsSoFar = solutions;
+    Q.Run().m_pfnSolutionsSoFar = solutions;
     MarkProblemPending(false, Q.m_nNumber);
 }
 
@@ -367,7 +367,7 @@ void StoreSolvedDefence(const TDefenceRun& run, TChessboard& position, const TMo
 {
     TChessProblem& Q = run.problem;
     TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister();
-    if (solved == nullptr || run.bFromRegister || Q.m_schedulerState.State() == SCHEDULER_STOP ||
+    if (solved == nullptr || run.bFromRegister || Q.Run().m_schedulerState.State() == SCHEDULER_STOP ||
         position.m_shPliesLeft < 13 || (position.m_pParent != nullptr && !AgreesWithRegisterKey(position)))
         return;
     try {
@@ -431,8 +431,8 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     if (position.m_byPassMode == 0)
         position.m_byPassMode = 1;
     TakeShortcuts(run, position);
-    Q.m_bDefenceAnalysis = 1;
-    Q.m_bFirstRefutationMode = run.bQuick ? 1 : 0;
+    Q.Run().m_bDefenceAnalysis = 1;
+    Q.Run().m_bFirstRefutationMode = run.bQuick ? 1 : 0;
     Q.m_shStartPlies = position.m_shPliesLeft;
     Q.ClearNodeCountCache();
     PeekedThreadIndex = -1;
@@ -440,7 +440,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     Q.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, SchedulerLevels)));
     if (position.m_shPliesLeft == 0)
         return;
-    Q.m_schedulerState.SetNormal();
+    Q.Run().m_schedulerState.SetNormal();
     position.m_byPassMode = 1;
     position.ValidatePosition(true);
     if (run.g == kNoPrecalcAnswer && WalkToEarlierEqualPosition(position, Q.m_shStartPlies) != 0) {
@@ -451,7 +451,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     }
     InstallShellProgressCallback();
     Q.ClearMarkedMoves();
-    Q.m_shDefencePlies = static_cast<std::int16_t>(position.m_shPliesLeft);
+    Q.Run().m_shDefencePlies = static_cast<std::int16_t>(position.m_shPliesLeft);
     if (!run.bConfirmed && run.r != kUndecided && !run.registerList.empty())
         Q.SetMoveMark(run.registerList.front().move, false);
     else if (!run.bConfirmed && run.r == kUndecided && run.g == kNoPrecalcAnswer && run.request.bAnswerFromRecord)
@@ -497,7 +497,7 @@ bool NoteUserStop(TDefenceRun& run)
         return !run.bStopped;
     const bool bNothingFound = FoundSoFarText(Q.m_nNumber).empty();
     if (bNothingFound) {
-        Q.m_schedulerState.SetNormal();
+        Q.Run().m_schedulerState.SetNormal();
         if (!run.bStopped)
             SetStatusText(SelectTextByLanguage(L"Analiza przerwana przez użytkownika", L"Analysis stopped by user",
                                                L"Аналіз зупинено користувачем"));
@@ -594,7 +594,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         const TDefenceRunScope scope(Q, position);
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
-        Q.m_bDefenceAnalysis = 0;
+        Q.Run().m_bDefenceAnalysis = 0;
         if (SolveGeneration.load() == request.generation) {
             if (NoteUserStop(run))
                 ReportDefence(run, position);

@@ -185,8 +185,8 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
     if (problem) {
         problem->m_pCurrentPosition = position;
         // Written once: a solve thread may be reading it.
-        if (problem->m_pfnEngineRestarted != &RestoreDisplayAfterEngineRestart)
-            problem->m_pfnEngineRestarted = &RestoreDisplayAfterEngineRestart;
+        if (problem->Run().m_pfnEngineRestarted != &RestoreDisplayAfterEngineRestart)
+            problem->Run().m_pfnEngineRestarted = &RestoreDisplayAfterEngineRestart;
     }
     DisplayedProblemPending.store(IsCurrentProblemPending() ? 1 : 0);
 

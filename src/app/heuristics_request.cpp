@@ -88,7 +88,7 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         if (bBusy)
             BusyIndicator(0);
         if (problem != nullptr)
-            problem->m_bHeuristicsDialogOpen = 1;
+            problem->Run().m_bHeuristicsDialogOpen = 1;
         const std::uint64_t opened = platform::GetTickCount64();
         result = RunDialogOnUiThread(*position, count, moves);
         const std::uint64_t waited = platform::GetTickCount64() - opened;
@@ -96,9 +96,9 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         g_nHeuristicsDialogMs.exchange(waited);
         HeuristicsDialogPausedMs += waited;
         if (problem != nullptr)
-            problem->m_bHeuristicsDialogOpen = 0;
+            problem->Run().m_bHeuristicsDialogOpen = 0;
         if (result == kHeuristicsAccepted) {
-            CaptureFromPosition(SolveRunHeuristics, *position, problem != nullptr ? problem->m_bHasMoveHistory : 0);
+            CaptureFromPosition(SolveRunHeuristics, *position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
             g_bRelaxationOff = SolveRunHeuristics.bRelaxHeuristics == 0;
             g_bPassWithoutHeuristicsOff = SolveRunHeuristics.bAllowSecondPass == 0;
         }

@@ -312,7 +312,7 @@ void RefreshMenuStateNow()
     const bool W = (position->m_shPliesLeft & 1) != 0;
     const bool D = position->m_shPliesLeft != 0;
     const bool E = position->m_shPliesLeft != position->m_shPliesAtStart;
-    const bool F = problem && problem->m_schedulerState.State() == SCHEDULER_PAUSE && problem->m_schedulerState.Owner() == kAllBranches;
+    const bool F = problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches;
     const int S1 = MainVariantPlayState.load();
     const int S2 = VariantPresentationState.load();
     const bool A = S1 != 0 || S2 != 0;

@@ -416,7 +416,7 @@ bool PrepareCompositeJob(TCompositeJob& job)
     start.m_pProblem = job.problem.get();
     start.m_pSearchContext = context;
     start.m_pParent = nullptr;
-    job.problem->m_bHasMoveHistory = current ? current->m_bHasMoveHistory : 0;
+    job.problem->Run().m_bHasMoveHistory = current ? current->Run().m_bHasMoveHistory : 0;
     std::unique_ptr<TGlobalRegister> reg = MakeCompositeRegisterOfPosition(start, job.capturable);
     if (!reg) {
         SetStatusText(L"Failure");

@@ -118,14 +118,14 @@ namespace {
 // stay parked, under a stop command still waiting for it.
 bool IsStopForAllStanding(const TChessProblem& problem)
 {
-    const TSchedulerState& state = problem.m_schedulerState;
-    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 ||
+    const TSchedulerState& state = problem.Run().m_schedulerState;
+    return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 ||
            (state.State() >= SCHEDULER_STOP && state.Owner() == kAllBranches);
 }
 
 bool IsEngineIdle(TChessProblem& problem)
 {
-    return problem.m_bEngineIdle.load() != 0;
+    return problem.Run().m_bEngineIdle.load() != 0;
 }
 
 void ClearStatusAndRepaint()
@@ -138,7 +138,7 @@ void ClearStatusAndRepaint()
 
 void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int16_t owner)
 {
-    problem.m_schedulerState.Set(state, owner);
+    problem.Run().m_schedulerState.Set(state, owner);
 }
 
 void StopSolving()
@@ -159,10 +159,10 @@ void StopSolving()
         return;
     }
     const std::int32_t number = problem->m_nNumber;
-    if (problem->m_schedulerState.State() == SCHEDULER_PAUSE && problem->m_schedulerState.Owner() == kAllBranches)
+    if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches)
         BusyIndicator(2);
-    std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
-    problem->m_schedulerState.StopAll();
+    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
+    problem->Run().m_schedulerState.StopAll();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The engine ends its run only once the precalculated data it is loading is in.
     if (GetGlobalRegistersBeingLoadedCount() != 0)
@@ -194,7 +194,7 @@ void PauseSolving(bool oneThread)
     TChessProblem* problem = CurrentProblem.load();
     if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
         return;
-    TSchedulerState& state = problem->m_schedulerState;
+    TSchedulerState& state = problem->Run().m_schedulerState;
     const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
     const int peeked = PeekedThreadIndex.load();
     const bool onlyOne = oneThread && peeked != -1;
@@ -223,7 +223,7 @@ void ResumeSolving()
         TChessProblem* problem = CurrentProblem.load();
         if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
-        TSchedulerState& state = problem->m_schedulerState;
+        TSchedulerState& state = problem->Run().m_schedulerState;
         const bool onlyOnePaused = state.State() == SCHEDULER_PAUSE && state.Owner() != kAllBranches;
         state.SetNormal();
         if (!onlyOnePaused) {
@@ -250,7 +250,7 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
     if (problem->m_byLastSolveMode & SOLVEMODE_ALL_KEYS)
         if (TChessboardRegister<bool>* reg = problem->GetSolvedSubproblemsRegister())
             reg->m_bNoSave = true;
-    problem->m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shPlies), action);
+    problem->Run().m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shPlies), action);
     ClearStatusAndRepaint();
 }
 
@@ -267,8 +267,8 @@ void StopAllSolves()
         for (auto& [number, problem] : g_openCollection.m_problems)
             if (problem) {
                 // Also a solve whose engine has not started yet: it checks this flag first.
-                std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
-                problem->m_schedulerState.StopAll();
+                std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
+                problem->Run().m_schedulerState.StopAll();
             }
     }
     if (anyPending)

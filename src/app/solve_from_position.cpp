@@ -58,13 +58,13 @@ namespace {
 
 bool IsStopOrReorderAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() >= SCHEDULER_REORDER;
+    return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 || problem.Run().m_schedulerState.State() >= SCHEDULER_REORDER;
 }
 
 // Waits while the problem's solve is paused; false when it is to end.
 bool WaitWhileSolvePaused(const TChessProblem& problem)
 {
-    while (problem.m_schedulerState.State() == SCHEDULER_PAUSE && std::atomic_ref<const BYTE>(problem.m_bUserStop).load() == 0)
+    while (problem.Run().m_schedulerState.State() == SCHEDULER_PAUSE && std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return !IsStopOrReorderAsked(problem);
 }
@@ -146,7 +146,7 @@ void EstimatePasses(TChessProblem& problem, TChessboard& position, const std::ve
     const auto longDepths = static_cast<std::int64_t>(CountPlyCountsExceptShortMates(depths));
     const std::int64_t passes = (withoutStop + 1) + (withStop + 1) * (longDepths - 1) +
                                 (position.m_pSearchContext->m_bAllowSecondPass != 0 ? 1 : 0);
-    problem.m_nProgressPasses = static_cast<std::uint64_t>(std::max<std::int64_t>(passes, 1));
+    problem.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max<std::int64_t>(passes, 1));
 }
 
 // The context's members as they were before a depth's solve; the analysis log
@@ -181,7 +181,7 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     position = saved;
     RestoreContextMembers(X, *savedContext);
     if (depth <= 7)
-        problem.m_nNodes.store(0);
+        problem.Run().m_nNodes.store(0);
     bool bChanged = false;
     for (const TMove& key : keys) {
         WORD* known = FindDepth(result, key);
@@ -358,7 +358,7 @@ void ShowNoSolution(TFromPositionRun& run, bool bSecondPassOff)
 void StoreSolvedSubproblem(TFromPositionRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
-    if (run.bFromRegister || run.plies < 13 || Q.m_schedulerState.State() == SCHEDULER_STOP || !AgreesWithRegisterKey(position))
+    if (run.bFromRegister || run.plies < 13 || Q.Run().m_schedulerState.State() == SCHEDULER_STOP || !AgreesWithRegisterKey(position))
         return;
     if (TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister()) {
         const TMove* first = run.result.solutions.empty() ? nullptr : &run.result.solutions.front();
@@ -452,11 +452,11 @@ public:
         m_saved = FoundKeyMoves(problem);
         ClearFoundKeyMoves(problem);
         g_laterSolveRoot.store(&m_root);
-        problem.m_pfnSolutionsSoFar = &LaterKeysSoFarCallback;
+        problem.Run().m_pfnSolutionsSoFar = &LaterKeysSoFarCallback;
     }
     ~TLaterKeysListing()
     {
-        m_problem.m_pfnSolutionsSoFar = nullptr;
+        m_problem.Run().m_pfnSolutionsSoFar = nullptr;
         g_laterSolveRoot.store(nullptr);
         ReplaceFoundKeyMoves(m_problem, m_saved);
     }
@@ -484,13 +484,13 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
         reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : run.plies), true);
     Q.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, SchedulerLevels)));
-    Q.m_bSchedulerOff.store(0);
-    Q.m_nNodes.store(0);
-    Q.m_nNodes2.store(0);
+    Q.Run().m_bSchedulerOff.store(0);
+    Q.Run().m_nNodes.store(0);
+    Q.Run().m_nNodes2.store(0);
     DecideGlobalRegisterPermission(position, run.plies);
     // The heuristics of the problem's last solve, when the start position is still the same.
     const bool bPreset = RestoreSolvedRootSettings(Q, position);
-    Q.m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
+    Q.Run().m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();
     std::int16_t registerPlies = 0;
@@ -513,17 +513,17 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
         }
     }
 
-    Q.m_schedulerState.SetNormal();
+    Q.Run().m_schedulerState.SetNormal();
     BusyIndicator(1);
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
     TMove legal[kMaxMoves] = {};
-    Q.m_byProgressMoves = GenerateLegalWhiteMoves(position, legal);
+    Q.Run().m_byProgressMoves = GenerateLegalWhiteMoves(position, legal);
     // The passes are not known before the first long depth counts them.
-    Q.m_nProgressPasses = 0x8000;
+    Q.Run().m_nProgressPasses = 0x8000;
     const bool bAsk = AskHeuristicsAtStart.load();
     g_nHeuristicsDialogMs.store(0);
-    Q.m_bSolveCancelled = 0;
+    Q.Run().m_bSolveCancelled = 0;
     const auto began = std::chrono::steady_clock::now();
     try {
         const TLaterKeysListing listing(Q, position);
@@ -563,15 +563,15 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
         TChessboard& position = work->Position();
         run.plies = position.m_shPliesLeft;
-        Q.m_bHasMoveHistory = 1;
+        Q.Run().m_bHasMoveHistory = 1;
         Q.m_shStartPlies = run.plies;
         PeekedThreadIndex = -1;
         RunSolve(run, position);
-        Q.m_bHasMoveHistory = 0;
+        Q.Run().m_bHasMoveHistory = 0;
         const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
         if (SolveGeneration.load() != request.generation)
             MarkProblemPending(false, number);
-        else if (Q.m_bSolveCancelled != 0)
+        else if (Q.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
         else if (CurrentProblem.load() == &Q)
             ReportFromPositionToDisplayedProblem(run, position, bSecondPassOff);
@@ -579,7 +579,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
             ReportFromPositionToOtherProblem(run);
     } catch (...) {
         const std::wstring error = SolveErrorText();
-        Q.m_bHasMoveHistory = 0;
+        Q.Run().m_bHasMoveHistory = 0;
         if (SolveGeneration.load() == request.generation)
             ReportSolveThreadError(Q, error);
         else

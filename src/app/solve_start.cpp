@@ -64,7 +64,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 {
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
-    std::atomic_ref<BYTE>(problem.m_bUserStop).store(0);
+    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
@@ -145,7 +145,7 @@ void StartSolve(bool variant)
         return;
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
-    std::atomic_ref<BYTE>(problem->m_bUserStop).store(0);
+    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
     const TSolveRequest request{problem, NewSolveId(), SolveGeneration.load(), std::exchange(SolveButtonCornerClicked, false)};
     if (displayed->m_shPliesLeft & 1) {

@@ -245,7 +245,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     solutions.clear();
     // A stop that came before the engine started: the engine would clear the
     // scheduler's stop request when it begins.
-    if (std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0)
+    if (std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0)
         return;
     if (problem.m_wOptions & PO_ALLSOLUTIONS)
         problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~SOLVEMODE_STOP_AT_FIRST_KEY) |
@@ -284,8 +284,8 @@ void SolveProblemThread(TSolveRequest request)
         const TChessboard* shownAtStart = ShowStartPosition(problem);
         ForgetThreadNumbers(number);
         FoundSoFarCallback(TMove{}, nullptr, number);
-        problem.m_pfnSolutionsSoFar = &SolutionsSoFarCallback;
-        problem.m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
+        problem.Run().m_pfnSolutionsSoFar = &SolutionsSoFarCallback;
+        problem.Run().m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
         ForgetSolveRunHeuristics(); // a new run asks again
         InstallShellProgressCallback();
         SetStatusText(SelectTextByLanguage(L"Sprawdzanie typu pozycji początkowej...", L"Initial position type check...",
@@ -309,12 +309,12 @@ void SolveProblemThread(TSolveRequest request)
         elapsedMs -= std::min(ProblemClockStoppedMs(request.solveId), elapsedMs);
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
-        const bool bStopped = std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0;
+        const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
         const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
         const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
         if (SolveGeneration.load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
-        else if (problem.m_bSolveCancelled != 0)
+        else if (problem.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
         else if (CurrentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,

@@ -173,53 +173,25 @@ TChessProblem::TChessProblem(const TChessProblem& source)
 
     m_byKeyLineFile = source.m_byKeyLineFile;
     m_shKeyDiagonal = source.m_shKeyDiagonal;
-    m_census = source.m_census;
     m_bFullSearch = source.m_bFullSearch.load();
     m_bySchedulerLevels = source.m_bySchedulerLevels;
     m_bCustomScheduler = source.m_bCustomScheduler;
     m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;
-    m_bQuickerMateRefinement = source.m_bQuickerMateRefinement;
-    m_bHasMoveHistory = source.m_bHasMoveHistory;
-    if (const TProblemSolveState* state = source.PeekSolveState())
-        SolveState().CopyForSolving(*state);
     m_sortIndications = source.m_sortIndications;
-    m_effectiveSortIndications = source.m_effectiveSortIndications;
     m_tags = source.m_tags;
-    m_pHeuristicsDialogData = source.m_pHeuristicsDialogData;
-    m_pEngineControlSlot = source.m_pEngineControlSlot;
-    m_nSolveStartTick = source.m_nSolveStartTick;
-    m_nPassStartTick = source.m_nPassStartTick;
-    m_pTiming = source.m_pTiming;
-    m_dwRequiredHeuristics = source.m_dwRequiredHeuristics;
-    m_schedulerState.CopyStateFrom(source.m_schedulerState);
-    m_bEngineIdle = 1;
-    m_bOneShotPassFlag = 0;
-    // The window writes the stop while a copy may be taken on a solve's thread.
-    m_bUserStop = std::atomic_ref<const BYTE>(source.m_bUserStop).load();
     m_nThreadPriority = source.m_nThreadPriority;
-    m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
-    m_pfnAskHeuristics = source.m_pfnAskHeuristics;
-    m_pfnEngineRestarted = source.m_pfnEngineRestarted;
-    m_moveCounts = source.m_moveCounts;
     m_shGuiCheckCount = source.m_shGuiCheckCount;
-    m_knownMates = source.m_knownMates;
     m_heuristicOptions = source.m_heuristicOptions;
     m_requires = source.m_requires;
     m_allSolutionsRequires = source.m_allSolutionsRequires;
-    m_nProcessed.store(source.m_nProcessed.load());
-    m_nProgressPasses = source.m_nProgressPasses;
-    m_byProgressMoves = source.m_byProgressMoves;
-    m_fProgressPercent.store(source.m_fProgressPercent.load());
     {
-        // The found key moves have this one lock too: the solve's workers add to them.
+        // The found key moves and the run's heuristic combinations have this one lock:
+        // the solve's workers add to them.
         TCriticalSectionLock lock(const_cast<platform::CriticalSection&>(source.m_lock));
-        m_heuristicCombinations = source.m_heuristicCombinations;
+        if (const TSolveRun* run = source.PeekRun())
+            Run().CopyForSolving(*run);
         m_foundSolutions = source.m_foundSolutions;
     }
-    m_kingFieldCache = source.m_kingFieldCache;
-    m_pieceMap = source.m_pieceMap;
-    m_bOwnProgressCount = source.m_bOwnProgressCount;
-    m_shDefencePlies = source.m_shDefencePlies;
     GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(board->m_shPliesAtStart), true);
 }
 
@@ -228,10 +200,6 @@ TChessProblem::~TChessProblem()
     DeleteStartPosition();
     for (const TRetiredPosition& retired : m_retiredStartPositions)
         DeletePosition(retired.position, retired.bMultithreaded);
-    if (m_pFile != nullptr) {
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
-    }
 }
 
 void TChessProblem::SetType(BYTE type)
@@ -251,24 +219,51 @@ void TChessProblem::SetSelfmateMoves(int n)
     m_shPlies = m_shStartPlies = static_cast<WORD>(2 * n + 1);
 }
 
-void TProblemSolveState::CopyForSolving(const TProblemSolveState& source)
+void TSolveRun::CopyForSolving(const TSolveRun& source)
 {
     savedHeuristics = source.savedHeuristics;
     seaSnakeFirstMoves = source.seaSnakeFirstMoves;
     seaSnakeSecondMoves = source.seaSnakeSecondMoves;
     seaSnakeTargetSets = source.seaSnakeTargetSets;
+    m_bHasMoveHistory = source.m_bHasMoveHistory;
+    m_effectiveSortIndications = source.m_effectiveSortIndications;
+    m_nSolveStartTick = source.m_nSolveStartTick;
+    m_nPassStartTick = source.m_nPassStartTick;
+    m_pTiming = source.m_pTiming;
+    m_dwRequiredHeuristics = source.m_dwRequiredHeuristics;
+    m_schedulerState.CopyStateFrom(source.m_schedulerState);
+    m_bEngineIdle = 1;
+    // The window writes the stop while a copy may be taken on a solve's thread.
+    m_bUserStop = std::atomic_ref<const BYTE>(source.m_bUserStop).load();
+    m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
+    m_pfnAskHeuristics = source.m_pfnAskHeuristics;
+    m_pfnEngineRestarted = source.m_pfnEngineRestarted;
+    m_moveCounts = source.m_moveCounts;
+    m_knownMates = source.m_knownMates;
+    m_nProcessed.store(source.m_nProcessed.load());
+    m_nProgressPasses = source.m_nProgressPasses;
+    m_byProgressMoves = source.m_byProgressMoves;
+    m_fProgressPercent.store(source.m_fProgressPercent.load());
+    m_heuristicCombinations = source.m_heuristicCombinations;
+    m_kingFieldCache = source.m_kingFieldCache;
+    m_pieceMap = source.m_pieceMap;
+    m_bOwnProgressCount = source.m_bOwnProgressCount;
+    m_shDefencePlies = source.m_shDefencePlies;
+    m_census = source.m_census;
 }
 
-const TProblemSolveState& TChessProblem::ReadSolveState() const
+TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
+
+const TSolveRun& TChessProblem::ReadRun() const
 {
-    static const TProblemSolveState kDefaults;
-    const TProblemSolveState* made = m_solveState.Peek();
+    static const TSolveRun kDefaults;
+    const TSolveRun* made = m_run.Peek();
     return made != nullptr ? *made : kDefaults;
 }
 
 void TChessProblem::ClearMarkedMoves()
 {
-    if (m_solveState.Peek() == nullptr)
+    if (m_run.Peek() == nullptr)
         return;
     MarkedMoves().clear();
     MarkBits().clear();
@@ -304,13 +299,13 @@ void TChessProblem::SetMoveMark(const TMove& move, bool bit)
 void TChessProblem::ReportRefutation(const TMove& reply)
 {
     SetMoveMark(reply, false);
-    if (m_pfnRefutationsSoFar != nullptr)
-        m_pfnRefutationsSoFar(this);
+    if (Run().m_pfnRefutationsSoFar != nullptr)
+        Run().m_pfnRefutationsSoFar(this);
 }
 
 bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
 {
-    if (m_solveState.Peek() == nullptr)
+    if (m_run.Peek() == nullptr)
         return false;
     std::vector<TMove>& markedMoves = MarkedMoves();
     std::vector<bool>& markBits = MarkBits();
@@ -328,21 +323,23 @@ bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
 
 void TChessProblem::AdvanceProgress()
 {
-    if (m_bDefenceAnalysis || (m_bHasMoveHistory && m_bOwnProgressCount))
+    TSolveRun& run = Run();
+    if (run.m_bDefenceAnalysis || (run.m_bHasMoveHistory && run.m_bOwnProgressCount))
         return;
-    const std::uint64_t processed = ++m_nProcessed;
-    const std::uint64_t total = static_cast<std::uint64_t>(m_byProgressMoves) * m_nProgressPasses;
+    const std::uint64_t processed = ++run.m_nProcessed;
+    const std::uint64_t total = static_cast<std::uint64_t>(run.m_byProgressMoves) * run.m_nProgressPasses;
     // A solve that has not set its counts yet reports nothing rather than dividing by zero.
     if (total == 0)
         return;
-    m_fProgressPercent.store(static_cast<float>(static_cast<double>(processed) * 100.0 / static_cast<double>(total)));
+    run.m_fProgressPercent.store(static_cast<float>(static_cast<double>(processed) * 100.0 / static_cast<double>(total)));
 }
 
 void TChessProblem::AddHeuristicsCombination(DWORD mask, DWORD params)
 {
     TCriticalSectionLock lock(m_lock);
-    if (m_heuristicCombinations->insert({mask, params}).second)
-        ++m_nProgressPasses;
+    TSolveRun& run = Run();
+    if (run.m_heuristicCombinations->insert({mask, params}).second)
+        ++run.m_nProgressPasses;
 }
 
 unsigned TChessProblem::GetSavedThreadCount() const
@@ -354,9 +351,10 @@ unsigned TChessProblem::GetSavedThreadCount() const
 
 TNodesByMove& TChessProblem::NodesByMove()
 {
-    if (!m_pNodesByMove)
-        m_pNodesByMove = std::make_unique<TNodesByMove>();
-    return *m_pNodesByMove;
+    TSolveRun& run = Run();
+    if (!run.m_pNodesByMove)
+        run.m_pNodesByMove = std::make_unique<TNodesByMove>();
+    return *run.m_pNodesByMove;
 }
 
 TChessboard* TChessProblem::GamePositionSlot(WORD parentPliesLeft)
@@ -388,7 +386,7 @@ DWORD MoveCountKey(const TMove& move)
 }
 
 TMoveTimer::TMoveTimer(const TMove& reply, TChessProblem* problem, TMoveCountList* list)
-    : move(reply), pProblem(problem), pList(list), nNodesAtStart(problem->m_nNodes2.load()),
+    : move(reply), pProblem(problem), pList(list), nNodesAtStart(problem->Run().m_nNodes2.load()),
       nStartTick(platform::GetTickCount32())
 {
 }
@@ -399,7 +397,7 @@ TMoveTimer::~TMoveTimer()
         return;
     TMoveCountEntry e;
     e.move = move;
-    e.nNodes = static_cast<std::int64_t>(pProblem->m_nNodes2.load() - nNodesAtStart);
+    e.nNodes = static_cast<std::int64_t>(pProblem->Run().m_nNodes2.load() - nNodesAtStart);
     e.nMilliseconds = platform::GetTickCount32() - nStartTick;
     e.bQuickMate = bQuickMate;
     try {

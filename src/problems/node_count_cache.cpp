@@ -70,31 +70,31 @@ std::size_t TNodeCountCache::PositionCount() const
 bool TChessProblem::FindNodeCountInCache(const TChessboard& position, DWORD mask, DWORD params)
 {
     std::uint64_t count = 0;
-    const TNodeCountCache* cache = m_nodeCountCache.Peek();
+    const TNodeCountCache* cache = Run().m_nodeCountCache.Peek();
     if (cache == nullptr || !cache->Find(position, mask, params, count))
         return false;
-    CountSearchNodes(m_nNodes, count);
+    CountSearchNodes(Run().m_nNodes, count);
     return true;
 }
 
 bool TChessProblem::FindNodeCountInCacheCounted(const TChessboard& position, DWORD mask, DWORD params)
 {
     std::uint64_t count = 0;
-    const TNodeCountCache* cache = m_nodeCountCache.Peek();
+    const TNodeCountCache* cache = Run().m_nodeCountCache.Peek();
     if (cache == nullptr || !cache->Find(position, mask, params, count))
         return false;
-    CountSearchNodes(m_nNodes, count);
-    m_nNodes2.fetch_add(count);
+    CountSearchNodes(Run().m_nNodes, count);
+    Run().m_nNodes2.fetch_add(count);
     return true;
 }
 
 void TChessProblem::StoreNodeCountInCache(const TChessboard& position, DWORD mask, DWORD params, std::uint64_t count)
 {
-    m_nodeCountCache->Store(position, mask, params, count);
+    Run().m_nodeCountCache->Store(position, mask, params, count);
 }
 
 void TChessProblem::ClearNodeCountCache()
 {
-    if (TNodeCountCache* cache = m_nodeCountCache.Peek())
+    if (TNodeCountCache* cache = Run().m_nodeCountCache.Peek())
         cache->Clear();
 }

@@ -392,7 +392,7 @@ TEST_F(DisplayedProblemTest, SolveThreadDisplayLowersTheStartFlagAndInstallsRest
     SolveStarting.store(1);
     SetDisplayedPosition(problem->m_pStartPosition, true, true);
     EXPECT_EQ(SolveStarting.load(), 0);
-    EXPECT_EQ(problem->m_pfnEngineRestarted, &RestoreDisplayAfterEngineRestart);
+    EXPECT_EQ(problem->Run().m_pfnEngineRestarted, &RestoreDisplayAfterEngineRestart);
 
     int restores = 0;
     TDisplayHooks hooks;

@@ -104,7 +104,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
     EXPECT_TRUE(SolveRunHeuristics.IsValid());
     EXPECT_TRUE(problem->m_heuristicOptions.count(SH_KEEPKINGONTHEEDGE)); // written back to the entry
-    EXPECT_EQ(problem->m_bHeuristicsDialogOpen.load(), 0);
+    EXPECT_EQ(problem->Run().m_bHeuristicsDialogOpen.load(), 0);
 
     // A later pass of the same run: the accepted settings, no dialog.
     position->m_dwSpecialHeuristics = 0;

@@ -232,16 +232,16 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         QuickMode = c.quickMode;
         problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
         problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
-        problem->m_pfnAskHeuristics = nullptr;
+        problem->Run().m_pfnAskHeuristics = nullptr;
         SolveRunHeuristics.valid = 1;
         Run(res::ACC_SOLVE);
         EXPECT_EQ(problem->m_bFullSearch.load(), c.exact) << "quick " << c.quickMode << " safe " << c.safeMode;
-        EXPECT_EQ(problem->m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
+        EXPECT_EQ(problem->Run().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
         EXPECT_FALSE(SolveRunHeuristics.IsValid()) << "no dialog ran: nothing chosen for this run";
         // Three plies: no depth above seven, so the pass estimate stays unknown
         // and the node counter is cleared after each depth.
-        EXPECT_EQ(problem->m_nProgressPasses, 0x8000u);
-        EXPECT_EQ(problem->m_nNodes.load(), 0u);
+        EXPECT_EQ(problem->Run().m_nProgressPasses, 0x8000u);
+        EXPECT_EQ(problem->Run().m_nNodes.load(), 0u);
         m_frame->RunCommand(res::CMD_MOVE_BACK);
         ASSERT_EQ(DisplayedPosition.load(), later);
     }

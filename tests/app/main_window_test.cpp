@@ -571,7 +571,7 @@ TEST_F(MainWindowTest, ExitStopsEverySolveAndClosesTheWindow)
     OpenWindow();
     m_frame->RunCommand(res::CMD_EXIT);
     for (const auto& [number, problem] : g_openCollection.m_problems)
-        EXPECT_EQ(problem->m_schedulerState.State(), 3) << number;
+        EXPECT_EQ(problem->Run().m_schedulerState.State(), 3) << number;
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame));
     wxTheApp->ProcessIdle();
     m_frame = nullptr;
@@ -601,7 +601,7 @@ TEST_F(MainWindowTest, TerminationSignalsCloseTheWindowLikeItsCloseButton)
         EXPECT_FALSE(closedDuringBox);
         EXPECT_TRUE(Pump([this] { return wxTheApp->IsScheduledForDestruction(m_frame); }, std::chrono::seconds(5)));
         for (const auto& [number, problem] : g_openCollection.m_problems)
-            EXPECT_EQ(problem->m_schedulerState.State(), 3) << number;
+            EXPECT_EQ(problem->Run().m_schedulerState.State(), 3) << number;
         wxTheApp->ProcessIdle();
         m_frame = nullptr;
     }

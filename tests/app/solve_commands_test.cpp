@@ -184,7 +184,7 @@ protected:
         m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
         ASSERT_TRUE(IsCurrentProblemPending());
         TChessProblem* problem = CurrentProblem.load();
-        ASSERT_TRUE(Pump([problem] { return problem->m_bEngineIdle.load() == 0; }, 10s));
+        ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, 10s));
         const std::uint64_t first = LastProgress();
         ASSERT_TRUE(Pump([first] { return LastProgress() != first; }, 10s));
     }
@@ -313,7 +313,7 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
     const std::wstring cancelled = SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
     PumpFor(300ms); // a box the solve thread posted would show now
     EXPECT_EQ(user.shown, 1);
-    EXPECT_EQ(CurrentProblem.load()->m_bSolveCancelled, 1);
+    EXPECT_EQ(CurrentProblem.load()->Run().m_bSolveCancelled, 1);
     EXPECT_TRUE(CurrentProblem.load()->m_foundSolutions.empty());
     // A cancelled choice reports neither a solution nor the lack of one.
     EXPECT_EQ(cancelled.find(L"Not found"), std::wstring::npos) << WideToNarrow(cancelled);
@@ -463,7 +463,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
 
     const auto stopAsked = std::chrono::steady_clock::now();
     m_frame->RunCommand(res::CMD_STOP);
-    EXPECT_TRUE(problem->m_bEngineIdle.load() != 0) << "stop returns once the engine did";
+    EXPECT_TRUE(problem->Run().m_bEngineIdle.load() != 0) << "stop returns once the engine did";
     EXPECT_FALSE(IsCurrentProblemPending());
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 5s));
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
@@ -856,7 +856,7 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
     // The menu of an entry of the analysed line reorders at that entry's plies and branch.
     AnalysisMenuEntry = {11, -1};
     m_frame->RunCommand(res::CMD_ANALYSIS_SWAP_WITH_NEXT);
-    const TSchedulerState& scheduler = CurrentProblem.load()->m_schedulerState;
+    const TSchedulerState& scheduler = CurrentProblem.load()->Run().m_schedulerState;
     EXPECT_EQ(scheduler.ReorderLevel(), 11);
     EXPECT_EQ(scheduler.ReorderAction(), 1);
     m_frame->RunCommand(res::CMD_STOP);

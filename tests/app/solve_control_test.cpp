@@ -105,7 +105,7 @@ protected:
                 m_frame->ReclaimKeyboardFocus();
         }
         ASSERT_TRUE(pressed) << "F5 started no solve";
-        ASSERT_TRUE(Pump([problem] { return problem->m_bEngineIdle.load() == 0; }, Scaled(std::chrono::milliseconds(10000))));
+        ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, Scaled(std::chrono::milliseconds(10000))));
         // Well inside the preparation, which lasts minutes.
         Pump([] { return false; }, 500ms);
         ASSERT_EQ(Status(), kPreparationStatus);
@@ -114,7 +114,7 @@ protected:
 
     static bool IsPausedForAll(const TChessProblem& problem)
     {
-        return problem.m_schedulerState.State() == SCHEDULER_PAUSE && problem.m_schedulerState.Owner() == kAllBranches;
+        return problem.Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem.Run().m_schedulerState.Owner() == kAllBranches;
     }
 
     wxUIActionSimulator m_simulator;
@@ -175,12 +175,12 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
     ChooseMenuItem(res::CMD_PAUSE);
     ASSERT_TRUE(IsPausedForAll(*problem));
     // What the stop command writes first.
-    std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
-    problem->m_schedulerState.StopAll();
+    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
+    problem->Run().m_schedulerState.StopAll();
     ChooseMenuItem(res::CMD_RESUME);
-    EXPECT_EQ(problem->m_schedulerState.State(), SCHEDULER_STOP) << "a resume does not undo the stop";
+    EXPECT_EQ(problem->Run().m_schedulerState.State(), SCHEDULER_STOP) << "a resume does not undo the stop";
     ChooseMenuItem(res::CMD_PAUSE);
-    EXPECT_EQ(problem->m_schedulerState.State(), SCHEDULER_STOP) << "nor does a pause";
+    EXPECT_EQ(problem->Run().m_schedulerState.State(), SCHEDULER_STOP) << "nor does a pause";
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))))
         << "the stopped solve ends";
 }

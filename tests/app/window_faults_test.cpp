@@ -133,7 +133,7 @@ protected:
         Press(WXK_F5, wxMOD_SHIFT);
         ASSERT_TRUE(IsCurrentProblemPending());
         TChessProblem* problem = CurrentProblem.load();
-        ASSERT_TRUE(Pump([problem] { return problem->m_bEngineIdle.load() == 0; }, 10s));
+        ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, 10s));
     }
     // A real drag of the piece on one square to another.
     void DragPiece(const char* from, const char* to)

@@ -110,13 +110,13 @@ TEST(SingleRefutationAnalysis, PreparedPositionTwoPliesBelowTheRoot)
     for (const bool bTwoBelow : {true, false}) {
         TAfterLoop loop;
         ASSERT_TRUE(loop.SetUp(fen, "h1h2", {"b7a8"}, bTwoBelow ? 7 : 0));
-        loop.setup.problem->m_evaluatorPositions->insert(prepared);
+        loop.setup.problem->Run().m_evaluatorPositions->insert(prepared);
         AnalyseSingleWhiteMoveRefutation(*loop.call);
         EXPECT_EQ(loop.call->N, bTwoBelow ? kEvaluationPreparedPosition : 1) << "two plies below: " << bTwoBelow;
     }
     TAfterLoop other;
     ASSERT_TRUE(other.SetUp(fen, "h1h2", {"b7b8"}, 7));
-    other.setup.problem->m_evaluatorPositions->insert(prepared);
+    other.setup.problem->Run().m_evaluatorPositions->insert(prepared);
     AnalyseSingleWhiteMoveRefutation(*other.call);
     EXPECT_EQ(other.call->N, 1) << "another position after the refutation";
 }

@@ -73,7 +73,7 @@ TEST(BlackKingRoute, AStopAnswersNoRoute)
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/8/8/3k4/8/8/K7 w - - 0 1", 3, 0));
     EXPECT_EQ(GetBlackKingRouteLength(setup.root, Sq("d4"), Sq("h8"), nullptr), 3);
-    setup.problem->m_schedulerState.StopAll();
+    setup.problem->Run().m_schedulerState.StopAll();
     EXPECT_EQ(GetBlackKingRouteLength(setup.root, Sq("d4"), Sq("h8"), nullptr), kNoKingRoute);
 }
 

@@ -125,23 +125,23 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
 
     TChessProblem problem;
     child->m_pProblem = &problem;
-    problem.m_schedulerState.Set(3, -1);
+    problem.Run().m_schedulerState.Set(3, -1);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_NO_MATE) << "a stop for every thread";
-    problem.m_schedulerState.Set(3, 7);
+    problem.Run().m_schedulerState.Set(3, 7);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_MATE) << "a stop for another thread is not ours";
 
     // A reorder request below this node's level abandons it; at its level it
     // is consumed (the saved state comes back) and the search goes on.
-    problem.m_schedulerState.SetNormal();
-    problem.m_schedulerState.RequestReorder(-1, static_cast<std::uint16_t>(child->m_shPliesLeft + 1), 0);
+    problem.Run().m_schedulerState.SetNormal();
+    problem.Run().m_schedulerState.RequestReorder(-1, static_cast<std::uint16_t>(child->m_shPliesLeft + 1), 0);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_INTERRUPTED) << "a reorder above this node: no verdict";
     // The node above at the level serves it and clears the thread's record.
     EXPECT_EQ(root.context->m_abandonedReorder.level, child->m_shPliesLeft + 1);
     root.context->m_abandonedReorder = {};
-    problem.m_schedulerState.SetNormal();
-    problem.m_schedulerState.RequestReorder(-1, child->m_shPliesLeft, 0);
+    problem.Run().m_schedulerState.SetNormal();
+    problem.Run().m_schedulerState.RequestReorder(-1, child->m_shPliesLeft, 0);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_MATE) << "a reorder at this node's level";
-    EXPECT_EQ(problem.m_schedulerState.State(), 0) << "the request was consumed";
+    EXPECT_EQ(problem.Run().m_schedulerState.State(), 0) << "the request was consumed";
     child->m_pProblem = nullptr;
 }
 

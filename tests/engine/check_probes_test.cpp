@@ -121,8 +121,8 @@ TEST(CheckProbes, ShortForcedMateProbeEndsSoonAfterAStop)
 {
     TRoot opening("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", 16);
     for (std::size_t at : {std::size_t{0}, std::size_t{2000}}) {
-        opening.problem->m_schedulerState.SetNormal();
-        scriptedrequests::TStopAtPoll stop(opening.problem->m_schedulerState, at);
+        opening.problem->Run().m_schedulerState.SetNormal();
+        scriptedrequests::TStopAtPoll stop(opening.problem->Run().m_schedulerState, at);
         EXPECT_FALSE(ProbeShortForcedMate(opening.root, 5, 1)) << "stopped at poll " << at;
         ASSERT_TRUE(stop.Landed()) << "the probe ended before poll " << at;
         EXPECT_LE(stop.PollsAfterTheStop(), 64u) << "stopped at poll " << at;

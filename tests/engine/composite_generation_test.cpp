@@ -167,7 +167,7 @@ struct TCompositeProblem {
         EXPECT_TRUE(start.SetFromFEN(FenOf(q, k), bCastlingDenied, bEnPassantGiven));
         start.m_pProblem = &problem;
         start.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-        problem.m_bHasMoveHistory = 1;
+        problem.Run().m_bHasMoveHistory = 1;
         reg = MakeCompositeRegisterOfPosition(start, capturable);
     }
 };
@@ -297,12 +297,12 @@ TEST(CompositeGeneration, APauseOfTheProblemHoldsTheGeneration)
     options.isStopped = [&] { return bStop.load(); };
     // The first decided placement is reported at once.
     options.progress = [&](int, double, bool, int) { bDecided = true; };
-    p.problem.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+    p.problem.Run().m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
     TGenerationResult result = TGenerationResult::Failed;
     std::thread generation([&] { result = GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, options).result; });
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_FALSE(bDecided.load()) << "no placement is decided while paused";
-    p.problem.m_schedulerState.SetNormal();
+    p.problem.Run().m_schedulerState.SetNormal();
     for (int i = 0; i < 100 && !bDecided.load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(bDecided.load()) << "the generation goes on after the resume";
@@ -316,7 +316,7 @@ TEST(CompositeGeneration, AStopOfTheProblemEndsTheGeneration)
     precalc::TDataFolder folder("tq_composite_problem_stop");
     TCompositeProblem p;
     ASSERT_TRUE(p.reg);
-    p.problem.m_schedulerState.StopAll();
+    p.problem.Run().m_schedulerState.StopAll();
     EXPECT_EQ(GenerateCompositePrecalcData(*p.reg, p.problem, p.capturable, {}).result, TGenerationResult::Cancelled);
 }
 

@@ -108,7 +108,7 @@ TEST(EngineEntry, TimeLimitStopsASolveAndTheNextSolveIsWhole)
             EXPECT_TRUE(SolveThroughEngineEntry(problem, flags).empty());
             const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             EXPECT_EQ(flags[0], 1) << threads << " threads";
-            EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+            EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
             EXPECT_LT(seconds, 30.0) << threads << " threads";
             // The same problem solves its next task whole.
             SolveTimeLimitSeconds = kNoTimeLimit;
@@ -129,12 +129,12 @@ TEST(EngineEntry, WaitForFirstKeyModeStopsAtTheFirstKeyAndLeavesAStopForAll)
     const std::string fen = "2Q5/8/8/3PR1K1/4R3/2B5/8/3k4 w - - 0 1";
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 2, 4));
-    problem.m_bySolveModeRequest = 1;
+    problem.Run().m_bySolveModeRequest = 1;
     PrepareSolveSettings(problem, 0);
     const std::set<std::string> keys = SolveThroughEngineEntry(problem);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_TRUE(keys.count("c3a1") || keys.count("c3b2") || keys.count("c3d2"));
-    EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+    EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
 }
 
 TEST(EngineEntry, TooManyQueensAndPawnsOfOneColourAreRefusedWithAMessage)
@@ -195,8 +195,8 @@ TEST(ConsoleProgress, LineShowsPassPathPercentAndNodes)
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", 3, 1));
     setup.root.m_pSearchContext->m_pRootBoard = &setup.root;
-    setup.problem->m_fProgressPercent = 12.5f;
-    setup.problem->m_nNodes = 4711;
+    setup.problem->Run().m_fProgressPercent = 12.5f;
+    setup.problem->Run().m_nNodes = 4711;
     const char* moves[] = {"e2-e4", "e8-d7", "Ng1-f3"};
     const TChessboard* position = &setup.root;
     for (int i = 0; i < 3; ++i) {
@@ -255,7 +255,7 @@ TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
     TChessProblem problem;
     BYTE* block = AcquireFoundKeyMoveBlock();
     ASSERT_NE(block, nullptr);
-    problem.m_pFoundKeyMoveBlock = block;
+    problem.Run().m_pFoundKeyMoveBlock = block;
     TMove a;
     ParseMoveText(a, "c3-b2", true);
     TMove b;
@@ -270,11 +270,11 @@ TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
 
     // With the stop on a dual, the second distinct key stops every thread.
     problem.m_wOptions = PO_STOPONDUAL;
-    EXPECT_FALSE(problem.m_schedulerState.IsStopForAll());
+    EXPECT_FALSE(problem.Run().m_schedulerState.IsStopForAll());
     AddFoundKeyMove(problem, b);
-    EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+    EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
     EXPECT_EQ(block[1], 2);
-    problem.m_pFoundKeyMoveBlock = nullptr;
+    problem.Run().m_pFoundKeyMoveBlock = nullptr;
     ReleaseFoundKeyMoveBlock(block);
 }
 
@@ -301,7 +301,7 @@ TEST(ProblemRecords, KnownMatesKeepEveryPliesOnce)
     AddKnownMatePosition(problem, squares, 3);
     AddKnownMatePosition(problem, squares, 5);
     AddKnownMatePosition(problem, squares, 5);
-    EXPECT_EQ(problem.m_knownMates->size(), 2u);
+    EXPECT_EQ(problem.Run().m_knownMates->size(), 2u);
 }
 
 TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNothing)
@@ -364,7 +364,7 @@ TEST(ExpectedFirstMoveOrder, TheFirstDifferenceIsMarkedAndStopsTheSolve)
         for (const char* text : c.expected)
             problem.m_expectedWhiteOrder.push_back(Move(text));
         CompareWithExpectedSortWhiteMoves(problem, found, 2, nullptr);
-        EXPECT_EQ(problem.m_schedulerState.IsStopForAll(), c.marked >= 0) << c.expected.size();
+        EXPECT_EQ(problem.Run().m_schedulerState.IsStopForAll(), c.marked >= 0) << c.expected.size();
         for (int i = 0; i < static_cast<int>(c.expected.size()); ++i) {
             const TMove want = Move(c.expected[i]);
             const int mark = i == c.marked ? 64 : 0;
@@ -381,12 +381,12 @@ TEST(ExpectedFirstMoveOrder, MirroredRunsCompareMirroredSquaresAndTheOnlyOptionA
     mirrored.m_bMirrored = 1;
     mirrored.m_expectedWhiteOrder.push_back(Move("e2-e4"));
     CompareWithExpectedSortWhiteMoves(mirrored, found, 1, nullptr);
-    EXPECT_FALSE(mirrored.m_schedulerState.IsStopForAll());
+    EXPECT_FALSE(mirrored.Run().m_schedulerState.IsStopForAll());
 
     TChessProblem only;
     only.m_wOptions = PO_EXPECTEDSORTWHITEMOVESONLY;
     CompareWithExpectedSortWhiteMoves(only, found, 1, nullptr);
-    EXPECT_TRUE(only.m_schedulerState.IsStopForAll());
+    EXPECT_TRUE(only.Run().m_schedulerState.IsStopForAll());
 }
 
 } // namespace
@@ -469,7 +469,7 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
         SetSolverPrompts(prompts);
         g_nRestarts = 0;
         TChessProblem problem;
-        problem.m_pfnEngineRestarted = CountRestart;
+        problem.Run().m_pfnEngineRestarted = CountRestart;
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 8, 2));
         std::uint64_t pause = 0;
         RunSolver(problem, {.pauseTotal = &pause});
@@ -521,7 +521,7 @@ TEST(TablebasePreparation, SmallEndingsOfLongProblemsWaitForTheAnswerOffTheClock
         const std::uint64_t waited = PrepareTablebaseAnswers(problem, *problem.GetStartPosition());
         SetTablebaseServices({});
         EXPECT_EQ(asked, c.bAsked ? 1 : 0) << c.n;
-        EXPECT_EQ(problem.m_shPendingTablebaseRequests.load(), 0);
+        EXPECT_EQ(problem.Run().m_shPendingTablebaseRequests.load(), 0);
         if (c.bAsked && !c.bAnswers)
             EXPECT_GE(waited, 1400u);
         else
@@ -605,14 +605,14 @@ TEST(EngineEntry, PauseHoldsEveryWorkerAndResumeLetsThemGoOn)
         return g_nReports.load() > above;
     };
     EXPECT_TRUE(waitForReports(10));
-    problem.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+    problem.Run().m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const int paused = g_nReports.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_EQ(g_nReports.load(), paused);
-    problem.m_schedulerState.SetNormal();
+    problem.Run().m_schedulerState.SetNormal();
     EXPECT_TRUE(waitForReports(paused));
-    problem.m_schedulerState.StopAll();
+    problem.Run().m_schedulerState.StopAll();
     solve.join();
     SetSearchProgressCallback(nullptr);
 }

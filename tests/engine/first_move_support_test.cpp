@@ -148,7 +148,7 @@ TEST(FirstMoveSupport, PrepareSeaSnakeFieldSetWithoutAnalysis)
     setup.problem->SeaSnakeTargetSets()[0][1] = TSquareList24{};
     PrepareSeaSnakeFieldSet(setup.root);
     const TKingFieldSetRef entry =
-        FindKingFieldSetInCache(setup.problem->m_kingFieldCache, setup.root, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
+        FindKingFieldSetInCache(setup.problem->Run().m_kingFieldCache, setup.root, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(setup.problem->SeaSnakeTargetSets().empty());
     // The bishop on g7 attacks f6 and the black king g8: closed for the white king.

@@ -175,9 +175,9 @@ TEST(HeuristicShortMates, RegisterProbeAndStore)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, three, 5, 11));
         root.board.m_pProblem = &bench.problem;
-        bench.problem.m_schedulerState.Set(3, -1);
+        bench.problem.Run().m_schedulerState.Set(3, -1);
         EXPECT_TRUE(IsMateInThreeHeuristic(root.board));
-        bench.problem.m_schedulerState.SetNormal();
+        bench.problem.Run().m_schedulerState.SetNormal();
         EXPECT_EQ(bench.reg->Find(5, root.board, 0, 0), REGISTER_UNDECIDED);
     }
 }

@@ -51,7 +51,7 @@ TEST(HeuristicsPrompt, AskedOnlyWhenRequestedAndARefusalStopsTheSolve)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
         root.board.m_pProblem = &problem;
-        problem.m_pfnAskHeuristics = &Answer;
+        problem.Run().m_pfnAskHeuristics = &Answer;
         g_calls = 0;
         g_answer = c.answer;
         engine_settings::PromptHeuristics = c.prompt;
@@ -60,8 +60,8 @@ TEST(HeuristicsPrompt, AskedOnlyWhenRequestedAndARefusalStopsTheSolve)
         EXPECT_EQ(AskForSolveHeuristics(root.board, 1, moves), c.proceeds);
         EXPECT_EQ(g_calls, c.calls);
         EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load()); // the one-time request is spent
-        EXPECT_EQ(problem.m_bSolveCancelled, c.proceeds ? 0 : 1);
-        EXPECT_EQ(problem.m_schedulerState.IsStopForAll(), !c.proceeds);
+        EXPECT_EQ(problem.Run().m_bSolveCancelled, c.proceeds ? 0 : 1);
+        EXPECT_EQ(problem.Run().m_schedulerState.IsStopForAll(), !c.proceeds);
     }
     engine_settings::PromptHeuristics = false;
 }
@@ -72,7 +72,7 @@ TEST(HeuristicsPrompt, ThePreparationHandsOverWhitesFirstMovesAndEndsWithNoneOnC
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
     root.board.m_pProblem = &problem;
-    problem.m_pfnAskHeuristics = &Answer;
+    problem.Run().m_pfnAskHeuristics = &Answer;
     TMove moves[kMaxMoves] = {};
     BYTE count = perft::LegalMoves(root.board, moves);
     const BYTE legal = count;
@@ -90,17 +90,17 @@ TEST(HeuristicsPrompt, TheTimeLimitWaitsWhileTheDialogIsOpen)
     TChessProblem problem;
     TChessboard& start = *problem.GetStartPosition();
     SolveTimeLimitSeconds = 1;
-    problem.m_bHeuristicsDialogOpen = 1;
+    problem.Run().m_bHeuristicsDialogOpen = 1;
     BYTE flags[4] = {};
     TSolveWatchdog watchdog(start, flags);
     watchdog.Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(2200));
-    EXPECT_FALSE(problem.m_schedulerState.IsStopForAll()); // a second past the limit, the user still chooses
-    problem.m_bHeuristicsDialogOpen = 0;
+    EXPECT_FALSE(problem.Run().m_schedulerState.IsStopForAll()); // a second past the limit, the user still chooses
+    problem.Run().m_bHeuristicsDialogOpen = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!problem.m_schedulerState.IsStopForAll() && std::chrono::steady_clock::now() < deadline)
+    while (!problem.Run().m_schedulerState.IsStopForAll() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+    EXPECT_TRUE(problem.Run().m_schedulerState.IsStopForAll());
     watchdog.End();
     EXPECT_EQ(flags[0], 1);
     SolveTimeLimitSeconds = kNoTimeLimit;
@@ -116,7 +116,7 @@ TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
         for (std::int64_t answer : {std::int64_t{2}, std::int64_t{1}}) {
             TChessProblem problem;
             ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row->fen, row->n, threads));
-            problem.m_pfnAskHeuristics = &Answer;
+            problem.Run().m_pfnAskHeuristics = &Answer;
             g_answer = answer;
             g_calls = 0;
             engine_settings::AskHeuristicsAtStart = true;
@@ -127,10 +127,10 @@ TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
             EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
             if (answer == 1) {
                 EXPECT_EQ(keys, row->keys) << threads;
-                EXPECT_EQ(problem.m_bSolveCancelled, 0);
+                EXPECT_EQ(problem.Run().m_bSolveCancelled, 0);
             } else {
                 EXPECT_TRUE(keys.empty()) << threads;
-                EXPECT_EQ(problem.m_bSolveCancelled, 1);
+                EXPECT_EQ(problem.Run().m_bSolveCancelled, 1);
             }
         }
     }

@@ -49,7 +49,7 @@ TEST(InterruptedAnswers, AWhiteNodeThatGivesUpForAReorderAboveItIsNeitherMateNor
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 2, 2));
     ASSERT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
-    TSchedulerState& S = setup.problem->m_schedulerState;
+    TSchedulerState& S = setup.problem->Run().m_schedulerState;
     for (const std::uint16_t level : {4, 5, 6}) {
         setup.context->m_abandonedReorder = {};
         S.SetNormal();
@@ -67,7 +67,7 @@ TEST(InterruptedAnswers, AForcedMateNodeGivenUpForAReorderAboveItEndsWithoutAVer
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 2, 2));
-    TSchedulerState& S = setup.problem->m_schedulerState;
+    TSchedulerState& S = setup.problem->Run().m_schedulerState;
     TMove moves[2] = {matesearch::ParseCoordinates("a1a2"), matesearch::ParseCoordinates("a1a3")};
     int index = 1;
     S.RequestReorder(kAllBranches, static_cast<std::uint16_t>(setup.root.m_shPliesLeft + 1), 1);
@@ -92,7 +92,7 @@ TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatD
         std::vector<std::uint16_t> plies;
         TSearchResult undisturbed;
         {
-            const TPollRecorder recorder(alone.problem->m_schedulerState);
+            const TPollRecorder recorder(alone.problem->Run().m_schedulerState);
             undisturbed = AnswerAfter(alone, first.move);
             plies = recorder.Plies();
         }
@@ -111,7 +111,7 @@ TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatD
                 const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
                 TSearchSetup setup;
                 ASSERT_TRUE(setup.SetUp(kFourMover, 4, 2));
-                TSchedulerState& S = setup.problem->m_schedulerState;
+                TSchedulerState& S = setup.problem->Run().m_schedulerState;
                 TSearchResult answer;
                 {
                     const TOnePollReorder request(S, at, setup.context->m_shBranchId, level, action);

@@ -96,13 +96,13 @@ TEST(KingPathSearches, AStopRequestEndsTheRouteSearches)
     TKingPathCaches caches;
     BYTE path[kKingPathCapacity] = {};
     path[0] = static_cast<BYTE>(Sq("a1"));
-    setup.problem->m_schedulerState.Set(3, -1);
+    setup.problem->Run().m_schedulerState.Set(3, -1);
     caches.Reset(0xFF);
     EXPECT_EQ(FindWhiteKingPathToSquare(setup.root, 1, path, Sq("a1"), Sq("g6"), caches), 0);
     caches.Reset(1);
     EXPECT_FALSE(FindSafeWhiteKingRoute(setup.root, 1, path, Sq("a1"), Sq("g6"), caches));
     // A stop for another branch is not this search's.
-    setup.problem->m_schedulerState.Set(3, 7);
+    setup.problem->Run().m_schedulerState.Set(3, 7);
     caches.Reset(0xFF);
     EXPECT_EQ(FindWhiteKingPathToSquare(setup.root, 1, path, Sq("a1"), Sq("g6"), caches), 1);
 }

@@ -98,10 +98,10 @@ TEST(KingRoutes, StepListsRestrictTheNextSquares)
 TEST(KingRoutes, AStopRequestEndsTheSearch)
 {
     TRoutes r("7k/8/8/8/8/8/8/K7 w - - 0 1");
-    r.problem->m_schedulerState.Set(3, -1);
+    r.problem->Run().m_schedulerState.Set(3, -1);
     EXPECT_EQ(r.Find("a1", "c3"), kNoKingRoute);
     // A request of another branch is not ours.
-    r.problem->m_schedulerState.Set(3, 7);
+    r.problem->Run().m_schedulerState.Set(3, 7);
     EXPECT_EQ(r.Find("a1", "c3"), 3);
 }
 
@@ -175,6 +175,6 @@ TEST(KingWalks, LastStepAndStops)
     EXPECT_NE(SearchKingWalk(r.root, 2, Sq("c3"), table, visited, NO_SQUARE, &first), NO_SQUARE);
     EXPECT_EQ(first, Sq("d4"));
     // A stop request of the problem ends the walk at once.
-    r.problem->m_schedulerState.Set(3, -1);
+    r.problem->Run().m_schedulerState.Set(3, -1);
     EXPECT_EQ(SearchKingWalk(r.root, 1, Sq("d4"), table, visited, NO_SQUARE, &first), NO_SQUARE);
 }

@@ -79,7 +79,7 @@ class TDisturber {
 public:
     // bAtALevel: the disturbance begins once a level worker runs.
     TDisturber(TChessProblem& problem, TDisturbance kind, std::int16_t nodeBranch, unsigned seed, bool bAtALevel)
-        : m_state(problem.m_schedulerState), m_kind(kind), m_nodeBranch(nodeBranch), m_bAtALevel(bAtALevel), m_rng(seed),
+        : m_state(problem.Run().m_schedulerState), m_kind(kind), m_nodeBranch(nodeBranch), m_bAtALevel(bAtALevel), m_rng(seed),
           m_thread([this] { Run(); })
     {
     }
@@ -171,7 +171,7 @@ TEST(LevelThreadsStress, ShortNestedLevelSearchesEndAsTheyShouldAndLeaveNoThread
                     return StartMultithreadingLevel(*level.node, level.count, level.moves, true);
                 });
                 if (answer.wait_for(Scaled(std::chrono::seconds(60))) != std::future_status::ready) {
-                    problem.m_schedulerState.StopAll();
+                    problem.Run().m_schedulerState.StopAll();
                     answer.wait();
                     FAIL() << what << " did not end within the limit";
                 }

@@ -93,7 +93,7 @@ TEST(MainVariantIndications, TheEngineEntryPutsTheMainVariantInForce)
         RunSolver(problem);
         TSortIndicationMap expected;
         ParseSortIndicationsText(expected, bUseMainVariant ? "1.Ra1:a2; 2.Ra2-a7+" : "1.Ke1-d1");
-        EXPECT_EQ(SortIndicationsToText(*problem.m_effectiveSortIndications), SortIndicationsToText(expected))
+        EXPECT_EQ(SortIndicationsToText(*problem.Run().m_effectiveSortIndications), SortIndicationsToText(expected))
             << bUseMainVariant;
     }
 }

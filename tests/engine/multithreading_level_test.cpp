@@ -195,7 +195,7 @@ TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto t0 = std::chrono::steady_clock::now();
-    problem.m_schedulerState.StopAll();
+    problem.Run().m_schedulerState.StopAll();
     ASSERT_EQ(solved.wait_for(Scaled(std::chrono::seconds(20))), std::future_status::ready);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, Scaled(std::chrono::seconds(5)));
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
@@ -221,7 +221,7 @@ TEST(MultithreadingLevel, NestedLevelsStoppingEachOtherFinishWithinALimit)
         auto answer = std::async(std::launch::async,
                                  [&level] { return StartMultithreadingLevel(*level.node, level.count, level.moves, true); });
         if (answer.wait_for(Scaled(std::chrono::seconds(60))) != std::future_status::ready) {
-            level.setup.problem->m_schedulerState.StopAll();
+            level.setup.problem->Run().m_schedulerState.StopAll();
             answer.wait();
             FAIL() << row.fen << " did not end within the limit";
         }

@@ -149,7 +149,7 @@ TEST_P(PausedGeneration, WaitsUntilTheResumeAndLeavesTheLastLevelsPliesInTheStip
     TChessProblem problem;
     std::atomic<bool> bPaused{true};
     if (GetParam() == TPauseBy::ProblemState)
-        problem.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+        problem.Run().m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
     TGenerationOptions options = TwoThreads();
     options.problem = &problem;
     if (GetParam() == TPauseBy::Callback)
@@ -165,7 +165,7 @@ TEST_P(PausedGeneration, WaitsUntilTheResumeAndLeavesTheLastLevelsPliesInTheStip
         bFileWhilePaused = bFileWhilePaused || std::filesystem::exists(folder.Precalc("Q.precalc.iter"));
         if (idleCalls == 5) {
             bPaused = false;
-            problem.m_schedulerState.SetNormal();
+            problem.Run().m_schedulerState.SetNormal();
         }
     };
     const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
@@ -187,7 +187,7 @@ TEST(Generation, AStopOfTheProblemEndsItAsCancelled)
 {
     precalc::TDataFolder folder("tq_generate_problem_stop");
     TChessProblem problem;
-    problem.m_schedulerState.StopAll();
+    problem.Run().m_schedulerState.StopAll();
     TGenerationOptions options = TwoThreads();
     options.problem = &problem;
     EXPECT_EQ(GeneratePrecalcData("Q", options).result, TGenerationResult::Cancelled);

@@ -47,7 +47,7 @@ TEST(QueenCheckSideSearch, DecidedWithoutSearch)
         EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0) << c.fen;
     }
     TPosition later(kUndecided);
-    later.problem->m_bHasMoveHistory = 1;
+    later.problem->Run().m_bHasMoveHistory = 1;
     EXPECT_EQ(TestDontLetBlackQueenCheckTwice(later.root), 1);
 }
 
@@ -60,7 +60,7 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterAStop)
     const BYTE strict = p.context->m_heuristicParams.m_bEdgeStrict;
     const TChessboard* root = p.context->m_pRootBoard;
     // A stop asked before the test: the side search gives up at once.
-    p.problem->m_schedulerState.StopAll();
+    p.problem->Run().m_schedulerState.StopAll();
     const TChessboard before = p.root;
     EXPECT_EQ(TestDontLetBlackQueenCheckTwice(p.root), 1);
     EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0);

@@ -32,8 +32,8 @@ struct TBackRank {
         EXPECT_TRUE(setup.SetUp("r5k1/5ppp/8/8/8/8/2P3PP/7K w - - 0 1", 9, passMode));
         setup.root.m_dwSpecialHeuristics = mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        setup.problem->m_bDefenceAnalysis = 1;
-        setup.problem->m_pfnRefutationsSoFar = bCallback ? &CountReport : nullptr;
+        setup.problem->Run().m_bDefenceAnalysis = 1;
+        setup.problem->Run().m_pfnRefutationsSoFar = bCallback ? &CountReport : nullptr;
         black = PrepareChildSlot(setup.root);
         TMove first = MoveOf("c2c3");
         EXPECT_TRUE(perft::Make(*black, first));

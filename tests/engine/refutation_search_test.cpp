@@ -60,7 +60,7 @@ struct TDefenceSetup {
         TChessboard& root = setup.root;
         root.m_shPliesLeft = root.m_shPliesAtStart = static_cast<WORD>(2 * row.n - 2);
         setup.problem->m_shPlies = setup.problem->m_shStartPlies = root.m_shPliesAtStart;
-        setup.problem->m_bDefenceAnalysis = 1;
+        setup.problem->Run().m_bDefenceAnalysis = 1;
         return !root.IsWhiteToMove();
     }
 
@@ -154,7 +154,7 @@ TEST(DefenceAnalysis, TheCallbackHearsEachRefutationWhileTheAnalysisRuns)
         ASSERT_TRUE(defence.SetUp(row, first)) << row.fen;
         std::set<std::string> heard;
         g_heard = &heard;
-        defence.setup.problem->m_pfnRefutationsSoFar = &HearRefutations;
+        defence.setup.problem->Run().m_pfnRefutationsSoFar = &HearRefutations;
         EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE) << defence.fen;
         std::set<std::string> listed;
         for (const TMove& m : defence.setup.problem->GetMarkedMoves())
@@ -210,7 +210,7 @@ TEST(DefenceAnalysis, LaterRunsSkipTheKnownRefutations)
     int reported = 0;
     static int* s_reported = nullptr;
     s_reported = &reported;
-    Q.m_pfnRefutationsSoFar = [](TChessProblem*) { ++*s_reported; };
+    Q.Run().m_pfnRefutationsSoFar = [](TChessProblem*) { ++*s_reported; };
     // A second run knows them: it reports none again and answers no mate.
     EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE);
     EXPECT_EQ(reported, 0);
@@ -233,7 +233,7 @@ TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 1, 2)) << c.fen;
         setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 0;
-        setup.problem->m_bDefenceAnalysis = 1;
+        setup.problem->Run().m_bDefenceAnalysis = 1;
         EXPECT_EQ(FindBlackDefenceAtRefutationRoot(setup.root), c.expected) << c.fen;
         EXPECT_EQ(FindBlackDefenceInRefutationSearch(setup.root), c.expected) << c.fen;
     }
@@ -248,18 +248,18 @@ TEST(DefenceAnalysis, AStoredVerdictKeepsTheNodeCountOfItsSubtree)
     // verdict is stored.
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 2, 11));
-    setup.problem->m_bDefenceAnalysis = 1;
-    const std::uint64_t before = setup.problem->m_nNodes2.load();
+    setup.problem->Run().m_bDefenceAnalysis = 1;
+    const std::uint64_t before = setup.problem->Run().m_nNodes2.load();
     EXPECT_EQ(FindWhiteMateInRefutationSearch(setup.root, false), SEARCH_MATE);
-    const std::uint64_t cost = setup.problem->m_nNodes2.load() - before;
+    const std::uint64_t cost = setup.problem->Run().m_nNodes2.load() - before;
     ASSERT_GT(cost, 0u);
-    EXPECT_EQ(setup.problem->m_nodeCountCache->PositionCount(), 1u);
+    EXPECT_EQ(setup.problem->Run().m_nodeCountCache->PositionCount(), 1u);
 
-    const std::uint64_t nodes = setup.problem->m_nNodes.load();
-    const std::uint64_t measured = setup.problem->m_nNodes2.load();
+    const std::uint64_t nodes = setup.problem->Run().m_nNodes.load();
+    const std::uint64_t measured = setup.problem->Run().m_nNodes2.load();
     EXPECT_TRUE(setup.problem->FindNodeCountInCacheCounted(setup.root, 0, 0));
-    EXPECT_EQ(setup.problem->m_nNodes.load(), nodes + cost);
-    EXPECT_EQ(setup.problem->m_nNodes2.load(), measured + cost);
+    EXPECT_EQ(setup.problem->Run().m_nNodes.load(), nodes + cost);
+    EXPECT_EQ(setup.problem->Run().m_nNodes2.load(), measured + cost);
     // Under other heuristics the position has no count.
     EXPECT_FALSE(setup.problem->FindNodeCountInCacheCounted(setup.root, 4, 0));
 }

@@ -210,11 +210,11 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     perft::TRoot stopped;
     ASSERT_TRUE(matesearch::SetUpWithPlies(stopped, twoMovers.back().fen, 5, 11));
     stopped.board.m_pProblem = &problem;
-    problem.m_schedulerState.Set(3, -1);
+    problem.Run().m_schedulerState.Set(3, -1);
     const DWORD atStop = reg->GetCount();
     EXPECT_FALSE(HasMateInThreeNarrowWithRegisterProbe(stopped.board));
     EXPECT_EQ(reg->GetCount(), atStop);
-    problem.m_schedulerState.SetNormal();
+    problem.Run().m_schedulerState.SetNormal();
 }
 
 TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)

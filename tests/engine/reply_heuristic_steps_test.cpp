@@ -233,7 +233,7 @@ TEST(ReplyHeuristicSteps, SeaSnakeStepDownNextToTheWhiteKing)
             std::fill(std::begin(entry->weights), std::end(entry->weights), static_cast<signed char>(1));
             entry->weights[Sq("e3")] = c.fromWeight;
             entry->reached.AddUnique(static_cast<BYTE>(probe.Position().WhiteKingSquare()));
-            probe.setup.problem->m_kingFieldCache.Get()[key] = entry;
+            probe.setup.problem->Run().m_kingFieldCache.Get()[key] = entry;
         }
         ASSERT_TRUE(probe.Prepare("e3e2")) << c.fen;
         const TScoreChange change = probe.Run(ordering::RunHeuristicSteps<replyprobe::TVerifyingFull>).second;

@@ -121,7 +121,7 @@ TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
         ASSERT_TRUE(band.SetUp(fen)) << fen;
         auto answer = std::async(std::launch::async, [&band] { return FindWhiteMate(*band.node, true); });
         if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
-            band.setup.problem->m_schedulerState.StopAll();
+            band.setup.problem->Run().m_schedulerState.StopAll();
             answer.wait();
             FAIL() << fen << " did not end within the limit";
         }
@@ -151,7 +151,7 @@ TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)
     }
     EXPECT_GT(most, 0) << "no scheduler worker started";
     const auto t0 = std::chrono::steady_clock::now();
-    band.setup.problem->m_schedulerState.StopAll();
+    band.setup.problem->Run().m_schedulerState.StopAll();
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
@@ -175,7 +175,7 @@ TEST(SchedulerLevel, ANodeWhoseWorkerCannotStartSearchesTheMoveItself)
         setup.problem->m_bySchedulerLevels = 2;
         auto answer = std::async(std::launch::async, [&setup] { return FindWhiteMate(setup.root, true); });
         if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-            setup.problem->m_schedulerState.StopAll();
+            setup.problem->Run().m_schedulerState.StopAll();
             answer.wait();
             SetSchedulerWorkerCapOverride(-1);
             FAIL() << row.fen << ": the search did not end within the limit";
@@ -214,11 +214,11 @@ TEST(SchedulerLevel, EitherSchedulerOffByteSwitchesTheSchedulerOff)
     TSearchContext context;
     EXPECT_FALSE(IsSchedulerSwitchedOff(nullptr, nullptr));
     EXPECT_FALSE(IsSchedulerSwitchedOff(&problem, &context));
-    problem.m_bSchedulerOff.store(1);
+    problem.Run().m_bSchedulerOff.store(1);
     EXPECT_TRUE(IsSchedulerSwitchedOff(&problem, &context));
     EXPECT_TRUE(IsSchedulerSwitchedOff(&problem, nullptr));
     EXPECT_FALSE(IsSchedulerSwitchedOff(nullptr, &context));
-    problem.m_bSchedulerOff.store(0);
+    problem.Run().m_bSchedulerOff.store(0);
     context.m_bNoScheduler = 1;
     EXPECT_TRUE(IsSchedulerSwitchedOff(&problem, &context));
     EXPECT_TRUE(IsSchedulerSwitchedOff(nullptr, &context));
@@ -235,13 +235,13 @@ TEST(SchedulerLevel, ASetSchedulerOffByteKeepsTheLevelClosed)
         TBandNode band;
         ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
         if (bProblemByte)
-            band.setup.problem->m_bSchedulerOff.store(1);
+            band.setup.problem->Run().m_bSchedulerOff.store(1);
         else
             band.setup.context->m_bNoScheduler = 1;
         TakePeakSchedulerWorkers();
         auto answer = std::async(std::launch::async, [&band] { return FindWhiteMate(*band.node, true); });
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        band.setup.problem->m_schedulerState.StopAll();
+        band.setup.problem->Run().m_schedulerState.StopAll();
         ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
         EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
         EXPECT_EQ(TakePeakSchedulerWorkers(), 0) << (bProblemByte ? "problem's byte" : "context's byte");
@@ -257,9 +257,9 @@ TEST(SchedulerLevel, ASolveClearsTheProblemsSchedulerOffByte)
     ASSERT_FALSE(rows.empty());
     TChessProblem problem;
     ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
-    problem.m_bSchedulerOff.store(1);
+    problem.Run().m_bSchedulerOff.store(1);
     RunSolver(problem);
-    EXPECT_EQ(problem.m_bSchedulerOff.load(), 0);
+    EXPECT_EQ(problem.Run().m_bSchedulerOff.load(), 0);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TKind WhiteNodeKind(const std::string& name, std::function<BYTE(TSearchSetup&)> 
             [bDefenceAnalysis](TSearchSetup& s) {
                 if (!s.SetUp(FiveMover(), 5, 2, bDefenceAnalysis ? 11 : 0))
                     return false;
-                s.problem->m_bDefenceAnalysis = bDefenceAnalysis ? 1 : 0;
+                s.problem->Run().m_bDefenceAnalysis = bDefenceAnalysis ? 1 : 0;
                 return true;
             },
             std::move(run), [](TSearchSetup& s) { return s.root.m_shPliesLeft; }};
@@ -155,7 +155,7 @@ std::optional<TRun> RunWithRequest(const TKind& kind, TRequest request)
     TSearchSetup setup;
     if (!kind.setUp(setup))
         return std::nullopt;
-    TSchedulerState& S = setup.problem->m_schedulerState;
+    TSchedulerState& S = setup.problem->Run().m_schedulerState;
     TSearchContext& X = *setup.context;
     const std::int16_t branch = X.m_shBranchId;
     const WORD level = kind.rootPlies(setup);
@@ -173,7 +173,7 @@ std::optional<TRun> RunWithRequest(const TKind& kind, TRequest request)
         return answer;
     });
     if (kind.landing == TLanding::BelowRoot) {
-        while (setup.problem->m_nNodes.load() == 0 && searched.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        while (setup.problem->Run().m_nNodes.load() == 0 && searched.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         }
         run.bLanded = searched.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         Send(S, request, branch, level, resumed);

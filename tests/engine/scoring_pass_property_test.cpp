@@ -166,7 +166,7 @@ struct TFrameCall {
                                 nullptr);
         call.setUp.bSafeMode = bSafeMode;
         call.bKeyOffset = bKeyOffset;
-        call.setUp.bSortIndicationsAhead = setup.problem->m_effectiveSortIndications.Peek() != nullptr;
+        call.setUp.bSortIndicationsAhead = setup.problem->Run().m_effectiveSortIndications.Peek() != nullptr;
         call.setUp.nMoveNumber = 1;
         RunWhiteMoveScoringPass(call);
         if (pbFirstKeyGiven != nullptr)
@@ -179,7 +179,7 @@ struct TFrameCall {
 
     void Indicate(const char* text)
     {
-        ParseSortIndicationsText(*setup.problem->m_effectiveSortIndications, text);
+        ParseSortIndicationsText(*setup.problem->Run().m_effectiveSortIndications, text);
     }
 };
 

@@ -150,9 +150,9 @@ TEST(ShortMates, MateInTwoStoresItsVerdictAndTrustsTheRegister)
     perft::TRoot stopped;
     ASSERT_TRUE(matesearch::SetUpWithPlies(stopped, rows[2 % rows.size()].fen, 3, 11));
     stopped.board.m_pProblem = &problem;
-    problem.m_schedulerState.Set(3, -1);
+    problem.Run().m_schedulerState.Set(3, -1);
     EXPECT_TRUE(IsMateInTwo(stopped.board));
-    problem.m_schedulerState.SetNormal();
+    problem.Run().m_schedulerState.SetNormal();
     EXPECT_EQ(reg->Find(3, stopped.board, 0, 0), REGISTER_UNDECIDED);
 }
 

@@ -109,7 +109,7 @@ void RequestReorderAfterMove(const TChessboard* position, const char*)
     if (MoveCoordinates(position->m_pSearchContext->m_moveCurrentFirst) != g_szReorderAfter || g_nReorders != 0)
         return;
     ++g_nReorders;
-    TSchedulerState& state = position->m_pProblem->m_schedulerState;
+    TSchedulerState& state = position->m_pProblem->Run().m_schedulerState;
     state.RequestReorder(-1, 1, 1);
 }
 
@@ -130,7 +130,7 @@ TEST(SolveEntry, ReorderedFirstMovesKeepTheirOwnVerdicts)
     g_pfnProgressCallback = nullptr;
     g_szReorderAfter = nullptr;
     EXPECT_EQ(g_nReorders, 1);
-    EXPECT_EQ(setup.problem->m_schedulerState.State(), 0) << "the request is consumed";
+    EXPECT_EQ(setup.problem->Run().m_schedulerState.State(), 0) << "the request is consumed";
     EXPECT_EQ(outcome.keys, row->keys);
     EXPECT_EQ(outcome.listed, row->keys.size());
 }
@@ -165,7 +165,7 @@ TEST(SolveEntry, QuickPassTrustsTheKeptRegister)
         for (int i = 0; i < 600 && !bDone; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!bDone)
-            setup.problem->m_schedulerState.Set(3, setup.problem->m_schedulerState.Owner());
+            setup.problem->Run().m_schedulerState.Set(3, setup.problem->Run().m_schedulerState.Owner());
     });
     TMoveVector solutions;
     const TSolveCode result = SolveProblem(&setup.root, 7, solutions, {}).code;
@@ -185,7 +185,7 @@ TEST(SolveEntry, StopRequestFromAnotherThreadEndsTheSolvePromptly)
     std::atomic<bool> bDone{false};
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        setup.problem->m_schedulerState.Set(3, -1);
+        setup.problem->Run().m_schedulerState.Set(3, -1);
     });
     const auto start = std::chrono::steady_clock::now();
     const TSolveOutcome outcome = Solve(setup, 6);
@@ -204,11 +204,11 @@ TEST(SolveEntry, MissingRequiredHeuristicsEndTheSolveBeforeAnySearch)
     ASSERT_NE(it, rows.end());
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(it->fen, it->n, 0));
-    setup.problem->m_dwRequiredHeuristics = SH_KEEPKINGONTHEEDGE;
+    setup.problem->Run().m_dwRequiredHeuristics = SH_KEEPKINGONTHEEDGE;
     const TSolveOutcome outcome = Solve(setup, it->n);
     EXPECT_EQ(outcome.result, TSolveCode::RequiredHeuristicsMissing);
     EXPECT_TRUE(outcome.keys.empty());
-    EXPECT_EQ(setup.problem->m_nProcessed.load(), 0u);
+    EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), 0u);
 }
 
 TEST(SolveEntry, SecondPassSearchesTheMovesLeftDoubtful)
@@ -228,8 +228,8 @@ TEST(SolveEntry, SecondPassSearchesTheMovesLeftDoubtful)
         const TSolveOutcome twice = Solve(full, row.n, false);
         EXPECT_EQ(once.keys, row.keys) << row.fen;
         EXPECT_EQ(twice.keys, row.keys) << row.fen;
-        EXPECT_GE(full.problem->m_nProcessed.load(), limited.problem->m_nProcessed.load()) << row.fen;
-        withDoubtful += full.problem->m_nProcessed.load() > limited.problem->m_nProcessed.load();
+        EXPECT_GE(full.problem->Run().m_nProcessed.load(), limited.problem->Run().m_nProcessed.load()) << row.fen;
+        withDoubtful += full.problem->Run().m_nProcessed.load() > limited.problem->Run().m_nProcessed.load();
     }
     EXPECT_GT(withDoubtful, 0);
 }

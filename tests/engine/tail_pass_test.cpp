@@ -116,7 +116,7 @@ TEST(TailPass, TheFirstTryDepthFollowsTheProblemsDepth)
                                                      std::max<WORD>(c.pliesAtStart, c.plies)));
         setup.root.m_shPliesAtStart = c.pliesAtStart;
         setup.root.m_byPassMode = 1;
-        setup.problem->m_bRestrictedMode = c.restricted;
+        setup.problem->Run().m_bRestrictedMode = c.restricted;
         setup.context->m_wLastDeepeningBound = 99;
         TChessboard* reply = matesearch::Play(setup.root, "h7h6");
         ASSERT_NE(reply, nullptr);
@@ -131,7 +131,7 @@ TEST(TailPass, AStoppedSearchEndsTheCallWithoutPassingTheResultWordUp)
     WORD* R = tail.setup.context->m_ashRepetitionPlies;
     R[14] = 111;
     R[13] = 222;
-    tail.setup.problem->m_schedulerState.StopAll();
+    tail.setup.problem->Run().m_schedulerState.StopAll();
     EXPECT_EQ(tail.Run(2), -3);
     EXPECT_EQ(R[14], 111);
 }

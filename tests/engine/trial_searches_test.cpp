@@ -118,7 +118,7 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     SetOneColourMode(b, 1);
     SetEdgeStrict(ctx.m_heuristicParams, 0);
     SetEdgeAlmostStrict(ctx.m_heuristicParams, 1);
-    p.problem->m_bPassWithoutHeuristics = 0;
+    p.problem->Run().m_bPassWithoutHeuristics = 0;
     b.m_dwHeurParams = ComputeHeurParams(b);
     const TChessboard before = b;
     TTrialSearchCache cache;
@@ -140,7 +140,7 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0);
     EXPECT_EQ(ctx.m_heuristicParams.m_bEdgeStrict, 0);
     EXPECT_EQ(ctx.m_heuristicParams.m_bEdgeAlmostStrict, 1);
-    EXPECT_EQ(p.problem->m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(p.problem->Run().m_bPassWithoutHeuristics, 0);
     EXPECT_EQ(OneColourMode(b), 1);
 }
 

@@ -89,10 +89,10 @@ TEST(VerificationSearch, StopForThisThreadAnswersAbove)
 {
     TSearchSetup setup;
     SetUpDeep(setup, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 5);
-    setup.problem->m_schedulerState.Set(3, -1);
+    setup.problem->Run().m_schedulerState.Set(3, -1);
     EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, 2), 3);
     // A stop for another thread leaves this one searching.
-    setup.problem->m_schedulerState.Set(3, 7);
+    setup.problem->Run().m_schedulerState.Set(3, 7);
     EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, 2), 0);
 }
 

@@ -86,7 +86,7 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, 1)); // 5 plies left
-    TSchedulerState& state = setup.problem->m_schedulerState;
+    TSchedulerState& state = setup.problem->Run().m_schedulerState;
     TMove moves[3] = {Move("a1a2"), Move("a1a3"), Move("a1a4")};
     int index = 1;
     TSearchResult result = AsSearchResult(77);

@@ -503,9 +503,9 @@ TEST(WhiteNode, StopRequestAnswersNoMate)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, 2));
-    setup.problem->m_schedulerState.Set(3, -1);
+    setup.problem->Run().m_schedulerState.Set(3, -1);
     EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
-    setup.problem->m_schedulerState.SetNormal();
+    setup.problem->Run().m_schedulerState.SetNormal();
     setup.context->m_nPause = 2;
     EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
 }

@@ -21,7 +21,7 @@ std::string DriverErrorAfter(Thrown thrown, bool* stopped)
     TChessProblem problem;
     std::thread worker([&] { RunReportingFailure(&problem, [&] { throw thrown; }); });
     worker.join();
-    *stopped = problem.m_schedulerState.IsStopForAll();
+    *stopped = problem.Run().m_schedulerState.IsStopForAll();
     try {
         ThrowKeptWorkerFailure(problem);
     } catch (const ChessException& e) {

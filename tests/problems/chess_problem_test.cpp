@@ -58,14 +58,11 @@ TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
     EXPECT_EQ(p.m_nGlobRegMBOption, -1);
     EXPECT_EQ(p.m_byKeyLineFile, 255);
     EXPECT_EQ(p.m_shKeyDiagonal, -1);
-    EXPECT_EQ(p.m_bEngineIdle.load(), 1);
-    EXPECT_EQ(p.m_schedulerState.IsSpinLockFree(), true);
-    EXPECT_EQ(p.m_schedulerState.State(), 0);
+    EXPECT_EQ(p.Run().m_bEngineIdle.load(), 1);
+    EXPECT_EQ(p.Run().m_schedulerState.IsSpinLockFree(), true);
+    EXPECT_EQ(p.Run().m_schedulerState.State(), 0);
     EXPECT_EQ(p.m_nThreadPriority, kThreadPriorityBelowNormal);
-    EXPECT_EQ(p.m_bQuickerMateRefinement, 1);
-    EXPECT_TRUE(p.m_pHeuristicsDialogData->empty());
     EXPECT_FALSE(p.SavedHeuristics().IsValid());
-    EXPECT_EQ(p.m_pFile, nullptr);
 }
 
 TEST(ChessProblem, NewProblemCopiesTheSettings)
@@ -193,32 +190,32 @@ TEST(ChessProblem, FlushToProblemLeavesAProblemWithMarksAlone)
 TEST(ChessProblem, HeuristicCombinationsCountPassesOnce)
 {
     TChessProblem p;
-    const auto passes = p.m_nProgressPasses;
+    const auto passes = p.Run().m_nProgressPasses;
     p.AddHeuristicsCombination(0x4, 7);
     p.AddHeuristicsCombination(0x4, 8);
     p.AddHeuristicsCombination(0x4, 7);
-    EXPECT_EQ(p.m_nProgressPasses, passes + 2);
-    EXPECT_EQ(p.m_heuristicCombinations->size(), 2u);
+    EXPECT_EQ(p.Run().m_nProgressPasses, passes + 2);
+    EXPECT_EQ(p.Run().m_heuristicCombinations->size(), 2u);
 }
 
 TEST(ChessProblem, ProgressAdvancesUnlessTheSolveCountsItself)
 {
     TChessProblem p;
-    p.m_byProgressMoves = 4;
-    p.m_nProgressPasses = 2;
+    p.Run().m_byProgressMoves = 4;
+    p.Run().m_nProgressPasses = 2;
     p.AdvanceProgress();
     p.AdvanceProgress();
-    EXPECT_EQ(p.m_nProcessed.load(), 2u);
-    EXPECT_FLOAT_EQ(p.m_fProgressPercent.load(), 25.0f);
+    EXPECT_EQ(p.Run().m_nProcessed.load(), 2u);
+    EXPECT_FLOAT_EQ(p.Run().m_fProgressPercent.load(), 25.0f);
 
-    p.m_bDefenceAnalysis = 1;
+    p.Run().m_bDefenceAnalysis = 1;
     p.AdvanceProgress();
-    EXPECT_EQ(p.m_nProcessed.load(), 2u);
-    p.m_bDefenceAnalysis = 0;
-    p.m_bHasMoveHistory = 1;
-    p.m_bOwnProgressCount = 1;
+    EXPECT_EQ(p.Run().m_nProcessed.load(), 2u);
+    p.Run().m_bDefenceAnalysis = 0;
+    p.Run().m_bHasMoveHistory = 1;
+    p.Run().m_bOwnProgressCount = 1;
     p.AdvanceProgress();
-    EXPECT_EQ(p.m_nProcessed.load(), 2u);
+    EXPECT_EQ(p.Run().m_nProcessed.load(), 2u);
 }
 
 TEST(ChessProblem, CopyForSolvingHasAPlainPositionOfItsOwn)
@@ -331,7 +328,7 @@ TEST(ChessProblem, LoadedProblemsHoldNoSearchContext)
     EXPECT_NE(loaded.at(3).GetCurrentPosition(), loaded.at(3).GetStartPosition());
 }
 
-// The solve-only state is made on first use: a loaded problem, a new one and one that is
+// The record of the problem's solving is made on first use: a loaded problem, a new one and one that is
 // only read do without it, and so does a copy of such a problem.
 TEST(ChessProblem, LoadedProblemsHoldNoSolveState)
 {
@@ -341,7 +338,7 @@ TEST(ChessProblem, LoadedProblemsHoldNoSolveState)
                                         loaded),
               "");
     for (const auto& [number, problem] : loaded.problems)
-        EXPECT_EQ(problem->PeekSolveState(), nullptr) << number;
+        EXPECT_EQ(problem->PeekRun(), nullptr) << number;
 
     const TChessProblem& p = loaded.at(1);
     EXPECT_TRUE(p.GetMarkedMoves().empty());
@@ -349,19 +346,18 @@ TEST(ChessProblem, LoadedProblemsHoldNoSolveState)
     EXPECT_FALSE(p.SavedHeuristics().IsValid());
     EXPECT_TRUE(p.SeaSnakeFirstMoves().empty());
     EXPECT_TRUE(p.SeaSnakeTargetSets().empty());
-    EXPECT_EQ(p.PeekSolveState(), nullptr) << "reading the defaults makes nothing";
+    EXPECT_EQ(p.PeekRun(), nullptr) << "reading the defaults makes nothing";
 
     TChessProblem plain;
     plain.ClearMarkedMoves();
     EXPECT_FALSE(plain.RemoveMoveIfMarked(Mv(1, 2)));
-    EXPECT_EQ(plain.PeekSolveState(), nullptr);
+    EXPECT_EQ(plain.PeekRun(), nullptr);
     const TChessProblem copy(plain);
-    EXPECT_EQ(copy.PeekSolveState(), nullptr);
-    EXPECT_EQ(copy.m_pHeuristicsDialogData.Peek(), nullptr);
+    EXPECT_EQ(copy.PeekRun(), nullptr);
 }
 
-// A copy for solving takes from the solve-only state what it took when these were
-// members of the problem: the saved heuristics and the Sea snake sets; the marks, the
+// A copy for solving takes from the record of the source's solving the saved
+// heuristics and the Sea snake sets; the marks, the
 // marked pieces, the relaxation ticks and the shared reply boards start empty.
 TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
 {
@@ -379,11 +375,10 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     source.SearchStartTick() = 5000;
     source.RelaxStepTicks()[2] = 6000;
     source.SharedReplyBoards().insert(TSquares64{});
-    source.m_pHeuristicsDialogData->emplace(L"key", L"value");
 
     const TChessProblem copy(source);
-    ASSERT_NE(copy.PeekSolveState(), nullptr);
-    const TProblemSolveState& got = *copy.PeekSolveState();
+    ASSERT_NE(copy.PeekRun(), nullptr);
+    const TSolveRun& got = *copy.PeekRun();
     EXPECT_EQ(std::memcmp(&got.savedHeuristics, &source.SavedHeuristics(), sizeof(THeuristicsSettings)), 0);
     EXPECT_EQ(got.seaSnakeFirstMoves.size(), 2u);
     EXPECT_EQ(got.seaSnakeFirstMoves.count(Mv(6, 21)), 1u);
@@ -399,14 +394,10 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     EXPECT_EQ(got.nSearchStartTick, 0u);
     EXPECT_EQ(got.aRelaxStepTick, (std::array<std::uint64_t, 17>{}));
     EXPECT_TRUE(got.sharedReplyBoards.empty());
-    // The heuristics dialog's data is a copy of its own.
-    ASSERT_NE(copy.m_pHeuristicsDialogData.Peek(), nullptr);
-    EXPECT_NE(copy.m_pHeuristicsDialogData.Peek(), source.m_pHeuristicsDialogData.Peek());
-    EXPECT_EQ(copy.m_pHeuristicsDialogData->at(L"key"), L"value");
 
     // A copy of the copy carries the same values again, and the source keeps its own.
     const TChessProblem second(copy);
-    ASSERT_NE(second.PeekSolveState(), nullptr);
+    ASSERT_NE(second.PeekRun(), nullptr);
     EXPECT_EQ(second.SavedHeuristics().dwHeuristics, 0x1234u);
     EXPECT_EQ(second.SeaSnakeFirstMoves(), got.seaSnakeFirstMoves);
     EXPECT_EQ(source.GetMarkedMoves().size(), 1u);

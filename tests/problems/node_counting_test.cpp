@@ -124,13 +124,19 @@ TEST(NodeCounting, TheCountersAndTheSchedulerBlockKeepApartFromWhatSearchesRead)
 {
     const auto problem = std::make_unique<TChessProblem>();
     const TChessProblem& p = *problem;
-    const std::uintptr_t state = LineOf(&p.m_schedulerState);
-    const std::uintptr_t nodes = LineOf(&p.m_nNodes);
-    EXPECT_EQ(LineOf(reinterpret_cast<const char*>(&p.m_schedulerState) + sizeof p.m_schedulerState - 1), state);
-    EXPECT_NE(LineOf(&p.m_bOneShotPassFlag), state);
+    const TSolveRun& run = p.Run();
+    const std::uintptr_t state = LineOf(&run.m_schedulerState);
+    const std::uintptr_t nodes = LineOf(&run.m_nNodes);
+    EXPECT_EQ(LineOf(reinterpret_cast<const char*>(&run.m_schedulerState) + sizeof run.m_schedulerState - 1), state);
+    EXPECT_NE(LineOf(&run.m_positionMap), state);
     EXPECT_NE(state, nodes);
-    EXPECT_EQ(LineOf(&p.m_nNodes2), nodes);
+    EXPECT_EQ(LineOf(&run.m_nNodes2), nodes);
     // The searches read these on every node or every verdict.
+    EXPECT_NE(LineOf(&run.m_bSchedulerOff), nodes);
+    EXPECT_NE(LineOf(&run.m_bPassWithoutHeuristics), nodes);
+    EXPECT_NE(LineOf(&run.m_bHasMoveHistory), nodes);
+    EXPECT_NE(LineOf(&run.m_census), nodes);
+    EXPECT_NE(LineOf(&run.m_bCountersLineEnd), nodes);
     EXPECT_NE(LineOf(&p.m_bySolveFlags), nodes);
     EXPECT_NE(LineOf(&p.m_byKeyLineFile), nodes);
     EXPECT_NE(LineOf(&p.m_bySchedulerLevels), nodes);

@@ -22,16 +22,16 @@ TEST(OnFirstUse, ALoadedProblemHoldsNoSolveOnlyValue)
     LoadProblemText("1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 }\n", L"one.cp", problems);
     ASSERT_EQ(problems.size(), 1u);
     const TChessProblem& p = *problems.begin()->second;
-    EXPECT_EQ(p.m_moveCounts.Peek(), nullptr);
-    EXPECT_EQ(p.m_knownMates.Peek(), nullptr);
-    EXPECT_EQ(p.m_heuristicCombinations.Peek(), nullptr);
-    EXPECT_EQ(p.m_evaluatorPositions.Peek(), nullptr);
-    EXPECT_EQ(p.m_kingFieldCache.Peek(), nullptr);
-    EXPECT_EQ(p.m_pieceMap.Peek(), nullptr);
-    EXPECT_EQ(p.m_rootMoveSet.Peek(), nullptr);
-    EXPECT_EQ(p.m_effectiveSortIndications.Peek(), nullptr);
-    EXPECT_EQ(p.m_nodeCountCache.Peek(), nullptr);
-    EXPECT_EQ(p.m_positionMap.Peek(), nullptr);
+    EXPECT_EQ(p.PeekRun(), nullptr);
+    EXPECT_EQ(p.Run().m_moveCounts.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_knownMates.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_heuristicCombinations.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_evaluatorPositions.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_kingFieldCache.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_pieceMap.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_effectiveSortIndications.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_nodeCountCache.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_positionMap.Peek(), nullptr);
     EXPECT_EQ(p.m_pPositionAfterKey, nullptr);
     for (auto& [number, problem] : problems)
         delete problem;
@@ -42,11 +42,11 @@ TEST(OnFirstUse, ReadingACacheThatWasNeverFilledAllocatesNothing)
     TChessProblem p;
     EXPECT_FALSE(p.FindNodeCountInCache(*p.GetStartPosition(), 0, 0));
     p.ClearNodeCountCache();
-    EXPECT_EQ(p.m_nodeCountCache.Peek(), nullptr);
+    EXPECT_EQ(p.Run().m_nodeCountCache.Peek(), nullptr);
     p.StoreNodeCountInCache(*p.GetStartPosition(), 0, 0, 7);
-    ASSERT_NE(p.m_nodeCountCache.Peek(), nullptr);
+    ASSERT_NE(p.Run().m_nodeCountCache.Peek(), nullptr);
     EXPECT_TRUE(p.FindNodeCountInCache(*p.GetStartPosition(), 0, 0));
-    EXPECT_EQ(p.m_nNodes.load(), 7u);
+    EXPECT_EQ(p.Run().m_nNodes.load(), 7u);
 }
 
 TEST(OnFirstUse, ACopyHasAValueOnlyWhereTheSourceHasOne)
@@ -72,9 +72,9 @@ TEST(OnFirstUse, ACopyHasAValueOnlyWhereTheSourceHasOne)
     TChessProblem source;
     AddKnownMatePosition(source, source.GetStartPosition()->m_aBoard, 3);
     const TChessProblem solved(source);
-    ASSERT_NE(solved.m_knownMates.Peek(), nullptr);
-    EXPECT_EQ(solved.m_knownMates->size(), 1u);
-    EXPECT_EQ(solved.m_pieceMap.Peek(), nullptr);
+    ASSERT_NE(solved.Run().m_knownMates.Peek(), nullptr);
+    EXPECT_EQ(solved.Run().m_knownMates->size(), 1u);
+    EXPECT_EQ(solved.Run().m_pieceMap.Peek(), nullptr);
 }
 
 TEST(OnFirstUse, ThreadsThatUseItFirstTogetherShareOneValue)

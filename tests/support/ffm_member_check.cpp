@@ -471,7 +471,7 @@ testing::AssertionResult CheckEntryRefusesDepth(int level, short depth, const TS
     if (slot.state.load() != kSlotDone || slot.result.load() != SEARCH_NO_MATE)
         return testing::AssertionFailure() << "level " << level << " depth " << depth << ": the worker published state "
                                            << int{slot.state.load()} << ", result " << int{ResultCode(slot.result.load())};
-    const std::optional<std::string> failure = threaded->setup.problem->m_workerFailure.Take();
+    const std::optional<std::string> failure = threaded->setup.problem->Run().m_workerFailure.Take();
     if (!failure || *failure != kFFMEntryDepthError)
         return testing::AssertionFailure() << "level " << level << " depth " << depth
                                            << ": the solve keeps no failure with the entry's text";
@@ -491,10 +491,10 @@ TSearchResult RunWithHandOver(const TFFMVariant& row, const TSample& sample, con
     ctx.m_nHandOverMode = 2;
     ctx.m_nHandOverCount = static_cast<BYTE>(list.size());
     ctx.m_pHandOverMoves = list.data();
-    const std::uint64_t before = board->setup.problem->m_nNodes.load();
+    const std::uint64_t before = board->setup.problem->Run().m_nNodes.load();
     const TSearchResult answer = RunFindMateFFM(row, *board->position, nMoves);
     if (pNodes != nullptr)
-        *pNodes = board->setup.problem->m_nNodes.load() - before;
+        *pNodes = board->setup.problem->Run().m_nNodes.load() - before;
     return answer;
 }
 

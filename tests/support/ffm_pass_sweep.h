@@ -169,7 +169,7 @@ inline TSweepCounts SweepRowBySolve(const matesearch::TDirectMate& row, int leve
     std::string reason;
     const bool bSolved = matesearch::SolveBenchProblem(
         row.fen, row.n, threads, L, keys, nodes, reason, [](TChessProblem& problem, const std::function<void()>& solve) {
-            problem.m_pfnAskHeuristics = &ForcePassHeuristics;
+            problem.Run().m_pfnAskHeuristics = &ForcePassHeuristics;
             solve();
         });
     SetFFMPassObserver(nullptr);

@@ -29,7 +29,7 @@ inline const char* NameOf(TRequests kind)
 class TRandomRequester {
 public:
     TRandomRequester(TChessProblem& problem, TRequests kind, unsigned seed)
-        : m_state(problem.m_schedulerState), m_plies(problem.m_shPlies), m_kind(kind), m_rng(seed),
+        : m_state(problem.Run().m_schedulerState), m_plies(problem.m_shPlies), m_kind(kind), m_rng(seed),
           m_thread([this] { Run(); })
     {
     }

@@ -67,7 +67,7 @@ inline bool SolveBenchProblem(const std::string& fen, int n, int threads, const 
         wrap(*problem, solve);
     else
         solve();
-    nodes = problem->m_nNodes.load();
+    nodes = problem->Run().m_nNodes.load();
     for (const TMove& key : solutions)
         keys.push_back(MoveCoordinates(key));
     std::sort(keys.begin(), keys.end());

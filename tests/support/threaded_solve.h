@@ -25,7 +25,7 @@ inline bool SetUpThreadedProblem(TChessProblem& problem, const std::string& fen,
     problem.m_shSchedulerLevelsOption = static_cast<std::int16_t>(scheduler);
     if (!matesearch::SetUpProblemForEngineEntry(problem, fen, n, threads))
         return false;
-    problem.m_bySolveModeRequest = mode;
+    problem.Run().m_bySolveModeRequest = mode;
     PrepareSolveSettings(problem, 0);
     return problem.m_byMultithreadingLevels == levels;
 }
@@ -42,7 +42,7 @@ inline std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, 
         return keys;
     });
     if (solved.wait_for(limit) != std::future_status::ready) {
-        problem.m_schedulerState.StopAll();
+        problem.Run().m_schedulerState.StopAll();
         solved.wait();
         return std::nullopt;
     }

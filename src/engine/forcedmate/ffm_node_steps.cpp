@@ -117,7 +117,7 @@ THandOver TakeHandOver(TChessboard& node)
 void CountFFMNode(TChessboard& node)
 {
     if (node.m_pProblem != nullptr)
-        CountSearchNode(node.m_pProblem->m_nNodes);
+        CountSearchNode(node.m_pProblem->Run().m_nNodes);
 }
 
 TSearchResult AnswerShortDepth(TChessboard& node, WORD pliesLimit)

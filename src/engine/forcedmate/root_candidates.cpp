@@ -107,7 +107,7 @@ bool MakeRootListKey(const TChessboard& board, int level, bool bVerify, BYTE fla
     key.level = level;
     key.bVerify = bVerify;
     key.flag = flag;
-    key.solveStart = board.m_pProblem != nullptr ? board.m_pProblem->m_nSolveStartTick : 0;
+    key.solveStart = board.m_pProblem != nullptr ? board.m_pProblem->Run().m_nSolveStartTick : 0;
     std::memcpy(key.board, &board, sizeof(TChessboard));
     key.ancestors = 0;
     for (const TChessboard* p = board.m_pParent; p != nullptr; p = p->m_pParent) {

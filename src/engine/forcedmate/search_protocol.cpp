@@ -85,7 +85,7 @@ void WithdrawReorderBelow(const TChessboard& node)
 {
     if (node.m_pProblem == nullptr)
         return;
-    TSchedulerState& state = node.m_pProblem->m_schedulerState;
+    TSchedulerState& state = node.m_pProblem->Run().m_schedulerState;
     if (state.State() != SCHEDULER_REORDER)
         return;
     const TSchedulerRequest request = state.Read();
@@ -107,7 +107,7 @@ TSearchResult StoreFFMMate(TChessboard& node, WORD bound, WORD creditedPlies)
     TChessProblem* problem = node.m_pProblem;
     if (context == nullptr || problem == nullptr || node.m_shPliesAtStart < 10)
         return SEARCH_MATE;
-    const TSchedulerState& state = problem->m_schedulerState;
+    const TSchedulerState& state = problem->Run().m_schedulerState;
     if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, context)) || context->m_nPause.load() > 1 ||
         context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(node))
         return SEARCH_MATE;

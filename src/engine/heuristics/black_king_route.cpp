@@ -15,7 +15,7 @@ constexpr int kRouteCapacity = 66;
 
 bool IsStopped(const TChessboard& board)
 {
-    return board.m_pProblem != nullptr && IsStopForBranch(board.m_pProblem->m_schedulerState, board.m_pSearchContext);
+    return board.m_pProblem != nullptr && IsStopForBranch(board.m_pProblem->Run().m_schedulerState, board.m_pSearchContext);
 }
 
 // Attacked by White with the black king lifted; computed once per search.

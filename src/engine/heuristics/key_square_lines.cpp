@@ -149,7 +149,7 @@ bool MayStartRootSearch(const TChessboard& b)
         return false;
     if (b.m_pProblem == nullptr)
         return true;
-    const TSchedulerState& state = b.m_pProblem->m_schedulerState;
+    const TSchedulerState& state = b.m_pProblem->Run().m_schedulerState;
     return state.State() == SCHEDULER_NORMAL || !IsAddressedToBranch(state, b.m_pSearchContext);
 }
 

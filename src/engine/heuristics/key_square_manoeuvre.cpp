@@ -22,8 +22,8 @@ bool IsKeySquareSearchCalledOff(const TChessboard& board)
     if (context == nullptr || context->m_preEvaluationState.m_chKeySquare < 0)
         return true;
     const TChessProblem* problem = board.m_pProblem;
-    return problem != nullptr && problem->m_schedulerState.State() != SCHEDULER_NORMAL &&
-           IsAddressedToBranch(problem->m_schedulerState, context);
+    return problem != nullptr && problem->Run().m_schedulerState.State() != SCHEDULER_NORMAL &&
+           IsAddressedToBranch(problem->Run().m_schedulerState, context);
 }
 
 template <bool bWatched>

@@ -48,7 +48,7 @@ struct TKingFieldSet {
 };
 
 using TKingFieldSetRef = std::shared_ptr<const TKingFieldSet>;
-using TKingFieldSetCache = decltype(TChessProblem::m_kingFieldCache);
+using TKingFieldSetCache = decltype(TSolveRun::m_kingFieldCache);
 
 // The route table of the king-route search from field-set weights: above 0
 // as they are, -1 usable once the guarding pawns are taken, the rest closed.

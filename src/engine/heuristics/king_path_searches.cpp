@@ -20,7 +20,7 @@ namespace {
 
 bool IsRouteCalledOff(const TChessboard& board)
 {
-    return board.m_pProblem != nullptr && IsStopForBranch(board.m_pProblem->m_schedulerState, board.m_pSearchContext);
+    return board.m_pProblem != nullptr && IsStopForBranch(board.m_pProblem->Run().m_schedulerState, board.m_pSearchContext);
 }
 
 // Black attacks the square with the white king lifted, through the cache.

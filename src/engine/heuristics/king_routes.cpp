@@ -25,7 +25,7 @@ bool MustAbandonRoute(const TChessboard& b)
     const TSearchContext* ctx = b.m_pSearchContext;
     if (problem == nullptr || ctx == nullptr)
         return false;
-    auto& state = const_cast<TSchedulerState&>(problem->m_schedulerState);
+    auto& state = const_cast<TSchedulerState&>(problem->Run().m_schedulerState);
     for (;;) {
         const BYTE s = state.State();
         if (s == 0)
@@ -367,6 +367,6 @@ bool IsSolveStoppedFor(const TChessboard& b)
     const TSearchContext* ctx = b.m_pSearchContext;
     if (problem == nullptr)
         return false;
-    const std::int16_t owner = problem->m_schedulerState.Owner();
-    return problem->m_schedulerState.State() >= SCHEDULER_STOP && (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
+    const std::int16_t owner = problem->Run().m_schedulerState.Owner();
+    return problem->Run().m_schedulerState.State() >= SCHEDULER_STOP && (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
 }

@@ -238,8 +238,8 @@ TSeaSnakeKingTable& BuildWhiteKingSquareTable(TChessboard& board, TSeaSnakeKingT
     TChessProblem* problem = board.m_pProblem;
     TKingFieldSetRef fieldSet;
     if (problem != nullptr) {
-        StoreKingFieldSetIfMissing(problem->m_kingFieldCache, board, table, first, second, target, output);
-        fieldSet = FindKingFieldSetInCache(problem->m_kingFieldCache, board, first, second);
+        StoreKingFieldSetIfMissing(problem->Run().m_kingFieldCache, board, table, first, second, target, output);
+        fieldSet = FindKingFieldSetInCache(problem->Run().m_kingFieldCache, board, first, second);
     }
     if (fieldSet == nullptr || target >= 64)
         d.m_ucTurnBackSquare = NO_SQUARE;

@@ -61,11 +61,11 @@ private:
 // The problem's heuristics request stays unasked while the collection is searched.
 class TNoHeuristicsPrompt {
 public:
-    explicit TNoHeuristicsPrompt(TChessProblem& problem) : m_problem(problem), m_saved(problem.m_pfnAskHeuristics)
+    explicit TNoHeuristicsPrompt(TChessProblem& problem) : m_problem(problem), m_saved(problem.Run().m_pfnAskHeuristics)
     {
-        problem.m_pfnAskHeuristics = nullptr;
+        problem.Run().m_pfnAskHeuristics = nullptr;
     }
-    ~TNoHeuristicsPrompt() { m_problem.m_pfnAskHeuristics = m_saved; }
+    ~TNoHeuristicsPrompt() { m_problem.Run().m_pfnAskHeuristics = m_saved; }
     TNoHeuristicsPrompt(const TNoHeuristicsPrompt&) = delete;
     TNoHeuristicsPrompt& operator=(const TNoHeuristicsPrompt&) = delete;
 
@@ -102,7 +102,7 @@ TProblemHeuristics DetermineProblemHeuristics(TChessProblem& problem, bool bClea
     TChessboard* start = problem.GetStartPosition();
     if (start == nullptr || !start->SetCheckersAndEdgeDistance() || start->m_chBlackKingChecker != NO_CHECKER)
         return {};
-    problem.m_schedulerState.SetNormal();
+    problem.Run().m_schedulerState.SetNormal();
     if (TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister())
         reg->ResizeBuckets(start->m_shPliesAtStart < 15 ? 0x4000 : 0x80000, true);
     problem.m_pCurrentPosition = start;
@@ -157,7 +157,7 @@ std::optional<std::string> MatchProblemHeuristics(TChessProblem& problem, DWORD 
     if (mask == 0)
         return text; // forced safe mode alone
     // The relaxation's time rule measures from the start of the pass.
-    problem.m_nSolveStartTick = problem.m_nPassStartTick = platform::GetTickCount64();
+    problem.Run().m_nSolveStartTick = problem.Run().m_nPassStartTick = platform::GetTickCount64();
     bool matched = Matches(h, mask, ffmMode, kingMoveMode);
     if (!matched && !bIncludeRelaxed)
         return std::nullopt;

@@ -129,7 +129,7 @@ bool DoesPushShutTheKingIn(TChessboard& position, const TMove& push, int square)
     if (child->m_pProblem == nullptr || d.m_ucApproachSquare >= 64)
         return false;
     const TKingFieldSetRef fieldSet =
-        GetOrCreateKingFieldSet(child->m_pProblem->m_kingFieldCache, *child, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
+        GetOrCreateKingFieldSet(child->m_pProblem->Run().m_kingFieldCache, *child, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
     if (fieldSet == nullptr || d.m_ucApproachSquare >= 64)
         return false;
     BYTE usable[64];

@@ -69,7 +69,7 @@ bool IsSeaSnakeStepDown(TChessboard& position, const TOrderingCall& call, BYTE a
     // The look-up may extend the entry on the next plies: the reply position is kept as it was.
     TChessboard& reply = *call.replyPosition;
     const TChessboard saved = reply;
-    const TKingFieldSetRef set = FindKingFieldSetInCache(position.m_pProblem->m_kingFieldCache, position, a, b);
+    const TKingFieldSetRef set = FindKingFieldSetInCache(position.m_pProblem->Run().m_kingFieldCache, position, a, b);
     reply = saved;
     return set != nullptr && set->weights[from] > 0 && (KingDistance(to, wk) >= 2 || set->weights[to] <= 0);
 }

@@ -98,7 +98,7 @@ WORD FirstTryLastDepth(const TChessboard& reply)
         if (advanced >= 2)
             m = kCrowdedDepth;
     }
-    if (reply.m_pProblem != nullptr && reply.m_pProblem->m_bRestrictedMode != 0 && m > kRestrictedDepth)
+    if (reply.m_pProblem != nullptr && reply.m_pProblem->Run().m_bRestrictedMode != 0 && m > kRestrictedDepth)
         m = kRestrictedDepth;
     return static_cast<WORD>(m);
 }
@@ -167,7 +167,7 @@ private:
     {
         const TSearchContext* X = m_position.m_pSearchContext;
         return X->m_nPause.load() >= 2 ||
-               (m_position.m_pProblem != nullptr && IsStopForBranch(m_position.m_pProblem->m_schedulerState, X));
+               (m_position.m_pProblem != nullptr && IsStopForBranch(m_position.m_pProblem->Run().m_schedulerState, X));
     }
 
     void PassResultWordUp() const
@@ -185,11 +185,11 @@ bool IsReorderAboveLastSearch(const TChessboard& position)
 {
     const TChessProblem* Q = position.m_pProblem;
     const TSearchContext* X = position.m_pSearchContext;
-    if (Q == nullptr || Q->m_schedulerState.State() != SCHEDULER_REORDER || X->m_pDeepeningBoard == nullptr)
+    if (Q == nullptr || Q->Run().m_schedulerState.State() != SCHEDULER_REORDER || X->m_pDeepeningBoard == nullptr)
         return false;
-    const std::int16_t owner = Q->m_schedulerState.Owner();
+    const std::int16_t owner = Q->Run().m_schedulerState.Owner();
     return (owner == kAllBranches || owner == X->m_shBranchId) &&
-           X->m_pDeepeningBoard->m_shPliesLeft < Q->m_schedulerState.ReorderLevel();
+           X->m_pDeepeningBoard->m_shPliesLeft < Q->Run().m_schedulerState.ReorderLevel();
 }
 
 // Plays kept entry i on the next ply: the reply position, or nullptr when

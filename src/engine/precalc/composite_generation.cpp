@@ -123,7 +123,7 @@ void ReportCompositeProgress(TCompositeRun& run, WORD n)
 bool IsCompositeRunStopped(const TCompositeRun& run)
 {
     return (run.options.isStopped && run.options.isStopped()) ||
-           run.problem.m_schedulerState.State() >= SCHEDULER_STOP;
+           run.problem.Run().m_schedulerState.State() >= SCHEDULER_STOP;
 }
 
 // Waits while the problem is paused (any state below a stop but normal);
@@ -133,7 +133,7 @@ bool WaitWhileCompositeRunPaused(const TCompositeRun& run)
     for (;;) {
         if (IsCompositeRunStopped(run))
             return false;
-        const bool bPaused = run.problem.m_schedulerState.State() != SCHEDULER_NORMAL ||
+        const bool bPaused = run.problem.Run().m_schedulerState.State() != SCHEDULER_NORMAL ||
                              (run.options.isPaused && run.options.isPaused());
         if (!bPaused)
             return true;

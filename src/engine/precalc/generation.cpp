@@ -193,13 +193,13 @@ void ReportLevelProgress(TLevelShared& s, std::uint64_t i)
 bool IsGenerationStopped(const TGenerationOptions& options)
 {
     return (options.isStopped && options.isStopped()) ||
-           (options.problem && options.problem->m_schedulerState.State() >= SCHEDULER_STOP);
+           (options.problem && options.problem->Run().m_schedulerState.State() >= SCHEDULER_STOP);
 }
 
 bool IsGenerationPaused(const TGenerationOptions& options)
 {
     return (options.isPaused && options.isPaused()) ||
-           (options.problem && options.problem->m_schedulerState.State() != SCHEDULER_NORMAL);
+           (options.problem && options.problem->Run().m_schedulerState.State() != SCHEDULER_NORMAL);
 }
 
 // Waits, 100 ms at a time, while the generation is paused; false when it is to stop.

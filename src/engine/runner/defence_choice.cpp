@@ -80,15 +80,15 @@ private:
 class TAllKeysGuard {
 public:
     explicit TAllKeysGuard(TChessProblem& problem)
-        : m_problem(problem), m_mode(problem.m_byLastSolveMode), m_callback(problem.m_pfnSolutionsSoFar)
+        : m_problem(problem), m_mode(problem.m_byLastSolveMode), m_callback(problem.Run().m_pfnSolutionsSoFar)
     {
         problem.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
-        problem.m_pfnSolutionsSoFar = nullptr;
+        problem.Run().m_pfnSolutionsSoFar = nullptr;
     }
     ~TAllKeysGuard()
     {
         m_problem.m_byLastSolveMode = m_mode;
-        m_problem.m_pfnSolutionsSoFar = m_callback;
+        m_problem.Run().m_pfnSolutionsSoFar = m_callback;
     }
     TAllKeysGuard(const TAllKeysGuard&) = delete;
     TAllKeysGuard& operator=(const TAllKeysGuard&) = delete;
@@ -111,11 +111,11 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
     TMoveVector keys;
     {
         const TContextMembersGuard guard(*after.m_pSearchContext);
-        const bool bStopped = Q.m_schedulerState.State() >= SCHEDULER_STOP;
+        const bool bStopped = Q.Run().m_schedulerState.State() >= SCHEDULER_STOP;
         if (!bStopped)
             (void)SolveProblem(&after, plies, keys, {.nStartPass = 1});
-        if (bStopped || std::atomic_ref<BYTE>(Q.m_bUserStop).load() != 0)
-            Q.m_schedulerState.StopAll();
+        if (bStopped || std::atomic_ref<BYTE>(Q.Run().m_bUserStop).load() != 0)
+            Q.Run().m_schedulerState.StopAll();
     }
     after = saved;
     return std::vector<TMove>(keys.begin(), keys.end());
@@ -123,7 +123,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
 
 void ThrowWhenStopped(const TChessProblem& problem)
 {
-    if (problem.m_schedulerState.State() > SCHEDULER_REORDER)
+    if (problem.Run().m_schedulerState.State() > SCHEDULER_REORDER)
         throw std::runtime_error("Thread stopped");
 }
 
@@ -144,11 +144,11 @@ bool LosesFaster(TChessboard& after, WORD plies, WORD sweep)
 // Lowers the problem's defence-analysis mark again on every way out.
 class TDefenceAnalysisMark {
 public:
-    explicit TDefenceAnalysisMark(TChessProblem& problem) : m_problem(problem), m_old(problem.m_bDefenceAnalysis)
+    explicit TDefenceAnalysisMark(TChessProblem& problem) : m_problem(problem), m_old(problem.Run().m_bDefenceAnalysis)
     {
-        problem.m_bDefenceAnalysis = 1;
+        problem.Run().m_bDefenceAnalysis = 1;
     }
-    ~TDefenceAnalysisMark() { m_problem.m_bDefenceAnalysis = m_old; }
+    ~TDefenceAnalysisMark() { m_problem.Run().m_bDefenceAnalysis = m_old; }
     TDefenceAnalysisMark(const TDefenceAnalysisMark&) = delete;
     TDefenceAnalysisMark& operator=(const TDefenceAnalysisMark&) = delete;
 

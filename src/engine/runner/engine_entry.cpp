@@ -55,18 +55,18 @@ std::atomic_ref<BYTE> InUseFlag(BYTE* block) { return std::atomic_ref<BYTE>(bloc
 class TPassScope {
 public:
     TPassScope(TChessProblem& problem, DWORD requiredHeuristics)
-        : m_problem(problem), m_savedRequired(problem.m_dwRequiredHeuristics), m_savedIdle(problem.m_bEngineIdle)
+        : m_problem(problem), m_savedRequired(problem.Run().m_dwRequiredHeuristics), m_savedIdle(problem.Run().m_bEngineIdle)
     {
-        problem.m_dwRequiredHeuristics = requiredHeuristics;
+        problem.Run().m_dwRequiredHeuristics = requiredHeuristics;
     }
     ~TPassScope()
     {
-        m_problem.m_bEngineIdle = m_savedIdle;
-        if (m_problem.m_pFoundKeyMoveBlock != nullptr) {
-            ReleaseFoundKeyMoveBlock(m_problem.m_pFoundKeyMoveBlock);
-            m_problem.m_pFoundKeyMoveBlock = nullptr;
+        m_problem.Run().m_bEngineIdle = m_savedIdle;
+        if (m_problem.Run().m_pFoundKeyMoveBlock != nullptr) {
+            ReleaseFoundKeyMoveBlock(m_problem.Run().m_pFoundKeyMoveBlock);
+            m_problem.Run().m_pFoundKeyMoveBlock = nullptr;
         }
-        m_problem.m_dwRequiredHeuristics = m_savedRequired;
+        m_problem.Run().m_dwRequiredHeuristics = m_savedRequired;
     }
     TPassScope(const TPassScope&) = delete;
     TPassScope& operator=(const TPassScope&) = delete;
@@ -88,11 +88,11 @@ std::uint64_t PrecalculatedDataQuota(const TChessProblem& problem)
 
 void ClearPerSolveFlags(TChessProblem& problem)
 {
-    std::atomic_ref<BYTE>(problem.m_bUserStop).store(0);
-    problem.m_bThreadProposalMade = 0;
-    problem.m_bRelaxationStopped = 0;
-    problem.m_bSolveCancelled = 0;
-    problem.m_workerFailure.Take();
+    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
+    problem.Run().m_bThreadProposalMade = 0;
+    problem.Run().m_bRelaxationStopped = 0;
+    problem.Run().m_bSolveCancelled = 0;
+    problem.Run().m_workerFailure.Take();
 }
 
 // The sort indications of the solve: the main variant played from the start
@@ -100,16 +100,16 @@ void ClearPerSolveFlags(TChessProblem& problem)
 // problem's own. Text the reader refuses leaves the problem's own in force.
 void SetSortIndicationsInForce(TChessProblem& problem, const TChessboard& start)
 {
-    *problem.m_effectiveSortIndications = problem.m_sortIndications;
+    *problem.Run().m_effectiveSortIndications = problem.m_sortIndications;
     if (problem.m_bUseMainVariantAsSortIndications == 0)
         return;
     const TProblemVariant* main = problem.FindMainVariant();
     if (main == nullptr || main->GetMoves().empty())
         return;
     try {
-        ParseSortIndicationsText(*problem.m_effectiveSortIndications, ToSortIndicationsText(*main, start));
+        ParseSortIndicationsText(*problem.Run().m_effectiveSortIndications, ToSortIndicationsText(*main, start));
     } catch (const std::string&) {
-        *problem.m_effectiveSortIndications = problem.m_sortIndications;
+        *problem.Run().m_effectiveSortIndications = problem.m_sortIndications;
     }
 }
 
@@ -119,8 +119,8 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     g_nConsoleProblemNumber = problem.m_nNumber;
     g_bConsoleMirrored = 0;
     g_nConsoleSeconds = 0;
-    problem.m_bEngineIdle = 0;
-    problem.m_byFinishedWorkers = 0;
+    problem.Run().m_bEngineIdle = 0;
+    problem.Run().m_byFinishedWorkers = 0;
     TChessboard& start = *problem.m_pStartPosition;
     start.m_pProblem = &problem;
     start.m_pParent = nullptr;
@@ -135,7 +135,7 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     problem.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(levels, 0));
     if (problem.m_bySchedulerLevels == 0)
         problem.m_bCustomScheduler = 0;
-    problem.m_bSchedulerOff.store(0);
+    problem.Run().m_bSchedulerOff.store(0);
     problem.m_bUseMainVariantAsSortIndications =
         (engine_settings::UseMainVariantAsSortIndications || (problem.m_wOptions & PO_USEMAINVARIANTASSORTINDICATIONS))
             ? 1
@@ -239,11 +239,11 @@ std::unique_ptr<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, 
 void ResetSolveCounters(TChessProblem& problem)
 {
     ClearPerSolveFlags(problem);
-    problem.m_nProcessed = 0;
-    problem.m_nProgressPasses = 1;
+    problem.Run().m_nProcessed = 0;
+    problem.Run().m_nProgressPasses = 1;
     {
         TCriticalSectionLock lock(problem.m_lock);
-        problem.m_heuristicCombinations->clear();
+        problem.Run().m_heuristicCombinations->clear();
     }
     g_nHeuristicsDialogMs = 0;
     problem.ClearNodeCountCache();
@@ -258,7 +258,7 @@ void ResetSolveCounters(TChessProblem& problem)
 void StoreSolutionRecord(TChessProblem& problem, const TMoveVector& keys, std::uint64_t elapsedMs)
 {
     const bool bFirstKeyOnly = (problem.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) != 0;
-    const bool bStopped = problem.m_schedulerState.State() == SCHEDULER_STOP;
+    const bool bStopped = problem.Run().m_schedulerState.State() == SCHEDULER_STOP;
     const bool bKeyOfAParallelSolve = problem.m_byBoardThreads > 1 && !keys.empty() && bFirstKeyOnly;
     if (bStopped && !bKeyOfAParallelSolve)
         return;
@@ -278,13 +278,13 @@ void StoreSolutionRecord(TChessProblem& problem, const TMoveVector& keys, std::u
 void StartPass(TChessProblem& problem)
 {
     if (problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) {
-        problem.m_pFoundKeyMoveBlock = AcquireFoundKeyMoveBlock();
-        if (problem.m_pFoundKeyMoveBlock == nullptr)
+        problem.Run().m_pFoundKeyMoveBlock = AcquireFoundKeyMoveBlock();
+        if (problem.Run().m_pFoundKeyMoveBlock == nullptr)
             NotifySolver("Too many problems being solved at the same time.");
     }
     problem.m_bFullSearch = (!engine_settings::QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
     // Quick mode skips the closing pass without heuristics; the choice may ask for it anyway.
-    problem.m_bPassWithoutHeuristics = problem.m_bFullSearch.load();
+    problem.Run().m_bPassWithoutHeuristics = problem.m_bFullSearch.load();
     ClearPerSolveFlags(problem);
     problem.m_bMirrored = 0;
 }
@@ -335,11 +335,11 @@ private:
         bool bMayForceThreads = m_problem.m_chThreadsOption == -1;
         TSolveWatchdog watchdog(start, m_pWatchdogFlags);
         for (;;) {
-            m_problem.m_nSolveStartTick = m_problem.m_nPassStartTick = m_startTime;
-            m_problem.m_pTiming = m_pPauseTotal;
+            m_problem.Run().m_nSolveStartTick = m_problem.Run().m_nPassStartTick = m_startTime;
+            m_problem.Run().m_pTiming = m_pPauseTotal;
             watchdog.Start();
             m_result = SolveOnce(m_problem, start, m_keys, bMayForceThreads, engine_settings::ClearRegisterOnStartSolving);
-            if (m_result >= 0 || m_problem.m_schedulerState.IsStopForAll())
+            if (m_result >= 0 || m_problem.Run().m_schedulerState.IsStopForAll())
                 return false;
             watchdog.End();
             switch (HandleProposal(-m_result, start, watchdog)) {
@@ -366,8 +366,8 @@ private:
             *m_pPauseTotal += platform::GetTickCount64() - asked;
         m_forcedThreads = static_cast<BYTE>(n);
         ++m_restarts;
-        if (m_problem.m_pfnEngineRestarted != nullptr)
-            m_problem.m_pfnEngineRestarted(&m_problem, m_restarts);
+        if (m_problem.Run().m_pfnEngineRestarted != nullptr)
+            m_problem.Run().m_pfnEngineRestarted(&m_problem, m_restarts);
         if (m_problem.m_byBoardThreads <= 1) {
             ResetPauseTotal();
             return TProposalOutcome::NextAttempt;

@@ -31,7 +31,7 @@ void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* move
         return;
     }
     if (!expected.empty()) {
-        const bool bMirrored = problem.m_bMirrored != 0 || problem.m_bMirrorPass != 0;
+        const bool bMirrored = problem.m_bMirrored != 0 || problem.Run().m_bMirrorPass != 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             TMove& want = expected[i];
             const BYTE from = bMirrored ? MirrorFile(want.from) : want.from;
@@ -41,13 +41,13 @@ void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* move
             if (bMismatch) {
                 want.from = static_cast<BYTE>(want.from + kMismatchMark);
                 want.to = static_cast<BYTE>(want.to + kMismatchMark);
-                problem.m_schedulerState.StopAll();
+                problem.Run().m_schedulerState.StopAll();
                 break;
             }
         }
     }
     if (problem.m_wOptions & PO_EXPECTEDSORTWHITEMOVESONLY)
-        problem.m_schedulerState.StopAll();
+        problem.Run().m_schedulerState.StopAll();
 }
 
 std::string CheckExpectedSortWhiteMoves(TChessProblem& problem)

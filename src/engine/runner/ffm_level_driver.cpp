@@ -46,7 +46,7 @@ void HandBackQuantum(TChessboard& node, TSearchContext& X)
     if (X.m_bQuantum == 0)
         return;
     if (node.m_pProblem != nullptr)
-        node.m_pProblem->m_schedulerState.ReleaseStopOfBranch(X.m_shBranchId);
+        node.m_pProblem->Run().m_schedulerState.ReleaseStopOfBranch(X.m_shBranchId);
     X.m_bQuantum = 0;
 }
 
@@ -122,7 +122,7 @@ unsigned FindMateMultithreadingLevelThreadProcFFM(TMultithreadingLevelThreadFFM*
     } else if (LookUpMember(v) != nullptr) {
         HandOverColumn(X, *slot);
         X.m_pRootBoard = TopOfChain(node);
-        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
+        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_nNodes : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = DispatchMultithreadingLevelFFM(*slot); });
     }
     HandBackQuantum(node, X);
@@ -136,7 +136,7 @@ TSearchResult StartMultithreadingLevelFFMVariant(const TFFMVariant& v, TChessboa
         return SEARCH_NO_MATE;
     if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)
         return SEARCH_NO_THREAD_STARTED;
-    if (board.m_pProblem->m_schedulerState.IsStopFor(board.m_pSearchContext->m_shBranchId))
+    if (board.m_pProblem->Run().m_schedulerState.IsStopFor(board.m_pSearchContext->m_shBranchId))
         return SEARCH_NO_MATE;
     // No worker could be dealt a move, and a node whose member the workers
     // could not run searches its candidates itself.

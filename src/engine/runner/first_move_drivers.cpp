@@ -77,7 +77,7 @@ void RemoveKeyMoves(const TMoveVector& keys, TMove* moves, int& count)
 int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves, int T)
 {
     TChessProblem& Q = *R.m_pProblem;
-    if (plies <= 13 || Q.m_bThreadProposalMade)
+    if (plies <= 13 || Q.Run().m_bThreadProposalMade)
         return 0;
     int marked = 0;
     for (int i = 0; i < count; ++i)
@@ -96,7 +96,7 @@ int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves,
     // never ask for more threads than the machine has cores.
     if (proposal <= T)
         return 0;
-    Q.m_bThreadProposalMade = 1;
+    Q.Run().m_bThreadProposalMade = 1;
     return -std::min(proposal, 127);
 }
 
@@ -169,7 +169,7 @@ public:
     void Start(int T, TMove* moves, int count)
     {
         TChessProblem& Q = *m_main.m_pProblem;
-        Q.m_byFinishedWorkers = 0;
+        Q.Run().m_byFinishedWorkers = 0;
         m_main.m_vThreadData.assign(T, nullptr);
         for (int i = 0; i < T; ++i) {
             TFirstMoveThreadData* d = NewThreadData(m_main);
@@ -252,7 +252,7 @@ private:
     {
         if (bTimeLimited)
             PrintSecondsLine();
-        return !IsOverTime(t0) && !m_main.m_pProblem->m_schedulerState.IsStopForAll();
+        return !IsOverTime(t0) && !m_main.m_pProblem->Run().m_schedulerState.IsStopForAll();
     }
 
     TMultithreadedChessboard& m_main;
@@ -277,7 +277,7 @@ bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R)
 {
     const TChessProblem& Q = *R.m_pProblem;
     const TSearchContext& X = *R.m_pSearchContext;
-    if (Q.m_byMultithreadingLevels <= 1 || Q.m_bNestedSearch)
+    if (Q.m_byMultithreadingLevels <= 1 || Q.Run().m_bNestedSearch)
         return false;
     if (R.m_nWhiteQueens != 1 || WhiteOfficers(R) != 1)
         return false;
@@ -310,9 +310,9 @@ public:
 
     void StartAfresh()
     {
-        Q.m_schedulerState.SetNormal();
+        Q.Run().m_schedulerState.SetNormal();
         if (R.m_shPliesLeft == R.m_shPliesAtStart) {
-            if (Q.m_bHasMoveHistory == 0)
+            if (Q.Run().m_bHasMoveHistory == 0)
                 X.ResetSearchState(true);
             X.m_pRootBoard = &R;
         }
@@ -336,10 +336,10 @@ public:
             if (const std::optional<signed char> early = PrepareLongSolve(mayForceThreads))
                 return early;
         }
-        Q.m_fProgressPercent.exchange(0.0f);
-        Q.m_byProgressMoves = static_cast<BYTE>(std::min(m_count, 255));
+        Q.Run().m_fProgressPercent.exchange(0.0f);
+        Q.Run().m_byProgressMoves = static_cast<BYTE>(std::min(m_count, 255));
         Report();
-        if (m_count == 0 || Q.m_schedulerState.State() >= SCHEDULER_STOP)
+        if (m_count == 0 || Q.Run().m_schedulerState.State() >= SCHEDULER_STOP)
             return DRIVER_NO_KEY;
         return std::nullopt;
     }
@@ -358,20 +358,20 @@ public:
             const bool bTimeLimited = SolveTimeLimitSeconds.load() != kNoTimeLimit;
             if (Q.m_byLastSolveMode == 2 || Q.m_byLastSolveMode == 6) {
                 if (!workers.WaitForAll(m_t0, bTimeLimited))
-                    Q.m_schedulerState.StopAll();
+                    Q.Run().m_schedulerState.StopAll();
                 workers.JoinAll();
                 MergeAllKeys(m_start, m_keyMoves);
                 if (!m_keyMoves.empty())
                     result = DRIVER_KEY_FOUND;
             } else {
                 workers.WaitForFirstKey(m_t0, bTimeLimited);
-                Q.m_schedulerState.StopAll();
+                Q.Run().m_schedulerState.StopAll();
                 workers.JoinAll();
                 TakeFirstWorkersKey();
             }
         }
-        if (Q.m_pfnSolutionsSoFar != nullptr)
-            Q.m_pfnSolutionsSoFar(&Q);
+        if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+            Q.Run().m_pfnSolutionsSoFar(&Q);
         return result;
     }
 
@@ -389,7 +389,7 @@ private:
         m_count = n;
         const auto [steps, markedSteps] = CountRelaxationSteps(R);
         const int passes = steps - markedSteps + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
-        Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(passes, 1));
+        Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(passes, 1));
         if (known > 0) {
             for (int i = 0; i < known && i < m_count; ++i)
                 m_keyMoves.PushBackUnlessPresent(m_moves[i]);
@@ -397,18 +397,18 @@ private:
                 return DRIVER_KEY_FOUND;
             for (const TMove& key : m_keyMoves)
                 AddFoundKeyMove(Q, key);
-            if (Q.m_pfnSolutionsSoFar != nullptr)
-                Q.m_pfnSolutionsSoFar(&Q);
+            if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+                Q.Run().m_pfnSolutionsSoFar(&Q);
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
         }
-        if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
+        if (Q.Run().m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
             return DRIVER_REQUIRED_HEURISTICS_MISSING;
         if (mayForceThreads) {
             if (const int proposal = ProposeThreadCount(R, m_plies, m_count, m_moves, m_start.m_nThreads))
                 return static_cast<signed char>(proposal);
         }
-        Q.m_nSolveStartTick = platform::GetTickCount64();
-        Q.SearchStartTick() = Q.m_nSolveStartTick;
+        Q.Run().m_nSolveStartTick = platform::GetTickCount64();
+        Q.SearchStartTick() = Q.Run().m_nSolveStartTick;
         if (IsLoneQueenAgainstOneMobileRook(R))
             Q.m_byMultithreadingLevels = 1;
         ApplyPreliminaryFFMHeuristics(R);
@@ -452,10 +452,10 @@ private:
         try {
             workers.Start(T, m_moves, m_count);
         } catch (const std::bad_alloc&) {
-            Q.m_schedulerState.StopAll();
+            Q.Run().m_schedulerState.StopAll();
             throw ChessException("Out of memory.");
         } catch (...) {
-            Q.m_schedulerState.StopAll();
+            Q.Run().m_schedulerState.StopAll();
             throw;
         }
     }
@@ -531,7 +531,7 @@ platform::ThreadPriority SolveThreadPriority(const TChessProblem& problem)
 unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
 {
     {
-        TNodeCountBatch nodes(&data->m_pBoard->m_pProblem->m_nNodes);
+        TNodeCountBatch nodes(&data->m_pBoard->m_pProblem->Run().m_nNodes);
         RunReportingFailure(data->m_pBoard->m_pProblem, [data] { FirstMoveWorker(data); });
     }
     TSearchContext& X = *data->m_pBoard->m_pSearchContext;
@@ -543,10 +543,10 @@ unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
     TChessProblem& Q = *data->m_pBoard->m_pProblem;
     {
         TCriticalSectionLock lock(g_csFinishedWorkers);
-        Q.m_byFinishedWorkers = static_cast<BYTE>(Q.m_byFinishedWorkers + 1);
+        Q.Run().m_byFinishedWorkers = static_cast<BYTE>(Q.Run().m_byFinishedWorkers + 1);
     }
     if (X.m_bQuantum) {
-        Q.m_schedulerState.ReleaseBranchStop();
+        Q.Run().m_schedulerState.ReleaseBranchStop();
         X.m_bQuantum = 0;
     }
     return 1;

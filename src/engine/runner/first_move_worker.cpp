@@ -51,7 +51,7 @@ struct TWorker {
 
     explicit TWorker(TFirstMoveThreadData& d)
         : data(d), R(*d.m_pBoard), X(*d.m_pBoard->m_pSearchContext), Q(*d.m_pBoard->m_pProblem), M(*d.m_pMainBoard),
-          S(d.m_pBoard->m_pProblem->m_schedulerState), startMask(d.m_pBoard->m_dwSpecialHeuristics)
+          S(d.m_pBoard->m_pProblem->Run().m_schedulerState), startMask(d.m_pBoard->m_dwSpecialHeuristics)
     {
     }
 
@@ -130,10 +130,10 @@ struct TWorker {
             return false;
         }
         if (Q.m_bStopRelaxOnFirstSolution)
-            Q.m_bRelaxationStopped = 1;
+            Q.Run().m_bRelaxationStopped = 1;
         AddFoundKeyMove(Q, key);
-        if (Q.m_pfnSolutionsSoFar != nullptr)
-            Q.m_pfnSolutionsSoFar(&Q);
+        if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+            Q.Run().m_pfnSolutionsSoFar(&Q);
         return true;
     }
 
@@ -147,14 +147,14 @@ struct TWorker {
         ++level;
         if (X.m_bRelaxHeuristics && (startMask & SH_SEASNAKE))
             WaitForLowerLevelsToEmpty();
-        if (Q.m_bRelaxationStopped)
+        if (Q.Run().m_bRelaxationStopped)
             return true;
         const bool bHeuristicPassesRan = R.m_dwSpecialHeuristics != 0;
         const DWORD step = TryRelaxSpecialHeuristics(R);
         if (step == 0) {
             R.m_byPassMode = 2;
             // Quick mode: the heuristic passes decide unless the closing pass is asked for.
-            if (bHeuristicPassesRan && !Q.m_bPassWithoutHeuristics)
+            if (bHeuristicPassesRan && !Q.Run().m_bPassWithoutHeuristics)
                 bClosingPassSkipped = true;
             return false;
         }
@@ -241,7 +241,7 @@ struct TWorker {
         if constexpr (Log)
             LogMoveToMovesLogger(*child, &played, true);
         DWORD cutReason = 0;
-        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, Q.m_bHasMoveHistory != 0, Log ? &cutReason : nullptr)) {
+        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, Q.Run().m_bHasMoveHistory != 0, Log ? &cutReason : nullptr)) {
             if (Log && cutReason != 0)
                 X.m_nDoubtfulReason = static_cast<std::int32_t>(cutReason);
             RecordUndecided(k);

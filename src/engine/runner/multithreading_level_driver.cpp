@@ -101,7 +101,7 @@ template <class Slot, class Variant>
 class TLevelDriver {
 public:
     TLevelDriver(TChessboard& node, unsigned (*threadProc)(Slot*), const Variant& variant)
-        : m_node(node), m_ctx(*node.m_pSearchContext), m_problem(*node.m_pProblem), m_state(m_problem.m_schedulerState),
+        : m_node(node), m_ctx(*node.m_pSearchContext), m_problem(*node.m_pProblem), m_state(m_problem.Run().m_schedulerState),
           m_branch(m_ctx.m_shBranchId), m_threadProc(threadProc), m_variant(variant)
     {
     }
@@ -498,7 +498,7 @@ TSearchResult StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
         return SEARCH_NO_MATE;
     if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
         return SEARCH_NO_THREAD_STARTED;
-    if (node.m_pProblem->m_schedulerState.IsStopFor(node.m_pSearchContext->m_shBranchId))
+    if (node.m_pProblem->Run().m_schedulerState.IsStopFor(node.m_pSearchContext->m_shBranchId))
         return SEARCH_NO_MATE;
     return RunMultithreadingLevel(node, count, moves, &FindMateMultithreadingLevelThreadProc, bLog);
 }
@@ -562,12 +562,12 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     X.m_pRootBoard = root;
     TSearchResult result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
-        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
+        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->Run().m_nNodes : nullptr);
         RunReportingFailure(node.m_pProblem, [&] { result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true); });
     }
     if (X.m_bQuantum) {
         if (node.m_pProblem != nullptr)
-            node.m_pProblem->m_schedulerState.ReleaseBranchStop();
+            node.m_pProblem->Run().m_schedulerState.ReleaseBranchStop();
         X.m_bQuantum = 0;
     }
     PublishSlotResult(*slot, result, X.m_ashRepetitionPlies[node.m_shPliesLeft]);

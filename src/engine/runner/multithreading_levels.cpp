@@ -7,15 +7,15 @@
 
 std::atomic<TProgressCallback> g_pfnProgressCallback{nullptr};
 
-const BYTE* GetStopMoveList(const TChessProblem* problem) { return problem->m_pFoundKeyMoveBlock; }
+const BYTE* GetStopMoveList(const TChessProblem* problem) { return problem->Run().m_pFoundKeyMoveBlock; }
 
 bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner)
 {
-    return problem->m_schedulerState.TrySet(state, owner);
+    return problem->Run().m_schedulerState.TrySet(state, owner);
 }
 
 bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner)
 {
-    return problem->m_schedulerState.Restore(savedState, savedOwner);
+    return problem->Run().m_schedulerState.Restore(savedState, savedOwner);
 }
 

@@ -53,15 +53,15 @@ void AddFoundKeyMove(TChessProblem& problem, const TMove& move)
     for (const TMove& known : problem.m_foundSolutions.moves)
         if (IsSameMove(known, move))
             return;
-    if (problem.m_pFoundKeyMoveBlock != nullptr)
-        PublishToBlock(problem.m_pFoundKeyMoveBlock, move);
+    if (problem.Run().m_pFoundKeyMoveBlock != nullptr)
+        PublishToBlock(problem.Run().m_pFoundKeyMoveBlock, move);
     problem.m_foundSolutions.push_back(move);
     const std::size_t n = problem.m_foundSolutions.size();
     const bool bStop = ((problem.m_wOptions & PO_STOPONDUAL) && n >= 2) ||
                        ((problem.m_wOptions & PO_STOPON3SOL) && n >= 3) ||
                        ((problem.m_wOptions & PO_STOPON4SOL) && n >= 4);
     if (bStop)
-        problem.m_schedulerState.StopAll();
+        problem.Run().m_schedulerState.StopAll();
 }
 
 std::vector<TMove> FoundKeyMoves(const TChessProblem& problem)
@@ -96,7 +96,7 @@ void AddKnownMatePosition(TChessProblem& problem, const BYTE* squares, WORD plie
 {
     TSquares64 key;
     std::copy(squares, squares + 64, key.begin());
-    problem.m_knownMates->emplace(std::make_pair(key, plies), 1);
+    problem.Run().m_knownMates->emplace(std::make_pair(key, plies), 1);
 }
 
 void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& position)
@@ -105,7 +105,7 @@ void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& positio
     if (reg == nullptr)
         return;
     TChessboard record = position;
-    for (const auto& [entry, value] : *problem.m_knownMates) {
+    for (const auto& [entry, value] : *problem.Run().m_knownMates) {
         const DWORD limit = reg->GetEntryLimit();
         if (reg->GetCount() >= limit) {
             if (limit == 0)
@@ -132,16 +132,16 @@ void StorePositionMapEntry(TChessProblem& problem, const TChessboard& position, 
         (void)MakeWhiteMove(*child, played);
         std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
     }
-    (*problem.m_positionMap)[move] = entry;
+    (*problem.Run().m_positionMap)[move] = entry;
 }
 
 bool IsMoveInPositionMap(const TChessProblem& problem, const TMove& move)
 {
-    return problem.m_positionMap->count(move) != 0;
+    return problem.Run().m_positionMap->count(move) != 0;
 }
 
 bool HasPositionMapEntryWithEqualCounts(const TChessProblem& problem)
 {
-    return std::any_of(problem.m_positionMap->begin(), problem.m_positionMap->end(),
+    return std::any_of(problem.Run().m_positionMap->begin(), problem.Run().m_positionMap->end(),
                        [](const auto& entry) { return entry.first.from == entry.first.to; });
 }

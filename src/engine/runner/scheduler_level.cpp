@@ -189,7 +189,7 @@ bool TSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
 {
     if (ctx->m_nPause.load() >= 2)
         return true;
-    const TSchedulerState& S = m_problem->m_schedulerState;
+    const TSchedulerState& S = m_problem->Run().m_schedulerState;
     if (!IsAddressedToBranch(S, ctx))
         return false;
     const BYTE state = S.State();
@@ -332,7 +332,7 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
                                   BlackKingEdgeDistance(Q) == 0 && TestLastBlackKingMoveSpecialCase(Q);
     TSearchResult r;
     {
-        TNodeCountBatch nodes(&level->m_problem->m_nNodes);
+        TNodeCountBatch nodes(&level->m_problem->Run().m_nNodes);
         r = SEARCH_NO_MATE;
         RunReportingFailure(level->m_problem, [&] {
             if (bKingOnEdgeFirst)
@@ -410,7 +410,7 @@ void TSchedulerLevel::PauseRunningWorkers()
 
 void TSchedulerLevel::ServeReorder(int slot)
 {
-    TSchedulerState& S = m_problem->m_schedulerState;
+    TSchedulerState& S = m_problem->Run().m_schedulerState;
     TSchedulerWorker& w = m_workers[slot];
     const TSchedulerRequest request = S.Read();
     if (request.state != SCHEDULER_REORDER || w.pWorkerPosition == nullptr || request.level != m_p ||
@@ -654,7 +654,7 @@ void DestroySchedulerLevel(TSchedulerLevel* level) { delete level; }
 
 bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* context)
 {
-    return (problem != nullptr && problem->m_bSchedulerOff.load(std::memory_order_relaxed) != 0) ||
+    return (problem != nullptr && problem->Run().m_bSchedulerOff.load(std::memory_order_relaxed) != 0) ||
            (context != nullptr && context->m_bNoScheduler != 0);
 }
 

@@ -67,12 +67,12 @@ bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
     if (!engine_settings::PromptHeuristics && !bOnce)
         return true;
     TChessProblem* problem = root.m_pProblem;
-    if (problem == nullptr || problem->m_pfnAskHeuristics == nullptr)
+    if (problem == nullptr || problem->Run().m_pfnAskHeuristics == nullptr)
         return true;
-    if (problem->m_pfnAskHeuristics(&root, count, moves) == 1)
+    if (problem->Run().m_pfnAskHeuristics(&root, count, moves) == 1)
         return true;
-    problem->m_bSolveCancelled = 1;
-    problem->m_schedulerState.StopAll();
+    problem->Run().m_bSolveCancelled = 1;
+    problem->Run().m_schedulerState.StopAll();
     return false;
 }
 
@@ -292,11 +292,11 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
     TCriticalSectionLock lock(g_csHeuristicsSnapshot);
     THeuristicsSettings& snapshot = problem.SavedHeuristics();
     // A record of a later position (-1) ranks above one of the start position (1).
-    const BYTE level = problem.m_bHasMoveHistory ? 255 : 1;
+    const BYTE level = problem.Run().m_bHasMoveHistory ? 255 : 1;
     const BYTE held = static_cast<BYTE>(snapshot.valid);
     const bool bOtherBoard = !std::equal(snapshot.board.begin(), snapshot.board.end(), position.m_aBoard);
     if (held == 0 || held < level || (held == level && bOtherBoard))
-        CaptureFromPosition(snapshot, position, problem.m_bHasMoveHistory);
+        CaptureFromPosition(snapshot, position, problem.Run().m_bHasMoveHistory);
 }
 
 namespace {
@@ -311,7 +311,7 @@ class TRootSolve {
 public:
     TRootSolve(TChessboard& root, WORD plies, TMoveVector& solutions, const TSolveOptions& options)
         : R(root), X(*root.m_pSearchContext), m_logScope{X}, Q(*root.m_pProblem), m_reg(Q.GetTemporaryRegister()),
-          m_plies(plies), m_solutions(solutions), m_options(options), m_bLater(Q.m_bHasMoveHistory != 0),
+          m_plies(plies), m_solutions(solutions), m_options(options), m_bLater(Q.Run().m_bHasMoveHistory != 0),
           m_bFresh(engine_settings::ClearRegisterOnStartSolving && options.bFreshStart),
           m_startPlies(Q.m_pStartPosition != nullptr ? Q.m_pStartPosition->m_shPliesAtStart : root.m_shPliesAtStart)
     {
@@ -345,9 +345,8 @@ public:
         SetSwapFigureHeuristics(X.m_choiceState, 0);
         R.m_shPliesLeft = m_plies;
         R.m_byPassMode = m_options.nStartPass;
-        Q.m_schedulerState.SetNormal();
-        Q.m_byFinishedWorkers = 0;
-        Q.ClearKingRouteMark();
+        Q.Run().m_schedulerState.SetNormal();
+        Q.Run().m_byFinishedWorkers = 0;
         X.m_shBranchId = 0;
         X.m_nLevelThreadCap = 1;
         m_bRoot = R.IsRoot();
@@ -389,7 +388,7 @@ public:
                 n = PreScoreAndSortWhiteMoves(R, n, moves);
             const auto [a, b] = CountRelaxationSteps(R);
             const int steps = a + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
-            Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
+            Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
         } else {
             int tablebaseWins = 0;
             BYTE preferred = 0;
@@ -416,7 +415,7 @@ public:
     {
         if (!(m_plies > 3 && m_bRoot))
             return std::nullopt;
-        if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
+        if (Q.Run().m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
             return TSolveResult{TSolveCode::RequiredHeuristicsMissing};
         if (m_options.bCheckOnly)
             return TSolveResult{TSolveCode::CheckOnly};
@@ -434,8 +433,8 @@ public:
             Q.m_bEarlyReturnTaken = 1;
             return TSolveResult{TSolveCode::ForcingFirstMoves, std::min(forcing, 127)};
         }
-        Q.m_nSolveStartTick = platform::GetTickCount64();
-        Q.SearchStartTick() = Q.m_nSolveStartTick;
+        Q.Run().m_nSolveStartTick = platform::GetTickCount64();
+        Q.SearchStartTick() = Q.Run().m_nSolveStartTick;
         if (X.m_pinnedRookState.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
             MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(m_first.count), m_first.moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
@@ -467,7 +466,7 @@ public:
         PublishFirstMoves();
         m_bListPublished = true;
         if (!m_bLater)
-            Q.m_byProgressMoves = static_cast<BYTE>(std::min(m_first.count, 255));
+            Q.Run().m_byProgressMoves = static_cast<BYTE>(std::min(m_first.count, 255));
     }
 
     // The passes: quick (0), under the heuristics (1), relaxed or without them
@@ -483,7 +482,7 @@ public:
                 return true;
             }
             // A reorder still pending here has nothing left to reorder.
-            Q.m_schedulerState.EndReorderAtRoot();
+            Q.Run().m_schedulerState.EndReorderAtRoot();
             ++R.m_byPassMode;
         }
         return false;
@@ -494,8 +493,8 @@ public:
     {
         if (R.m_byPassMode > 2)
             R.m_byPassMode = 2;
-        if (m_options.bFinalNotice && Q.m_pfnSolutionsSoFar != nullptr)
-            Q.m_pfnSolutionsSoFar(&Q);
+        if (m_options.bFinalNotice && Q.Run().m_pfnSolutionsSoFar != nullptr)
+            Q.Run().m_pfnSolutionsSoFar(&Q);
         RestoreRoot();
         return TSolveResult{m_solutions.empty() ? TSolveCode::NoKey : TSolveCode::KeyFound};
     }
@@ -524,8 +523,8 @@ private:
     void ReportKey(const TMove& move)
     {
         AddFoundKeyMove(Q, move);
-        if (Q.m_pfnSolutionsSoFar != nullptr)
-            Q.m_pfnSolutionsSoFar(&Q);
+        if (Q.Run().m_pfnSolutionsSoFar != nullptr)
+            Q.Run().m_pfnSolutionsSoFar(&Q);
     }
 
     // The mate with a diagonally pinned rook: its key is listed and reported
@@ -619,7 +618,7 @@ private:
                 const DWORD relaxed = TryRelaxSpecialHeuristics(R);
                 if (relaxed != 0) {
                     if (relaxed & 0x80)
-                        ++Q.m_nProgressPasses;
+                        ++Q.Run().m_nProgressPasses;
                     X.m_nPassMask = R.m_dwSpecialHeuristics;
                     R.m_byPassMode = 1;
                 }
@@ -629,7 +628,7 @@ private:
             }
         }
         // Quick mode: the heuristic passes decide unless the closing pass is asked for.
-        return !(bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.m_bPassWithoutHeuristics);
+        return !(bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.Run().m_bPassWithoutHeuristics);
     }
 
     // One pass over the first moves, with one more poll of the scheduler after
@@ -676,7 +675,7 @@ private:
             --m;
         };
         const TPollSubject root{X.m_shBranchId, m_plies, &X.m_nPause, &X.m_abandonedReorder};
-        return PollSchedulerState(Q.m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false},
+        return PollSchedulerState(Q.Run().m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false},
                                   serveReorder)
                    .verdict == TPollVerdict::Go;
     }

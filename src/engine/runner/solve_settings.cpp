@@ -84,9 +84,9 @@ void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeurist
     TChessProblem* problem = board.m_pProblem;
     if (problem == nullptr)
         return;
-    problem->m_fProgressPercent.store(0.0f);
-    problem->m_nNodes.store(0);
-    problem->m_nNodes2.store(0);
+    problem->Run().m_fProgressPercent.store(0.0f);
+    problem->Run().m_nNodes.store(0);
+    problem->Run().m_nNodes2.store(0);
     const TChessboard& counted = reference != nullptr ? *reference : board;
     int pieces = 0, pawns = 0, whitePieces = 0, whitePawns = 0, blackQueens = 0;
     for (BYTE square : counted.m_aBoard) {
@@ -100,7 +100,7 @@ void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeurist
     }
     for (BYTE square : board.m_aBoard)
         blackQueens += square != PIECE_EMPTY && (square & 0x80) && PieceType(square) == TYPE_QUEEN;
-    auto& c = problem->m_census;
+    auto& c = problem->Run().m_census;
     c = {static_cast<BYTE>(pieces),
          static_cast<BYTE>(pawns),
          static_cast<BYTE>(whitePieces),
@@ -152,7 +152,7 @@ TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
     const std::size_t poolMaximum = ThreadPoolMaximumForSolves();
     if (platform::thread_pool::GetFigures().nMaximum < poolMaximum)
         platform::thread_pool::SetMaximum(poolMaximum);
-    problem.m_kingFieldCache.Reset();
+    problem.Run().m_kingFieldCache.Reset();
     problem.SeaSnakeFirstMoves().clear();
     problem.SeaSnakeSecondMoves().clear();
     problem.SeaSnakeTargetSets().clear();
@@ -161,7 +161,7 @@ TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
                                                         : engine_settings::SchedulerLevels + 1);
     if (problem.m_bySchedulerLevels == 0)
         problem.m_bCustomScheduler = 0;
-    BYTE mode = problem.m_bySolveModeRequest;
+    BYTE mode = problem.Run().m_bySolveModeRequest;
     if (mode == 0)
         mode = (problem.m_byRequestedThreads > 1 || platform::GetProcessorCount(false, true) > 1) ? 5 : 1;
     if (problem.m_wOptions & PO_ALLSOLUTIONS)

@@ -64,7 +64,7 @@ void OnTablebaseAnswerStored(const std::string& key, int)
         const TChessboard* start = (*it)->GetStartPosition();
         if (start == nullptr || start->GetFENString(false).compare(0, prefix.size(), prefix) != 0)
             continue;
-        --(*it)->m_shPendingTablebaseRequests;
+        --(*it)->Run().m_shPendingTablebaseRequests;
         g_waitList.erase(it);
         return;
     }
@@ -72,10 +72,10 @@ void OnTablebaseAnswerStored(const std::string& key, int)
 
 bool WaitForTablebaseAnswers(TChessProblem& problem, std::uint32_t timeoutMs, std::int16_t baseline)
 {
-    for (std::uint32_t waited = 0; problem.m_shPendingTablebaseRequests.load() > baseline && waited < timeoutMs;
+    for (std::uint32_t waited = 0; problem.Run().m_shPendingTablebaseRequests.load() > baseline && waited < timeoutMs;
          waited += kWaitStepMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(kWaitStepMs));
-    return problem.m_shPendingTablebaseRequests.load() == 0;
+    return problem.Run().m_shPendingTablebaseRequests.load() == 0;
 }
 
 std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start)
@@ -95,13 +95,13 @@ std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start
     {
         std::lock_guard<std::mutex> lock(g_waitMutex);
         g_waitList.push_back(&problem);
-        baseline = problem.m_shPendingTablebaseRequests.load();
-        ++problem.m_shPendingTablebaseRequests;
+        baseline = problem.Run().m_shPendingTablebaseRequests.load();
+        ++problem.Run().m_shPendingTablebaseRequests;
     }
     if (services.startQuery(start, OnTablebaseAnswerStored) != 0)
         WaitForTablebaseAnswers(problem, kTablebaseWaitMs, baseline);
     // An answer that comes later must not reach a problem that may be gone by then.
     RemoveFromWaitList(problem);
-    problem.m_shPendingTablebaseRequests = baseline;
+    problem.Run().m_shPendingTablebaseRequests = baseline;
     return platform::GetTickCount64() - t;
 }

@@ -118,7 +118,7 @@ void TSolveWatchdog::End()
     // solve just before the watchdog does: it is a time-out all the same.
     const bool bOverTime = SolveTimeLimitSeconds.load() != kNoTimeLimit &&
                            platform::GetTickCount64() - m_t0 > SolveTimeBudgetMs();
-    if (m_pFlags != nullptr && bOverTime && m_pProblem != nullptr && m_pProblem->m_schedulerState.IsStopForAll())
+    if (m_pFlags != nullptr && bOverTime && m_pProblem != nullptr && m_pProblem->Run().m_schedulerState.IsStopForAll())
         m_pFlags[0] = 1;
 }
 
@@ -129,7 +129,7 @@ void TSolveWatchdog::Run()
     // While the user chooses the heuristics the solve waits for the user, not for the engine.
     const auto overTime = [this, t0] {
         const TChessProblem* problem = m_pProblem;
-        if (problem != nullptr && problem->m_bHeuristicsDialogOpen.load() != 0)
+        if (problem != nullptr && problem->Run().m_bHeuristicsDialogOpen.load() != 0)
             return false;
         return platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
     };
@@ -146,7 +146,7 @@ void TSolveWatchdog::Run()
         if (m_pFlags != nullptr)
             m_pFlags[0] = 1;
         if (m_pProblem != nullptr)
-            m_pProblem->m_schedulerState.StopAll();
+            m_pProblem->Run().m_schedulerState.StopAll();
     }
 }
 
@@ -177,8 +177,8 @@ void FormatProgressLine(const TChessboard& board, char* buffer, std::size_t size
         line.Append("%s, ", text);
         ++printed;
     }
-    const double percent = problem != nullptr ? problem->m_fProgressPercent.load() : 0.0;
-    const std::uint64_t nodes = problem != nullptr ? problem->m_nNodes.load() : 0;
+    const double percent = problem != nullptr ? problem->Run().m_fProgressPercent.load() : 0.0;
+    const std::uint64_t nodes = problem != nullptr ? problem->Run().m_nNodes.load() : 0;
     line.Append("%0.1f%% %" PRIu64, percent, nodes);
     line.AppendText("             \r");
 }

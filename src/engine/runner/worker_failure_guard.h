@@ -27,13 +27,13 @@ void RunReportingFailure(TChessProblem* problem, Body&& body)
     }
     if (problem == nullptr)
         return;
-    problem->m_workerFailure.Record(message);
-    problem->m_schedulerState.StopAll();
+    problem->Run().m_workerFailure.Record(message);
+    problem->Run().m_schedulerState.StopAll();
 }
 
 // Throws the error a solving thread of the problem kept, if any.
 inline void ThrowKeptWorkerFailure(TChessProblem& problem)
 {
-    if (std::optional<std::string> message = problem.m_workerFailure.Take())
+    if (std::optional<std::string> message = problem.Run().m_workerFailure.Take())
         throw ChessException(*message);
 }

@@ -52,7 +52,7 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
     const TSearchContext* ctx = p.m_pSearchContext;
     const BYTE mode = ctx ? ctx->m_singleQueenState.m_nSingleQueenPatternMode : kNoSingleQueenPattern;
     bool bComposite = false;
-    if (p.m_pProblem && p.m_pProblem->m_bHasMoveHistory && (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0) {
+    if (p.m_pProblem && p.m_pProblem->Run().m_bHasMoveHistory && (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0) {
         bComposite = true;
     } else if (mode == 0 || mode == 1) {
         bComposite = true;
@@ -76,8 +76,8 @@ bool IsQuickerMateActive(const TChessboard& p)
 // The wait for another thread's load ends when the whole problem is being stopped.
 bool IsProblemStopped(const TChessProblem* problem)
 {
-    return problem && problem->m_schedulerState.State() == SCHEDULER_STOP &&
-           problem->m_schedulerState.Owner() == kAllBranches;
+    return problem && problem->Run().m_schedulerState.State() == SCHEDULER_STOP &&
+           problem->Run().m_schedulerState.Owner() == kAllBranches;
 }
 
 TGlobalRegisterRequest MakeRequest(const TChessboard& p, std::uint64_t key, bool bQuickerMate)

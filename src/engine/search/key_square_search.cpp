@@ -50,7 +50,7 @@ bool MayStoreForKeySquare(const TChessboard& P)
     const TChessProblem* Q = P.m_pProblem;
     if (Q == nullptr || P.m_shPliesAtStart < 10 || P.m_shPliesLeft < 3)
         return false;
-    if (Q->m_schedulerState.State() >= SCHEDULER_REORDER && IsAddressedToBranch(Q->m_schedulerState, X))
+    if (Q->Run().m_schedulerState.State() >= SCHEDULER_REORDER && IsAddressedToBranch(Q->Run().m_schedulerState, X))
         return false;
     return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && AgreesWithRegisterKey(P);
 }
@@ -65,7 +65,7 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 TSearchResult ProbeGlobalRegisterForKeySquare(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
-    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
+    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->Run().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return SEARCH_UNDECIDED;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     const TGlobalRegisterUse use(reg);
@@ -189,8 +189,8 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
             return known;
     if (p == 1) {
         if (Q != nullptr) {
-            CountSearchNode(Q->m_nNodes);
-            Q->m_nNodes2.fetch_add(1);
+            CountSearchNode(Q->Run().m_nNodes);
+            Q->Run().m_nNodes2.fetch_add(1);
         }
         return IsMateInOne(P) ? SEARCH_MATE : SEARCH_NO_MATE;
     }
@@ -311,11 +311,11 @@ bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
     }
     if (Q->m_byLastSolveMode & SOLVEMODE_ALL_KEYS) {
         if (Q->m_bStopRelaxOnFirstSolution)
-            Q->m_bRelaxationStopped = 1;
+            Q->Run().m_bRelaxationStopped = 1;
         for (const TMove& key : solutions)
             AddFoundKeyMove(*Q, key);
-        if (Q->m_pfnSolutionsSoFar != nullptr)
-            Q->m_pfnSolutionsSoFar(Q);
+        if (Q->Run().m_pfnSolutionsSoFar != nullptr)
+            Q->Run().m_pfnSolutionsSoFar(Q);
     }
     return true;
 }

@@ -60,7 +60,7 @@ BYTE CollectMovesTowardMapPositions(const TChessboard& board, TMove* moves)
     if (board.m_shPliesLeft <= 13 || board.m_pProblem == nullptr)
         return 0;
     std::set<TMove, TMoveIdentityLess> set;
-    for (const auto& [key, entry] : *board.m_pProblem->m_positionMap) {
+    for (const auto& [key, entry] : *board.m_pProblem->Run().m_positionMap) {
         TChessboard target;
         std::memcpy(static_cast<void*>(&target), entry.position.data(), sizeof target);
         TSquareList24 allowed;
@@ -96,8 +96,8 @@ bool IsReplyListedInMoveMap(const TChessboard& board)
 {
     if (board.m_pProblem == nullptr || board.m_pParent == nullptr)
         return false;
-    const auto it = board.m_pProblem->m_positionMap->find(board.m_pParent->m_LastMove);
-    if (it == board.m_pProblem->m_positionMap->end())
+    const auto it = board.m_pProblem->Run().m_positionMap->find(board.m_pParent->m_LastMove);
+    if (it == board.m_pProblem->Run().m_positionMap->end())
         return false;
     TSquareList24 listed;
     std::memcpy(static_cast<void*>(&listed), it->second.evaluation.data(), sizeof listed);
@@ -140,8 +140,8 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
             solutions.push_back(m);
     }
     TChessProblem* problem = board.m_pProblem;
-    if (problem != nullptr && (problem->m_wOptions & 0x2) && problem->m_pfnSolutionsSoFar != nullptr)
+    if (problem != nullptr && (problem->m_wOptions & 0x2) && problem->Run().m_pfnSolutionsSoFar != nullptr)
         for (std::size_t k = 0; k < solutions.size(); ++k)
-            problem->m_pfnSolutionsSoFar(problem);
+            problem->Run().m_pfnSolutionsSoFar(problem);
     return true;
 }

@@ -59,8 +59,8 @@ namespace {
 bool IsTryInterrupted(const TChessboard& position)
 {
     const TChessProblem* problem = position.m_pProblem;
-    return problem != nullptr && problem->m_schedulerState.State() >= SCHEDULER_REORDER &&
-           IsAddressedToBranch(problem->m_schedulerState, position.m_pSearchContext);
+    return problem != nullptr && problem->Run().m_schedulerState.State() >= SCHEDULER_REORDER &&
+           IsAddressedToBranch(problem->Run().m_schedulerState, position.m_pSearchContext);
 }
 
 // The plies of a copy set to plies left, its plies at the start shifted alike;

@@ -170,8 +170,8 @@ struct TQuickerMateScope {
 
     explicit TQuickerMateScope(TChessboard& position, bool bRefutation = false)
         : P(position), X(position.m_pSearchContext),
-          counter(position.m_pProblem != nullptr ? &position.m_pProblem->m_nNodes : nullptr),
-          secondCounter(bRefutation && position.m_pProblem != nullptr ? &position.m_pProblem->m_nNodes2 : nullptr),
+          counter(position.m_pProblem != nullptr ? &position.m_pProblem->Run().m_nNodes : nullptr),
+          secondCounter(bRefutation && position.m_pProblem != nullptr ? &position.m_pProblem->Run().m_nNodes2 : nullptr),
           plies(position.m_shPliesLeft),
           gain(X->m_quickerMateState.m_shQuickerMateGain), extraGain(X->m_quickerMateState.m_shQuickerMateExtraGain)
     {
@@ -256,7 +256,7 @@ int ComputeQuickerMateCap(TChessboard& P)
     const TChessboard* grand = parent != nullptr ? parent->m_pParent : nullptr;
     if (grand != nullptr && !parent->m_LastMove.IsNull() && grand->m_aBoard[parent->m_LastMove.to] == BLACK_QUEEN &&
         P.m_nBlackQueens == 0 && p + 1 >= 2 * c) {
-        const bool bLater = Q != nullptr && Q->m_bHasMoveHistory;
+        const bool bLater = Q != nullptr && Q->Run().m_bHasMoveHistory;
         const bool bException = P.m_shPliesAtStart - p > 2 && (!grand->IsRoot() || (bLater && grand->m_pParent != nullptr)) &&
                                 IsBlackQueenFromPromotion(grand, parent->m_LastMove.to);
         if (!bException && (mask & kKingZoneHeuristics) && (whitePieces == 2 || whitePieces == 3) && P.m_nWhiteQueens != 0) {
@@ -392,7 +392,7 @@ bool LookForQuickerMateInRefutationSearch(TChessboard& board)
 {
     if (!CanSearch(board))
         return false;
-    const bool bComputed = board.m_pProblem != nullptr && board.m_pProblem->m_bFirstRefutationMode != 0;
+    const bool bComputed = board.m_pProblem != nullptr && board.m_pProblem->Run().m_bFirstRefutationMode != 0;
     if (bComputed && board.m_pSearchContext->m_pinnedRookState.m_byPinnedRookQuickerMate != 0)
         return false;
     TQuickerMateScope scope(board, true);

@@ -50,7 +50,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
         answer = found;
         return TRootProbe::Answer;
     }
-    if (Q->m_bDefenceAnalysis == 0)
+    if (Q->Run().m_bDefenceAnalysis == 0)
         return TRootProbe::Mated;
     WORD shortest = child.m_shPliesLeft;
     if (child.m_shPliesLeft != 1) {
@@ -135,7 +135,7 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
     }
     if (result == SEARCH_NO_MATE) {
         // A stop for every branch cut the search short: no refutation is known.
-        const TSchedulerState& S = Q.m_schedulerState;
+        const TSchedulerState& S = Q.Run().m_schedulerState;
         if (S.State() != SCHEDULER_NORMAL && S.Owner() == kAllBranches)
             return std::nullopt;
         root.bRefuted = true;

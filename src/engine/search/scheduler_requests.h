@@ -37,7 +37,7 @@ inline bool IsSubSearchCalledOff(const TChessboard& position)
     const TSearchContext* context = position.m_pSearchContext;
     if (context != nullptr && context->m_nPause.load() >= 2)
         return true;
-    return position.m_pProblem != nullptr && IsStopForBranch(position.m_pProblem->m_schedulerState, context);
+    return position.m_pProblem != nullptr && IsStopForBranch(position.m_pProblem->Run().m_schedulerState, context);
 }
 
 // The position's thread as the scheduler poll sees it.
@@ -85,7 +85,7 @@ inline bool IsSchedulerPollQuiet(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
     return X != nullptr && X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() &&
-           position.m_pProblem->m_schedulerState.State() == SCHEDULER_NORMAL;
+           position.m_pProblem->Run().m_schedulerState.State() == SCHEDULER_NORMAL;
 }
 
 // The poll's first part, the observer told and the quiet case answered:
@@ -94,7 +94,7 @@ inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
 {
     if (position.m_pProblem == nullptr)
         return true;
-    position.m_pProblem->m_schedulerState.NotifyPoll(BranchOf(position.m_pSearchContext), position.m_shPliesLeft);
+    position.m_pProblem->Run().m_schedulerState.NotifyPoll(BranchOf(position.m_pSearchContext), position.m_shPliesLeft);
     return IsSchedulerPollQuiet(position);
 }
 
@@ -102,7 +102,7 @@ inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
 inline TPollOutcome PollBeforeEntryNotQuiet(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list,
                                             int count, int& j)
 {
-    return PollSchedulerState(position.m_pProblem->m_schedulerState, PollSubjectOf(position), policy,
+    return PollSchedulerState(position.m_pProblem->Run().m_schedulerState, PollSubjectOf(position), policy,
                               [&](const TSchedulerRequest& request) {
                                   TSearchContext* X = position.m_pSearchContext;
                                   const WORD p = position.m_shPliesLeft;
@@ -134,8 +134,8 @@ inline TPollOutcome PollWithoutList(const TChessboard& position, const TSchedule
 // The user has paused the solve for the context's branch (or for all of them).
 inline bool IsUserPauseFor(const TChessProblem* problem, const TSearchContext* ctx)
 {
-    return problem != nullptr && problem->m_schedulerState.State() == SCHEDULER_PAUSE &&
-           IsAddressedToBranch(problem->m_schedulerState, ctx);
+    return problem != nullptr && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE &&
+           IsAddressedToBranch(problem->Run().m_schedulerState, ctx);
 }
 
 // How long a parked thread sleeps before it looks again. A thread that its

@@ -64,7 +64,7 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
     if (problem == nullptr || context == nullptr || position.m_shPliesAtStart < kMinStartPlies ||
         position.m_shPliesLeft < 3)
         return;
-    const TSchedulerState& scheduler = problem->m_schedulerState;
+    const TSchedulerState& scheduler = problem->Run().m_schedulerState;
     if (scheduler.State() > SCHEDULER_PAUSE && IsAddressedToBranch(scheduler, context))
         return;
     if (context->m_nPause.load() >= 2 || context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(position))

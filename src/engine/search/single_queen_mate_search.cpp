@@ -301,7 +301,7 @@ bool IsPatternSearchStopped(const TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
     return X->m_nPause.load() >= 2 ||
-           (board.m_pProblem != nullptr && IsStopForBranch(board.m_pProblem->m_schedulerState, X));
+           (board.m_pProblem != nullptr && IsStopForBranch(board.m_pProblem->Run().m_schedulerState, X));
 }
 
 // White's legal moves ordered toward the target, stored for the ply; true

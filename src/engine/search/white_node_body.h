@@ -62,14 +62,14 @@ struct TNodeEnv {
 
     WORD Plies() const { return node.m_shPliesLeft; }
     WORD PliesAtStart() const { return node.m_shPliesAtStart; }
-    BYTE State() const { return problem != nullptr ? problem->m_schedulerState.State() : 0; }
-    bool ConcernsThisBranch() const { return IsAddressedToBranch(problem->m_schedulerState, ctx); }
-    bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->m_schedulerState, ctx); }
+    BYTE State() const { return problem != nullptr ? problem->Run().m_schedulerState.State() : 0; }
+    bool ConcernsThisBranch() const { return IsAddressedToBranch(problem->Run().m_schedulerState, ctx); }
+    bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->Run().m_schedulerState, ctx); }
     // A reorder or a stop for this branch: the node's findings are neither stored nor concluded.
     bool ReorderOrStopRequested() const { return State() >= SCHEDULER_REORDER && ConcernsThisBranch(); }
     bool StopOrPauseAbort() const { return StopRequested() || ctx->m_nPause.load() >= 2; }
     bool Thorough() const { return problem != nullptr && problem->m_bFullSearch != 0; }
-    bool NodeCounting() const { return problem != nullptr && problem->m_bDefenceAnalysis != 0; }
+    bool NodeCounting() const { return problem != nullptr && problem->Run().m_bDefenceAnalysis != 0; }
 
     // The conditions under which a verdict of this node may go to the register.
     bool MayStore() const
@@ -98,7 +98,7 @@ struct TNodeEnv {
     void StoreNodeCount(DWORD mask, DWORD params)
     {
         if (bMeasuring && problem != nullptr)
-            problem->StoreNodeCountInCache(node, mask, params, problem->m_nNodes2.load() - nodesAtEntry);
+            problem->StoreNodeCountInCache(node, mask, params, problem->Run().m_nNodes2.load() - nodesAtEntry);
     }
 };
 
@@ -253,9 +253,9 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
     }
     // The node count near the root; the defence analysis measures its replies by the second counter.
     if (p <= 3 && env.problem != nullptr) {
-        CountSearchNode(env.problem->m_nNodes);
+        CountSearchNode(env.problem->Run().m_nNodes);
         if constexpr (Kind == kSearchKindRefutation)
-            env.problem->m_nNodes2.fetch_add(1, std::memory_order_relaxed);
+            env.problem->Run().m_nNodes2.fetch_add(1, std::memory_order_relaxed);
     }
     if (p == 1) {
         if constexpr (RootFilter)
@@ -356,7 +356,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
     TChessboard& node = env.node;
     if constexpr (Kind == kSearchKindRefutation)
         if (env.problem != nullptr)
-            env.nodesAtMove = env.problem->m_nNodes2.load();
+            env.nodesAtMove = env.problem->Run().m_nNodes2.load();
     TSearchResult polled = SEARCH_NO_MATE;
     if (PollSchedulerBeforeWhiteMove(node, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
         return TMoveVerdict::Answer(polled);
@@ -524,7 +524,7 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
                  (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
     {
-        env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->m_nNodes2.load() : 0;
+        env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->Run().m_nNodes2.load() : 0;
         env.bMeasuring = true;
     }
     if (const std::optional<TSearchResult> early = AnswerBeforeMoves<Kind, Log, RootFilter>(env, bProbeRegister))

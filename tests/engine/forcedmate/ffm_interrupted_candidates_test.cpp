@@ -64,7 +64,7 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
         TSearchSetup alone;
         ASSERT_TRUE(prepare(alone)) << what;
         rootPlies = static_cast<WORD>(alone.root.m_shPliesLeft - (bRoot ? 1 : 0));
-        const TPollRecorder recorder(alone.problem->m_schedulerState);
+        const TPollRecorder recorder(alone.problem->Run().m_schedulerState);
         const TSearchResult undisturbed = search(alone);
         ASSERT_EQ(undisturbed == SEARCH_MATE, bMates) << what << ": undisturbed answer " << int{ResultCode(undisturbed)};
         plies = recorder.Plies();
@@ -81,7 +81,7 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
         ASSERT_TRUE(prepare(setup)) << what;
         TSearchResult answer;
         {
-            const TOnePollReorder request(setup.problem->m_schedulerState, at, setup.context->m_shBranchId, level, action);
+            const TOnePollReorder request(setup.problem->Run().m_schedulerState, at, setup.context->m_shBranchId, level, action);
             answer = search(setup);
             run.landed += request.Landed() ? 1 : 0;
         }

@@ -447,7 +447,7 @@ TEST(FFMLevel4Members, ALevelStartedInsideAWorkerRunsTheSameMember)
         SetFFMMemberLookupForTesting(&RecordingLookup);
         auto answer = std::async(std::launch::async, [&] { return RunFindMateFFM(row, *shared.node, 0x7FFF); });
         if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
-            shared.setup.problem->m_schedulerState.StopAll();
+            shared.setup.problem->Run().m_schedulerState.StopAll();
             answer.wait();
             ADD_FAILURE() << fen << ": the levels did not end";
         }

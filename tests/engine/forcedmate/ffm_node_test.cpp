@@ -226,7 +226,7 @@ TEST(FFMNode, AReorderRequestAboveTheNodeLeavesItWithoutAVerdict)
         TSearchSetup setup;
         ASSERT_TRUE(SetUpPass(setup, kNoMateInThree, 3, 15));
         const WORD level = static_cast<WORD>(setup.root.m_shPliesLeft + extra);
-        setup.problem->m_schedulerState.RequestReorder(kAllBranches, level, 1);
+        setup.problem->Run().m_schedulerState.RequestReorder(kAllBranches, level, 1);
         const TSearchResult result = RunFindMateFFM(MainMember(2, 1), setup.root, kOpen);
         EXPECT_EQ(result, SEARCH_INTERRUPTED) << "request level " << level;
         EXPECT_EQ(setup.problem->GetTemporaryRegister()->GetCount(), 0u) << "an interrupted node stored";
@@ -261,8 +261,8 @@ TEST(FFMNode, APausedNodeLooksAgainEveryTenMillisecondsAndGoesOnWhenThePauseEnds
 
         TSearchSetup setup;
         ASSERT_TRUE(SetUpPass(setup, kNoMateInThree, 3, 15));
-        setup.problem->m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
-        g_pauseWatch = {&setup.problem->m_schedulerState, {}};
+        setup.problem->Run().m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+        g_pauseWatch = {&setup.problem->Run().m_schedulerState, {}};
         SetPollSleepObserverForTesting(&WatchPauseSleep);
         const TSearchResult paused = RunFindMateFFM(preStage, setup.root, kOpen);
         SetPollSleepObserverForTesting(nullptr);
@@ -276,7 +276,7 @@ TEST(FFMNode, AStopForEveryBranchAnswersNoMateAndStoresNothing)
 {
     TSearchSetup setup;
     ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3, 15));
-    setup.problem->m_schedulerState.StopAll();
+    setup.problem->Run().m_schedulerState.StopAll();
     EXPECT_EQ(RunFindMateFFM(MainMember(2, 1), setup.root, kOpen), SEARCH_NO_MATE);
     EXPECT_EQ(setup.problem->GetTemporaryRegister()->GetCount(), 0u);
 }
@@ -321,9 +321,9 @@ TEST(FFMNode, TheNodesCountIntoTheProblemsCounter)
 {
     TSearchSetup setup;
     ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3));
-    const auto before = setup.problem->m_nNodes.load();
+    const auto before = setup.problem->Run().m_nNodes.load();
     RunFindMateFFM(MainMember(3, 0), setup.root, kOpen);
-    EXPECT_GT(setup.problem->m_nNodes.load(), before);
+    EXPECT_GT(setup.problem->Run().m_nNodes.load(), before);
 }
 
 // Every odd-numbered square (files b, d, f and h) taken: the one-colour

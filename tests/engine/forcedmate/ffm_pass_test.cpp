@@ -138,9 +138,9 @@ TEST(FFMPassTest, ThePassesNodesCountIntoTheProblemsCounter)
         s.m_nFFMLevel = 5;
         s.m_nVerifyHeuristicsSource = -1;
         s.m_moveFFMFirst = matesearch::ParseCoordinates(*row.keys.begin());
-        const auto before = setup.problem->m_nNodes.load();
+        const auto before = setup.problem->Run().m_nNodes.load();
         const TSearchResult r = FindMateFFMPass(R);
-        if (r == SEARCH_MATE && setup.problem->m_nNodes.load() > before) {
+        if (r == SEARCH_MATE && setup.problem->Run().m_nNodes.load() > before) {
             bCounted = true;
             break;
         }

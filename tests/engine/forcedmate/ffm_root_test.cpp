@@ -130,7 +130,7 @@ TEST(FFMRootTest, TheRootPutsBackWhatItChanges)
     const DWORD mask = R.m_dwSpecialHeuristics;
     const DWORD params = R.m_dwHeurParams;
     // A reorder at the root's own level is served in the root's list.
-    R.m_pProblem->m_schedulerState.RequestReorder(kAllBranches, R.m_shPliesLeft, 1);
+    R.m_pProblem->Run().m_schedulerState.RequestReorder(kAllBranches, R.m_shPliesLeft, 1);
     root.HandOverHint();
     EXPECT_EQ((FindMateFFMRoot<1, 1, false>(R, 0x7FFF)), SEARCH_MATE);
     EXPECT_EQ(X.m_abMoveCount[R.m_shPliesLeft], 2);
@@ -214,9 +214,9 @@ TEST(FFMRootTest, AReorderAboveTheRootEndsItWithZero)
         RecordForcedMateFirstMove(root.Context().m_forcedMateState, moves[i]);
         root.HandOverHint();
         // One ply above the root: the level the text would answer 1 for.
-        R.m_pProblem->m_schedulerState.RequestReorder(kAllBranches, static_cast<std::uint16_t>(R.m_shPliesLeft + 1), 1);
+        R.m_pProblem->Run().m_schedulerState.RequestReorder(kAllBranches, static_cast<std::uint16_t>(R.m_shPliesLeft + 1), 1);
         EXPECT_EQ((FindMateFFMRoot<4, 0, false>(R, 0x7FFF)), SEARCH_NO_MATE);
-        R.m_pProblem->m_schedulerState.SetNormal();
+        R.m_pProblem->Run().m_schedulerState.SetNormal();
     }
 }
 

@@ -130,7 +130,7 @@ TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
     {
         TSearchSetup alone;
         ASSERT_TRUE(prepare(alone));
-        const scriptedrequests::TPollRecorder recorder(alone.problem->m_schedulerState);
+        const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
         ASSERT_EQ(kingAlone(alone), TCandidateOutcome::Mates);
         plies = recorder.Plies();
     }
@@ -143,7 +143,7 @@ TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
         const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
         TCandidateOutcome outcome;
         {
-            const scriptedrequests::TOnePollReorder request(setup.problem->m_schedulerState, at,
+            const scriptedrequests::TOnePollReorder request(setup.problem->Run().m_schedulerState, at,
                                                             setup.context->m_shBranchId, level, action);
             outcome = kingAlone(setup);
         }
@@ -419,10 +419,10 @@ TEST(FFMSoundForms, TheRootSearchesAHintListedTwiceOnce)
         for (const TMove& m : list)
             handed[count++] = m;
         HandOver(*setup.context, handed, count);
-        const auto before = setup.problem->m_nNodes.load();
+        const auto before = setup.problem->Run().m_nNodes.load();
         EXPECT_EQ((FindMateFFMRoot<3, 0, false>(setup.root, 0x7FFF)), SEARCH_NO_MATE);
         EXPECT_EQ(setup.context->m_nHandOverMode, 0);
-        return setup.problem->m_nNodes.load() - before;
+        return setup.problem->Run().m_nNodes.load() - before;
     };
     const auto once = nodesFor({*nonKey});
     EXPECT_GT(once, 0u);

@@ -164,7 +164,7 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
         SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
         SetForcedMateLevel(t.X().m_forcedMateState, 2);
         SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
-        t.Q().m_nSolveStartTick = 1;
+        t.Q().Run().m_nSolveStartTick = 1;
         t.Q().SearchStartTick() = 5000;
         t.Q().RelaxStepTicks()[1] = 5000 + c.calcTime;
         t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
@@ -373,7 +373,7 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         ASSERT_NE(other, legal + count);
         s.problem->SeaSnakeFirstMoves().insert(*other);
         s.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
-        s.problem->m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
+        s.problem->Run().m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
         // The companion stays after the step and never prunes here (Black
         // cannot promote within the problem); a pruning one would need its own step.
         s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_DONTLETPROMOTEDQUEENMOVE;

@@ -142,7 +142,7 @@ struct TFFMLevelNode : ::testing::Test {
             moves[i] = MoveNumbered(i);
     }
 
-    TSchedulerState& State() { return setup.problem->m_schedulerState; }
+    TSchedulerState& State() { return setup.problem->Run().m_schedulerState; }
     std::int16_t Branch() { return setup.context->m_shBranchId; }
 
     // The level on its own thread; a level that does not end in time is
@@ -183,7 +183,7 @@ struct TFFMLevelNode : ::testing::Test {
 TSearchResult RunUntilStopped(TChessboard& node)
 {
     const TSearchContext& X = *node.m_pSearchContext;
-    const TSchedulerState& S = node.m_pProblem->m_schedulerState;
+    const TSchedulerState& S = node.m_pProblem->Run().m_schedulerState;
     while (!S.IsStopFor(X.m_shBranchId) && X.m_nPause.load() < 2)
         std::this_thread::yield();
     return SEARCH_NO_MATE;
@@ -348,7 +348,7 @@ TEST_F(TFFMLevelNode, ARefusedSlotEndsWithNoMateAndTheSolveKeepsTheProceduresTex
         EXPECT_EQ(slot.state.load(), kSlotDone) << where;
         EXPECT_EQ(slot.resultWord.load(), 77) << where;
         EXPECT_EQ(setup.context->m_nHandOverMode, 0) << where << ": nothing was handed over";
-        EXPECT_EQ(setup.problem->m_workerFailure.Take().value_or("no failure"), r.text) << where;
+        EXPECT_EQ(setup.problem->Run().m_workerFailure.Take().value_or("no failure"), r.text) << where;
     }
     EXPECT_TRUE(g_calls.empty());
     // The three VerifyHeuristics bytes of a listed row pass the procedure and keep no failure.
@@ -360,7 +360,7 @@ TEST_F(TFFMLevelNode, ARefusedSlotEndsWithNoMateAndTheSolveKeepsTheProceduresTex
         TSlotRun run;
         run.Run(*node, v);
         EXPECT_EQ(run.slot.result.load(), SEARCH_MATE) << "VerifyHeuristics " << int{verify};
-        EXPECT_FALSE(setup.problem->m_workerFailure.Take().has_value()) << "VerifyHeuristics " << int{verify};
+        EXPECT_FALSE(setup.problem->Run().m_workerFailure.Take().has_value()) << "VerifyHeuristics " << int{verify};
     }
     EXPECT_EQ(g_calls.size(), 3U);
 }
@@ -919,7 +919,7 @@ TEST(FFMLevelWithRealMembers, ANodeThatHandsOffAnswersAsItDoesAlone)
             ASSERT_TRUE(shared.SetUp(row.fen, level, 2));
             auto answer = std::async(std::launch::async, [&] { return RunFindMateFFM(v, *shared.node, 0x7FFF); });
             if (answer.wait_for(Scaled(std::chrono::seconds(60))) != std::future_status::ready) {
-                shared.setup.problem->m_schedulerState.StopAll();
+                shared.setup.problem->Run().m_schedulerState.StopAll();
                 answer.wait();
                 FAIL() << row.fen << " level " << level << " did not end";
             }

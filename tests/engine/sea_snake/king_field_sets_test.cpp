@@ -120,7 +120,7 @@ TEST(KingFieldSets, OneEntryForTheKingAndThePendulumMan)
     matesearch::TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, kKingF4, 16));
     UseDescriptor(s);
-    TKingFieldSetCache& cache = s.problem->m_kingFieldCache;
+    TKingFieldSetCache& cache = s.problem->Run().m_kingFieldCache;
     const TChessboard before = s.root;
     StoreKingFieldSetIfMissing(cache, s.root, TwoRegions(), Sq("c2"), Sq("b1"), Sq("b3"), {});
     EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
@@ -145,7 +145,7 @@ TEST(KingFieldSets, ALookupFromANewKingSquareAppendsItsFlood)
     matesearch::TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, kKingF4, 16));
     UseDescriptor(s);
-    TKingFieldSetCache& cache = s.problem->m_kingFieldCache;
+    TKingFieldSetCache& cache = s.problem->Run().m_kingFieldCache;
     StoreKingFieldSetIfMissing(cache, s.root, TwoRegions(), Sq("c2"), Sq("b1"), Sq("b3"), {});
     const TKingFieldSetRef first = FindKingFieldSetInCache(cache, s.root, Sq("c2"), Sq("b1"));
     ASSERT_NE(first, nullptr);
@@ -207,7 +207,7 @@ TEST(KingFieldSets, EntriesMadeWithFewPliesLeftAreRecomputed)
         ASSERT_TRUE(seasnake::SetUp(s, kKingF4, 16));
         UseDescriptor(s);
         s.root.m_shPliesLeft = c.plies;
-        TKingFieldSetCache& cache = s.problem->m_kingFieldCache;
+        TKingFieldSetCache& cache = s.problem->Run().m_kingFieldCache;
         StoreKingFieldSetIfMissing(cache, s.root, TwoRegions(), Sq("c2"), Sq("b1"), Sq("b3"), {});
         const TKingFieldSetRef first = FindKingFieldSetInCache(cache, s.root, Sq("c2"), Sq("b1"));
         ASSERT_NE(first, nullptr);
@@ -253,7 +253,7 @@ TEST(KingFieldSets, ReadersAndWritersOnSeveralThreads)
 {
     matesearch::TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, kKingF4, 16));
-    TKingFieldSetCache& cache = s.problem->m_kingFieldCache;
+    TKingFieldSetCache& cache = s.problem->Run().m_kingFieldCache;
     TChessboard atF4 = s.root;
     atF4.m_pSearchContext = nullptr; // no routes: the threads share no ply stack
     TChessboard atA6 = atF4;

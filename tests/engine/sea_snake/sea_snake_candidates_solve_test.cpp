@@ -29,7 +29,7 @@ TSolve Solve(const std::string& fen, int n, bool bQuick, int threads = 1)
     for (const TMove& key : RunSolver(problem))
         out.keys.insert(matesearch::MoveCoordinates(key));
     // The detection stores the field set of the start placement.
-    const auto* cache = problem.m_kingFieldCache.Peek();
+    const auto* cache = problem.Run().m_kingFieldCache.Peek();
     out.bSeaSnakeDetected = cache != nullptr && !cache->empty();
     engine_settings::QuickMode = saved;
     return out;

@@ -298,13 +298,13 @@ TEST(SeaSnakeCandidates, AStopInTheKingWalkEndsTheNodeAndStoresNothing)
     ASSERT_NE(node, nullptr);
     node = Play(*node, "h5h4");
     ASSERT_NE(node, nullptr);
-    const size_t before = s.problem->m_kingFieldCache->size();
-    s.problem->m_schedulerState.StopAll();
+    const size_t before = s.problem->Run().m_kingFieldCache->size();
+    s.problem->Run().m_schedulerState.StopAll();
     TMove moves[kMaxMoves];
     const TSeaSnakeCandidates r = GenerateWhiteCandidateMoves(*node, moves);
     EXPECT_EQ(r.count, 0);
     EXPECT_EQ(r.bMateFound, 0);
-    EXPECT_EQ(s.problem->m_kingFieldCache->size(), before) << "nothing stored";
+    EXPECT_EQ(s.problem->Run().m_kingFieldCache->size(), before) << "nothing stored";
 }
 
 TEST(SeaSnakeCandidates, TheSideListsKeepTheirFirstMovesAndNeverWritePast)

@@ -97,7 +97,7 @@ TEST(WhiteKingIsland, APawnPushThatCutsTheRoute)
             matesearch::TSearchSetup s;
             ASSERT_TRUE(seasnake::SetUp(s, fen, 16));
             s.context->m_seaSnakeState.m_seaSnake.m_ucApproachSquare = static_cast<BYTE>(Sq("e1"));
-            TKingFieldSetCache& cache = s.problem->m_kingFieldCache;
+            TKingFieldSetCache& cache = s.problem->Run().m_kingFieldCache;
             TChessboard afterSingle = FromFen(s, "k7/8/4p3/8/8/8/8/7K w - - 0 1");
             TChessboard afterDouble = FromFen(s, "k7/8/8/4p3/8/8/8/7K w - - 0 1");
             afterSingle.m_shPliesLeft = afterDouble.m_shPliesLeft = 15;

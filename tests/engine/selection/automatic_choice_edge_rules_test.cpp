@@ -29,7 +29,7 @@ struct TRoot {
     TRoot(const std::string& fen, int n)
     {
         EXPECT_TRUE(setup.SetUp(fen, n, 1)) << fen;
-        setup.problem->m_bPassWithoutHeuristics = 0;
+        setup.problem->Run().m_bPassWithoutHeuristics = 0;
     }
     TChessboard& P() { return setup.root; }
     TSearchContext& X() { return *setup.context; }
@@ -155,13 +155,13 @@ TEST(AutomaticChoiceEdgeRules, PromotionBeforeTheMaterial)
     EXPECT_EQ(promote.Mask() & (five | SH_DONTLOSEANYFIGURES), SH_DONTLOSEANYFIGURES);
     EXPECT_EQ(promote.X().m_heuristicParams.m_ucDontLoseAnyFiguresMode, 2);
     EXPECT_TRUE(promote.run.bPromotionFirst);
-    EXPECT_EQ(promote.setup.problem->m_bPassWithoutHeuristics, 1) << "the closing pass runs";
+    EXPECT_EQ(promote.setup.problem->Run().m_bPassWithoutHeuristics, 1) << "the closing pass runs";
 
     // The twin: the pawn one rank lower.
     TEdgeRun later("2r1r3/5ppp/1P4k1/8/3K4/8/8/7Q w - - 0 1", 3);
     EXPECT_FALSE(later.run.bPromotionFirst);
     EXPECT_NE(later.X().m_heuristicParams.m_ucDontLoseAnyFiguresMode, 2);
-    EXPECT_EQ(later.setup.problem->m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(later.setup.problem->Run().m_bPassWithoutHeuristics, 0);
 }
 
 TEST(AutomaticChoiceClosingRules, FirstMoveRule)
@@ -229,7 +229,7 @@ TEST(AutomaticChoiceClosingRules, SavingEveryFigureReplacesSavingQueenAndRook)
     TChoiceRun run(filed);
     run.values = ComputeChoiceValues(t.P());
     t.P().m_dwSpecialHeuristics = SH_DONTLOSEANYFIGURES | SH_SAVEQUEENROOK;
-    t.setup.problem->m_bPassWithoutHeuristics = 1;
+    t.setup.problem->Run().m_bPassWithoutHeuristics = 1;
     ApplyRestOfClosingRules(t.P(), run);
     EXPECT_TRUE(t.Mask() & SH_DONTLOSEANYFIGURES);
     EXPECT_FALSE(t.Mask() & SH_SAVEQUEENROOK);
@@ -246,7 +246,7 @@ TEST(AutomaticChoiceClosingRules, SingleQueenMateDropsTheConflictingHeuristics)
     TChoiceRun run(filed);
     run.values = ComputeChoiceValues(t.P());
     t.P().m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE | SH_REDUCTIONTOGLOBREGPOS | SH_FINDFORCEDMATE;
-    t.setup.problem->m_bPassWithoutHeuristics = 1;
+    t.setup.problem->Run().m_bPassWithoutHeuristics = 1;
     ApplyRestOfClosingRules(t.P(), run);
     EXPECT_TRUE(t.Mask() & SH_SINGLEQUEENMATE);
     EXPECT_FALSE(t.Mask() & (SH_KEEPKINGONTHEEDGE | SH_REDUCTIONTOGLOBREGPOS | SH_FINDFORCEDMATE));
@@ -259,19 +259,19 @@ TEST(QuickModeSafety, SeaSnakeForcesTheClosingPassUnlessBlackHasPawnTempi)
     TRoot snake("k7/8/8/8/8/8/2p5/K2R4 w - - 0 1", 7);
     snake.P().m_dwSpecialHeuristics = SH_SEASNAKE;
     EXPECT_EQ(CheckQuickModeAgainstZugzwang(snake.P(), 0, nullptr), 1);
-    EXPECT_EQ(snake.setup.problem->m_bPassWithoutHeuristics, 1);
+    EXPECT_EQ(snake.setup.problem->Run().m_bPassWithoutHeuristics, 1);
 
     TRoot tempi("k7/8/2p5/2p5/2p5/8/8/K2R4 w - - 0 1", 7);
     tempi.P().m_dwSpecialHeuristics = SH_SEASNAKE;
     EXPECT_EQ(CheckQuickModeAgainstZugzwang(tempi.P(), 0, nullptr), 0);
-    EXPECT_EQ(tempi.setup.problem->m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(tempi.setup.problem->Run().m_bPassWithoutHeuristics, 0);
 
     // With 12 plies left the check answers 0 and changes nothing.
     TRoot shallow("k7/8/8/8/8/8/2p5/K2R4 w - - 0 1", 7);
     shallow.P().m_shPliesLeft = 12;
     shallow.P().m_dwSpecialHeuristics = SH_SEASNAKE;
     EXPECT_EQ(CheckQuickModeAgainstZugzwang(shallow.P(), 0, nullptr), 0);
-    EXPECT_EQ(shallow.setup.problem->m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(shallow.setup.problem->Run().m_bPassWithoutHeuristics, 0);
 }
 
 TEST(QuickModeSafety, LoneBlackOfficerForcesTheClosingPass)
@@ -281,11 +281,11 @@ TEST(QuickModeSafety, LoneBlackOfficerForcesTheClosingPass)
     // wait, nothing forces it.
     TRoot lone("k7/8/8/8/4b3/8/PP6/K5R1 w - - 0 1", 7);
     EXPECT_EQ(CheckQuickModeAgainstZugzwang(lone.P(), 0, nullptr), 1);
-    EXPECT_EQ(lone.setup.problem->m_bPassWithoutHeuristics, 1);
+    EXPECT_EQ(lone.setup.problem->Run().m_bPassWithoutHeuristics, 1);
 
     TRoot pawn("k7/8/7p/8/4b3/8/PP6/K5R1 w - - 0 1", 7);
     EXPECT_EQ(CheckQuickModeAgainstZugzwang(pawn.P(), 0, nullptr), 0);
-    EXPECT_EQ(pawn.setup.problem->m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(pawn.setup.problem->Run().m_bPassWithoutHeuristics, 0);
     TSquareList24 black;
     EXPECT_EQ(CountBlackMenWithLegalMove(pawn.P(), &black), 2) << "king and bishop: a pawn counts with captures only";
     EXPECT_FALSE(black.Contains(static_cast<BYTE>(Sq("h6"))));
@@ -297,18 +297,18 @@ TEST(QuickModeSafety, LoneWhiteMan)
     // the lone-man check force the closing pass, unless the unblock list is on.
     TRoot pawn("k7/p7/8/8/8/8/4P3/K7 w - - 0 1", 7);
     EXPECT_EQ(CheckQuickModeAgainstZugzwang(pawn.P(), 0, nullptr), 0);
-    EXPECT_EQ(pawn.setup.problem->m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(pawn.setup.problem->Run().m_bPassWithoutHeuristics, 0);
 
     TRoot knight("k7/p7/8/8/8/8/4N3/K7 w - - 0 1", 7);
     EXPECT_EQ(CheckQuickModeForLoneWhiteMan(knight.P()), 1);
-    EXPECT_EQ(knight.setup.problem->m_bPassWithoutHeuristics, 1);
+    EXPECT_EQ(knight.setup.problem->Run().m_bPassWithoutHeuristics, 1);
 
     TRoot blocked("k7/p7/8/8/8/8/4N3/K7 w - - 0 1", 7);
     blocked.P().m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
     EXPECT_EQ(CheckQuickModeForLoneWhiteMan(blocked.P()), 0);
     TRoot two("k7/p7/8/8/8/8/3BN3/K7 w - - 0 1", 7);
     EXPECT_EQ(CheckQuickModeForLoneWhiteMan(two.P()), 0);
-    EXPECT_EQ(two.setup.problem->m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(two.setup.problem->Run().m_bPassWithoutHeuristics, 0);
 }
 
 TEST(QuickModeSafety, LeavesKingMaskAndParametersAsTheyWere)
@@ -364,6 +364,6 @@ TEST(QuickModeSafety, TheChoiceForcesTheClosingPassForALoneKnight)
         TFirstMoveMap filed;
         filed[0].push_back(matesearch::ParseCoordinates("a1b1"));
         ChooseSpecialHeuristics(t.P(), filed);
-        EXPECT_EQ(t.setup.problem->m_bPassWithoutHeuristics, bForced ? 1 : 0) << fen;
+        EXPECT_EQ(t.setup.problem->Run().m_bPassWithoutHeuristics, bForced ? 1 : 0) << fen;
     }
 }

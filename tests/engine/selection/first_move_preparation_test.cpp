@@ -108,22 +108,22 @@ TEST(FirstMovePreparation, DeclinedPromptStopsTheSolveAndAnAcceptedOneChangesNot
     g_promptCalls = 0;
     g_promptAnswer = 1;
     TRoot accepted(fen);
-    accepted.Q().m_pfnAskHeuristics = AnswerPrompt;
+    accepted.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
     EXPECT_EQ(accepted.Prepare(), expected);
     EXPECT_EQ(g_promptCalls, 1);
-    EXPECT_EQ(accepted.Q().m_bSolveCancelled, 0);
+    EXPECT_EQ(accepted.Q().Run().m_bSolveCancelled, 0);
 
     g_promptAnswer = 0;
     TRoot declined(fen);
-    declined.Q().m_pfnAskHeuristics = AnswerPrompt;
+    declined.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
     EXPECT_EQ(declined.Prepare(), 0);
-    EXPECT_EQ(declined.Q().m_bSolveCancelled, 1);
-    EXPECT_TRUE(declined.Q().m_schedulerState.IsStopFor(0));
+    EXPECT_EQ(declined.Q().Run().m_bSolveCancelled, 1);
+    EXPECT_TRUE(declined.Q().Run().m_schedulerState.IsStopFor(0));
 
     // Without a shell the chosen heuristics stand.
     TRoot alone(fen);
     EXPECT_EQ(alone.Prepare(), expected);
-    EXPECT_EQ(alone.Q().m_bSolveCancelled, 0);
+    EXPECT_EQ(alone.Q().Run().m_bSolveCancelled, 0);
 }
 
 TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)
@@ -133,10 +133,10 @@ TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)
     g_promptAnswer = 1;
     engine_settings::AskHeuristicsAtStart = true;
     TRoot first(fen);
-    first.Q().m_pfnAskHeuristics = AnswerPrompt;
+    first.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
     first.Prepare();
     TRoot second(fen);
-    second.Q().m_pfnAskHeuristics = AnswerPrompt;
+    second.Q().Run().m_pfnAskHeuristics = AnswerPrompt;
     second.Prepare();
     EXPECT_EQ(g_promptCalls, 1);
     EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
@@ -161,7 +161,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     TRoot t("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
     t.R.m_dwSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR;
     t.R.m_dwHeurParams = ComputeHeurParams(t.R);
-    t.Q().m_bPassWithoutHeuristics = 0;
+    t.Q().Run().m_bPassWithoutHeuristics = 0;
     t.Q().RelaxStepTicks()[3] = 77;
     RestoreRelaxationStep(t.X().m_choiceState, 2);
     const TChessboard before = t.R;
@@ -169,7 +169,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(marked, 0);
     EXPECT_EQ(std::memcmp(&before, &t.R, sizeof before), 0);
-    EXPECT_EQ(t.Q().m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(t.Q().Run().m_bPassWithoutHeuristics, 0);
     EXPECT_EQ(t.Q().RelaxStepTicks()[3], 77u);
     EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 2);
 }
@@ -421,7 +421,7 @@ TEST(FirstMoveOrder, LineSquaresCorrectTheScoresOnlyAmongThirteenFigures)
 TEST(FirstMovePreparation, AStopDuringTheRootPreparationEndsItWithinAFewPolls)
 {
     TRoot opening("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", 16);
-    scriptedrequests::TStopAtPoll stop(opening.Q().m_schedulerState, 5000);
+    scriptedrequests::TStopAtPoll stop(opening.Q().Run().m_schedulerState, 5000);
     (void)opening.Prepare();
     ASSERT_TRUE(stop.Landed()) << "the preparation ended before the stop";
     EXPECT_LE(stop.PollsAfterTheStop(), 4096u);
@@ -446,7 +446,7 @@ TEST(FirstMovePreparation, ThoroughModeWithTheAutomaticChoiceFindsExactlyTheFixt
         for (const TMove& key : RunSolver(problem))
             keys.insert(MoveCoordinates(key));
         EXPECT_EQ(keys, row.keys) << row.fen;
-        EXPECT_EQ(problem.m_bPassWithoutHeuristics, 1) << row.fen;
+        EXPECT_EQ(problem.Run().m_bPassWithoutHeuristics, 1) << row.fen;
         ++solved;
     }
     EXPECT_GE(solved, 200);

@@ -135,7 +135,7 @@ BYTE DecideWithoutSearch(TChessboard& b)
             return 1;
         }
     }
-    if (b.m_pProblem != nullptr && b.m_pProblem->m_bHasMoveHistory)
+    if (b.m_pProblem != nullptr && b.m_pProblem->Run().m_bHasMoveHistory)
         return 1;
     return 255;
 }
@@ -155,11 +155,11 @@ struct TSideNode {
     TChessProblem* problem;
     TAggregatedTemporaryChessboardRegister* reg;
 
-    bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->m_schedulerState, &ctx); }
+    bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->Run().m_schedulerState, &ctx); }
     bool ReorderOrStop() const
     {
-        return problem != nullptr && problem->m_schedulerState.State() > SCHEDULER_PAUSE &&
-               IsAddressedToBranch(problem->m_schedulerState, &ctx);
+        return problem != nullptr && problem->Run().m_schedulerState.State() > SCHEDULER_PAUSE &&
+               IsAddressedToBranch(problem->Run().m_schedulerState, &ctx);
     }
     // Inside a quicker-mate deepening with additional moves even the last plies may use the register.
     static bool IsDeepeningWithAdditionalMoves(const TSearchContext& c)

@@ -32,14 +32,14 @@ public:
     TPassFlagScope(TChessboard& p, BYTE value) : m_problem(p.m_pProblem)
     {
         if (m_problem != nullptr) {
-            m_saved = m_problem->m_bPassWithoutHeuristics;
-            m_problem->m_bPassWithoutHeuristics = value;
+            m_saved = m_problem->Run().m_bPassWithoutHeuristics;
+            m_problem->Run().m_bPassWithoutHeuristics = value;
         }
     }
     ~TPassFlagScope()
     {
         if (m_problem != nullptr)
-            m_problem->m_bPassWithoutHeuristics = m_saved;
+            m_problem->Run().m_bPassWithoutHeuristics = m_saved;
     }
     TPassFlagScope(const TPassFlagScope&) = delete;
     TPassFlagScope& operator=(const TPassFlagScope&) = delete;

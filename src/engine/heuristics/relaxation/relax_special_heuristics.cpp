@@ -113,7 +113,7 @@ bool GrantsTimeRuleStep(TChessboard& p, int n)
     std::uint64_t& stamp = Q->RelaxStepTicks()[static_cast<std::size_t>(n)];
     {
         const TTimeRuleLock lock;
-        if (stamp < Q->m_nSolveStartTick || stamp == 0)
+        if (stamp < Q->Run().m_nSolveStartTick || stamp == 0)
             stamp = platform::GetTickCount64();
     }
     const std::uint64_t calcTime = stamp - Q->SearchStartTick();
@@ -410,7 +410,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         // First-move workers relax their own positions at the same time and
         // all of them may ask for the problem's closing pass.
         if (!X.m_seaSnakeState.m_bSeaSnakeNoClosingPass && Q != nullptr)
-            Q->m_bPassWithoutHeuristics.store(1, std::memory_order_relaxed);
+            Q->Run().m_bPassWithoutHeuristics.store(1, std::memory_order_relaxed);
         return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
     }
     if (HasHeuristic(p, SH_ONECOLORPLAYPOSSIBLE)) {
@@ -600,7 +600,7 @@ bool DropFiguresFromUnblockList(TChessboard& board)
 bool DropMinorPiecesFromUnblockList(TChessboard& board)
 {
     TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_unblockState.m_nBlockingFigures <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->m_bHasMoveHistory))
+    if (X == nullptr || X->m_unblockState.m_nBlockingFigures <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->Run().m_bHasMoveHistory))
         return false;
     std::set<BYTE> kept;
     bool bQueen = false, bMinor = false;

@@ -33,7 +33,7 @@ bool IsReorderOrStopFor(const TChessboard& b)
 {
     if (b.m_pProblem == nullptr)
         return false;
-    const TSchedulerState& state = b.m_pProblem->m_schedulerState;
+    const TSchedulerState& state = b.m_pProblem->Run().m_schedulerState;
     return state.State() >= SCHEDULER_REORDER &&
            state.Addresses(b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_shBranchId : kAllBranches);
 }
@@ -99,7 +99,7 @@ void RefreshFieldSet(TSeaSnakeCandidateCall& call)
 {
     TChessboard& b = call.board;
     if (b.m_pProblem != nullptr)
-        BuildAndStoreKingFieldSet(b.m_pProblem->m_kingFieldCache, b, call.snake.m_ucPendulumSquare2,
+        BuildAndStoreKingFieldSet(b.m_pProblem->Run().m_kingFieldCache, b, call.snake.m_ucPendulumSquare2,
                                   call.snake.m_ucPendulumSquare1);
 }
 

@@ -178,7 +178,7 @@ TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingT
     }
     StoreAcceptedLists(board, lists, targetSets);
     if (board.m_pProblem != nullptr)
-        StoreKingFieldSetIfMissing(board.m_pProblem->m_kingFieldCache, board, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
+        StoreKingFieldSetIfMissing(board.m_pProblem->Run().m_kingFieldCache, board, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
                                    d.m_ucApproachSquare, {});
     CollectPawnsBoxingInBlackBishops(board);
     DescribePendulumMan(board, d);

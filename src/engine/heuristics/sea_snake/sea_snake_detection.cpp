@@ -215,7 +215,7 @@ bool DetectSeaSnake(TChessboard& board, BYTE count, const TMove* moves)
     THeuristicMaskGuard unblockOff(board, board.m_dwSpecialHeuristics & ~DWORD{SH_DONTLETFIGUREUNBLOCK});
     TDetection run{board, *board.m_pProblem, *board.m_pSearchContext};
     for (BYTE i = 0; i < count; ++i) {
-        if (IsStopForBranch(board.m_pProblem->m_schedulerState, board.m_pSearchContext))
+        if (IsStopForBranch(board.m_pProblem->Run().m_schedulerState, board.m_pSearchContext))
             break;
         const TMove& move = moves[i];
         if (TakesBackPreviousMove(board, move))

@@ -188,10 +188,10 @@ TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker
     TChessProblem* problem = b.m_pProblem;
     if (problem == nullptr)
         return table;
-    StoreKingFieldSetIfMissing(problem->m_kingFieldCache, b, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
+    StoreKingFieldSetIfMissing(problem->Run().m_kingFieldCache, b, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
                                d.m_ucApproachSquare, resolved);
     const TKingFieldSetRef fieldSet =
-        FindKingFieldSetInCache(problem->m_kingFieldCache, b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
+        FindKingFieldSetInCache(problem->Run().m_kingFieldCache, b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
     if (fieldSet != nullptr && d.m_ucApproachSquare < 64)
         d.m_ucTurnBackSquare = SearchWhiteKingTurnBackSquare(b, fieldSet->weights, d.m_ucApproachSquare);
     if (d.m_ucTurnBackSquare == NO_SQUARE && !problem->SeaSnakeTargetSets().empty())

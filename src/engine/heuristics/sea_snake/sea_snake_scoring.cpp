@@ -39,7 +39,7 @@ TKingFieldSetRef FindSet(const TChessboard& b)
 {
     if (b.m_pProblem == nullptr || b.m_pSearchContext == nullptr)
         return nullptr;
-    return FindKingFieldSetInCache(b.m_pProblem->m_kingFieldCache, b, Snake(b).m_ucPendulumSquare2,
+    return FindKingFieldSetInCache(b.m_pProblem->Run().m_kingFieldCache, b, Snake(b).m_ucPendulumSquare2,
                                    Snake(b).m_ucPendulumSquare1);
 }
 
@@ -47,7 +47,7 @@ TKingFieldSetRef GetOrCreateSet(TChessboard& b)
 {
     if (b.m_pProblem == nullptr || b.m_pSearchContext == nullptr)
         return nullptr;
-    return GetOrCreateKingFieldSet(b.m_pProblem->m_kingFieldCache, b, Snake(b).m_ucPendulumSquare2,
+    return GetOrCreateKingFieldSet(b.m_pProblem->Run().m_kingFieldCache, b, Snake(b).m_ucPendulumSquare2,
                                    Snake(b).m_ucPendulumSquare1);
 }
 

@@ -194,7 +194,7 @@ TKingFieldSetRef TSeaSnakeCandidateCall::FindFieldSet(const TChessboard& positio
 {
     if (position.m_pProblem == nullptr)
         return nullptr;
-    return FindKingFieldSetInCache(position.m_pProblem->m_kingFieldCache, position, snake.m_ucPendulumSquare2,
+    return FindKingFieldSetInCache(position.m_pProblem->Run().m_kingFieldCache, position, snake.m_ucPendulumSquare2,
                                    snake.m_ucPendulumSquare1);
 }
 
@@ -202,7 +202,7 @@ TKingFieldSetRef TSeaSnakeCandidateCall::GetOrCreateFieldSet(TChessboard& positi
 {
     if (position.m_pProblem == nullptr)
         return nullptr;
-    return GetOrCreateKingFieldSet(position.m_pProblem->m_kingFieldCache, position, snake.m_ucPendulumSquare2,
+    return GetOrCreateKingFieldSet(position.m_pProblem->Run().m_kingFieldCache, position, snake.m_ucPendulumSquare2,
                                    snake.m_ucPendulumSquare1);
 }
 

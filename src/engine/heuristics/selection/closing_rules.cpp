@@ -56,7 +56,7 @@ bool HasAll(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics 
 
 bool IsBlackKingOnEdgeByValues(const TChoiceValues& v) { return v.edgeDistance == 0; }
 
-BYTE PassWithoutHeuristics(const TChessboard& p) { return p.m_pProblem != nullptr ? p.m_pProblem->m_bPassWithoutHeuristics.load() : BYTE{1}; }
+BYTE PassWithoutHeuristics(const TChessboard& p) { return p.m_pProblem != nullptr ? p.m_pProblem->Run().m_bPassWithoutHeuristics.load() : BYTE{1}; }
 
 // The unblock list from the black figures that cannot move, kept within its capacity.
 void SetUnblockListFromImmobileFigures(TChessboard& p, const BYTE (&squares)[8], int count)
@@ -408,7 +408,7 @@ void PrepareRegisters(TChessboard& p)
     TChessProblem* Q = p.m_pProblem;
     if (Q == nullptr)
         return;
-    if (Q->m_bPassWithoutHeuristics == 1 && Q->GetTemporaryRegister() != nullptr)
+    if (Q->Run().m_bPassWithoutHeuristics == 1 && Q->GetTemporaryRegister() != nullptr)
         Q->GetTemporaryRegister()->RemoveDoubtful(0, 0);
     CopyKnownMatesToRegister(*Q, p);
 }
@@ -472,7 +472,7 @@ void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnak
         AddBlackPiecesToBlockingList(p);
         PruneBlockingFigureList(p, 255, &run.cache);
         if (p.m_pProblem != nullptr)
-            p.m_pProblem->m_bPassWithoutHeuristics = 1;
+            p.m_pProblem->Run().m_bPassWithoutHeuristics = 1;
     }
 }
 

@@ -338,7 +338,7 @@ void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
     SetLostFiguresMode(p.m_pSearchContext->m_heuristicParams, 2);
     run.bPromotionFirst = true;
     if (p.m_pProblem != nullptr)
-        p.m_pProblem->m_bPassWithoutHeuristics = 1;
+        p.m_pProblem->Run().m_bPassWithoutHeuristics = 1;
 }
 
 // Whether White's attack is strong enough to surround the king.

@@ -55,7 +55,7 @@ TIndications UsableIndications(const TChessboard& root)
     TIndications in;
     const TChessProblem* Q = root.m_pProblem;
     const TSearchContext* X = root.m_pSearchContext;
-    const TSortIndicationMap* indications = Q != nullptr ? Q->m_effectiveSortIndications.Peek() : nullptr;
+    const TSortIndicationMap* indications = Q != nullptr ? Q->Run().m_effectiveSortIndications.Peek() : nullptr;
     if (indications == nullptr || X == nullptr || indications->empty() || X->m_quickerMateState.m_nQuickerMateNesting != 0)
         return in;
     in.moveNumber = static_cast<std::int16_t>((root.m_shPliesAtStart - root.m_shPliesLeft) / 2 + 1);
@@ -160,8 +160,8 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     const TChessProblem* Q = root.m_pProblem;
     // The census of the start position: the men other than pawns, kings
     // included, of both sides and of White.
-    const int startFigures = Q != nullptr ? Q->m_census[kCensusFigures] : 0;
-    const int startWhiteFigures = Q != nullptr ? Q->m_census[kCensusWhiteFigures] : 0;
+    const int startFigures = Q != nullptr ? Q->Run().m_census[kCensusFigures] : 0;
+    const int startWhiteFigures = Q != nullptr ? Q->Run().m_census[kCensusWhiteFigures] : 0;
     if (startWhiteFigures >= 7 || (startWhiteFigures == 6 && base.heavy >= 3))
         record.m_bMaterialWeight = 0;
 
@@ -275,7 +275,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
 {
     const TSearchContext& X = *p.m_pSearchContext;
     const TChessProblem* Q = p.m_pProblem;
-    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->m_bHasMoveHistory) || X.m_choiceState.m_bBlackPawnsHeldByBishop ||
+    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->Run().m_bHasMoveHistory) || X.m_choiceState.m_bBlackPawnsHeldByBishop ||
         IsWhiteBishopsOnlyMaterialInsufficient(p))
         return false;
     const WORD status = p.m_wStatus;
@@ -481,7 +481,7 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
     }
     // The position itself may be a zugzwang candidate: White passes.
     if (root.m_pProblem != nullptr &&
-        (root.m_pProblem->m_positionMap.Peek() == nullptr || root.m_pProblem->m_positionMap.Peek()->empty()))
+        (root.m_pProblem->Run().m_positionMap.Peek() == nullptr || root.m_pProblem->Run().m_positionMap.Peek()->empty()))
         Evaluate(root, record, TMove{}, base.bShallow, false);
 }
 

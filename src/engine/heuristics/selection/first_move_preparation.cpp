@@ -48,7 +48,7 @@ private:
 // A solve continued from a later position with the earlier settings written back.
 bool KeepsReappliedSettings(const TChessProblem* Q)
 {
-    return Q != nullptr && Q->m_bHasMoveHistory && Q->m_bSettingsReapplied;
+    return Q != nullptr && Q->Run().m_bHasMoveHistory && Q->Run().m_bSettingsReapplied;
 }
 
 // The heuristics start empty; the unblock list starts with the walled-in figures.
@@ -143,8 +143,8 @@ void CountPassesFromLaterPosition(TChessboard& p)
     TChessProblem& Q = *p.m_pProblem;
     const auto [steps, marked] = CountRelaxationSteps(p, false);
     (void)marked;
-    Q.m_nProcessed = 0;
-    Q.m_nProgressPasses = static_cast<std::uint64_t>(steps + 1 + (p.m_pSearchContext->m_bAllowSecondPass ? 1 : 0));
+    Q.Run().m_nProcessed = 0;
+    Q.Run().m_nProgressPasses = static_cast<std::uint64_t>(steps + 1 + (p.m_pSearchContext->m_bAllowSecondPass ? 1 : 0));
 }
 
 } // namespace
@@ -171,7 +171,7 @@ BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& 
 
     if (!bKeepSettings) {
         board.m_wStatus = ChooseSpecialHeuristics(board, prep.firstMoves);
-        if (Q != nullptr && Q->m_bHasMoveHistory)
+        if (Q != nullptr && Q->Run().m_bHasMoveHistory)
             CountPassesFromLaterPosition(board);
     }
     DecideGlobalRegisterPermission(board, board.m_shPliesLeft);
@@ -183,7 +183,7 @@ BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& 
     if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_seaSnakeState.m_bSeaSnakeIncomplete) {
         SetStatus(board, kStatusClosingPassForced);
         if (Q != nullptr)
-            Q->m_bPassWithoutHeuristics = 1;
+            Q->Run().m_bPassWithoutHeuristics = 1;
     }
     return OrderFirstWhiteMoves(board, count, moves, knownMates, prep);
 }
@@ -211,7 +211,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
     // member block, the closing-pass byte and the step stamps.
     const TChessboard savedPosition = board;
     const TSearchContextBlock savedBlock = X;
-    const BYTE savedClosingPass = Q != nullptr ? Q->m_bPassWithoutHeuristics.load() : BYTE{0};
+    const BYTE savedClosingPass = Q != nullptr ? Q->Run().m_bPassWithoutHeuristics.load() : BYTE{0};
     std::array<std::uint64_t, 17> savedTicks{};
     if (Q != nullptr)
         savedTicks = Q->RelaxStepTicks();
@@ -236,7 +236,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
     board = savedPosition;
     static_cast<TSearchContextBlock&>(X) = savedBlock;
     if (Q != nullptr) {
-        Q->m_bPassWithoutHeuristics = savedClosingPass;
+        Q->Run().m_bPassWithoutHeuristics = savedClosingPass;
         Q->RelaxStepTicks() = savedTicks;
     }
     return {steps, marked};

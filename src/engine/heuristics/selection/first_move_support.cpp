@@ -127,14 +127,14 @@ void PrepareSeaSnakeFieldSet(TChessboard& board)
     if (d.m_ucPendulumSquare2 >= 64 || d.m_ucPendulumSquare1 >= 64)
         return;
     try {
-        if (FindKingFieldSetInCache(Q->m_kingFieldCache, board, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1) != nullptr)
+        if (FindKingFieldSetInCache(Q->Run().m_kingFieldCache, board, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1) != nullptr)
             return;
         TSeaSnakeTargetSets targets;
         if (X->m_seaSnakeState.m_bSeaSnakeAnalysis)
             AnalyseTargetsForFieldSet(board, targets);
         TSeaSnakeKingTable table;
         FillKingVerdicts(board, table);
-        StoreKingFieldSetIfMissing(Q->m_kingFieldCache, board, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
+        StoreKingFieldSetIfMissing(Q->Run().m_kingFieldCache, board, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
                                    d.m_ucApproachSquare, {});
         Q->SeaSnakeTargetSets() = std::move(targets);
     } catch (const std::bad_alloc&) {

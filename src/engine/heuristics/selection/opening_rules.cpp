@@ -95,7 +95,7 @@ void ApplyMainDiagonalRule(TChessboard& p, const TChoiceRun& run)
     AddHeuristics(p, SH_DONTLEAVEMAINDIAGONAL);
     SetMainDiagonalSquare(p.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(s));
     if (p.m_pProblem != nullptr)
-        p.m_pProblem->m_bPassWithoutHeuristics = 1;
+        p.m_pProblem->Run().m_bPassWithoutHeuristics = 1;
 }
 
 void ApplySeaSnakeRule(TChessboard& p)

@@ -50,7 +50,7 @@ namespace {
 BYTE ForceClosingPass(TChessboard& p)
 {
     if (p.m_pProblem != nullptr)
-        p.m_pProblem->m_bPassWithoutHeuristics = 1;
+        p.m_pProblem->Run().m_bPassWithoutHeuristics = 1;
     return 1;
 }
 
@@ -534,7 +534,7 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
     if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)
         return 0;
     TSearchContext& X = *board.m_pSearchContext;
-    if (board.m_pProblem->m_bPassWithoutHeuristics == 1 || board.m_shPliesLeft < 13)
+    if (board.m_pProblem->Run().m_bPassWithoutHeuristics == 1 || board.m_shPliesLeft < 13)
         return 0;
     if (HasHeuristic(board, SH_SEASNAKE) || flights != 0) {
         if (X.m_seaSnakeState.m_bSeaSnakeNoClosingPass || HasBlackPawnTempoReserve(board))

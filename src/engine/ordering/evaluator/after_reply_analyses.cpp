@@ -70,7 +70,7 @@ void NoteLoneRefutationCapture(TWhiteMoveEvaluatorCall& call, const TMove& refut
 bool IsPreparedPosition(const TChessboard& position)
 {
     const TChessProblem* problem = position.m_pProblem;
-    const auto* prepared = problem != nullptr ? problem->m_evaluatorPositions.Peek() : nullptr;
+    const auto* prepared = problem != nullptr ? problem->Run().m_evaluatorPositions.Peek() : nullptr;
     if (prepared == nullptr || prepared->empty())
         return false;
     TSquares64 squares;
@@ -81,7 +81,7 @@ bool IsPreparedPosition(const TChessboard& position)
 bool HasPreparedPositions(const TChessboard& position)
 {
     const TChessProblem* problem = position.m_pProblem;
-    const auto* prepared = problem != nullptr ? problem->m_evaluatorPositions.Peek() : nullptr;
+    const auto* prepared = problem != nullptr ? problem->Run().m_evaluatorPositions.Peek() : nullptr;
     return prepared != nullptr && !prepared->empty();
 }
 

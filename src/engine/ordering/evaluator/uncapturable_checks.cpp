@@ -90,7 +90,7 @@ bool IsSchedulerRequestForThread(const TChessboard& position)
 {
     if (position.m_pProblem == nullptr)
         return false;
-    const TSchedulerState& state = position.m_pProblem->m_schedulerState;
+    const TSchedulerState& state = position.m_pProblem->Run().m_schedulerState;
     return state.State() != SCHEDULER_NORMAL && IsAddressedToBranch(state, position.m_pSearchContext);
 }
 

@@ -123,7 +123,7 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
 {
     const TChessboard& R = *call.R;
     const TChessProblem* Q = call.P.m_pProblem;
-    if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(R))
+    if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->Run().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(R))
         return TReplyEnd::Next;
     TGlobalRegister* reg = GetGlobalRegisterGated(R);
     const TGlobalRegisterUse use(reg);
@@ -148,7 +148,7 @@ bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
 {
     TChessboard& R = *call.R;
     TChessProblem* Q = call.P.m_pProblem;
-    if (Q == nullptr || Q->m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
+    if (Q == nullptr || Q->Run().m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
         return false;
     const TSearchContext& X = ContextOf(call);
     const bool bDeepening = X.m_quickerMateState.m_nQuickerMateNesting != 0 && X.m_quickerMateState.m_shQuickerMateExtraGain > 0;

@@ -400,7 +400,7 @@ void ScoreMove(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 
 const TSortIndicationMap* SortIndicationsOf(const TChessboard& node)
 {
-    return node.m_pProblem != nullptr ? node.m_pProblem->m_effectiveSortIndications.Peek() : nullptr;
+    return node.m_pProblem != nullptr ? node.m_pProblem->Run().m_effectiveSortIndications.Peek() : nullptr;
 }
 
 } // namespace

@@ -73,7 +73,7 @@ void SetCallValues(TWhiteMoveSortCall& call)
     s.bSafeMode = node.m_pProblem != nullptr && node.m_pProblem->m_bFullSearch != 0;
     s.nMoveNumber = (node.m_shPliesAtStart - node.m_shPliesLeft) / 2 + 1;
     const TSortIndicationMap* indications =
-        node.m_pProblem != nullptr ? node.m_pProblem->m_effectiveSortIndications.Peek() : nullptr;
+        node.m_pProblem != nullptr ? node.m_pProblem->Run().m_effectiveSortIndications.Peek() : nullptr;
     s.bSortIndicationsAhead = indications != nullptr && !indications->empty() && !IsQuickerMateRunning(ctx) &&
                               indications->rbegin()->first >= s.nMoveNumber;
     call.bKeyOffset = (HasStatus(node, kStatusMoveHints) && !IsQuickerMateRunning(ctx)) || s.bSortIndicationsAhead;
@@ -261,8 +261,6 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         call.setUp.bKingRouteBit = true;
         CollectQueenManoeuvreSquares(node);
         call.setUp.kingStep = GetWhiteKingStepTowardsBlackKing(node);
-        if ((!RunsInMultithreadingLevelWorker(*ctx) || ctx->m_wSchedulerWorkerPlies != 0) && node.m_pProblem != nullptr)
-            node.m_pProblem->SetKingRouteMark();
     } else if (SearchSafeWhiteKingRoute(node, 1)) {
         UndoUnblockSwitch(call, *ctx, bKeyFieldSet);
         return;

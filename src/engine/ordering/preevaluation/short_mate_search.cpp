@@ -36,7 +36,7 @@ namespace {
 TSearchResult ProbeGlobalRegisterForShortMate(TChessboard& board)
 {
     const TChessProblem* problem = board.m_pProblem;
-    if (!HasStatus(board, kStatusGlobalRegister) || (problem != nullptr && problem->m_bDefenceAnalysis != 0) ||
+    if (!HasStatus(board, kStatusGlobalRegister) || (problem != nullptr && problem->Run().m_bDefenceAnalysis != 0) ||
         !HasNoCastlingOrEnPassant(board))
         return SEARCH_UNDECIDED;
     TGlobalRegister* reg = GetGlobalRegisterGated(board);
@@ -267,7 +267,7 @@ void StoreShortMateResult(TChessboard& board, int result, int searchedPlies)
     TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(board);
     if (reg == nullptr || ctx == nullptr || board.m_shPliesAtStart < 10 || board.m_shPliesLeft < 3)
         return;
-    const TSchedulerState& state = problem->m_schedulerState;
+    const TSchedulerState& state = problem->Run().m_schedulerState;
     if ((state.State() >= SCHEDULER_REORDER && IsAddressedToBranch(state, ctx)) || ctx->m_nPause.load() >= 2 ||
         ctx->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(board))
         return;

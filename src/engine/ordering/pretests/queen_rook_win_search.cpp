@@ -23,7 +23,7 @@ bool IsQueenWinSearchCalledOff(const TChessboard& p)
 {
     if (p.m_pProblem == nullptr)
         return false;
-    const TSchedulerState& state = p.m_pProblem->m_schedulerState;
+    const TSchedulerState& state = p.m_pProblem->Run().m_schedulerState;
     const auto request = state.State();
     return (request == SCHEDULER_PAUSE || request >= SCHEDULER_STOP) && IsAddressedToBranch(state, p.m_pSearchContext);
 }

@@ -32,7 +32,7 @@ bool IsCalledOff(const TChessboard& p)
 {
     if (p.m_pProblem == nullptr)
         return false;
-    const TSchedulerState& state = p.m_pProblem->m_schedulerState;
+    const TSchedulerState& state = p.m_pProblem->Run().m_schedulerState;
     return state.State() != SCHEDULER_NORMAL && IsAddressedToBranch(state, p.m_pSearchContext);
 }
 

@@ -1,0 +1,236 @@
+// The record of one problem's solving: what the runner, the searches and the
+// shell's progress and callbacks share while a solve runs, apart from the
+// problem itself (its positions, stipulation, options and results). The
+// problem holds it behind one pointer, made when a solve (or a window that
+// sets or shows such state) first uses it: a loaded problem that is never
+// solved does without it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "board/sea_snake_records.h"
+#include "board/square_lists.h"
+#include "platform/system_info.h"
+#include "problems/node_count_cache.h"
+#include "problems/on_first_use.h"
+#include "problems/scheduler_state.h"
+#include "problems/sort_indications.h"
+#include "problems/worker_failure.h"
+
+class TChessProblem;
+struct TKingFieldSet;
+
+// Orders moves by from, to and promotion type, the key that move sets of a problem compare by.
+struct TMoveIdentityLess {
+    bool operator()(const TMove& a, const TMove& b) const
+    {
+        if (a.from != b.from)
+            return a.from < b.from;
+        if (a.to != b.to)
+            return a.to < b.to;
+        return a.Promotion() < b.Promotion();
+    }
+};
+
+using TSquares64 = std::array<BYTE, 64>;
+
+// The heuristic settings of a position as a plain value: its squares, SH_ mask and packed
+// parameters, the heuristic parameters of its search context and the key line and diagonal of
+// its problem. Taken once the settings are known good (accepted in the heuristics dialog, or
+// those of a pass that found a mate) and put back into positions of the same problem, but only
+// while the problem's start position still has the captured squares.
+// Capture and apply read the search context (engine/search/heuristics_settings.h).
+struct THeuristicsSettings {
+    TSquares64 board{};
+    // 0 empty; 1 captured in a solve from the start position; -1 from a later position.
+    signed char valid = 0;
+    DWORD dwHeuristics = 0;
+    DWORD dwHeurParams = 0;
+    BYTE bEdgeStrict = 0;
+    BYTE bEdgeAlmostStrict = 0;
+    BYTE bSurroundedStrict = 0;
+    signed char cNearCornerLimit = 0; // squares when positive, king moves when negative
+    BYTE nBlockingFigures = 0;
+    std::array<BYTE, 8> blockingSquares{};      // where the listed men stood at the capture
+    std::array<BYTE, 8> blockingStartSquares{}; // where they stood when the list was made
+    BYTE bBlockingListHasBlackPawn = 0;
+    BYTE bBlockingListAsGiven = 0;
+    BYTE sqKeyFigure = 0xFF;
+    BYTE byKeyLineFile = 255;
+    std::array<BYTE, 2> keyDiagonal{0xFF, 0xFF};
+    WORD usDeferCheckMoves = 0;
+    WORD usDeferCheckCompanion = 0;
+    BYTE ucRelaxCaptures = 0;
+    BYTE bRelaxOnAdvancedPawn = 0;
+    BYTE bRelaxExtEdgeOnly = 0;
+    BYTE bSkipDeferCheck = 0;
+    BYTE bAutomaticRelaxation = 0;
+    BYTE bEdgeInclCorner = 0;
+    BYTE ucDontLoseAnyFiguresMode = 0;
+    BYTE byDontLoseCompanion = 0;
+    BYTE bRelaxHeuristics = 0;
+    BYTE bHeuristicsFallback = 0;
+    BYTE bAllowSecondPass = 0;
+    BYTE bApplyUnblockDynamically = 0;
+    BYTE bStrictPromoted = 0;
+    BYTE nFFMLevel = 0;
+    BYTE nFFMRelaxCount = 0;
+    BYTE nFFMFirstLevel = 0;
+    BYTE bFFMAddCaptures = 0;
+    signed char cVerifyHeuristics = -1;
+    BYTE bVerifyHeuristics2 = 0;
+    BYTE bFFMPreliminary = 0;
+    DWORD dwSavedMaskFFM = 0;
+    BYTE nRelaxationStep = 0;
+    BYTE sqMainDiagonal = 0xFF;
+    BYTE sqKeyFigurePinned = 0xFF;
+    BYTE bSaveQueenRookGeneral = 0;
+
+    bool IsValid() const { return valid != 0; }
+    void Clear() { valid = 0; }
+};
+
+using TProblemCallback = void (*)(TChessProblem* problem);
+// The heuristics request of a solve: the root position with White's first moves; 1 when the
+// settings were accepted, anything else cancels the solve.
+using THeuristicsRequest = std::int64_t (*)(TChessboard* position, BYTE count, const TMove* moves);
+using TEngineRestartCallback = void (*)(TChessProblem* problem, int restartCount);
+
+// Node counts per first move of a solve, and the counts they are compared with.
+struct TNodesByMove {
+    std::array<std::uint64_t, 300> counts{};
+    std::array<std::uint64_t, 300> base{};
+};
+
+// An entry of the position map: the position after a move (the position itself for a null
+// move) with the 24 bytes of its evaluation; a map with entries holds zugzwang positions.
+struct TSolvePositionMapEntry {
+    std::array<BYTE, sizeof(TChessboard)> position{};
+    std::array<BYTE, 24> evaluation{};
+};
+
+struct TSolveRun {
+    // --- The defence analysis's marks, the saved heuristics, the marked pieces, the Sea
+    // snake sets, the relaxation's ticks and the shared reply boards ---
+    std::vector<TMove> markedMoves;
+    std::vector<bool> markBits; // one mark per entry of markedMoves
+    THeuristicsSettings savedHeuristics;
+    std::set<BYTE> markedPieces;
+    std::set<BYTE> secondMarkedPieces;
+    std::set<TMove, TMoveIdentityLess> seaSnakeFirstMoves;
+    std::set<TMove, TMoveIdentityLess> seaSnakeSecondMoves;
+    TSeaSnakeTargetSets seaSnakeTargetSets;
+    std::uint64_t nSearchStartTick = 0;
+    std::array<std::uint64_t, 17> aRelaxStepTick{};
+    std::set<TSquares64> sharedReplyBoards;
+
+    // --- The shell's callbacks and clocks ---
+    std::uint64_t m_nSolveStartTick = 0;
+    std::uint64_t m_nPassStartTick = 0;
+    void* m_pTiming = nullptr;
+    TProblemCallback m_pfnSolutionsSoFar = nullptr;
+    TProblemCallback m_pfnRefutationsSoFar = nullptr;
+    THeuristicsRequest m_pfnAskHeuristics = nullptr;
+    TEngineRestartCallback m_pfnEngineRestarted = nullptr;
+
+    // --- The solve's mode, as the shell's command and the runner set it ---
+    // The shell's solve command: 1 one key move, 2 all key moves, 0 by the threads.
+    BYTE m_bySolveModeRequest = 0;
+    BYTE m_bDefenceAnalysis = 0;
+    // The defence analysis stops at the first refutation (started by the plain
+    // solve command, not by the all-solutions one).
+    BYTE m_bFirstRefutationMode = 0;
+    std::int16_t m_shDefencePlies = 0;
+    // 1 while a solve runs from a later position, one reached by moves from the
+    // start position; the searches then also look at the moves behind the root.
+    BYTE m_bHasMoveHistory = 0;
+    BYTE m_bOwnProgressCount = 0;
+    BYTE m_bMirrorPass = 0; // the regression test's mirror pass runs
+    // Set while a heuristic's nested sub-search runs on this problem.
+    BYTE m_bNestedSearch = 0;
+    // While set, the first deeper tries of Black's reply ordering search at
+    // most four plies. Nothing sets it, so it stays 0 (no cap).
+    BYTE m_bRestrictedMode = 0;
+    // SH_ bits the prepared start position of the pass must keep.
+    DWORD m_dwRequiredHeuristics = 0;
+    // Men of the start position as the solve counted them.
+    std::array<BYTE, 10> m_census{};
+    TOnFirstUse<TSortIndicationMap> m_effectiveSortIndications; // of the solve running
+
+    // --- The runner's flags ---
+    BYTE m_bUserStop = 0;
+    // The closing pass without heuristics runs after the heuristic passes; a solve
+    // in quick mode clears it, the automatic choice may set it again, and the
+    // relaxation of the first-move workers sets it from several threads.
+    std::atomic<BYTE> m_bPassWithoutHeuristics{1};
+    BYTE m_bSolveCancelled = 0; // the user cancelled the heuristics of the solve
+    // Set while the heuristics dialog of a solve is open: its time limit waits for the user.
+    std::atomic<BYTE> m_bHeuristicsDialogOpen{0};
+    // The heuristics saved from the earlier solve were written back into that later position.
+    BYTE m_bSettingsReapplied = 0;
+    BYTE m_bThreadProposalMade = 0;
+    std::atomic<BYTE> m_bRelaxationStopped{0};
+    // Set when the white-move pre-evaluation judges scheduler levels not worth
+    // their threads for this solve; cleared when a solve starts. Written by one
+    // search thread while the nodes of others read it.
+    std::atomic<BYTE> m_bSchedulerOff{0};
+    // The first error of a solving thread, reported when the solve ends.
+    TWorkerFailure m_workerFailure;
+    std::atomic<std::int16_t> m_shPendingTablebaseRequests{0};
+    // Shared block of found key moves (null when the pool had none free):
+    // byte 0 reserve counter, byte 1 published count, byte 2 in use, moves from byte 4.
+    BYTE* m_pFoundKeyMoveBlock = nullptr;
+
+    // --- The solve's caches ---
+    TOnFirstUse<std::map<DWORD, std::uint64_t>> m_moveCounts;
+    TOnFirstUse<std::map<std::pair<TSquares64, WORD>, BYTE>> m_knownMates;
+    TOnFirstUse<std::set<std::pair<DWORD, DWORD>>> m_heuristicCombinations;
+    TOnFirstUse<std::set<TSquares64>> m_evaluatorPositions;
+    // The white king's field sets, keyed by the placement of the other men
+    // (engine/heuristics/king_field_sets.h). Entries are immutable versions:
+    // an extension or a new store replaces the pointer, and readers keep the
+    // version they were given alive.
+    TOnFirstUse<std::map<TSquares64, std::shared_ptr<const TKingFieldSet>>> m_kingFieldCache;
+    // Pieces named by heuristic parameters, traced to their current squares.
+    TOnFirstUse<std::map<BYTE, BYTE>> m_pieceMap;
+    TOnFirstUse<TNodeCountCache> m_nodeCountCache;
+    TOnFirstUse<std::map<TMove, TSolvePositionMapEntry, TMoveIdentityLess>> m_positionMap;
+
+    // The control block every node polls.
+    TSchedulerState m_schedulerState;
+    // The node counters: every solving thread adds to them, so they share a
+    // cache line only with members that no search reads (up to the next
+    // aligned member).
+    alignas(platform::kCacheLineSize) std::atomic<std::uint64_t> m_nNodes{0};
+    std::atomic<std::uint64_t> m_nNodes2{0};
+    std::atomic<BYTE> m_bEngineIdle{1};
+    std::atomic<BYTE> m_byFinishedWorkers{0}; // written by the solve, read by the progress panel
+    // Node counts per first move and their base, allocated when a solve first counts
+    // (4.8 KB that a loaded problem does not need).
+    std::unique_ptr<TNodesByMove> m_pNodesByMove;
+    // Progress figures: written once per first move, read by the shell only.
+    std::atomic<std::uint64_t> m_nProcessed{0};
+    std::uint64_t m_nProgressPasses = 1;
+    BYTE m_byProgressMoves = 1;
+    std::atomic<float> m_fProgressPercent{0.0f};
+    // Ends the counters' cache line: what follows may be read by the searches.
+    alignas(platform::kCacheLineSize) BYTE m_bCountersLineEnd = 0;
+
+    TSolveRun() = default;
+    TSolveRun(const TSolveRun&) = delete;
+    TSolveRun& operator=(const TSolveRun&) = delete;
+
+    // What a copy of the problem for solving takes from the source's run: the saved
+    // heuristics, the Sea snake sets, the callbacks and clocks, the mode of a solve from
+    // a later position, the scheduler's state, the progress figures and the caches that
+    // carry over; every other field keeps its default.
+    void CopyForSolving(const TSolveRun& source);
+};
