@@ -61,11 +61,11 @@ bool EngineBusy()
 
 void WarnAboutSecondInstance()
 {
-    if (ReadIntSetting(settings_range::WarnAboutSecondInstanceOfProgram) <= 1)
+    if (ReadIntSetting(SettingKey("WarnAboutSecondInstanceOfProgram")) <= 1)
         return;
     // The settings are not loaded yet: without a language in the file the
     // note is Polish.
-    LanguageId = ReadIntSetting(settings_range::LanguageId, 0);
+    SetLanguageId(ReadIntSetting(SettingKey("LanguageId"), 0));
     ShowMessageBoxByLanguage(
         nullptr,
         SelectTextByLanguage(
@@ -289,9 +289,9 @@ bool TarnwickApp::OnInit()
 
     LoadOptions();
     // The solve's own default, so that the threads icon shows what a solve uses.
-    const TDefaultThreading threading = DefaultSolveThreading(MultithreadingLevels);
+    const TDefaultThreading threading = DefaultSolveThreading(Settings().multithreadingLevels);
     ThreadCount = threading.threads;
-    MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
+    EditSettings().multithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
     InstallSolverPrompts();
     InstallSolverTablebase();

@@ -279,7 +279,7 @@ void ChangeThreadCount(int y, const wxRect& area)
         const long long n = count + 1;
         long long power = 1, sum = 0;
         bool bFits = true;
-        for (int k = 1; k <= std::max<int>(1, MultithreadingLevels) && bFits; ++k) {
+        for (int k = 1; k <= std::max<int>(1, Settings().multithreadingLevels) && bFits; ++k) {
             power *= n;
             sum += power;
             bFits = power < 32767 && sum < 32767;
@@ -391,7 +391,7 @@ bool OpenAnalysisLineMenu(int x, int y)
     const TChessProblem* problem = CurrentProblem.load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
-                          EnableManualEngineControl;
+                          Settings().enableManualEngineControl;
     const auto it = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
     if (it != ShellMenus.popups.end() && it->second) {
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
@@ -410,7 +410,7 @@ void OpenStoredVariantsMenu(int x, int y)
         return;
     wxMenu* menu = it->second;
     const bool bPresenting = VariantPresentationState != 0;
-    const bool bHasMain = problem->m_variants.count(MainVariantName(LanguageId.load())) != 0;
+    const bool bHasMain = problem->m_variants.count(MainVariantName(CurrentLanguageId())) != 0;
     const bool bHasVariants = !problem->m_variants.empty();
     EnableMenuItemIfPresent(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
     EnableMenuItemIfPresent(menu, res::CMD_SAVE_VARIANT, !IsStartPositionShown() && !bPresenting);
@@ -449,7 +449,7 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
     CommentTarget = {};
     if (c >= 0 && c < a)
-        CommentTarget = {true, MainVariantName(LanguageId.load()), static_cast<std::size_t>(c)};
+        CommentTarget = {true, MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c)};
     else if (c >= 0 && c < b && best)
         CommentTarget = {true, best->GetName(), static_cast<std::size_t>(c)};
     if (CommentTarget.bSet) {
@@ -1029,7 +1029,7 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
     const auto& redo = redoIt == RedoLists.end() ? kNoRedo : redoIt->second.moves;
     const auto index = static_cast<std::size_t>(moveIndex);
     if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
-        const auto main = problem.m_variants.find(MainVariantName(LanguageId.load()));
+        const auto main = problem.m_variants.find(MainVariantName(CurrentLanguageId()));
         if (main != problem.m_variants.end() && index < main->second.m_moves.size() &&
             !main->second.m_moves[index].m_annotation.empty())
             return main->second.m_moves[index].m_annotation;

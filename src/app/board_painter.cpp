@@ -574,7 +574,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
             L"прямокутника вище (або клацніть фігуру вище, а потім поле дошки). Можна також вставити код FEN "
             L"позиції у вікно програми.\n\nКожну зміну можна скасувати (Ctrl+Z) або повторити (Ctrl+Y)",
         };
-        const int language = LanguageId.load();
+        const int language = CurrentLanguageId();
         const wxString text(help[language == 0 ? 0 : language == 2 ? 2 : 1]);
         dc.SetFont(SmallFont());
         const auto lines = WrapTextToWidth(dc, text, 173);
@@ -634,7 +634,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     Blit(dc, pending || !atStartWhite ? res::BMP_THREADS_GRAYED : res::BMP_THREADS, 562, 93);
     if (atStartWhite) {
         const int threads = ThreadCount.load();
-        const int levels = MultithreadingLevels;
+        const int levels = Settings().multithreadingLevels;
         const double total = std::pow(static_cast<double>(threads), levels == 0 ? 1 : levels);
         const auto cores = static_cast<double>(platform::GetProcessorCount(false));
         const auto logical = static_cast<double>(platform::GetProcessorCount(true));

@@ -278,7 +278,7 @@ void MirrorPasted(TPasteRun& run, const wchar_t* castlingNote)
             InformUser(SelectTextByLanguage(L"Nie wszystkie zawarte w pozycji warianty zostały poprawnie obrócone (roszada).",
                                         L"Some variants that position contains were not rotated properly (castling)",
                                         L"Деякі варіанти позиції не вдалося правильно віддзеркалити (рокіровка)"));
-        if (ShowMainVariant)
+        if (Settings().showMainVariant)
             DisplayMainVariant(false, true, false, true);
     }
 }
@@ -573,7 +573,7 @@ std::wstring BuildVariantsText(TChessProblem& problem, bool bShortNotation)
         start = problem.GetStartPosition();
     }
     std::wstring text;
-    const auto mainIt = problem.m_variants.find(MainVariantName(LanguageId.load()));
+    const auto mainIt = problem.m_variants.find(MainVariantName(CurrentLanguageId()));
     // Without a main variant nothing leads the others: each is written whole.
     if (mainIt == problem.m_variants.end()) {
         for (const auto& [name, variant] : problem.m_variants)

@@ -115,7 +115,7 @@ void ShowFirstProblemOfCollection()
         // An invalid position is shown as it is; the solve reports it.
     }
     SetDisplayedPosition(shown, false, false);
-    if (ShowMainVariant && GetDisplayHooks().displayMainVariant)
+    if (Settings().showMainVariant && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant();
 }
 

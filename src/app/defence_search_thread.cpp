@@ -437,7 +437,8 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     Q.ClearNodeCountCache();
     PeekedThreadIndex = -1;
     g_nHeuristicsDialogMs.store(0);
-    Q.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, SchedulerLevels)));
+    Q.m_bySchedulerLevels =
+        static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
     if (position.m_shPliesLeft == 0)
         return;
     Q.m_schedulerState.SetNormal();

@@ -196,7 +196,8 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
             if (!IsAnySolvePending())
                 CallHook(g_hooks.clearLichessAnswers);
             const TChessboard* start = problem->m_pStartPosition;
-            if (LichessLevels >= 0 && start && 2 + CountNonKingMen(*start) <= 7 && g_hooks.loadLichessAnswers)
+            if (Settings().lichessLevels >= 0 && start && 2 + CountNonKingMen(*start) <= 7 &&
+                g_hooks.loadLichessAnswers)
                 g_hooks.loadLichessAnswers(*start);
         }
     }

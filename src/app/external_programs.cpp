@@ -112,7 +112,7 @@ bool OpenPositionInNewInstance()
     // A collection of one problem, numbered 1.
     const std::wstring file = L"1 " + text;
     std::string path = std::to_string(problem->m_nNumber) + "_";
-    if (!WriteTextToTmpFile(path, &file, CommentCompatibilityMode))
+    if (!WriteTextToTmpFile(path, &file, Settings().commentCompatibilityMode))
         return false;
     return StartNewInstanceWithPath(path);
 }

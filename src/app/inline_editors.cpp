@@ -204,7 +204,7 @@ void AddMoveCommentCommand()
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
     const int c = static_cast<int>(MovesMade(*position).size()) - 1;
     if (c < a)
-        OpenCommentEditor(MainVariantName(LanguageId.load()), static_cast<std::size_t>(c));
+        OpenCommentEditor(MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c));
     else if (c < b && best)
         OpenCommentEditor(best->GetName(), static_cast<std::size_t>(c));
     else
@@ -438,7 +438,7 @@ void ShowVariantCombo(int mode, const std::wstring& renamed)
     g_variantCombo = combo;
     g_variantComboMode = mode;
     g_renamedVariant = renamed;
-    const std::wstring mainName = MainVariantName(LanguageId.load());
+    const std::wstring mainName = MainVariantName(CurrentLanguageId());
     if (mode == 0)
         combo->Append(wxString(mainName));
     for (const auto& [name, variant] : problem->m_variants)

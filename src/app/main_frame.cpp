@@ -244,7 +244,7 @@ void MainFrame::StartupThread()
         ShowFirstProblem();
         if (CurrentProblem.load()) {
             std::wstring status;
-            if (SecondInstance && WarnAboutSecondInstanceOfProgram == 1)
+            if (SecondInstance && Settings().warnAboutSecondInstanceOfProgram == 1)
                 status = SelectTextByLanguage(L"UWAGA: Nie jest to pierwsza działająca instacja programu.\n",
                                               L"WARNING: This is not the first instance of the program running.\n",
                                               L"ПРИМІТКА: Це не перша установка програми.\n");
@@ -306,7 +306,7 @@ void MainFrame::StartupThread()
     RunOnUiThread([this] { CreateTooltips(); });
 
     RunOnUiThread([this] {
-        if (ShowMainVariant)
+        if (Settings().showMainVariant)
             DisplayMainVariant(false, true, false, false);
         if (!PanelEnlarged)
             ResizeForProgressPanel(true);
@@ -378,7 +378,7 @@ void MainFrame::CreateMenus()
     SetAcceleratorTable(res::CreateMainAcceleratorTable());
     m_acceleratorsOn = true;
     wxMenuBar* bar = res::CreateMainMenuBar([](int id) { return ShellBitmap(id); });
-    if (CustomizedVersion && wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT))
+    if (Settings().customizedVersion && wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT))
         bar->GetMenu(res::kHelpMenuPosition)->Append(res::CMD_BONUS, res::ToMenuLabel(res::kBonusItemText));
     PopulateAffinitySubmenu(bar);
     for (int id : {res::MENU_TRAY, res::MENU_ANALYSIS_LINE, res::MENU_VARIANTS, res::MENU_MOVE_COMMENT,
@@ -523,7 +523,7 @@ void MainFrame::RenderClientArea(wxDC& dc)
 
 void MainFrame::ShowScalingWarningIfNeeded()
 {
-    if (!ScalingDetected || m_scalingWarningShown || ScalingWarningDismissed)
+    if (!ScalingDetected || m_scalingWarningShown || Settings().scalingWarningDismissed)
         return;
     m_scalingWarningShown = true;
     CallAfter([this] {
@@ -548,8 +548,8 @@ void MainFrame::ShowScalingWarningIfNeeded()
                 L"налаштуваннях екрана.\n\nВиберіть 'Ні', щоб це повідомлення більше не показувалося."),
             TCaption::Information, wxYES_NO | wxICON_INFORMATION);
         if (answer == wxNO) {
-            ScalingWarningDismissed = true;
-            OptionsIni().WriteString(kOptionsSection, "ScalingWarningDismissed", "1");
+            EditSettings().scalingWarningDismissed = true;
+            WriteSetting(SettingKey("ScalingWarningDismissed"), Settings());
         }
     });
 }
@@ -634,7 +634,7 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
     event.Skip();
     if (!event.IsIconized())
         return;
-    if (MinimizeToTray == 1 || (MinimizeToTray == 2 && wxGetKeyState(WXK_CONTROL)))
+    if (Settings().minimizeToTray == 1 || (Settings().minimizeToTray == 2 && wxGetKeyState(WXK_CONTROL)))
         HideWindowToTray();
 }
 
@@ -797,7 +797,7 @@ void MainFrame::RunCommand(int id)
     case res::CMD_LANGUAGE_POLISH:
     case res::CMD_LANGUAGE_ENGLISH:
     case res::CMD_LANGUAGE_UKRAINIAN:
-        LanguageId = id - res::CMD_LANGUAGE_POLISH;
+        SetLanguageId(id - res::CMD_LANGUAGE_POLISH);
         PublishLanguageToEngine();
         RefreshMenuStateNow();
         FitMenuBarToWidth(GetMenuBar());

@@ -200,8 +200,8 @@ std::wstring TipDisplayText(TTip tip)
 
 void SetAnalysisOrderMenuTexts(bool& success)
 {
-    const std::int32_t language = LanguageId.load();
-    const bool enable = EnableManualEngineControl;
+    const std::int32_t language = CurrentLanguageId();
+    const bool enable = Settings().enableManualEngineControl;
     const auto popup = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
     wxMenu* analysis = popup == ShellMenus.popups.end() ? nullptr : popup->second;
     for (int id : {res::CMD_ANALYSIS_MOVE_TO_END, res::CMD_ANALYSIS_SWAP_WITH_NEXT, res::CMD_ANALYSIS_SKIP_MOVE}) {
@@ -222,7 +222,7 @@ void SetAnalysisOrderMenuTexts(bool& success)
 
 void ApplyLanguage()
 {
-    const std::int32_t language = LanguageId.load();
+    const std::int32_t language = CurrentLanguageId();
     CheckItem(res::CMD_LANGUAGE_POLISH, language == 0);
     CheckItem(res::CMD_LANGUAGE_ENGLISH, language == 1);
     CheckItem(res::CMD_LANGUAGE_UKRAINIAN, language == 2);
@@ -231,7 +231,7 @@ void ApplyLanguage()
     RelabelRequested = false;
     if (language != LastAppliedLanguage) {
         LastAppliedLanguage = language;
-        OptionsIni().WriteInt(kOptionsSection, "LanguageId", language);
+        WriteSetting(SettingKey("LanguageId"), Settings());
         RenameMainVariants(language);
     }
     RelabelMenus(language);
@@ -317,7 +317,7 @@ void RefreshMenuStateNow()
     const int S2 = VariantPresentationState.load();
     const bool A = S1 != 0 || S2 != 0;
     const bool variants = problem && !problem->m_variants.empty();
-    const std::int32_t language = LanguageId.load();
+    const std::int32_t language = CurrentLanguageId();
     const bool mainVariant = problem && problem->m_variants.count(MainVariantName(language)) != 0;
     const bool undoStack = !UndoHistory.empty();
     const bool redoStack = !RedoHistory.empty();

@@ -174,7 +174,7 @@ void DisplayCurrentProblem()
     if (!shown)
         shown = ShownStartPosition(problem);
     SetDisplayedPosition(shown, false, false);
-    if (ShowMainVariant && GetDisplayHooks().displayMainVariant)
+    if (Settings().showMainVariant && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant();
     if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();

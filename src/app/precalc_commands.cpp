@@ -141,12 +141,13 @@ struct TRunSettings {
         if (bDiskOff)
             settings.bForceDiskAccess = false;
         SetGlobalRegisterSettings(settings);
-        savedRatio = MaxMemRatioForTempReg;
-        savedTempLimitMB = TempRegisterMemoryLimitMB;
-        MaxMemRatioForTempReg = std::min(MaxMemRatioForTempReg, kRunTempRegisterRatio);
-        TempRegisterMemoryLimitMB =
-            static_cast<std::uint32_t>((platform::TotalPhysicalMemory() >> 20) * MaxMemRatioForTempReg / 100);
-        SetTempRegisterRatio(MaxMemRatioForTempReg);
+        savedRatio = Settings().maxMemRatioForTempReg;
+        savedTempLimitMB = Settings().tempRegisterMemoryLimitMB;
+        EditSettings().maxMemRatioForTempReg = std::min(Settings().maxMemRatioForTempReg, kRunTempRegisterRatio);
+        EditSettings().tempRegisterMemoryLimitMB =
+            static_cast<std::uint32_t>((platform::TotalPhysicalMemory() >> 20) * Settings().maxMemRatioForTempReg /
+                                       100);
+        SetTempRegisterRatio(Settings().maxMemRatioForTempReg);
         ApplyTempRegisterLimits();
     }
     // Any thread: the register settings come back at once, the window's and the register's limits on the UI thread.
@@ -160,8 +161,8 @@ struct TRunSettings {
         SetTempRegisterRatio(savedRatio);
         // The window's settings belong to the UI thread.
         PostToUiThread([ratio = savedRatio, limit = savedTempLimitMB, bKeep = bKeepReducedTempLimits] {
-            MaxMemRatioForTempReg = ratio;
-            TempRegisterMemoryLimitMB = limit;
+            EditSettings().maxMemRatioForTempReg = ratio;
+            EditSettings().tempRegisterMemoryLimitMB = limit;
             if (!bKeep)
                 ApplyTempRegisterLimits();
         });
@@ -213,22 +214,22 @@ const wchar_t* const kDiskQuestionOfVerification =
 bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
 {
     // The generation's texts exist in Polish and English, the verification's in English only.
-    if (UseDataPackedForRandomAccess != 0 &&
+    if (Settings().useDataPackedForRandomAccess != 0 &&
         !AskAboutSetting(bGeneration ? SelectTextByLanguage(kPackedQuestionPolish, kPackedQuestion, kPackedQuestion)
                                      : kPackedQuestion,
                          run.bPackedOff))
         return false;
-    if (GlobalRegisterForceDiskAccess &&
+    if (Settings().globalRegisterForceDiskAccess &&
         !AskAboutSetting(bGeneration ? SelectTextByLanguage(kDiskQuestionOfGenerationPolish,
                                                             kDiskQuestionOfGeneration, kDiskQuestionOfGeneration)
                                      : kDiskQuestionOfVerification,
                          run.bDiskOff))
         return false;
-    if (!PrecalcPath.empty()) {
+    if (!Settings().precalcPath.empty()) {
         const std::wstring text =
             SelectTextByLanguage(L"Włączona jest dodatkowa PrecalcPath = ", L"There is an additional PrecalcPath = ",
                                  L"Існує додатковий PrecalcPath = ") +
-            PrecalcPath +
+            Settings().precalcPath +
             SelectTextByLanguage(L"\nCzy chcesz kontynuować?", L"\nDo you want to continue?", L"\nПродовжити?");
         if (AskQuestion(text, wxYES_NO | wxICON_QUESTION) != wxYES)
             return false;

@@ -253,7 +253,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         return;
 
     TChessProblem* problem = ProblemOf(position);
-    const bool safeMode = problem && problem->m_bFullSearch != 0 && problem->m_bFullSearch == (QuickMode ? 1 : 0);
+    const bool safeMode =
+        problem && problem->m_bFullSearch != 0 && problem->m_bFullSearch == (Settings().quickMode ? 1 : 0);
     const wxString pass(FormatPassChip(s.m_byPassMode, s.m_byRelaxationStep, s.m_dwShownHeuristics, safeMode));
     int cx = dc.GetTextExtent(pass).x;
     if (!place(cx))

@@ -51,7 +51,8 @@ std::wstring LoadRegisterFile(TChessProblem& problem, const std::wstring& path, 
     const std::uint64_t length = size < 0 ? 0 : static_cast<std::uint64_t>(size);
     bool sound = false;
     try {
-        sound = LogToFileTmpRegLoad ? reg->LoadWithLog(file.get(), buckets, length) : reg->Load(file.get(), buckets, length);
+        sound = Settings().logToFileTmpRegLoad ? reg->LoadWithLog(file.get(), buckets, length)
+                                               : reg->Load(file.get(), buckets, length);
     } catch (const std::string& error) {
         return failed + L"\n\n" + Utf8ToWide(error);
     } catch (...) {
@@ -69,7 +70,7 @@ std::wstring LoadRegisterFile(TChessProblem& problem, const std::wstring& path, 
                                     L"\n\nNOTE: invalid positions were detected - invalid data?",
                                     L"\n\nУВАГА: виявлено неправильні позиції - неправильні дані?");
     }
-    if (ClearRegisterOnStartSolving)
+    if (Settings().clearRegisterOnStartSolving)
         text += SelectTextByLanguage(
             L"\n\nUwaga: opcja czyszczenia danych tymczasowych na początku analizy (pierwszego posunięcia) jest włączona",
             L"\n\nNote: Option to clear temporary data on start of analysis (first move) is on",
@@ -119,7 +120,7 @@ void PositionIdCommand()
     }
     if (position == nullptr)
         return;
-    const std::string text = PositionIdText(*position, !bHovered, LanguageId);
+    const std::string text = PositionIdText(*position, !bHovered, CurrentLanguageId());
     CopyTextToClipboard(text);
     Inform(Utf8ToWide(text));
 }

@@ -297,7 +297,7 @@ bool CheckRequirements(TChessProblem& problem)
         Log("AllSolutionsRequires clause not satisfied\n");
         problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
     }
-    const bool bTablebaseWanted = LichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
+    const bool bTablebaseWanted = Settings().lichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
     if ((problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)) && bTablebaseWanted &&
         (problem.GetStartPosition() == nullptr || IsTablebaseAnswerMissing(*problem.GetStartPosition()))) {
         if (problem.m_wOptions & PO_REQUIRESSYZYGY) {

@@ -183,7 +183,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     // A start from the corner of the start button asks the solved-problem record
     // first, and keeps the temporary register for it; the click is used up.
     const bool bAnswerFromRecord = std::exchange(SolveButtonCornerClicked, false);
-    if (ClearRegisterOnStartSolving && !bAnswerFromRecord) {
+    if (Settings().clearRegisterOnStartSolving && !bAnswerFromRecord) {
         SetStatusText(SelectTextByLanguage(
             L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy rozpoczęciu rozwiązywania "
             L"jest włączona)",

@@ -481,7 +481,8 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     const TChessboard* start = Q.GetStartPosition();
     if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
         reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : run.plies), true);
-    Q.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, SchedulerLevels)));
+    Q.m_bySchedulerLevels =
+        static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
     Q.m_bSchedulerOff.store(0);
     Q.m_nNodes.store(0);
     Q.m_nNodes2.store(0);

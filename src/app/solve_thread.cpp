@@ -252,8 +252,8 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
 void PrepareOptionBytes(TChessProblem& problem)
 {
     SetExactModeFlag(problem);
-    problem.m_bCustomScheduler = CustomScheduler ? 1 : 0;
-    problem.m_byMultithreadingLevels = MultithreadingLevels;
+    problem.m_bCustomScheduler = Settings().customScheduler ? 1 : 0;
+    problem.m_byMultithreadingLevels = Settings().multithreadingLevels;
 }
 
 // The engine asks before it writes a problem's regression result line.
@@ -268,7 +268,7 @@ void SetExactModeFlag(TChessProblem& problem)
 {
     // Quick mode leaves out the closing pass without heuristics; a problem
     // marked for safe mode is always solved exactly.
-    problem.m_bFullSearch = (!QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+    problem.m_bFullSearch = (!Settings().quickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
 }
 
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)

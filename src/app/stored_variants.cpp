@@ -209,7 +209,7 @@ void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool b
         return;
     if (problem->m_variants.empty())
         return;
-    const auto it = problem->m_variants.find(MainVariantName(LanguageId.load()));
+    const auto it = problem->m_variants.find(MainVariantName(CurrentLanguageId()));
     if (it == problem->m_variants.end())
         return;
     const TProblemVariant copy = it->second;
@@ -226,7 +226,7 @@ void BuildVariantFromMovesMade(TProblemVariant& variant)
     const std::size_t a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const std::size_t b = LongestVariantMatch(*problem, *position, redo, &best);
-    const auto mainIt = problem->m_variants.find(MainVariantName(LanguageId.load()));
+    const auto mainIt = problem->m_variants.find(MainVariantName(CurrentLanguageId()));
     std::vector<const TChessboard*> chain;
     for (const TChessboard* p = position; p && p->m_pParent; p = p->m_pParent)
         chain.push_back(p);
@@ -271,7 +271,7 @@ bool StoreVariant(const TProblemVariant& variant)
 
 void SaveMovesAsMainVariant()
 {
-    TProblemVariant variant(MainVariantName(LanguageId.load()));
+    TProblemVariant variant(MainVariantName(CurrentLanguageId()));
     BuildVariantFromMovesMade(variant);
     if (!variant.m_moves.empty() && StoreVariant(variant)) {
         RequestMenuRefresh();
@@ -357,7 +357,7 @@ void StartVariantPresentation(const TProblemVariant* variant)
     if (variant) {
         copy = *variant;
     } else {
-        const auto it = problem->m_variants.find(MainVariantName(LanguageId.load()));
+        const auto it = problem->m_variants.find(MainVariantName(CurrentLanguageId()));
         if (it == problem->m_variants.end())
             return;
         copy = it->second;

@@ -44,7 +44,7 @@ wxMenu* TTrayIcon::CreatePopupMenu()
     wxMenu* menu = res::CreatePopupMenuById(res::MENU_TRAY);
     for (int id : {res::CMD_TRAY_SHOW, res::CMD_TRAY_CLOSE})
         if (const res::TMenuText* text = res::FindMenuText(id))
-            menu->SetLabel(id, res::ToMenuLabel(res::TextForLanguage(*text, LanguageId.load())));
+            menu->SetLabel(id, res::ToMenuLabel(res::TextForLanguage(*text, CurrentLanguageId())));
     wxFrame* frame = m_frame;
     menu->Bind(wxEVT_MENU, [frame](wxCommandEvent& event) {
         wxCommandEvent forwarded(wxEVT_MENU, event.GetId());

@@ -69,7 +69,7 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
         problem->m_tags = step.tags;
     if (!bSameVariants) {
         problem->m_variants = step.variants;
-        if (ShowMainVariant) {
+        if (Settings().showMainVariant) {
             start->TryValidatePosition(false);
             if (GetDisplayHooks().displayMainVariant)
                 GetDisplayHooks().displayMainVariant();

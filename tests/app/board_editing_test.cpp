@@ -836,7 +836,7 @@ TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountTh
     const wxRect icon = m_frame->Layout().threads;
     const wxPoint upper{icon.x + icon.width / 2, icon.y + 2};
     const wxPoint lower{icon.x + icon.width / 2, icon.GetBottom() - 2};
-    MultithreadingLevels = 3;
+    EditSettings().multithreadingLevels = 3;
     struct Case {
         int before;
         wxPoint at;

@@ -43,7 +43,7 @@ protected:
         SetMessageBoxHandler({});
         ResetOpenCollectionState();
         RememberedProblemState = TRememberedProblemState{};
-        LichessLevels = 0;
+        EditSettings().lichessLevels = 0;
         CloseDescriptionEditor(true);
         CloseCommentEditor(true);
     }
@@ -365,7 +365,7 @@ TEST_F(DisplayedProblemTest, CachedTablebaseAnswersLoadForSevenMenOrFewer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         Reset();
-        LichessLevels = c.lichessLevels;
+        EditSettings().lichessLevels = c.lichessLevels;
         int loads = 0, clears = 0, queries = 0;
         TDisplayHooks hooks;
         hooks.loadLichessAnswers = [&](const TChessboard&) { ++loads; };

@@ -182,9 +182,9 @@ TEST_F(ExternalPrograms, TheHoveredPositionGoesToANewInstanceInANumberedHandOver
     ProgressPreviewIndex = 0;
     EXPECT_TRUE(OpenPositionInNewInstance());
     EXPECT_TRUE(OpenPositionInNewInstance());
-    CommentCompatibilityMode = true;
+    EditSettings().commentCompatibilityMode = true;
     EXPECT_TRUE(OpenPositionInNewInstance());
-    CommentCompatibilityMode = false;
+    EditSettings().commentCompatibilityMode = false;
     SetProcessLauncher({});
 
     const auto tmp = folder.Path("tmp");

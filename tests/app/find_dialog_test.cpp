@@ -267,7 +267,7 @@ TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
 
 TEST_F(FindDialogTest, TextsAndMessagesFollowTheLanguage)
 {
-    LanguageId = 0;
+    SetLanguageId(0);
     PublishLanguageToEngine();
     {
         TFindDialog dialog(nullptr);
@@ -285,6 +285,6 @@ TEST_F(FindDialogTest, TextsAndMessagesFollowTheLanguage)
                             L"Niepoprawna liczba ruchów",
                             L"Nie znaleziono problemu spełniającego kryteria wyszukiwania\n\n"
                             L"Szukanie problemów według FEN lub z opisem zawierającym: queen\n"}));
-    LanguageId = 1;
+    SetLanguageId(1);
     PublishLanguageToEngine();
 }

@@ -67,7 +67,7 @@ protected:
         TShellWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        LanguageId = 0;
+        SetLanguageId(0);
         OpenShellOn(m_collection, "keys.cp");
         if (HasFatalFailure())
             return;
@@ -85,7 +85,7 @@ protected:
         if (m_recording)
             m_frame->PopEventHandler();
         CloseShell(std::chrono::seconds(10));
-        LanguageId = 1;
+        SetLanguageId(1);
     }
 
     void StartRecording()

@@ -221,7 +221,7 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
     ASSERT_FALSE(HasFatalFailure());
     TChessProblem* problem = CurrentProblem.load();
     const TChessboard* later = DisplayedPosition.load();
-    const bool savedQuickMode = QuickMode;
+    const bool savedQuickMode = Settings().quickMode;
     const WORD savedOptions = problem->m_wOptions;
     struct TCase {
         bool quickMode;
@@ -229,7 +229,7 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         BYTE exact;
     };
     for (const TCase c : {TCase{true, true, 1}, TCase{true, false, 0}, TCase{false, false, 1}}) {
-        QuickMode = c.quickMode;
+        EditSettings().quickMode = c.quickMode;
         problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
         problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
         problem->m_pfnAskHeuristics = nullptr;
@@ -245,7 +245,7 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         m_frame->RunCommand(res::CMD_MOVE_BACK);
         ASSERT_EQ(DisplayedPosition.load(), later);
     }
-    QuickMode = savedQuickMode;
+    EditSettings().quickMode = savedQuickMode;
     problem->m_wOptions = savedOptions;
 }
 

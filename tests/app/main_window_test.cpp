@@ -183,9 +183,9 @@ protected:
             return;
         m_answer = [](const std::wstring&, long) { return wxOK; };
         // The positions shown would be asked of the online tablebase: never from a test.
-        TablebaseHost.clear();
+        EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
-        LanguageId = 0;
+        SetLanguageId(0);
         BoardFlipped = false;
         m_collection = m_dir / "fixture.cp";
         std::ofstream(m_collection) << kFixtureCollection;
@@ -195,7 +195,7 @@ protected:
         if (!s_ready)
             return;
         CloseShell(std::chrono::seconds(10));
-        LanguageId = 1;
+        SetLanguageId(1);
     }
 
     void OpenWindow()
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNo
 {
     const auto unwritable = m_dir / "read-only-install";
     platform::SetProgramFolder(unwritable);
-    LanguageId = 1;
+    SetLanguageId(1);
     m_collection.clear();
     OpenWindow();
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -418,7 +418,7 @@ TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 TEST_F(MainWindowTest, TooltipFollowsTheMouseOverThePaintedAreas)
 {
     OpenWindow();
-    LanguageId = 1;
+    SetLanguageId(1);
     m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
     Render();
     auto moveTo = [this](int x, int y) {
@@ -517,12 +517,12 @@ TEST_F(MainWindowTest, ClosedWindowIsNotOfferedAReloadOfItsChangedFile)
 TEST_F(MainWindowTest, MinimisingWithoutANotificationAreaKeepsTheWindow)
 {
     OpenWindow();
-    MinimizeToTray = 1;
+    EditSettings().minimizeToTray = 1;
     m_frame->HideWindowToTray();
     if (!IsTrayAvailable()) {
         EXPECT_TRUE(m_frame->IsShown());
     }
-    MinimizeToTray = 0;
+    EditSettings().minimizeToTray = 0;
 }
 
 TEST_F(MainWindowTest, AffinityMarksOutOfDateOnlyRefreshTheMenu)
@@ -694,14 +694,14 @@ TEST_F(MainWindowTest, AnalysisOrderItemsFollowManualEngineControl)
     OpenWindow();
     wxMenu* analysis = ShellMenus.popups.at(res::MENU_ANALYSIS_LINE);
     EXPECT_FALSE(analysis->IsEnabled(res::CMD_ANALYSIS_SKIP_MOVE));
-    EnableManualEngineControl = true;
+    EditSettings().enableManualEngineControl = true;
     RelabelRequested = true;
     RefreshMenuStateNow();
     for (int id : {res::CMD_ANALYSIS_SKIP_MOVE, res::CMD_ANALYSIS_SWAP_WITH_NEXT, res::CMD_ANALYSIS_MOVE_TO_END})
         EXPECT_TRUE(analysis->IsEnabled(id)) << id;
     // Skipping the current first move still needs a running solve.
     EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
-    EnableManualEngineControl = false;
+    EditSettings().enableManualEngineControl = false;
 }
 
 TEST_F(MainWindowTest, LanguageSwitchRenamesTheMainVariantOfEveryProblem)

@@ -12,6 +12,7 @@
 #include "app/board_gestures.h"
 #include "app/main_window_state.h"
 #include "app/progress_panel.h"
+#include "app/settings.h"
 #include "app/status_text.h"
 #include "board/position_flags.h"
 #include "resources/ids.h"
@@ -45,7 +46,7 @@ protected:
         TShellWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        TablebaseHost.clear();
+        EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
         TGlobalRegisterManager::Instance().Reset(false);
         ResetMaxMateWalk();

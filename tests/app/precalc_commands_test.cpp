@@ -103,7 +103,7 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
         const std::uint64_t physical = platform::TotalPhysicalMemory();
         return std::min(physical, (physical / 1048576) * ratio / 100 * 1048576);
     };
-    const std::uint64_t ratio = MaxMemRatioForTempReg;
+    const std::uint64_t ratio = Settings().maxMemRatioForTempReg;
     const auto tempCap = [] { return CurrentProblem.load()->GetTemporaryRegister()->m_qwMemoryCap; };
     EXPECT_TRUE(Pump([&] { return tempCap() == cap(ratio); }, std::chrono::seconds(5))) << tempCap();
 
@@ -111,7 +111,7 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
-    EXPECT_TRUE(Pump([&] { return MaxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(Pump([&] { return Settings().maxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
     EXPECT_EQ(tempCap(), cap(std::min<std::uint64_t>(ratio, 3)));
 }
 

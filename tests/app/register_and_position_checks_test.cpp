@@ -104,7 +104,7 @@ TEST_F(RegisterAndPositionChecksTest, TheDefaultFileIsReadBackIntoTheProblemsReg
     EXPECT_EQ(regtest::Contents(*problem.GetTemporaryRegister()), before);
     ASSERT_EQ(m_boxes.size(), 1u);
     std::wstring expected = L"File has been read: " + file.wstring();
-    if (ClearRegisterOnStartSolving)
+    if (Settings().clearRegisterOnStartSolving)
         expected += L"\n\nNote: Option to clear temporary data on start of analysis (first move) is on";
     EXPECT_EQ(m_boxes[0], expected);
 }

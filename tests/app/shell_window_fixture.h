@@ -59,8 +59,8 @@ protected:
         });
         SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
         ResetOptionsToDefaults();
-        ScalingWarningDismissed = true;
-        LanguageId = 1;
+        EditSettings().scalingWarningDismissed = true;
+        SetLanguageId(1);
         LastAppliedLanguage = 0;
         RelabelRequested = true;
         PanelEnlarged = false;
@@ -82,7 +82,7 @@ protected:
     // for the start-up to end.
     void OpenShellOn(const char* collectionText, const char* fileName)
     {
-        TablebaseHost.clear();
+        EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
         const std::filesystem::path path = m_dir / fileName;
         std::ofstream(path) << collectionText;

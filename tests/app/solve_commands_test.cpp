@@ -741,7 +741,7 @@ namespace {
 TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowWidth)
 {
     for (int language : {0, 1, 2}) {
-        LanguageId = language;
+        SetLanguageId(language);
         LastAppliedLanguage = 0;
         m_frame = new MainFrame(m_start.wstring());
         m_frame->Show();

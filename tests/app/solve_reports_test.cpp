@@ -12,6 +12,7 @@
 #include "app/position_utilities.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
+#include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread.h"
 #include "app/status_text.h"
@@ -39,7 +40,7 @@ TEST(SolveReports, SolveTimeShowsFewerDecimalsAsTheSolveGrowsLonger)
 
 TEST(SolveReports, AStoredSolutionShowsItsDateAndAnotherProgramsVersion)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     matesearch::TSearchSetup setup;
     // White Kg6, Ra1; Black Kh8: Ra1-a8 mates.
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, 1));
@@ -129,7 +130,7 @@ TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
     ASSERT_EQ(threats.begin()->first, 1);
     ASSERT_EQ(threats.begin()->second.size(), 1u);
     EXPECT_EQ(threats.begin()->second[0].text, "Ra1-a8");
-    LanguageId = 1;
+    SetLanguageId(1);
     std::wstring text;
     AppendThreatText(text, threats, true);
     EXPECT_EQ(text, L"; threat: Ra1-a8 (#1)");
@@ -141,7 +142,7 @@ TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
 
 TEST(SolveReports, ThreatTextListsEachLengthAfterItsMoves)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     TThreatMap threats;
     threats[3] = {{TMove{}, "a"}, {TMove{}, "b"}};
     threats[5] = {{TMove{}, "c"}};
@@ -155,7 +156,7 @@ TEST(SolveReports, ThreatTextListsEachLengthAfterItsMoves)
 
 TEST(SolveReports, AMoveFoundTwiceIsListedOnce)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     TMove move;
     move.from = 12;
     move.to = 28;
@@ -176,7 +177,7 @@ TEST(SolveReports, AMoveFoundTwiceIsListedOnce)
 // check that the copy and the additions share one lock.
 TEST(SolveReports, TheFoundSoFarListOfAFifteenThreadSolveNamesEveryKeyOnce)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     std::vector<matesearch::TDirectMate> rows;
     for (int n : {2, 3})
         for (const auto& row : matesearch::LoadDirectMates(n))

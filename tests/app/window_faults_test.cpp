@@ -171,7 +171,7 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
     OpenSample();
     ASSERT_FALSE(HasFatalFailure());
     ThreadCount = 4;
-    MultithreadingLevels = 2;
+    EditSettings().multithreadingLevels = 2;
     m_ups = 5; // a mate in nine: the second level runs
     StartLongSolve();
     ASSERT_FALSE(HasFatalFailure());
