@@ -56,7 +56,7 @@ constexpr int kBelowNormalNice = 5;
 
 bool EngineBusy()
 {
-    return IsAnySolvePending() || RegressionTestActive || RegressionThreadBusy;
+    return IsAnySolvePending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy;
 }
 
 void WarnAboutSecondInstance()
@@ -290,7 +290,7 @@ bool TarnwickApp::OnInit()
     LoadOptions();
     // The solve's own default, so that the threads icon shows what a solve uses.
     const TDefaultThreading threading = DefaultSolveThreading(Settings().multithreadingLevels);
-    ThreadCount = threading.threads;
+    RunStates().threadCount = threading.threads;
     EditSettings().multithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
     InstallSolverPrompts();

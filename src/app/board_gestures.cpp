@@ -97,7 +97,7 @@ bool IsMoveAnimationRunning()
 
 bool IsPresentationOrShowActive()
 {
-    return MainVariantPlayState != 0 || VariantPresentationState != 0;
+    return RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0;
 }
 
 void Repaint() { RepaintMainWindow(false); }
@@ -121,14 +121,14 @@ void SetDragCursor(bool bDragging)
 
 void EndDrag()
 {
-    DragOriginSquare = HighlightedSquare = HoverSquare = -1;
-    IllegalTarget = PromotionTarget = false;
+    BoardView().dragOriginSquare = BoardView().highlightedSquare = BoardView().hoverSquare = -1;
+    BoardView().illegalTarget = BoardView().promotionTarget = false;
     SetDragCursor(false);
 }
 
 void PickUp(int square)
 {
-    DragOriginSquare = HighlightedSquare = static_cast<std::int8_t>(square);
+    BoardView().dragOriginSquare = BoardView().highlightedSquare = static_cast<std::int8_t>(square);
     SetDragCursor(true);
     Repaint();
 }
@@ -170,26 +170,26 @@ void AfterSettingEdit()
 void PositionSettingEdit(int square, TSettingClick& click)
 {
     TChessboard* start = CurrentProblem.load()->GetStartPosition();
-    if (DragOriginSquare != -1 && DragOriginSquare != square) {
+    if (BoardView().dragOriginSquare != -1 && BoardView().dragOriginSquare != square) {
         click.Record();
-        start->m_aBoard[square] = start->m_aBoard[DragOriginSquare];
-        start->m_aBoard[DragOriginSquare] = PIECE_EMPTY;
+        start->m_aBoard[square] = start->m_aBoard[BoardView().dragOriginSquare];
+        start->m_aBoard[BoardView().dragOriginSquare] = PIECE_EMPTY;
         EndDrag();
         AfterSettingEdit();
         return;
     }
     EndDrag();
     if (start->m_aBoard[square] != PIECE_EMPTY) {
-        if (PaletteSelection == 0) {
+        if (BoardView().paletteSelection == 0) {
             click.Record();
-            PaletteSelection = start->m_aBoard[square];
+            BoardView().paletteSelection = start->m_aBoard[square];
         }
         Repaint();
         return;
     }
-    if (PaletteSelection != 0) {
+    if (BoardView().paletteSelection != 0) {
         click.Record();
-        start->m_aBoard[square] = PaletteSelection;
+        start->m_aBoard[square] = BoardView().paletteSelection;
         AfterSettingEdit();
     }
 }
@@ -202,8 +202,8 @@ void RemoveDraggedMan(TSettingClick& click)
         Repaint();
         return;
     }
-    const int origin = DragOriginSquare;
-    HighlightedSquare = -1;
+    const int origin = BoardView().dragOriginSquare;
+    BoardView().highlightedSquare = -1;
     if (!click.bChangeRecorded)
         click.Record();
     CurrentProblem.load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
@@ -214,8 +214,8 @@ void RemoveDraggedMan(TSettingClick& click)
 // Row 13: a man dropped in play mode.
 void DropInPlayMode(int x, int y)
 {
-    const int target = SquareAtPoint(x, y, BoardFlipped);
-    const int origin = DragOriginSquare;
+    const int target = SquareAtPoint(x, y, BoardView().boardFlipped);
+    const int origin = BoardView().dragOriginSquare;
     const TChessboard* position = DisplayedPosition.load();
     if (target < 0 || target == origin || !position) {
         EndDrag();
@@ -252,13 +252,13 @@ void CyclePeekedThread(int y, const wxRect& area)
     // count, which the deeper levels keep.
     if (const unsigned saved = problem->GetSavedThreadCount(); threads > 1 && saved != 0)
         total = total / threads * static_cast<int>(saved);
-    const int peeked = PeekedThreadIndex.load();
+    const int peeked = RunStates().peekedThreadIndex.load();
     int next;
     if (y < area.y + area.height / 2)
         next = peeked == -1 ? 1 : peeked >= total ? -1 : peeked + 1;
     else
         next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
-    PeekedThreadIndex = next;
+    RunStates().peekedThreadIndex = next;
     RepaintOnNextProgressReport();
     SetStatusText(L"");
     RequestMenuRefresh();
@@ -272,7 +272,7 @@ void ChangeThreadCount(int y, const wxRect& area)
     const TChessboard* position = DisplayedPosition.load();
     if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
         return;
-    int count = ThreadCount.load();
+    int count = RunStates().threadCount.load();
     if (y >= area.y + area.height / 2) {
         --count;
     } else {
@@ -287,14 +287,14 @@ void ChangeThreadCount(int y, const wxRect& area)
         if (bFits)
             count = static_cast<int>(n);
     }
-    ThreadCount = std::clamp(count, 1, 32);
+    RunStates().threadCount = std::clamp(count, 1, 32);
     Repaint();
 }
 
 // Row 12: a click on a listed move takes back or replays moves up to it.
 bool JumpInMovesList(int x, int y, const TMainWindowLayout& layout)
 {
-    if (DragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
+    if (BoardView().dragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
         layout.lastListedRow < 0)
         return false;
     const int row = (y - 130) / layout.movesRowHeight;
@@ -321,21 +321,21 @@ void StartStopClick(int x, bool bMiddle)
     TChessProblem* problem = CurrentProblem.load();
     const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
     auto stop = [] {
-        RegressionTestActive = false;
+        RunStates().regressionTestActive = false;
         g_stopInProgress = true;
         StopSolving();
         g_stopInProgress = false;
     };
     if (bIdle) {
-        if (RegressionTestActive) {
-            RegressionTestActive = false;
+        if (RunStates().regressionTestActive) {
+            RunStates().regressionTestActive = false;
             return;
         }
         if (wxGetKeyState(WXK_CONTROL))
             RequestHeuristicsDialogForNextSolve();
         if (bMiddle)
             BeginMainVariantPlay();
-        MainVariantPlayState = bMiddle ? 1 : 0;
+        RunStates().mainVariantPlayState = bMiddle ? 1 : 0;
         StartSolve(wxGetKeyState(WXK_SHIFT));
         return;
     }
@@ -346,8 +346,8 @@ void StartStopClick(int x, bool bMiddle)
             ResumeSolving();
         return;
     }
-    RegressionTestActive = false;
-    if ((VariantPresentationState >= 2 || MainVariantPlayState >= 2) && x > 17) {
+    RunStates().regressionTestActive = false;
+    if ((RunStates().variantPresentationState >= 2 || RunStates().mainVariantPlayState >= 2) && x > 17) {
         StartSolve(false);
         return;
     }
@@ -409,7 +409,7 @@ void OpenStoredVariantsMenu(int x, int y)
     if (!problem || it == ShellMenus.popups.end())
         return;
     wxMenu* menu = it->second;
-    const bool bPresenting = VariantPresentationState != 0;
+    const bool bPresenting = RunStates().variantPresentationState != 0;
     const bool bHasMain = problem->m_variants.count(MainVariantName(CurrentLanguageId())) != 0;
     const bool bHasVariants = !problem->m_variants.empty();
     EnableMenuItemIfPresent(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
@@ -674,19 +674,19 @@ bool IsLegalDragTarget(int origin, int target)
 
 void StartBoardDrag(int x, int y, const TMainWindowLayout&)
 {
-    if (!ShellInitialised || IsMoveAnimationRunning())
+    if (!WindowView().shellInitialised || IsMoveAnimationRunning())
         return;
     const TChessProblem* problem = CurrentProblem.load();
     const TChessboard* position = DisplayedPosition.load();
     if (!problem || !position || IsCurrentProblemPending())
         return;
-    const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, BoardFlipped) : -1;
+    const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, BoardView().boardFlipped) : -1;
     if (IsSettingAtStart()) {
         if (square >= 0 && position->m_aBoard[square] != PIECE_EMPTY)
             PickUp(square);
         if (OnPalette(x, y)) {
             if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
-                PaletteSelection = choice;
+                BoardView().paletteSelection = choice;
                 Repaint();
             }
         }
@@ -747,7 +747,7 @@ bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
 // Row 11: a move of the position details is played.
 bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
 {
-    if (DragOriginSquare != -1 || IsCurrentProblemPending() || VariantPresentationState != 0)
+    if (BoardView().dragOriginSquare != -1 || IsCurrentProblemPending() || RunStates().variantPresentationState != 0)
         return false;
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
         if (RectContains(entry.rect, x, y))
@@ -759,9 +759,9 @@ bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
 // mode, the tabs.
 bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
 {
-    if (RightPanelTab == 1 && PlayDetailsEntryAt(x, y, layout))
+    if (WindowView().rightPanelTab == 1 && PlayDetailsEntryAt(x, y, layout))
         return true;
-    if (RightPanelTab == 0) {
+    if (WindowView().rightPanelTab == 0) {
         TMarkerHit hit;
         if (VariantMarkerHitTest(x, y, layout, hit)) {
             ShowMarkerVariant(hit);
@@ -770,12 +770,12 @@ bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
         if (OnMovesList(x, y, layout) && JumpInMovesList(x, y, layout))
             return true;
     }
-    if (IsMovePlayMode() && DragOriginSquare != -1) {
+    if (IsMovePlayMode() && BoardView().dragOriginSquare != -1) {
         DropInPlayMode(x, y);
         return true;
     }
     if (RectContains(layout.movesTab, x, y) || RectContains(layout.detailsTab, x, y)) {
-        RightPanelTab = RectContains(layout.movesTab, x, y) ? 0 : 1;
+        WindowView().rightPanelTab = RectContains(layout.movesTab, x, y) ? 0 : 1;
         Repaint();
     }
     return false;
@@ -818,14 +818,14 @@ void ClickOnBoardAndButtons(int x, int y)
 {
     TSettingClick click;
     if (IsPointOnBoardPicture(x, y) && IsSettingAtStart() && !IsCurrentProblemPending())
-        PositionSettingEdit(SquareAtPoint(x, y, BoardFlipped), click);
-    if (DragOriginSquare != -1) {
+        PositionSettingEdit(SquareAtPoint(x, y, BoardView().boardFlipped), click);
+    if (BoardView().dragOriginSquare != -1) {
         RemoveDraggedMan(click);
         return;
     }
     if (OnPalette(x, y) && IsSettingAtStart()) {
         if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
-            PaletteSelection = choice;
+            BoardView().paletteSelection = choice;
             Repaint();
         }
         return;
@@ -842,7 +842,7 @@ void ClickOnBoardAndButtons(int x, int y)
 
 void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout)
 {
-    if (!ShellInitialised)
+    if (!WindowView().shellInitialised)
         return;
     const std::uint8_t old = g_clickHandlerActive++;
     struct TRestore {
@@ -851,7 +851,7 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
     } restore{old};
     if (old != 0 && old != 255)
         return;
-    IllegalTarget = false;
+    BoardView().illegalTarget = false;
     SolveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
     if (IsMoveAnimationRunning()) {
         if (OnStartStop(x, y) && IsPresentationOrShowActive())
@@ -879,7 +879,7 @@ void RightClickOnStartStop()
         StartSolve(true);
     } else if (!g_pauseInProgress) {
         g_pauseInProgress = true;
-        PauseSolving(wxGetKeyState(WXK_CONTROL) && PeekedThreadIndex.load() != -1);
+        PauseSolving(wxGetKeyState(WXK_CONTROL) && RunStates().peekedThreadIndex.load() != -1);
         g_pauseInProgress = false;
     }
 }
@@ -890,7 +890,7 @@ void RemoveManAt(int x, int y)
     if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem.load())
         return;
     TChessboard* shown = DisplayedPosition.load();
-    const int square = SquareAtPoint(x, y, BoardFlipped);
+    const int square = SquareAtPoint(x, y, BoardView().boardFlipped);
     if (!shown || square < 0 || shown->m_aBoard[square] == PIECE_EMPTY)
         return;
     RecordProblemChange(*shown, true, nullptr, nullptr);
@@ -941,7 +941,7 @@ void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
     TMarkerHit hit;
     if (VariantMarkerHitTest(x, y, layout, hit))
         OpenVariantsThroughMoveMenu(x, y, hit, layout);
-    else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && RightPanelTab == 0)
+    else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && WindowView().rightPanelTab == 0)
         ChooseCommentTarget(x, y, layout);
     else if (RectContains(layout.mainVariantMark, x, y))
         OpenStoredVariantsMenu(x, y);
@@ -951,7 +951,7 @@ void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
 
 void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
 {
-    if (!ShellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
+    if (!WindowView().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
         return;
     SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
     if (RectContains(layout.problemNumber, x, y)) {
@@ -980,7 +980,8 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
                                         L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");
     TChessProblem* problem = CurrentProblem.load();
     const TChessboard* position = DisplayedPosition.load();
-    if (!problem || !position || RightPanelTab != 0 || !OnMovesList(x, y, layout) || layout.lastListedRow < 0)
+    if (!problem || !position || WindowView().rightPanelTab != 0 || !OnMovesList(x, y, layout) ||
+        layout.lastListedRow < 0)
         return {};
     const int row = (y - 130) / layout.movesRowHeight;
     const int column = std::min((x - 440) / 80, 1);

@@ -116,7 +116,7 @@ void PaintStartup(wxDC& dc, const wxSize& size)
     std::wstring text;
     {
         TCriticalSectionLock lock(g_collectionLock);
-        text = L"Initialization... " + std::to_wstring(ProblemsLoadedSoFar.load()) + L"...";
+        text = L"Initialization... " + std::to_wstring(WindowView().problemsLoadedSoFar.load()) + L"...";
     }
     TextVCentred(dc, wxString(text), wxRect(5, 5, 635, 25));
     Blit(dc, res::BMP_STARTUP_PICTURE, 130, 40);
@@ -154,7 +154,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     TextVCentred(dc, header, wxRect(31, 0, 609, 30));
     const wxSize numberExt = dc.GetTextExtent(number);
     layout.problemNumber = RecordRect(31, 0, numberExt.x, numberExt.y);
-    ScalingDetected = headerExt.y > 18;
+    WindowView().scalingDetected = headerExt.y > 18;
     const int w = headerExt.x;
     Blit(dc, playMode ? res::BMP_STIPULATION_ARROWS_GRAYED : res::BMP_STIPULATION_ARROWS, w + 31, 0);
     layout.stipulation = RecordRect(w + 31, 0, 22, 30);
@@ -215,23 +215,26 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
 
 void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
 {
-    const bool preview = ProgressPreviewIndex != -1;
+    const bool preview = BoardView().progressPreviewIndex != -1;
     for (int square = 0; square < 64; ++square) {
-        BYTE piece = preview ? ProgressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
+        BYTE piece =
+            preview ? BoardView().progressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
         // A code no man has (a damaged record) shows as an empty square.
         if (!IsDrawablePieceCode(piece))
             piece = PIECE_EMPTY;
         const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
-        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
         dc.DrawBitmap(PieceBitmap(piece, light), at.x, at.y, false);
     }
-    for (const int square : {static_cast<int>(HighlightedSquare), static_cast<int>(HoverSquare)}) {
+    for (const int square :
+         {static_cast<int>(BoardView().highlightedSquare), static_cast<int>(BoardView().hoverSquare)}) {
         if (square < 0 || square > 63)
             continue;
-        const wxColour frame = playMode ? (IllegalTarget ? kIllegalTarget : kLegalTarget) : kSettingModeFrame;
-        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        const wxColour frame =
+            playMode ? (BoardView().illegalTarget ? kIllegalTarget : kLegalTarget) : kSettingModeFrame;
+        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
         wxRect r(at.x, at.y, kSquareSize, kSquareSize);
-        if (square == HoverSquare && PromotionTarget) {
+        if (square == BoardView().hoverSquare && BoardView().promotionTarget) {
             Blit(dc, SquareRank(square) == 7 ? res::BMP_PROMOTION_WHITE : res::BMP_PROMOTION_BLACK, at.x, at.y);
             FrameRect(dc, r, frame);
         } else {
@@ -241,8 +244,8 @@ void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
             }
         }
     }
-    Blit(dc, BoardFlipped ? res::BMP_FILES_STRIP_FLIPPED : res::BMP_FILES_STRIP, 0, 430);
-    Blit(dc, BoardFlipped ? res::BMP_RANKS_STRIP_FLIPPED : res::BMP_RANKS_STRIP, 400, 30);
+    Blit(dc, BoardView().boardFlipped ? res::BMP_FILES_STRIP_FLIPPED : res::BMP_FILES_STRIP, 0, 430);
+    Blit(dc, BoardView().boardFlipped ? res::BMP_RANKS_STRIP_FLIPPED : res::BMP_RANKS_STRIP, 400, 30);
 }
 
 // The moves made from the start position to the displayed one, oldest first.
@@ -433,7 +436,7 @@ void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout)
                                 SelectTextByLanguage(L"Szczegóły pozycji", L"Position details", L"Деталі позиції")};
     const wxRect tabs[2] = {wxRect(wxPoint(430, 37), wxPoint(526, 77)), wxRect(wxPoint(527, 37), wxPoint(622, 77))};
     for (int i = 0; i < 2; ++i) {
-        const bool bSelected = RightPanelTab == i;
+        const bool bSelected = WindowView().rightPanelTab == i;
         FrameRect(dc, tabs[i], bSelected ? wxColour(62, 176, 247) : wxColour(160, 174, 184));
         if (bSelected)
             FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
@@ -599,10 +602,10 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         PaintDataTabs(dc, layout);
     else
         Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
-    if (!playMode && PaletteSelection != 0) {
+    if (!playMode && BoardView().paletteSelection != 0) {
         try {
-            const int column = PieceToColumn(PaletteSelection);
-            const bool white = (PaletteSelection & COLOR_WHITE) != 0;
+            const int column = PieceToColumn(BoardView().paletteSelection);
+            const bool white = (BoardView().paletteSelection & COLOR_WHITE) != 0;
             wxRect r(wxPoint(430 + 32 * column, white ? 30 : 57), wxPoint(462 + 32 * column, white ? 58 : 85));
             FrameRect(dc, r, kLegalTarget);
             r.Deflate(1);
@@ -616,7 +619,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.redo = wxRect(wxPoint(463, 95), wxPoint(493, 124));
     if (!pending) {
         FillRect(dc, 427, 92, 493, 128, kPanelColour);
-        const bool playing = MainVariantPlayState != 0 || VariantPresentationState != 0;
+        const bool playing = RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0;
         const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
@@ -633,7 +636,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.threads = wxRect(wxPoint(562, 93), wxPoint(589, 125));
     Blit(dc, pending || !atStartWhite ? res::BMP_THREADS_GRAYED : res::BMP_THREADS, 562, 93);
     if (atStartWhite) {
-        const int threads = ThreadCount.load();
+        const int threads = RunStates().threadCount.load();
         const int levels = Settings().multithreadingLevels;
         const double total = std::pow(static_cast<double>(threads), levels == 0 ? 1 : levels);
         const auto cores = static_cast<double>(platform::GetProcessorCount(false));
@@ -669,7 +672,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     if (pending && problem && problem->m_byBoardThreads > 1) {
         Blit(dc, res::BMP_PEEKED_THREAD, 610, 480);
         layout.peekedThread = RecordRect(620, 477, 25, 20);
-        const int peeked = PeekedThreadIndex.load();
+        const int peeked = RunStates().peekedThreadIndex.load();
         if (peeked >= 10)
             dc.SetFont(SmallFont());
         dc.SetTextForeground(*wxBLACK);
@@ -689,8 +692,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.movesToRedoListed = 0;
     layout.markers.clear();
     layout.details.clear();
-    if (!pending && !DisplayedProblemBusy && position && problem) {
-        if ((answer || entry.Get() != nullptr) && RightPanelTab == 1)
+    if (!pending && !RunStates().displayedProblemBusy && position && problem) {
+        if ((answer || entry.Get() != nullptr) && WindowView().rightPanelTab == 1)
             PaintPositionDetails(dc, *position, entry.Get(), answer ? &*answer : nullptr, layout);
         else
             PaintMovesMade(dc, problem, position, layout);
@@ -731,10 +734,11 @@ int ChooseStartStopImage()
     TChessProblem* problem = CurrentProblem.load();
     const TChessboard* position = DisplayedPosition.load();
     const bool pending = IsCurrentProblemPending();
-    const bool busy = pending || MainVariantPlayState != 0 || VariantPresentationState != 0 || RegressionTestActive;
+    const bool busy = pending || RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0 ||
+                      RunStates().regressionTestActive;
     if (busy) {
-        const bool paused = (problem && problem->m_schedulerState.State() == SCHEDULER_PAUSE) || MainVariantPlayState > 1 ||
-                            VariantPresentationState > 1;
+        const bool paused = (problem && problem->m_schedulerState.State() == SCHEDULER_PAUSE) ||
+                            RunStates().mainVariantPlayState > 1 || RunStates().variantPresentationState > 1;
         return paused ? res::BMP_RESUME : res::BMP_STOP;
     }
     const bool playMode = IsMovePlayMode();
@@ -758,19 +762,19 @@ int ChooseStartStopImage()
 
 void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
 {
-    ++PaintInProgress;
+    ++WindowView().paintInProgress;
     const wxSize size = dc.GetSize();
     dc.SetFont(*wxNORMAL_FONT);
-    if (!ShellInitialised) {
+    if (!WindowView().shellInitialised) {
         PaintStartup(dc, size);
-        PaintFinished = true;
-        --PaintInProgress;
+        WindowView().paintFinished = true;
+        --WindowView().paintInProgress;
         return;
     }
     TCriticalSectionLock lock(StatusTextLock);
     const bool playMode = IsMovePlayMode();
     const bool pending = IsCurrentProblemPending();
-    while (StartBoardRefreshPending)
+    while (WindowView().startBoardRefreshPending)
         std::this_thread::yield();
     TChessProblem* problem = CurrentProblem.load();
     const TChessboard* position = DisplayedPosition.load();
@@ -796,7 +800,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
 
     // Inside the status strip's frame (its bottom edge is row 500).
     TPanelRect panel{55, 470, 610, 499};
-    if (PanelEnlarged) {
+    if (WindowView().panelEnlarged) {
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
     }
@@ -824,9 +828,9 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
     g_lastLayout = layout;
-    PaintFinished = true;
-    FullPaintFinished = true;
-    --PaintInProgress;
+    WindowView().paintFinished = true;
+    WindowView().fullPaintFinished = true;
+    --WindowView().paintInProgress;
 }
 
 const TMainWindowLayout& LastPaintedLayout()

@@ -360,13 +360,13 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
     for (const TMove& move : played)
         SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(reached, false, true);
-    PositionSettingMode = false;
+    BoardView().positionSettingMode = false;
     return true;
 }
 
 void FinishPaste(TPasteRun& run)
 {
-    if (PanelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+    if (WindowView().panelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     TChessboard* current = DisplayedPosition.load();
     if (current)
@@ -460,13 +460,14 @@ void CopyUnicodeTextToClipboard(const std::wstring& text)
 void CopyFENCommand(bool bPlacementOnly)
 {
     const TChessboard* displayed = DisplayedPosition.load();
-    if (ProgressPreviewIndex != -1) {
+    if (BoardView().progressPreviewIndex != -1) {
         if (!bPlacementOnly) {
             InformUser(SelectTextByLanguage(L"Kod FEN niedostępny", L"FEN code is unavailable", L"Код FEN недоступний"));
             return;
         }
         TChessboard preview;
-        std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), preview.m_aBoard);
+        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+                  preview.m_aBoard);
         CopyTextToClipboard(preview.GetFENString(true));
         return;
     }
@@ -478,7 +479,8 @@ void CopyFENCommand(bool bPlacementOnly)
 void CopyAnalysedMoveFENCommand()
 {
     TChessboard preview;
-    std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), preview.m_aBoard);
+    std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+              preview.m_aBoard);
     CopyTextToClipboard(preview.GetFENString(true));
 }
 
@@ -490,10 +492,10 @@ void CopyPositionCommand(const TChessboard* position, bool bWithVariants, bool b
     std::wstring text;
     if (!position) {
         BYTE squares[64];
-        std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), squares);
+        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(), squares);
         const TChessboard* start = problem->GetStartPosition();
-        text = WriteProblemTextFromCurrentPosition(ProgressPreviewIndex + 1,
-                                                   start->m_shPliesAtStart - ProgressPreviewIndex - 1,
+        text = WriteProblemTextFromCurrentPosition(BoardView().progressPreviewIndex + 1,
+                                                   start->m_shPliesAtStart - BoardView().progressPreviewIndex - 1,
                                                    problem->m_description, squares);
     } else {
         if (position != problem->GetStartPosition() &&
@@ -646,7 +648,8 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
 
 void PasteCommand(TChessProblem& problem, bool bMirror)
 {
-    if (IsCurrentProblemPending() || MainVariantPlayState != 0 || VariantPresentationState != 0) {
+    if (IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0 ||
+        RunStates().variantPresentationState != 0) {
         InformUser(SelectTextByLanguage(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
                                     L"Analysis pending - position cannot be modified",
                                     L"Аналіз триває - позицію змінити неможливо"));

@@ -216,16 +216,16 @@ std::wstring GetSampleProblemsFilePath()
 
 bool StopSolvesBeforeCollectionChange(bool bAskFirst)
 {
-    const bool busy = IsAnySolvePending() || RegressionTestActive || RegressionThreadBusy ||
+    const bool busy = IsAnySolvePending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy ||
                       RunningSolveThreadCount() != 0;
     if (!busy)
         return true;
     if (bAskFirst && Ask(PendingThreadsQuestion(), TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
         return false;
-    RegressionTestActive = false;
+    RunStates().regressionTestActive = false;
     StopAllSolves();
     // The problems the solve threads use are destroyed next: wait for them.
-    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || RegressionThreadBusy)
+    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || RunStates().regressionThreadBusy)
         PumpWindowMessages(MainWindowOrNull());
     return true;
 }
@@ -235,7 +235,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
     if (!IsCurrentProblemModified())
         return 0;
     bool save = IsProblemComboOpen();
-    if (!save && !RegressionTestActive) {
+    if (!save && !RunStates().regressionTestActive) {
         const int answer = Ask(SelectTextByLanguage(L"W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?",
                                                     L"There are changes in the current problem.\nDo you want to save them?",
                                                     L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),

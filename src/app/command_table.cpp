@@ -187,7 +187,9 @@ void AddEditingCommands(Add& add)
     add({CMD_REMOVE_VARIANT}, [] { ShowVariantCombo(3); });
     add({ACC_COPY_FEN}, [] { CopyFENCommand(true); });
     add({CMD_COPY_FULL_FEN}, [] { CopyFENCommand(false); });
-    const auto shownOrPreview = [] { return ProgressPreviewIndex == -1 ? DisplayedPosition.load() : nullptr; };
+    const auto shownOrPreview = [] {
+        return BoardView().progressPreviewIndex == -1 ? DisplayedPosition.load() : nullptr;
+    };
     add({CMD_COPY, ACC_COPY}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), true, true); });
     add({CMD_COPY_NO_VARIANTS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, true); });
     add({CMD_COPY_NO_VARIANTS_NO_TAGS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, false); });
@@ -251,7 +253,7 @@ const TCommandMap& Commands()
         add({CMD_SOLVE, CMD_BEST_DEFENCE, ACC_SOLVE}, [] { StartSolve(false); });
         add({CMD_ALL_SOLUTIONS, CMD_BEST_DEFENCE_THOROUGH, ACC_ALL_SOLUTIONS}, [] { StartSolve(true); });
         add({CMD_STOP}, [] {
-            RegressionTestActive = false;
+            RunStates().regressionTestActive = false;
             StopPrecalcWork();
             StopSolving();
         });
@@ -259,7 +261,7 @@ const TCommandMap& Commands()
             if (IsCurrentProblemPending())
                 return;
             BeginMainVariantPlay();
-            MainVariantPlayState = 1;
+            RunStates().mainVariantPlayState = 1;
             StartSolve(IsShiftDown());
         });
         add({CMD_PAUSE}, [] {

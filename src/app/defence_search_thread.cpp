@@ -435,7 +435,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     Q.m_bFirstRefutationMode = run.bQuick ? 1 : 0;
     Q.m_shStartPlies = position.m_shPliesLeft;
     Q.ClearNodeCountCache();
-    PeekedThreadIndex = -1;
+    RunStates().peekedThreadIndex = -1;
     g_nHeuristicsDialogMs.store(0);
     Q.m_bySchedulerLevels =
         static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
@@ -522,14 +522,14 @@ void ContinueAfterDefence(TChessProblem& problem)
                         L"analysis in such case.");
         return;
     }
-    if (MainVariantPlayState != 1 || CurrentProblem.load() != &problem)
+    if (RunStates().mainVariantPlayState != 1 || CurrentProblem.load() != &problem)
         return;
     const TChessboard* shown = DisplayedPosition.load();
     if (shown && shown->m_shPliesLeft != 0) {
         RepaintMainWindow(false);
         PostToUiThread([] { StartSolve(false); });
     } else {
-        MainVariantPlayState = 0;
+        RunStates().mainVariantPlayState = 0;
     }
 }
 
@@ -549,7 +549,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
     } else if (bMove) {
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
     } else if (bCurrent) {
-        MainVariantPlayState = 0;
+        RunStates().mainVariantPlayState = 0;
         PostInformationBox(
             SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
     }
@@ -581,11 +581,11 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
     KeepMainVariantFirstReport();
-    DisplayedProblemBusy = true;
+    RunStates().displayedProblemBusy = true;
     while (FromPositionSolveCount.load() != 0 || BoardAnimationCounter.load() != 0)
         std::this_thread::yield();
     const TRunningSolveCount running(DefenceSearchCount);
-    while (PaintInProgress.load() != 0)
+    while (WindowView().paintInProgress.load() != 0)
         std::this_thread::yield();
     TDefenceRun run(request, Q, displayed, bQuick);
     try {
@@ -608,6 +608,6 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
             MarkProblemPending(false, number);
     }
     Q.ResetStartPlies();
-    DisplayedProblemBusy = false;
+    RunStates().displayedProblemBusy = false;
     RepaintMainWindow(false);
 }

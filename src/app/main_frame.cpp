@@ -150,7 +150,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
     hooks.refreshMenuState = [] { RefreshMenuStateNow(); };
     hooks.invalidateMainWindow = [this](bool) { Refresh(false); };
     hooks.invalidateRect = [this](int x, int y, int w, int h, bool) { RefreshRect(wxRect(x, y, w, h), false); };
-    hooks.isBoardFlipped = [] { return BoardFlipped; };
+    hooks.isBoardFlipped = [] { return BoardView().boardFlipped; };
     hooks.mainWindow = [this]() -> wxWindow* { return this; };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
     hooks.displayMainVariant = [] { DisplayMainVariant(false, true, false, true); };
@@ -228,7 +228,7 @@ void MainFrame::StartupThread()
         loaded.DeleteAllProblems();
         ShowMessageBox(this, error, kStartupErrorCaption, wxOK | wxICON_WARNING);
     }
-    ProblemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
+    WindowView().problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
     if (m_closing)
         return;
 
@@ -273,8 +273,8 @@ void MainFrame::StartupThread()
             SetDisplayedPosition(problem->GetStartPosition());
             RememberCurrentProblemState();
         }
-        PositionSettingMode = false;
-        ShellInitialised = true;
+        BoardView().positionSettingMode = false;
+        WindowView().shellInitialised = true;
         CreateMenus();
         Refresh(false);
     });
@@ -285,30 +285,30 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
-    PaintFinished = false;
+    WindowView().paintFinished = false;
     RunOnUiThread([this] {
         MenusReady = true;
-        PositionSettingMode = false;
+        BoardView().positionSettingMode = false;
         SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
         Refresh(false);
         RefreshMenuStateNow();
     });
-    if (!WaitFor(PaintFinished))
+    if (!WaitFor(WindowView().paintFinished))
         return;
     const wxSize client = RunOnUiThread([this] { return GetClientSize(); });
     if (client.x < kClientWidth || client.y < kClientHeight)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 
-    FullPaintFinished = false;
+    WindowView().fullPaintFinished = false;
     RunOnUiThread([this] { Refresh(false); });
-    if (!WaitFor(FullPaintFinished))
+    if (!WaitFor(WindowView().fullPaintFinished))
         return;
     RunOnUiThread([this] { CreateTooltips(); });
 
     RunOnUiThread([this] {
         if (Settings().showMainVariant)
             DisplayMainVariant(false, true, false, false);
-        if (!PanelEnlarged)
+        if (!WindowView().panelEnlarged)
             ResizeForProgressPanel(true);
     });
     m_startupFinished = true;
@@ -503,11 +503,11 @@ void MainFrame::UpdateHoveredTooltip(int x, int y)
 bool MainFrame::ResizeForProgressPanel(bool toggle)
 {
     if (toggle)
-        PanelEnlarged = !PanelEnlarged;
-    else if (!PanelEnlarged)
+        WindowView().panelEnlarged = !WindowView().panelEnlarged;
+    else if (!WindowView().panelEnlarged)
         return false;
     int height = kClientHeight;
-    if (PanelEnlarged) {
+    if (WindowView().panelEnlarged) {
         const TChessboard* position = DisplayedPosition.load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
@@ -523,7 +523,7 @@ void MainFrame::RenderClientArea(wxDC& dc)
 
 void MainFrame::ShowScalingWarningIfNeeded()
 {
-    if (!ScalingDetected || m_scalingWarningShown || Settings().scalingWarningDismissed)
+    if (!WindowView().scalingDetected || m_scalingWarningShown || Settings().scalingWarningDismissed)
         return;
     m_scalingWarningShown = true;
     CallAfter([this] {
@@ -572,11 +572,11 @@ void MainFrame::OnClose(wxCloseEvent& event)
 
 void MainFrame::CloseNow()
 {
-    RegressionTestActive = false;
+    RunStates().regressionTestActive = false;
     StopVariantPresentation();
     WaitForVariantPresentation();
     StopAllSolves();
-    while (RegressionThreadBusy)
+    while (RunStates().regressionThreadBusy)
         PumpWindowMessages(this);
     // The solve threads use the problems and report to this window: they
     // end before either goes away.
@@ -672,16 +672,17 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     TCriticalSectionLock lock(StatusTextLock);
     if (ProgressPanelHitTest(x, y)) {
         const std::int16_t hovered = ProgressPanelState.m_shHoveredEntry;
-        if (hovered != ProgressPreviewIndex || (hovered != -1 && ProgressPreviewPlacement != ProgressPanelState.m_previewBoard)) {
-            ProgressPreviewIndex = hovered;
+        if (hovered != BoardView().progressPreviewIndex ||
+            (hovered != -1 && BoardView().progressPreviewPlacement != ProgressPanelState.m_previewBoard)) {
+            BoardView().progressPreviewIndex = hovered;
             if (hovered != -1)
-                ProgressPreviewPlacement = ProgressPanelState.m_previewBoard;
+                BoardView().progressPreviewPlacement = ProgressPanelState.m_previewBoard;
             Refresh(false);
         }
         return;
     }
-    if (ProgressPreviewIndex != -1) {
-        ProgressPreviewIndex = -1;
+    if (BoardView().progressPreviewIndex != -1) {
+        BoardView().progressPreviewIndex = -1;
         Refresh(false);
     }
     if (m_mouseMoveBusy)
@@ -700,11 +701,11 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
         m_handCursorShown = overLink;
         SetCursor(wxCursor(overLink ? wxCURSOR_HAND : wxCURSOR_ARROW));
     }
-    if (DragOriginSquare == -1)
+    if (BoardView().dragOriginSquare == -1)
         return;
-    if (HighlightedSquare == -1) {
-        DragOriginSquare = -1;
-        HoverSquare = -1;
+    if (BoardView().highlightedSquare == -1) {
+        BoardView().dragOriginSquare = -1;
+        BoardView().hoverSquare = -1;
         Refresh(false);
         return;
     }
@@ -712,39 +713,39 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     auto invalidateSquare = [this](int square) {
         if (square < 0 || square > 63)
             return;
-        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
         RefreshRect(wxRect(at.x, at.y, kSquareSize, kSquareSize), false);
     };
-    const int square = SquareAtPoint(x, y, BoardFlipped);
+    const int square = SquareAtPoint(x, y, BoardView().boardFlipped);
     if (square < 0) {
-        if (HoverSquare != -1) {
-            const int old = HoverSquare;
-            HoverSquare = -1;
-            PromotionTarget = false;
+        if (BoardView().hoverSquare != -1) {
+            const int old = BoardView().hoverSquare;
+            BoardView().hoverSquare = -1;
+            BoardView().promotionTarget = false;
             invalidateSquare(old);
         }
         return;
     }
-    if (square == HoverSquare)
+    if (square == BoardView().hoverSquare)
         return;
-    PromotionTarget = false;
-    const int previous = HoverSquare;
-    HoverSquare = static_cast<std::int8_t>(square);
+    BoardView().promotionTarget = false;
+    const int previous = BoardView().hoverSquare;
+    BoardView().hoverSquare = static_cast<std::int8_t>(square);
     const bool playMode = IsMovePlayMode();
     const TChessboard* position = DisplayedPosition.load();
-    if (playMode && square != HighlightedSquare && position) {
-        const BYTE piece = position->m_aBoard[HighlightedSquare];
+    if (playMode && square != BoardView().highlightedSquare && position) {
+        const BYTE piece = position->m_aBoard[BoardView().highlightedSquare];
         const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&
                                (SquareRank(square) == 0 || SquareRank(square) == 7);
-        IllegalTarget = !IsLegalDragTarget(HighlightedSquare, square);
-        PromotionTarget = promotion;
+        BoardView().illegalTarget = !IsLegalDragTarget(BoardView().highlightedSquare, square);
+        BoardView().promotionTarget = promotion;
     } else {
-        IllegalTarget = false;
+        BoardView().illegalTarget = false;
     }
     invalidateSquare(square);
     invalidateSquare(previous);
     if (playMode)
-        invalidateSquare(HighlightedSquare);
+        invalidateSquare(BoardView().highlightedSquare);
 }
 
 void MainFrame::OnLeftDown(wxMouseEvent& event)
@@ -804,7 +805,7 @@ void MainFrame::RunCommand(int id)
         Refresh(false);
         break;
     case res::CMD_ROTATE_BOARD:
-        BoardFlipped = !BoardFlipped;
+        BoardView().boardFlipped = !BoardView().boardFlipped;
         Refresh(false);
         break;
     case res::CMD_PROGRESS_AREA_SIZE:

@@ -57,7 +57,7 @@ void BeginMainVariantPlay()
 
 void KeepMainVariantFirstReport()
 {
-    if (MainVariantPlayState.load() != 1)
+    if (RunStates().mainVariantPlayState.load() != 1)
         return;
     TCriticalSectionLock lock(StatusTextLock);
     if (g_firstReport.empty())

@@ -302,7 +302,7 @@ void RefreshMenuStateNow()
     EnableItem(res::CMD_TYPE_SELFMATE, false);
     EnableItem(res::CMD_TYPE_HELPMATE, false);
 
-    const bool P = IsCurrentProblemPending() || RegressionTestActive;
+    const bool P = IsCurrentProblemPending() || RunStates().regressionTestActive;
     bool M = false, N = false;
     if (!P && problem) {
         M = position != ShownStartPosition(problem);
@@ -313,8 +313,8 @@ void RefreshMenuStateNow()
     const bool D = position->m_shPliesLeft != 0;
     const bool E = position->m_shPliesLeft != position->m_shPliesAtStart;
     const bool F = problem && problem->m_schedulerState.State() == SCHEDULER_PAUSE && problem->m_schedulerState.Owner() == kAllBranches;
-    const int S1 = MainVariantPlayState.load();
-    const int S2 = VariantPresentationState.load();
+    const int S1 = RunStates().mainVariantPlayState.load();
+    const int S2 = RunStates().variantPresentationState.load();
     const bool A = S1 != 0 || S2 != 0;
     const bool variants = problem && !problem->m_variants.empty();
     const std::int32_t language = CurrentLanguageId();
@@ -348,7 +348,7 @@ void RefreshMenuStateNow()
     // A generation or verification of precalculated data is stopped by the same command.
     EnableItem(res::CMD_STOP, P || A || IsPrecalcWorkRunning());
     EnableItem(res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
-    EnableItem(res::CMD_PAUSE_ONE_THREAD, P && !F && PeekedThreadIndex != -1 && S1 != 2 && S2 != 2);
+    EnableItem(res::CMD_PAUSE_ONE_THREAD, P && !F && RunStates().peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
     EnableItem(res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
     EnableItem(res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})

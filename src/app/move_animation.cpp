@@ -55,12 +55,12 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
     bool bMade = false;
     try {
         RunOnUiThread([&] {
-            HighlightedSquare = static_cast<std::int8_t>(move.from);
+            BoardView().highlightedSquare = static_cast<std::int8_t>(move.from);
             RepaintMainWindow(false);
         });
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
-            HighlightedSquare = static_cast<std::int8_t>(move.to);
+            BoardView().highlightedSquare = static_cast<std::int8_t>(move.to);
             if (SolveGeneration.load() == generation) {
                 if (CurrentProblem.load() == &problem && DisplayedPosition.load() == from)
                     bMade = MakeMoveOnBoard(move);
@@ -68,14 +68,14 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
             BoardAnimationFlag = false;
-            DisplayedProblemBusy = false;
+            RunStates().displayedProblemBusy = false;
             RepaintMainWindow(false);
             RequestMenuRefresh();
         });
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
-            if (HighlightedSquare == static_cast<std::int8_t>(move.to))
-                HighlightedSquare = -1;
+            if (BoardView().highlightedSquare == static_cast<std::int8_t>(move.to))
+                BoardView().highlightedSquare = -1;
             RepaintMainWindow(false);
         });
     } catch (const std::future_error&) {

@@ -97,7 +97,7 @@ void WaitForMoveAnimation()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PumpWindowMessages(MainWindowOrNull());
     }
-    MainVariantPlayState = 0;
+    RunStates().mainVariantPlayState = 0;
 }
 
 // The problem made current, its visit recorded, its state remembered.
@@ -124,7 +124,7 @@ TChessProblem* InsertNewProblem(std::int32_t number, bool bRecord)
     if (bRecord)
         PushNavigationHistory(number);
     SetDisplayedPosition(start, false, false);
-    PositionSettingMode = true;
+    BoardView().positionSettingMode = true;
     RememberCurrentProblemState(true);
     return problem;
 }
@@ -204,7 +204,7 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
-    RightPanelTab = 0;
+    WindowView().rightPanelTab = 0;
     const TPendingAnswer pending = AskAboutPendingSolve(bForNewProblem);
     if (pending == TPendingAnswer::Cancel)
         return false;
@@ -212,7 +212,7 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
     if (!bNoDiscard)
         ReleaseEngineData(bForNewProblem);
     if (!bForNewProblem)
-        PositionSettingMode = false;
+        BoardView().positionSettingMode = false;
     if (AskSaveChangesOfProblem(bNoDiscard) != 0)
         return false;
     WaitForMoveAnimation();
@@ -266,7 +266,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
     if (!bCreated)
         DisplayCurrentProblem();
     NavigationMessage.clear();
-    DisplayedProblemBusy = IsCurrentProblemPending();
+    RunStates().displayedProblemBusy = IsCurrentProblemPending();
 }
 
 void NewProblemCommand()
@@ -277,7 +277,7 @@ void NewProblemCommand()
     InsertNewProblem(GetLastProblemNumber() + 1, true);
     RepaintMainWindow(false);
     ClearChangeHistories();
-    DisplayedProblemBusy = false;
+    RunStates().displayedProblemBusy = false;
 }
 
 void GoToProblemNumberText(const std::wstring& text)
@@ -318,7 +318,7 @@ void NavigateHistoryForward()
 
 bool ConfirmQuitWithPendingSolves()
 {
-    if (!IsAnySolvePending() && !RegressionTestActive && !RegressionThreadBusy)
+    if (!IsAnySolvePending() && !RunStates().regressionTestActive && !RunStates().regressionThreadBusy)
         return true;
     std::size_t count = 0;
     {

@@ -75,7 +75,7 @@ struct TOptionsSnapshot {
     std::uint8_t tempRatio = Settings().maxMemRatioForTempReg;
     std::int16_t schedulerLevels = Settings().schedulerLevels;
     std::int16_t lichessLevels = Settings().lichessLevels;
-    int threads = ThreadCount.load();
+    int threads = RunStates().threadCount.load();
     std::uint8_t levels = Settings().multithreadingLevels;
 
     void Restore() const
@@ -85,7 +85,7 @@ struct TOptionsSnapshot {
         EditSettings().maxMemRatioForTempReg = tempRatio;
         EditSettings().schedulerLevels = schedulerLevels;
         EditSettings().lichessLevels = lichessLevels;
-        ThreadCount = threads;
+        RunStates().threadCount = threads;
         EditSettings().multithreadingLevels = levels;
     }
 };
@@ -389,7 +389,7 @@ wxTextCtrl* TOptionsDialog::Field(int id) const { return static_cast<wxTextCtrl*
 
 void TOptionsDialog::FillControls()
 {
-    Field(OD_THREADS)->SetValue(std::to_wstring(ThreadCount.load()));
+    Field(OD_THREADS)->SetValue(std::to_wstring(RunStates().threadCount.load()));
     Field(OD_LEVELS)->SetValue(std::to_wstring(Settings().multithreadingLevels));
     Field(OD_SCHEDULER_LEVELS)->SetValue(std::to_wstring(Settings().schedulerLevels));
     Field(OD_OBSERVER_LEVELS)->SetValue(std::to_wstring(Settings().observerLevels));
@@ -485,7 +485,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                                      TCaption::Information, wxOK | wxICON_INFORMATION);
         }
     }
-    ThreadCount = static_cast<int>(threads);
+    RunStates().threadCount = static_cast<int>(threads);
     EditSettings().multithreadingLevels = static_cast<std::uint8_t>(levels);
 
     long budget = 0;

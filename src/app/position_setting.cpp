@@ -36,7 +36,8 @@ int AskOkCancel(const std::wstring& text)
 // are being played on the board.
 bool IsPositionEditRefused()
 {
-    return IsCurrentProblemPending() || MainVariantPlayState != 0 || VariantPresentationState != 0;
+    return IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0 ||
+           RunStates().variantPresentationState != 0;
 }
 
 void BindSolvedRegister(TChessProblem& problem)
@@ -78,7 +79,7 @@ bool LeaveSettingMode(TChessProblem& problem)
         RepaintMainWindow(false);
         return false;
     }
-    PositionSettingMode = false;
+    BoardView().positionSettingMode = false;
     BindSolvedRegister(problem);
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
@@ -90,7 +91,7 @@ bool LeaveSettingMode(TChessProblem& problem)
 
 void EnterSettingMode(TChessProblem& problem)
 {
-    PositionSettingMode = true;
+    BoardView().positionSettingMode = true;
     ClearCurrentRedoMoves();
     TChessboard* start = problem.GetStartPosition();
     if (problem.GetType() == 4) {
@@ -179,7 +180,7 @@ void ForgetEngineData(TChessProblem& problem)
 bool IsSettingAtStart()
 {
     const TChessProblem* problem = CurrentProblem.load();
-    return PositionSettingMode && problem && DisplayedPosition.load() == problem->GetStartPosition();
+    return BoardView().positionSettingMode && problem && DisplayedPosition.load() == problem->GetStartPosition();
 }
 
 bool TogglePositionSettingMode()
@@ -226,7 +227,7 @@ bool ChangeStipulation(int deltaMoves)
     }
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
     AddToStipulation(*problem, deltaMoves);
-    if (PanelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+    if (WindowView().panelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     RepaintMainWindow(false);
     return true;
@@ -297,7 +298,7 @@ void NewFreePlayProblemCommand()
     SetCurrentProblem(problem);
     PushNavigationHistory(problem->m_nNumber);
     SetDisplayedPosition(start, false, false);
-    PositionSettingMode = true;
+    BoardView().positionSettingMode = true;
     RememberCurrentProblemState(true);
     RepaintMainWindow(false);
     RequestMenuRefresh();

@@ -215,7 +215,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
     if (problem != CurrentProblem.load())
         return;
     const std::uint64_t now = platform::GetTickCount64();
-    const int watched = PeekedThreadIndex.load();
+    const int watched = RunStates().peekedThreadIndex.load();
     if (watched == -1 && now < g_lastReportTick + 500)
         return;
     const TSearchContext& context = *position->m_pSearchContext;
@@ -227,7 +227,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
         const auto found = numbers.find(key);
         if (found == numbers.end() || found->second != watched)
             return;
-        PeekedThreadBranch = context.m_shBranchId;
+        RunStates().peekedThreadBranch = context.m_shBranchId;
     }
     if (now < g_lastReportTick + 500)
         return;

@@ -113,9 +113,10 @@ void PositionIdCommand()
 {
     TChessboard preview;
     const TChessboard* position = DisplayedPosition.load();
-    const bool bHovered = ProgressPreviewIndex != -1;
+    const bool bHovered = BoardView().progressPreviewIndex != -1;
     if (bHovered) {
-        std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), preview.m_aBoard);
+        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+                  preview.m_aBoard);
         position = &preview;
     }
     if (position == nullptr)

@@ -48,7 +48,7 @@ constexpr std::uint32_t kQuickTestSeconds = 64;
 
 void Log(const std::string& text) { (void)AppendToRegressionTestLog(text); }
 
-bool Active() { return RegressionTestActive.load(); }
+bool Active() { return RunStates().regressionTestActive.load(); }
 
 // Runs on the user-interface thread; false when the application is gone.
 template <class F>
@@ -350,7 +350,7 @@ void TellRunEnd(bool bStopped)
 void NoteSolvingTimeLimit(bool bHit)
 {
     const std::uint32_t limit = SolveTimeLimitSeconds.load();
-    if (!bHit || !RegressionTestActive || limit == kNoTimeLimit)
+    if (!bHit || !RunStates().regressionTestActive || limit == kNoTimeLimit)
         return;
     // A line that cannot be written costs only this note.
     (void)AppendToRegressionTestLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
@@ -397,7 +397,7 @@ std::wstring RegressionRunEndText(const std::wstring& logPath, const TRegression
 
 void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 {
-    const bool busyBefore = RegressionThreadBusy.exchange(true);
+    const bool busyBefore = RunStates().regressionThreadBusy.exchange(true);
     const std::uint32_t limitBefore = SolveTimeLimitSeconds.load();
     if (bQuick)
         SolveTimeLimitSeconds = kQuickTestSeconds;
@@ -411,11 +411,11 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
         // The run ends; what it changed was given back problem by problem.
     }
     const bool bStopped = !Active();
-    RegressionTestActive = false;
+    RunStates().regressionTestActive = false;
     RequestMenuRefresh();
     RepaintMainWindow(false);
     SolveTimeLimitSeconds = limitBefore;
-    RegressionThreadBusy = busyBefore;
+    RunStates().regressionThreadBusy = busyBefore;
     TellRunEnd(bStopped);
 }
 
@@ -423,7 +423,7 @@ void StartRegressionTestCommand(bool bQuick)
 {
     if (RefuseWhilePrecalcWorkRuns())
         return;
-    if (IsAnyProblemPending() || RegressionTestActive || RegressionThreadBusy) {
+    if (IsAnyProblemPending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.",
                                                       L"Триває розв'язування."),
@@ -447,7 +447,7 @@ void StartRegressionTestCommand(bool bQuick)
         return;
     // The old log is kept as the backup; a failed rotation keeps both files.
     (void)BackupRegressionTestLog();
-    RegressionTestActive = true;
+    RunStates().regressionTestActive = true;
     const bool bMirror = answer == wxYES;
     StartSolveThread([bMirror, bQuick] { RegressionTestRun(bMirror, bQuick); });
 }

@@ -178,7 +178,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
-    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(ThreadCount.load(), 255));
+    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(RunStates().threadCount.load(), 255));
     ApplyRequestedThreadCount(problem);
     // A start from the corner of the start button asks the solved-problem record
     // first, and keeps the temporary register for it; the click is used up.
@@ -192,7 +192,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         InvalidateProgressPanel();
         problem.GetTemporaryRegister()->Clear(0, false);
     }
-    StartBoardRefreshPending = true;
+    WindowView().startBoardRefreshPending = true;
     const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load(), bAnswerFromRecord};
     BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
@@ -213,19 +213,19 @@ void StartSolve(bool variant)
         return;
     if (IsStopRequested(problem->m_nNumber))
         return;
-    if (MainVariantPlayState == 2) {
-        MainVariantPlayState = 1;
+    if (RunStates().mainVariantPlayState == 2) {
+        RunStates().mainVariantPlayState = 1;
         if (displayed->m_shPliesLeft == 0) {
-            MainVariantPlayState = 0;
-            if (VariantPresentationState == 2)
-                VariantPresentationState = 1;
+            RunStates().mainVariantPlayState = 0;
+            if (RunStates().variantPresentationState == 2)
+                RunStates().variantPresentationState = 1;
             RequestMenuRefresh();
             RepaintMainWindow(false);
             return;
         }
         RepaintMainWindow(false);
-    } else if (VariantPresentationState == 2) {
-        VariantPresentationState = 1;
+    } else if (RunStates().variantPresentationState == 2) {
+        RunStates().variantPresentationState = 1;
         RequestMenuRefresh();
         RepaintMainWindow(false);
         return;
@@ -241,12 +241,12 @@ void StartSolve(bool variant)
     // A generation or verification of precalculated data holds the registers the solve would load;
     // the status text says so, and no main-variant play is left waiting for the refused solve.
     if (RefuseWhilePrecalcWorkRuns()) {
-        MainVariantPlayState = 0;
+        RunStates().mainVariantPlayState = 0;
         RequestMenuRefresh();
         return;
     }
     const bool atStart = displayed == ShownStartPosition(problem);
-    if (PositionSettingMode && atStart && !LeavePositionSettingMode(*problem))
+    if (BoardView().positionSettingMode && atStart && !LeavePositionSettingMode(*problem))
         return;
     if (problem->GetType() == 4) {
         StartFreePlayMove(*problem, *displayed);
@@ -277,19 +277,19 @@ void StartSolve(bool variant)
 
 void StopSolving()
 {
-    if (VariantPresentationState != 0)
+    if (RunStates().variantPresentationState != 0)
         StopVariantPresentation();
-    if (MainVariantPlayState != 0 || VariantPresentationState != 0) {
-        MainVariantPlayState = 0;
+    if (RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0) {
+        RunStates().mainVariantPlayState = 0;
         if (VariantPresentationCount.load() != 0)
-            VariantPresentationState = 1;
+            RunStates().variantPresentationState = 1;
         SetStatusText(L"");
         RequestMenuRefresh();
         RepaintMainWindow(false);
     }
     TChessProblem* problem = CurrentProblem.load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, true)) {
-        MainVariantPlayState = 0;
+        RunStates().mainVariantPlayState = 0;
         return;
     }
     const std::int32_t number = problem->m_nNumber;
@@ -308,7 +308,7 @@ void StopSolving()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ErasePendingProblem(number);
-    MainVariantPlayState = 0;
+    RunStates().mainVariantPlayState = 0;
     if (IsStopRequested(number))
         SetStatusText(SelectTextByLanguage(L"Zatrzymywanie w toku...", L"Stop pending...", L"Зупинка триває..."));
     RepaintMainWindow(false);
@@ -316,12 +316,12 @@ void StopSolving()
 
 void PauseSolving(bool oneThread)
 {
-    if (MainVariantPlayState != 0) {
-        MainVariantPlayState = 2;
+    if (RunStates().mainVariantPlayState != 0) {
+        RunStates().mainVariantPlayState = 2;
         RequestMenuRefresh();
         oneThread = false;
-    } else if (VariantPresentationState != 0) {
-        VariantPresentationState = 2;
+    } else if (RunStates().variantPresentationState != 0) {
+        RunStates().variantPresentationState = 2;
         RequestMenuRefresh();
         return;
     }
@@ -330,9 +330,9 @@ void PauseSolving(bool oneThread)
         return;
     TSchedulerState& state = problem->m_schedulerState;
     const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
-    const int peeked = PeekedThreadIndex.load();
+    const int peeked = RunStates().peekedThreadIndex.load();
     const bool onlyOne = oneThread && peeked != -1;
-    RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? PeekedThreadBranch.load() : kAllBranches);
+    RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? RunStates().peekedThreadBranch.load() : kAllBranches);
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
         BusyIndicator(-1);
@@ -344,16 +344,16 @@ void PauseSolving(bool oneThread)
 
 void ResumeSolving()
 {
-    if (MainVariantPlayState == 2) {
-        MainVariantPlayState = 1;
+    if (RunStates().mainVariantPlayState == 2) {
+        RunStates().mainVariantPlayState = 1;
         const TChessboard* displayed = DisplayedPosition.load();
         if (displayed && displayed->m_shPliesLeft != 0) {
             RepaintMainWindow(false);
             StartSolve(false);
             return;
         }
-        MainVariantPlayState = 0;
-    } else if (MainVariantPlayState == 0 && VariantPresentationState == 0) {
+        RunStates().mainVariantPlayState = 0;
+    } else if (RunStates().mainVariantPlayState == 0 && RunStates().variantPresentationState == 0) {
         TChessProblem* problem = CurrentProblem.load();
         if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
@@ -368,8 +368,8 @@ void ResumeSolving()
         RequestMenuRefresh();
         return;
     }
-    if (VariantPresentationState == 2)
-        VariantPresentationState = 1;
+    if (RunStates().variantPresentationState == 2)
+        RunStates().variantPresentationState = 1;
     RequestMenuRefresh();
     RepaintMainWindow(false);
 }

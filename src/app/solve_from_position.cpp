@@ -373,7 +373,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     TChessProblem& Q = run.problem;
     const std::int32_t number = Q.m_nNumber;
     auto& solutions = run.result.solutions;
-    if (!solutions.empty() && Q.GetType() == 1 && !RegressionTestActive) {
+    if (!solutions.empty() && Q.GetType() == 1 && !RunStates().regressionTestActive) {
         TThreatMap threats;
         if (position.m_byPassMode > 2)
             position.m_byPassMode = 2;
@@ -398,20 +398,20 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     StoreSolvedSubproblem(run, position);
     RepaintMainWindow(false);
     if (solutions.empty()) {
-        DisplayedProblemBusy = false;
+        RunStates().displayedProblemBusy = false;
         if (!IsStopOrReorderAsked(Q))
             ShowNoSolution(run, bSecondPassOff);
         return;
     }
     (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation);
-    if (MainVariantPlayState == 1 && CurrentProblem.load() == &Q) {
+    if (RunStates().mainVariantPlayState == 1 && CurrentProblem.load() == &Q) {
         const TChessboard* shown = DisplayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
             Q.m_shStartPlies = Q.m_shPlies;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostToUiThread([] { StartSolve(false); });
         } else {
-            MainVariantPlayState = 0;
+            RunStates().mainVariantPlayState = 0;
             EndMainVariantPlay(Q);
         }
     }
@@ -550,11 +550,11 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
     const TSolveThreadProblem solving(&Q);
-    DisplayedProblemBusy = true;
+    RunStates().displayedProblemBusy = true;
     while (DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0)
         std::this_thread::yield();
     const TRunningSolveCount running(FromPositionSolveCount);
-    while (PaintInProgress.load() != 0)
+    while (WindowView().paintInProgress.load() != 0)
         std::this_thread::yield();
     TFromPositionRun run(request, Q, displayed);
     try {
@@ -564,7 +564,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         run.plies = position.m_shPliesLeft;
         Q.m_bHasMoveHistory = 1;
         Q.m_shStartPlies = run.plies;
-        PeekedThreadIndex = -1;
+        RunStates().peekedThreadIndex = -1;
         RunSolve(run, position);
         Q.m_bHasMoveHistory = 0;
         const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
@@ -583,7 +583,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);
-        DisplayedProblemBusy = false;
+        RunStates().displayedProblemBusy = false;
     }
     Q.m_shStartPlies = Q.m_shPlies;
 }

@@ -59,7 +59,7 @@ std::wstring MateSearchResultCaption()
 // "; threat: ..." of the first key of a direct mate, or empty.
 std::wstring ThreatTextOfKey(TChessProblem& problem, const std::vector<TMove>& solutions)
 {
-    if (solutions.empty() || problem.GetType() != 1 || RegressionTestActive)
+    if (solutions.empty() || problem.GetType() != 1 || RunStates().regressionTestActive)
         return {};
     TThreatMap threats;
     if (!FindThreatsAfterKey(*problem.GetStartPosition(), solutions.front(), threats))
@@ -110,7 +110,7 @@ void ReportCancelledSolve(TChessProblem& problem)
     LeavePending(problem.m_nNumber);
     if (CurrentProblem.load() != &problem)
         return;
-    DisplayedProblemBusy = false;
+    RunStates().displayedProblemBusy = false;
     SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
                                        L"Solving cancelled (no heuristics chosen)",
                                        L"Розв'язування скасовано (евристики не вибрано)"));
@@ -189,12 +189,12 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     LeavePending(number);
     RepaintMainWindow(false);
     if (solutions.empty()) {
-        DisplayedProblemBusy = false;
-        if (!bStopped && !RegressionTestActive)
+        RunStates().displayedProblemBusy = false;
+        if (!bStopped && !RunStates().regressionTestActive)
             ShowNoSolutionBox(problem);
         return;
     }
-    if (solutions.size() > 1 && !RegressionTestActive)
+    if (solutions.size() > 1 && !RunStates().regressionTestActive)
         ShowSeveralSolutionsBox(problem, solutions.size());
     // The engine may have replaced the start position during the solve: the
     // key is played on the one it left.
@@ -208,13 +208,13 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
             SetDisplayedPosition(start, false, false);
     });
     AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), generation);
-    if (playStateAtStart == 1 && MainVariantPlayState == 1 && CurrentProblem.load() == &problem) {
+    if (playStateAtStart == 1 && RunStates().mainVariantPlayState == 1 && CurrentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostToUiThread([] { StartSolve(false); });
         } else {
-            MainVariantPlayState = 0;
+            RunStates().mainVariantPlayState = 0;
             RepaintMainWindow(false);
         }
     }
@@ -234,7 +234,7 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
 {
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
-    StartBoardRefreshPending = false;
+    WindowView().startBoardRefreshPending = false;
     SolveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
@@ -244,7 +244,7 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
             shown = DisplayedPosition.load();
         }
     });
-    while (PaintInProgress.load() != 0)
+    while (WindowView().paintInProgress.load() != 0)
         std::this_thread::yield();
     return shown;
 }
@@ -259,7 +259,7 @@ void PrepareOptionBytes(TChessProblem& problem)
 // The engine asks before it writes a problem's regression result line.
 bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 {
-    return RegressionTestActive;
+    return RunStates().regressionTestActive;
 }
 
 } // namespace
@@ -276,7 +276,7 @@ void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
     SetStatusText(L"");
     if (CurrentProblem.load() == &problem) {
         LeavePending(problem.m_nNumber);
-        DisplayedProblemBusy = false;
+        RunStates().displayedProblemBusy = false;
         RepaintMainWindow(false);
         PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
     } else {
@@ -304,7 +304,7 @@ std::wstring SolveErrorText()
 
 int KeyMoveAnimationPauseMs()
 {
-    return RegressionTestActive ? 100 : 800;
+    return RunStates().regressionTestActive ? 100 : 800;
 }
 
 void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs,
@@ -324,8 +324,8 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     // The engine leases the start position a context of its own for the solve;
     // the board's is attached again afterwards.
     problem.GetStartPosition()->m_pSearchContext = nullptr;
-    const TMoveVector keys = RunSolver(problem, &elapsedMs, bAnswerFromRecord, recordInfo, &pausedMs, 0, RegressionTestActive,
-                                               &IsRegressionResultWanted, watchdogFlags);
+    const TMoveVector keys = RunSolver(problem, &elapsedMs, bAnswerFromRecord, recordInfo, &pausedMs, 0,
+                                       RunStates().regressionTestActive, &IsRegressionResultWanted, watchdogFlags);
     NoteSolvingTimeLimit(watchdogFlags[0] != 0);
     solutions.assign(keys.begin(), keys.end());
     AttachBoardContext(problem);
@@ -339,11 +339,11 @@ void SolveProblemThread(TSolveRequest request)
     // Below the window's priority by default, so that the window answers while the engine
     // runs; the engine's own threads start from this one's.
     platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
-    DisplayedProblemBusy = true;
+    RunStates().displayedProblemBusy = true;
     ++WholeProblemSolveRunning;
-    const int playStateAtStart = MainVariantPlayState.load();
+    const int playStateAtStart = RunStates().mainVariantPlayState.load();
     try {
-        PeekedThreadIndex = -1;
+        RunStates().peekedThreadIndex = -1;
         PrepareOptionBytes(problem);
         const TChessboard* shownAtStart = ShowStartPosition(problem);
         ForgetThreadNumbers(number);

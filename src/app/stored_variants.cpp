@@ -114,7 +114,7 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
     }
     if (CurrentProblem.load() == &problem && current != start) {
         SetDisplayedPosition(current, false, false);
-        PositionSettingMode = false;
+        BoardView().positionSettingMode = false;
     }
     if (bReturnToStart)
         ReturnToStartPosition(false);
@@ -130,11 +130,12 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
     TPlayCounter counting;
     const auto waitFor = [](std::chrono::milliseconds span) {
         const auto until = std::chrono::steady_clock::now() + span;
-        while (!g_presentationStopRequest && (std::chrono::steady_clock::now() < until || VariantPresentationState > 1))
+        while (!g_presentationStopRequest &&
+               (std::chrono::steady_clock::now() < until || RunStates().variantPresentationState > 1))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     for (const TVariantMove& stored : variant.m_moves) {
-        waitFor(std::chrono::milliseconds(RegressionTestActive ? 100 : 800));
+        waitFor(std::chrono::milliseconds(RunStates().regressionTestActive ? 100 : 800));
         if (g_presentationStopRequest)
             break;
         bool bGoOn = false;
@@ -155,7 +156,7 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
         if (!bGoOn)
             break;
     }
-    VariantPresentationState = 0;
+    RunStates().variantPresentationState = 0;
     PostToUiThread([] { RequestMenuRefresh(); });
 }
 
@@ -351,7 +352,7 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
 void StartVariantPresentation(const TProblemVariant* variant)
 {
     TChessProblem* problem = CurrentProblem.load();
-    if (!problem || VariantPresentationState != 0)
+    if (!problem || RunStates().variantPresentationState != 0)
         return;
     TProblemVariant copy;
     if (variant) {
@@ -366,7 +367,7 @@ void StartVariantPresentation(const TProblemVariant* variant)
     }
     WaitForVariantPresentation();
     g_presentationStopRequest = false;
-    VariantPresentationState = 1;
+    RunStates().variantPresentationState = 1;
     RequestMenuRefresh();
     g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem);
 }
@@ -380,7 +381,7 @@ void WaitForVariantPresentation()
 {
     if (!g_presentation.thread.joinable())
         return;
-    while (VariantPresentationState != 0) {
+    while (RunStates().variantPresentationState != 0) {
         PumpWindowMessages(MainWindowOrNull());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

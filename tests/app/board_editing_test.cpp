@@ -89,7 +89,7 @@ std::wstring StatusText()
 // Client pixel of the centre of a square on the board as drawn.
 wxPoint SquareCentre(int square)
 {
-    const wxPoint at = SquareOrigin(square, BoardFlipped);
+    const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
     return {at.x + 25, at.y + 25};
 }
 
@@ -135,8 +135,8 @@ protected:
                                  content = m_clipboard;
                                  return true;
                              }});
-        BoardFlipped = false;
-        PaletteSelection = 0;
+        BoardView().boardFlipped = false;
+        BoardView().paletteSelection = 0;
         m_first = m_dir / "first.cp";
         std::ofstream(m_first) << kCollection;
         m_other = m_dir / "other.cp";
@@ -152,10 +152,10 @@ protected:
         CloseShell(10s);
         UndoHistory.clear();
         RedoHistory.clear();
-        PositionSettingMode = false;
-        BoardFlipped = false;
-        PaletteSelection = 0;
-        RightPanelTab = 0;
+        BoardView().positionSettingMode = false;
+        BoardView().boardFlipped = false;
+        BoardView().paletteSelection = 0;
+        WindowView().rightPanelTab = 0;
         SetClipboardBackend({});
     }
 
@@ -218,7 +218,7 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(UndoHistory.size(), changes + 1);
     // A white queen from the palette onto d1, the white king moved e6-e5.
     Click(PaletteCell(1, true));
-    EXPECT_EQ(PaletteSelection, WHITE_QUEEN);
+    EXPECT_EQ(BoardView().paletteSelection, WHITE_QUEEN);
     Click(SquareCentre(Sq("d1")));
     EXPECT_EQ(start->m_aBoard[Sq("d1")], WHITE_QUEEN);
     // The window's cursor during the drag is the hand; the one before comes back.
@@ -240,7 +240,7 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     // Leaving the mode validates: the position is good.
     m_boxes.clear();
     Click(HandTool());
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_FALSE(BoardView().positionSettingMode);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(start->GetFENString(true), "4k3/8/8/4K3/8/8/8/3Q4");
     EXPECT_EQ(start->m_shPliesLeft, 3);
@@ -260,7 +260,7 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     BoardRightClick(SquareCentre(Sq("a1")).x, SquareCentre(Sq("a1")).y, m_frame->Layout());
     m_boxes.clear();
     EXPECT_TRUE(TogglePositionSettingMode());
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_FALSE(BoardView().positionSettingMode);
     EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -296,7 +296,7 @@ TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckKeepsTheModeAndIsN
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
     EXPECT_EQ(start->GetFENString(true), before);
     EXPECT_TRUE(TogglePositionSettingMode());
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_FALSE(BoardView().positionSettingMode);
 }
 
 TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarterOfTheSquare)
@@ -308,10 +308,10 @@ TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarter
     // An illegal drop changes nothing.
     Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("b2")));
     EXPECT_EQ(DisplayedPosition.load(), Current().GetStartPosition());
-    EXPECT_EQ(DragOriginSquare, -1);
+    EXPECT_EQ(BoardView().dragOriginSquare, -1);
     // A black man cannot be picked up while White is to move.
     StartBoardDrag(SquareCentre(Sq("e8")).x, SquareCentre(Sq("e8")).y, m_frame->Layout());
-    EXPECT_EQ(DragOriginSquare, -1);
+    EXPECT_EQ(BoardView().dragOriginSquare, -1);
     Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
     ASSERT_NE(DisplayedPosition.load(), Current().GetStartPosition());
     EXPECT_EQ(DisplayedPosition.load()->m_aBoard[Sq("a7")], WHITE_ROOK);
@@ -510,9 +510,9 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_EQ(UndoHistory.size(), changes);
 
     // While a line is played on the board nothing is pasted.
-    MainVariantPlayState = 1;
+    RunStates().mainVariantPlayState = 1;
     paste(L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1", false);
-    MainVariantPlayState = 0;
+    RunStates().mainVariantPlayState = 0;
     EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified"));
     EXPECT_EQ(UndoHistory.size(), changes);
 }
@@ -529,9 +529,9 @@ TEST_F(BoardEditingTest, ABoardPaintedByTheProgramIsRecognisedInBothOrientations
         m_clipboard.text = NarrowToWide(placement + " w KQkq - 0 1");
         m_frame->RunCommand(res::ACC_PASTE);
         ASSERT_EQ(Current().GetStartPosition()->GetFENString(true), placement);
-        BoardFlipped = flipped;
+        BoardView().boardFlipped = flipped;
         const wxImage picture = BoardPicture();
-        BoardFlipped = false;
+        BoardView().boardFlipped = false;
         // Another position first, so that the picture is what sets it back.
         m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
         m_frame->RunCommand(res::ACC_PASTE);
@@ -650,10 +650,10 @@ TEST_F(BoardEditingTest, WholeBoardEditsLeaveOneChangeEachAndAreRefusedWhileALin
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
 
     // While a variant is presented nothing changes.
-    VariantPresentationState = 1;
+    RunStates().variantPresentationState = 1;
     m_boxes.clear();
     m_frame->RunCommand(res::CMD_SHIFT_LEFT);
-    VariantPresentationState = 0;
+    RunStates().variantPresentationState = 0;
     EXPECT_TRUE(BoxSaid(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa."));
     EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
 }
@@ -689,10 +689,10 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     EXPECT_FALSE(m_clipboard.bUnicode);
     m_frame->RunCommand(res::CMD_COPY_FULL_FEN);
     EXPECT_EQ(WideToNarrow(m_clipboard.text).rfind("R4k2/8/4K3/8/8/8/8/8 b", 0), 0u) << WideToNarrow(m_clipboard.text);
-    ProgressPreviewIndex = 0;
+    BoardView().progressPreviewIndex = 0;
     m_boxes.clear();
     m_frame->RunCommand(res::CMD_COPY_FULL_FEN);
-    ProgressPreviewIndex = -1;
+    BoardView().progressPreviewIndex = -1;
     EXPECT_TRUE(BoxSaid(L"FEN code is unavailable"));
 
     // The moves follow the main variant: the main-variant mark stores them, a
@@ -780,13 +780,13 @@ TEST_F(BoardEditingTest, TheProgressPanelSizeFollowsThePliesAndTogglesBack)
 {
     OpenWindow();
     const int normal = m_frame->GetClientSize().y;
-    const bool enlarged = PanelEnlarged;
+    const bool enlarged = WindowView().panelEnlarged;
     EXPECT_TRUE(m_frame->ResizeForProgressPanel(true));
     EXPECT_NE(m_frame->GetClientSize().y, normal);
     EXPECT_TRUE(m_frame->ResizeForProgressPanel(true));
     EXPECT_EQ(m_frame->GetClientSize().y, normal);
-    EXPECT_EQ(PanelEnlarged, enlarged);
-    if (PanelEnlarged)
+    EXPECT_EQ(WindowView().panelEnlarged, enlarged);
+    if (WindowView().panelEnlarged)
         m_frame->ResizeForProgressPanel(true);
     EXPECT_FALSE(m_frame->ResizeForProgressPanel(false)) << "the normal form is not sized again";
     // The enlarged form grows with the plies of the displayed position.
@@ -844,9 +844,9 @@ TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountTh
     };
     const Case cases[] = {{30, upper, 31}, {31, upper, 31}, {31, lower, 30}, {1, lower, 1}, {32, upper, 32}};
     for (const Case& c : cases) {
-        ThreadCount = c.before;
+        RunStates().threadCount = c.before;
         Click(c.at);
-        EXPECT_EQ(ThreadCount.load(), c.after) << c.before;
+        EXPECT_EQ(RunStates().threadCount.load(), c.after) << c.before;
     }
 }
 
@@ -855,14 +855,14 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     OpenWindow();
     TChessboard* start = Current().GetStartPosition();
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
-    EXPECT_EQ(VariantPresentationState.load(), 1);
+    EXPECT_EQ(RunStates().variantPresentationState.load(), 1);
     EXPECT_EQ(DisplayedPosition.load(), start);
     m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
     m_clipboard.kind = TClipboardContent::TKind::Text;
     m_boxes.clear();
     m_frame->RunCommand(res::ACC_PASTE);
     EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified")) << "nothing is pasted meanwhile";
-    ASSERT_TRUE(PumpUntil([] { return VariantPresentationState.load() == 0; }, 10s));
+    ASSERT_TRUE(PumpUntil([] { return RunStates().variantPresentationState.load() == 0; }, 10s));
     EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
@@ -872,7 +872,7 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
     ASSERT_TRUE(PumpUntil([start] { return DisplayedPosition.load() != start; }, 5s));
     m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
-    ASSERT_TRUE(PumpUntil([] { return VariantPresentationState.load() == 0; }, 5s));
+    ASSERT_TRUE(PumpUntil([] { return RunStates().variantPresentationState.load() == 0; }, 5s));
     EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "stopped after the first move";
 }
 
@@ -895,7 +895,7 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     const TMainWindowLayout& layout = m_frame->Layout();
     ASSERT_FALSE(layout.detailsTab.IsEmpty()) << "the tabs replace the palette";
     Click(Centre(layout.detailsTab));
-    EXPECT_EQ(RightPanelTab, 1);
+    EXPECT_EQ(WindowView().rightPanelTab, 1);
     ASSERT_EQ(m_frame->Layout().details.size(), 2u);
     // White to move: ascending values, the mate at distance 0 counting as a win.
     const auto mate = m_frame->Layout().details[1];
@@ -904,7 +904,7 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     Click(Centre(mate.rect));
     EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "k6R/8/1K6/8/8/8/8/8");
     Click(Centre(m_frame->Layout().movesTab));
-    EXPECT_EQ(RightPanelTab, 0);
+    EXPECT_EQ(WindowView().rightPanelTab, 0);
     {
         TCriticalSectionLock lock(LichessAnswersLock());
         LichessAnswers().clear();

@@ -199,7 +199,10 @@ protected:
                              }});
     }
 
-    bool Idle() const { return !IsCurrentProblemPending() && MainVariantPlayState == 0 && BusyJobCount.load() == 0; }
+    bool Idle() const
+    {
+        return !IsCurrentProblemPending() && RunStates().mainVariantPlayState == 0 && BusyJobCount.load() == 0;
+    }
 
     // Presses the key until the condition holds (a press made while the
     // window was still taking the focus is pressed again); false after three.
@@ -250,7 +253,8 @@ TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
 
 TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheMovesList)
 {
-    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] { return IsCurrentProblemPending() || MainVariantPlayState != 0; }));
+    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT,
+                           [] { return IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0; }));
     ASSERT_TRUE(Pump([this] { return Idle() && RunningSolveThreadCount() == 0 && DisplayedPosition.load()->m_pParent != nullptr; },
                      std::chrono::seconds(30)));
     Render();

@@ -107,7 +107,7 @@ protected:
     {
         if (!s_ready)
             return;
-        RegressionTestActive = false;
+        RunStates().regressionTestActive = false;
         CloseShell(20s);
     }
 
@@ -142,7 +142,7 @@ protected:
             return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
         };
         m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-        ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 120s));
+        ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 120s));
         const std::string log = ReadBytes(RegressionTestLogPath());
         EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
         EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
@@ -347,7 +347,7 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
         m_frame->RunCommand(res::CMD_STIPULATION_UP);
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
     ASSERT_EQ(CurrentProblem.load()->m_shPlies, 19);
-    ASSERT_FALSE(PositionSettingMode);
+    ASSERT_FALSE(BoardView().positionSettingMode);
     TMove moves[kMaxMoves] = {};
     AttachBoardContext(*CurrentProblem.load());
     ASSERT_GT(GenerateLegalWhiteMoves(*DisplayedPosition.load(), moves), 1);
@@ -434,8 +434,8 @@ TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileA
         return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
     };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(RegressionTestActive.load());
-    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 600s));
+    ASSERT_TRUE(RunStates().regressionTestActive.load());
+    ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 600s));
 
     std::ifstream log(RegressionTestLogPath());
     std::string line;
@@ -477,7 +477,7 @@ TEST_F(LaterSolvesTest, RegressionRunWithMirrorsSolvesEachProblemTwiceAndGivesBa
     OpenWindowWith(small);
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 120s));
+    ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 120s));
     const std::string log = ReadBytes(RegressionTestLogPath());
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M0 ok)"))) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M1 ok)"))) << "the mirrored key is expected mirrored: " << log;

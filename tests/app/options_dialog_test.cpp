@@ -69,7 +69,7 @@ TEST_F(OptionsDialogTest, EveryShownKeyRoundTripsThroughTheDialog)
                             "EnableManualEngineControl=1\n";
     std::ofstream(m_folder.Path() / "options.ini") << ini;
     LoadOptions();
-    ThreadCount = 4;
+    RunStates().threadCount = 4;
     messages.clear();
     {
         TOptionsDialog dialog(nullptr);
@@ -131,7 +131,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsAreAdjustedNotRefused)
     bool changed = false;
     // 64 threads on one level pass the budget; the level's adjustment is told.
     EXPECT_TRUE(dialog.ValidateOptionsDialog(changed));
-    EXPECT_EQ(ThreadCount.load(), 64);
+    EXPECT_EQ(RunStates().threadCount.load(), 64);
     EXPECT_EQ(Settings().multithreadingLevels, 1);
     EXPECT_EQ(messages.at(0), L"Improper value in multithreading levels option: value truncated/adjusted");
     dialog.Field(866)->SetValue(L"3");
@@ -153,7 +153,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
         {L"4", L"abc", L"Improper value in field with number of multithreading levels."},
     };
     for (const auto& c : cases) {
-        ThreadCount = 6;
+        RunStates().threadCount = 6;
         EditSettings().multithreadingLevels = 2;
         messages.clear();
         TOptionsDialog dialog(nullptr);
@@ -163,7 +163,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
         ASSERT_EQ(messages.size(), 1u) << c.threads << " ^ " << c.levels;
         EXPECT_EQ(messages[0], c.message);
         EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
-        EXPECT_EQ(ThreadCount.load(), 6);
+        EXPECT_EQ(RunStates().threadCount.load(), 6);
         EXPECT_EQ(Settings().multithreadingLevels, 2);
     }
 }

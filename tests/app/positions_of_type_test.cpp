@@ -75,8 +75,8 @@ protected:
         CloseShell(std::chrono::seconds(10));
         TGlobalRegisterManager::Instance().Reset(false);
         ResetMaxMateWalk();
-        PositionSettingMode = false;
-        PaletteSelection = 0;
+        BoardView().positionSettingMode = false;
+        BoardView().paletteSelection = 0;
     }
 
     void OpenWindow()
@@ -133,7 +133,7 @@ protected:
     }
     static wxPoint SquareCentre(int square)
     {
-        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
         return {at.x + 25, at.y + 25};
     }
     wxPoint HandTool() const
@@ -266,11 +266,11 @@ TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
 
 TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
 {
-    BoardFlipped = false;
-    PaletteSelection = 0;
+    BoardView().boardFlipped = false;
+    BoardView().paletteSelection = 0;
     OpenWindow();
     Click(HandTool());
-    ASSERT_TRUE(PositionSettingMode);
+    ASSERT_TRUE(BoardView().positionSettingMode);
     // The queen dragged from h8 to e4: king and queen against the king, mate in 7.
     Drag(SquareCentre(63), SquareCentre(28));
     ExpectBoardShows(kQueenE4Index);
@@ -293,7 +293,7 @@ TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
     // Leaving the mode shows the line of the position kept.
     Drag(SquareCentre(36), SquareCentre(28));
     Click(HandTool());
-    ASSERT_FALSE(PositionSettingMode);
+    ASSERT_FALSE(BoardView().positionSettingMode);
     EXPECT_EQ(Status(), L"2+1  DB: #7");
 }
 

@@ -63,7 +63,7 @@ protected:
         SetLanguageId(1);
         LastAppliedLanguage = 0;
         RelabelRequested = true;
-        PanelEnlarged = false;
+        WindowView().panelEnlarged = false;
         ASSERT_TRUE(LoadBitmaps());
     }
 
@@ -107,7 +107,7 @@ protected:
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
         RedoLists.clear();
-        ShellInitialised = false;
+        WindowView().shellInitialised = false;
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         ResetOptionsToDefaults();

@@ -224,7 +224,7 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         int threads;
     };
     for (const TCase c : {TCase{2, 3}, TCase{3, 1}, TCase{4, 2}}) {
-        ThreadCount = c.threads;
+        RunStates().threadCount = c.threads;
         GoTo(c.problem);
         const std::string placement = CurrentProblem.load()->GetStartPosition()->GetFENString(true);
         const std::set<std::string> keys = FixtureKeys(placement);
@@ -696,7 +696,7 @@ TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)
         L"Removing temporary data from memory...\n(the option to clear this data on start solving is on) and a "
         L"good many more words, so that the text needs more lines than the strip can show at all";
     for (bool large : {false, true}) {
-        if (PanelEnlarged != large)
+        if (WindowView().panelEnlarged != large)
             m_frame->ResizeForProgressPanel(true);
         SetStatusText(L"");
         const wxImage empty = Render();
@@ -883,15 +883,15 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
         thread.join();
         return bMade;
     };
-    DisplayedProblemBusy = true;
+    RunStates().displayedProblemBusy = true;
     EXPECT_TRUE(animate(start, key));
-    EXPECT_FALSE(DisplayedProblemBusy.load()) << "the problem is free once the move stands";
+    EXPECT_FALSE(RunStates().displayedProblemBusy.load()) << "the problem is free once the move stands";
     TChessboard* after = DisplayedPosition.load();
     ASSERT_NE(after, start);
     const TMove played = matesearch::ParseCoordinates(key);
     EXPECT_EQ(after->m_aBoard[played.to], start->m_aBoard[played.from]);
     EXPECT_EQ(BoardAnimationCounter.load(), 0u);
-    EXPECT_EQ(HighlightedSquare, -1);
+    EXPECT_EQ(BoardView().highlightedSquare, -1);
 
     // Black to move now: a black move from an empty square is refused.
     int empty = 0;

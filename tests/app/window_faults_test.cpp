@@ -93,7 +93,11 @@ protected:
     }
     bool WaitForSolves(std::chrono::milliseconds limit = 60s)
     {
-        return Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && MainVariantPlayState == 0; }, limit);
+        return Pump(
+            [] {
+                return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && RunStates().mainVariantPlayState == 0;
+            },
+            limit);
     }
     void OpenSample()
     {
@@ -149,7 +153,7 @@ protected:
     }
     static wxPoint SquareCentre(const char* name)
     {
-        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), BoardFlipped);
+        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), BoardView().boardFlipped);
         return {at.x + 25, at.y + 25};
     }
     static wxPoint Centre(const wxRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
@@ -170,7 +174,7 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
 {
     OpenSample();
     ASSERT_FALSE(HasFatalFailure());
-    ThreadCount = 4;
+    RunStates().threadCount = 4;
     EditSettings().multithreadingLevels = 2;
     m_ups = 5; // a mate in nine: the second level runs
     StartLongSolve();
@@ -180,7 +184,7 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
     ASSERT_TRUE(Pump([this] { return !m_frame->Layout().peekedThread.IsEmpty(); }, sanitizerbuild::Scaled(10s)));
     const wxRect indicator = m_frame->Layout().peekedThread;
     Click(wxPoint(indicator.x + indicator.width / 2, indicator.y + 2));
-    ASSERT_EQ(PeekedThreadIndex.load(), 1);
+    ASSERT_EQ(RunStates().peekedThreadIndex.load(), 1);
     const std::int32_t number = CurrentProblemNumber.load();
     ASSERT_EQ(CurrentProblem.load()->m_byMultithreadingLevels, 2);
     ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, sanitizerbuild::Scaled(20s)))
@@ -234,7 +238,7 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLine)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_SHOW_MAIN_VARIANT)) << "no main variant yet";
     Press(WXK_F5, wxMOD_ALT);
-    ASSERT_TRUE(Pump([] { return MainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
+    ASSERT_TRUE(Pump([] { return RunStates().mainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
     ASSERT_TRUE(WaitForSolves());
     Pump([] { return false; }, 300ms);
     const std::string status = WideToNarrow(Status());
@@ -528,7 +532,8 @@ TEST_F(WindowFaultsTest, ARegressionSolveStoppedByItsTimeLimitIsNotedInTheLog)
     SolveTimeLimitSeconds = 1;
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    const bool ended = Pump([] { return !RegressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
+    const bool ended =
+        Pump([] { return !RunStates().regressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
     SolveTimeLimitSeconds = limit;
     ASSERT_TRUE(ended);
     std::ifstream in(RegressionTestLogPath(), std::ios::binary);
