@@ -46,9 +46,23 @@
 #include "resources/ids.h"
 #include "engine/moves_from_text.h"
 
-TCommentTarget CommentTarget;
-bool SolveButtonCornerClicked = false;
-TAnalysisMenuEntry AnalysisMenuEntry;
+TCommentTarget& CommentTarget()
+{
+    static TCommentTarget value;
+    return value;
+}
+
+bool& SolveButtonCornerClicked()
+{
+    static bool value = false;
+    return value;
+}
+
+TAnalysisMenuEntry& AnalysisMenuEntry()
+{
+    static TAnalysisMenuEntry value;
+    return value;
+}
 
 namespace {
 
@@ -92,7 +106,7 @@ bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
 // A found move is being shown on the board.
 bool IsMoveAnimationRunning()
 {
-    return BoardAnimationCounter.load() != 0;
+    return BoardAnimationCounter().load() != 0;
 }
 
 bool IsPresentationOrShowActive()
@@ -363,8 +377,8 @@ bool IsStartPositionShown()
 void PopupAt(int menuId, int x, int y)
 {
     wxWindow* window = MainWindowOrNull();
-    const auto it = ShellMenus.popups.find(menuId);
-    if (!window || it == ShellMenus.popups.end() || !it->second)
+    const auto it = ShellMenus().popups.find(menuId);
+    if (!window || it == ShellMenus().popups.end() || !it->second)
         return;
     window->PopupMenu(it->second, x, y);
 }
@@ -382,18 +396,18 @@ bool OpenAnalysisLineMenu(int x, int y)
     int depth = 0;
     {
         TCriticalSectionLock lock(StatusTextLock);
-        if (!ProgressPanelHitTest(x, y) || ProgressPanelState.m_shHoveredEntry == -1)
+        if (!ProgressPanelHitTest(x, y) || ProgressPanelState().m_shHoveredEntry == -1)
             return false;
-        depth = ProgressPanelState.m_wHoveredPliesLeft;
+        depth = ProgressPanelState().m_wHoveredPliesLeft;
         // The menu's commands run after the pointer has left the entry.
-        AnalysisMenuEntry = {static_cast<std::uint16_t>(depth), ProgressPanelState.m_shHoveredBranchId};
+        AnalysisMenuEntry() = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
     }
     const TChessProblem* problem = CurrentProblem.load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
                           Settings().enableManualEngineControl;
-    const auto it = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
-    if (it != ShellMenus.popups.end() && it->second) {
+    const auto it = ShellMenus().popups.find(res::MENU_ANALYSIS_LINE);
+    if (it != ShellMenus().popups.end() && it->second) {
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_MOVE_TO_END, bReorder);
     }
@@ -405,8 +419,8 @@ bool OpenAnalysisLineMenu(int x, int y)
 void OpenStoredVariantsMenu(int x, int y)
 {
     TChessProblem* problem = CurrentProblem.load();
-    const auto it = ShellMenus.popups.find(res::MENU_VARIANTS);
-    if (!problem || it == ShellMenus.popups.end())
+    const auto it = ShellMenus().popups.find(res::MENU_VARIANTS);
+    if (!problem || it == ShellMenus().popups.end())
         return;
     wxMenu* menu = it->second;
     const bool bPresenting = RunStates().variantPresentationState != 0;
@@ -447,12 +461,12 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
-    CommentTarget = {};
+    CommentTarget() = {};
     if (c >= 0 && c < a)
-        CommentTarget = {true, MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c)};
+        CommentTarget() = {true, MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c)};
     else if (c >= 0 && c < b && best)
-        CommentTarget = {true, best->GetName(), static_cast<std::size_t>(c)};
-    if (CommentTarget.bSet) {
+        CommentTarget() = {true, best->GetName(), static_cast<std::size_t>(c)};
+    if (CommentTarget().bSet) {
         PopupAt(res::MENU_MOVE_COMMENT, x, y);
         return;
     }
@@ -541,8 +555,8 @@ void ShowMarkerVariant(const TMarkerHit& hit)
 // Right button on a variant marker: popup 119 of the variants through the marked move.
 void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
 {
-    const auto it = ShellMenus.popups.find(res::MENU_STORED_VARIANTS);
-    if (it == ShellMenus.popups.end() || !it->second)
+    const auto it = ShellMenus().popups.find(res::MENU_STORED_VARIANTS);
+    if (it == ShellMenus().popups.end() || !it->second)
         return;
     wxMenu* menu = it->second;
     while (menu->GetMenuItemCount() > 0)
@@ -852,7 +866,7 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
     if (old != 0 && old != 255)
         return;
     BoardView().illegalTarget = false;
-    SolveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
+    SolveButtonCornerClicked() = x < 15 && y < 477 && OnStartStop(x, y);
     if (IsMoveAnimationRunning()) {
         if (OnStartStop(x, y) && IsPresentationOrShowActive())
             StartStopClick(x, bMiddle);
@@ -953,7 +967,7 @@ void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
 {
     if (!WindowView().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
         return;
-    SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
+    SolveButtonCornerClicked() = OnStartStop(x, y) && x < 15 && y < 477;
     if (RectContains(layout.problemNumber, x, y)) {
         ShowProblemCombo(1);
     } else if (OnStartStop(x, y)) {

@@ -804,7 +804,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
     }
-    ProgressPanelState.m_panelRect = panel;
+    ProgressPanelState().m_panelRect = panel;
     layout.progressPanel = wxRect(wxPoint(panel.left, panel.top), wxPoint(panel.right, panel.bottom));
     ProgressPanelPainter(dc, panel, position, 435, 130);
 
@@ -812,7 +812,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
 
     if (!pending) {
-        const std::string counts = FormatEntryCount(ProgressPanelState.m_nTempRegisterEntries);
+        const std::string counts = FormatEntryCount(ProgressPanelState().m_nTempRegisterEntries);
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);

@@ -66,7 +66,7 @@ void NavigateToEdge(bool bLast)
 // Commands 255-257 of the menu of an entry of the line under analysis.
 void ReorderAnalysedEntry(std::uint8_t action)
 {
-    ReorderFirstMoveAnalysis(AnalysisMenuEntry.level, AnalysisMenuEntry.branchId, action);
+    ReorderFirstMoveAnalysis(AnalysisMenuEntry().level, AnalysisMenuEntry().branchId, action);
 }
 
 void ClearTemporaryRegisterCommand()
@@ -157,8 +157,8 @@ void AddEditingCommands(Add& add)
     using namespace res;
     add({CMD_MOVE_COMMENT}, [] { AddMoveCommentCommand(); });
     add({CMD_MOVE_COMMENT_POPUP}, [] {
-        if (CommentTarget.bSet)
-            OpenCommentEditor(CommentTarget.variant, CommentTarget.index);
+        if (CommentTarget().bSet)
+            OpenCommentEditor(CommentTarget().variant, CommentTarget().index);
     });
     add({CMD_ADD_TAG}, [] { ShowTagCombo(0); });
     add({CMD_REMOVE_TAG}, [] { ShowTagCombo(1); });

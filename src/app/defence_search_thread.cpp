@@ -582,7 +582,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     const std::int32_t number = Q.m_nNumber;
     KeepMainVariantFirstReport();
     RunStates().displayedProblemBusy = true;
-    while (FromPositionSolveCount.load() != 0 || BoardAnimationCounter.load() != 0)
+    while (FromPositionSolveCount.load() != 0 || BoardAnimationCounter().load() != 0)
         std::this_thread::yield();
     const TRunningSolveCount running(DefenceSearchCount);
     while (WindowView().paintInProgress.load() != 0)

@@ -279,7 +279,7 @@ void InvalidateProgressPanel()
     TPanelRect rect;
     {
         TCriticalSectionLock lock(StatusTextLock);
-        rect = ProgressPanelState.m_panelRect;
+        rect = ProgressPanelState().m_panelRect;
     }
     if (rect.right < rect.left || rect.bottom < rect.top)
         return;
@@ -320,7 +320,7 @@ void ShowRegisterCountOf(TChessProblem* problem)
         return;
     const TAggregatedTemporaryChessboardRegister* reg = problem ? problem->GetTemporaryRegister() : nullptr;
     TCriticalSectionLock lock(StatusTextLock);
-    ProgressPanelState.m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
+    ProgressPanelState().m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
 }
 
 } // namespace
@@ -492,7 +492,7 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 {
     TSearchContext* shown = workerContext;
     // On failure `shown` receives the context shown, which stays.
-    PeekedSearchContext.compare_exchange_strong(shown, replacement);
+    PeekedSearchContext().compare_exchange_strong(shown, replacement);
     return shown;
 }
 

@@ -176,9 +176,9 @@ MainFrame::~MainFrame()
         m_startupThread.join();
     SetDisplayHooks({});
     SetProgressPanelWindow(nullptr);
-    ShellMenus = TShellMenus{};
-    MenusReady = false;
-    TooltipsCreated = false;
+    ShellMenus() = TShellMenus{};
+    MenusReady() = false;
+    TooltipsCreated() = false;
     if (m_trayIcon)
         m_trayIcon->RemoveIcon();
 }
@@ -287,7 +287,7 @@ void MainFrame::StartupThread()
 
     WindowView().paintFinished = false;
     RunOnUiThread([this] {
-        MenusReady = true;
+        MenusReady() = true;
         BoardView().positionSettingMode = false;
         SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
         Refresh(false);
@@ -316,7 +316,7 @@ void MainFrame::StartupThread()
 
 void MainFrame::SyncAcceleratorsWithEditors()
 {
-    if (!ShellMenus.menuBar)
+    if (!ShellMenus().menuBar)
         return;
     const bool editorOpen =
         IsDescriptionEditorOpen() || IsCommentEditorOpen() || IsTagComboOpen() || IsVariantComboOpen();
@@ -384,14 +384,14 @@ void MainFrame::CreateMenus()
     for (int id : {res::MENU_TRAY, res::MENU_ANALYSIS_LINE, res::MENU_VARIANTS, res::MENU_MOVE_COMMENT,
                    res::MENU_DESCRIPTION_LINK, res::MENU_STORED_VARIANTS})
         m_popups[id].reset(res::CreatePopupMenuById(id));
-    ShellMenus.menuBar = bar;
-    ShellMenus.popups.clear();
+    ShellMenus().menuBar = bar;
+    ShellMenus().popups.clear();
     for (const auto& [id, menu] : m_popups)
-        ShellMenus.popups[id] = menu.get();
-    ShellMenus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
+        ShellMenus().popups[id] = menu.get();
+    ShellMenus().tooltipsChanged = [this] { ApplyTooltipTexts(); };
     // The menus come in Polish: they take the saved language before they are
     // shown, so a start never shows Polish menus first and resizes after.
-    RelabelRequested = true;
+    RelabelRequested() = true;
     ApplyLanguage();
     // The menu bar takes room from the client area: keep the painted size.
     FitMenuBarToWidth(bar);
@@ -435,13 +435,13 @@ void MainFrame::CreateTooltips()
         m_remainingPlies = new wxCheckBox(this, res::CTRL_REMAINING_PLIES_CHECKBOX, wxEmptyString, wxPoint(614, 474));
         m_remainingPlies->Hide();
         m_remainingPlies->Bind(wxEVT_CHECKBOX, &MainFrame::OnRemainingPliesCheckBox, this);
-        ShellMenus.remainingPliesCheckBox = m_remainingPlies;
+        ShellMenus().remainingPliesCheckBox = m_remainingPlies;
     }
-    TooltipsCreated = true;
+    TooltipsCreated() = true;
     // The titles are given by the language switch; ask for it now, or a
     // program started in English would show untitled tips until the next
     // switch.
-    RelabelRequested = true;
+    RelabelRequested() = true;
     RefreshMenuStateNow();
     ApplyTooltipTexts();
 }
@@ -466,7 +466,7 @@ void MainFrame::ApplyTooltipTexts()
 
 void MainFrame::UpdateHoveredTooltip(int x, int y)
 {
-    if (!TooltipsCreated)
+    if (!TooltipsCreated())
         return;
     int hovered = -1;
     for (std::size_t i = 0; i < kNamedTipCount; ++i) {
@@ -671,12 +671,12 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     UpdateHoveredTooltip(x, y);
     TCriticalSectionLock lock(StatusTextLock);
     if (ProgressPanelHitTest(x, y)) {
-        const std::int16_t hovered = ProgressPanelState.m_shHoveredEntry;
+        const std::int16_t hovered = ProgressPanelState().m_shHoveredEntry;
         if (hovered != BoardView().progressPreviewIndex ||
-            (hovered != -1 && BoardView().progressPreviewPlacement != ProgressPanelState.m_previewBoard)) {
+            (hovered != -1 && BoardView().progressPreviewPlacement != ProgressPanelState().m_previewBoard)) {
             BoardView().progressPreviewIndex = hovered;
             if (hovered != -1)
-                BoardView().progressPreviewPlacement = ProgressPanelState.m_previewBoard;
+                BoardView().progressPreviewPlacement = ProgressPanelState().m_previewBoard;
             Refresh(false);
         }
         return;
@@ -855,6 +855,6 @@ void MainFrame::OnToggleProgressPanel(wxCommandEvent&)
 void MainFrame::OnRemainingPliesCheckBox(wxCommandEvent& event)
 {
     TCriticalSectionLock lock(StatusTextLock);
-    ProgressPanelState.m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
+    ProgressPanelState().m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
     Refresh(false);
 }

@@ -61,7 +61,7 @@ void KeepMainVariantFirstReport()
         return;
     TCriticalSectionLock lock(StatusTextLock);
     if (g_firstReport.empty())
-        g_firstReport = ProgressPanelState.m_message;
+        g_firstReport = ProgressPanelState().m_message;
 }
 
 void EndMainVariantPlay(TChessProblem& problem)

@@ -50,8 +50,8 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
                         std::uint32_t generation)
 {
-    ++BoardAnimationCounter;
-    BoardAnimationFlag = true;
+    ++BoardAnimationCounter();
+    BoardAnimationFlag() = true;
     bool bMade = false;
     try {
         RunOnUiThread([&] {
@@ -67,7 +67,7 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
                 else if (CurrentProblem.load() != &problem)
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
-            BoardAnimationFlag = false;
+            BoardAnimationFlag() = false;
             RunStates().displayedProblemBusy = false;
             RepaintMainWindow(false);
             RequestMenuRefresh();
@@ -81,7 +81,7 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
     } catch (const std::future_error&) {
         // The application went away: nothing is left to show the move on.
     }
-    BoardAnimationFlag = false;
-    --BoardAnimationCounter;
+    BoardAnimationFlag() = false;
+    --BoardAnimationCounter();
     return bMade;
 }

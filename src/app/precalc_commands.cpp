@@ -277,7 +277,7 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
 std::uint64_t TempRegisterEntries()
 {
     TCriticalSectionLock lock(StatusTextLock);
-    return ProgressPanelState.m_nTempRegisterEntries;
+    return ProgressPanelState().m_nTempRegisterEntries;
 }
 
 // A failed generation from its second level on offers to remove the partial files; they go only after Yes.

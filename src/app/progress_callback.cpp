@@ -154,9 +154,9 @@ bool HasQuickerMateNestingMark(const TChessboard& position)
 // The panel's figures from an accepted report (status-text and progress locks held).
 void RecordReport(TChessProblem& problem, const TChessboard& position)
 {
-    TProgressPanelState& s = ProgressPanelState;
-    const auto found = FoundSoFarTexts.find(problem.m_nNumber);
-    s.m_progressText = found == FoundSoFarTexts.end() ? std::wstring() : found->second;
+    TProgressPanelState& s = ProgressPanelState();
+    const auto found = FoundSoFarTexts().find(problem.m_nNumber);
+    s.m_progressText = found == FoundSoFarTexts().end() ? std::wstring() : found->second;
     s.m_bMessageMode = 0;
     s.m_analysedLine = AnalysedLine(position);
     const TChessboard* grandparent = position.m_pParent != nullptr ? position.m_pParent->m_pParent : nullptr;
@@ -191,7 +191,7 @@ std::atomic<std::uint64_t> ShellProgressReports{0};
 
 void RepaintOnNextProgressReport()
 {
-    TCriticalSectionLock mapLock(ProgressLock);
+    TCriticalSectionLock mapLock(ProgressLock());
     const std::uint64_t now = platform::GetTickCount64();
     g_lastReportTick = now > 3600 ? now - 3600 : 0;
 }
@@ -200,7 +200,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
 {
     ++ShellProgressReports;
     TCriticalSectionLock statusLock(StatusTextLock);
-    TCriticalSectionLock mapLock(ProgressLock);
+    TCriticalSectionLock mapLock(ProgressLock());
     if (!position) {
         // A worker ended: the key is its ply stack's address, and its number
         // is free again, whichever problem it worked for.
@@ -247,7 +247,7 @@ void InstallShellProgressCallback()
 
 std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock);
+    TCriticalSectionLock lock(ProgressLock());
     std::vector<std::int16_t> result;
     if (const auto it = g_threadNumbers.find(problemNumber); it != g_threadNumbers.end())
         for (const auto& [key, number] : it->second)
@@ -258,7 +258,7 @@ std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 
 void ForgetThreadNumbers(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock);
+    TCriticalSectionLock lock(ProgressLock());
     g_threadNumbers.erase(problemNumber);
 }
 

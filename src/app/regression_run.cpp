@@ -65,7 +65,7 @@ bool OnUi(F&& task)
 bool IsAnythingSolved()
 {
     if (WholeProblemSolveRunning.load() != 0 || DefenceSearchCount.load() != 0 || FromPositionSolveCount.load() != 0 ||
-        BoardAnimationCounter.load() != 0)
+        BoardAnimationCounter().load() != 0)
         return true;
     TCriticalSectionLock lock(PendingProblemsLock);
     TReadSpinLockGuard guard(PendingProblemsSpinLock);
@@ -104,7 +104,7 @@ template <class Count>
 void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<Count>& kindCount)
 {
     SleepWhile([serial, &kindCount] {
-        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 || BoardAnimationCounter.load() != 0;
+        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 || BoardAnimationCounter().load() != 0;
     });
 }
 

@@ -551,7 +551,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     const std::int32_t number = Q.m_nNumber;
     const TSolveThreadProblem solving(&Q);
     RunStates().displayedProblemBusy = true;
-    while (DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0)
+    while (DefenceSearchCount.load() != 0 || BoardAnimationCounter().load() != 0)
         std::this_thread::yield();
     const TRunningSolveCount running(FromPositionSolveCount);
     while (WindowView().paintInProgress.load() != 0)

@@ -7,8 +7,8 @@ platform::CriticalSection StatusTextLock;
 void SetStatusText(const std::wstring& text)
 {
     TCriticalSectionLock lock(StatusTextLock);
-    ProgressPanelState.m_message = text;
-    ProgressPanelState.m_bMessageMode = 1;
-    ProgressPanelState.m_bPassChipHovered = 0;
-    ProgressPanelState.m_analysedLine.clear();
+    ProgressPanelState().m_message = text;
+    ProgressPanelState().m_bMessageMode = 1;
+    ProgressPanelState().m_bPassChipHovered = 0;
+    ProgressPanelState().m_analysedLine.clear();
 }

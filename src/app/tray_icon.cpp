@@ -106,7 +106,7 @@ void SetProcessorAffinity(std::uint16_t n, bool bMarkToggled)
     std::uint64_t processMask = 0, systemMask = 0;
     if (!GetAffinityMasks(processMask, systemMask))
         return;
-    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus.menuBar);
+    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus().menuBar);
     std::uint64_t marks = 0, wanted = 0;
     const std::uint64_t logical = std::min<std::uint64_t>(platform::GetProcessorCount(true), 64);
     for (std::uint64_t i = 0; i < logical; ++i) {

@@ -83,7 +83,7 @@ constexpr const char* kOtherCollection = "UTF-8\n\n"
 std::wstring StatusText()
 {
     TCriticalSectionLock lock(StatusTextLock);
-    return ProgressPanelState.m_message;
+    return ProgressPanelState().m_message;
 }
 
 // Client pixel of the centre of a square on the board as drawn.

@@ -439,12 +439,12 @@ TEST_F(DisplayedProblemTest, WorkerHookReplacesOnlyTheShownContext)
     auto* worker = reinterpret_cast<TSearchContext*>(0x1000);
     auto* other = reinterpret_cast<TSearchContext*>(0x2000);
     auto* replacement = reinterpret_cast<TSearchContext*>(0x3000);
-    PeekedSearchContext.store(worker);
+    PeekedSearchContext().store(worker);
     EXPECT_EQ(SchedulerWorkerDoneHook(worker, replacement), worker);
-    EXPECT_EQ(PeekedSearchContext.load(), replacement);
+    EXPECT_EQ(PeekedSearchContext().load(), replacement);
     EXPECT_EQ(SchedulerWorkerDoneHook(other, worker), replacement);
-    EXPECT_EQ(PeekedSearchContext.load(), replacement);
-    PeekedSearchContext.store(nullptr);
+    EXPECT_EQ(PeekedSearchContext().load(), replacement);
+    PeekedSearchContext().store(nullptr);
 }
 
 TEST_F(DisplayedProblemTest, DescriptionEditorRecordsOnCommitAndRestoresOnCancel)

@@ -261,8 +261,8 @@ TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheM
     const std::vector<std::string> cells = LastPaintedLayout().movesCellTexts;
     EXPECT_EQ(cells, std::vector<std::string>{"Ra1-a8x"});
     // The status strip names the key with the same mark.
-    EXPECT_NE(ProgressPanelState.m_message.find(L"Ra1-a8x"), std::wstring::npos)
-        << WideToNarrow(ProgressPanelState.m_message);
+    EXPECT_NE(ProgressPanelState().m_message.find(L"Ra1-a8x"), std::wstring::npos)
+        << WideToNarrow(ProgressPanelState().m_message);
 }
 
 TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUnchanged)

@@ -76,7 +76,7 @@ matesearch::TDirectMate FixtureRow(const std::string& placement)
 std::wstring StatusText()
 {
     TCriticalSectionLock lock(StatusTextLock);
-    return ProgressPanelState.m_message;
+    return ProgressPanelState().m_message;
 }
 
 // The displayed position as a FEN with the side to move, set up on its own:
@@ -128,7 +128,10 @@ protected:
         ASSERT_EQ(CurrentProblemNumber.load(), number);
     }
 
-    static bool Idle() { return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && BoardAnimationCounter.load() == 0; }
+    static bool Idle()
+    {
+        return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && BoardAnimationCounter().load() == 0;
+    }
 
     // The regression run over the GUICHECK collection, answering "no" to the
     // mirror question: the defence search and the later solve agree with the
@@ -303,12 +306,12 @@ TEST_F(LaterSolvesTest, FromTheCornerOfTheStartButtonTheRecordOfSolvedSubproblem
     solved.InsertDefence(before->m_shPliesLeft, *before, 1, &recorded, false);
     EXPECT_EQ(ChooseStartStopImage(), res::BMP_START_BOOK_EXCLAMATION) << "the start button shows the record";
 
-    SolveButtonCornerClicked = true;
+    SolveButtonCornerClicked() = true;
     const std::wstring status = Run(res::ACC_SOLVE, 60s);
     EXPECT_EQ(status.rfind(L"Mate in the requested stipulation was refuted with: ", 0), 0u) << WideToNarrow(status);
     EXPECT_NE(status.find(L" (from register)"), std::wstring::npos) << WideToNarrow(status);
     EXPECT_EQ(MoveCoordinates(DisplayedPosition.load()->m_LastMove), MoveCoordinates(recorded));
-    EXPECT_FALSE(SolveButtonCornerClicked) << "the click is used up";
+    EXPECT_FALSE(SolveButtonCornerClicked()) << "the click is used up";
 }
 
 TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)

@@ -153,7 +153,7 @@ protected:
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock);
-        return ProgressPanelState.m_message;
+        return ProgressPanelState().m_message;
     }
     // The men of an index of the type, worked out from the layout.
     static std::vector<std::pair<int, BYTE>> MenOfIndex(std::uint64_t index)

@@ -39,7 +39,7 @@ protected:
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock);
-        return ProgressPanelState.m_message;
+        return ProgressPanelState().m_message;
     }
     bool WaitForStatus(const std::wstring& prefix)
     {

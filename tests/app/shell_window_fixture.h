@@ -61,8 +61,8 @@ protected:
         ResetOptionsToDefaults();
         EditSettings().scalingWarningDismissed = true;
         SetLanguageId(1);
-        LastAppliedLanguage = 0;
-        RelabelRequested = true;
+        LastAppliedLanguage() = 0;
+        RelabelRequested() = true;
         WindowView().panelEnlarged = false;
         ASSERT_TRUE(LoadBitmaps());
     }

@@ -99,7 +99,7 @@ bool StatusNamesKey(const std::wstring& status, const std::string& key)
 std::wstring StatusText()
 {
     TCriticalSectionLock lock(StatusTextLock);
-    return ProgressPanelState.m_message;
+    return ProgressPanelState().m_message;
 }
 
 std::string CollectionText(const std::map<std::int32_t, TChessProblem*>& problems)
@@ -204,7 +204,7 @@ TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMov
     EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
     EXPECT_TRUE(std::regex_search(WideToNarrow(report), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(report);
     // The key stands on the board once shown.
-    ASSERT_TRUE(Pump([] { return BoardAnimationCounter.load() == 0; }, 5s));
+    ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
     EXPECT_NE(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
 
     GoTo(121);
@@ -236,7 +236,7 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         EXPECT_EQ(int{problem->m_byBoardThreads}, c.threads);
         EXPECT_EQ(problem->HasMultithreadedStartPosition(), c.threads > 1);
         EXPECT_EQ(problem->GetStartPosition()->GetFENString(true), placement);
-        ASSERT_TRUE(Pump([] { return BoardAnimationCounter.load() == 0; }, 5s));
+        ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
         EXPECT_EQ(DisplayedPosition.load()->m_pParent, problem->GetStartPosition()) << "the key stands on the board";
     }
 }
@@ -245,7 +245,7 @@ TEST_F(SolveCommandsTest, TheRegisterCountStandsWholeBelowTheStartButton)
 {
     OpenWindowWithSample();
     for (const std::uint32_t entries : {66u * 1024, 2700000u, 800u}) {
-        ProgressPanelState.m_nTempRegisterEntries = entries;
+        ProgressPanelState().m_nTempRegisterEntries = entries;
         const wxImage image = Render();
         const TMainWindowLayout& layout = LastPaintedLayout();
         const wxRect counts = layout.registerCounts;
@@ -513,7 +513,7 @@ TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
         const TChessboard* start = problem->GetStartPosition();
         return displayed && (displayed == start || displayed->m_pParent == start);
     };
-    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && BoardAnimationCounter.load() == 0 &&
+    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && BoardAnimationCounter().load() == 0 &&
                                   ShownStartPosition(problem) == problem->GetStartPosition(); }, 10s))
         << "the copy goes once the solve has ended";
     EXPECT_TRUE(Pump(onStartPosition, 2s)) << "the start position (or its key) is shown again";
@@ -664,7 +664,7 @@ TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
     int last = 63;
     while (!((before >> last) & 1))
         --last;
-    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus.menuBar);
+    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus().menuBar);
     ASSERT_NE(affinity, nullptr);
     const int id = res::CMD_AFFINITY_FIRST + last;
     ASSERT_TRUE(affinity->IsChecked(id));
@@ -742,13 +742,13 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
 {
     for (int language : {0, 1, 2}) {
         SetLanguageId(language);
-        LastAppliedLanguage = 0;
+        LastAppliedLanguage() = 0;
         m_frame = new MainFrame(m_start.wstring());
         m_frame->Show();
         m_frame->StartStartup();
         // As soon as the menus exist they speak the saved language.
-        ASSERT_TRUE(Pump([] { return ShellMenus.menuBar != nullptr; }, 20s));
-        const wxString file = ShellMenus.menuBar->GetMenuLabelText(0);
+        ASSERT_TRUE(Pump([] { return ShellMenus().menuBar != nullptr; }, 20s));
+        const wxString file = ShellMenus().menuBar->GetMenuLabelText(0);
         EXPECT_EQ(file, language == 0 ? wxString("Plik") : language == 1 ? wxString("File") : wxString::FromUTF8("Файл"))
             << language;
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
@@ -828,9 +828,9 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
 {
     OpenWindowWithSample();
     // Problems found in the old collection are not offered in the new one.
-    LastSearchResult.found = {2, 3};
+    LastSearchResult().found = {2, 3};
     RefreshMenuStateNow();
-    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
+    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_NEXT));
     m_nextPath = m_dir / "new.cp";
     m_frame->RunCommand(res::CMD_NEW_FILE);
     ASSERT_TRUE(std::filesystem::exists(m_nextPath));
@@ -838,10 +838,10 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     EXPECT_EQ(g_openCollection.m_path, m_nextPath.wstring());
     EXPECT_EQ(CurrentProblemNumber.load(), 1);
     EXPECT_TRUE(NavigationHistory.size() == 1u && RedoLists.empty());
-    EXPECT_TRUE(LastSearchResult.found.empty());
+    EXPECT_TRUE(LastSearchResult().found.empty());
     RefreshMenuStateNow();
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_FIND_PREVIOUS));
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_NEXT));
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_PREVIOUS));
 }
 
 TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordUnsaved)
@@ -854,7 +854,7 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
     m_frame->RunCommand(res::CMD_SKIP_FIRST_MOVE);
     EXPECT_TRUE(reg->m_bNoSave.load());
     // The menu of an entry of the analysed line reorders at that entry's plies and branch.
-    AnalysisMenuEntry = {11, -1};
+    AnalysisMenuEntry() = {11, -1};
     m_frame->RunCommand(res::CMD_ANALYSIS_SWAP_WITH_NEXT);
     const TSchedulerState& scheduler = CurrentProblem.load()->m_schedulerState;
     EXPECT_EQ(scheduler.ReorderLevel(), 11);
@@ -890,7 +890,7 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     ASSERT_NE(after, start);
     const TMove played = matesearch::ParseCoordinates(key);
     EXPECT_EQ(after->m_aBoard[played.to], start->m_aBoard[played.from]);
-    EXPECT_EQ(BoardAnimationCounter.load(), 0u);
+    EXPECT_EQ(BoardAnimationCounter().load(), 0u);
     EXPECT_EQ(BoardView().highlightedSquare, -1);
 
     // Black to move now: a black move from an empty square is refused.
@@ -922,9 +922,9 @@ TEST_F(SolveCommandsTest, AStartFromTheButtonCornerReportsTheStoredSolutionWithI
     const TProblemRecordHeader& stored = reg->GetProblemRecord().header;
     ASSERT_NE(stored.dwVerdictDate, 0u);
 
-    SolveButtonCornerClicked = true;
+    SolveButtonCornerClicked() = true;
     const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
-    EXPECT_FALSE(SolveButtonCornerClicked) << "the corner click serves one start";
+    EXPECT_FALSE(SolveButtonCornerClicked()) << "the corner click serves one start";
     EXPECT_TRUE(StatusNamesKey(report, key)) << WideToNarrow(report);
     const std::string date = std::to_string(stored.dwVerdictDate);
     const std::string stamp = " (" + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + ", ";

@@ -68,12 +68,12 @@ protected:
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock);
-        return ProgressPanelState.m_message;
+        return ProgressPanelState().m_message;
     }
     bool IsMenuItemEnabled(int id)
     {
         RefreshMenuStateNow();
-        wxMenuItem* item = ShellMenus.menuBar ? ShellMenus.menuBar->FindItem(id) : nullptr;
+        wxMenuItem* item = ShellMenus().menuBar ? ShellMenus().menuBar->FindItem(id) : nullptr;
         return item && item->IsEnabled();
     }
     // The window's own menu event, as choosing the item sends it.

@@ -57,7 +57,7 @@ TEST(SolveReports, AStoredSolutionShowsItsDateAndAnotherProgramsVersion)
     // A stopped run with no move still sets the status text.
     ReportSolutionFromDatabase({}, {20261218, 235959, kOwnRecordVersion}, L"", true, setup.root, false);
     TCriticalSectionLock lock(StatusTextLock);
-    EXPECT_EQ(ProgressPanelState.m_message, L" (2026-12-18, 23:59)");
+    EXPECT_EQ(ProgressPanelState().m_message, L" (2026-12-18, 23:59)");
 }
 
 TEST(SolveReports, NoSolutionNotesNameTheSwitchedOffPassesAndQuickMode)
@@ -397,17 +397,17 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     CurrentProblem.store(&other);
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 1) << "another problem's report changes nothing";
+    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 1) << "another problem's report changes nothing";
 
     CurrentProblem.store(setup.problem.get());
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 0);
-    ASSERT_EQ(ProgressPanelState.m_analysedLine.size(), 1u);
-    EXPECT_EQ(ProgressPanelState.m_analysedLine[0].text, "b2-b3");
+    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 0);
+    ASSERT_EQ(ProgressPanelState().m_analysedLine.size(), 1u);
+    EXPECT_EQ(ProgressPanelState().m_analysedLine[0].text, "b2-b3");
 
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
+    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
     CurrentProblem.store(nullptr);
 }
 
@@ -429,13 +429,13 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     context.m_abCurrentMoveIndex2[J] = 1;
     context.m_abCurrentMoveIndex[J] = 1;
 
-    const TProgressPanelState saved = ProgressPanelState;
+    const TProgressPanelState saved = ProgressPanelState();
     CurrentProblem.store(setup.problem.get());
-    ProgressPanelState.m_shHoveredEntry = 0;
-    ProgressPanelState.m_bPreviewValid = 0;
+    ProgressPanelState().m_shHoveredEntry = 0;
+    ProgressPanelState().m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
-    const TProgressPanelState& s = ProgressPanelState;
+    const TProgressPanelState& s = ProgressPanelState();
     EXPECT_EQ(s.m_bPreviewValid, 1);
     ASSERT_EQ(s.m_byPreviewCount, 3);
     for (int k = 0; k < 3; ++k)
@@ -445,15 +445,15 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     EXPECT_EQ(s.m_bPreviewFirstMoveStates, 0) << "a single-thread solve has no first-move states";
 
     // Nothing hovered: the report leaves the preview alone.
-    ProgressPanelState.m_shHoveredEntry = -1;
-    ProgressPanelState.m_bPreviewValid = 0;
+    ProgressPanelState().m_shHoveredEntry = -1;
+    ProgressPanelState().m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState.m_bPreviewValid, 0);
+    EXPECT_EQ(ProgressPanelState().m_bPreviewValid, 0);
     context.m_apMoveList[J] = nullptr;
     context.m_abMoveCount[J] = 0;
     CurrentProblem.store(nullptr);
-    ProgressPanelState = saved;
+    ProgressPanelState() = saved;
 }
 
 } // namespace

@@ -89,7 +89,7 @@ protected:
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock);
-        return ProgressPanelState.m_message;
+        return ProgressPanelState().m_message;
     }
     bool WaitForSolves(std::chrono::milliseconds limit = 60s)
     {
@@ -160,7 +160,7 @@ protected:
     bool IsMenuItemEnabled(int id)
     {
         RefreshMenuStateNow();
-        wxMenuItem* item = ShellMenus.menuBar ? ShellMenus.menuBar->FindItem(id) : nullptr;
+        wxMenuItem* item = ShellMenus().menuBar ? ShellMenus().menuBar->FindItem(id) : nullptr;
         return item && item->IsEnabled();
     }
     int m_ups = 3;
@@ -289,19 +289,20 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
     ASSERT_FALSE(HasFatalFailure());
     StartLongSolve();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Pump([] { return ProgressPanelState.m_nTempRegisterEntries > 0; }, 10s)) << "the solve fills the register";
+    ASSERT_TRUE(Pump([] { return ProgressPanelState().m_nTempRegisterEntries > 0; }, 10s))
+        << "the solve fills the register";
     StopByClick();
-    ASSERT_TRUE(Pump([] { return BoardAnimationCounter.load() == 0; }, 5s));
+    ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
     const std::uint32_t solved = CurrentProblem.load()->GetTemporaryRegister()->GetCount();
     ASSERT_GT(solved, 0u);
     Press(WXK_RIGHT);
     ASSERT_EQ(CurrentProblemNumber.load(), 182);
     const TAggregatedTemporaryChessboardRegister* reg = CurrentProblem.load()->GetTemporaryRegister();
-    EXPECT_EQ(ProgressPanelState.m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
-    EXPECT_LT(ProgressPanelState.m_nTempRegisterEntries, solved);
+    EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
+    EXPECT_LT(ProgressPanelState().m_nTempRegisterEntries, solved);
     Press(WXK_LEFT);
     ASSERT_EQ(CurrentProblemNumber.load(), 181);
-    EXPECT_EQ(ProgressPanelState.m_nTempRegisterEntries, CurrentProblem.load()->GetTemporaryRegister()->GetCount());
+    EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, CurrentProblem.load()->GetTemporaryRegister()->GetCount());
 }
 
 // Escape on the question whether to reload the file changed outside answers No.
