@@ -37,8 +37,17 @@
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"
 
-std::atomic<bool> SecondInstance{false};
-std::wstring CommandLineCollection;
+std::atomic<bool>& SecondInstance()
+{
+    static std::atomic<bool> value{false};
+    return value;
+}
+
+std::wstring& CommandLineCollection()
+{
+    static std::wstring value;
+    return value;
+}
 
 namespace {
 
@@ -269,11 +278,11 @@ bool TarnwickApp::OnInit()
                                             wxString(platform::InstanceLockFolder().wstring()));
     }
     if (created && m_instanceChecker->IsAnotherRunning()) {
-        SecondInstance = true;
+        SecondInstance() = true;
         WarnAboutSecondInstance();
     }
     // A second instance reads the cached tablebase answers but never adds to them.
-    SetLichessFilesReadOnly(SecondInstance);
+    SetLichessFilesReadOnly(SecondInstance());
     SetLichessMessageReceiver([](const TLichessMessage& message) {
         PostToUiThread([message] {
             // A write failure has no owner window; the file's read errors and warnings belong to the main window.
@@ -285,7 +294,7 @@ bool TarnwickApp::OnInit()
     m_noticeFetch.Start();
     platform::SetProcessNice(kBelowNormalNice);
     if (argc > 1)
-        CommandLineCollection = argv[1].ToStdWstring();
+        CommandLineCollection() = argv[1].ToStdWstring();
 
     LoadOptions();
     // The solve's own default, so that the threads icon shows what a solve uses.
@@ -308,7 +317,7 @@ bool TarnwickApp::OnInit()
     if (!LoadBitmaps())
         ShowMessageBox(nullptr, L"Error loading bitmaps.", kStartupErrorCaption, wxOK | wxICON_WARNING);
 
-    m_frame = new MainFrame(CommandLineCollection);
+    m_frame = new MainFrame(CommandLineCollection());
     m_frame->Show();
     m_frame->StartStartup();
     m_signalClose = std::make_unique<TSignalCloseRequests>([this]() -> wxWindow* { return m_frame.get(); });

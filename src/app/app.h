@@ -18,9 +18,9 @@
 #include "engine/runner/engine_entry.h"
 
 // Set when another instance of the program was running at start-up.
-extern std::atomic<bool> SecondInstance;
+std::atomic<bool>& SecondInstance();
 // The collection named on the command line (empty: the default collection).
-extern std::wstring CommandLineCollection;
+std::wstring& CommandLineCollection();
 
 // "zoZoduvUvidadur.cp" in the program folder, and the template it is created
 // from when missing.

@@ -395,7 +395,7 @@ bool OpenAnalysisLineMenu(int x, int y)
 {
     int depth = 0;
     {
-        TCriticalSectionLock lock(StatusTextLock);
+        TCriticalSectionLock lock(StatusTextLock());
         if (!ProgressPanelHitTest(x, y) || ProgressPanelState().m_shHoveredEntry == -1)
             return false;
         depth = ProgressPanelState().m_wHoveredPliesLeft;
@@ -743,7 +743,7 @@ bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
     }
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (RectContains(layout.links[i], x, y)) {
-            ChosenDescriptionLink = static_cast<int>(i);
+            ChosenDescriptionLink() = static_cast<int>(i);
             OpenChosenDescriptionLink();
             return true;
         }
@@ -948,7 +948,7 @@ void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
 {
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (RectContains(layout.links[i], x, y)) {
-            ChosenDescriptionLink = static_cast<int>(i);
+            ChosenDescriptionLink() = static_cast<int>(i);
             PopupAt(res::MENU_DESCRIPTION_LINK, x, y);
             return;
         }
@@ -1019,7 +1019,7 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
 {
     for (wxRect& link : layout.links)
         link = wxRect();
-    DescriptionLinkTargets.clear();
+    DescriptionLinkTargets().clear();
     int left = textRect.x;
     std::size_t recorded = 0;
     for (const TLinkSegment& segment : segments) {
@@ -1028,7 +1028,7 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
             const int right = std::min(left + width, textRect.GetRight());
             if (right > left)
                 layout.links[recorded] = wxRect(wxPoint(left, textRect.y), wxPoint(right, textRect.GetBottom()));
-            DescriptionLinkTargets.push_back(segment.target);
+            DescriptionLinkTargets().push_back(segment.target);
             ++recorded;
         }
         left += width;

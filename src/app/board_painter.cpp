@@ -204,7 +204,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
                               wxPoint(std::max(textLeft, box.GetRight() - 41), (30 - ext.y) / 2 + ext.y - 1));
         LayoutDescriptionLinks(dc, segments, textRect, layout);
     } else {
-        DescriptionLinkTargets.clear();
+        DescriptionLinkTargets().clear();
     }
     int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
     int right = std::min(textLeft + ext.x + 5, 540);
@@ -771,7 +771,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
         --WindowView().paintInProgress;
         return;
     }
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     const bool playMode = IsMovePlayMode();
     const bool pending = IsCurrentProblemPending();
     while (WindowView().startBoardRefreshPending)

@@ -278,7 +278,7 @@ void InvalidateProgressPanel()
 {
     TPanelRect rect;
     {
-        TCriticalSectionLock lock(StatusTextLock);
+        TCriticalSectionLock lock(StatusTextLock());
         rect = ProgressPanelState().m_panelRect;
     }
     if (rect.right < rect.left || rect.bottom < rect.top)
@@ -319,7 +319,7 @@ void ShowRegisterCountOf(TChessProblem* problem)
     if (problem && CheckProblemPending(problem->m_nNumber, false))
         return;
     const TAggregatedTemporaryChessboardRegister* reg = problem ? problem->GetTemporaryRegister() : nullptr;
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     ProgressPanelState().m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
 }
 

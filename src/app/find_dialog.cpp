@@ -527,7 +527,7 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
     const auto target = ChooseFoundProblem(LastSearchResult(), CurrentProblemNumber.load(), bFirst, bBackwards,
                                            bSimilarCommand);
     if (target) {
-        NavigationMessage = target->statusText;
+        NavigationMessage() = target->statusText;
         NavigateToProblem(target->number, true, true, false);
         return true;
     }

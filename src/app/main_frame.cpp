@@ -244,7 +244,7 @@ void MainFrame::StartupThread()
         ShowFirstProblem();
         if (CurrentProblem.load()) {
             std::wstring status;
-            if (SecondInstance && Settings().warnAboutSecondInstanceOfProgram == 1)
+            if (SecondInstance() && Settings().warnAboutSecondInstanceOfProgram == 1)
                 status = SelectTextByLanguage(L"UWAGA: Nie jest to pierwsza działająca instacja programu.\n",
                                               L"WARNING: This is not the first instance of the program running.\n",
                                               L"ПРИМІТКА: Це не перша установка програми.\n");
@@ -669,7 +669,7 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     const int x = event.GetX();
     const int y = event.GetY();
     UpdateHoveredTooltip(x, y);
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     if (ProgressPanelHitTest(x, y)) {
         const std::int16_t hovered = ProgressPanelState().m_shHoveredEntry;
         if (hovered != BoardView().progressPreviewIndex ||
@@ -854,7 +854,7 @@ void MainFrame::OnToggleProgressPanel(wxCommandEvent&)
 
 void MainFrame::OnRemainingPliesCheckBox(wxCommandEvent& event)
 {
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     ProgressPanelState().m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
     Refresh(false);
 }

@@ -51,7 +51,7 @@ std::wstring LineText(const TChessProblem& problem, const TChessboard& shown)
 
 void BeginMainVariantPlay()
 {
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     g_firstReport.clear();
 }
 
@@ -59,7 +59,7 @@ void KeepMainVariantFirstReport()
 {
     if (RunStates().mainVariantPlayState.load() != 1)
         return;
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     if (g_firstReport.empty())
         g_firstReport = ProgressPanelState().m_message;
 }
@@ -72,7 +72,7 @@ void EndMainVariantPlay(TChessProblem& problem)
         const TChessboard* shown = DisplayedPosition.load();
         std::wstring first;
         {
-            TCriticalSectionLock lock(StatusTextLock);
+            TCriticalSectionLock lock(StatusTextLock());
             first.swap(g_firstReport);
         }
         if (shown && !first.empty())

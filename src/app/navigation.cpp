@@ -23,7 +23,11 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 
-std::wstring NavigationMessage;
+std::wstring& NavigationMessage()
+{
+    static std::wstring value;
+    return value;
+}
 
 namespace {
 
@@ -85,10 +89,10 @@ void ReleaseEngineData(bool bClearStatusAfter)
     // Precalculated data is shared by every solve and by a generation or
     // verification: it goes only when none of them runs.
     if (!IsAnySolvePending() && !IsPrecalcWorkRunning()) {
-        TCriticalSectionLock lock(StatusTextLock);
+        TCriticalSectionLock lock(StatusTextLock());
         TGlobalRegisterManager::Instance().Reset(false);
     }
-    SetStatusText(bClearStatusAfter ? std::wstring() : NavigationMessage);
+    SetStatusText(bClearStatusAfter ? std::wstring() : NavigationMessage());
 }
 
 void WaitForMoveAnimation()
@@ -107,7 +111,7 @@ void MakeCurrent(TChessProblem* problem, bool bRecord)
     if (bRecord)
         PushNavigationHistory(problem->GetNumber());
     ClearChangeHistories();
-    SetStatusText(NavigationMessage);
+    SetStatusText(NavigationMessage());
     RememberCurrentProblemState(false);
 }
 
@@ -248,7 +252,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
         if (neighbour) {
             MakeCurrent(neighbour, bRecord);
         } else if (target >= 0) {
-            SetStatusText(NavigationMessage);
+            SetStatusText(NavigationMessage());
             const int answer = ShowMessageBoxByLanguage(
                 MainWindowOrNull(),
                 SelectTextByLanguage(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
@@ -265,7 +269,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
     }
     if (!bCreated)
         DisplayCurrentProblem();
-    NavigationMessage.clear();
+    NavigationMessage().clear();
     RunStates().displayedProblemBusy = IsCurrentProblemPending();
 }
 

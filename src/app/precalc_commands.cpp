@@ -276,7 +276,7 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
 
 std::uint64_t TempRegisterEntries()
 {
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     return ProgressPanelState().m_nTempRegisterEntries;
 }
 

@@ -187,7 +187,11 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
 
 } // namespace
 
-std::atomic<std::uint64_t> ShellProgressReports{0};
+std::atomic<std::uint64_t>& ShellProgressReports()
+{
+    static std::atomic<std::uint64_t> value{0};
+    return value;
+}
 
 void RepaintOnNextProgressReport()
 {
@@ -198,8 +202,8 @@ void RepaintOnNextProgressReport()
 
 void ShellProgressCallback(const TChessboard* position, const char* text)
 {
-    ++ShellProgressReports;
-    TCriticalSectionLock statusLock(StatusTextLock);
+    ++ShellProgressReports();
+    TCriticalSectionLock statusLock(StatusTextLock());
     TCriticalSectionLock mapLock(ProgressLock());
     if (!position) {
         // A worker ended: the key is its ply stack's address, and its number

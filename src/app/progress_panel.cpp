@@ -486,7 +486,7 @@ void RepaintProgressPanel(const TChessboard* position)
 bool ProgressPanelHitTest(int x, int y)
 {
     // Reports from the solve threads write the same state.
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     TProgressPanelState& s = ProgressPanelState();
     wxWindow* window = g_panelWindow.load();
     auto invalidate = [window] {

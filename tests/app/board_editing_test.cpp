@@ -82,7 +82,7 @@ constexpr const char* kOtherCollection = "UTF-8\n\n"
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     return ProgressPanelState().m_message;
 }
 
@@ -806,13 +806,13 @@ TEST_F(BoardEditingTest, DatabaseReferencesOfTheDescriptionBecomeLinksWithTheirA
     Render();
     const TMainWindowLayout& layout = m_frame->Layout();
     ASSERT_FALSE(layout.links[0].IsEmpty());
-    ASSERT_GE(DescriptionLinkTargets.size(), 1u);
-    EXPECT_EQ(DescriptionLinkTargets[0].rfind("http", 0), 0u) << DescriptionLinkTargets[0];
+    ASSERT_GE(DescriptionLinkTargets().size(), 1u);
+    EXPECT_EQ(DescriptionLinkTargets()[0].rfind("http", 0), 0u) << DescriptionLinkTargets()[0];
     EXPECT_TRUE(layout.description.Contains(Centre(layout.links[0])));
     Current().m_description = L"No links here";
     Render();
     EXPECT_TRUE(m_frame->Layout().links[0].IsEmpty());
-    EXPECT_TRUE(DescriptionLinkTargets.empty());
+    EXPECT_TRUE(DescriptionLinkTargets().empty());
 }
 
 TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountThreads)

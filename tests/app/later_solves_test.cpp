@@ -75,7 +75,7 @@ matesearch::TDirectMate FixtureRow(const std::string& placement)
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     return ProgressPanelState().m_message;
 }
 
@@ -236,11 +236,11 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
         problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
         problem->m_pfnAskHeuristics = nullptr;
-        SolveRunHeuristics.valid = 1;
+        SolveRunHeuristics().valid = 1;
         Run(res::ACC_SOLVE);
         EXPECT_EQ(problem->m_bFullSearch.load(), c.exact) << "quick " << c.quickMode << " safe " << c.safeMode;
         EXPECT_EQ(problem->m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
-        EXPECT_FALSE(SolveRunHeuristics.IsValid()) << "no dialog ran: nothing chosen for this run";
+        EXPECT_FALSE(SolveRunHeuristics().IsValid()) << "no dialog ran: nothing chosen for this run";
         // Three plies: no depth above seven, so the pass estimate stays unknown
         // and the node counter is cleared after each depth.
         EXPECT_EQ(problem->m_nProgressPasses, 0x8000u);

@@ -152,7 +152,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock);
+        TCriticalSectionLock lock(StatusTextLock());
         return ProgressPanelState().m_message;
     }
     // The men of an index of the type, worked out from the layout.

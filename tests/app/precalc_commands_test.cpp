@@ -38,7 +38,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock);
+        TCriticalSectionLock lock(StatusTextLock());
         return ProgressPanelState().m_message;
     }
     bool WaitForStatus(const std::wstring& prefix)

@@ -65,7 +65,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock);
+        TCriticalSectionLock lock(StatusTextLock());
         return ProgressPanelState().m_message;
     }
     bool IsMenuItemEnabled(int id)

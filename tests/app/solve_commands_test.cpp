@@ -98,7 +98,7 @@ bool StatusNamesKey(const std::wstring& status, const std::string& key)
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     return ProgressPanelState().m_message;
 }
 
@@ -170,7 +170,7 @@ protected:
     }
 
     // The engine's progress reports so far: they stand still while the search does.
-    static std::uint64_t LastProgress() { return ShellProgressReports.load(); }
+    static std::uint64_t LastProgress() { return ShellProgressReports().load(); }
 
     // Problem 181 (#4) asked for all keys in seven moves: a solve of many seconds.
     void StartLongSolve()

@@ -88,7 +88,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock);
+        TCriticalSectionLock lock(StatusTextLock());
         return ProgressPanelState().m_message;
     }
     bool WaitForSolves(std::chrono::milliseconds limit = 60s)
