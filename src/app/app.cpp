@@ -161,15 +161,15 @@ void ReloadOpenCollection()
 
     TProblemFile holder;
     std::wstring path;
-    TChessProblem* previousProblem = CurrentProblem.load();
-    TChessboard* previousPosition = DisplayedPosition.load();
+    TChessProblem* previousProblem = CurrentProblem().load();
+    TChessboard* previousPosition = DisplayedPosition().load();
     {
         TCriticalSectionLock lock(g_collectionLock);
         path = g_openCollection.m_path;
         holder = std::move(g_openCollection);
     }
     ClearDisplayedProblem();
-    RedoLists.clear();
+    RedoLists().clear();
     holder.CloseChangeNotification();
     ClearFindResults();
 
@@ -211,7 +211,7 @@ void ReloadOpenCollection()
         PushNavigationHistory(previousProblem->GetNumber());
         SetDisplayedPosition(previousPosition);
     }
-    RememberedProblemState.description += L" ";
+    RememberedProblemState().description += L" ";
     const wxWindow* owner = GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr;
     ShowMessageBox(const_cast<wxWindow*>(owner), error,
                    SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталась помилка"),

@@ -162,7 +162,7 @@ struct TSettingClick {
     bool bChangeRecorded = false;
     void Record()
     {
-        TChessProblem* problem = CurrentProblem.load();
+        TChessProblem* problem = CurrentProblem().load();
         if (!problem)
             return;
         RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
@@ -172,9 +172,9 @@ struct TSettingClick {
 
 void AfterSettingEdit()
 {
-    if (TChessProblem* problem = CurrentProblem.load())
+    if (TChessProblem* problem = CurrentProblem().load())
         problem->GetStartPosition()->TryValidatePosition(false);
-    if (TChessboard* shown = DisplayedPosition.load())
+    if (TChessboard* shown = DisplayedPosition().load())
         ShowPrecalcDataForDisplayedPosition(*shown);
     Repaint();
     RequestMenuRefresh();
@@ -183,7 +183,7 @@ void AfterSettingEdit()
 // Row 20: a click or a drop on the board while the start position is edited.
 void PositionSettingEdit(int square, TSettingClick& click)
 {
-    TChessboard* start = CurrentProblem.load()->GetStartPosition();
+    TChessboard* start = CurrentProblem().load()->GetStartPosition();
     if (BoardView().dragOriginSquare != -1 && BoardView().dragOriginSquare != square) {
         click.Record();
         start->m_aBoard[square] = start->m_aBoard[BoardView().dragOriginSquare];
@@ -220,7 +220,7 @@ void RemoveDraggedMan(TSettingClick& click)
     BoardView().highlightedSquare = -1;
     if (!click.bChangeRecorded)
         click.Record();
-    CurrentProblem.load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
+    CurrentProblem().load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
     EndDrag();
     AfterSettingEdit();
 }
@@ -230,7 +230,7 @@ void DropInPlayMode(int x, int y)
 {
     const int target = SquareAtPoint(x, y, BoardView().boardFlipped);
     const int origin = BoardView().dragOriginSquare;
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     if (target < 0 || target == origin || !position) {
         EndDrag();
         Repaint();
@@ -245,8 +245,8 @@ void DropInPlayMode(int x, int y)
         return; // the drag state stays as it was
     EndDrag();
     Repaint();
-    TChessProblem* problem = CurrentProblem.load();
-    if (problem && problem->GetType() == 4 && DisplayedPosition.load() != position) {
+    TChessProblem* problem = CurrentProblem().load();
+    if (problem && problem->GetType() == 4 && DisplayedPosition().load() != position) {
         wxMilliSleep(200);
         StartSolve(false);
     }
@@ -255,7 +255,7 @@ void DropInPlayMode(int x, int y)
 // Row 2: the thread whose progress the panel shows.
 void CyclePeekedThread(int y, const wxRect& area)
 {
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     int total = 1;
@@ -282,8 +282,8 @@ void CyclePeekedThread(int y, const wxRect& area)
 // Row 5: the thread count for new solves.
 void ChangeThreadCount(int y, const wxRect& area)
 {
-    const TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
         return;
     int count = RunStates().threadCount.load();
@@ -332,7 +332,7 @@ void StartStopClick(int x, bool bMiddle)
 {
     if (g_stopInProgress)
         return;
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
     auto stop = [] {
         RunStates().regressionTestActive = false;
@@ -370,8 +370,8 @@ void StartStopClick(int x, bool bMiddle)
 
 bool IsStartPositionShown()
 {
-    const TChessProblem* problem = CurrentProblem.load();
-    return problem && DisplayedPosition.load() == problem->GetStartPosition();
+    const TChessProblem* problem = CurrentProblem().load();
+    return problem && DisplayedPosition().load() == problem->GetStartPosition();
 }
 
 void PopupAt(int menuId, int x, int y)
@@ -402,7 +402,7 @@ bool OpenAnalysisLineMenu(int x, int y)
         // The menu's commands run after the pointer has left the entry.
         AnalysisMenuEntry() = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
     }
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
                           Settings().enableManualEngineControl;
@@ -418,7 +418,7 @@ bool OpenAnalysisLineMenu(int x, int y)
 // Menu 115 of the main-variant mark.
 void OpenStoredVariantsMenu(int x, int y)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     const auto it = ShellMenus().popups.find(res::MENU_VARIANTS);
     if (!problem || it == ShellMenus().popups.end())
         return;
@@ -435,8 +435,8 @@ void OpenStoredVariantsMenu(int x, int y)
         EnableMenuItemIfPresent(menu, id, bHasVariants && !bPresenting);
     bool bRename = false;
     if (bHasVariants && !bPresenting) {
-        const TChessboard* position = DisplayedPosition.load();
-        const auto& redo = RedoLists[problem->m_nNumber].moves;
+        const TChessboard* position = DisplayedPosition().load();
+        const auto& redo = RedoLists()[problem->m_nNumber].moves;
         const TProblemVariant* best = nullptr;
         const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
         bRename = best && longest > MainVariantMatchLength(*problem, *position, redo);
@@ -448,8 +448,8 @@ void OpenStoredVariantsMenu(int x, int y)
 // Right button on a listed move: the move becomes the comment target.
 void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position || layout.lastListedRow < 0)
         return;
     const int row = (y - 130) / layout.movesRowHeight;
@@ -457,7 +457,7 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
     if (2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
         return;
     const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
-    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const auto& redo = RedoLists()[problem->m_nNumber].moves;
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
@@ -479,7 +479,7 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
 
 const TProblemVariant* FindVariant(const std::wstring& name)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return nullptr;
     const auto it = problem->m_variants.find(name);
@@ -516,7 +516,7 @@ std::wstring NextUnshownVariant(const std::vector<std::wstring>& names)
 // name order at each further click on the same branch.
 void ShowMarkerVariant(const TMarkerHit& hit)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || hit.variants.empty())
         return;
     if (g_cycle.problem != problem) {
@@ -651,10 +651,11 @@ void PlayVariantMenuItem(int index)
     if (!PlayVariantOnBoard(copy, false, false, true) || item.moveIndex < 0)
         return;
     // Back to the position after the labelled move.
-    for (TChessboard* shown = DisplayedPosition.load();
-         shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1; shown = DisplayedPosition.load()) {
+    for (TChessboard *shown = DisplayedPosition().load();
+         shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1;
+         shown = DisplayedPosition().load()) {
         UndoMoves(true, true);
-        if (DisplayedPosition.load() == shown)
+        if (DisplayedPosition().load() == shown)
             break;
     }
 }
@@ -675,7 +676,7 @@ std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& 
 
 bool IsLegalDragTarget(int origin, int target)
 {
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!position || origin < 0 || origin > 63 || target < 0 || target > 63)
         return false;
     TMove move;
@@ -690,8 +691,8 @@ void StartBoardDrag(int x, int y, const TMainWindowLayout&)
 {
     if (!WindowView().shellInitialised || IsMoveAnimationRunning())
         return;
-    const TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position || IsCurrentProblemPending())
         return;
     const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, BoardView().boardFlipped) : -1;
@@ -803,10 +804,10 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
         return true;
     }
     const bool bFree = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (RectContains(layout.redo, x, y) && bFree && problem) {
-        const auto redo = RedoLists.find(problem->m_nNumber);
-        if (redo != RedoLists.end() && !redo->second.moves.empty()) {
+        const auto redo = RedoLists().find(problem->m_nNumber);
+        if (redo != RedoLists().end() && !redo->second.moves.empty()) {
             RedoMove(false);
             return true;
         }
@@ -901,9 +902,9 @@ void RightClickOnStartStop()
 // Right button on the board while the start position is edited: the man under the point goes.
 void RemoveManAt(int x, int y)
 {
-    if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem.load())
+    if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem().load())
         return;
-    TChessboard* shown = DisplayedPosition.load();
+    TChessboard* shown = DisplayedPosition().load();
     const int square = SquareAtPoint(x, y, BoardView().boardFlipped);
     if (!shown || square < 0 || shown->m_aBoard[square] == PIECE_EMPTY)
         return;
@@ -915,7 +916,7 @@ void RemoveManAt(int x, int y)
 // Right button on the back or forward control: up to ten moves taken back or replayed.
 void StepTenMoves(bool bBack)
 {
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (IsCurrentProblemPending() || !problem)
         return;
     if (bBack) {
@@ -923,8 +924,8 @@ void StepTenMoves(bool bBack)
             UndoMoves(true, i < 10);
         return;
     }
-    const auto redo = RedoLists.find(problem->m_nNumber);
-    const int n = redo == RedoLists.end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
+    const auto redo = RedoLists().find(problem->m_nNumber);
+    const int n = redo == RedoLists().end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
     for (int i = 1; i <= n; ++i)
         RedoMove(i < n);
 }
@@ -932,7 +933,7 @@ void StepTenMoves(bool bBack)
 // Right button on the stipulation while editing: ten moves more (upper half) or less (lower half).
 void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
@@ -992,8 +993,8 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
             return SelectTextByLanguage(L"Kliknij prawym przyciskiem, aby wyświetlić menu z wariantami/odgałęzieniami",
                                         L"Right click to display context menu with variants/branches",
                                         L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position || WindowView().rightPanelTab != 0 || !OnMovesList(x, y, layout) ||
         layout.lastListedRow < 0)
         return {};
@@ -1039,9 +1040,9 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
 {
     if (moveIndex < 0 || problem.m_variants.empty())
         return {};
-    const auto redoIt = RedoLists.find(problem.m_nNumber);
+    const auto redoIt = RedoLists().find(problem.m_nNumber);
     static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redo = redoIt == RedoLists.end() ? kNoRedo : redoIt->second.moves;
+    const auto& redo = redoIt == RedoLists().end() ? kNoRedo : redoIt->second.moves;
     const auto index = static_cast<std::size_t>(moveIndex);
     if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
         const auto main = problem.m_variants.find(MainVariantName(CurrentLanguageId()));

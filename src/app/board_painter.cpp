@@ -327,9 +327,9 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     }
     // The moves that can be redone follow, the next one to replay first; when
     // the whole list does not fit they are shortened from their end.
-    const auto redo = RedoLists.find(problem->GetNumber());
+    const auto redo = RedoLists().find(problem->GetNumber());
     std::size_t redoShown = 0;
-    if (redo != RedoLists.end()) {
+    if (redo != RedoLists().end()) {
         const auto& list = redo->second.moves;
         std::size_t shown = list.size();
         const std::size_t room = cells.size() >= 42 ? 0 : 42 - cells.size();
@@ -340,8 +340,9 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     // The marks of the moves made: the last one listed shows a mate or a
     // stalemate, every other one its check.
     for (std::size_t i = 0; i < moves.size(); ++i)
-        cells[i].text += MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && BusyJobCount.load() == 0);
-    if (redo != RedoLists.end()) {
+        cells[i].text +=
+            MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && BusyJobCount().load() == 0);
+    if (redo != RedoLists().end()) {
         const auto& list = redo->second.moves;
         for (std::size_t i = 0; i < redoShown; ++i)
             cells.push_back(
@@ -362,11 +363,11 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     layout.lastListedColumn = cells.empty() ? 0 : (static_cast<int>(cells.size()) - 1 + offset) % 2;
     layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
     RecordVariantMarkers(dc, *problem, position, moves, offset, firstRow, rowHeight,
-                         redo != RedoLists.end() && !redo->second.moves.empty(), layout);
+                         redo != RedoLists().end() && !redo->second.moves.empty(), layout);
     // Moves within the main variant's match are green, within the longest
     // stored variant's match blue; moves to redo in paler tones.
     static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redoMoves = redo != RedoLists.end() ? redo->second.moves : kNoRedo;
+    const auto& redoMoves = redo != RedoLists().end() ? redo->second.moves : kNoRedo;
     const int inMain = MainVariantMatchLength(*problem, *position, redoMoves);
     const TProblemVariant* longest = nullptr;
     const int inLongest = LongestVariantMatch(*problem, *position, redoMoves, &longest);
@@ -623,8 +624,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
-        const auto redo = problem ? RedoLists.find(problem->GetNumber()) : RedoLists.end();
-        if (redo != RedoLists.end() && !redo->second.moves.empty() && !playing)
+        const auto redo = problem ? RedoLists().find(problem->GetNumber()) : RedoLists().end();
+        if (redo != RedoLists().end() && !redo->second.moves.empty() && !playing)
             Blit(dc, res::BMP_REDO, 463, 95);
     }
 
@@ -731,8 +732,8 @@ std::string MovesMadeMark(const TChessboard& after, bool bLastListed)
 
 int ChooseStartStopImage()
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     const bool pending = IsCurrentProblemPending();
     const bool busy = pending || RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0 ||
                       RunStates().regressionTestActive;
@@ -776,8 +777,8 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     const bool pending = IsCurrentProblemPending();
     while (WindowView().startBoardRefreshPending)
         std::this_thread::yield();
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     dc.SetBackgroundMode(wxTRANSPARENT);
     // Everything not drawn below is the window's background.
     FillRect(dc, 0, 0, size.x, size.y, wxColour(240, 240, 240));

@@ -33,8 +33,8 @@ struct TProblemSnapshot {
 WORD OddStipulation(WORD plies);
 
 // Newest at the back. They hold steps of the displayed problem only.
-extern std::deque<TProblemSnapshot> UndoHistory;
-extern std::deque<TProblemSnapshot> RedoHistory;
+std::deque<TProblemSnapshot>& UndoHistory();
+std::deque<TProblemSnapshot>& RedoHistory();
 
 // Records the state before an edit of the position's problem: empties the
 // redo history when asked, pushes the problem's state (with the old

@@ -175,9 +175,9 @@ std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
     std::wstring chosen = path ? *path : ShowOpenFileDialog(L"cp");
     if (chosen.empty())
         return {};
-    RedoLists.clear();
-    NavigationHistory.clear();
-    NavigationHistoryIndex = -1;
+    RedoLists().clear();
+    NavigationHistory().clear();
+    NavigationHistoryIndex() = -1;
     return chosen;
 }
 
@@ -261,7 +261,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
 bool SaveProblemFileCommand()
 {
     try {
-        TChessProblem* current = CurrentProblem.load();
+        TChessProblem* current = CurrentProblem().load();
         if (current) {
             const std::wstring line = FindOtherProblemWithSamePosition(*current);
             if (!line.empty() &&
@@ -392,9 +392,9 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         RequestMenuRefresh();
         return;
     }
-    RedoLists.clear();
-    NavigationHistory.clear();
-    NavigationHistoryIndex = -1;
+    RedoLists().clear();
+    NavigationHistory().clear();
+    NavigationHistoryIndex() = -1;
     SetMainWindowTitle(L"");
     EmptyOpenCollection();
     ClearFindResults();
@@ -427,7 +427,7 @@ void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path)
         return;
     std::map<std::int32_t, TChessProblem*> removed;
     bool currentMatched = false;
-    TChessProblem* current = CurrentProblem.load();
+    TChessProblem* current = CurrentProblem().load();
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (const auto& [number, problem] : other) {

@@ -71,7 +71,7 @@ void ReorderAnalysedEntry(std::uint8_t action)
 
 void ClearTemporaryRegisterCommand()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     if (IsCurrentProblemPending() &&
@@ -123,11 +123,11 @@ void ShowThreadsHelp()
 // one the rename command renames), or an empty name.
 std::wstring VariantToRename()
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position)
         return {};
-    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const auto& redo = RedoLists()[problem->m_nNumber].moves;
     const TProblemVariant* best = nullptr;
     const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
     return best && longest > MainVariantMatchLength(*problem, *position, redo) ? best->GetName() : std::wstring();
@@ -135,7 +135,7 @@ std::wstring VariantToRename()
 
 void PasteIntoDisplayedProblem(bool bMirror)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !EnsureCurrentProblemExists())
         return;
     try {
@@ -188,7 +188,7 @@ void AddEditingCommands(Add& add)
     add({ACC_COPY_FEN}, [] { CopyFENCommand(true); });
     add({CMD_COPY_FULL_FEN}, [] { CopyFENCommand(false); });
     const auto shownOrPreview = [] {
-        return BoardView().progressPreviewIndex == -1 ? DisplayedPosition.load() : nullptr;
+        return BoardView().progressPreviewIndex == -1 ? DisplayedPosition().load() : nullptr;
     };
     add({CMD_COPY, ACC_COPY}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), true, true); });
     add({CMD_COPY_NO_VARIANTS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, true); });
@@ -315,7 +315,7 @@ const TCommandMap& Commands()
         // Dialogs and help
         add({CMD_OPTIONS}, [] { ShowOptionsDialog(CommandOwner()); });
         add({CMD_SORT_INDICATIONS}, [] {
-            if (TChessProblem* problem = CurrentProblem.load())
+            if (TChessProblem* problem = CurrentProblem().load())
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });

@@ -43,7 +43,11 @@
 #include "engine/search/refutation_search.h"
 #include "engine/search/copy_solve.h"
 
-std::atomic<std::int64_t> DefenceSearchCount{0};
+std::atomic<std::int64_t>& DefenceSearchCount()
+{
+    static std::atomic<std::int64_t> value{0};
+    return value;
+}
 
 namespace {
 
@@ -480,8 +484,8 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
     bool bRepeats = false;
     try {
         RunOnUiThread([&] {
-            const TChessboard* shown = DisplayedPosition.load();
-            bRepeats = CurrentProblem.load() == &problem && shown != nullptr &&
+            const TChessboard* shown = DisplayedPosition().load();
+            bRepeats = CurrentProblem().load() == &problem && shown != nullptr &&
                        WalkToEarlierEqualPosition(*shown, problem.m_shStartPlies) != 0;
         });
     } catch (const std::future_error&) {
@@ -522,9 +526,9 @@ void ContinueAfterDefence(TChessProblem& problem)
                         L"analysis in such case.");
         return;
     }
-    if (RunStates().mainVariantPlayState != 1 || CurrentProblem.load() != &problem)
+    if (RunStates().mainVariantPlayState != 1 || CurrentProblem().load() != &problem)
         return;
-    const TChessboard* shown = DisplayedPosition.load();
+    const TChessboard* shown = DisplayedPosition().load();
     if (shown && shown->m_shPliesLeft != 0) {
         RepaintMainWindow(false);
         PostToUiThread([] { StartSolve(false); });
@@ -540,7 +544,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     CollectReport(run, position);
     const bool bMove = !run.report.empty() && !(run.report.size() == 1 && run.report.front().IsNull());
-    const bool bCurrent = CurrentProblem.load() == &Q;
+    const bool bCurrent = CurrentProblem().load() == &Q;
     if (bMove && bCurrent) {
         SetStatusText(ReportText(run, position));
         InvalidateProgressPanel();
@@ -582,9 +586,9 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     const std::int32_t number = Q.m_nNumber;
     KeepMainVariantFirstReport();
     RunStates().displayedProblemBusy = true;
-    while (FromPositionSolveCount.load() != 0 || BoardAnimationCounter().load() != 0)
+    while (FromPositionSolveCount().load() != 0 || BoardAnimationCounter().load() != 0)
         std::this_thread::yield();
-    const TRunningSolveCount running(DefenceSearchCount);
+    const TRunningSolveCount running(DefenceSearchCount());
     while (WindowView().paintInProgress.load() != 0)
         std::this_thread::yield();
     TDefenceRun run(request, Q, displayed, bQuick);
@@ -596,13 +600,13 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
         Q.m_bDefenceAnalysis = 0;
-        if (SolveGeneration.load() == request.generation) {
+        if (SolveGeneration().load() == request.generation) {
             if (NoteUserStop(run))
                 ReportDefence(run, position);
         }
     } catch (...) {
         const std::wstring error = SolveErrorText();
-        if (SolveGeneration.load() == request.generation)
+        if (SolveGeneration().load() == request.generation)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);

@@ -99,7 +99,7 @@ bool StartNewInstanceWithPath(const std::filesystem::path& collection)
 bool OpenPositionInNewInstance()
 {
     const int hovered = BoardView().progressPreviewIndex;
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (hovered < 0 || problem == nullptr)
         return false;
     BYTE squares[64];

@@ -443,7 +443,7 @@ void TFindDialog::RunSearch()
     };
     const auto heuristicsTest = [](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClearAfterwards) {
         // The engine puts the problem back on its start position: moves taken back there are gone.
-        RedoLists.erase(problem.m_nNumber);
+        RedoLists().erase(problem.m_nNumber);
         return MatchProblemHeuristics(problem, k.heuristicMask, k.ffmMode, k.kingMoveMode, k.bIncludeRelaxed,
                                       k.bForcedSafeModeOnly, bClearAfterwards);
     };
@@ -451,7 +451,7 @@ void TFindDialog::RunSearch()
     // changes the collection.
     try {
         LastSearchResult() = RunProblemSearch(g_openCollection.m_problems, FindSearchText(), FindCriteria(), progress,
-                                            kDefaultSearchTimeLimit, heuristicsTest, CurrentProblemNumber.load());
+                                            kDefaultSearchTimeLimit, heuristicsTest, CurrentProblemNumber().load());
     } catch (const TSearchPatternError& error) {
         LastSearchResult() = {};
         LastSearchResult().errorText =
@@ -524,7 +524,7 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
                                                     L"Знайдено лише схожі позиції"));
         LastSearchResult().onlySimilarState = 2;
     }
-    const auto target = ChooseFoundProblem(LastSearchResult(), CurrentProblemNumber.load(), bFirst, bBackwards,
+    const auto target = ChooseFoundProblem(LastSearchResult(), CurrentProblemNumber().load(), bFirst, bBackwards,
                                            bSimilarCommand);
     if (target) {
         NavigationMessage() = target->statusText;
@@ -539,7 +539,7 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
 
 void FindSimilarPositionsCommand()
 {
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     if (position == nullptr)
         return;
     TProblemSearchCriteria criteria;

@@ -90,7 +90,7 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
             return kHeuristicsAccepted;
         }
         // The clock and the busy icon stand still while the user chooses.
-        bBusy = BusyJobCount.load() != 0;
+        bBusy = BusyJobCount().load() != 0;
         bClock = problem != nullptr;
         if (bClock)
             SetProblemClocksRunning(problem, false);
@@ -124,8 +124,8 @@ void RequestHeuristicsDialogForNextSolve()
     // The first-move preparation, which makes the request, runs for solves of
     // more than five plies only; shorter ones are searched in full at once.
     constexpr int kFewestPliesAsked = 6;
-    const TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     const int plies = position ? position->m_shPliesLeft : (problem ? problem->m_shPlies : 0);
     if (plies >= kFewestPliesAsked) {
         engine_settings::AskHeuristicsAtStart = true;

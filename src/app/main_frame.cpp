@@ -242,7 +242,7 @@ void MainFrame::StartupThread()
         }
         SetMainWindowTitle(path);
         ShowFirstProblem();
-        if (CurrentProblem.load()) {
+        if (CurrentProblem().load()) {
             std::wstring status;
             if (SecondInstance() && Settings().warnAboutSecondInstanceOfProgram == 1)
                 status = SelectTextByLanguage(L"UWAGA: Nie jest to pierwsza działająca instacja programu.\n",
@@ -261,7 +261,7 @@ void MainFrame::StartupThread()
             ::SetStatusText(status);
         }
         m_statusTimer.Stop();
-        if (!CurrentProblem.load()) {
+        if (!CurrentProblem().load()) {
             TChessProblem* problem = NewTwoKingsProblem(1);
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -364,8 +364,8 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
         CloseCommentEditor(true);
         if (IsProblemComboOpen()) {
             CloseProblemCombo();
-            ProblemPreviewActive = 0;
-            SetDisplayedPosition(DisplayedPosition.load());
+            ProblemPreviewActive() = 0;
+            SetDisplayedPosition(DisplayedPosition().load());
         }
         CloseTagCombo();
         CloseVariantCombo();
@@ -508,7 +508,7 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
         return false;
     int height = kClientHeight;
     if (WindowView().panelEnlarged) {
-        const TChessboard* position = DisplayedPosition.load();
+        const TChessboard* position = DisplayedPosition().load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
     SetClientSize(kClientWidth, height);
@@ -608,8 +608,8 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 {
     // The window's icon follows the engine jobs: animated while one runs,
     // the paused icon while every running job is paused, else the idle one.
-    const bool busy = BusyJobCount.load() > 0;
-    const bool paused = PausedJobCount.load() > 0;
+    const bool busy = BusyJobCount().load() > 0;
+    const bool paused = PausedJobCount().load() > 0;
     const unsigned frame = busy ? m_busyFrame++ : 0;
     if (m_trayIcon)
         m_trayIcon->ShowJobs(busy, paused, frame, wxString(kProgramTitle));
@@ -625,7 +625,7 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 
 void MainFrame::OnClockTimer(wxTimerEvent&)
 {
-    if (ProblemClockTick(CurrentProblem.load()))
+    if (ProblemClockTick(CurrentProblem().load()))
         RefreshRect(wxRect(wxPoint(427, 92), wxPoint(493, 128)), false);
 }
 
@@ -732,7 +732,7 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     const int previous = BoardView().hoverSquare;
     BoardView().hoverSquare = static_cast<std::int8_t>(square);
     const bool playMode = IsMovePlayMode();
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     if (playMode && square != BoardView().highlightedSquare && position) {
         const BYTE piece = position->m_aBoard[BoardView().highlightedSquare];
         const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&

@@ -67,9 +67,9 @@ void KeepMainVariantFirstReport()
 void EndMainVariantPlay(TChessProblem& problem)
 {
     PostToUiThread([&problem] {
-        if (CurrentProblem.load() != &problem)
+        if (CurrentProblem().load() != &problem)
             return;
-        const TChessboard* shown = DisplayedPosition.load();
+        const TChessboard* shown = DisplayedPosition().load();
         std::wstring first;
         {
             TCriticalSectionLock lock(StatusTextLock());

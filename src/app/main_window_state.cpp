@@ -27,7 +27,7 @@ bool IsMovePlayMode()
 {
     if (!BoardView().positionSettingMode)
         return true;
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     return position && position->m_pParent != nullptr;
 }
 

@@ -200,7 +200,7 @@ void RelabelMenus(std::int32_t language)
 
 void RenameMainVariants(std::int32_t language)
 {
-    LocaliseMainVariantName(RememberedProblemState.variants, language);
+    LocaliseMainVariantName(RememberedProblemState().variants, language);
     TCriticalSectionLock lock(g_collectionLock);
     for (auto& [number, problem] : g_openCollection.m_problems)
         if (problem)
@@ -318,10 +318,10 @@ void RefreshMenuStateNow()
     for (int id = res::CMD_PRIORITY_HIGH; id <= res::CMD_PRIORITY_LOW; ++id)
         CheckItem(id, id == priority);
 
-    TChessboard* position = DisplayedPosition.load();
+    TChessboard* position = DisplayedPosition().load();
     if (!position)
         return;
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
 
     if (problem) {
         CheckItem(res::CMD_TYPE_DIRECT_MATE, problem->GetType() == 1);
@@ -335,8 +335,8 @@ void RefreshMenuStateNow()
     bool M = false, N = false;
     if (!P && problem) {
         M = position != ShownStartPosition(problem);
-        const auto redo = RedoLists.find(problem->GetNumber());
-        N = redo != RedoLists.end() && !redo->second.moves.empty();
+        const auto redo = RedoLists().find(problem->GetNumber());
+        N = redo != RedoLists().end() && !redo->second.moves.empty();
     }
     const bool W = (position->m_shPliesLeft & 1) != 0;
     const bool D = position->m_shPliesLeft != 0;
@@ -348,8 +348,8 @@ void RefreshMenuStateNow()
     const bool variants = problem && !problem->m_variants.empty();
     const std::int32_t language = CurrentLanguageId();
     const bool mainVariant = problem && problem->m_variants.count(MainVariantName(language)) != 0;
-    const bool undoStack = !UndoHistory.empty();
-    const bool redoStack = !RedoHistory.empty();
+    const bool undoStack = !UndoHistory().empty();
+    const bool redoStack = !RedoHistory().empty();
     const bool canUndoWhileSolving = P && undoStack && IsUndoLimitedToTextAndTags();
     const bool canRedoWhileSolving = P && redoStack && IsRedoLimitedToTextAndTags();
     const std::size_t lastSearchResults = LastSearchResult().found.size();
@@ -388,9 +388,9 @@ void RefreshMenuStateNow()
         EnableItem(res::CMD_PREVIOUS_PROBLEM,
                    problem && !problems.empty() && problems.begin()->first != problem->GetNumber());
     }
-    EnableItem(res::CMD_HISTORY_BACK, NavigationHistoryIndex >= 1);
+    EnableItem(res::CMD_HISTORY_BACK, NavigationHistoryIndex() >= 1);
     EnableItem(res::CMD_HISTORY_FORWARD,
-               NavigationHistoryIndex + 1 < static_cast<std::int32_t>(NavigationHistory.size()));
+               NavigationHistoryIndex() + 1 < static_cast<std::int32_t>(NavigationHistory().size()));
     for (int id : {270, 271})
         EnableItem(id, !P && E && S2 == 0);
     for (int id : {274, 275})

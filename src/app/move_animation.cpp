@@ -21,7 +21,7 @@ namespace {
 void AnimationPause(int ms, std::uint32_t generation)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && SolveGeneration.load() == generation)
+    while (std::chrono::steady_clock::now() < end && SolveGeneration().load() == generation)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -61,10 +61,10 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
             BoardView().highlightedSquare = static_cast<std::int8_t>(move.to);
-            if (SolveGeneration.load() == generation) {
-                if (CurrentProblem.load() == &problem && DisplayedPosition.load() == from)
+            if (SolveGeneration().load() == generation) {
+                if (CurrentProblem().load() == &problem && DisplayedPosition().load() == from)
                     bMade = MakeMoveOnBoard(move);
-                else if (CurrentProblem.load() != &problem)
+                else if (CurrentProblem().load() != &problem)
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
             BoardAnimationFlag() = false;

@@ -77,7 +77,7 @@ TPendingAnswer AskAboutPendingSolve(bool bAlwaysAsk)
 // The old problem's engine data released before another problem is shown.
 void ReleaseEngineData(bool bClearStatusAfter)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     SetStatusText(SelectTextByLanguage(L"Usuwanie danych tymczasowych z pamięci...",
                                        L"Removing temporary data from memory...",
                                        L"Видалення тимчасових даних з пам'яті..."));
@@ -141,7 +141,7 @@ TChessProblem* NeighbourProblem(bool bNext)
     auto& problems = g_openCollection.m_problems;
     if (problems.empty())
         return nullptr;
-    auto it = problems.find(CurrentProblemNumber.load());
+    auto it = problems.find(CurrentProblemNumber().load());
     if (bNext) {
         if (it == problems.end())
             return nullptr;
@@ -163,7 +163,7 @@ TChessProblem* NeighbourProblem(bool bNext)
 
 void DisplayCurrentProblem()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     TChessboard* shown = problem->GetCurrentPosition();
@@ -233,7 +233,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
 
     bool bCreated = false;
     if (bAbsolute) {
-        if (target != CurrentProblemNumber.load()) {
+        if (target != CurrentProblemNumber().load()) {
             TChessProblem* problem = nullptr;
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -260,7 +260,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
                                      L"Це остання задача.\nБажаєте створити нову?"),
                 TCaption::Question, wxYES_NO | wxICON_QUESTION);
             if (answer == wxYES) {
-                InsertNewProblem(CurrentProblemNumber.load() + 1, bRecord);
+                InsertNewProblem(CurrentProblemNumber().load() + 1, bRecord);
                 bCreated = true;
                 RepaintMainWindow(false);
                 ClearChangeHistories();
@@ -306,18 +306,18 @@ void GoToProblemNumberText(const std::wstring& text)
 
 void NavigateHistoryBack()
 {
-    if (NavigationHistoryIndex <= 0)
+    if (NavigationHistoryIndex() <= 0)
         return;
-    --NavigationHistoryIndex;
-    NavigateToProblem(NavigationHistory[static_cast<std::size_t>(NavigationHistoryIndex)], true, false, true);
+    --NavigationHistoryIndex();
+    NavigateToProblem(NavigationHistory()[static_cast<std::size_t>(NavigationHistoryIndex())], true, false, true);
 }
 
 void NavigateHistoryForward()
 {
-    if (NavigationHistoryIndex + 1 >= static_cast<std::int32_t>(NavigationHistory.size()))
+    if (NavigationHistoryIndex() + 1 >= static_cast<std::int32_t>(NavigationHistory().size()))
         return;
-    ++NavigationHistoryIndex;
-    NavigateToProblem(NavigationHistory[static_cast<std::size_t>(NavigationHistoryIndex)], true, false, true);
+    ++NavigationHistoryIndex();
+    NavigateToProblem(NavigationHistory()[static_cast<std::size_t>(NavigationHistoryIndex())], true, false, true);
 }
 
 bool ConfirmQuitWithPendingSolves()
@@ -326,9 +326,9 @@ bool ConfirmQuitWithPendingSolves()
         return true;
     std::size_t count = 0;
     {
-        TCriticalSectionLock lock(PendingProblemsLock);
-        TReadSpinLockGuard guard(PendingProblemsSpinLock);
-        count = PendingProblems.size();
+        TCriticalSectionLock lock(PendingProblemsLock());
+        TReadSpinLockGuard guard(PendingProblemsSpinLock());
+        count = PendingProblems().size();
     }
     const std::wstring n = std::to_wstring(count);
     return ShowMessageBoxByLanguage(

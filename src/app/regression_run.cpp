@@ -64,12 +64,12 @@ bool OnUi(F&& task)
 
 bool IsAnythingSolved()
 {
-    if (WholeProblemSolveRunning.load() != 0 || DefenceSearchCount.load() != 0 || FromPositionSolveCount.load() != 0 ||
-        BoardAnimationCounter().load() != 0)
+    if (WholeProblemSolveRunning().load() != 0 || DefenceSearchCount().load() != 0 ||
+        FromPositionSolveCount().load() != 0 || BoardAnimationCounter().load() != 0)
         return true;
-    TCriticalSectionLock lock(PendingProblemsLock);
-    TReadSpinLockGuard guard(PendingProblemsSpinLock);
-    return !PendingProblems.empty();
+    TCriticalSectionLock lock(PendingProblemsLock());
+    TReadSpinLockGuard guard(PendingProblemsSpinLock());
+    return !PendingProblems().empty();
 }
 
 void WaitUntilNothingIsSolved()
@@ -181,7 +181,7 @@ void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, co
     std::string found;
     bool bSame = false;
     OnUi([&] {
-        const TChessboard* shown = DisplayedPosition.load();
+        const TChessboard* shown = DisplayedPosition().load();
         if (shown == nullptr)
             return;
         const TChessboard* parent = shown->m_pParent;
@@ -208,12 +208,14 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 2 || !Active())
             continue;
-        WaitForSolvesAfter(solveStart, WholeProblemSolveRunning);
+        WaitForSolvesAfter(solveStart, WholeProblemSolveRunning());
         bool bMoved = false;
-        OnUi([&] { bMoved = DisplayedPosition.load() != nullptr && DisplayedPosition.load()->m_pParent != nullptr; });
+        OnUi([&] {
+            bMoved = DisplayedPosition().load() != nullptr && DisplayedPosition().load()->m_pParent != nullptr;
+        });
         if (!bMoved || !Active())
             continue;
-        WaitForSolvesAfter(StartSolveOnUi(bAll), DefenceSearchCount);
+        WaitForSolvesAfter(StartSolveOnUi(bAll), DefenceSearchCount());
         CompareLastMove(v, j, "Error in best defence:");
         if (!(problem.m_wOptions & PO_GUICHECK))
             continue;
@@ -222,7 +224,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 3 || !Active())
             continue;
-        WaitForSolvesAfter(StartSolveOnUi(bAll), FromPositionSolveCount);
+        WaitForSolvesAfter(StartSolveOnUi(bAll), FromPositionSolveCount());
         CompareLastMove(v, j, "Error in auxMate:");
     }
 }

@@ -182,7 +182,7 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
 
 void SaveTemporaryRegisterCommand(bool bChooseFile)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (problem == nullptr)
         return;
     // A running search changes the register while it would be written; a paused one does not.

@@ -34,10 +34,29 @@
 #include "problems/collection_reader.h"
 #include "registers/temporary/aggregated_register.h"
 
-std::atomic<int> BusyJobCount{0};
-std::atomic<int> PausedJobCount{0};
-std::atomic<int> WholeProblemSolveRunning{0};
-std::atomic<std::uint32_t> SolveGeneration{0};
+std::atomic<int>& BusyJobCount()
+{
+    static std::atomic<int> value{0};
+    return value;
+}
+
+std::atomic<int>& PausedJobCount()
+{
+    static std::atomic<int> value{0};
+    return value;
+}
+
+std::atomic<int>& WholeProblemSolveRunning()
+{
+    static std::atomic<int> value{0};
+    return value;
+}
+
+std::atomic<std::uint32_t>& SolveGeneration()
+{
+    static std::atomic<std::uint32_t> value{0};
+    return value;
+}
 
 namespace {
 
@@ -147,7 +166,7 @@ void ClearStatusAndRepaint()
 // false when the position does not validate.
 bool LeavePositionSettingMode(TChessProblem& problem)
 {
-    if (&problem != CurrentProblem.load() || !IsSettingAtStart())
+    if (&problem != CurrentProblem().load() || !IsSettingAtStart())
         return true;
     return TogglePositionSettingMode();
 }
@@ -166,7 +185,7 @@ void ApplyRequestedThreadCount(TChessProblem& problem)
     start->TryValidatePosition(true);
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
         reg->SetProblemPosition(*start, nullptr);
-    if (CurrentProblem.load() == &problem)
+    if (CurrentProblem().load() == &problem)
         SetDisplayedPosition(start, false, false);
 }
 
@@ -193,7 +212,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         problem.GetTemporaryRegister()->Clear(0, false);
     }
     WindowView().startBoardRefreshPending = true;
-    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load(), bAnswerFromRecord};
+    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load(), bAnswerFromRecord};
     BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
 }
@@ -207,8 +226,8 @@ void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int1
 
 void StartSolve(bool variant)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    TChessboard* displayed = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    TChessboard* displayed = DisplayedPosition().load();
     if (!problem || !displayed)
         return;
     if (IsStopRequested(problem->m_nNumber))
@@ -262,7 +281,7 @@ void StartSolve(bool variant)
     RepaintMainWindow(false);
     std::atomic_ref<BYTE>(problem->m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
-    const TSolveRequest request{problem, NewSolveId(), SolveGeneration.load(),
+    const TSolveRequest request{problem, NewSolveId(), SolveGeneration().load(),
                                 std::exchange(SolveButtonCornerClicked(), false)};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.
@@ -282,13 +301,13 @@ void StopSolving()
         StopVariantPresentation();
     if (RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0) {
         RunStates().mainVariantPlayState = 0;
-        if (VariantPresentationCount.load() != 0)
+        if (VariantPresentationCount().load() != 0)
             RunStates().variantPresentationState = 1;
         SetStatusText(L"");
         RequestMenuRefresh();
         RepaintMainWindow(false);
     }
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, true)) {
         RunStates().mainVariantPlayState = 0;
         return;
@@ -326,7 +345,7 @@ void PauseSolving(bool oneThread)
         RequestMenuRefresh();
         return;
     }
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
         return;
     TSchedulerState& state = problem->m_schedulerState;
@@ -347,7 +366,7 @@ void ResumeSolving()
 {
     if (RunStates().mainVariantPlayState == 2) {
         RunStates().mainVariantPlayState = 1;
-        const TChessboard* displayed = DisplayedPosition.load();
+        const TChessboard* displayed = DisplayedPosition().load();
         if (displayed && displayed->m_shPliesLeft != 0) {
             RepaintMainWindow(false);
             StartSolve(false);
@@ -355,7 +374,7 @@ void ResumeSolving()
         }
         RunStates().mainVariantPlayState = 0;
     } else if (RunStates().mainVariantPlayState == 0 && RunStates().variantPresentationState == 0) {
-        TChessProblem* problem = CurrentProblem.load();
+        TChessProblem* problem = CurrentProblem().load();
         if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
         TSchedulerState& state = problem->m_schedulerState;
@@ -377,7 +396,7 @@ void ResumeSolving()
 
 void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint8_t action)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, false))
         return;
     // A skipped or reordered first move leaves an all-solutions analysis
@@ -391,11 +410,11 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
 
 void StopAllSolves()
 {
-    ++SolveGeneration;
+    ++SolveGeneration();
     bool anyPending = false;
     {
-        TReadSpinLockGuard guard(PendingProblemsSpinLock);
-        anyPending = !PendingProblems.empty();
+        TReadSpinLockGuard guard(PendingProblemsSpinLock());
+        anyPending = !PendingProblems().empty();
     }
     {
         TCriticalSectionLock lock(g_collectionLock);
@@ -408,9 +427,9 @@ void StopAllSolves()
     }
     if (anyPending)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    TCriticalSectionLock lock(PendingProblemsLock);
-    TWriteSpinLockGuard guard(PendingProblemsSpinLock);
-    PendingProblems.clear();
+    TCriticalSectionLock lock(PendingProblemsLock());
+    TWriteSpinLockGuard guard(PendingProblemsSpinLock());
+    PendingProblems().clear();
 }
 
 bool WaitForSolveThreads(std::chrono::milliseconds timeout)
@@ -440,14 +459,14 @@ void BusyIndicator(int event)
 {
     // The main window's icon follows the counts on its busy timer.
     if (event == 2) {
-        --PausedJobCount;
+        --PausedJobCount();
         event = 1;
     } else if (event == -1) {
-        ++PausedJobCount;
+        ++PausedJobCount();
         event = 0;
     }
     if (event > 0)
-        ++BusyJobCount;
+        ++BusyJobCount();
     else
-        --BusyJobCount;
+        --BusyJobCount();
 }

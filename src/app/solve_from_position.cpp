@@ -49,8 +49,13 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/runner/problem_records.h"
 
-std::atomic<std::int64_t> FromPositionSolveCount{0};
-extern std::atomic<std::int64_t> DefenceSearchCount;
+std::atomic<std::int64_t>& FromPositionSolveCount()
+{
+    static std::atomic<std::int64_t> value{0};
+    return value;
+}
+
+extern std::atomic<std::int64_t> DefenceSearchCount();
 
 namespace {
 
@@ -404,8 +409,8 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
         return;
     }
     (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation);
-    if (RunStates().mainVariantPlayState == 1 && CurrentProblem.load() == &Q) {
-        const TChessboard* shown = DisplayedPosition.load();
+    if (RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &Q) {
+        const TChessboard* shown = DisplayedPosition().load();
         if (shown && shown->m_shPliesLeft != 0) {
             Q.m_shStartPlies = Q.m_shPlies;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -551,9 +556,9 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     const std::int32_t number = Q.m_nNumber;
     const TSolveThreadProblem solving(&Q);
     RunStates().displayedProblemBusy = true;
-    while (DefenceSearchCount.load() != 0 || BoardAnimationCounter().load() != 0)
+    while (DefenceSearchCount().load() != 0 || BoardAnimationCounter().load() != 0)
         std::this_thread::yield();
-    const TRunningSolveCount running(FromPositionSolveCount);
+    const TRunningSolveCount running(FromPositionSolveCount());
     while (WindowView().paintInProgress.load() != 0)
         std::this_thread::yield();
     TFromPositionRun run(request, Q, displayed);
@@ -568,18 +573,18 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         RunSolve(run, position);
         Q.m_bHasMoveHistory = 0;
         const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
-        if (SolveGeneration.load() != request.generation)
+        if (SolveGeneration().load() != request.generation)
             MarkProblemPending(false, number);
         else if (Q.m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
-        else if (CurrentProblem.load() == &Q)
+        else if (CurrentProblem().load() == &Q)
             ReportFromPositionToDisplayedProblem(run, position, bSecondPassOff);
         else
             ReportFromPositionToOtherProblem(run);
     } catch (...) {
         const std::wstring error = SolveErrorText();
         Q.m_bHasMoveHistory = 0;
-        if (SolveGeneration.load() == request.generation)
+        if (SolveGeneration().load() == request.generation)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);

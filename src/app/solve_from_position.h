@@ -17,7 +17,7 @@
 struct TMoveIdentityLess;
 
 // Solves from a position with White to move running at the moment.
-extern std::atomic<std::int64_t> FromPositionSolveCount;
+std::atomic<std::int64_t>& FromPositionSolveCount();
 
 // The thread body; the problem is pending when it starts and leaves the
 // pending sets on every way out. `displayed` is the position shown when the

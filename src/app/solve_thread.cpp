@@ -108,7 +108,7 @@ std::wstring StoppedByUserText()
 void ReportCancelledSolve(TChessProblem& problem)
 {
     LeavePending(problem.m_nNumber);
-    if (CurrentProblem.load() != &problem)
+    if (CurrentProblem().load() != &problem)
         return;
     RunStates().displayedProblemBusy = false;
     SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
@@ -204,12 +204,12 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         // The engine is done with the start position: the window shows it
         // again instead of its copy, and the key is played on it.
         EndStartPositionCopy(problem, solveId, start);
-        if (CurrentProblem.load() == &problem && DisplayedPosition.load() == shownAtStart && shownAtStart != start)
+        if (CurrentProblem().load() == &problem && DisplayedPosition().load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false, false);
     });
     AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), generation);
-    if (playStateAtStart == 1 && RunStates().mainVariantPlayState == 1 && CurrentProblem.load() == &problem) {
-        const TChessboard* shown = DisplayedPosition.load();
+    if (playStateAtStart == 1 && RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &problem) {
+        const TChessboard* shown = DisplayedPosition().load();
         if (shown && shown->m_shPliesLeft != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostToUiThread([] { StartSolve(false); });
@@ -235,13 +235,13 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
     WindowView().startBoardRefreshPending = false;
-    SolveStarting.store(0);
+    SolveStarting().store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
     RunOnUiThread([&] {
-        if (CurrentProblem.load() == &problem) {
+        if (CurrentProblem().load() == &problem) {
             SetDisplayedPosition(problem.GetStartPosition(), false, false);
-            shown = DisplayedPosition.load();
+            shown = DisplayedPosition().load();
         }
     });
     while (WindowView().paintInProgress.load() != 0)
@@ -274,7 +274,7 @@ void SetExactModeFlag(TChessProblem& problem)
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
 {
     SetStatusText(L"");
-    if (CurrentProblem.load() == &problem) {
+    if (CurrentProblem().load() == &problem) {
         LeavePending(problem.m_nNumber);
         RunStates().displayedProblemBusy = false;
         RepaintMainWindow(false);
@@ -340,7 +340,7 @@ void SolveProblemThread(TSolveRequest request)
     // runs; the engine's own threads start from this one's.
     platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
     RunStates().displayedProblemBusy = true;
-    ++WholeProblemSolveRunning;
+    ++WholeProblemSolveRunning();
     const int playStateAtStart = RunStates().mainVariantPlayState.load();
     try {
         RunStates().peekedThreadIndex = -1;
@@ -376,18 +376,18 @@ void SolveProblemThread(TSolveRequest request)
         const bool bStopped = std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0;
         const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
         const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
-        if (SolveGeneration.load() != request.generation)
+        if (SolveGeneration().load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (problem.m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
-        else if (CurrentProblem.load() == &problem)
+        else if (CurrentProblem().load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
                                      playStateAtStart, shownAtStart, request.generation, request.solveId);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
         // A solve abandoned with its collection or window has no one to tell.
-        if (SolveGeneration.load() != request.generation)
+        if (SolveGeneration().load() != request.generation)
             LeavePending(number);
         else
             ReportSolveThreadError(problem, SolveErrorText());
@@ -395,5 +395,5 @@ void SolveProblemThread(TSolveRequest request)
     // This thread is done with the start position: the window may read it again.
     TChessboard* start = problem.GetStartPosition();
     PostToUiThread([&problem, id = request.solveId, start] { EndStartPositionCopy(problem, id, start); });
-    --WholeProblemSolveRunning;
+    --WholeProblemSolveRunning();
 }

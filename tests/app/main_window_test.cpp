@@ -241,10 +241,10 @@ TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
 {
     OpenWindow();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.front()));
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->GetNumber(), 1);
-    EXPECT_EQ(DisplayedPosition.load(), problem->GetStartPosition());
+    EXPECT_EQ(DisplayedPosition().load(), problem->GetStartPosition());
     EXPECT_EQ(m_frame->GetClientSize().x, 640);
     // The start-up ends with the enlarged panel: 82 pixels more for a #2.
     EXPECT_TRUE(WindowView().panelEnlarged);
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, BoardShowsLightAndDarkSquaresAndThePiecesOfTheFirstProble
     EXPECT_TRUE(SquareShows(shot, wxPoint(200, 380), PieceBitmap(WHITE_KING, false))); // e1 is dark
     EXPECT_TRUE(SquareShows(shot, wxPoint(200, 30), PieceBitmap(BLACK_KING, true)));  // e8 is light
     // Every square of the position, as the problem holds it.
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     ASSERT_NE(position, nullptr);
     for (int square = 0; square < 64; ++square) {
         const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)
 TEST_F(MainWindowTest, LongDescriptionStaysInsideItsHeaderBox)
 {
     OpenWindow();
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     ASSERT_NE(problem, nullptr);
     problem->GetDescription().clear();
     const wxImage plain = Render();
@@ -380,11 +380,11 @@ TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
     OpenWindow();
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(m_collection));
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->m_aBoard[MakeSquare(4, 0)], WHITE_KING);
     EXPECT_EQ(position->m_aBoard[MakeSquare(4, 7)], BLACK_KING);
-    EXPECT_EQ(CurrentProblem.load()->GetNumber(), 1);
+    EXPECT_EQ(CurrentProblem().load()->GetNumber(), 1);
 }
 
 // A read-only install without a usable home: one clear notice naming the
@@ -465,18 +465,18 @@ TEST_F(MainWindowTest, ATipDoesNotOutliveThePointerLeavingTheWindowOrAMenu)
 TEST_F(MainWindowTest, BlackToMoveEnablesTheDefenceSearchInsteadOfTheSolve)
 {
     OpenWindow();
-    TChessboard* start = DisplayedPosition.load();
+    TChessboard* start = DisplayedPosition().load();
     ASSERT_NE(start, nullptr);
     TChessboard afterMove = *start;
     afterMove.m_pParent = start;
     afterMove.m_shPliesLeft = static_cast<WORD>(start->m_shPliesLeft - 1);
-    DisplayedPosition = &afterMove;
+    DisplayedPosition() = &afterMove;
     RefreshMenuStateNow();
     EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_SOLVE));
     EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
     EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
     EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_MOVE_BACK));
-    DisplayedPosition = start;
+    DisplayedPosition() = start;
     RefreshMenuStateNow();
     EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
     EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_MOVE_BACK));
@@ -488,15 +488,15 @@ TEST_F(MainWindowTest, ReloadReadsTheChangedFileAndKeepsTheOldOneOnFailure)
     std::ofstream(m_collection) << kFixtureCollection << "3 #3\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
     ReloadOpenCollection();
     EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
-    ASSERT_NE(CurrentProblem.load(), nullptr);
-    EXPECT_EQ(CurrentProblem.load()->GetNumber(), 1);
+    ASSERT_NE(CurrentProblem().load(), nullptr);
+    EXPECT_EQ(CurrentProblem().load()->GetNumber(), 1);
     EXPECT_TRUE(m_boxes.empty());
 
     std::ofstream(m_collection) << "UTF-8\n\n";
     ReloadOpenCollection();
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
-    ASSERT_NE(CurrentProblem.load(), nullptr);
+    ASSERT_NE(CurrentProblem().load(), nullptr);
     EXPECT_EQ(g_openCollection.m_path, m_collection.wstring());
 }
 
@@ -752,7 +752,7 @@ TEST_F(MainWindowTest, GoingToAnotherProblemReleasesThePrecalculatedDataWhenNoSo
     MarkGlobalRegisterUsed(reg, false);
     ASSERT_TRUE(manager.HasEntry(request.key));
     m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
-    ASSERT_TRUE(Pump([] { return CurrentProblem.load() != nullptr && CurrentProblem.load()->GetNumber() == 2; },
+    ASSERT_TRUE(Pump([] { return CurrentProblem().load() != nullptr && CurrentProblem().load()->GetNumber() == 2; },
                      std::chrono::seconds(10)));
     EXPECT_FALSE(manager.HasEntry(request.key));
     manager.SetLoader({});

@@ -106,7 +106,7 @@ protected:
         g_openCollection.DeleteAllProblems();
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
-        RedoLists.clear();
+        RedoLists().clear();
         WindowView().shellInitialised = false;
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
