@@ -55,7 +55,8 @@ std::atomic<std::int64_t>& FromPositionSolveCount()
     return value;
 }
 
-extern std::atomic<std::int64_t> DefenceSearchCount();
+// Counter of the defence searches (app/defence_search_thread.cpp).
+std::atomic<std::int64_t>& DefenceSearchCount();
 
 namespace {
 
