@@ -37,8 +37,17 @@
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"
 
-std::atomic<bool> SecondInstance{false};
-std::wstring CommandLineCollection;
+std::atomic<bool>& SecondInstance()
+{
+    static std::atomic<bool> value{false};
+    return value;
+}
+
+std::wstring& CommandLineCollection()
+{
+    static std::wstring value;
+    return value;
+}
 
 namespace {
 
@@ -55,16 +64,16 @@ constexpr int kBelowNormalNice = 5;
 
 bool EngineBusy()
 {
-    return IsAnySolvePending() || RegressionTestActive || RegressionThreadBusy;
+    return IsAnySolvePending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy;
 }
 
 void WarnAboutSecondInstance()
 {
-    if (ReadIntSetting(settings_range::WarnAboutSecondInstanceOfProgram) <= 1)
+    if (ReadIntSetting(SettingKey("WarnAboutSecondInstanceOfProgram")) <= 1)
         return;
     // The settings are not loaded yet: without a language in the file the
     // note is Polish.
-    LanguageId = ReadIntSetting(settings_range::LanguageId, 0);
+    SetLanguageId(ReadIntSetting(SettingKey("LanguageId"), 0));
     ShowMessageBoxByLanguage(
         nullptr,
         SelectTextByLanguage(
@@ -92,15 +101,15 @@ void ReloadOpenCollection()
 
     TProblemFile holder;
     std::wstring path;
-    TChessProblem* previousProblem = CurrentProblem.load();
-    TChessboard* previousPosition = DisplayedPosition.load();
+    TChessProblem* previousProblem = CurrentProblem().load();
+    TChessboard* previousPosition = DisplayedPosition().load();
     {
         TCriticalSectionLock lock(g_collectionLock);
         path = g_openCollection.m_path;
         holder = std::move(g_openCollection);
     }
     ClearDisplayedProblem();
-    RedoLists.clear();
+    RedoLists().clear();
     holder.CloseChangeNotification();
     ClearFindResults();
 
@@ -142,7 +151,7 @@ void ReloadOpenCollection()
         PushNavigationHistory(previousProblem->GetNumber());
         SetDisplayedPosition(previousPosition);
     }
-    RememberedProblemState.description += L" ";
+    RememberedProblemState().description += L" ";
     const wxWindow* owner = GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr;
     ShowMessageBox(const_cast<wxWindow*>(owner), error,
                    SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталась помилка"),
@@ -209,11 +218,11 @@ bool TarnwickApp::OnInit()
                                             wxString(platform::InstanceLockFolder().wstring()));
     }
     if (created && m_instanceChecker->IsAnotherRunning()) {
-        SecondInstance = true;
+        SecondInstance() = true;
         WarnAboutSecondInstance();
     }
     // A second instance reads the cached tablebase answers but never adds to them.
-    SetLichessFilesReadOnly(SecondInstance);
+    SetLichessFilesReadOnly(SecondInstance());
     SetLichessMessageReceiver([](const TLichessMessage& message) {
         PostToUiThread([message] {
             // A write failure has no owner window; the file's read errors and warnings belong to the main window.
@@ -225,13 +234,13 @@ bool TarnwickApp::OnInit()
     m_noticeFetch.Start();
     platform::SetProcessNice(kBelowNormalNice);
     if (argc > 1)
-        CommandLineCollection = argv[1].ToStdWstring();
+        CommandLineCollection() = argv[1].ToStdWstring();
 
     LoadOptions();
     // The solve's own default, so that the threads icon shows what a solve uses.
-    const TDefaultThreading threading = DefaultSolveThreading(MultithreadingLevels);
-    ThreadCount = threading.threads;
-    MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
+    const TDefaultThreading threading = DefaultSolveThreading(Settings().multithreadingLevels);
+    RunStates().threadCount = threading.threads;
+    EditSettings().multithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
     InstallSolverPrompts();
     InstallSolverTablebase();
@@ -248,7 +257,7 @@ bool TarnwickApp::OnInit()
     if (!LoadBitmaps())
         ShowMessageBox(nullptr, L"Error loading bitmaps.", kStartupErrorCaption, wxOK | wxICON_WARNING);
 
-    m_frame = new MainFrame(CommandLineCollection);
+    m_frame = new MainFrame(CommandLineCollection());
     m_frame->Show();
     m_frame->StartStartup();
     m_signalClose = std::make_unique<TSignalCloseRequests>([this]() -> wxWindow* { return m_frame.get(); });

@@ -45,9 +45,23 @@
 #include "resources/ids.h"
 #include "engine/moves_from_text.h"
 
-TCommentTarget CommentTarget;
-bool SolveButtonCornerClicked = false;
-TAnalysisMenuEntry AnalysisMenuEntry;
+TCommentTarget& CommentTarget()
+{
+    static TCommentTarget value;
+    return value;
+}
+
+bool& SolveButtonCornerClicked()
+{
+    static bool value = false;
+    return value;
+}
+
+TAnalysisMenuEntry& AnalysisMenuEntry()
+{
+    static TAnalysisMenuEntry value;
+    return value;
+}
 
 namespace {
 
@@ -91,12 +105,12 @@ bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
 // A found move is being shown on the board.
 bool IsMoveAnimationRunning()
 {
-    return BoardAnimationCounter.load() != 0;
+    return BoardAnimationCounter().load() != 0;
 }
 
 bool IsPresentationOrShowActive()
 {
-    return MainVariantPlayState != 0 || VariantPresentationState != 0;
+    return RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0;
 }
 
 void Repaint() { RepaintMainWindow(false); }
@@ -120,14 +134,14 @@ void SetDragCursor(bool bDragging)
 
 void EndDrag()
 {
-    DragOriginSquare = HighlightedSquare = HoverSquare = -1;
-    IllegalTarget = PromotionTarget = false;
+    BoardView().dragOriginSquare = BoardView().highlightedSquare = BoardView().hoverSquare = -1;
+    BoardView().illegalTarget = BoardView().promotionTarget = false;
     SetDragCursor(false);
 }
 
 void PickUp(int square)
 {
-    DragOriginSquare = HighlightedSquare = static_cast<std::int8_t>(square);
+    BoardView().dragOriginSquare = BoardView().highlightedSquare = static_cast<std::int8_t>(square);
     SetDragCursor(true);
     Repaint();
 }
@@ -147,7 +161,7 @@ struct TSettingClick {
     bool bChangeRecorded = false;
     void Record()
     {
-        TChessProblem* problem = CurrentProblem.load();
+        TChessProblem* problem = CurrentProblem().load();
         if (!problem)
             return;
         RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
@@ -157,9 +171,9 @@ struct TSettingClick {
 
 void AfterSettingEdit()
 {
-    if (TChessProblem* problem = CurrentProblem.load())
+    if (TChessProblem* problem = CurrentProblem().load())
         problem->GetStartPosition()->TryValidatePosition(false);
-    if (TChessboard* shown = DisplayedPosition.load())
+    if (TChessboard* shown = DisplayedPosition().load())
         ShowPrecalcDataForDisplayedPosition(*shown);
     Repaint();
     RequestMenuRefresh();
@@ -168,27 +182,27 @@ void AfterSettingEdit()
 // Row 20: a click or a drop on the board while the start position is edited.
 void PositionSettingEdit(int square, TSettingClick& click)
 {
-    TChessboard* start = CurrentProblem.load()->GetStartPosition();
-    if (DragOriginSquare != -1 && DragOriginSquare != square) {
+    TChessboard* start = CurrentProblem().load()->GetStartPosition();
+    if (BoardView().dragOriginSquare != -1 && BoardView().dragOriginSquare != square) {
         click.Record();
-        start->m_aBoard[square] = start->m_aBoard[DragOriginSquare];
-        start->m_aBoard[DragOriginSquare] = PIECE_EMPTY;
+        start->m_aBoard[square] = start->m_aBoard[BoardView().dragOriginSquare];
+        start->m_aBoard[BoardView().dragOriginSquare] = PIECE_EMPTY;
         EndDrag();
         AfterSettingEdit();
         return;
     }
     EndDrag();
     if (start->m_aBoard[square] != PIECE_EMPTY) {
-        if (PaletteSelection == 0) {
+        if (BoardView().paletteSelection == 0) {
             click.Record();
-            PaletteSelection = start->m_aBoard[square];
+            BoardView().paletteSelection = start->m_aBoard[square];
         }
         Repaint();
         return;
     }
-    if (PaletteSelection != 0) {
+    if (BoardView().paletteSelection != 0) {
         click.Record();
-        start->m_aBoard[square] = PaletteSelection;
+        start->m_aBoard[square] = BoardView().paletteSelection;
         AfterSettingEdit();
     }
 }
@@ -201,11 +215,11 @@ void RemoveDraggedMan(TSettingClick& click)
         Repaint();
         return;
     }
-    const int origin = DragOriginSquare;
-    HighlightedSquare = -1;
+    const int origin = BoardView().dragOriginSquare;
+    BoardView().highlightedSquare = -1;
     if (!click.bChangeRecorded)
         click.Record();
-    CurrentProblem.load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
+    CurrentProblem().load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
     EndDrag();
     AfterSettingEdit();
 }
@@ -213,9 +227,9 @@ void RemoveDraggedMan(TSettingClick& click)
 // Row 13: a man dropped in play mode.
 void DropInPlayMode(int x, int y)
 {
-    const int target = SquareAtPoint(x, y, BoardFlipped);
-    const int origin = DragOriginSquare;
-    const TChessboard* position = DisplayedPosition.load();
+    const int target = SquareAtPoint(x, y, BoardView().boardFlipped);
+    const int origin = BoardView().dragOriginSquare;
+    const TChessboard* position = DisplayedPosition().load();
     if (target < 0 || target == origin || !position) {
         EndDrag();
         Repaint();
@@ -230,8 +244,8 @@ void DropInPlayMode(int x, int y)
         return; // the drag state stays as it was
     EndDrag();
     Repaint();
-    TChessProblem* problem = CurrentProblem.load();
-    if (problem && problem->GetType() == 4 && DisplayedPosition.load() != position) {
+    TChessProblem* problem = CurrentProblem().load();
+    if (problem && problem->GetType() == 4 && DisplayedPosition().load() != position) {
         wxMilliSleep(200);
         StartSolve(false);
     }
@@ -240,7 +254,7 @@ void DropInPlayMode(int x, int y)
 // Row 2: the thread whose progress the panel shows.
 void CyclePeekedThread(int y, const wxRect& area)
 {
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     int total = 1;
@@ -251,13 +265,13 @@ void CyclePeekedThread(int y, const wxRect& area)
     // count, which the deeper levels keep.
     if (const unsigned saved = problem->GetSavedThreadCount(); threads > 1 && saved != 0)
         total = total / threads * static_cast<int>(saved);
-    const int peeked = PeekedThreadIndex.load();
+    const int peeked = RunStates().peekedThreadIndex.load();
     int next;
     if (y < area.y + area.height / 2)
         next = peeked == -1 ? 1 : peeked >= total ? -1 : peeked + 1;
     else
         next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
-    PeekedThreadIndex = next;
+    RunStates().peekedThreadIndex = next;
     RepaintOnNextProgressReport();
     SetStatusText(L"");
     RequestMenuRefresh();
@@ -267,18 +281,18 @@ void CyclePeekedThread(int y, const wxRect& area)
 // Row 5: the thread count for new solves.
 void ChangeThreadCount(int y, const wxRect& area)
 {
-    const TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
         return;
-    int count = ThreadCount.load();
+    int count = RunStates().threadCount.load();
     if (y >= area.y + area.height / 2) {
         --count;
     } else {
         const long long n = count + 1;
         long long power = 1, sum = 0;
         bool bFits = true;
-        for (int k = 1; k <= std::max<int>(1, MultithreadingLevels) && bFits; ++k) {
+        for (int k = 1; k <= std::max<int>(1, Settings().multithreadingLevels) && bFits; ++k) {
             power *= n;
             sum += power;
             bFits = power < 32767 && sum < 32767;
@@ -286,14 +300,14 @@ void ChangeThreadCount(int y, const wxRect& area)
         if (bFits)
             count = static_cast<int>(n);
     }
-    ThreadCount = std::clamp(count, 1, 32);
+    RunStates().threadCount = std::clamp(count, 1, 32);
     Repaint();
 }
 
 // Row 12: a click on a listed move takes back or replays moves up to it.
 bool JumpInMovesList(int x, int y, const TMainWindowLayout& layout)
 {
-    if (DragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
+    if (BoardView().dragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
         layout.lastListedRow < 0)
         return false;
     const int row = (y - 130) / layout.movesRowHeight;
@@ -317,24 +331,24 @@ void StartStopClick(int x, bool bMiddle)
 {
     if (g_stopInProgress)
         return;
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
     auto stop = [] {
-        RegressionTestActive = false;
+        RunStates().regressionTestActive = false;
         g_stopInProgress = true;
         StopSolving();
         g_stopInProgress = false;
     };
     if (bIdle) {
-        if (RegressionTestActive) {
-            RegressionTestActive = false;
+        if (RunStates().regressionTestActive) {
+            RunStates().regressionTestActive = false;
             return;
         }
         if (wxGetKeyState(WXK_CONTROL))
             RequestHeuristicsDialogForNextSolve();
         if (bMiddle)
             BeginMainVariantPlay();
-        MainVariantPlayState = bMiddle ? 1 : 0;
+        RunStates().mainVariantPlayState = bMiddle ? 1 : 0;
         StartSolve(wxGetKeyState(WXK_SHIFT));
         return;
     }
@@ -345,8 +359,8 @@ void StartStopClick(int x, bool bMiddle)
             ResumeSolving();
         return;
     }
-    RegressionTestActive = false;
-    if ((VariantPresentationState >= 2 || MainVariantPlayState >= 2) && x > 17) {
+    RunStates().regressionTestActive = false;
+    if ((RunStates().variantPresentationState >= 2 || RunStates().mainVariantPlayState >= 2) && x > 17) {
         StartSolve(false);
         return;
     }
@@ -355,15 +369,15 @@ void StartStopClick(int x, bool bMiddle)
 
 bool IsStartPositionShown()
 {
-    const TChessProblem* problem = CurrentProblem.load();
-    return problem && DisplayedPosition.load() == problem->GetStartPosition();
+    const TChessProblem* problem = CurrentProblem().load();
+    return problem && DisplayedPosition().load() == problem->GetStartPosition();
 }
 
 void PopupAt(int menuId, int x, int y)
 {
     wxWindow* window = MainWindowOrNull();
-    const auto it = ShellMenus.popups.find(menuId);
-    if (!window || it == ShellMenus.popups.end() || !it->second)
+    const auto it = ShellMenus().popups.find(menuId);
+    if (!window || it == ShellMenus().popups.end() || !it->second)
         return;
     window->PopupMenu(it->second, x, y);
 }
@@ -380,19 +394,19 @@ bool OpenAnalysisLineMenu(int x, int y)
 {
     int depth = 0;
     {
-        TCriticalSectionLock lock(StatusTextLock);
-        if (!ProgressPanelHitTest(x, y) || ProgressPanelState.m_shHoveredEntry == -1)
+        TCriticalSectionLock lock(StatusTextLock());
+        if (!ProgressPanelHitTest(x, y) || ProgressPanelState().m_shHoveredEntry == -1)
             return false;
-        depth = ProgressPanelState.m_wHoveredPliesLeft;
+        depth = ProgressPanelState().m_wHoveredPliesLeft;
         // The menu's commands run after the pointer has left the entry.
-        AnalysisMenuEntry = {static_cast<std::uint16_t>(depth), ProgressPanelState.m_shHoveredBranchId};
+        AnalysisMenuEntry() = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
     }
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
-                          EnableManualEngineControl;
-    const auto it = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
-    if (it != ShellMenus.popups.end() && it->second) {
+                          Settings().enableManualEngineControl;
+    const auto it = ShellMenus().popups.find(res::MENU_ANALYSIS_LINE);
+    if (it != ShellMenus().popups.end() && it->second) {
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_MOVE_TO_END, bReorder);
     }
@@ -403,13 +417,13 @@ bool OpenAnalysisLineMenu(int x, int y)
 // Menu 115 of the main-variant mark.
 void OpenStoredVariantsMenu(int x, int y)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const auto it = ShellMenus.popups.find(res::MENU_VARIANTS);
-    if (!problem || it == ShellMenus.popups.end())
+    TChessProblem* problem = CurrentProblem().load();
+    const auto it = ShellMenus().popups.find(res::MENU_VARIANTS);
+    if (!problem || it == ShellMenus().popups.end())
         return;
     wxMenu* menu = it->second;
-    const bool bPresenting = VariantPresentationState != 0;
-    const bool bHasMain = problem->m_variants.count(MainVariantName(LanguageId.load())) != 0;
+    const bool bPresenting = RunStates().variantPresentationState != 0;
+    const bool bHasMain = problem->m_variants.count(MainVariantName(CurrentLanguageId())) != 0;
     const bool bHasVariants = !problem->m_variants.empty();
     EnableMenuItemIfPresent(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
     EnableMenuItemIfPresent(menu, res::CMD_SAVE_VARIANT, !IsStartPositionShown() && !bPresenting);
@@ -420,8 +434,8 @@ void OpenStoredVariantsMenu(int x, int y)
         EnableMenuItemIfPresent(menu, id, bHasVariants && !bPresenting);
     bool bRename = false;
     if (bHasVariants && !bPresenting) {
-        const TChessboard* position = DisplayedPosition.load();
-        const auto& redo = RedoLists[problem->m_nNumber].moves;
+        const TChessboard* position = DisplayedPosition().load();
+        const auto& redo = RedoLists()[problem->m_nNumber].moves;
         const TProblemVariant* best = nullptr;
         const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
         bRename = best && longest > MainVariantMatchLength(*problem, *position, redo);
@@ -433,8 +447,8 @@ void OpenStoredVariantsMenu(int x, int y)
 // Right button on a listed move: the move becomes the comment target.
 void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position || layout.lastListedRow < 0)
         return;
     const int row = (y - 130) / layout.movesRowHeight;
@@ -442,16 +456,16 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
     if (2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
         return;
     const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
-    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const auto& redo = RedoLists()[problem->m_nNumber].moves;
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
-    CommentTarget = {};
+    CommentTarget() = {};
     if (c >= 0 && c < a)
-        CommentTarget = {true, MainVariantName(LanguageId.load()), static_cast<std::size_t>(c)};
+        CommentTarget() = {true, MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c)};
     else if (c >= 0 && c < b && best)
-        CommentTarget = {true, best->GetName(), static_cast<std::size_t>(c)};
-    if (CommentTarget.bSet) {
+        CommentTarget() = {true, best->GetName(), static_cast<std::size_t>(c)};
+    if (CommentTarget().bSet) {
         PopupAt(res::MENU_MOVE_COMMENT, x, y);
         return;
     }
@@ -464,7 +478,7 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
 
 const TProblemVariant* FindVariant(const std::wstring& name)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return nullptr;
     const auto it = problem->m_variants.find(name);
@@ -501,7 +515,7 @@ std::wstring NextUnshownVariant(const std::vector<std::wstring>& names)
 // name order at each further click on the same branch.
 void ShowMarkerVariant(const TMarkerHit& hit)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || hit.variants.empty())
         return;
     if (g_cycle.problem != problem) {
@@ -540,8 +554,8 @@ void ShowMarkerVariant(const TMarkerHit& hit)
 // Right button on a variant marker: popup 119 of the variants through the marked move.
 void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
 {
-    const auto it = ShellMenus.popups.find(res::MENU_STORED_VARIANTS);
-    if (it == ShellMenus.popups.end() || !it->second)
+    const auto it = ShellMenus().popups.find(res::MENU_STORED_VARIANTS);
+    if (it == ShellMenus().popups.end() || !it->second)
         return;
     wxMenu* menu = it->second;
     while (menu->GetMenuItemCount() > 0)
@@ -636,10 +650,11 @@ void PlayVariantMenuItem(int index)
     if (!PlayVariantOnBoard(copy, false, false, true) || item.moveIndex < 0)
         return;
     // Back to the position after the labelled move.
-    for (TChessboard* shown = DisplayedPosition.load();
-         shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1; shown = DisplayedPosition.load()) {
+    for (TChessboard *shown = DisplayedPosition().load();
+         shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1;
+         shown = DisplayedPosition().load()) {
         UndoMoves(true, true);
-        if (DisplayedPosition.load() == shown)
+        if (DisplayedPosition().load() == shown)
             break;
     }
 }
@@ -660,7 +675,7 @@ std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& 
 
 bool IsLegalDragTarget(int origin, int target)
 {
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!position || origin < 0 || origin > 63 || target < 0 || target > 63)
         return false;
     TMove move;
@@ -673,19 +688,19 @@ bool IsLegalDragTarget(int origin, int target)
 
 void StartBoardDrag(int x, int y, const TMainWindowLayout&)
 {
-    if (!ShellInitialised || IsMoveAnimationRunning())
+    if (!WindowView().shellInitialised || IsMoveAnimationRunning())
         return;
-    const TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position || IsCurrentProblemPending())
         return;
-    const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, BoardFlipped) : -1;
+    const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, BoardView().boardFlipped) : -1;
     if (IsSettingAtStart()) {
         if (square >= 0 && position->m_aBoard[square] != PIECE_EMPTY)
             PickUp(square);
         if (OnPalette(x, y)) {
             if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
-                PaletteSelection = choice;
+                BoardView().paletteSelection = choice;
                 Repaint();
             }
         }
@@ -728,7 +743,7 @@ bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
     }
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (RectContains(layout.links[i], x, y)) {
-            ChosenDescriptionLink = static_cast<int>(i);
+            ChosenDescriptionLink() = static_cast<int>(i);
             OpenChosenDescriptionLink();
             return true;
         }
@@ -746,7 +761,7 @@ bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
 // Row 11: a move of the position details is played.
 bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
 {
-    if (DragOriginSquare != -1 || IsCurrentProblemPending() || VariantPresentationState != 0)
+    if (BoardView().dragOriginSquare != -1 || IsCurrentProblemPending() || RunStates().variantPresentationState != 0)
         return false;
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
         if (RectContains(entry.rect, x, y))
@@ -758,9 +773,9 @@ bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
 // mode, the tabs.
 bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
 {
-    if (RightPanelTab == 1 && PlayDetailsEntryAt(x, y, layout))
+    if (WindowView().rightPanelTab == 1 && PlayDetailsEntryAt(x, y, layout))
         return true;
-    if (RightPanelTab == 0) {
+    if (WindowView().rightPanelTab == 0) {
         TMarkerHit hit;
         if (VariantMarkerHitTest(x, y, layout, hit)) {
             ShowMarkerVariant(hit);
@@ -769,12 +784,12 @@ bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
         if (OnMovesList(x, y, layout) && JumpInMovesList(x, y, layout))
             return true;
     }
-    if (IsMovePlayMode() && DragOriginSquare != -1) {
+    if (IsMovePlayMode() && BoardView().dragOriginSquare != -1) {
         DropInPlayMode(x, y);
         return true;
     }
     if (RectContains(layout.movesTab, x, y) || RectContains(layout.detailsTab, x, y)) {
-        RightPanelTab = RectContains(layout.movesTab, x, y) ? 0 : 1;
+        WindowView().rightPanelTab = RectContains(layout.movesTab, x, y) ? 0 : 1;
         Repaint();
     }
     return false;
@@ -788,10 +803,10 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
         return true;
     }
     const bool bFree = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (RectContains(layout.redo, x, y) && bFree && problem) {
-        const auto redo = RedoLists.find(problem->m_nNumber);
-        if (redo != RedoLists.end() && !redo->second.moves.empty()) {
+        const auto redo = RedoLists().find(problem->m_nNumber);
+        if (redo != RedoLists().end() && !redo->second.moves.empty()) {
             RedoMove(false);
             return true;
         }
@@ -817,14 +832,14 @@ void ClickOnBoardAndButtons(int x, int y)
 {
     TSettingClick click;
     if (IsPointOnBoardPicture(x, y) && IsSettingAtStart() && !IsCurrentProblemPending())
-        PositionSettingEdit(SquareAtPoint(x, y, BoardFlipped), click);
-    if (DragOriginSquare != -1) {
+        PositionSettingEdit(SquareAtPoint(x, y, BoardView().boardFlipped), click);
+    if (BoardView().dragOriginSquare != -1) {
         RemoveDraggedMan(click);
         return;
     }
     if (OnPalette(x, y) && IsSettingAtStart()) {
         if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
-            PaletteSelection = choice;
+            BoardView().paletteSelection = choice;
             Repaint();
         }
         return;
@@ -841,7 +856,7 @@ void ClickOnBoardAndButtons(int x, int y)
 
 void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout)
 {
-    if (!ShellInitialised)
+    if (!WindowView().shellInitialised)
         return;
     const std::uint8_t old = g_clickHandlerActive++;
     struct TRestore {
@@ -850,8 +865,8 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
     } restore{old};
     if (old != 0 && old != 255)
         return;
-    IllegalTarget = false;
-    SolveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
+    BoardView().illegalTarget = false;
+    SolveButtonCornerClicked() = x < 15 && y < 477 && OnStartStop(x, y);
     if (IsMoveAnimationRunning()) {
         if (OnStartStop(x, y) && IsPresentationOrShowActive())
             StartStopClick(x, bMiddle);
@@ -878,7 +893,7 @@ void RightClickOnStartStop()
         StartSolve(true);
     } else if (!g_pauseInProgress) {
         g_pauseInProgress = true;
-        PauseSolving(wxGetKeyState(WXK_CONTROL) && PeekedThreadIndex.load() != -1);
+        PauseSolving(wxGetKeyState(WXK_CONTROL) && RunStates().peekedThreadIndex.load() != -1);
         g_pauseInProgress = false;
     }
 }
@@ -886,10 +901,10 @@ void RightClickOnStartStop()
 // Right button on the board while the start position is edited: the man under the point goes.
 void RemoveManAt(int x, int y)
 {
-    if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem.load())
+    if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem().load())
         return;
-    TChessboard* shown = DisplayedPosition.load();
-    const int square = SquareAtPoint(x, y, BoardFlipped);
+    TChessboard* shown = DisplayedPosition().load();
+    const int square = SquareAtPoint(x, y, BoardView().boardFlipped);
     if (!shown || square < 0 || shown->m_aBoard[square] == PIECE_EMPTY)
         return;
     RecordProblemChange(*shown, true, nullptr, nullptr);
@@ -900,7 +915,7 @@ void RemoveManAt(int x, int y)
 // Right button on the back or forward control: up to ten moves taken back or replayed.
 void StepTenMoves(bool bBack)
 {
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (IsCurrentProblemPending() || !problem)
         return;
     if (bBack) {
@@ -908,8 +923,8 @@ void StepTenMoves(bool bBack)
             UndoMoves(true, i < 10);
         return;
     }
-    const auto redo = RedoLists.find(problem->m_nNumber);
-    const int n = redo == RedoLists.end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
+    const auto redo = RedoLists().find(problem->m_nNumber);
+    const int n = redo == RedoLists().end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
     for (int i = 1; i <= n; ++i)
         RedoMove(i < n);
 }
@@ -917,7 +932,7 @@ void StepTenMoves(bool bBack)
 // Right button on the stipulation while editing: ten moves more (upper half) or less (lower half).
 void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
@@ -933,14 +948,14 @@ void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
 {
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (RectContains(layout.links[i], x, y)) {
-            ChosenDescriptionLink = static_cast<int>(i);
+            ChosenDescriptionLink() = static_cast<int>(i);
             PopupAt(res::MENU_DESCRIPTION_LINK, x, y);
             return;
         }
     TMarkerHit hit;
     if (VariantMarkerHitTest(x, y, layout, hit))
         OpenVariantsThroughMoveMenu(x, y, hit, layout);
-    else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && RightPanelTab == 0)
+    else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && WindowView().rightPanelTab == 0)
         ChooseCommentTarget(x, y, layout);
     else if (RectContains(layout.mainVariantMark, x, y))
         OpenStoredVariantsMenu(x, y);
@@ -950,9 +965,9 @@ void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
 
 void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
 {
-    if (!ShellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
+    if (!WindowView().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
         return;
-    SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
+    SolveButtonCornerClicked() = OnStartStop(x, y) && x < 15 && y < 477;
     if (RectContains(layout.problemNumber, x, y)) {
         ShowProblemCombo(1);
     } else if (OnStartStop(x, y)) {
@@ -977,9 +992,10 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
             return SelectTextByLanguage(L"Kliknij prawym przyciskiem, aby wyświetlić menu z wariantami/odgałęzieniami",
                                         L"Right click to display context menu with variants/branches",
                                         L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
-    if (!problem || !position || RightPanelTab != 0 || !OnMovesList(x, y, layout) || layout.lastListedRow < 0)
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
+    if (!problem || !position || WindowView().rightPanelTab != 0 || !OnMovesList(x, y, layout) ||
+        layout.lastListedRow < 0)
         return {};
     const int row = (y - 130) / layout.movesRowHeight;
     const int column = std::min((x - 440) / 80, 1);

@@ -44,10 +44,10 @@ struct TCommentTarget {
     std::wstring variant;
     std::size_t index = 0;
 };
-extern TCommentTarget CommentTarget;
+TCommentTarget& CommentTarget();
 
 // The last click on the start/stop button hit its top-left corner.
-extern bool SolveButtonCornerClicked;
+bool& SolveButtonCornerClicked();
 
 // The entry of the line under analysis whose menu was opened last: the plies
 // left before its move (where the engine serves a reorder) and its branch.
@@ -55,7 +55,7 @@ struct TAnalysisMenuEntry {
     std::uint16_t level = 0;
     std::int16_t branchId = -1;
 };
-extern TAnalysisMenuEntry AnalysisMenuEntry;
+TAnalysisMenuEntry& AnalysisMenuEntry();
 
 // The variants a click on a variant-branch marker offers (its variant set,
 // in name order) and what the cycling through them compares; false when the

@@ -117,7 +117,7 @@ void PaintStartup(wxDC& dc, const wxSize& size)
     std::wstring text;
     {
         TCriticalSectionLock lock(g_collectionLock);
-        text = L"Initialization... " + std::to_wstring(ProblemsLoadedSoFar.load()) + L"...";
+        text = L"Initialization... " + std::to_wstring(WindowView().problemsLoadedSoFar.load()) + L"...";
     }
     TextVCentred(dc, wxString(text), wxRect(5, 5, 635, 25));
     Blit(dc, res::BMP_STARTUP_PICTURE, 130, 40);
@@ -155,7 +155,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     TextVCentred(dc, header, wxRect(31, 0, 609, 30));
     const wxSize numberExt = dc.GetTextExtent(number);
     layout.problemNumber = RecordRect(31, 0, numberExt.x, numberExt.y);
-    ScalingDetected = headerExt.y > 18;
+    WindowView().scalingDetected = headerExt.y > 18;
     const int w = headerExt.x;
     Blit(dc, playMode ? res::BMP_STIPULATION_ARROWS_GRAYED : res::BMP_STIPULATION_ARROWS, w + 31, 0);
     layout.stipulation = RecordRect(w + 31, 0, 22, 30);
@@ -205,7 +205,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
                               wxPoint(std::max(textLeft, box.GetRight() - 41), (30 - ext.y) / 2 + ext.y - 1));
         LayoutDescriptionLinks(dc, segments, textRect, layout);
     } else {
-        DescriptionLinkTargets.clear();
+        DescriptionLinkTargets().clear();
     }
     int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
     int right = std::min(textLeft + ext.x + 5, 540);
@@ -216,23 +216,26 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
 
 void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
 {
-    const bool preview = ProgressPreviewIndex != -1;
+    const bool preview = BoardView().progressPreviewIndex != -1;
     for (int square = 0; square < 64; ++square) {
-        BYTE piece = preview ? ProgressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
+        BYTE piece =
+            preview ? BoardView().progressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
         // A code no man has (a damaged record) shows as an empty square.
         if (!IsDrawablePieceCode(piece))
             piece = PIECE_EMPTY;
         const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
-        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
         dc.DrawBitmap(PieceBitmap(piece, light), at.x, at.y, false);
     }
-    for (const int square : {static_cast<int>(HighlightedSquare), static_cast<int>(HoverSquare)}) {
+    for (const int square :
+         {static_cast<int>(BoardView().highlightedSquare), static_cast<int>(BoardView().hoverSquare)}) {
         if (square < 0 || square > 63)
             continue;
-        const wxColour frame = playMode ? (IllegalTarget ? kIllegalTarget : kLegalTarget) : kSettingModeFrame;
-        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        const wxColour frame =
+            playMode ? (BoardView().illegalTarget ? kIllegalTarget : kLegalTarget) : kSettingModeFrame;
+        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
         wxRect r(at.x, at.y, kSquareSize, kSquareSize);
-        if (square == HoverSquare && PromotionTarget) {
+        if (square == BoardView().hoverSquare && BoardView().promotionTarget) {
             Blit(dc, SquareRank(square) == 7 ? res::BMP_PROMOTION_WHITE : res::BMP_PROMOTION_BLACK, at.x, at.y);
             FrameRect(dc, r, frame);
         } else {
@@ -242,8 +245,8 @@ void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
             }
         }
     }
-    Blit(dc, BoardFlipped ? res::BMP_FILES_STRIP_FLIPPED : res::BMP_FILES_STRIP, 0, 430);
-    Blit(dc, BoardFlipped ? res::BMP_RANKS_STRIP_FLIPPED : res::BMP_RANKS_STRIP, 400, 30);
+    Blit(dc, BoardView().boardFlipped ? res::BMP_FILES_STRIP_FLIPPED : res::BMP_FILES_STRIP, 0, 430);
+    Blit(dc, BoardView().boardFlipped ? res::BMP_RANKS_STRIP_FLIPPED : res::BMP_RANKS_STRIP, 400, 30);
 }
 
 // The moves made from the start position to the displayed one, oldest first.
@@ -325,9 +328,9 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     }
     // The moves that can be redone follow, the next one to replay first; when
     // the whole list does not fit they are shortened from their end.
-    const auto redo = RedoLists.find(problem->GetNumber());
+    const auto redo = RedoLists().find(problem->GetNumber());
     std::size_t redoShown = 0;
-    if (redo != RedoLists.end()) {
+    if (redo != RedoLists().end()) {
         const auto& list = redo->second.moves;
         std::size_t shown = list.size();
         const std::size_t room = cells.size() >= 42 ? 0 : 42 - cells.size();
@@ -338,8 +341,9 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     // The marks of the moves made: the last one listed shows a mate or a
     // stalemate, every other one its check.
     for (std::size_t i = 0; i < moves.size(); ++i)
-        cells[i].text += MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && BusyJobCount.load() == 0);
-    if (redo != RedoLists.end()) {
+        cells[i].text +=
+            MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && BusyJobCount().load() == 0);
+    if (redo != RedoLists().end()) {
         const auto& list = redo->second.moves;
         for (std::size_t i = 0; i < redoShown; ++i)
             cells.push_back(
@@ -360,11 +364,11 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     layout.lastListedColumn = cells.empty() ? 0 : (static_cast<int>(cells.size()) - 1 + offset) % 2;
     layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
     RecordVariantMarkers(dc, *problem, position, moves, offset, firstRow, rowHeight,
-                         redo != RedoLists.end() && !redo->second.moves.empty(), layout);
+                         redo != RedoLists().end() && !redo->second.moves.empty(), layout);
     // Moves within the main variant's match are green, within the longest
     // stored variant's match blue; moves to redo in paler tones.
     static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redoMoves = redo != RedoLists.end() ? redo->second.moves : kNoRedo;
+    const auto& redoMoves = redo != RedoLists().end() ? redo->second.moves : kNoRedo;
     const int inMain = MainVariantMatchLength(*problem, *position, redoMoves);
     const TProblemVariant* longest = nullptr;
     const int inLongest = LongestVariantMatch(*problem, *position, redoMoves, &longest);
@@ -434,7 +438,7 @@ void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout)
                                 SelectTextByLanguage(L"Szczegóły pozycji", L"Position details", L"Деталі позиції")};
     const wxRect tabs[2] = {wxRect(wxPoint(430, 37), wxPoint(526, 77)), wxRect(wxPoint(527, 37), wxPoint(622, 77))};
     for (int i = 0; i < 2; ++i) {
-        const bool bSelected = RightPanelTab == i;
+        const bool bSelected = WindowView().rightPanelTab == i;
         FrameRect(dc, tabs[i], bSelected ? wxColour(62, 176, 247) : wxColour(160, 174, 184));
         if (bSelected)
             FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
@@ -575,7 +579,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
             L"прямокутника вище (або клацніть фігуру вище, а потім поле дошки). Можна також вставити код FEN "
             L"позиції у вікно програми.\n\nКожну зміну можна скасувати (Ctrl+Z) або повторити (Ctrl+Y)",
         };
-        const int language = LanguageId.load();
+        const int language = CurrentLanguageId();
         const wxString text(help[language == 0 ? 0 : language == 2 ? 2 : 1]);
         dc.SetFont(SmallFont());
         const auto lines = WrapTextToWidth(dc, text, 173);
@@ -600,10 +604,10 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         PaintDataTabs(dc, layout);
     else
         Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
-    if (!playMode && PaletteSelection != 0) {
+    if (!playMode && BoardView().paletteSelection != 0) {
         try {
-            const int column = PieceToColumn(PaletteSelection);
-            const bool white = (PaletteSelection & COLOR_WHITE) != 0;
+            const int column = PieceToColumn(BoardView().paletteSelection);
+            const bool white = (BoardView().paletteSelection & COLOR_WHITE) != 0;
             wxRect r(wxPoint(430 + 32 * column, white ? 30 : 57), wxPoint(462 + 32 * column, white ? 58 : 85));
             FrameRect(dc, r, kLegalTarget);
             r.Deflate(1);
@@ -617,12 +621,12 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.redo = wxRect(wxPoint(463, 95), wxPoint(493, 124));
     if (!pending) {
         FillRect(dc, 427, 92, 493, 128, kPanelColour);
-        const bool playing = MainVariantPlayState != 0 || VariantPresentationState != 0;
+        const bool playing = RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0;
         const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
-        const auto redo = problem ? RedoLists.find(problem->GetNumber()) : RedoLists.end();
-        if (redo != RedoLists.end() && !redo->second.moves.empty() && !playing)
+        const auto redo = problem ? RedoLists().find(problem->GetNumber()) : RedoLists().end();
+        if (redo != RedoLists().end() && !redo->second.moves.empty() && !playing)
             Blit(dc, res::BMP_REDO, 463, 95);
     }
 
@@ -634,8 +638,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.threads = wxRect(wxPoint(562, 93), wxPoint(589, 125));
     Blit(dc, pending || !atStartWhite ? res::BMP_THREADS_GRAYED : res::BMP_THREADS, 562, 93);
     if (atStartWhite) {
-        const int threads = ThreadCount.load();
-        const int levels = MultithreadingLevels;
+        const int threads = RunStates().threadCount.load();
+        const int levels = Settings().multithreadingLevels;
         const double total = std::pow(static_cast<double>(threads), levels == 0 ? 1 : levels);
         const auto cores = static_cast<double>(platform::GetProcessorCount(false));
         const auto logical = static_cast<double>(platform::GetProcessorCount(true));
@@ -670,7 +674,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     if (pending && problem && problem->m_byBoardThreads > 1) {
         Blit(dc, res::BMP_PEEKED_THREAD, 610, 480);
         layout.peekedThread = RecordRect(620, 477, 25, 20);
-        const int peeked = PeekedThreadIndex.load();
+        const int peeked = RunStates().peekedThreadIndex.load();
         if (peeked >= 10)
             dc.SetFont(SmallFont());
         dc.SetTextForeground(*wxBLACK);
@@ -690,8 +694,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.movesToRedoListed = 0;
     layout.markers.clear();
     layout.details.clear();
-    if (!pending && !DisplayedProblemBusy && position && problem) {
-        if ((answer || entry.Get() != nullptr) && RightPanelTab == 1)
+    if (!pending && !RunStates().displayedProblemBusy && position && problem) {
+        if ((answer || entry.Get() != nullptr) && WindowView().rightPanelTab == 1)
             PaintPositionDetails(dc, *position, entry.Get(), answer ? &*answer : nullptr, layout);
         else
             PaintMovesMade(dc, problem, position, layout);
@@ -715,7 +719,7 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
 {
     for (wxRect& link : layout.links)
         link = wxRect();
-    DescriptionLinkTargets.clear();
+    DescriptionLinkTargets().clear();
     int left = textRect.x;
     std::size_t recorded = 0;
     for (const TLinkSegment& segment : segments) {
@@ -724,7 +728,7 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
             const int right = std::min(left + width, textRect.GetRight());
             if (right > left)
                 layout.links[recorded] = wxRect(wxPoint(left, textRect.y), wxPoint(right, textRect.GetBottom()));
-            DescriptionLinkTargets.push_back(segment.target);
+            DescriptionLinkTargets().push_back(segment.target);
             ++recorded;
         }
         left += width;
@@ -735,12 +739,12 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
 {
     if (moveIndex < 0 || problem.m_variants.empty())
         return {};
-    const auto redoIt = RedoLists.find(problem.m_nNumber);
+    const auto redoIt = RedoLists().find(problem.m_nNumber);
     static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redo = redoIt == RedoLists.end() ? kNoRedo : redoIt->second.moves;
+    const auto& redo = redoIt == RedoLists().end() ? kNoRedo : redoIt->second.moves;
     const auto index = static_cast<std::size_t>(moveIndex);
     if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
-        const auto main = problem.m_variants.find(MainVariantName(LanguageId.load()));
+        const auto main = problem.m_variants.find(MainVariantName(CurrentLanguageId()));
         if (main != problem.m_variants.end() && index < main->second.m_moves.size() &&
             !main->second.m_moves[index].m_annotation.empty())
             return main->second.m_moves[index].m_annotation;
@@ -753,13 +757,14 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
 
 int ChooseStartStopImage()
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     const bool pending = IsCurrentProblemPending();
-    const bool busy = pending || MainVariantPlayState != 0 || VariantPresentationState != 0 || RegressionTestActive;
+    const bool busy = pending || RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0 ||
+                      RunStates().regressionTestActive;
     if (busy) {
-        const bool paused = (problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE) || MainVariantPlayState > 1 ||
-                            VariantPresentationState > 1;
+        const bool paused = (problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE) ||
+                            RunStates().mainVariantPlayState > 1 || RunStates().variantPresentationState > 1;
         return paused ? res::BMP_RESUME : res::BMP_STOP;
     }
     const bool playMode = IsMovePlayMode();
@@ -783,22 +788,22 @@ int ChooseStartStopImage()
 
 void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
 {
-    ++PaintInProgress;
+    ++WindowView().paintInProgress;
     const wxSize size = dc.GetSize();
     dc.SetFont(*wxNORMAL_FONT);
-    if (!ShellInitialised) {
+    if (!WindowView().shellInitialised) {
         PaintStartup(dc, size);
-        PaintFinished = true;
-        --PaintInProgress;
+        WindowView().paintFinished = true;
+        --WindowView().paintInProgress;
         return;
     }
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     const bool playMode = IsMovePlayMode();
     const bool pending = IsCurrentProblemPending();
-    while (StartBoardRefreshPending)
+    while (WindowView().startBoardRefreshPending)
         std::this_thread::yield();
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     dc.SetBackgroundMode(wxTRANSPARENT);
     // Everything not drawn below is the window's background.
     FillRect(dc, 0, 0, size.x, size.y, wxColour(240, 240, 240));
@@ -821,11 +826,11 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
 
     // Inside the status strip's frame (its bottom edge is row 500).
     TPanelRect panel{55, 470, 610, 499};
-    if (PanelEnlarged) {
+    if (WindowView().panelEnlarged) {
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
     }
-    ProgressPanelState.m_panelRect = panel;
+    ProgressPanelState().m_panelRect = panel;
     layout.progressPanel = wxRect(wxPoint(panel.left, panel.top), wxPoint(panel.right, panel.bottom));
     ProgressPanelPainter(dc, panel, position, 435, 130);
 
@@ -833,7 +838,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
 
     if (!pending) {
-        const std::string counts = FormatEntryCount(ProgressPanelState.m_nTempRegisterEntries);
+        const std::string counts = FormatEntryCount(ProgressPanelState().m_nTempRegisterEntries);
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);
@@ -849,9 +854,9 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
     g_lastLayout = layout;
-    PaintFinished = true;
-    FullPaintFinished = true;
-    --PaintInProgress;
+    WindowView().paintFinished = true;
+    WindowView().fullPaintFinished = true;
+    --WindowView().paintInProgress;
 }
 
 const TMainWindowLayout& LastPaintedLayout()

@@ -5,8 +5,17 @@
 #include "app/displayed_problem.h"
 #include "problems/chess_problem.h"
 
-std::deque<TProblemSnapshot> UndoHistory;
-std::deque<TProblemSnapshot> RedoHistory;
+std::deque<TProblemSnapshot>& UndoHistory()
+{
+    static std::deque<TProblemSnapshot> value;
+    return value;
+}
+
+std::deque<TProblemSnapshot>& RedoHistory()
+{
+    static std::deque<TProblemSnapshot> value;
+    return value;
+}
 
 WORD OddStipulation(WORD plies)
 {
@@ -42,13 +51,13 @@ const TChessboard* StartPositionOf(const TChessboard& position)
 
 void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription)
 {
-    TProblemSnapshot& step = UndoHistory.emplace_back(*StartPositionOf(position));
+    TProblemSnapshot& step = UndoHistory().emplace_back(*StartPositionOf(position));
     step.description = oldDescription;
 }
 
 void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants)
 {
-    TProblemSnapshot& step = UndoHistory.emplace_back(*StartPositionOf(position));
+    TProblemSnapshot& step = UndoHistory().emplace_back(*StartPositionOf(position));
     step.variants = oldVariants;
 }
 
@@ -56,13 +65,13 @@ void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std
                          const TVariantMap* oldVariants)
 {
     if (bClearRedo)
-        RedoHistory.clear();
+        RedoHistory().clear();
     if (oldDescription)
         RecordChangeWithDescription(position, *oldDescription);
     else if (oldVariants)
         RecordChangeWithVariants(position, *oldVariants);
     else
-        UndoHistory.emplace_back(*StartPositionOf(position));
+        UndoHistory().emplace_back(*StartPositionOf(position));
     RequestMenuRefresh();
 }
 
@@ -91,7 +100,7 @@ namespace {
 
 bool IsNewestStepLimited(const std::deque<TProblemSnapshot>& history)
 {
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (history.empty() || !problem)
         return false;
     return IsStepLimitedToTextAndTags(history.back(), *problem);
@@ -101,18 +110,18 @@ bool IsNewestStepLimited(const std::deque<TProblemSnapshot>& history)
 
 bool IsUndoLimitedToTextAndTags()
 {
-    return IsNewestStepLimited(UndoHistory);
+    return IsNewestStepLimited(UndoHistory());
 }
 
 bool IsRedoLimitedToTextAndTags()
 {
-    return IsNewestStepLimited(RedoHistory);
+    return IsNewestStepLimited(RedoHistory());
 }
 
 void ClearChangeHistories()
 {
-    UndoHistory.clear();
-    RedoHistory.clear();
+    UndoHistory().clear();
+    RedoHistory().clear();
     RequestMenuRefresh();
 }
 

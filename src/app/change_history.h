@@ -34,8 +34,8 @@ struct TProblemSnapshot {
 WORD OddStipulation(WORD plies);
 
 // Newest at the back. They hold steps of the displayed problem only.
-extern std::deque<TProblemSnapshot> UndoHistory;
-extern std::deque<TProblemSnapshot> RedoHistory;
+std::deque<TProblemSnapshot>& UndoHistory();
+std::deque<TProblemSnapshot>& RedoHistory();
 
 // Pushes the current state with the old description in its place.
 void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription);

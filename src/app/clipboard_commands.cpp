@@ -263,8 +263,8 @@ bool FenGivesAnotherSideToMove(const std::string& fen)
 
 void ShowStart(TChessProblem& problem)
 {
-    RedoLists[problem.m_nNumber].moves.clear();
-    if (DisplayedPosition.load() != problem.GetStartPosition())
+    RedoLists()[problem.m_nNumber].moves.clear();
+    if (DisplayedPosition().load() != problem.GetStartPosition())
         SetDisplayedPosition(problem.GetStartPosition(), false, true);
 }
 
@@ -278,7 +278,7 @@ void MirrorPasted(TPasteRun& run, const wchar_t* castlingNote)
             InformUser(SelectTextByLanguage(L"Nie wszystkie zawarte w pozycji warianty zostały poprawnie obrócone (roszada).",
                                         L"Some variants that position contains were not rotated properly (castling)",
                                         L"Деякі варіанти позиції не вдалося правильно віддзеркалити (рокіровка)"));
-        if (ShowMainVariant)
+        if (Settings().showMainVariant)
             DisplayMainVariant(false, true, false, true);
     }
 }
@@ -346,7 +346,7 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
 // Pasted text read as a move list, played from the current position.
 bool PasteAsMoves(TPasteRun& run, const std::string& text)
 {
-    TChessboard* current = DisplayedPosition.load();
+    TChessboard* current = DisplayedPosition().load();
     if (!current || current->m_pProblem != &run.problem)
         return false;
     AttachBoardContext(run.problem);
@@ -360,20 +360,20 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
     for (const TMove& move : played)
         SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(reached, false, true);
-    PositionSettingMode = false;
+    BoardView().positionSettingMode = false;
     return true;
 }
 
 void FinishPaste(TPasteRun& run)
 {
-    if (PanelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+    if (WindowView().panelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
-    TChessboard* current = DisplayedPosition.load();
+    TChessboard* current = DisplayedPosition().load();
     if (current)
         ShowPrecalcDataForDisplayedPosition(*current);
     RepaintMainWindow(false);
     RequestMenuRefresh();
-    if (current && VariantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
+    if (current && VariantPresentationCount().load() == 0 && !IsProblemComboOpen() &&
         GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*current);
     std::wstring note;
@@ -415,7 +415,7 @@ void PasteText(TPasteRun& run, const TClipboardContent& content)
         if (!PasteAsMoves(run, text))
             PasteAsPosition(run, text, wide);
     } catch (...) {
-        RedoLists[run.problem.m_nNumber] = run.savedRedo;
+        RedoLists()[run.problem.m_nNumber] = run.savedRedo;
         InformUser(SelectTextByLanguage(L"Operacja nie powiodła się:\n", L"Operation failed:\n",
                                     L"Операція не вдалася:\n") +
                    CurrentExceptionText(),
@@ -459,14 +459,15 @@ void CopyUnicodeTextToClipboard(const std::wstring& text)
 
 void CopyFENCommand(bool bPlacementOnly)
 {
-    const TChessboard* displayed = DisplayedPosition.load();
-    if (ProgressPreviewIndex != -1) {
+    const TChessboard* displayed = DisplayedPosition().load();
+    if (BoardView().progressPreviewIndex != -1) {
         if (!bPlacementOnly) {
             InformUser(SelectTextByLanguage(L"Kod FEN niedostępny", L"FEN code is unavailable", L"Код FEN недоступний"));
             return;
         }
         TChessboard preview;
-        std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), preview.m_aBoard);
+        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+                  preview.m_aBoard);
         CopyTextToClipboard(preview.GetFENString(true));
         return;
     }
@@ -478,22 +479,23 @@ void CopyFENCommand(bool bPlacementOnly)
 void CopyAnalysedMoveFENCommand()
 {
     TChessboard preview;
-    std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), preview.m_aBoard);
+    std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+              preview.m_aBoard);
     CopyTextToClipboard(preview.GetFENString(true));
 }
 
 void CopyPositionCommand(const TChessboard* position, bool bWithVariants, bool bWithTags)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     std::wstring text;
     if (!position) {
         BYTE squares[64];
-        std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), squares);
+        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(), squares);
         const TChessboard* start = problem->GetStartPosition();
-        text = WriteProblemTextFromCurrentPosition(ProgressPreviewIndex + 1,
-                                                   start->m_shPliesAtStart - ProgressPreviewIndex - 1,
+        text = WriteProblemTextFromCurrentPosition(BoardView().progressPreviewIndex + 1,
+                                                   start->m_shPliesAtStart - BoardView().progressPreviewIndex - 1,
                                                    problem->m_description, squares);
     } else {
         if (position != problem->GetStartPosition() &&
@@ -523,7 +525,7 @@ bool CopyMovesMadeCommand(bool bShortNotation)
     if (IsCurrentProblemPending())
         return false;
     std::vector<const TChessboard*> chain;
-    for (const TChessboard* p = DisplayedPosition.load(); p && p->m_pParent; p = p->m_pParent)
+    for (const TChessboard* p = DisplayedPosition().load(); p && p->m_pParent; p = p->m_pParent)
         chain.push_back(p);
     std::reverse(chain.begin(), chain.end());
     std::string text;
@@ -573,7 +575,7 @@ std::wstring BuildVariantsText(TChessProblem& problem, bool bShortNotation)
         start = problem.GetStartPosition();
     }
     std::wstring text;
-    const auto mainIt = problem.m_variants.find(MainVariantName(LanguageId.load()));
+    const auto mainIt = problem.m_variants.find(MainVariantName(CurrentLanguageId()));
     // Without a main variant nothing leads the others: each is written whole.
     if (mainIt == problem.m_variants.end()) {
         for (const auto& [name, variant] : problem.m_variants)
@@ -606,7 +608,7 @@ std::wstring BuildVariantsText(TChessProblem& problem, bool bShortNotation)
 
 void CopyVariantsCommand(bool bShortNotation)
 {
-    if (TChessProblem* problem = CurrentProblem.load())
+    if (TChessProblem* problem = CurrentProblem().load())
         CopyUnicodeTextToClipboard(BuildVariantsText(*problem, bShortNotation));
 }
 
@@ -646,7 +648,8 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
 
 void PasteCommand(TChessProblem& problem, bool bMirror)
 {
-    if (IsCurrentProblemPending() || MainVariantPlayState != 0 || VariantPresentationState != 0) {
+    if (IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0 ||
+        RunStates().variantPresentationState != 0) {
         InformUser(SelectTextByLanguage(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
                                     L"Analysis pending - position cannot be modified",
                                     L"Аналіз триває - позицію змінити неможливо"));
@@ -656,7 +659,7 @@ void PasteCommand(TChessProblem& problem, bool bMirror)
         TogglePositionSettingMode();
     RecordProblemChange(*problem.GetStartPosition(), true, nullptr, nullptr);
     TPasteRun run{problem, bMirror};
-    run.savedRedo = RedoLists[problem.m_nNumber];
+    run.savedRedo = RedoLists()[problem.m_nNumber];
     TClipboardContent content;
     if (!ReadClipboard(content) || content.kind == TClipboardContent::TKind::Nothing) {
         InformUser(OperationFailedText());

@@ -115,7 +115,7 @@ void ShowFirstProblemOfCollection()
         // An invalid position is shown as it is; the solve reports it.
     }
     SetDisplayedPosition(shown, false, false);
-    if (ShowMainVariant && GetDisplayHooks().displayMainVariant)
+    if (Settings().showMainVariant && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant();
 }
 
@@ -175,9 +175,9 @@ std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
     std::wstring chosen = path ? *path : ShowOpenFileDialog(L"cp");
     if (chosen.empty())
         return {};
-    RedoLists.clear();
-    NavigationHistory.clear();
-    NavigationHistoryIndex = -1;
+    RedoLists().clear();
+    NavigationHistory().clear();
+    NavigationHistoryIndex() = -1;
     return chosen;
 }
 
@@ -216,16 +216,16 @@ std::wstring GetSampleProblemsFilePath()
 
 bool StopSolvesBeforeCollectionChange(bool bAskFirst)
 {
-    const bool busy = IsAnySolvePending() || RegressionTestActive || RegressionThreadBusy ||
+    const bool busy = IsAnySolvePending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy ||
                       RunningSolveThreadCount() != 0;
     if (!busy)
         return true;
     if (bAskFirst && Ask(PendingThreadsQuestion(), TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
         return false;
-    RegressionTestActive = false;
+    RunStates().regressionTestActive = false;
     StopAllSolves();
     // The problems the solve threads use are destroyed next: wait for them.
-    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || RegressionThreadBusy)
+    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || RunStates().regressionThreadBusy)
         PumpWindowMessages(MainWindowOrNull());
     return true;
 }
@@ -235,7 +235,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
     if (!IsCurrentProblemModified())
         return 0;
     bool save = IsProblemComboOpen();
-    if (!save && !RegressionTestActive) {
+    if (!save && !RunStates().regressionTestActive) {
         const int answer = Ask(SelectTextByLanguage(L"W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?",
                                                     L"There are changes in the current problem.\nDo you want to save them?",
                                                     L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
@@ -261,7 +261,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
 bool SaveProblemFileCommand()
 {
     try {
-        TChessProblem* current = CurrentProblem.load();
+        TChessProblem* current = CurrentProblem().load();
         if (current) {
             const std::wstring line = FindOtherProblemWithSamePosition(*current);
             if (!line.empty() &&
@@ -392,9 +392,9 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         RequestMenuRefresh();
         return;
     }
-    RedoLists.clear();
-    NavigationHistory.clear();
-    NavigationHistoryIndex = -1;
+    RedoLists().clear();
+    NavigationHistory().clear();
+    NavigationHistoryIndex() = -1;
     SetMainWindowTitle(L"");
     EmptyOpenCollection();
     ClearFindResults();
@@ -427,7 +427,7 @@ void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path)
         return;
     std::map<std::int32_t, TChessProblem*> removed;
     bool currentMatched = false;
-    TChessProblem* current = CurrentProblem.load();
+    TChessProblem* current = CurrentProblem().load();
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (const auto& [number, problem] : other) {

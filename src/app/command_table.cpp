@@ -66,12 +66,12 @@ void NavigateToEdge(bool bLast)
 // Commands 255-257 of the menu of an entry of the line under analysis.
 void ReorderAnalysedEntry(std::uint8_t action)
 {
-    ReorderFirstMoveAnalysis(AnalysisMenuEntry.level, AnalysisMenuEntry.branchId, action);
+    ReorderFirstMoveAnalysis(AnalysisMenuEntry().level, AnalysisMenuEntry().branchId, action);
 }
 
 void ClearTemporaryRegisterCommand()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     if (IsCurrentProblemPending() &&
@@ -123,11 +123,11 @@ void ShowThreadsHelp()
 // one the rename command renames), or an empty name.
 std::wstring VariantToRename()
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position)
         return {};
-    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const auto& redo = RedoLists()[problem->m_nNumber].moves;
     const TProblemVariant* best = nullptr;
     const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
     return best && longest > MainVariantMatchLength(*problem, *position, redo) ? best->GetName() : std::wstring();
@@ -135,7 +135,7 @@ std::wstring VariantToRename()
 
 void PasteIntoDisplayedProblem(bool bMirror)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !EnsureCurrentProblemExists())
         return;
     try {
@@ -157,8 +157,8 @@ void AddEditingCommands(Add& add)
     using namespace res;
     add({CMD_MOVE_COMMENT}, [] { AddMoveCommentCommand(); });
     add({CMD_MOVE_COMMENT_POPUP}, [] {
-        if (CommentTarget.bSet)
-            OpenCommentEditor(CommentTarget.variant, CommentTarget.index);
+        if (CommentTarget().bSet)
+            OpenCommentEditor(CommentTarget().variant, CommentTarget().index);
     });
     add({CMD_ADD_TAG}, [] { ShowTagCombo(0); });
     add({CMD_REMOVE_TAG}, [] { ShowTagCombo(1); });
@@ -187,7 +187,9 @@ void AddEditingCommands(Add& add)
     add({CMD_REMOVE_VARIANT}, [] { ShowVariantCombo(3); });
     add({ACC_COPY_FEN}, [] { CopyFENCommand(true); });
     add({CMD_COPY_FULL_FEN}, [] { CopyFENCommand(false); });
-    const auto shownOrPreview = [] { return ProgressPreviewIndex == -1 ? DisplayedPosition.load() : nullptr; };
+    const auto shownOrPreview = [] {
+        return BoardView().progressPreviewIndex == -1 ? DisplayedPosition().load() : nullptr;
+    };
     add({CMD_COPY, ACC_COPY}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), true, true); });
     add({CMD_COPY_NO_VARIANTS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, true); });
     add({CMD_COPY_NO_VARIANTS_NO_TAGS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, false); });
@@ -251,7 +253,7 @@ const TCommandMap& Commands()
         add({CMD_SOLVE, CMD_BEST_DEFENCE, ACC_SOLVE}, [] { StartSolve(false); });
         add({CMD_ALL_SOLUTIONS, CMD_BEST_DEFENCE_THOROUGH, ACC_ALL_SOLUTIONS}, [] { StartSolve(true); });
         add({CMD_STOP}, [] {
-            RegressionTestActive = false;
+            RunStates().regressionTestActive = false;
             StopPrecalcWork();
             StopSolving();
         });
@@ -259,7 +261,7 @@ const TCommandMap& Commands()
             if (IsCurrentProblemPending())
                 return;
             BeginMainVariantPlay();
-            MainVariantPlayState = 1;
+            RunStates().mainVariantPlayState = 1;
             StartSolve(IsShiftDown());
         });
         add({CMD_PAUSE}, [] {
@@ -313,7 +315,7 @@ const TCommandMap& Commands()
         // Dialogs and help
         add({CMD_OPTIONS}, [] { ShowOptionsDialog(CommandOwner()); });
         add({CMD_SORT_INDICATIONS}, [] {
-            if (TChessProblem* problem = CurrentProblem.load())
+            if (TChessProblem* problem = CurrentProblem().load())
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });

@@ -43,7 +43,11 @@
 #include "engine/search/refutation_search.h"
 #include "engine/runner/copy_solve.h"
 
-std::atomic<std::int64_t> DefenceSearchCount{0};
+std::atomic<std::int64_t>& DefenceSearchCount()
+{
+    static std::atomic<std::int64_t> value{0};
+    return value;
+}
 
 namespace {
 
@@ -435,9 +439,10 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     Q.Run().m_bFirstRefutationMode = run.bQuick ? 1 : 0;
     Q.m_shStartPlies = position.m_shPliesLeft;
     Q.ClearNodeCountCache();
-    PeekedThreadIndex = -1;
+    RunStates().peekedThreadIndex = -1;
     g_nHeuristicsDialogMs.store(0);
-    Q.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, SchedulerLevels)));
+    Q.m_bySchedulerLevels =
+        static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
     if (position.m_shPliesLeft == 0)
         return;
     Q.Run().m_schedulerState.SetNormal();
@@ -479,8 +484,8 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
     bool bRepeats = false;
     try {
         RunOnUiThread([&] {
-            const TChessboard* shown = DisplayedPosition.load();
-            bRepeats = CurrentProblem.load() == &problem && shown != nullptr &&
+            const TChessboard* shown = DisplayedPosition().load();
+            bRepeats = CurrentProblem().load() == &problem && shown != nullptr &&
                        WalkToEarlierEqualPosition(*shown, problem.m_shStartPlies) != 0;
         });
     } catch (const std::future_error&) {
@@ -521,14 +526,14 @@ void ContinueAfterDefence(TChessProblem& problem)
                         L"analysis in such case.");
         return;
     }
-    if (MainVariantPlayState != 1 || CurrentProblem.load() != &problem)
+    if (RunStates().mainVariantPlayState != 1 || CurrentProblem().load() != &problem)
         return;
-    const TChessboard* shown = DisplayedPosition.load();
+    const TChessboard* shown = DisplayedPosition().load();
     if (shown && shown->m_shPliesLeft != 0) {
         RepaintMainWindow(false);
         PostToUiThread([] { StartSolve(false); });
     } else {
-        MainVariantPlayState = 0;
+        RunStates().mainVariantPlayState = 0;
     }
 }
 
@@ -539,7 +544,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     CollectReport(run, position);
     const bool bMove = !run.report.empty() && !(run.report.size() == 1 && run.report.front().IsNull());
-    const bool bCurrent = CurrentProblem.load() == &Q;
+    const bool bCurrent = CurrentProblem().load() == &Q;
     if (bMove && bCurrent) {
         SetStatusText(ReportText(run, position));
         InvalidateProgressPanel();
@@ -548,7 +553,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
     } else if (bMove) {
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
     } else if (bCurrent) {
-        MainVariantPlayState = 0;
+        RunStates().mainVariantPlayState = 0;
         PostInformationBox(
             SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
     }
@@ -580,11 +585,11 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
     KeepMainVariantFirstReport();
-    DisplayedProblemBusy = true;
-    while (FromPositionSolveCount.load() != 0 || BoardAnimationCounter.load() != 0)
+    RunStates().displayedProblemBusy = true;
+    while (FromPositionSolveCount().load() != 0 || BoardAnimationCounter().load() != 0)
         std::this_thread::yield();
-    const TRunningSolveCount running(DefenceSearchCount);
-    while (PaintInProgress.load() != 0)
+    const TRunningSolveCount running(DefenceSearchCount());
+    while (WindowView().paintInProgress.load() != 0)
         std::this_thread::yield();
     TDefenceRun run(request, Q, displayed, bQuick);
     try {
@@ -595,18 +600,18 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
         Q.Run().m_bDefenceAnalysis = 0;
-        if (SolveGeneration.load() == request.generation) {
+        if (SolveGeneration().load() == request.generation) {
             if (NoteUserStop(run))
                 ReportDefence(run, position);
         }
     } catch (...) {
         const std::wstring error = SolveErrorText();
-        if (SolveGeneration.load() == request.generation)
+        if (SolveGeneration().load() == request.generation)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);
     }
     Q.ResetStartPlies();
-    DisplayedProblemBusy = false;
+    RunStates().displayedProblemBusy = false;
     RepaintMainWindow(false);
 }

@@ -15,7 +15,7 @@
 #include "engine/runner/defence_choice.h"
 
 // Defence searches running at the moment.
-extern std::atomic<std::int64_t> DefenceSearchCount;
+std::atomic<std::int64_t>& DefenceSearchCount();
 
 // The thread body; the problem is pending when it starts and leaves the
 // pending sets on every way out. `displayed` is the position shown when the

@@ -11,8 +11,17 @@
 #include "app/shell_utils.h"
 #include "problems/text_encoding.h"
 
-std::vector<std::string> DescriptionLinkTargets;
-int ChosenDescriptionLink = -1;
+std::vector<std::string>& DescriptionLinkTargets()
+{
+    static std::vector<std::string> value;
+    return value;
+}
+
+int& ChosenDescriptionLink()
+{
+    static int value = -1;
+    return value;
+}
 
 namespace {
 
@@ -228,19 +237,20 @@ bool OpenWebAddress(const std::string& address)
 
 void OpenChosenDescriptionLink()
 {
-    if (ChosenDescriptionLink >= 0 && ChosenDescriptionLink < 5 &&
-        static_cast<std::size_t>(ChosenDescriptionLink) < DescriptionLinkTargets.size())
-        OpenWebAddress(DescriptionLinkTargets[static_cast<std::size_t>(ChosenDescriptionLink)]);
+    if (ChosenDescriptionLink() >= 0 && ChosenDescriptionLink() < 5 &&
+        static_cast<std::size_t>(ChosenDescriptionLink()) < DescriptionLinkTargets().size())
+        OpenWebAddress(DescriptionLinkTargets()[static_cast<std::size_t>(ChosenDescriptionLink())]);
 }
 
 void CopyChosenDescriptionLink()
 {
-    if (ChosenDescriptionLink < 0 || ChosenDescriptionLink >= 5 ||
-        static_cast<std::size_t>(ChosenDescriptionLink) >= DescriptionLinkTargets.size())
+    if (ChosenDescriptionLink() < 0 || ChosenDescriptionLink() >= 5 ||
+        static_cast<std::size_t>(ChosenDescriptionLink()) >= DescriptionLinkTargets().size())
         return;
     if (wxTheClipboard->Open()) {
         wxTheClipboard->SetData(
-            new wxTextDataObject(wxString::FromUTF8(DescriptionLinkTargets[static_cast<std::size_t>(ChosenDescriptionLink)])));
+            new wxTextDataObject(wxString::FromUTF8(
+                DescriptionLinkTargets()[static_cast<std::size_t>(ChosenDescriptionLink())])));
         wxTheClipboard->Close();
     }
 }

@@ -32,8 +32,8 @@ bool OpenWebAddress(const std::string& address);
 
 // The links of the displayed description as the painter laid them out (up
 // to five), and the one a right click chose (-1 none).
-extern std::vector<std::string> DescriptionLinkTargets;
-extern int ChosenDescriptionLink;
+std::vector<std::string>& DescriptionLinkTargets();
+int& ChosenDescriptionLink();
 // Commands 320 and 321 of popup 118.
 void OpenChosenDescriptionLink();
 void CopyChosenDescriptionLink();

@@ -25,27 +25,101 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
 
-std::atomic<TChessProblem*> CurrentProblem{nullptr};
-std::atomic<std::int32_t> CurrentProblemNumber{-1};
-std::atomic<TChessboard*> DisplayedPosition{nullptr};
+std::atomic<TChessProblem*>& CurrentProblem()
+{
+    static std::atomic<TChessProblem*> value{nullptr};
+    return value;
+}
 
-std::atomic<std::uint8_t> DisplayedProblemPending{0};
-std::atomic<std::uint8_t> SolveStarting{0};
-std::atomic<std::uint8_t> ProblemPreviewActive{0};
-std::atomic<std::int32_t> VariantPresentationCount{0};
+std::atomic<std::int32_t>& CurrentProblemNumber()
+{
+    static std::atomic<std::int32_t> value{-1};
+    return value;
+}
 
-platform::CriticalSection PendingProblemsLock;
-std::set<std::int32_t> PendingProblems;
-TRegisterSpinLock PendingProblemsSpinLock;
-std::set<std::int32_t> StopRequestedProblems;
-TRegisterSpinLock StopRequestedSpinLock;
+std::atomic<TChessboard*>& DisplayedPosition()
+{
+    static std::atomic<TChessboard*> value{nullptr};
+    return value;
+}
 
-TRememberedProblemState RememberedProblemState;
+std::atomic<std::uint8_t>& DisplayedProblemPending()
+{
+    static std::atomic<std::uint8_t> value{0};
+    return value;
+}
 
-std::vector<std::int32_t> NavigationHistory;
-std::int32_t NavigationHistoryIndex = -1;
+std::atomic<std::uint8_t>& SolveStarting()
+{
+    static std::atomic<std::uint8_t> value{0};
+    return value;
+}
 
-std::map<std::int32_t, TRedoList> RedoLists;
+std::atomic<std::uint8_t>& ProblemPreviewActive()
+{
+    static std::atomic<std::uint8_t> value{0};
+    return value;
+}
+
+std::atomic<std::int32_t>& VariantPresentationCount()
+{
+    static std::atomic<std::int32_t> value{0};
+    return value;
+}
+
+platform::CriticalSection& PendingProblemsLock()
+{
+    static platform::CriticalSection value;
+    return value;
+}
+
+std::set<std::int32_t>& PendingProblems()
+{
+    static std::set<std::int32_t> value;
+    return value;
+}
+
+TRegisterSpinLock& PendingProblemsSpinLock()
+{
+    static TRegisterSpinLock value;
+    return value;
+}
+
+std::set<std::int32_t>& StopRequestedProblems()
+{
+    static std::set<std::int32_t> value;
+    return value;
+}
+
+TRegisterSpinLock& StopRequestedSpinLock()
+{
+    static TRegisterSpinLock value;
+    return value;
+}
+
+TRememberedProblemState& RememberedProblemState()
+{
+    static TRememberedProblemState value;
+    return value;
+}
+
+std::vector<std::int32_t>& NavigationHistory()
+{
+    static std::vector<std::int32_t> value;
+    return value;
+}
+
+std::int32_t& NavigationHistoryIndex()
+{
+    static std::int32_t value = -1;
+    return value;
+}
+
+std::map<std::int32_t, TRedoList>& RedoLists()
+{
+    static std::map<std::int32_t, TRedoList> value;
+    return value;
+}
 
 namespace {
 
@@ -175,20 +249,20 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
     TChessboard* const shown = ShownInPlaceOf(position);
     position = OriginalOf(position);
     TChessProblem* problem = shown ? shown->m_pProblem : nullptr;
-    const bool bPreviewing = VariantPresentationCount.load() != 0 || ProblemPreviewActive.load() != 0;
+    const bool bPreviewing = VariantPresentationCount().load() != 0 || ProblemPreviewActive().load() != 0;
     const bool bProblemChanged = problem && problem != g_lastTablebaseProblem && !bPreviewing;
 
     if (problem)
         LoadPendingRegisterFiles(*problem);
 
-    DisplayedPosition.store(shown);
+    DisplayedPosition().store(shown);
     if (problem) {
         problem->m_pCurrentPosition = position;
         // Written once: a solve thread may be reading it.
         if (problem->Run().m_pfnEngineRestarted != &RestoreDisplayAfterEngineRestart)
             problem->Run().m_pfnEngineRestarted = &RestoreDisplayAfterEngineRestart;
     }
-    DisplayedProblemPending.store(IsCurrentProblemPending() ? 1 : 0);
+    DisplayedProblemPending().store(IsCurrentProblemPending() ? 1 : 0);
 
     if (bProblemChanged) {
         g_lastTablebaseProblem = problem;
@@ -196,13 +270,14 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
             if (!IsAnySolvePending())
                 CallHook(g_hooks.clearLichessAnswers);
             const TChessboard* start = problem->m_pStartPosition;
-            if (LichessLevels >= 0 && start && 2 + CountNonKingMen(*start) <= 7 && g_hooks.loadLichessAnswers)
+            if (Settings().lichessLevels >= 0 && start && 2 + CountNonKingMen(*start) <= 7 &&
+                g_hooks.loadLichessAnswers)
                 g_hooks.loadLichessAnswers(*start);
         }
     }
 
     if (bEndsSolveStart)
-        SolveStarting.store(0, std::memory_order_release);
+        SolveStarting().store(0, std::memory_order_release);
 
     RequestMenuRefresh();
 
@@ -227,7 +302,7 @@ bool SetContains(const std::set<std::int32_t>& set, TRegisterSpinLock& lock, std
 
 void RefreshDisplayedPendingFlag()
 {
-    DisplayedProblemPending.store(IsCurrentProblemPending() ? 1 : 0);
+    DisplayedProblemPending().store(IsCurrentProblemPending() ? 1 : 0);
 }
 
 } // namespace
@@ -277,8 +352,8 @@ void InvalidateProgressPanel()
 {
     TPanelRect rect;
     {
-        TCriticalSectionLock lock(StatusTextLock);
-        rect = ProgressPanelState.m_panelRect;
+        TCriticalSectionLock lock(StatusTextLock());
+        rect = ProgressPanelState().m_panelRect;
     }
     if (rect.right < rect.left || rect.bottom < rect.top)
         return;
@@ -318,23 +393,23 @@ void ShowRegisterCountOf(TChessProblem* problem)
     if (problem && CheckProblemPending(problem->m_nNumber, false))
         return;
     const TAggregatedTemporaryChessboardRegister* reg = problem ? problem->GetTemporaryRegister() : nullptr;
-    TCriticalSectionLock lock(StatusTextLock);
-    ProgressPanelState.m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
+    TCriticalSectionLock lock(StatusTextLock());
+    ProgressPanelState().m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
 }
 
 } // namespace
 
 void SetCurrentProblem(TChessProblem* problem)
 {
-    const bool bChanged = CurrentProblem.exchange(problem) != problem;
-    CurrentProblemNumber.store(problem ? problem->m_nNumber : -1);
+    const bool bChanged = CurrentProblem().exchange(problem) != problem;
+    CurrentProblemNumber().store(problem ? problem->m_nNumber : -1);
     // The recorded steps belong to the problem that was current.
     if (bChanged) {
         ClearChangeHistories();
         ShowRegisterCountOf(problem);
     }
     if (!problem)
-        DisplayedPosition.store(nullptr);
+        DisplayedPosition().store(nullptr);
     RefreshDisplayedPendingFlag();
 }
 
@@ -343,13 +418,13 @@ void ClearDisplayedProblem()
     SetCurrentProblem(nullptr);
     ForgetStartPositionCopies(nullptr);
     g_lastTablebaseProblem = nullptr;
-    NavigationHistory.clear();
-    NavigationHistoryIndex = -1;
+    NavigationHistory().clear();
+    NavigationHistoryIndex() = -1;
 }
 
 bool EnsureCurrentProblemExists()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return false;
     bool found = false;
@@ -370,10 +445,10 @@ std::map<std::int32_t, TChessProblem*>::iterator CurrentProblemIterator()
 {
     TCriticalSectionLock lock(g_collectionLock);
     auto& problems = g_openCollection.m_problems;
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return problems.end();
-    auto it = problems.find(CurrentProblemNumber.load());
+    auto it = problems.find(CurrentProblemNumber().load());
     return (it != problems.end() && it->second == problem) ? it : problems.end();
 }
 
@@ -395,9 +470,9 @@ void BeginStartPositionCopy(TChessProblem& problem, std::uint64_t solveId)
         earlier = std::move(entry.copy);
         entry = TStartPositionCopy{solveId, start, std::move(copy)};
     }
-    const TChessboard* displayed = DisplayedPosition.load();
+    const TChessboard* displayed = DisplayedPosition().load();
     if (displayed == start || (earlier && displayed == earlier.get()))
-        DisplayedPosition.store(shown);
+        DisplayedPosition().store(shown);
 }
 
 void EndStartPositionCopy(TChessProblem& problem, std::uint64_t solveId, TChessboard* start)
@@ -416,8 +491,8 @@ void EndStartPositionCopy(TChessProblem& problem, std::uint64_t solveId, TChessb
     // A start position replaced by the solve (another thread count) is gone.
     if (problem.m_pCurrentPosition == copied)
         problem.m_pCurrentPosition = start;
-    if (DisplayedPosition.load() == copy.get()) {
-        DisplayedPosition.store(start);
+    if (DisplayedPosition().load() == copy.get()) {
+        DisplayedPosition().store(start);
         RepaintMainWindow(false);
         RequestMenuRefresh();
     }
@@ -441,7 +516,7 @@ void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart, bool bSki
     // A solve thread: the painter may be waiting for this flag on the UI
     // thread, so it is lowered here before the UI thread is asked for the rest.
     if (bEndsSolveStart)
-        SolveStarting.store(0, std::memory_order_release);
+        SolveStarting().store(0, std::memory_order_release);
     try {
         RunOnUiThreadVoid([=] { SetDisplayedPositionOnUiThread(position, false, bSkipTablebaseQuery); });
     } catch (const std::future_error&) {
@@ -451,13 +526,13 @@ void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart, bool bSki
 
 void RestoreDisplayAfterEngineRestart(TChessProblem* problem, int /*unused*/)
 {
-    if (!problem || CurrentProblem.load() != problem)
+    if (!problem || CurrentProblem().load() != problem)
         return;
     CallHook(g_hooks.restoreProgressCallback);
     PostToUiThread([problem] {
         // Checked again: the user may have moved on before this ran. The
         // solve goes on with a new start position: the window keeps its copy.
-        if (CurrentProblem.load() == problem)
+        if (CurrentProblem().load() == problem)
             if (TChessboard* start = ShownStartPosition(problem))
                 SetDisplayedPosition(start);
     });
@@ -468,7 +543,7 @@ void OnTablebaseAnswer(const std::string& answerKey, int state)
     if (state != 1)
         return;
     PostToUiThread([answerKey] {
-        const TChessboard* position = DisplayedPosition.load();
+        const TChessboard* position = DisplayedPosition().load();
         if (!position)
             return;
         char buffer[TChessboard::kFENBufferSize] = {};
@@ -491,7 +566,7 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 {
     TSearchContext* shown = workerContext;
     // On failure `shown` receives the context shown, which stays.
-    PeekedSearchContext.compare_exchange_strong(shown, replacement);
+    PeekedSearchContext().compare_exchange_strong(shown, replacement);
     return shown;
 }
 
@@ -501,10 +576,10 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 void MarkProblemPending(bool on, std::int32_t problemNumber)
 {
     {
-        TCriticalSectionLock lock(PendingProblemsLock);
-        WriteSetOfNumbers(PendingProblems, PendingProblemsSpinLock, problemNumber, on);
+        TCriticalSectionLock lock(PendingProblemsLock());
+        WriteSetOfNumbers(PendingProblems(), PendingProblemsSpinLock(), problemNumber, on);
         if (!on)
-            WriteSetOfNumbers(StopRequestedProblems, StopRequestedSpinLock, problemNumber, false);
+            WriteSetOfNumbers(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber, false);
     }
     // The flag follows the displayed problem, whichever problem changed.
     RefreshDisplayedPendingFlag();
@@ -514,8 +589,8 @@ void MarkProblemPending(bool on, std::int32_t problemNumber)
 void ErasePendingProblem(std::int32_t problemNumber)
 {
     {
-        TCriticalSectionLock lock(PendingProblemsLock);
-        WriteSetOfNumbers(PendingProblems, PendingProblemsSpinLock, problemNumber, false);
+        TCriticalSectionLock lock(PendingProblemsLock());
+        WriteSetOfNumbers(PendingProblems(), PendingProblemsSpinLock(), problemNumber, false);
     }
     RefreshDisplayedPendingFlag();
     RequestMenuRefresh();
@@ -523,41 +598,41 @@ void ErasePendingProblem(std::int32_t problemNumber)
 
 void MarkCurrentProblemPending(bool on)
 {
-    if (!CurrentProblem.load()) {
+    if (!CurrentProblem().load()) {
         RequestMenuRefresh();
         return;
     }
-    MarkProblemPending(on, CurrentProblemNumber.load());
+    MarkProblemPending(on, CurrentProblemNumber().load());
 }
 
 bool IsAnySolvePending()
 {
-    TCriticalSectionLock lock(PendingProblemsLock);
-    TReadSpinLockGuard guard(PendingProblemsSpinLock);
-    return !PendingProblems.empty();
+    TCriticalSectionLock lock(PendingProblemsLock());
+    TReadSpinLockGuard guard(PendingProblemsSpinLock());
+    return !PendingProblems().empty();
 }
 
 bool CheckProblemPending(std::int32_t problemNumber, bool bRequestStop)
 {
-    TCriticalSectionLock lock(PendingProblemsLock);
-    if (!SetContains(PendingProblems, PendingProblemsSpinLock, problemNumber))
+    TCriticalSectionLock lock(PendingProblemsLock());
+    if (!SetContains(PendingProblems(), PendingProblemsSpinLock(), problemNumber))
         return false;
     if (bRequestStop)
-        WriteSetOfNumbers(StopRequestedProblems, StopRequestedSpinLock, problemNumber, true);
+        WriteSetOfNumbers(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber, true);
     return true;
 }
 
 bool IsStopRequested(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(PendingProblemsLock);
-    return SetContains(StopRequestedProblems, StopRequestedSpinLock, problemNumber);
+    TCriticalSectionLock lock(PendingProblemsLock());
+    return SetContains(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber);
 }
 
 bool IsCurrentProblemPending()
 {
-    if (!CurrentProblem.load())
+    if (!CurrentProblem().load())
         return false;
-    return CheckProblemPending(CurrentProblemNumber.load(), false);
+    return CheckProblemPending(CurrentProblemNumber().load(), false);
 }
 
 std::int32_t GetLastProblemNumber()
@@ -572,7 +647,7 @@ std::int32_t GetLastProblemNumber()
 
 void RememberCurrentProblemState(bool bNewProblem)
 {
-    TRememberedProblemState& saved = RememberedProblemState;
+    TRememberedProblemState& saved = RememberedProblemState();
     if (bNewProblem) {
         saved = TRememberedProblemState{};
         saved.type = -1;
@@ -581,7 +656,7 @@ void RememberCurrentProblemState(bool bNewProblem)
         saved.bNewProblem = 1;
         return;
     }
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     saved.bNewProblem = 0;
@@ -603,10 +678,10 @@ void RememberCurrentProblemState(bool bNewProblem)
 
 bool IsCurrentProblemModified()
 {
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return false;
-    const TRememberedProblemState& saved = RememberedProblemState;
+    const TRememberedProblemState& saved = RememberedProblemState();
     if (saved.moves != static_cast<std::int16_t>((problem->m_shPlies + 1) / 2))
         return true;
     if (saved.type != static_cast<std::int32_t>(problem->m_byType))
@@ -636,10 +711,10 @@ bool IsCurrentProblemModified()
 bool DiscardCurrentProblemChanges()
 {
     CloseDescriptionEditor(true);
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return false;
-    const TRememberedProblemState& saved = RememberedProblemState;
+    const TRememberedProblemState& saved = RememberedProblemState();
 
     if (saved.bNewProblem) {
         const std::int32_t number = problem->m_nNumber;
@@ -647,19 +722,19 @@ bool DiscardCurrentProblemChanges()
         if (CheckProblemPending(number, false))
             return false;
         CloseCommentEditor(true);
-        for (std::size_t i = 0; i < NavigationHistory.size();) {
-            if (NavigationHistory[i] != number) {
+        for (std::size_t i = 0; i < NavigationHistory().size();) {
+            if (NavigationHistory()[i] != number) {
                 ++i;
                 continue;
             }
-            NavigationHistory.erase(NavigationHistory.begin() + static_cast<std::ptrdiff_t>(i));
-            if (static_cast<std::int32_t>(i) <= NavigationHistoryIndex)
-                --NavigationHistoryIndex;
+            NavigationHistory().erase(NavigationHistory().begin() + static_cast<std::ptrdiff_t>(i));
+            if (static_cast<std::int32_t>(i) <= NavigationHistoryIndex())
+                --NavigationHistoryIndex();
         }
-        if (NavigationHistory.empty())
-            NavigationHistoryIndex = -1;
-        else if (NavigationHistoryIndex < 0)
-            NavigationHistoryIndex = 0;
+        if (NavigationHistory().empty())
+            NavigationHistoryIndex() = -1;
+        else if (NavigationHistoryIndex() < 0)
+            NavigationHistoryIndex() = 0;
 
         TChessProblem* last = nullptr;
         {
@@ -675,7 +750,7 @@ bool DiscardCurrentProblemChanges()
         SetCurrentProblem(nullptr);
         if (g_lastTablebaseProblem == problem)
             g_lastTablebaseProblem = nullptr;
-        RedoLists.erase(number);
+        RedoLists().erase(number);
         ForgetStartPositionCopies(problem);
         delete problem;
 
@@ -707,7 +782,7 @@ bool DiscardCurrentProblemChanges()
     TChessboard* start = problem->m_pStartPosition;
     if (start) {
         std::memcpy(start->m_aBoard, saved.startSquares.data(), 64);
-        if (DisplayedPosition.load() != start)
+        if (DisplayedPosition().load() != start)
             SetDisplayedPosition(start);
         start->m_shPliesLeft = plies;
         start->m_shPliesAtStart = plies;
@@ -721,23 +796,23 @@ bool DiscardCurrentProblemChanges()
 
 std::int32_t PushNavigationHistory(std::int32_t problemNumber)
 {
-    const std::int32_t size = static_cast<std::int32_t>(NavigationHistory.size());
-    if (NavigationHistoryIndex + 1 < size)
-        NavigationHistory.resize(static_cast<std::size_t>(std::max(NavigationHistoryIndex + 1, 0)));
-    NavigationHistory.push_back(problemNumber);
-    NavigationHistoryIndex = static_cast<std::int32_t>(NavigationHistory.size()) - 1;
-    return NavigationHistoryIndex;
+    const std::int32_t size = static_cast<std::int32_t>(NavigationHistory().size());
+    if (NavigationHistoryIndex() + 1 < size)
+        NavigationHistory().resize(static_cast<std::size_t>(std::max(NavigationHistoryIndex() + 1, 0)));
+    NavigationHistory().push_back(problemNumber);
+    NavigationHistoryIndex() = static_cast<std::int32_t>(NavigationHistory().size()) - 1;
+    return NavigationHistoryIndex();
 }
 
 void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
 {
     if (problemNumber == -1) {
-        if (!CurrentProblem.load())
+        if (!CurrentProblem().load())
             return;
-        problemNumber = CurrentProblemNumber.load();
+        problemNumber = CurrentProblemNumber().load();
     }
-    auto it = RedoLists.find(problemNumber);
-    if (it == RedoLists.end() || it->second.moves.empty())
+    auto it = RedoLists().find(problemNumber);
+    if (it == RedoLists().end() || it->second.moves.empty())
         return;
     std::vector<TMoveWithText>& moves = it->second.moves;
     if (IsSameMove(moves.back().move, move))
@@ -748,10 +823,10 @@ void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
 
 void ClearCurrentRedoMoves()
 {
-    if (!CurrentProblem.load())
+    if (!CurrentProblem().load())
         return;
-    auto it = RedoLists.find(CurrentProblemNumber.load());
-    if (it != RedoLists.end())
+    auto it = RedoLists().find(CurrentProblemNumber().load());
+    if (it != RedoLists().end())
         it->second.moves.clear();
 }
 
@@ -760,7 +835,7 @@ void ClearCurrentRedoMoves()
 
 void BeginDescriptionEdit(std::function<void()> destroyControl)
 {
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     g_descriptionEditor.bOpen = true;
     g_descriptionEditor.destroy = std::move(destroyControl);
     g_descriptionEditor.problem = problem;
@@ -774,7 +849,7 @@ bool IsDescriptionEditorOpen()
 
 void BeginCommentEdit(const std::wstring& variantName, std::size_t moveIndex, std::function<void()> destroyControl)
 {
-    const TChessProblem* problem = CurrentProblem.load();
+    const TChessProblem* problem = CurrentProblem().load();
     g_commentEditor.bOpen = true;
     g_commentEditor.destroy = std::move(destroyControl);
     g_commentEditor.problem = problem;
@@ -807,7 +882,7 @@ void CloseDescriptionEditor(bool bCancel)
         return;
     const TChessProblem* edited = g_descriptionEditor.problem;
     g_descriptionEditor.Close();
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (problem && problem == edited) {
         if (bCancel) {
             problem->m_description = g_savedDescription;
@@ -824,7 +899,7 @@ void CloseCommentEditor(bool bCancel)
         return;
     const TChessProblem* edited = g_commentEditor.problem;
     g_commentEditor.Close();
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (problem && problem == edited) {
         if (bCancel) {
             auto it = problem->m_variants.find(g_commentVariantName);
@@ -859,11 +934,12 @@ void CloseProblemCombo()
     if (!g_problemCombo.bOpen)
         return;
     g_problemCombo.Close();
-    ProblemPreviewActive.store(0);
+    ProblemPreviewActive().store(0);
     // The previews may have shown other problems: the current problem's own
     // position is the one to show again.
-    const TChessProblem* problem = CurrentProblem.load();
-    TChessboard* position = problem && problem->m_pCurrentPosition ? problem->m_pCurrentPosition : DisplayedPosition.load();
+    const TChessProblem* problem = CurrentProblem().load();
+    TChessboard *position =
+        problem && problem->m_pCurrentPosition ? problem->m_pCurrentPosition : DisplayedPosition().load();
     if (position)
         SetDisplayedPosition(position, false, false);
 }

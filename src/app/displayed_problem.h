@@ -87,12 +87,12 @@ int ToViewFile(int file);
 // The collection's problem shown on the board; null when there is none (an
 // empty or unloaded collection). Changed on the UI thread only, through
 // SetCurrentProblem / ClearDisplayedProblem.
-extern std::atomic<TChessProblem*> CurrentProblem;
+std::atomic<TChessProblem*>& CurrentProblem();
 // Its number, or -1: what other threads may read without touching the problem.
-extern std::atomic<std::int32_t> CurrentProblemNumber;
+std::atomic<std::int32_t>& CurrentProblemNumber();
 // The position drawn on the board (a problem's start position or a position
 // after moves made); null when none.
-extern std::atomic<TChessboard*> DisplayedPosition;
+std::atomic<TChessboard*>& DisplayedPosition();
 
 // Makes a problem of the open collection current (null: none). Another
 // problem than before empties the undo and redo histories. Does not display
@@ -125,10 +125,10 @@ void EndStartPositionCopy(TChessProblem& problem, std::uint64_t solveId, TChessb
 TChessboard* ShownStartPosition(const TChessProblem* problem);
 
 // Flags read by the painter and the display code.
-extern std::atomic<std::uint8_t> DisplayedProblemPending; // IsCurrentProblemPending, kept up to date
-extern std::atomic<std::uint8_t> SolveStarting;           // a solve thread is being created
-extern std::atomic<std::uint8_t> ProblemPreviewActive;    // the problem box previews problems
-extern std::atomic<std::int32_t> VariantPresentationCount;
+std::atomic<std::uint8_t>& DisplayedProblemPending(); // IsCurrentProblemPending, kept up to date
+std::atomic<std::uint8_t>& SolveStarting();           // a solve thread is being created
+std::atomic<std::uint8_t>& ProblemPreviewActive();    // the problem box previews problems
+std::atomic<std::int32_t>& VariantPresentationCount();
 
 // Makes the position (of its owning problem) the displayed one: loads the
 // problem's solved-positions files when they are still to be read, installs
@@ -151,11 +151,11 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 // Problems being solved (any thread). PendingProblemsLock is taken before the
 // spin lock of either set.
 
-extern platform::CriticalSection PendingProblemsLock;
-extern std::set<std::int32_t> PendingProblems;
-extern TRegisterSpinLock PendingProblemsSpinLock;
-extern std::set<std::int32_t> StopRequestedProblems;
-extern TRegisterSpinLock StopRequestedSpinLock;
+platform::CriticalSection& PendingProblemsLock();
+std::set<std::int32_t>& PendingProblems();
+TRegisterSpinLock& PendingProblemsSpinLock();
+std::set<std::int32_t>& StopRequestedProblems();
+TRegisterSpinLock& StopRequestedSpinLock();
 
 void MarkCurrentProblemPending(bool on);
 // Takes the number out of the pending set only: a stop asked for stays
@@ -187,7 +187,7 @@ struct TRememberedProblemState {
     std::map<std::int32_t, std::string> heuristicOptions; // written by OK in the heuristics dialog
     std::uint8_t bNewProblem = 0;
 };
-extern TRememberedProblemState RememberedProblemState;
+TRememberedProblemState& RememberedProblemState();
 
 // Takes the current problem's state as its saved one; with bNewProblem the
 // "New Problem" state, which any real problem differs from.
@@ -201,8 +201,8 @@ bool DiscardCurrentProblemChanges();
 // ---------------------------------------------------------------------------
 // Navigation history of visited problems.
 
-extern std::vector<std::int32_t> NavigationHistory;
-extern std::int32_t NavigationHistoryIndex; // -1 when empty
+std::vector<std::int32_t>& NavigationHistory();
+std::int32_t& NavigationHistoryIndex(); // -1 when empty
 
 // Drops the entries after the index, appends the number and returns the new index.
 std::int32_t PushNavigationHistory(std::int32_t problemNumber);
@@ -211,7 +211,7 @@ std::int32_t PushNavigationHistory(std::int32_t problemNumber);
 // Moves taken back, per problem number; the last entry is the next to replay.
 
 using TRedoList = TMoveWithTextList;
-extern std::map<std::int32_t, TRedoList> RedoLists;
+std::map<std::int32_t, TRedoList>& RedoLists();
 
 // A move was made on the board of a problem (-1: the current one): the same
 // move as the next one to replay uses it up, any other move drops the list.

@@ -98,12 +98,12 @@ bool StartNewInstanceWithPath(const std::filesystem::path& collection)
 
 bool OpenPositionInNewInstance()
 {
-    const int hovered = ProgressPreviewIndex;
-    TChessProblem* problem = CurrentProblem.load();
+    const int hovered = BoardView().progressPreviewIndex;
+    TChessProblem* problem = CurrentProblem().load();
     if (hovered < 0 || problem == nullptr)
         return false;
     BYTE squares[64];
-    std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), squares);
+    std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(), squares);
     const int startPlies = problem->GetStartPosition()->m_shPliesAtStart;
     const std::wstring text =
         WriteProblemTextFromCurrentPosition(hovered + 1, startPlies - hovered - 1, problem->m_description, squares);
@@ -112,7 +112,7 @@ bool OpenPositionInNewInstance()
     // A collection of one problem, numbered 1.
     const std::wstring file = L"1 " + text;
     std::string path = std::to_string(problem->m_nNumber) + "_";
-    if (!WriteTextToTmpFile(path, &file, CommentCompatibilityMode))
+    if (!WriteTextToTmpFile(path, &file, Settings().commentCompatibilityMode))
         return false;
     return StartNewInstanceWithPath(path);
 }

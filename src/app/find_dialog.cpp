@@ -28,13 +28,27 @@
 #include "problems/collection_reader.h"
 #include "problems/text_encoding.h"
 
-TProblemSearchCriteria FindCriteria;
-std::wstring FindSearchText;
-TProblemSearchResult LastSearchResult;
+TProblemSearchCriteria& FindCriteria()
+{
+    static TProblemSearchCriteria value;
+    return value;
+}
+
+std::wstring& FindSearchText()
+{
+    static std::wstring value;
+    return value;
+}
+
+TProblemSearchResult& LastSearchResult()
+{
+    static TProblemSearchResult value;
+    return value;
+}
 
 void ClearFindResults()
 {
-    LastSearchResult = {};
+    LastSearchResult() = {};
 }
 
 namespace {
@@ -293,8 +307,8 @@ void TFindDialog::ReportSearchProgress(double fraction, std::size_t found)
 void TFindDialog::FillControls()
 {
     const TProblemSearchCriteria d;
-    const TProblemSearchCriteria& k = FindCriteria;
-    Field(FD_TEXT)->SetValue(FindSearchText);
+    const TProblemSearchCriteria& k = FindCriteria();
+    Field(FD_TEXT)->SetValue(FindSearchText());
     Field(FD_FEN)->SetValue(Utf8ToWide(k.fenPlacement, TUtf8Errors::Replace));
     Check(FD_CASE_SENSITIVE)->SetValue(k.bCaseSensitive);
     Check(FD_REGEX)->SetValue(k.bRegularExpression);
@@ -322,9 +336,9 @@ void TFindDialog::FillControls()
 
 bool TFindDialog::ReadCriteria()
 {
-    TProblemSearchCriteria& k = FindCriteria;
+    TProblemSearchCriteria& k = FindCriteria();
     const TProblemSearchCriteria d;
-    FindSearchText = Field(FD_TEXT)->GetValue().ToStdWstring();
+    FindSearchText() = Field(FD_TEXT)->GetValue().ToStdWstring();
     std::string fen = WideToUtf8(Field(FD_FEN)->GetValue().ToStdWstring());
     fen.erase(0, fen.find_first_not_of(' '));
     fen.erase(fen.find_last_not_of(' ') + 1);
@@ -416,7 +430,7 @@ void TFindDialog::RunSearch()
 {
     m_bSearching = true;
     m_bStopRequested = false;
-    const bool bHeuristics = FindCriteria.heuristicMask != 0 || FindCriteria.bForcedSafeModeOnly;
+    const bool bHeuristics = FindCriteria().heuristicMask != 0 || FindCriteria().bForcedSafeModeOnly;
     if (bHeuristics)
         FindWindow(wxID_OK)->Disable();
     // Only the slow heuristic walk shows its progress; every walk keeps the dialog answering.
@@ -429,25 +443,25 @@ void TFindDialog::RunSearch()
     };
     const auto heuristicsTest = [](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClearAfterwards) {
         // The engine puts the problem back on its start position: moves taken back there are gone.
-        RedoLists.erase(problem.m_nNumber);
+        RedoLists().erase(problem.m_nNumber);
         return MatchProblemHeuristics(problem, k.heuristicMask, k.ffmMode, k.kingMoveMode, k.bIncludeRelaxed,
                                       k.bForcedSafeModeOnly, bClearAfterwards);
     };
     // No collection lock: the walk pumps the dialog's events, and only the UI thread (this one)
     // changes the collection.
     try {
-        LastSearchResult = RunProblemSearch(g_openCollection.m_problems, FindSearchText, FindCriteria, progress,
-                                            kDefaultSearchTimeLimit, heuristicsTest, CurrentProblemNumber.load());
+        LastSearchResult() = RunProblemSearch(g_openCollection.m_problems, FindSearchText(), FindCriteria(), progress,
+                                            kDefaultSearchTimeLimit, heuristicsTest, CurrentProblemNumber().load());
     } catch (const TSearchPatternError& error) {
-        LastSearchResult = {};
-        LastSearchResult.errorText =
+        LastSearchResult() = {};
+        LastSearchResult().errorText =
             SelectTextByLanguage(L"Niedozwolone wyrażenie regularne.\n\nSzczegóły błędu:\n",
                                  L"Illegal regular expression.\n\nError details:\n",
                                  L"Неприпустимий регулярний вираз.\n\nПодробиці помилки:\n") +
             Utf8ToWide(error.message, TUtf8Errors::Replace);
     } catch (...) {
-        LastSearchResult = {};
-        LastSearchResult.errorText = SelectTextByLanguage(L"Wystąpił błąd podczas wyszukiwania",
+        LastSearchResult() = {};
+        LastSearchResult().errorText = SelectTextByLanguage(L"Wystąpił błąd podczas wyszukiwania",
                                                           L"An error occurred during search",
                                                           L"Під час пошуку сталася помилка");
     }
@@ -485,8 +499,8 @@ void TFindDialog::OnCancel(wxCommandEvent&)
 
 void TFindDialog::OnReset(wxCommandEvent&)
 {
-    FindCriteria = {};
-    FindSearchText.clear();
+    FindCriteria() = {};
+    FindSearchText().clear();
     FillControls();
     TagBox()->SetValue(wxEmptyString);
     HeuristicBox()->SetValue(wxEmptyString);
@@ -501,40 +515,40 @@ int ShowFindDialog(wxWindow* owner)
 bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
 {
     wxWindow* owner = MainWindowOrNull();
-    if (!LastSearchResult.errorText.empty() && LastSearchResult.found.empty()) {
-        ShowInformationBox(owner, LastSearchResult.errorText);
+    if (!LastSearchResult().errorText.empty() && LastSearchResult().found.empty()) {
+        ShowInformationBox(owner, LastSearchResult().errorText);
         return false;
     }
-    if (LastSearchResult.onlySimilarState == 1 && !bSimilarCommand) {
+    if (LastSearchResult().onlySimilarState == 1 && !bSimilarCommand) {
         ShowInformationBox(owner, SelectTextByLanguage(L"Znaleziono tylko podobne pozycje", L"Only similar positions found",
                                                     L"Знайдено лише схожі позиції"));
-        LastSearchResult.onlySimilarState = 2;
+        LastSearchResult().onlySimilarState = 2;
     }
-    const auto target = ChooseFoundProblem(LastSearchResult, CurrentProblemNumber.load(), bFirst, bBackwards,
+    const auto target = ChooseFoundProblem(LastSearchResult(), CurrentProblemNumber().load(), bFirst, bBackwards,
                                            bSimilarCommand);
     if (target) {
-        NavigationMessage = target->statusText;
+        NavigationMessage() = target->statusText;
         NavigateToProblem(target->number, true, true, false);
         return true;
     }
     SetStatusText(L"");
     RepaintMainWindow(false);
-    ShowInformationBox(owner, NoProblemFoundText(LastSearchResult));
+    ShowInformationBox(owner, NoProblemFoundText(LastSearchResult()));
     return false;
 }
 
 void FindSimilarPositionsCommand()
 {
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     if (position == nullptr)
         return;
     TProblemSearchCriteria criteria;
     criteria.bSimilarOnly = true;
     try {
         TCriticalSectionLock lock(g_collectionLock);
-        LastSearchResult = RunProblemSearch(g_openCollection.m_problems, Utf8ToWide(position->GetFENString(true)),
+        LastSearchResult() = RunProblemSearch(g_openCollection.m_problems, Utf8ToWide(position->GetFENString(true)),
                                             criteria);
     } catch (...) {
-        LastSearchResult = {};
+        LastSearchResult() = {};
     }
 }

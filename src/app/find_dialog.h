@@ -15,10 +15,10 @@ class wxComboBox;
 class wxTextCtrl;
 
 // What the dialog remembers between openings for the whole run (not saved).
-extern TProblemSearchCriteria FindCriteria;
-extern std::wstring FindSearchText;
+TProblemSearchCriteria& FindCriteria();
+std::wstring& FindSearchText();
 // The result of the last search; F3 and Shift+F3 move through it.
-extern TProblemSearchResult LastSearchResult;
+TProblemSearchResult& LastSearchResult();
 // Forgets the last search's found problems (another collection is opened); the remembered
 // criteria stay for the next search.
 void ClearFindResults();

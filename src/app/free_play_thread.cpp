@@ -18,7 +18,11 @@
 #include "engine/search/free_play_move.h"
 #include "problems/chess_problem.h"
 
-std::atomic<bool> FreePlayMoveRunning{false};
+std::atomic<bool>& FreePlayMoveRunning()
+{
+    static std::atomic<bool> value{false};
+    return value;
+}
 
 namespace {
 
@@ -47,7 +51,7 @@ void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& re
 void TellError(const TChessProblem& problem, const std::wstring& message, bool bChessError)
 {
     const std::int32_t number = problem.m_nNumber;
-    if (CurrentProblem.load() == &problem)
+    if (CurrentProblem().load() == &problem)
         PostMessageBox(message, SelectTextByLanguage(L"Wystąpił błąd", L"An error has occurred", L"Сталася помилка"),
                 wxOK | wxICON_WARNING);
     const std::wstring caption = bChessError ? SelectTextByLanguage(L"Wątek zakończył pracę z błędem.",
@@ -72,14 +76,14 @@ void TellError(const TChessProblem& problem, const std::wstring& message, bool b
 
 void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
 {
-    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load()};
+    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load()};
     TChessboard* position = &displayed;
     StartSolveThread([request, position] { FreePlayMoveThread(request, position); });
 }
 
 void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
 {
-    if (FreePlayMoveRunning.exchange(true))
+    if (FreePlayMoveRunning().exchange(true))
         return;
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
@@ -98,8 +102,8 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
         bHasBefore = true;
         ChooseFreePlayMove(position, result);
         MarkProblemPending(false, number);
-        if (SolveGeneration.load() == request.generation) {
-            if (CurrentProblem.load() == &Q) {
+        if (SolveGeneration().load() == request.generation) {
+            if (CurrentProblem().load() == &Q) {
                 if (!result.empty())
                     (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation);
             } else {
@@ -118,7 +122,7 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
     } catch (...) {
         MarkProblemPending(false, number);
     }
-    FreePlayMoveRunning = false;
+    FreePlayMoveRunning() = false;
     if (!result.empty() && bHasBefore)
         SetStatusText(CStrToWideViaString(MoveTextFrom(before, result.front()).c_str()));
     else

@@ -9,7 +9,7 @@
 #include "board/chessboard.h"
 
 // Set while a free-play move is being chosen; a second start meanwhile does nothing.
-extern std::atomic<bool> FreePlayMoveRunning;
+std::atomic<bool>& FreePlayMoveRunning();
 
 // UI thread: starts the free-play move thread for the displayed position.
 void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed);

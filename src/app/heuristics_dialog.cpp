@@ -141,7 +141,7 @@ std::wstring GetQuickModeStatusText(const TChessboard& position)
     const TChessProblem* problem = position.m_pProblem;
     if (problem == nullptr || problem->m_bFullSearch == 0)
         return L"Quick Mode implicit heuristics ON (see Options)";
-    return QuickMode ? L"Safe Mode forced by engine" : L"Safe Mode (Quick Mode heuristics is OFF)";
+    return Settings().quickMode ? L"Safe Mode forced by engine" : L"Safe Mode (Quick Mode heuristics is OFF)";
 }
 
 THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position)

@@ -15,8 +15,17 @@
 #include "platform/ticks.h"
 #include "engine/search/heuristics_settings.h"
 
-THeuristicsSettings SolveRunHeuristics;
-std::atomic<std::uint64_t> HeuristicsDialogPausedMs{0};
+THeuristicsSettings& SolveRunHeuristics()
+{
+    static THeuristicsSettings value;
+    return value;
+}
+
+std::atomic<std::uint64_t>& HeuristicsDialogPausedMs()
+{
+    static std::atomic<std::uint64_t> value{0};
+    return value;
+}
 
 namespace {
 
@@ -54,7 +63,7 @@ struct TDialogClaim {
 
 void ForgetSolveRunHeuristics()
 {
-    SolveRunHeuristics.Clear();
+    SolveRunHeuristics().Clear();
     g_bRelaxationOff = false;
     g_bPassWithoutHeuristicsOff = false;
 }
@@ -76,12 +85,12 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
     bool bBusy = false;
     {
         const TDialogClaim claim;
-        if (SolveRunHeuristics.IsValid()) {
-            ApplyToPosition(SolveRunHeuristics, *position); // a changed start position simply keeps its own
+        if (SolveRunHeuristics().IsValid()) {
+            ApplyToPosition(SolveRunHeuristics(), *position); // a changed start position simply keeps its own
             return kHeuristicsAccepted;
         }
         // The clock and the busy icon stand still while the user chooses.
-        bBusy = BusyJobCount.load() != 0;
+        bBusy = BusyJobCount().load() != 0;
         bClock = problem != nullptr;
         if (bClock)
             SetProblemClocksRunning(problem, false);
@@ -94,13 +103,13 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         const std::uint64_t waited = platform::GetTickCount64() - opened;
         // The solve's time limit grows by the time the dialog stood open.
         g_nHeuristicsDialogMs.exchange(waited);
-        HeuristicsDialogPausedMs += waited;
+        HeuristicsDialogPausedMs() += waited;
         if (problem != nullptr)
             problem->Run().m_bHeuristicsDialogOpen = 0;
         if (result == kHeuristicsAccepted) {
-            CaptureFromPosition(SolveRunHeuristics, *position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
-            g_bRelaxationOff = SolveRunHeuristics.bRelaxHeuristics == 0;
-            g_bPassWithoutHeuristicsOff = SolveRunHeuristics.bAllowSecondPass == 0;
+            CaptureFromPosition(SolveRunHeuristics(), *position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
+            g_bRelaxationOff = SolveRunHeuristics().bRelaxHeuristics == 0;
+            g_bPassWithoutHeuristicsOff = SolveRunHeuristics().bAllowSecondPass == 0;
         }
     }
     if (bBusy)
@@ -115,8 +124,8 @@ void RequestHeuristicsDialogForNextSolve()
     // The first-move preparation, which makes the request, runs for solves of
     // more than five plies only; shorter ones are searched in full at once.
     constexpr int kFewestPliesAsked = 6;
-    const TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     const int plies = position ? position->m_shPliesLeft : (problem ? problem->m_shPlies : 0);
     if (plies >= kFewestPliesAsked) {
         engine_settings::AskHeuristicsAtStart = true;

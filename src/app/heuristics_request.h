@@ -11,7 +11,7 @@
 #include "problems/chess_problem.h"
 
 // The settings accepted with OK in the current solve run; each solve thread empties it at its start.
-extern THeuristicsSettings SolveRunHeuristics;
+THeuristicsSettings& SolveRunHeuristics();
 // Empties SolveRunHeuristics and the pass choices read from it (a solve thread's start).
 void ForgetSolveRunHeuristics();
 
@@ -24,7 +24,7 @@ struct TSolveRunPassChoices {
 TSolveRunPassChoices SolveRunPassChoices();
 
 // Milliseconds that solves spent waiting for the dialog, for the solve clocks.
-extern std::atomic<std::uint64_t> HeuristicsDialogPausedMs;
+std::atomic<std::uint64_t>& HeuristicsDialogPausedMs();
 
 // The problem's heuristics request (installed by the solve threads): 1 when the settings were
 // accepted (in the dialog, or applied from SolveRunHeuristics without one), 2 for Cancel.

@@ -147,7 +147,7 @@ bool IsKnownTag(const std::wstring& tag)
 
 void RecordChangeOfCurrentProblem()
 {
-    if (TChessProblem* problem = CurrentProblem.load())
+    if (TChessProblem* problem = CurrentProblem().load())
         RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
 }
 
@@ -155,7 +155,7 @@ void RecordChangeOfCurrentProblem()
 
 void OpenDescriptionEditor()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (IsDescriptionEditorOpen() || !problem)
         return;
     wxRect rect = LastPaintedLayout().description;
@@ -183,7 +183,7 @@ void OpenDescriptionEditor()
 
 void ApplyDescriptionEdit()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     auto* edit = dynamic_cast<wxTextCtrl*>(FindControl(kDescriptionEditorId));
     if (!problem || !edit || !IsDescriptionEditorOpen())
         return;
@@ -193,18 +193,18 @@ void ApplyDescriptionEdit()
 
 void AddMoveCommentCommand()
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position || position->m_shPliesLeft == position->m_shPliesAtStart ||
         position == problem->GetStartPosition())
         return;
-    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const auto& redo = RedoLists()[problem->m_nNumber].moves;
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
     const int c = static_cast<int>(MovesMade(*position).size()) - 1;
     if (c < a)
-        OpenCommentEditor(MainVariantName(LanguageId.load()), static_cast<std::size_t>(c));
+        OpenCommentEditor(MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c));
     else if (c < b && best)
         OpenCommentEditor(best->GetName(), static_cast<std::size_t>(c));
     else
@@ -215,7 +215,7 @@ void AddMoveCommentCommand()
 
 void OpenCommentEditor(const std::wstring& variantName, std::size_t moveIndex)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (IsCommentEditorOpen() || !problem)
         return;
     const auto it = problem->m_variants.find(variantName);
@@ -240,7 +240,7 @@ void OpenCommentEditor(const std::wstring& variantName, std::size_t moveIndex)
 void ApplyCommentEdit()
 {
     SetCommentBracketRemoved(false);
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     auto* edit = dynamic_cast<wxTextCtrl*>(FindControl(kCommentEditorId));
     if (!problem || !edit || !IsCommentEditorOpen())
         return;
@@ -280,7 +280,7 @@ void ShowProblemCombo(int mode)
             if (mode == 1 && problem)
                 entry += L". #" + std::to_wstring((problem->m_shPlies + 1) / 2) + L" " +
                          problem->m_description.substr(0, 1000);
-            if (number == CurrentProblemNumber.load())
+            if (number == CurrentProblemNumber().load())
                 selected = static_cast<int>(combo->GetCount());
             combo->Append(wxString(entry));
         }
@@ -290,7 +290,7 @@ void ShowProblemCombo(int mode)
     BeginProblemCombo(Destroyer(combo));
     // While the box is open its choices are previews: no tablebase query
     // starts until it closes.
-    ProblemPreviewActive.store(1);
+    ProblemPreviewActive().store(1);
     // Moving through the list shows each problem; an entry chosen from the
     // dropped-down list (which has closed with the choice) ends the box there.
     combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [](wxCommandEvent& event) {
@@ -334,14 +334,14 @@ void ApplyComboSelection(bool bFinal)
     NavigateToProblem(number, true, true, true);
     if (bFinal && IsProblemComboOpen()) {
         CloseProblemCombo();
-        if (TChessboard* shown = DisplayedPosition.load())
+        if (TChessboard* shown = DisplayedPosition().load())
             SetDisplayedPosition(shown, false, false);
     }
 }
 
 void ShowTagCombo(int mode)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (IsTagComboOpen() || !problem)
         return;
     const wxRect field = LastPaintedLayout().tag;
@@ -377,7 +377,7 @@ void ShowTagCombo(int mode)
 void TagComboCommand()
 {
     auto* combo = dynamic_cast<wxComboBox*>(FindControl(kTagComboId));
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!combo || !problem || !IsTagComboOpen())
         return;
     std::wstring tag = combo->GetValue().ToStdWstring();
@@ -424,7 +424,7 @@ void TagComboCommand()
 
 void ShowVariantCombo(int mode, const std::wstring& renamed)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (IsVariantComboOpen() || !problem)
         return;
     const wxRect field = LastPaintedLayout().tag;
@@ -438,7 +438,7 @@ void ShowVariantCombo(int mode, const std::wstring& renamed)
     g_variantCombo = combo;
     g_variantComboMode = mode;
     g_renamedVariant = renamed;
-    const std::wstring mainName = MainVariantName(LanguageId.load());
+    const std::wstring mainName = MainVariantName(CurrentLanguageId());
     if (mode == 0)
         combo->Append(wxString(mainName));
     for (const auto& [name, variant] : problem->m_variants)

@@ -3,7 +3,12 @@
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 
-std::atomic<std::int32_t> LanguageId{1};
+namespace {
+std::atomic<std::int32_t> g_languageId{1};
+} // namespace
+
+std::int32_t CurrentLanguageId() { return g_languageId.load(std::memory_order_relaxed); }
+void SetTextsLanguageId(std::int32_t languageId) { g_languageId.store(languageId, std::memory_order_relaxed); }
 
 const wchar_t* SelectTextForLanguage(std::int32_t languageId, const wchar_t* polish, const wchar_t* english,
                                      const wchar_t* ukrainian)
@@ -17,13 +22,13 @@ const wchar_t* SelectTextForLanguage(std::int32_t languageId, const wchar_t* pol
 
 const wchar_t* SelectTextByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
 {
-    return SelectTextForLanguage(LanguageId.load(std::memory_order_relaxed), polish, english, ukrainian);
+    return SelectTextForLanguage(CurrentLanguageId(), polish, english, ukrainian);
 }
 
 std::wstring SelectTextByLanguage(const std::wstring& polish, const std::wstring& english,
                                   const std::wstring& ukrainian)
 {
-    switch (LanguageId.load(std::memory_order_relaxed)) {
+    switch (CurrentLanguageId()) {
     case 0: return polish;
     case 2: return ukrainian;
     default: return english;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
-// 0 Polish, 1 English, 2 Ukrainian; any other value shows English. Set from
-// "options.ini" at start-up and by the language menu; read by every thread.
-extern std::atomic<std::int32_t> LanguageId;
+// The interface language: 0 Polish, 1 English, 2 Ukrainian; any other value
+// shows English. A copy of the setting (app/settings.h) that every thread
+// reads; only the settings set it, as they load or change the language.
+std::int32_t CurrentLanguageId();
+void SetTextsLanguageId(std::int32_t languageId);
 
 // The text for the current language: the first for 0, the third for 2, the
 // second otherwise.

@@ -152,7 +152,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
     hooks.refreshMenuState = [] { RefreshMenuStateNow(); };
     hooks.invalidateMainWindow = [this](bool) { Refresh(false); };
     hooks.invalidateRect = [this](int x, int y, int w, int h, bool) { RefreshRect(wxRect(x, y, w, h), false); };
-    hooks.isBoardFlipped = [] { return BoardFlipped; };
+    hooks.isBoardFlipped = [] { return BoardView().boardFlipped; };
     hooks.mainWindow = [this]() -> wxWindow* { return this; };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
     hooks.displayMainVariant = [] { DisplayMainVariant(false, true, false, true); };
@@ -178,9 +178,9 @@ MainFrame::~MainFrame()
         m_startupThread.join();
     SetDisplayHooks({});
     SetProgressPanelWindow(nullptr);
-    ShellMenus = TShellMenus{};
-    MenusReady = false;
-    TooltipsCreated = false;
+    ShellMenus() = TShellMenus{};
+    MenusReady() = false;
+    TooltipsCreated() = false;
     if (m_trayIcon)
         m_trayIcon->RemoveIcon();
 }
@@ -230,7 +230,7 @@ void MainFrame::StartupThread()
         loaded.DeleteAllProblems();
         ShowMessageBox(this, error, kStartupErrorCaption, wxOK | wxICON_WARNING);
     }
-    ProblemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
+    WindowView().problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
     if (m_closing)
         return;
 
@@ -244,9 +244,9 @@ void MainFrame::StartupThread()
         }
         SetMainWindowTitle(path);
         ShowFirstProblem();
-        if (CurrentProblem.load()) {
+        if (CurrentProblem().load()) {
             std::wstring status;
-            if (SecondInstance && WarnAboutSecondInstanceOfProgram == 1)
+            if (SecondInstance() && Settings().warnAboutSecondInstanceOfProgram == 1)
                 status = SelectTextByLanguage(L"UWAGA: Nie jest to pierwsza działająca instacja programu.\n",
                                               L"WARNING: This is not the first instance of the program running.\n",
                                               L"ПРИМІТКА: Це не перша установка програми.\n");
@@ -263,7 +263,7 @@ void MainFrame::StartupThread()
             ::SetStatusText(status);
         }
         m_statusTimer.Stop();
-        if (!CurrentProblem.load()) {
+        if (!CurrentProblem().load()) {
             TChessProblem* problem = NewTwoKingsProblem(1);
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -275,8 +275,8 @@ void MainFrame::StartupThread()
             SetDisplayedPosition(problem->GetStartPosition());
             RememberCurrentProblemState();
         }
-        PositionSettingMode = false;
-        ShellInitialised = true;
+        BoardView().positionSettingMode = false;
+        WindowView().shellInitialised = true;
         CreateMenus();
         Refresh(false);
     });
@@ -287,30 +287,30 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
-    PaintFinished = false;
+    WindowView().paintFinished = false;
     RunOnUiThread([this] {
-        MenusReady = true;
-        PositionSettingMode = false;
+        MenusReady() = true;
+        BoardView().positionSettingMode = false;
         SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
         Refresh(false);
         RefreshMenuStateNow();
     });
-    if (!WaitFor(PaintFinished))
+    if (!WaitFor(WindowView().paintFinished))
         return;
     const wxSize client = RunOnUiThread([this] { return GetClientSize(); });
     if (client.x < kClientWidth || client.y < kClientHeight)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 
-    FullPaintFinished = false;
+    WindowView().fullPaintFinished = false;
     RunOnUiThread([this] { Refresh(false); });
-    if (!WaitFor(FullPaintFinished))
+    if (!WaitFor(WindowView().fullPaintFinished))
         return;
     RunOnUiThread([this] { CreateTooltips(); });
 
     RunOnUiThread([this] {
-        if (ShowMainVariant)
+        if (Settings().showMainVariant)
             DisplayMainVariant(false, true, false, false);
-        if (!PanelEnlarged)
+        if (!WindowView().panelEnlarged)
             ResizeForProgressPanel(true);
     });
     m_startupFinished = true;
@@ -318,7 +318,7 @@ void MainFrame::StartupThread()
 
 void MainFrame::SyncAcceleratorsWithEditors()
 {
-    if (!ShellMenus.menuBar)
+    if (!ShellMenus().menuBar)
         return;
     const bool editorOpen =
         IsDescriptionEditorOpen() || IsCommentEditorOpen() || IsTagComboOpen() || IsVariantComboOpen();
@@ -366,8 +366,8 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
         CloseCommentEditor(true);
         if (IsProblemComboOpen()) {
             CloseProblemCombo();
-            ProblemPreviewActive = 0;
-            SetDisplayedPosition(DisplayedPosition.load());
+            ProblemPreviewActive() = 0;
+            SetDisplayedPosition(DisplayedPosition().load());
         }
         CloseTagCombo();
         CloseVariantCombo();
@@ -380,20 +380,20 @@ void MainFrame::CreateMenus()
     SetAcceleratorTable(res::CreateMainAcceleratorTable());
     m_acceleratorsOn = true;
     wxMenuBar* bar = res::CreateMainMenuBar([](int id) { return ShellBitmap(id); });
-    if (CustomizedVersion && wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT))
+    if (Settings().customizedVersion && wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT))
         bar->GetMenu(res::kHelpMenuPosition)->Append(res::CMD_BONUS, res::ToMenuLabel(res::kBonusItemText));
     PopulateAffinitySubmenu(bar);
     for (int id : {res::MENU_TRAY, res::MENU_ANALYSIS_LINE, res::MENU_VARIANTS, res::MENU_MOVE_COMMENT,
                    res::MENU_DESCRIPTION_LINK, res::MENU_STORED_VARIANTS})
         m_popups[id].reset(res::CreatePopupMenuById(id));
-    ShellMenus.menuBar = bar;
-    ShellMenus.popups.clear();
+    ShellMenus().menuBar = bar;
+    ShellMenus().popups.clear();
     for (const auto& [id, menu] : m_popups)
-        ShellMenus.popups[id] = menu.get();
-    ShellMenus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
+        ShellMenus().popups[id] = menu.get();
+    ShellMenus().tooltipsChanged = [this] { ApplyTooltipTexts(); };
     // The menus come in Polish: they take the saved language before they are
     // shown, so a start never shows Polish menus first and resizes after.
-    RelabelRequested = true;
+    RelabelRequested() = true;
     ApplyLanguage();
     // The menu bar takes room from the client area: keep the painted size.
     FitMenuBarToWidth(bar);
@@ -437,13 +437,13 @@ void MainFrame::CreateTooltips()
         m_remainingPlies = new wxCheckBox(this, res::CTRL_REMAINING_PLIES_CHECKBOX, wxEmptyString, wxPoint(614, 474));
         m_remainingPlies->Hide();
         m_remainingPlies->Bind(wxEVT_CHECKBOX, &MainFrame::OnRemainingPliesCheckBox, this);
-        ShellMenus.remainingPliesCheckBox = m_remainingPlies;
+        ShellMenus().remainingPliesCheckBox = m_remainingPlies;
     }
-    TooltipsCreated = true;
+    TooltipsCreated() = true;
     // The titles are given by the language switch; ask for it now, or a
     // program started in English would show untitled tips until the next
     // switch.
-    RelabelRequested = true;
+    RelabelRequested() = true;
     RefreshMenuStateNow();
     ApplyTooltipTexts();
 }
@@ -468,7 +468,7 @@ void MainFrame::ApplyTooltipTexts()
 
 void MainFrame::UpdateHoveredTooltip(int x, int y)
 {
-    if (!TooltipsCreated)
+    if (!TooltipsCreated())
         return;
     int hovered = -1;
     for (std::size_t i = 0; i < kNamedTipCount; ++i) {
@@ -505,12 +505,12 @@ void MainFrame::UpdateHoveredTooltip(int x, int y)
 bool MainFrame::ResizeForProgressPanel(bool toggle)
 {
     if (toggle)
-        PanelEnlarged = !PanelEnlarged;
-    else if (!PanelEnlarged)
+        WindowView().panelEnlarged = !WindowView().panelEnlarged;
+    else if (!WindowView().panelEnlarged)
         return false;
     int height = kClientHeight;
-    if (PanelEnlarged) {
-        const TChessboard* position = DisplayedPosition.load();
+    if (WindowView().panelEnlarged) {
+        const TChessboard* position = DisplayedPosition().load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
     SetClientSize(kClientWidth, height);
@@ -525,7 +525,7 @@ void MainFrame::RenderClientArea(wxDC& dc)
 
 void MainFrame::ShowScalingWarningIfNeeded()
 {
-    if (!ScalingDetected || m_scalingWarningShown || ScalingWarningDismissed)
+    if (!WindowView().scalingDetected || m_scalingWarningShown || Settings().scalingWarningDismissed)
         return;
     m_scalingWarningShown = true;
     CallAfter([this] {
@@ -550,8 +550,8 @@ void MainFrame::ShowScalingWarningIfNeeded()
                 L"налаштуваннях екрана.\n\nВиберіть 'Ні', щоб це повідомлення більше не показувалося."),
             TCaption::Information, wxYES_NO | wxICON_INFORMATION);
         if (answer == wxNO) {
-            ScalingWarningDismissed = true;
-            OptionsIni().WriteString(kOptionsSection, "ScalingWarningDismissed", "1");
+            EditSettings().scalingWarningDismissed = true;
+            WriteSetting(SettingKey("ScalingWarningDismissed"), Settings());
         }
     });
 }
@@ -574,11 +574,11 @@ void MainFrame::OnClose(wxCloseEvent& event)
 
 void MainFrame::CloseNow()
 {
-    RegressionTestActive = false;
+    RunStates().regressionTestActive = false;
     StopVariantPresentation();
     WaitForVariantPresentation();
     StopAllSolves();
-    while (RegressionThreadBusy)
+    while (RunStates().regressionThreadBusy)
         PumpWindowMessages(this);
     // The solve threads use the problems and report to this window: they
     // end before either goes away.
@@ -610,8 +610,8 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 {
     // The window's icon follows the engine jobs: animated while one runs,
     // the paused icon while every running job is paused, else the idle one.
-    const bool busy = BusyJobCount.load() > 0;
-    const bool paused = PausedJobCount.load() > 0;
+    const bool busy = BusyJobCount().load() > 0;
+    const bool paused = PausedJobCount().load() > 0;
     const unsigned frame = busy ? m_busyFrame++ : 0;
     if (m_trayIcon)
         m_trayIcon->ShowJobs(busy, paused, frame, wxString(kProgramTitle));
@@ -627,7 +627,7 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 
 void MainFrame::OnClockTimer(wxTimerEvent&)
 {
-    if (ProblemClockTick(CurrentProblem.load()))
+    if (ProblemClockTick(CurrentProblem().load()))
         RefreshRect(wxRect(wxPoint(427, 92), wxPoint(493, 128)), false);
 }
 
@@ -636,7 +636,7 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
     event.Skip();
     if (!event.IsIconized())
         return;
-    if (MinimizeToTray == 1 || (MinimizeToTray == 2 && wxGetKeyState(WXK_CONTROL)))
+    if (Settings().minimizeToTray == 1 || (Settings().minimizeToTray == 2 && wxGetKeyState(WXK_CONTROL)))
         HideWindowToTray();
 }
 
@@ -671,19 +671,20 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     const int x = event.GetX();
     const int y = event.GetY();
     UpdateHoveredTooltip(x, y);
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     if (ProgressPanelHitTest(x, y)) {
-        const std::int16_t hovered = ProgressPanelState.m_shHoveredEntry;
-        if (hovered != ProgressPreviewIndex || (hovered != -1 && ProgressPreviewPlacement != ProgressPanelState.m_previewBoard)) {
-            ProgressPreviewIndex = hovered;
+        const std::int16_t hovered = ProgressPanelState().m_shHoveredEntry;
+        if (hovered != BoardView().progressPreviewIndex ||
+            (hovered != -1 && BoardView().progressPreviewPlacement != ProgressPanelState().m_previewBoard)) {
+            BoardView().progressPreviewIndex = hovered;
             if (hovered != -1)
-                ProgressPreviewPlacement = ProgressPanelState.m_previewBoard;
+                BoardView().progressPreviewPlacement = ProgressPanelState().m_previewBoard;
             Refresh(false);
         }
         return;
     }
-    if (ProgressPreviewIndex != -1) {
-        ProgressPreviewIndex = -1;
+    if (BoardView().progressPreviewIndex != -1) {
+        BoardView().progressPreviewIndex = -1;
         Refresh(false);
     }
     if (m_mouseMoveBusy)
@@ -702,11 +703,11 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
         m_handCursorShown = overLink;
         SetCursor(wxCursor(overLink ? wxCURSOR_HAND : wxCURSOR_ARROW));
     }
-    if (DragOriginSquare == -1)
+    if (BoardView().dragOriginSquare == -1)
         return;
-    if (HighlightedSquare == -1) {
-        DragOriginSquare = -1;
-        HoverSquare = -1;
+    if (BoardView().highlightedSquare == -1) {
+        BoardView().dragOriginSquare = -1;
+        BoardView().hoverSquare = -1;
         Refresh(false);
         return;
     }
@@ -714,39 +715,39 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     auto invalidateSquare = [this](int square) {
         if (square < 0 || square > 63)
             return;
-        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
         RefreshRect(wxRect(at.x, at.y, kSquareSize, kSquareSize), false);
     };
-    const int square = SquareAtPoint(x, y, BoardFlipped);
+    const int square = SquareAtPoint(x, y, BoardView().boardFlipped);
     if (square < 0) {
-        if (HoverSquare != -1) {
-            const int old = HoverSquare;
-            HoverSquare = -1;
-            PromotionTarget = false;
+        if (BoardView().hoverSquare != -1) {
+            const int old = BoardView().hoverSquare;
+            BoardView().hoverSquare = -1;
+            BoardView().promotionTarget = false;
             invalidateSquare(old);
         }
         return;
     }
-    if (square == HoverSquare)
+    if (square == BoardView().hoverSquare)
         return;
-    PromotionTarget = false;
-    const int previous = HoverSquare;
-    HoverSquare = static_cast<std::int8_t>(square);
+    BoardView().promotionTarget = false;
+    const int previous = BoardView().hoverSquare;
+    BoardView().hoverSquare = static_cast<std::int8_t>(square);
     const bool playMode = IsMovePlayMode();
-    const TChessboard* position = DisplayedPosition.load();
-    if (playMode && square != HighlightedSquare && position) {
-        const BYTE piece = position->m_aBoard[HighlightedSquare];
+    const TChessboard* position = DisplayedPosition().load();
+    if (playMode && square != BoardView().highlightedSquare && position) {
+        const BYTE piece = position->m_aBoard[BoardView().highlightedSquare];
         const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&
                                (SquareRank(square) == 0 || SquareRank(square) == 7);
-        IllegalTarget = !IsLegalDragTarget(HighlightedSquare, square);
-        PromotionTarget = promotion;
+        BoardView().illegalTarget = !IsLegalDragTarget(BoardView().highlightedSquare, square);
+        BoardView().promotionTarget = promotion;
     } else {
-        IllegalTarget = false;
+        BoardView().illegalTarget = false;
     }
     invalidateSquare(square);
     invalidateSquare(previous);
     if (playMode)
-        invalidateSquare(HighlightedSquare);
+        invalidateSquare(BoardView().highlightedSquare);
 }
 
 void MainFrame::OnLeftDown(wxMouseEvent& event)
@@ -799,14 +800,14 @@ void MainFrame::RunCommand(int id)
     case res::CMD_LANGUAGE_POLISH:
     case res::CMD_LANGUAGE_ENGLISH:
     case res::CMD_LANGUAGE_UKRAINIAN:
-        LanguageId = id - res::CMD_LANGUAGE_POLISH;
+        SetLanguageId(id - res::CMD_LANGUAGE_POLISH);
         PublishLanguageToEngine();
         RefreshMenuStateNow();
         FitMenuBarToWidth(GetMenuBar());
         Refresh(false);
         break;
     case res::CMD_ROTATE_BOARD:
-        BoardFlipped = !BoardFlipped;
+        BoardView().boardFlipped = !BoardView().boardFlipped;
         Refresh(false);
         break;
     case res::CMD_PROGRESS_AREA_SIZE:
@@ -855,7 +856,7 @@ void MainFrame::OnToggleProgressPanel(wxCommandEvent&)
 
 void MainFrame::OnRemainingPliesCheckBox(wxCommandEvent& event)
 {
-    TCriticalSectionLock lock(StatusTextLock);
-    ProgressPanelState.m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
+    TCriticalSectionLock lock(StatusTextLock());
+    ProgressPanelState().m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
     Refresh(false);
 }

@@ -50,28 +50,28 @@ std::wstring LineText(const TChessProblem& problem, const TChessboard& shown)
 
 void BeginMainVariantPlay()
 {
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     g_firstReport.clear();
 }
 
 void KeepMainVariantFirstReport()
 {
-    if (MainVariantPlayState.load() != 1)
+    if (RunStates().mainVariantPlayState.load() != 1)
         return;
-    TCriticalSectionLock lock(StatusTextLock);
+    TCriticalSectionLock lock(StatusTextLock());
     if (g_firstReport.empty())
-        g_firstReport = ProgressPanelState.m_message;
+        g_firstReport = ProgressPanelState().m_message;
 }
 
 void EndMainVariantPlay(TChessProblem& problem)
 {
     PostToUiThread([&problem] {
-        if (CurrentProblem.load() != &problem)
+        if (CurrentProblem().load() != &problem)
             return;
-        const TChessboard* shown = DisplayedPosition.load();
+        const TChessboard* shown = DisplayedPosition().load();
         std::wstring first;
         {
-            TCriticalSectionLock lock(StatusTextLock);
+            TCriticalSectionLock lock(StatusTextLock());
             first.swap(g_firstReport);
         }
         if (shown && !first.empty())

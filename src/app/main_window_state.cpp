@@ -5,39 +5,29 @@
 #include "app/displayed_problem.h"
 #include "board/chessboard.h"
 
-std::int8_t HighlightedSquare = -1;
-std::int8_t DragOriginSquare = -1;
-std::int8_t HoverSquare = -1;
-bool PromotionTarget = false;
-bool IllegalTarget = false;
-bool BoardFlipped = false;
-bool ScalingDetected = false;
-bool PanelEnlarged = false;
-int RightPanelTab = 0;
-std::uint8_t PaletteSelection = 0;
-std::int16_t ProgressPreviewIndex = -1;
-std::array<std::uint8_t, 64> ProgressPreviewPlacement{};
-std::atomic<int> MainVariantPlayState{0};
-std::atomic<int> VariantPresentationState{0};
-std::atomic<bool> RegressionTestActive{false};
-std::atomic<bool> RegressionThreadBusy{false};
-std::atomic<bool> DisplayedProblemBusy{false};
-std::atomic<bool> StartBoardRefreshPending{false};
-std::atomic<int> PeekedThreadIndex{-1};
-std::atomic<std::int16_t> PeekedThreadBranch{0};
-std::atomic<int> ThreadCount{1};
-bool PositionSettingMode = false;
-std::atomic<bool> ShellInitialised{false};
-std::atomic<bool> PaintFinished{false};
-std::atomic<bool> FullPaintFinished{false};
-std::atomic<int> PaintInProgress{0};
-std::atomic<int> ProblemsLoadedSoFar{0};
+TBoardView& BoardView()
+{
+    static TBoardView view;
+    return view;
+}
+
+TWindowView& WindowView()
+{
+    static TWindowView view;
+    return view;
+}
+
+TRunStates& RunStates()
+{
+    static TRunStates states;
+    return states;
+}
 
 bool IsMovePlayMode()
 {
-    if (!PositionSettingMode)
+    if (!BoardView().positionSettingMode)
         return true;
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     return position && position->m_pParent != nullptr;
 }
 

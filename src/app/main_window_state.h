@@ -8,52 +8,76 @@
 
 #include <wx/gdicmn.h>
 
-// Squares of a drag on the board (0..63, -1 none) and its feedback flags.
-extern std::int8_t HighlightedSquare;
-extern std::int8_t DragOriginSquare;
-extern std::int8_t HoverSquare;
-extern bool PromotionTarget;
-extern bool IllegalTarget;
-// The board is drawn from Black's side (command 190).
-extern bool BoardFlipped;
-// The painter saw a header text taller than 18 pixels.
-extern bool ScalingDetected;
-// The progress panel is in its large form.
-extern bool PanelEnlarged;
-// Tab of the right panel's data view: 0 moves made, 1 position details.
-extern int RightPanelTab;
-// Piece chosen in the palette in position-setting mode (0 none).
-extern std::uint8_t PaletteSelection;
-// Index of the hovered move of the line under analysis (-1 none) and the
-// placement after it, drawn on the board instead of the displayed position.
-extern std::int16_t ProgressPreviewIndex;
-extern std::array<std::uint8_t, 64> ProgressPreviewPlacement;
-// Run states of the solve-and-show-main-variant run and of a variant
-// presentation: 0 none, 1 running, 2 paused.
-extern std::atomic<int> MainVariantPlayState;
-extern std::atomic<int> VariantPresentationState;
-extern std::atomic<bool> RegressionTestActive;
-extern std::atomic<bool> RegressionThreadBusy;
-extern std::atomic<bool> DisplayedProblemBusy;
-extern std::atomic<bool> StartBoardRefreshPending;
-// Thread peeked by the progress panel; -1 for all.
-extern std::atomic<int> PeekedThreadIndex;
-// Branch id of the peeked thread at its last report (pausing one thread pauses it).
-extern std::atomic<std::int16_t> PeekedThreadBranch;
-// Engine threads for the first move and multithreading levels of the next solve.
-extern std::atomic<int> ThreadCount;
-// Position-setting mode of the board.
-extern bool PositionSettingMode;
-// Set when the start-up has loaded the first collection; the painter draws the
-// start-up picture until then.
-extern std::atomic<bool> ShellInitialised;
-// Raised at the end of every paint and of every complete paint of the board.
-extern std::atomic<bool> PaintFinished;
-extern std::atomic<bool> FullPaintFinished;
-// Paints under way; solve threads wait for 0 before changing the displayed position.
-extern std::atomic<int> PaintInProgress;
-// Number of problems loaded so far by the first collection load.
-extern std::atomic<int> ProblemsLoadedSoFar;
+// What the board of the main window shows beyond the position: the drag,
+// the orientation, the palette and the preview of the progress panel's line.
+// User-interface thread.
+struct TBoardView {
+    // Squares of a drag on the board (0..63, -1 none) and its feedback flags.
+    std::int8_t highlightedSquare = -1;
+    std::int8_t dragOriginSquare = -1;
+    std::int8_t hoverSquare = -1;
+    bool promotionTarget = false;
+    bool illegalTarget = false;
+    // The board is drawn from Black's side (command 190).
+    bool boardFlipped = false;
+    // Piece chosen in the palette in position-setting mode (0 none).
+    std::uint8_t paletteSelection = 0;
+    // Position-setting mode of the board.
+    bool positionSettingMode = false;
+    // Index of the hovered move of the line under analysis (-1 none) and the
+    // placement after it, drawn on the board instead of the displayed position.
+    std::int16_t progressPreviewIndex = -1;
+    std::array<std::uint8_t, 64> progressPreviewPlacement{};
+};
+
+// The window's layout and the progress of its painting. The atomics are read
+// by the solve threads and the start-up's loader; the rest belongs to the
+// user-interface thread.
+struct TWindowView {
+    // The painter saw a header text taller than 18 pixels.
+    bool scalingDetected = false;
+    // The progress panel is in its large form.
+    bool panelEnlarged = false;
+    // Tab of the right panel's data view: 0 moves made, 1 position details.
+    int rightPanelTab = 0;
+    // Set when the start-up has loaded the first collection; the painter draws
+    // the start-up picture until then.
+    std::atomic<bool> shellInitialised{false};
+    // Raised at the end of every paint and of every complete paint of the board.
+    std::atomic<bool> paintFinished{false};
+    std::atomic<bool> fullPaintFinished{false};
+    // Paints under way; solve threads wait for 0 before changing the displayed position.
+    std::atomic<int> paintInProgress{0};
+    // Number of problems loaded so far by the first collection load.
+    std::atomic<int> problemsLoadedSoFar{0};
+    std::atomic<bool> startBoardRefreshPending{false};
+};
+
+// The runs of the shell that threads other than the user-interface thread
+// start, follow or end.
+struct TRunStates {
+    // Run states of the solve-and-show-main-variant run and of a variant
+    // presentation: 0 none, 1 running, 2 paused.
+    std::atomic<int> mainVariantPlayState{0};
+    std::atomic<int> variantPresentationState{0};
+    std::atomic<bool> regressionTestActive{false};
+    std::atomic<bool> regressionThreadBusy{false};
+    std::atomic<bool> displayedProblemBusy{false};
+    // Thread peeked by the progress panel; -1 for all.
+    std::atomic<int> peekedThreadIndex{-1};
+    // Branch id of the peeked thread at its last report (pausing one thread pauses it).
+    std::atomic<std::int16_t> peekedThreadBranch{0};
+    // Engine threads for the first move and multithreading levels of the next solve.
+    std::atomic<int> threadCount{1};
+};
+
+// The one board view, window view and set of run states of the program's
+// main window, kept here for as long as the program runs: the window is made
+// again by each window test, while threads and the start-up read them before
+// and after any window exists.
+TBoardView& BoardView();
+TWindowView& WindowView();
+TRunStates& RunStates();
 
 // Play mode of the board: position setting is off, or moves have been made.
 bool IsMovePlayMode();

@@ -21,12 +21,41 @@
 #include "resources/ids.h"
 #include "resources/menus.h"
 
-TShellMenus ShellMenus;
-std::atomic<bool> MenusReady{false};
-std::int32_t LastAppliedLanguage = 0;
-bool RelabelRequested = true;
-std::array<TNamedTip, kNamedTipCount> NamedTips;
-bool TooltipsCreated = false;
+TShellMenus& ShellMenus()
+{
+    static TShellMenus value;
+    return value;
+}
+
+std::atomic<bool>& MenusReady()
+{
+    static std::atomic<bool> value{false};
+    return value;
+}
+
+std::int32_t& LastAppliedLanguage()
+{
+    static std::int32_t value = 0;
+    return value;
+}
+
+bool& RelabelRequested()
+{
+    static bool value = true;
+    return value;
+}
+
+std::array<TNamedTip, kNamedTipCount>& NamedTips()
+{
+    static std::array<TNamedTip, kNamedTipCount> value;
+    return value;
+}
+
+bool& TooltipsCreated()
+{
+    static bool value = false;
+    return value;
+}
 
 namespace {
 
@@ -97,17 +126,17 @@ const TTipTexts kTipTexts[kNamedTipCount] = {
 
 TNamedTip& Tip(TTip tip)
 {
-    return NamedTips[static_cast<std::size_t>(tip)];
+    return NamedTips()[static_cast<std::size_t>(tip)];
 }
 
 // Every menu that holds the item, the menu bar first.
 template <class F>
 void ForEachMenuItem(int id, F&& apply)
 {
-    if (ShellMenus.menuBar)
-        if (wxMenuItem* item = ShellMenus.menuBar->FindItem(id))
+    if (ShellMenus().menuBar)
+        if (wxMenuItem* item = ShellMenus().menuBar->FindItem(id))
             apply(item);
-    for (const auto& [menuId, menu] : ShellMenus.popups)
+    for (const auto& [menuId, menu] : ShellMenus().popups)
         if (menu)
             if (wxMenuItem* item = menu->FindItem(id))
                 apply(item);
@@ -139,7 +168,7 @@ bool SetItemLabel(wxMenu* menu, int id, const wchar_t* text)
 
 void RelabelMenus(std::int32_t language)
 {
-    wxMenuBar* bar = ShellMenus.menuBar;
+    wxMenuBar* bar = ShellMenus().menuBar;
     for (const res::TMenuText& text : res::MenuItemTexts()) {
         const wchar_t* label = res::TextForLanguage(text, language);
         ForEachMenuItem(text.id, [label](wxMenuItem* item) {
@@ -148,8 +177,8 @@ void RelabelMenus(std::int32_t language)
         });
     }
     // Popup 115 words the items it shares with the Variant menu its own way.
-    const auto popup115 = ShellMenus.popups.find(res::MENU_VARIANTS);
-    if (popup115 != ShellMenus.popups.end())
+    const auto popup115 = ShellMenus().popups.find(res::MENU_VARIANTS);
+    if (popup115 != ShellMenus().popups.end())
         for (const res::TMenuText& text : res::VariantPopupTexts())
             if (text.id != 0)
                 SetItemLabel(popup115->second, text.id, res::TextForLanguage(text, language));
@@ -171,7 +200,7 @@ void RelabelMenus(std::int32_t language)
 
 void RenameMainVariants(std::int32_t language)
 {
-    LocaliseMainVariantName(RememberedProblemState.variants, language);
+    LocaliseMainVariantName(RememberedProblemState().variants, language);
     TCriticalSectionLock lock(g_collectionLock);
     for (auto& [number, problem] : g_openCollection.m_problems)
         if (problem)
@@ -183,8 +212,8 @@ void RenameMainVariants(std::int32_t language)
 void InitNamedTips()
 {
     for (std::size_t i = 0; i < kNamedTipCount; ++i) {
-        NamedTips[i].text = kTipTexts[i].polish;
-        NamedTips[i].title.clear();
+        NamedTips()[i].text = kTipTexts[i].polish;
+        NamedTips()[i].title.clear();
     }
 }
 
@@ -200,10 +229,10 @@ std::wstring TipDisplayText(TTip tip)
 
 void SetAnalysisOrderMenuTexts(bool& success)
 {
-    const std::int32_t language = LanguageId.load();
-    const bool enable = EnableManualEngineControl;
-    const auto popup = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
-    wxMenu* analysis = popup == ShellMenus.popups.end() ? nullptr : popup->second;
+    const std::int32_t language = CurrentLanguageId();
+    const bool enable = Settings().enableManualEngineControl;
+    const auto popup = ShellMenus().popups.find(res::MENU_ANALYSIS_LINE);
+    wxMenu* analysis = popup == ShellMenus().popups.end() ? nullptr : popup->second;
     for (int id : {res::CMD_ANALYSIS_MOVE_TO_END, res::CMD_ANALYSIS_SWAP_WITH_NEXT, res::CMD_ANALYSIS_SKIP_MOVE}) {
         const res::TMenuText* text = res::FindMenuText(id);
         if (!text || !SetItemLabel(analysis, id, res::TextForLanguage(*text, language))) {
@@ -212,8 +241,8 @@ void SetAnalysisOrderMenuTexts(bool& success)
         }
         analysis->Enable(id, enable);
     }
-    if (ShellMenus.menuBar)
-        if (wxMenuItem* item = ShellMenus.menuBar->FindItem(res::CMD_SKIP_FIRST_MOVE)) {
+    if (ShellMenus().menuBar)
+        if (wxMenuItem* item = ShellMenus().menuBar->FindItem(res::CMD_SKIP_FIRST_MOVE)) {
             item->SetItemLabel(res::ToMenuLabel(res::TextForLanguage(*res::FindMenuText(res::CMD_SKIP_FIRST_MOVE),
                                                                      language)));
             item->Enable(enable);
@@ -222,31 +251,31 @@ void SetAnalysisOrderMenuTexts(bool& success)
 
 void ApplyLanguage()
 {
-    const std::int32_t language = LanguageId.load();
+    const std::int32_t language = CurrentLanguageId();
     CheckItem(res::CMD_LANGUAGE_POLISH, language == 0);
     CheckItem(res::CMD_LANGUAGE_ENGLISH, language == 1);
     CheckItem(res::CMD_LANGUAGE_UKRAINIAN, language == 2);
-    if (language == LastAppliedLanguage && !RelabelRequested)
+    if (language == LastAppliedLanguage() && !RelabelRequested())
         return;
-    RelabelRequested = false;
-    if (language != LastAppliedLanguage) {
-        LastAppliedLanguage = language;
-        OptionsIni().WriteInt(kOptionsSection, "LanguageId", language);
+    RelabelRequested() = false;
+    if (language != LastAppliedLanguage()) {
+        LastAppliedLanguage() = language;
+        WriteSetting(SettingKey("LanguageId"), Settings());
         RenameMainVariants(language);
     }
     RelabelMenus(language);
     bool success = true;
     SetAnalysisOrderMenuTexts(success);
-    if (ShellMenus.menuBar)
-        ShellMenus.menuBar->Refresh();
-    if (TooltipsCreated) {
+    if (ShellMenus().menuBar)
+        ShellMenus().menuBar->Refresh();
+    if (TooltipsCreated()) {
         for (std::size_t i = 0; i < kNamedTipCount; ++i)
-            NamedTips[i].title = LastAppliedLanguage == 0
+            NamedTips()[i].title = LastAppliedLanguage() == 0
                                      ? std::wstring()
-                                     : std::wstring(LastAppliedLanguage == 2 ? kTipTexts[i].ukrainian
+                                     : std::wstring(LastAppliedLanguage() == 2 ? kTipTexts[i].ukrainian
                                                                              : kTipTexts[i].english);
-        if (ShellMenus.tooltipsChanged)
-            ShellMenus.tooltipsChanged();
+        if (ShellMenus().tooltipsChanged)
+            ShellMenus().tooltipsChanged();
     }
 }
 
@@ -282,17 +311,17 @@ bool SetProcessPriorityItem(int item)
 
 void RefreshMenuStateNow()
 {
-    if (!MenusReady)
+    if (!MenusReady())
         return;
     ApplyLanguage();
     const int priority = CurrentPriorityItem();
     for (int id = res::CMD_PRIORITY_HIGH; id <= res::CMD_PRIORITY_LOW; ++id)
         CheckItem(id, id == priority);
 
-    TChessboard* position = DisplayedPosition.load();
+    TChessboard* position = DisplayedPosition().load();
     if (!position)
         return;
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
 
     if (problem) {
         CheckItem(res::CMD_TYPE_DIRECT_MATE, problem->GetType() == 1);
@@ -302,28 +331,28 @@ void RefreshMenuStateNow()
     EnableItem(res::CMD_TYPE_SELFMATE, false);
     EnableItem(res::CMD_TYPE_HELPMATE, false);
 
-    const bool P = IsCurrentProblemPending() || RegressionTestActive;
+    const bool P = IsCurrentProblemPending() || RunStates().regressionTestActive;
     bool M = false, N = false;
     if (!P && problem) {
         M = position != ShownStartPosition(problem);
-        const auto redo = RedoLists.find(problem->GetNumber());
-        N = redo != RedoLists.end() && !redo->second.moves.empty();
+        const auto redo = RedoLists().find(problem->GetNumber());
+        N = redo != RedoLists().end() && !redo->second.moves.empty();
     }
     const bool W = (position->m_shPliesLeft & 1) != 0;
     const bool D = position->m_shPliesLeft != 0;
     const bool E = position->m_shPliesLeft != position->m_shPliesAtStart;
     const bool F = problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches;
-    const int S1 = MainVariantPlayState.load();
-    const int S2 = VariantPresentationState.load();
+    const int S1 = RunStates().mainVariantPlayState.load();
+    const int S2 = RunStates().variantPresentationState.load();
     const bool A = S1 != 0 || S2 != 0;
     const bool variants = problem && !problem->m_variants.empty();
-    const std::int32_t language = LanguageId.load();
+    const std::int32_t language = CurrentLanguageId();
     const bool mainVariant = problem && problem->m_variants.count(MainVariantName(language)) != 0;
-    const bool undoStack = !UndoHistory.empty();
-    const bool redoStack = !RedoHistory.empty();
+    const bool undoStack = !UndoHistory().empty();
+    const bool redoStack = !RedoHistory().empty();
     const bool canUndoWhileSolving = P && undoStack && IsUndoLimitedToTextAndTags();
     const bool canRedoWhileSolving = P && redoStack && IsRedoLimitedToTextAndTags();
-    const std::size_t lastSearchResults = LastSearchResult.found.size();
+    const std::size_t lastSearchResults = LastSearchResult().found.size();
 
     EnableItem(res::CMD_SAVE, IsCurrentProblemModified());
     EnableItem(res::CMD_UNDO_CHANGE, (!P && !A && undoStack) || canUndoWhileSolving);
@@ -348,7 +377,7 @@ void RefreshMenuStateNow()
     // A generation or verification of precalculated data is stopped by the same command.
     EnableItem(res::CMD_STOP, P || A || IsPrecalcWorkRunning());
     EnableItem(res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
-    EnableItem(res::CMD_PAUSE_ONE_THREAD, P && !F && PeekedThreadIndex != -1 && S1 != 2 && S2 != 2);
+    EnableItem(res::CMD_PAUSE_ONE_THREAD, P && !F && RunStates().peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
     EnableItem(res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
     EnableItem(res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})
@@ -359,9 +388,9 @@ void RefreshMenuStateNow()
         EnableItem(res::CMD_PREVIOUS_PROBLEM,
                    problem && !problems.empty() && problems.begin()->first != problem->GetNumber());
     }
-    EnableItem(res::CMD_HISTORY_BACK, NavigationHistoryIndex >= 1);
+    EnableItem(res::CMD_HISTORY_BACK, NavigationHistoryIndex() >= 1);
     EnableItem(res::CMD_HISTORY_FORWARD,
-               NavigationHistoryIndex + 1 < static_cast<std::int32_t>(NavigationHistory.size()));
+               NavigationHistoryIndex() + 1 < static_cast<std::int32_t>(NavigationHistory().size()));
     for (int id : {270, 271})
         EnableItem(id, !P && E && S2 == 0);
     for (int id : {274, 275})
@@ -394,17 +423,17 @@ void RefreshMenuStateNow()
     Tip(TTip::Tag).text = tags;
     Tip(TTip::MainVariantMark).text = P ? L"" : kTipTexts[static_cast<int>(TTip::MainVariantMark)].polish;
     Tip(TTip::Options).text = kTipTexts[static_cast<int>(TTip::Options)].polish;
-    if (TooltipsCreated && ShellMenus.tooltipsChanged)
-        ShellMenus.tooltipsChanged();
+    if (TooltipsCreated() && ShellMenus().tooltipsChanged)
+        ShellMenus().tooltipsChanged();
 
     std::uint64_t processMask = 0, systemMask = 0;
     if (GetAffinityMasks(processMask, systemMask))
         for (int i = 0; i < res::kMaxAffinityProcessors; ++i)
             CheckItem(res::CMD_AFFINITY_FIRST + i, ((processMask >> i) & 1) != 0);
 
-    if (ShellMenus.remainingPliesCheckBox) {
+    if (ShellMenus().remainingPliesCheckBox) {
         if (P)
-            FitRemainingPliesCheckBox(*ShellMenus.remainingPliesCheckBox);
-        ShellMenus.remainingPliesCheckBox->Show(P);
+            FitRemainingPliesCheckBox(*ShellMenus().remainingPliesCheckBox);
+        ShellMenus().remainingPliesCheckBox->Show(P);
     }
 }

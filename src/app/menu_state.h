@@ -22,14 +22,14 @@ struct TShellMenus {
     // Called after the tooltip texts or titles changed.
     std::function<void()> tooltipsChanged;
 };
-extern TShellMenus ShellMenus;
+TShellMenus& ShellMenus();
 
 // Raised by the start-up once the menus exist; nothing is refreshed before.
-extern std::atomic<bool> MenusReady;
+std::atomic<bool>& MenusReady();
 // Language applied to the menus last (the resources are Polish) and the
 // request to relabel them all at the next refresh.
-extern std::int32_t LastAppliedLanguage;
-extern bool RelabelRequested;
+std::int32_t& LastAppliedLanguage();
+bool& RelabelRequested();
 
 // The main window's named tooltips, in the order they are created.
 enum class TTip : int {
@@ -59,9 +59,9 @@ struct TNamedTip {
     std::wstring text;  // Polish; empty hides the tip
     std::wstring title; // the translation; empty for Polish
 };
-extern std::array<TNamedTip, kNamedTipCount> NamedTips;
+std::array<TNamedTip, kNamedTipCount>& NamedTips();
 // Set when the main window has created its tooltips.
-extern bool TooltipsCreated;
+bool& TooltipsCreated();
 // Gives every tip its Polish creation text.
 void InitNamedTips();
 // What the tip shows: nothing when the text is empty, else the title (when

@@ -21,7 +21,7 @@ namespace {
 void AnimationPause(int ms, std::uint32_t generation)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && SolveGeneration.load() == generation)
+    while (std::chrono::steady_clock::now() < end && SolveGeneration().load() == generation)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -50,38 +50,38 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
                         std::uint32_t generation)
 {
-    ++BoardAnimationCounter;
-    BoardAnimationFlag = true;
+    ++BoardAnimationCounter();
+    BoardAnimationFlag() = true;
     bool bMade = false;
     try {
         RunOnUiThread([&] {
-            HighlightedSquare = static_cast<std::int8_t>(move.from);
+            BoardView().highlightedSquare = static_cast<std::int8_t>(move.from);
             RepaintMainWindow(false);
         });
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
-            HighlightedSquare = static_cast<std::int8_t>(move.to);
-            if (SolveGeneration.load() == generation) {
-                if (CurrentProblem.load() == &problem && DisplayedPosition.load() == from)
+            BoardView().highlightedSquare = static_cast<std::int8_t>(move.to);
+            if (SolveGeneration().load() == generation) {
+                if (CurrentProblem().load() == &problem && DisplayedPosition().load() == from)
                     bMade = MakeMoveOnBoard(move);
-                else if (CurrentProblem.load() != &problem)
+                else if (CurrentProblem().load() != &problem)
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
-            BoardAnimationFlag = false;
-            DisplayedProblemBusy = false;
+            BoardAnimationFlag() = false;
+            RunStates().displayedProblemBusy = false;
             RepaintMainWindow(false);
             RequestMenuRefresh();
         });
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
-            if (HighlightedSquare == static_cast<std::int8_t>(move.to))
-                HighlightedSquare = -1;
+            if (BoardView().highlightedSquare == static_cast<std::int8_t>(move.to))
+                BoardView().highlightedSquare = -1;
             RepaintMainWindow(false);
         });
     } catch (const std::future_error&) {
         // The application went away: nothing is left to show the move on.
     }
-    BoardAnimationFlag = false;
-    --BoardAnimationCounter;
+    BoardAnimationFlag() = false;
+    --BoardAnimationCounter();
     return bMade;
 }

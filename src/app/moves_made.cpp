@@ -148,8 +148,8 @@ void ForgetBoardContexts()
 
 void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    TChessboard* displayed = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    TChessboard* displayed = DisplayedPosition().load();
     if (!problem || !displayed || displayed == problem->GetStartPosition())
         return;
     const int made = static_cast<std::int16_t>(displayed->m_shPliesAtStart - displayed->m_shPliesLeft);
@@ -157,12 +157,13 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
         return;
     const auto [move, text] = displayed->GetLastMoveWithText();
     // The move waits in the redo list with its check mark, as it stood among the moves made.
-    FindOrAppendMoveRecord(RedoLists[problem->m_nNumber], TMoveWithText{move, text + MovesMadeMark(*displayed, false)});
+    FindOrAppendMoveRecord(RedoLists()[problem->m_nNumber],
+                           TMoveWithText{move, text + MovesMadeMark(*displayed, false)});
     if (made > 1 && displayed->m_pParent) {
         SetDisplayedPosition(const_cast<TChessboard*>(displayed->m_pParent), false, bNoTablebaseQuery);
     } else {
         SetDisplayedPosition(problem->GetStartPosition(), false, bNoTablebaseQuery);
-        PositionSettingMode = false;
+        BoardView().positionSettingMode = false;
     }
     if (bClearStatus)
         SetStatusText(L"");
@@ -172,11 +173,11 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
 
 void RedoMove(bool bNoTablebaseQuery)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    TChessboard* displayed = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    TChessboard* displayed = DisplayedPosition().load();
     if (!problem || !displayed)
         return;
-    TRedoList& list = RedoLists[problem->m_nNumber];
+    TRedoList& list = RedoLists()[problem->m_nNumber];
     if (list.moves.empty())
         return;
     const TMove move = list.moves.back().move;
@@ -199,21 +200,21 @@ void RedoMove(bool bNoTablebaseQuery)
 
 void ReturnToStartPosition(bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    for (TChessboard* d = DisplayedPosition.load(); problem && d && d != problem->GetStartPosition() &&
+    TChessProblem* problem = CurrentProblem().load();
+    for (TChessboard* d = DisplayedPosition().load(); problem && d && d != problem->GetStartPosition() &&
                                                     d->m_shPliesAtStart != d->m_shPliesLeft;
-         d = DisplayedPosition.load()) {
+         d = DisplayedPosition().load()) {
         const bool more = d->m_pParent && d->m_pParent->m_shPliesLeft != d->m_shPliesAtStart;
         UndoMoves(bClearStatus, more);
-        if (DisplayedPosition.load() == d)
+        if (DisplayedPosition().load() == d)
             break; // nothing was taken back
     }
 }
 
 bool MakeMoveOnBoard(const TMove& move)
 {
-    TChessboard* displayed = DisplayedPosition.load();
-    if (!CurrentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !IsLegalMove(*displayed, move))
+    TChessboard* displayed = DisplayedPosition().load();
+    if (!CurrentProblem().load() || !displayed || displayed->m_shPliesLeft == 0 || !IsLegalMove(*displayed, move))
         return false;
     TChessboard* child = PlayOnChild(*displayed, move);
 
@@ -221,7 +222,7 @@ bool MakeMoveOnBoard(const TMove& move)
         return false;
     SetDisplayedPosition(child, false, false);
     SyncRedoMovesWithMove(move, -1);
-    PositionSettingMode = false;
+    BoardView().positionSettingMode = false;
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return true;
@@ -229,8 +230,8 @@ bool MakeMoveOnBoard(const TMove& move)
 
 TDroppedMove PlayDroppedMove(const TMove& move)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    TChessboard* displayed = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    TChessboard* displayed = DisplayedPosition().load();
     if (!problem || !displayed || displayed->m_shPliesLeft == 0)
         return TDroppedMove::Illegal;
     if (displayed->m_shPliesLeft == displayed->m_shPliesAtStart) {
@@ -283,7 +284,7 @@ TDroppedMove PlayDroppedMove(const TMove& move)
     }
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
-    PositionSettingMode = false;
+    BoardView().positionSettingMode = false;
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return TDroppedMove::Made;
@@ -291,8 +292,8 @@ TDroppedMove PlayDroppedMove(const TMove& move)
 
 bool PlayListedMove(const TMove& move)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    TChessboard* displayed = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    TChessboard* displayed = DisplayedPosition().load();
     if (!problem || !displayed)
         return false;
     if (displayed->m_shPliesLeft == 0) {
@@ -312,7 +313,7 @@ bool PlayListedMove(const TMove& move)
     const std::wstring text = bWhite ? WhiteMoveComment(*problem, *child) : std::wstring();
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
-    PositionSettingMode = false;
+    BoardView().positionSettingMode = false;
     SetStatusText(text);
     RepaintMainWindow(false);
     RequestMenuRefresh();

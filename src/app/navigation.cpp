@@ -23,7 +23,11 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 
-std::wstring NavigationMessage;
+std::wstring& NavigationMessage()
+{
+    static std::wstring value;
+    return value;
+}
 
 namespace {
 
@@ -73,7 +77,7 @@ TPendingAnswer AskAboutPendingSolve(bool bAlwaysAsk)
 // The old problem's engine data released before another problem is shown.
 void ReleaseEngineData(bool bClearStatusAfter)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     SetStatusText(SelectTextByLanguage(L"Usuwanie danych tymczasowych z pamięci...",
                                        L"Removing temporary data from memory...",
                                        L"Видалення тимчасових даних з пам'яті..."));
@@ -85,19 +89,19 @@ void ReleaseEngineData(bool bClearStatusAfter)
     // Precalculated data is shared by every solve and by a generation or
     // verification: it goes only when none of them runs.
     if (!IsAnySolvePending() && !IsPrecalcWorkRunning()) {
-        TCriticalSectionLock lock(StatusTextLock);
+        TCriticalSectionLock lock(StatusTextLock());
         TGlobalRegisterManager::Instance().Reset(false);
     }
-    SetStatusText(bClearStatusAfter ? std::wstring() : NavigationMessage);
+    SetStatusText(bClearStatusAfter ? std::wstring() : NavigationMessage());
 }
 
 void WaitForMoveAnimation()
 {
-    while (BoardAnimationFlag) {
+    while (BoardAnimationFlag()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PumpWindowMessages(MainWindowOrNull());
     }
-    MainVariantPlayState = 0;
+    RunStates().mainVariantPlayState = 0;
 }
 
 // The problem made current, its visit recorded, its state remembered.
@@ -107,7 +111,7 @@ void MakeCurrent(TChessProblem* problem, bool bRecord)
     if (bRecord)
         PushNavigationHistory(problem->GetNumber());
     ClearChangeHistories();
-    SetStatusText(NavigationMessage);
+    SetStatusText(NavigationMessage());
     RememberCurrentProblemState(false);
 }
 
@@ -124,7 +128,7 @@ TChessProblem* InsertNewProblem(std::int32_t number, bool bRecord)
     if (bRecord)
         PushNavigationHistory(number);
     SetDisplayedPosition(start, false, false);
-    PositionSettingMode = true;
+    BoardView().positionSettingMode = true;
     RememberCurrentProblemState(true);
     return problem;
 }
@@ -137,7 +141,7 @@ TChessProblem* NeighbourProblem(bool bNext)
     auto& problems = g_openCollection.m_problems;
     if (problems.empty())
         return nullptr;
-    auto it = problems.find(CurrentProblemNumber.load());
+    auto it = problems.find(CurrentProblemNumber().load());
     if (bNext) {
         if (it == problems.end())
             return nullptr;
@@ -159,7 +163,7 @@ TChessProblem* NeighbourProblem(bool bNext)
 
 void DisplayCurrentProblem()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
     TChessboard* shown = problem->GetCurrentPosition();
@@ -174,7 +178,7 @@ void DisplayCurrentProblem()
     if (!shown)
         shown = ShownStartPosition(problem);
     SetDisplayedPosition(shown, false, false);
-    if (ShowMainVariant && GetDisplayHooks().displayMainVariant)
+    if (Settings().showMainVariant && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant();
     if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
@@ -204,7 +208,7 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
-    RightPanelTab = 0;
+    WindowView().rightPanelTab = 0;
     const TPendingAnswer pending = AskAboutPendingSolve(bForNewProblem);
     if (pending == TPendingAnswer::Cancel)
         return false;
@@ -212,7 +216,7 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
     if (!bNoDiscard)
         ReleaseEngineData(bForNewProblem);
     if (!bForNewProblem)
-        PositionSettingMode = false;
+        BoardView().positionSettingMode = false;
     if (AskSaveChangesOfProblem(bNoDiscard) != 0)
         return false;
     WaitForMoveAnimation();
@@ -229,7 +233,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
 
     bool bCreated = false;
     if (bAbsolute) {
-        if (target != CurrentProblemNumber.load()) {
+        if (target != CurrentProblemNumber().load()) {
             TChessProblem* problem = nullptr;
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -248,7 +252,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
         if (neighbour) {
             MakeCurrent(neighbour, bRecord);
         } else if (target >= 0) {
-            SetStatusText(NavigationMessage);
+            SetStatusText(NavigationMessage());
             const int answer = ShowMessageBoxByLanguage(
                 MainWindowOrNull(),
                 SelectTextByLanguage(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
@@ -256,7 +260,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
                                      L"Це остання задача.\nБажаєте створити нову?"),
                 TCaption::Question, wxYES_NO | wxICON_QUESTION);
             if (answer == wxYES) {
-                InsertNewProblem(CurrentProblemNumber.load() + 1, bRecord);
+                InsertNewProblem(CurrentProblemNumber().load() + 1, bRecord);
                 bCreated = true;
                 RepaintMainWindow(false);
                 ClearChangeHistories();
@@ -265,8 +269,8 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
     }
     if (!bCreated)
         DisplayCurrentProblem();
-    NavigationMessage.clear();
-    DisplayedProblemBusy = IsCurrentProblemPending();
+    NavigationMessage().clear();
+    RunStates().displayedProblemBusy = IsCurrentProblemPending();
 }
 
 void NewProblemCommand()
@@ -277,7 +281,7 @@ void NewProblemCommand()
     InsertNewProblem(GetLastProblemNumber() + 1, true);
     RepaintMainWindow(false);
     ClearChangeHistories();
-    DisplayedProblemBusy = false;
+    RunStates().displayedProblemBusy = false;
 }
 
 void GoToProblemNumberText(const std::wstring& text)
@@ -302,29 +306,29 @@ void GoToProblemNumberText(const std::wstring& text)
 
 void NavigateHistoryBack()
 {
-    if (NavigationHistoryIndex <= 0)
+    if (NavigationHistoryIndex() <= 0)
         return;
-    --NavigationHistoryIndex;
-    NavigateToProblem(NavigationHistory[static_cast<std::size_t>(NavigationHistoryIndex)], true, false, true);
+    --NavigationHistoryIndex();
+    NavigateToProblem(NavigationHistory()[static_cast<std::size_t>(NavigationHistoryIndex())], true, false, true);
 }
 
 void NavigateHistoryForward()
 {
-    if (NavigationHistoryIndex + 1 >= static_cast<std::int32_t>(NavigationHistory.size()))
+    if (NavigationHistoryIndex() + 1 >= static_cast<std::int32_t>(NavigationHistory().size()))
         return;
-    ++NavigationHistoryIndex;
-    NavigateToProblem(NavigationHistory[static_cast<std::size_t>(NavigationHistoryIndex)], true, false, true);
+    ++NavigationHistoryIndex();
+    NavigateToProblem(NavigationHistory()[static_cast<std::size_t>(NavigationHistoryIndex())], true, false, true);
 }
 
 bool ConfirmQuitWithPendingSolves()
 {
-    if (!IsAnySolvePending() && !RegressionTestActive && !RegressionThreadBusy)
+    if (!IsAnySolvePending() && !RunStates().regressionTestActive && !RunStates().regressionThreadBusy)
         return true;
     std::size_t count = 0;
     {
-        TCriticalSectionLock lock(PendingProblemsLock);
-        TReadSpinLockGuard guard(PendingProblemsSpinLock);
-        count = PendingProblems.size();
+        TCriticalSectionLock lock(PendingProblemsLock());
+        TReadSpinLockGuard guard(PendingProblemsSpinLock());
+        count = PendingProblems().size();
     }
     const std::wstring n = std::to_wstring(count);
     return ShowMessageBoxByLanguage(

@@ -24,4 +24,4 @@ void NavigateHistoryForward();
 bool ConfirmQuitWithPendingSolves();
 bool ConfirmCloseProgram();
 // The text shown as the status after the next navigation (then emptied).
-extern std::wstring NavigationMessage;
+std::wstring& NavigationMessage();

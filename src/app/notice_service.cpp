@@ -13,9 +13,11 @@
 #include "platform/ini_file.h"
 #include "tablebase/http_connect.h"
 
-std::string NoticeHost;
-
 namespace {
+
+// The host of the last fetch, guarded by its own lock.
+std::mutex g_hostMutex;
+std::string g_noticeHost;
 
 // Guards the notice keys of the settings file.
 std::mutex g_noticeMutex;
@@ -116,7 +118,7 @@ std::int32_t ShowServiceMessage(const std::string& line, std::int32_t lastShownI
         return 0;
     if (!SelectsThisProgram(UpperCaseNarrow(fields[1])))
         return 0;
-    DisplayNotice(NoticeText(fields[3]), L"Message received from " + NarrowToWide(NoticeHost));
+    DisplayNotice(NoticeText(fields[3]), L"Message received from " + NarrowToWide(NoticeHost()));
     return id;
 }
 
@@ -136,6 +138,18 @@ void ProcessServiceMessages(const std::string& body)
     }
 }
 
+std::string NoticeHost()
+{
+    std::lock_guard lock(g_hostMutex);
+    return g_noticeHost;
+}
+
+void SetNoticeHost(std::string host)
+{
+    std::lock_guard lock(g_hostMutex);
+    g_noticeHost = std::move(host);
+}
+
 void FetchVendorNotices() { FetchVendorNotices(NoticeFetchLimits()); }
 
 namespace {
@@ -143,15 +157,17 @@ namespace {
 // Reads the host and fetches the list; false when there is no host.
 bool FetchNoticeList(const platform::HttpLimits& limits, std::string& body)
 {
+    std::string host;
     {
         std::lock_guard lock(g_noticeMutex);
-        NoticeHost = TrimSpaces(OptionsIni().ReadString(kOptionsSection, kNoticeHostKey));
+        host = ReadTextSetting(SettingKey("NoticeHost"));
     }
-    if (NoticeHost.empty())
+    SetNoticeHost(host);
+    if (host.empty())
         return false;
     platform::HttpLimits bounded = limits;
     bounded.maxBodyBytes = std::min(bounded.maxBodyBytes, kMaxNoticeListBytes);
-    HTTPConnect connection(NoticeHost.c_str(), bounded);
+    HTTPConnect connection(host.c_str(), bounded);
     body = connection.GetHTMLPage(kNoticeListObject);
     return true;
 }

@@ -14,8 +14,8 @@
 
 // The notice list on the notice host.
 inline constexpr const char* kNoticeListObject = "cfg/config.cfg";
-// Keys of "options.ini" (section "chess").
-inline constexpr const char* kNoticeHostKey = "NoticeHost";
+// The notice service's own key of "options.ini" (section "chess"); the host
+// is the setting NoticeHost (app/settings.h).
 inline constexpr const char* kLastProcessedMsgIdKey = "LastProcessedMsgId";
 // Longest notice text shown, in characters; the rest is cut.
 inline constexpr std::size_t kMaxNoticeChars = 1000;
@@ -30,6 +30,11 @@ platform::HttpLimits NoticeFetchLimits();
 // capture the notices instead; an empty display restores the message box.
 using TNoticeDisplay = std::function<void(const std::wstring& text, const std::wstring& caption)>;
 void SetNoticeDisplay(TNoticeDisplay display);
+
+// The host the last fetch read from the settings file, named in the caption
+// of a notice shown; set for a notice shown without a fetch.
+std::string NoticeHost();
+void SetNoticeHost(std::string host);
 
 // Decides about one line of the list and shows it when it is a notice for
 // this program newer than the last shown id. Returns the notice id when it

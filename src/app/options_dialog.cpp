@@ -70,23 +70,23 @@ std::wstring Trim(std::wstring s)
 
 // Every setting the validation may take over, so that a refused field puts them all back.
 struct TOptionsSnapshot {
-    std::uint8_t precalcRatio = MaxMemRatioForPrecalculatedData;
-    std::uint64_t precalcQuota = PrecalcDataMemoryQuota;
-    std::uint8_t tempRatio = MaxMemRatioForTempReg;
-    std::int16_t schedulerLevels = SchedulerLevels;
-    std::int16_t lichessLevels = LichessLevels;
-    int threads = ThreadCount.load();
-    std::uint8_t levels = MultithreadingLevels;
+    std::uint8_t precalcRatio = Settings().maxMemRatioForPrecalculatedData;
+    std::uint64_t precalcQuota = Settings().precalcDataMemoryQuota;
+    std::uint8_t tempRatio = Settings().maxMemRatioForTempReg;
+    std::int16_t schedulerLevels = Settings().schedulerLevels;
+    std::int16_t lichessLevels = Settings().lichessLevels;
+    int threads = RunStates().threadCount.load();
+    std::uint8_t levels = Settings().multithreadingLevels;
 
     void Restore() const
     {
-        MaxMemRatioForPrecalculatedData = precalcRatio;
-        PrecalcDataMemoryQuota = precalcQuota;
-        MaxMemRatioForTempReg = tempRatio;
-        SchedulerLevels = schedulerLevels;
-        LichessLevels = lichessLevels;
-        ThreadCount = threads;
-        MultithreadingLevels = levels;
+        EditSettings().maxMemRatioForPrecalculatedData = precalcRatio;
+        EditSettings().precalcDataMemoryQuota = precalcQuota;
+        EditSettings().maxMemRatioForTempReg = tempRatio;
+        EditSettings().schedulerLevels = schedulerLevels;
+        EditSettings().lichessLevels = lichessLevels;
+        RunStates().threadCount = threads;
+        EditSettings().multithreadingLevels = levels;
     }
 };
 
@@ -235,11 +235,11 @@ std::optional<unsigned long> ReadUnsignedField(const std::wstring& text)
     return std::wcstoul(s.c_str(), nullptr, 10);
 }
 
-std::wstring FormatPrecalcDataMemory(long ratio) { return RatioMemoryText(ratio, PrecalcDataMemoryQuota); }
+std::wstring FormatPrecalcDataMemory(long ratio) { return RatioMemoryText(ratio, Settings().precalcDataMemoryQuota); }
 
 std::wstring FormatTempRegisterMemory(long ratio)
 {
-    return RatioMemoryText(ratio, std::uint64_t{TempRegisterMemoryLimitMB} << 20);
+    return RatioMemoryText(ratio, std::uint64_t{Settings().tempRegisterMemoryLimitMB} << 20);
 }
 
 TOptionsDialog::TOptionsDialog(wxWindow* parent)
@@ -389,28 +389,31 @@ wxTextCtrl* TOptionsDialog::Field(int id) const { return static_cast<wxTextCtrl*
 
 void TOptionsDialog::FillControls()
 {
-    Field(OD_THREADS)->SetValue(std::to_wstring(ThreadCount.load()));
-    Field(OD_LEVELS)->SetValue(std::to_wstring(MultithreadingLevels));
-    Field(OD_SCHEDULER_LEVELS)->SetValue(std::to_wstring(SchedulerLevels));
-    Field(OD_OBSERVER_LEVELS)->SetValue(std::to_wstring(ObserverLevels));
-    Field(OD_PRECALC_RATIO)->SetValue(std::to_wstring(MaxMemRatioForPrecalculatedData));
-    Field(OD_TEMP_RATIO)->SetValue(std::to_wstring(MaxMemRatioForTempReg));
-    Field(OD_LICHESS_LEVELS)->SetValue(std::to_wstring(LichessLevels));
+    Field(OD_THREADS)->SetValue(std::to_wstring(RunStates().threadCount.load()));
+    Field(OD_LEVELS)->SetValue(std::to_wstring(Settings().multithreadingLevels));
+    Field(OD_SCHEDULER_LEVELS)->SetValue(std::to_wstring(Settings().schedulerLevels));
+    Field(OD_OBSERVER_LEVELS)->SetValue(std::to_wstring(Settings().observerLevels));
+    Field(OD_PRECALC_RATIO)->SetValue(std::to_wstring(Settings().maxMemRatioForPrecalculatedData));
+    Field(OD_TEMP_RATIO)->SetValue(std::to_wstring(Settings().maxMemRatioForTempReg));
+    Field(OD_LICHESS_LEVELS)->SetValue(std::to_wstring(Settings().lichessLevels));
     static_cast<wxStaticText*>(FindWindow(OD_PRECALC_MEMORY))->SetLabel(FormatPrecalcDataMemory(-1));
     static_cast<wxStaticText*>(FindWindow(OD_TEMP_MEMORY))->SetLabel(FormatTempRegisterMemory(-1));
-    Radio(QuickMode ? OD_QUICK_MODE : OD_SAFE_MODE)->SetValue(true);
-    Check(OD_CUSTOM_SCHEDULER)->SetValue(CustomScheduler);
-    Check(OD_MAIN_VARIANT_SORT)->SetValue(UseMainVariantAsSortIndications);
-    Check(OD_CLEAR_ON_START)->SetValue(ClearRegisterOnStartSolving);
-    Check(OD_PROMPT_HEURISTICS)->SetValue(PromptHeuristics);
-    Check(OD_SHOW_MAIN_VARIANT)->SetValue(ShowMainVariant);
-    Check(OD_LOG_MOVES)->SetValue(LogMoves);
-    Radio(MinimizeToTray == 0 ? OD_TRAY_NO : MinimizeToTray == 1 ? OD_TRAY_YES : OD_TRAY_CTRL)->SetValue(true);
-    Radio(WarnAboutSecondInstanceOfProgram == 0   ? OD_WARN_NO
-          : WarnAboutSecondInstanceOfProgram == 2 ? OD_WARN_YES
+    Radio(Settings().quickMode ? OD_QUICK_MODE : OD_SAFE_MODE)->SetValue(true);
+    Check(OD_CUSTOM_SCHEDULER)->SetValue(Settings().customScheduler);
+    Check(OD_MAIN_VARIANT_SORT)->SetValue(Settings().useMainVariantAsSortIndications);
+    Check(OD_CLEAR_ON_START)->SetValue(Settings().clearRegisterOnStartSolving);
+    Check(OD_PROMPT_HEURISTICS)->SetValue(Settings().promptHeuristics);
+    Check(OD_SHOW_MAIN_VARIANT)->SetValue(Settings().showMainVariant);
+    Check(OD_LOG_MOVES)->SetValue(Settings().logMoves);
+    Radio(Settings().minimizeToTray == 0   ? OD_TRAY_NO
+          : Settings().minimizeToTray == 1 ? OD_TRAY_YES
+                                           : OD_TRAY_CTRL)
+        ->SetValue(true);
+    Radio(Settings().warnAboutSecondInstanceOfProgram == 0   ? OD_WARN_NO
+          : Settings().warnAboutSecondInstanceOfProgram == 2 ? OD_WARN_YES
                                                   : OD_WARN_STATUS)
         ->SetValue(true);
-    Radio(EnableManualEngineControl ? OD_MANUAL_YES : OD_MANUAL_NO)->SetValue(true);
+    Radio(Settings().enableManualEngineControl ? OD_MANUAL_YES : OD_MANUAL_NO)->SetValue(true);
 }
 
 bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
@@ -429,15 +432,15 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
             SelectTextByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych przeliczonych.",
                                  L"Improper value in field with memory ratio for precalculated data.",
                                  L"Неправильне значення в полі з часткою пам'яті для попередньо обчислених даних."));
-    MaxMemRatioForPrecalculatedData = static_cast<std::uint8_t>(*precalc);
-    PrecalcDataMemoryQuota = *precalc * memory / 100;
+    EditSettings().maxMemRatioForPrecalculatedData = static_cast<std::uint8_t>(*precalc);
+    EditSettings().precalcDataMemoryQuota = *precalc * memory / 100;
 
     const auto temp = ReadUnsignedField(Field(OD_TEMP_RATIO)->GetValue().ToStdWstring());
     if (!temp || *temp > 100)
         return refuse(SelectTextByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych tymczasowych.",
                                            L"Improper value in field with memory ratio for temporary data.",
                                            L"Неправильне значення в полі з часткою пам'яті для тимчасових даних."));
-    MaxMemRatioForTempReg = static_cast<std::uint8_t>(*temp);
+    EditSettings().maxMemRatioForTempReg = static_cast<std::uint8_t>(*temp);
 
     const auto scheduler = ReadOptionsTextNumber(Field(OD_SCHEDULER_LEVELS)->GetValue().ToStdWstring());
     if (!scheduler || *scheduler < 0 || *scheduler > kMaxSchedulerLevels)
@@ -445,7 +448,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                                            L"Invalid number of scheduler levels (min=0, max=",
                                            L"Неправильна кількість рівнів планувальника (min=0, max=") +
                       std::to_wstring(kMaxSchedulerLevels) + L").");
-    SchedulerLevels = static_cast<std::int16_t>(*scheduler);
+    EditSettings().schedulerLevels = static_cast<std::int16_t>(*scheduler);
 
     const auto lichess = ReadOptionsTextNumber(Field(OD_LICHESS_LEVELS)->GetValue().ToStdWstring());
     if (!lichess || *lichess < -1 || *lichess > kMaxLichessLevels)
@@ -454,7 +457,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                           L"Invalid number of levels of analysis with solutions dowanloaded from ",
                           L"Неправильна кількість рівнів аналізу з розв'язками, завантаженими з ")) +
                       kTablebaseAddress + L" (min=-1, max=" + std::to_wstring(kMaxLichessLevels) + L").");
-    LichessLevels = static_cast<std::int16_t>(*lichess);
+    EditSettings().lichessLevels = static_cast<std::int16_t>(*lichess);
 
     // A number out of range is brought into range, as it always was; a text that holds
     // no number at all is refused, so that a typing slip never changes the threads unseen.
@@ -482,8 +485,8 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                                      TCaption::Information, wxOK | wxICON_INFORMATION);
         }
     }
-    ThreadCount = static_cast<int>(threads);
-    MultithreadingLevels = static_cast<std::uint8_t>(levels);
+    RunStates().threadCount = static_cast<int>(threads);
+    EditSettings().multithreadingLevels = static_cast<std::uint8_t>(levels);
 
     long budget = 0;
     for (long power = 1, level = 0; level < levels && budget <= kMaxThreadBudget; ++level) {
@@ -497,7 +500,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
     threadSettingsChanged = threads != before.threads || levels != before.levels;
 
     const bool manual = Radio(OD_MANUAL_YES)->GetValue();
-    if (manual != EnableManualEngineControl) {
+    if (manual != Settings().enableManualEngineControl) {
         if (manual)
             ShowMessageBoxByLanguage(
                 this,
@@ -511,21 +514,23 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                                      L"використовувати дуже обережно, інакше воно може призвести до пропуску "
                                      L"розв'язків або хибних результатів."),
                 TCaption::Warning, wxOK | wxICON_INFORMATION);
-        EnableManualEngineControl = manual;
+        EditSettings().enableManualEngineControl = manual;
         bool updated = false;
         SetAnalysisOrderMenuTexts(updated);
     }
-    QuickMode = Radio(OD_QUICK_MODE)->GetValue();
-    PromptHeuristics = Check(OD_PROMPT_HEURISTICS)->GetValue();
-    ShowMainVariant = Check(OD_SHOW_MAIN_VARIANT)->GetValue();
-    LogMoves = Check(OD_LOG_MOVES)->GetValue();
-    MinimizeToTray = Radio(OD_TRAY_NO)->GetValue() ? 0 : Radio(OD_TRAY_YES)->GetValue() ? 1 : 2;
-    WarnAboutSecondInstanceOfProgram = Radio(OD_WARN_NO)->GetValue() ? 0 : Radio(OD_WARN_YES)->GetValue() ? 2 : 1;
-    ClearRegisterOnStartSolving = Check(OD_CLEAR_ON_START)->GetValue();
-    CustomScheduler = Check(OD_CUSTOM_SCHEDULER)->GetValue();
-    UseMainVariantAsSortIndications = Check(OD_MAIN_VARIANT_SORT)->GetValue();
+    EditSettings().quickMode = Radio(OD_QUICK_MODE)->GetValue();
+    EditSettings().promptHeuristics = Check(OD_PROMPT_HEURISTICS)->GetValue();
+    EditSettings().showMainVariant = Check(OD_SHOW_MAIN_VARIANT)->GetValue();
+    EditSettings().logMoves = Check(OD_LOG_MOVES)->GetValue();
+    EditSettings().minimizeToTray = Radio(OD_TRAY_NO)->GetValue() ? 0 : Radio(OD_TRAY_YES)->GetValue() ? 1 : 2;
+    EditSettings().warnAboutSecondInstanceOfProgram = Radio(OD_WARN_NO)->GetValue()    ? 0
+                                                      : Radio(OD_WARN_YES)->GetValue() ? 2
+                                                                                       : 1;
+    EditSettings().clearRegisterOnStartSolving = Check(OD_CLEAR_ON_START)->GetValue();
+    EditSettings().customScheduler = Check(OD_CUSTOM_SCHEDULER)->GetValue();
+    EditSettings().useMainVariantAsSortIndications = Check(OD_MAIN_VARIANT_SORT)->GetValue();
 
-    if (LogMoves && SchedulerLevels != 0)
+    if (Settings().logMoves && Settings().schedulerLevels != 0)
         ShowMessageBoxByLanguage(
             this,
             SelectTextByLanguage(L"Pełne rejestrowanie analizy jest włączone. Zaleca się wyłączenie harmonogramu dla "
@@ -535,17 +540,17 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                                  L"Повне журналювання аналізу увімкнено. Наполегливо рекомендується вимкнути "
                                  L"планувальник для читабельності/лінійності записів журналу."),
             TCaption::Warning, wxOK | wxICON_INFORMATION);
-    if (SchedulerLevels == 0 && CustomScheduler)
+    if (Settings().schedulerLevels == 0 && Settings().customScheduler)
         ShowMessageBoxByLanguage(
             this,
             SelectTextByLanguage(L"Uwaga: z powodu SchedulerLevels=0 harmonogram niestandardowy będzie wyłączony",
                                  L"Note: Due to SchedulerLevels=0, Custom scheduler will be off",
                                  L"Увага: через SchedulerLevels=0 нестандартний планувальник буде вимкнено"),
             TCaption::Warning, wxOK | wxICON_INFORMATION);
-    const auto limit = static_cast<std::uint32_t>((memory >> 20) * MaxMemRatioForTempReg / 100);
-    if (limit != TempRegisterMemoryLimitMB) {
-        TempRegisterMemoryLimitMB = limit;
-        LimitOpenRegisters(MaxMemRatioForTempReg);
+    const auto limit = static_cast<std::uint32_t>((memory >> 20) * Settings().maxMemRatioForTempReg / 100);
+    if (limit != Settings().tempRegisterMemoryLimitMB) {
+        EditSettings().tempRegisterMemoryLimitMB = limit;
+        LimitOpenRegisters(Settings().maxMemRatioForTempReg);
     }
     return true;
 }

@@ -36,7 +36,8 @@ int AskOkCancel(const std::wstring& text)
 // are being played on the board.
 bool IsPositionEditRefused()
 {
-    return IsCurrentProblemPending() || MainVariantPlayState != 0 || VariantPresentationState != 0;
+    return IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0 ||
+           RunStates().variantPresentationState != 0;
 }
 
 void BindSolvedRegister(TChessProblem& problem)
@@ -78,19 +79,19 @@ bool LeaveSettingMode(TChessProblem& problem)
         RepaintMainWindow(false);
         return false;
     }
-    PositionSettingMode = false;
+    BoardView().positionSettingMode = false;
     BindSolvedRegister(problem);
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
-    if (VariantPresentationCount.load() == 0 && !IsProblemComboOpen() && GetDisplayHooks().startTablebaseQuery)
+    if (VariantPresentationCount().load() == 0 && !IsProblemComboOpen() && GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*start);
     return true;
 }
 
 void EnterSettingMode(TChessProblem& problem)
 {
-    PositionSettingMode = true;
+    BoardView().positionSettingMode = true;
     ClearCurrentRedoMoves();
     TChessboard* start = problem.GetStartPosition();
     if (problem.GetType() == 4) {
@@ -100,7 +101,7 @@ void EnterSettingMode(TChessProblem& problem)
             L"case)",
             L"Ви дійсно бажаєте почати редагування поточної позиції?\n(усі зроблені ходи буде втрачено)"));
         if (answer == wxOK) {
-            const TChessboard* current = DisplayedPosition.load();
+            const TChessboard* current = DisplayedPosition().load();
             if (current && current != start)
                 std::memcpy(start->m_aBoard, current->m_aBoard, 64);
             start->TryValidatePosition(true);
@@ -116,7 +117,7 @@ void EnterSettingMode(TChessProblem& problem)
 // What the whole-board edits share before they change the board: refusal, question, change record.
 bool PrepareWholeBoardEdit(const wchar_t* question)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return false;
     if (IsPositionEditRefused()) {
@@ -124,7 +125,7 @@ bool PrepareWholeBoardEdit(const wchar_t* question)
                        L"Informacja", wxOK | wxICON_INFORMATION);
         return false;
     }
-    if (DisplayedPosition.load() != problem->GetStartPosition()) {
+    if (DisplayedPosition().load() != problem->GetStartPosition()) {
         if (AskOkCancel(question) != wxOK)
             return false;
         ReturnToStartPosition();
@@ -140,7 +141,7 @@ void FinishWholeBoardEdit(TChessProblem& problem)
     TChessboard* start = problem.GetStartPosition();
     start->TryValidatePosition(true);
     BindSolvedRegister(problem);
-    if (DisplayedPosition.load() != start)
+    if (DisplayedPosition().load() != start)
         SetDisplayedPosition(start, false, false);
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
@@ -151,7 +152,7 @@ void WholeBoardEdit(const wchar_t* question, const std::function<void(TChessProb
 {
     if (!PrepareWholeBoardEdit(question))
         return;
-    TChessProblem& problem = *CurrentProblem.load();
+    TChessProblem& problem = *CurrentProblem().load();
     edit(problem);
     FinishWholeBoardEdit(problem);
 }
@@ -161,7 +162,7 @@ void BackToStart(TChessProblem& problem)
 {
     ReturnToStartPosition();
     SetStatusText(L"");
-    if (DisplayedPosition.load() != problem.GetStartPosition())
+    if (DisplayedPosition().load() != problem.GetStartPosition())
         SetDisplayedPosition(problem.GetStartPosition(), false, false);
 }
 
@@ -178,13 +179,13 @@ void ForgetEngineData(TChessProblem& problem)
 
 bool IsSettingAtStart()
 {
-    const TChessProblem* problem = CurrentProblem.load();
-    return PositionSettingMode && problem && DisplayedPosition.load() == problem->GetStartPosition();
+    const TChessProblem* problem = CurrentProblem().load();
+    return BoardView().positionSettingMode && problem && DisplayedPosition().load() == problem->GetStartPosition();
 }
 
 bool TogglePositionSettingMode()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return false;
     if (IsCurrentProblemPending()) {
@@ -201,7 +202,7 @@ bool TogglePositionSettingMode()
 
 bool IsSetPositionSavable()
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !IsSettingAtStart())
         return true;
     // A copy is checked: the position being set keeps its state until the mode is left.
@@ -211,7 +212,7 @@ bool IsSetPositionSavable()
 
 bool ChangeStipulation(int deltaMoves)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !IsSettingAtStart() || IsCurrentProblemPending()) {
         InformUser(SelectTextByLanguage(
             L"Narzędzie do zmiany warunku (długości analizy) jest obecnie niedostępne.\n\nPrzełącz się w tryb "
@@ -226,7 +227,7 @@ bool ChangeStipulation(int deltaMoves)
     }
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
     AddToStipulation(*problem, deltaMoves);
-    if (PanelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+    if (WindowView().panelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     RepaintMainWindow(false);
     return true;
@@ -252,7 +253,7 @@ void SwapColours()
 
 void ChangeProblemType(int newType)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || (newType != 1 && newType != 2) || IsCurrentProblemPending())
         return;
     BackToStart(*problem);
@@ -297,7 +298,7 @@ void NewFreePlayProblemCommand()
     SetCurrentProblem(problem);
     PushNavigationHistory(problem->m_nNumber);
     SetDisplayedPosition(start, false, false);
-    PositionSettingMode = true;
+    BoardView().positionSettingMode = true;
     RememberCurrentProblemState(true);
     RepaintMainWindow(false);
     RequestMenuRefresh();

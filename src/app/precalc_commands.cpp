@@ -91,7 +91,7 @@ bool IsCompositeTypeName(const std::string& name) { return name.find('+') != std
 // The type of the displayed position; empty (and the status text says why) when it has none that can be worked on.
 std::string TypeOfDisplayed(bool bCompositeAllowed = false)
 {
-    const TChessboard* displayed = DisplayedPosition.load();
+    const TChessboard* displayed = DisplayedPosition().load();
     if (!displayed) {
         SetStatusText(L"No position");
         return {};
@@ -115,7 +115,7 @@ constexpr std::uint8_t kRunTempRegisterRatio = 3;
 // The displayed problem's temporary register takes the limits of the current ratio (UI thread).
 void ApplyTempRegisterLimits()
 {
-    if (TChessProblem* problem = CurrentProblem.load())
+    if (TChessProblem* problem = CurrentProblem().load())
         if (TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister())
             reg->SetMemoryLimits();
 }
@@ -141,12 +141,13 @@ struct TRunSettings {
         if (bDiskOff)
             settings.bForceDiskAccess = false;
         SetGlobalRegisterSettings(settings);
-        savedRatio = MaxMemRatioForTempReg;
-        savedTempLimitMB = TempRegisterMemoryLimitMB;
-        MaxMemRatioForTempReg = std::min(MaxMemRatioForTempReg, kRunTempRegisterRatio);
-        TempRegisterMemoryLimitMB =
-            static_cast<std::uint32_t>((platform::TotalPhysicalMemory() >> 20) * MaxMemRatioForTempReg / 100);
-        SetTempRegisterRatio(MaxMemRatioForTempReg);
+        savedRatio = Settings().maxMemRatioForTempReg;
+        savedTempLimitMB = Settings().tempRegisterMemoryLimitMB;
+        EditSettings().maxMemRatioForTempReg = std::min(Settings().maxMemRatioForTempReg, kRunTempRegisterRatio);
+        EditSettings().tempRegisterMemoryLimitMB =
+            static_cast<std::uint32_t>((platform::TotalPhysicalMemory() >> 20) * Settings().maxMemRatioForTempReg /
+                                       100);
+        SetTempRegisterRatio(Settings().maxMemRatioForTempReg);
         ApplyTempRegisterLimits();
     }
     // Any thread: the register settings come back at once, the window's and the register's limits on the UI thread.
@@ -160,8 +161,8 @@ struct TRunSettings {
         SetTempRegisterRatio(savedRatio);
         // The window's settings belong to the UI thread.
         PostToUiThread([ratio = savedRatio, limit = savedTempLimitMB, bKeep = bKeepReducedTempLimits] {
-            MaxMemRatioForTempReg = ratio;
-            TempRegisterMemoryLimitMB = limit;
+            EditSettings().maxMemRatioForTempReg = ratio;
+            EditSettings().tempRegisterMemoryLimitMB = limit;
             if (!bKeep)
                 ApplyTempRegisterLimits();
         });
@@ -213,22 +214,22 @@ const wchar_t* const kDiskQuestionOfVerification =
 bool AskAboutSlowSettings(bool bGeneration, TRunSettings& run)
 {
     // The generation's texts exist in Polish and English, the verification's in English only.
-    if (UseDataPackedForRandomAccess != 0 &&
+    if (Settings().useDataPackedForRandomAccess != 0 &&
         !AskAboutSetting(bGeneration ? SelectTextByLanguage(kPackedQuestionPolish, kPackedQuestion, kPackedQuestion)
                                      : kPackedQuestion,
                          run.bPackedOff))
         return false;
-    if (GlobalRegisterForceDiskAccess &&
+    if (Settings().globalRegisterForceDiskAccess &&
         !AskAboutSetting(bGeneration ? SelectTextByLanguage(kDiskQuestionOfGenerationPolish,
                                                             kDiskQuestionOfGeneration, kDiskQuestionOfGeneration)
                                      : kDiskQuestionOfVerification,
                          run.bDiskOff))
         return false;
-    if (!PrecalcPath.empty()) {
+    if (!Settings().precalcPath.empty()) {
         const std::wstring text =
             SelectTextByLanguage(L"Włączona jest dodatkowa PrecalcPath = ", L"There is an additional PrecalcPath = ",
                                  L"Існує додатковий PrecalcPath = ") +
-            PrecalcPath +
+            Settings().precalcPath +
             SelectTextByLanguage(L"\nCzy chcesz kontynuować?", L"\nDo you want to continue?", L"\nПродовжити?");
         if (AskQuestion(text, wxYES_NO | wxICON_QUESTION) != wxYES)
             return false;
@@ -275,8 +276,8 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
 
 std::uint64_t TempRegisterEntries()
 {
-    TCriticalSectionLock lock(StatusTextLock);
-    return ProgressPanelState.m_nTempRegisterEntries;
+    TCriticalSectionLock lock(StatusTextLock());
+    return ProgressPanelState().m_nTempRegisterEntries;
 }
 
 // A failed generation from its second level on offers to remove the partial files; they go only after Yes.
@@ -405,8 +406,8 @@ void GenerateComposite(const TCompositeJob& job)
 // Prepares a composite generation on the UI thread; false (the status text says why) when it cannot run.
 bool PrepareCompositeJob(TCompositeJob& job)
 {
-    const TChessboard* displayed = DisplayedPosition.load();
-    const TChessProblem* current = CurrentProblem.load();
+    const TChessboard* displayed = DisplayedPosition().load();
+    const TChessProblem* current = CurrentProblem().load();
     if (!displayed)
         return false;
     job.problem = std::make_shared<TChessProblem>();
@@ -534,7 +535,7 @@ void DisplaySampleOfType(const std::string& name)
         return;
     try {
         RunOnUiThread([&] {
-            TChessboard* displayed = DisplayedPosition.load();
+            TChessboard* displayed = DisplayedPosition().load();
             if (!displayed)
                 return 0;
             TChessboard placed = *displayed;
@@ -654,7 +655,7 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     bool bVerify = true;
     std::string resumeName;
     if (bResumeFromDisplayed) {
-        const TChessboard* displayed = DisplayedPosition.load();
+        const TChessboard* displayed = DisplayedPosition().load();
         if (displayed)
             resumeName = GetRegisterTypeNameOfPosition(*displayed);
     } else {

@@ -155,9 +155,9 @@ bool HasQuickerMateNestingMark(const TChessboard& position)
 // The panel's figures from an accepted report (status-text and progress locks held).
 void RecordReport(TChessProblem& problem, const TChessboard& position)
 {
-    TProgressPanelState& s = ProgressPanelState;
-    const auto found = FoundSoFarTexts.find(problem.m_nNumber);
-    s.m_progressText = found == FoundSoFarTexts.end() ? std::wstring() : found->second;
+    TProgressPanelState& s = ProgressPanelState();
+    const auto found = FoundSoFarTexts().find(problem.m_nNumber);
+    s.m_progressText = found == FoundSoFarTexts().end() ? std::wstring() : found->second;
     s.m_bMessageMode = 0;
     s.m_analysedLine = AnalysedLine(position);
     const TChessboard* grandparent = position.m_pParent != nullptr ? position.m_pParent->m_pParent : nullptr;
@@ -189,20 +189,24 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
 
 } // namespace
 
-std::atomic<std::uint64_t> ShellProgressReports{0};
+std::atomic<std::uint64_t>& ShellProgressReports()
+{
+    static std::atomic<std::uint64_t> value{0};
+    return value;
+}
 
 void RepaintOnNextProgressReport()
 {
-    TCriticalSectionLock mapLock(ProgressLock);
+    TCriticalSectionLock mapLock(ProgressLock());
     const std::uint64_t now = platform::GetTickCount64();
     g_lastReportTick = now > 3600 ? now - 3600 : 0;
 }
 
 void ShellProgressCallback(const TChessboard* position, const char* text)
 {
-    ++ShellProgressReports;
-    TCriticalSectionLock statusLock(StatusTextLock);
-    TCriticalSectionLock mapLock(ProgressLock);
+    ++ShellProgressReports();
+    TCriticalSectionLock statusLock(StatusTextLock());
+    TCriticalSectionLock mapLock(ProgressLock());
     if (!position) {
         // A worker ended: the key is its ply stack's address, and its number
         // is free again, whichever problem it worked for.
@@ -214,10 +218,10 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
     if (!position->m_pProblem || !position->m_pSearchContext)
         return;
     TChessProblem* problem = position->m_pProblem;
-    if (problem != CurrentProblem.load())
+    if (problem != CurrentProblem().load())
         return;
     const std::uint64_t now = platform::GetTickCount64();
-    const int watched = PeekedThreadIndex.load();
+    const int watched = RunStates().peekedThreadIndex.load();
     if (watched == -1 && now < g_lastReportTick + 500)
         return;
     const TSearchContext& context = *position->m_pSearchContext;
@@ -229,7 +233,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
         const auto found = numbers.find(key);
         if (found == numbers.end() || found->second != watched)
             return;
-        PeekedThreadBranch = context.m_shBranchId;
+        RunStates().peekedThreadBranch = context.m_shBranchId;
     }
     if (now < g_lastReportTick + 500)
         return;
@@ -249,7 +253,7 @@ void InstallShellProgressCallback()
 
 std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock);
+    TCriticalSectionLock lock(ProgressLock());
     std::vector<std::int16_t> result;
     if (const auto it = g_threadNumbers.find(problemNumber); it != g_threadNumbers.end())
         for (const auto& [key, number] : it->second)
@@ -260,7 +264,7 @@ std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 
 void ForgetThreadNumbers(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock);
+    TCriticalSectionLock lock(ProgressLock());
     g_threadNumbers.erase(problemNumber);
 }
 

@@ -20,7 +20,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text);
 // (the topmost one reached when every ancestor has it).
 std::uint32_t GetShownHeuristicsMask(const TChessboard& position);
 // Reports received so far (all of them, before any throttling).
-extern std::atomic<std::uint64_t> ShellProgressReports;
+std::atomic<std::uint64_t>& ShellProgressReports();
 // Makes ShellProgressCallback the engine's progress callback.
 void InstallShellProgressCallback();
 // The next progress report repaints at once (the viewed thread changed).

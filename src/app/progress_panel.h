@@ -88,11 +88,11 @@ struct TProgressPanelState {
 
 // The one panel state of the process; guarded by the status-text lock (the
 // painter adds its own lock inside).
-extern TProgressPanelState ProgressPanelState;
+TProgressPanelState& ProgressPanelState();
 // The search context that reported last; the preview falls back to it.
-extern std::atomic<TSearchContext*> PeekedSearchContext;
+std::atomic<TSearchContext*>& PeekedSearchContext();
 // Set while a defence analysis runs (the panel then shows no percentage).
-extern std::atomic<int> RunningDefenceAnalyses;
+std::atomic<int>& RunningDefenceAnalyses();
 
 // Paints the panel for the position into the rectangle (client coordinates);
 // (listX, listY) is the top-left corner of the alternatives list.

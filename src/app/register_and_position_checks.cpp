@@ -51,7 +51,8 @@ std::wstring LoadRegisterFile(TChessProblem& problem, const std::wstring& path, 
     const std::uint64_t length = size < 0 ? 0 : static_cast<std::uint64_t>(size);
     bool sound = false;
     try {
-        sound = LogToFileTmpRegLoad ? reg->LoadWithLog(file.get(), buckets, length) : reg->Load(file.get(), buckets, length);
+        sound = Settings().logToFileTmpRegLoad ? reg->LoadWithLog(file.get(), buckets, length)
+                                               : reg->Load(file.get(), buckets, length);
     } catch (const std::string& error) {
         return failed + L"\n\n" + Utf8ToWide(error);
     } catch (...) {
@@ -69,7 +70,7 @@ std::wstring LoadRegisterFile(TChessProblem& problem, const std::wstring& path, 
                                     L"\n\nNOTE: invalid positions were detected - invalid data?",
                                     L"\n\nУВАГА: виявлено неправильні позиції - неправильні дані?");
     }
-    if (ClearRegisterOnStartSolving)
+    if (Settings().clearRegisterOnStartSolving)
         text += SelectTextByLanguage(
             L"\n\nUwaga: opcja czyszczenia danych tymczasowych na początku analizy (pierwszego posunięcia) jest włączona",
             L"\n\nNote: Option to clear temporary data on start of analysis (first move) is on",
@@ -81,7 +82,7 @@ std::wstring LoadRegisterFile(TChessProblem& problem, const std::wstring& path, 
 
 void LoadTemporaryRegisterCommand(bool bChooseFile)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (problem == nullptr)
         return;
     if (IsProblemPending(problem->m_nNumber, false)) {
@@ -111,15 +112,16 @@ std::string PositionIdText(const TChessboard& position, bool bWithFEN, int langu
 void PositionIdCommand()
 {
     TChessboard preview;
-    const TChessboard* position = DisplayedPosition.load();
-    const bool bHovered = ProgressPreviewIndex != -1;
+    const TChessboard* position = DisplayedPosition().load();
+    const bool bHovered = BoardView().progressPreviewIndex != -1;
     if (bHovered) {
-        std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), preview.m_aBoard);
+        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+                  preview.m_aBoard);
         position = &preview;
     }
     if (position == nullptr)
         return;
-    const std::string text = PositionIdText(*position, !bHovered, LanguageId);
+    const std::string text = PositionIdText(*position, !bHovered, CurrentLanguageId());
     CopyTextToClipboard(text);
     Inform(Utf8ToWide(text));
 }
@@ -132,8 +134,8 @@ std::wstring DoubtfulPositionCheckText(TChessboard& position)
 
 void DoubtfulPositionCheckCommand()
 {
-    TChessProblem* problem = CurrentProblem.load();
-    TChessboard* displayed = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    TChessboard* displayed = DisplayedPosition().load();
     if (problem == nullptr || displayed == nullptr)
         return;
     // The tests read the search context; the displayed line has the board's own.

@@ -49,7 +49,7 @@ constexpr std::uint32_t kQuickTestSeconds = 64;
 
 void Log(const std::string& text) { (void)AppendToRegressionTestLog(text); }
 
-bool Active() { return RegressionTestActive.load(); }
+bool Active() { return RunStates().regressionTestActive.load(); }
 
 // Runs on the user-interface thread; false when the application is gone.
 template <class F>
@@ -65,12 +65,12 @@ bool OnUi(F&& task)
 
 bool IsAnythingSolved()
 {
-    if (WholeProblemSolveRunning.load() != 0 || DefenceSearchCount.load() != 0 || FromPositionSolveCount.load() != 0 ||
-        BoardAnimationCounter.load() != 0)
+    if (WholeProblemSolveRunning().load() != 0 || DefenceSearchCount().load() != 0 ||
+        FromPositionSolveCount().load() != 0 || BoardAnimationCounter().load() != 0)
         return true;
-    TCriticalSectionLock lock(PendingProblemsLock);
-    TReadSpinLockGuard guard(PendingProblemsSpinLock);
-    return !PendingProblems.empty();
+    TCriticalSectionLock lock(PendingProblemsLock());
+    TReadSpinLockGuard guard(PendingProblemsSpinLock());
+    return !PendingProblems().empty();
 }
 
 void WaitUntilNothingIsSolved()
@@ -105,7 +105,7 @@ template <class Count>
 void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<Count>& kindCount)
 {
     SleepWhile([serial, &kindCount] {
-        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 || BoardAnimationCounter.load() != 0;
+        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 || BoardAnimationCounter().load() != 0;
     });
 }
 
@@ -182,7 +182,7 @@ void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, co
     std::string found;
     bool bSame = false;
     OnUi([&] {
-        const TChessboard* shown = DisplayedPosition.load();
+        const TChessboard* shown = DisplayedPosition().load();
         if (shown == nullptr)
             return;
         const TChessboard* parent = shown->m_pParent;
@@ -209,12 +209,14 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 2 || !Active())
             continue;
-        WaitForSolvesAfter(solveStart, WholeProblemSolveRunning);
+        WaitForSolvesAfter(solveStart, WholeProblemSolveRunning());
         bool bMoved = false;
-        OnUi([&] { bMoved = DisplayedPosition.load() != nullptr && DisplayedPosition.load()->m_pParent != nullptr; });
+        OnUi([&] {
+            bMoved = DisplayedPosition().load() != nullptr && DisplayedPosition().load()->m_pParent != nullptr;
+        });
         if (!bMoved || !Active())
             continue;
-        WaitForSolvesAfter(StartSolveOnUi(bAll), DefenceSearchCount);
+        WaitForSolvesAfter(StartSolveOnUi(bAll), DefenceSearchCount());
         CompareLastMove(v, j, "Error in best defence:");
         if (!(problem.m_wOptions & PO_GUICHECK))
             continue;
@@ -223,7 +225,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 3 || !Active())
             continue;
-        WaitForSolvesAfter(StartSolveOnUi(bAll), FromPositionSolveCount);
+        WaitForSolvesAfter(StartSolveOnUi(bAll), FromPositionSolveCount());
         CompareLastMove(v, j, "Error in auxMate:");
     }
 }
@@ -298,7 +300,7 @@ bool CheckRequirements(TChessProblem& problem)
         Log("AllSolutionsRequires clause not satisfied\n");
         problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
     }
-    const bool bTablebaseWanted = LichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
+    const bool bTablebaseWanted = Settings().lichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
     if ((problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)) && bTablebaseWanted &&
         (problem.GetStartPosition() == nullptr || IsTablebaseAnswerMissing(*problem.GetStartPosition()))) {
         if (problem.m_wOptions & PO_REQUIRESSYZYGY) {
@@ -351,7 +353,7 @@ void TellRunEnd(bool bStopped)
 void NoteSolvingTimeLimit(bool bHit)
 {
     const std::uint32_t limit = SolveTimeLimitSeconds.load();
-    if (!bHit || !RegressionTestActive || limit == kNoTimeLimit)
+    if (!bHit || !RunStates().regressionTestActive || limit == kNoTimeLimit)
         return;
     // A line that cannot be written costs only this note.
     (void)AppendToRegressionTestLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
@@ -398,7 +400,7 @@ std::wstring RegressionRunEndText(const std::wstring& logPath, const TRegression
 
 void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 {
-    const bool busyBefore = RegressionThreadBusy.exchange(true);
+    const bool busyBefore = RunStates().regressionThreadBusy.exchange(true);
     const std::uint32_t limitBefore = SolveTimeLimitSeconds.load();
     if (bQuick)
         SolveTimeLimitSeconds = kQuickTestSeconds;
@@ -412,11 +414,11 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
         // The run ends; what it changed was given back problem by problem.
     }
     const bool bStopped = !Active();
-    RegressionTestActive = false;
+    RunStates().regressionTestActive = false;
     RequestMenuRefresh();
     RepaintMainWindow(false);
     SolveTimeLimitSeconds = limitBefore;
-    RegressionThreadBusy = busyBefore;
+    RunStates().regressionThreadBusy = busyBefore;
     TellRunEnd(bStopped);
 }
 
@@ -424,7 +426,7 @@ void StartRegressionTestCommand(bool bQuick)
 {
     if (RefuseWhilePrecalcWorkRuns())
         return;
-    if (IsAnyProblemPending() || RegressionTestActive || RegressionThreadBusy) {
+    if (IsAnyProblemPending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.",
                                                       L"Триває розв'язування."),
@@ -448,7 +450,7 @@ void StartRegressionTestCommand(bool bQuick)
         return;
     // The old log is kept as the backup; a failed rotation keeps both files.
     (void)BackupRegressionTestLog();
-    RegressionTestActive = true;
+    RunStates().regressionTestActive = true;
     const bool bMirror = answer == wxYES;
     StartSolveThread([bMirror, bQuick] { RegressionTestRun(bMirror, bQuick); });
 }

@@ -26,8 +26,17 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/lz4_codec.h"
 
-std::int32_t SaveTempRegisterLimitMB = 10;
-bool SaveTempRegisterCompress = false;
+std::int32_t& SaveTempRegisterLimitMB()
+{
+    static std::int32_t value = 10;
+    return value;
+}
+
+bool& SaveTempRegisterCompress()
+{
+    static bool value = false;
+    return value;
+}
 
 namespace {
 enum : int { STR_SIZE = 1700, STR_COMPRESS = 1715 };
@@ -83,8 +92,8 @@ void TSaveTempRegisterDialog::OnOk(wxCommandEvent&)
         ShowMessageBoxByLanguage(this, L"Invalid value", TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    SaveTempRegisterLimitMB = static_cast<std::int32_t>(value);
-    SaveTempRegisterCompress = CompressBox()->GetValue();
+    SaveTempRegisterLimitMB() = static_cast<std::int32_t>(value);
+    SaveTempRegisterCompress() = CompressBox()->GetValue();
     Finish(wxID_OK);
 }
 
@@ -173,7 +182,7 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
 
 void SaveTemporaryRegisterCommand(bool bChooseFile)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (problem == nullptr)
         return;
     // A running search changes the register while it would be written; a paused one does not.
@@ -204,5 +213,5 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
                                                       L"Файл вже існує. Бажаєте його перезаписати?"),
                                  TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
         return;
-    WriteTemporaryRegisterFile(*problem, file, SaveTempRegisterLimitMB, SaveTempRegisterCompress);
+    WriteTemporaryRegisterFile(*problem, file, SaveTempRegisterLimitMB(), SaveTempRegisterCompress());
 }

@@ -13,8 +13,8 @@ struct TChessboard;
 class TChessProblem;
 
 // What the dialog leaves for the save command: the size limit in MB (above 0) and the flag.
-extern std::int32_t SaveTempRegisterLimitMB;
-extern bool SaveTempRegisterCompress;
+std::int32_t& SaveTempRegisterLimitMB();
+bool& SaveTempRegisterCompress();
 
 inline constexpr const char* kSavedTempRegisterFolder = "SavedTmpRegisterData";
 

@@ -2,7 +2,10 @@
 
 #include <wx/defs.h>
 
+#include <algorithm>
+#include <type_traits>
 #include <limits>
+#include <vector>
 
 #include "app/file_utils.h"
 #include "app/gui_log.h"
@@ -10,43 +13,9 @@
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "engine/engine_settings.h"
+#include "platform/invariant_check.h"
 #include "platform/program_folder.h"
 #include "registers/global/global_register_environment.h"
-
-bool QuickMode = true;
-bool WarningOnLichessDataRepetition = false;
-std::int16_t SchedulerLevels = 6;
-bool CheckTempRegCoherency = true;
-bool CustomScheduler = true;
-std::int16_t ObserverLevels = 0;
-std::int16_t LichessLevels = 1;
-std::string TablebaseHost = kDefaultTablebaseHost;
-std::uint8_t WarnAboutSecondInstanceOfProgram = 2;
-bool PromptHeuristics = false;
-std::uint8_t MaxMemRatioForTempReg = 20;
-bool ClearRegisterOnStartSolving = true;
-std::uint8_t MaxMemRatioForPrecalculatedData = 20;
-bool LetAnalyzeTheSameMoveInTwoThreads = true;
-bool CommentCompatibilityMode = false;
-bool ShowMainVariant = true;
-bool UseMainVariantAsSortIndications = false;
-bool LogMoves = false;
-bool RegisterInfoLog = false;
-bool TryRelaxSpecialHeuristicsLog = false;
-std::uint8_t MinimizeToTray = 2;
-std::uint8_t AskForGlobalRegisterRecompression = 0;
-std::uint8_t UseDataPackedForRandomAccess = 2;
-bool GlobalRegisterForceDiskAccess = true;
-std::wstring PrecalcPath;
-bool AskIfSaveAfterDecompressAllToMem = false;
-std::uint8_t MultithreadingLevels = 1;
-bool LogToFileTmpRegLoad = true;
-bool CustomizedVersion = false;
-bool EnableManualEngineControl = false;
-bool ScalingWarningDismissed = false;
-
-std::uint32_t TempRegisterMemoryLimitMB = 0;
-std::uint64_t PrecalcDataMemoryQuota = 0;
 
 namespace {
 
@@ -71,6 +40,115 @@ void LogRejectedValue(const char* key, const platform::TIntKeyRead& read, std::i
     AppendGuiLogLine("%s", message.c_str());
 }
 
+constexpr std::int32_t kAnyInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kAnyInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// A flag: any 32-bit number, 0 off.
+TSettingKey FlagKey(const char* name, bool TSettings::*field, bool dflt, int saveRank = 0)
+{
+    TSettingKey key{name, field};
+    key.min = kAnyInt32Min;
+    key.max = kAnyInt32Max;
+    key.dflt = dflt ? 1 : 0;
+    key.saveRank = saveRank;
+    return key;
+}
+
+template <class T>
+TSettingKey NumberKey(const char* name, T TSettings::*field, std::int32_t min, std::int32_t max, std::int32_t dflt,
+                      int saveRank = 0)
+{
+    TSettingKey key{name, field};
+    key.min = min;
+    key.max = max;
+    key.dflt = dflt;
+    key.saveRank = saveRank;
+    return key;
+}
+
+template <class T>
+TSettingKey TextKey(const char* name, T TSettings::*field, const char* dflt, bool trimmed,
+                    std::size_t maxChars = SIZE_MAX)
+{
+    TSettingKey key{name, field};
+    key.textDefault = dflt;
+    key.trimmed = trimmed;
+    key.maxChars = maxChars;
+    return key;
+}
+
+// A number held as the file's value plus offset.
+TSettingKey HeldPlus(std::int32_t offset, TSettingKey key)
+{
+    key.heldOffset = offset;
+    return key;
+}
+
+// A number saved no higher than savedMax.
+TSettingKey SavedAtMost(std::int32_t savedMax, TSettingKey key)
+{
+    key.savedMax = savedMax;
+    return key;
+}
+
+// Every key of section "chess" that is a setting, in the order LoadOptions
+// reads them; saveRank gives the order SaveOptions writes the options
+// dialog's keys in.
+std::vector<TSettingKey> MakeSettingKeys()
+{
+    using S = TSettings;
+    std::vector<TSettingKey> keys = {
+        // 0 Polish, 1 English, 2 Ukrainian: the languages the menu offers.
+        NumberKey("LanguageId", &S::languageId, 0, 2, 1),
+        FlagKey("QuickMode", &S::quickMode, true, 1),
+        FlagKey("WarningOnLichessDataRepetition", &S::warningOnLichessDataRepetition, false),
+        // The file's value, one less than the levels held (0 to 9, 0 is off).
+        HeldPlus(1, NumberKey("SchedulerLevels", &S::schedulerLevels, -1, 8, 5, 2)),
+        FlagKey("CheckTempRegCoherency", &S::checkTempRegCoherency, true),
+        FlagKey("CustomScheduler", &S::customScheduler, true, 3),
+        NumberKey("ObserverLevels", &S::observerLevels, -32768, 32767, 0, 4),
+        // -1 keeps the online tablebase off, even for the cached answers.
+        NumberKey("LichessLevels", &S::lichessLevels, -1, 255, 1, 5),
+        TextKey("TablebaseHost", &S::tablebaseHost, kDefaultTablebaseHost, true),
+        // 2 and more: a box at start-up; 1: a line in the status text; 0: nothing.
+        SavedAtMost(2, NumberKey("WarnAboutSecondInstanceOfProgram", &S::warnAboutSecondInstanceOfProgram, 0, 255,
+                                 2, 6)),
+        FlagKey("PromptHeuristics", &S::promptHeuristics, false, 7),
+        // Percent of the physical memory.
+        NumberKey("MaxMemRatioForTempReg", &S::maxMemRatioForTempReg, 0, 100, 20, 8),
+        FlagKey("ClearRegisterOnStartSolving", &S::clearRegisterOnStartSolving, true, 9),
+        NumberKey("MaxMemRatioForPrecalculatedData", &S::maxMemRatioForPrecalculatedData, 0, 100, 20, 11),
+        FlagKey("LetAnalyzeTheSameMoveInTwoThreads", &S::letAnalyzeTheSameMoveInTwoThreads, true, 16),
+        FlagKey("CommentCompatibilityMode", &S::commentCompatibilityMode, false, 12),
+        FlagKey("ShowMainVariant", &S::showMainVariant, true, 13),
+        FlagKey("UseMainVariantAsSortIndications", &S::useMainVariantAsSortIndications, false, 14),
+        FlagKey("LogMoves", &S::logMoves, false, 15),
+        FlagKey("RegisterInfoLog", &S::registerInfoLog, false, 17),
+        FlagKey("TryRelaxSpecialHeuristicsLog", &S::tryRelaxSpecialHeuristicsLog, false, 18),
+        // 0 never, 1 at every minimise, any other value only with Ctrl held.
+        NumberKey("MinimizeToTray", &S::minimizeToTray, 0, 255, 2, 19),
+        NumberKey("AskForGlobalRegisterRecompression", &S::askForGlobalRegisterRecompression, 0, 255, 0),
+        NumberKey("UseDataPackedForRandomAccess", &S::useDataPackedForRandomAccess, 0, 255, 2),
+        FlagKey("GlobalRegisterForceDiskAccess", &S::globalRegisterForceDiskAccess, true, 10),
+        TextKey("PrecalcPath", &S::precalcPath, "", false, kMaxPrecalcPathChars),
+        FlagKey("AskIfSaveAfterDecompressAllToMem", &S::askIfSaveAfterDecompressAllToMem, false),
+        // The levels the options dialog accepts.
+        NumberKey("MultithreadingLevels", &S::multithreadingLevels, 1, 64, 1, 20),
+        FlagKey("LogToFileTmpRegLoad", &S::logToFileTmpRegLoad, true),
+        FlagKey("CustomizedVersion", &S::customizedVersion, false),
+        FlagKey("EnableManualEngineControl", &S::enableManualEngineControl, false, 21),
+        FlagKey("ScalingWarningDismissed", &S::scalingWarningDismissed, false),
+        TextKey("NoticeHost", &S::noticeHost, "", true),
+    };
+    return keys;
+}
+
+const std::vector<TSettingKey>& SettingKeyTable()
+{
+    static const std::vector<TSettingKey> keys = MakeSettingKeys();
+    return keys;
+}
+
 class TOptionsReader {
 public:
     explicit TOptionsReader(platform::IniFile ini) : m_ini(std::move(ini)) {}
@@ -83,16 +161,37 @@ public:
             LogRejectedValue(key, read, minValue, maxValue);
         return read.value;
     }
-    std::int32_t Int(const TIntSettingRange& range) const { return Int(range.key, range.min, range.max, range.dflt); }
-    // Any 32-bit number; 0 is off, every other value on.
-    bool Flag(const char* key, bool dflt) const
+    // A text key as the table says: the default when missing or empty, then
+    // trimmed and cut when asked.
+    std::string Text(const TSettingKey& key) const
     {
-        return Int(key, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-                   dflt ? 1 : 0) != 0;
+        std::string text = m_ini.ReadString(kOptionsSection, key.name, key.textDefault);
+        if (key.trimmed)
+            text = TrimSpaces(text);
+        return text;
     }
-    std::uint8_t Byte(const TIntSettingRange& range) const { return static_cast<std::uint8_t>(Int(range)); }
-    std::int16_t Short(const TIntSettingRange& range) const { return static_cast<std::int16_t>(Int(range)); }
-    std::string Text(const char* key, const char* dflt = "") const { return m_ini.ReadString(kOptionsSection, key, dflt); }
+    // Reads one key of the table into the settings.
+    void Read(const TSettingKey& key, TSettings& settings) const
+    {
+        std::visit(
+            [&](auto field) {
+                using T = std::remove_reference_t<decltype(settings.*field)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    settings.*field = Int(key.name, key.min, key.max, key.dflt) != 0;
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    settings.*field = Text(key);
+                    if ((settings.*field).size() > key.maxChars)
+                        (settings.*field).resize(key.maxChars);
+                } else if constexpr (std::is_same_v<T, std::wstring>) {
+                    settings.*field = NarrowToWide(Text(key));
+                    if ((settings.*field).size() > key.maxChars)
+                        (settings.*field).resize(key.maxChars);
+                } else {
+                    settings.*field = static_cast<T>(Int(key.name, key.min, key.max, key.dflt) + key.heldOffset);
+                }
+            },
+            key.field);
+    }
 
 private:
     platform::IniFile m_ini;
@@ -105,7 +204,37 @@ void ShowLoadWarning(const wchar_t* polish, const wchar_t* english)
                    wxOK | wxICON_INFORMATION);
 }
 
+// The settings in force (see Settings()).
+TSettings& CurrentSettings()
+{
+    static TSettings settings;
+    return settings;
+}
+
+// Hands the language over to the copy the language texts read.
+void PublishLanguageToTexts() { SetTextsLanguageId(CurrentSettings().languageId); }
+
 } // namespace
+
+std::span<const TSettingKey> SettingKeys() { return SettingKeyTable(); }
+
+const TSettingKey& SettingKey(std::string_view name)
+{
+    for (const TSettingKey& key : SettingKeyTable())
+        if (name == key.name)
+            return key;
+    TQ_CHECK(false && "a key of the settings table");
+    return SettingKeyTable().front();
+}
+
+const TSettings& Settings() { return CurrentSettings(); }
+TSettings& EditSettings() { return CurrentSettings(); }
+
+void SetLanguageId(std::int32_t languageId)
+{
+    CurrentSettings().languageId = languageId;
+    PublishLanguageToTexts();
+}
 
 TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t tempRegRatio,
                                   std::uint8_t precalcRatio)
@@ -125,171 +254,128 @@ std::filesystem::path GetOptionsIniPath()
 
 platform::IniFile OptionsIni() { return platform::IniFile(GetOptionsIniPath()); }
 
-std::int32_t ReadIntSetting(const TIntSettingRange& range) { return ReadIntSetting(range, range.dflt); }
-
-std::int32_t ReadIntSetting(const TIntSettingRange& range, std::int32_t dflt)
+std::int32_t ReadIntSetting(const TIntSettingRange& range)
 {
-    return TOptionsReader(OptionsIni()).Int(range.key, range.min, range.max, dflt);
+    return TOptionsReader(OptionsIni()).Int(range.key, range.min, range.max, range.dflt);
+}
+
+std::int32_t ReadIntSetting(const TSettingKey& key) { return ReadIntSetting(key, key.dflt); }
+
+std::int32_t ReadIntSetting(const TSettingKey& key, std::int32_t dflt)
+{
+    return TOptionsReader(OptionsIni()).Int(key.name, key.min, key.max, dflt);
+}
+
+std::string ReadTextSetting(const TSettingKey& key) { return TOptionsReader(OptionsIni()).Text(key); }
+
+void WriteSetting(const TSettingKey& key, const TSettings& settings)
+{
+    const platform::IniFile ini = OptionsIni();
+    std::visit(
+        [&](auto field) {
+            using T = std::remove_cvref_t<decltype(settings.*field)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                ini.WriteString(kOptionsSection, key.name, FlagText(settings.*field));
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                ini.WriteString(kOptionsSection, key.name, settings.*field);
+            } else if constexpr (std::is_same_v<T, std::wstring>) {
+                ini.WriteString(kOptionsSection, key.name, WideToNarrow(settings.*field));
+            } else {
+                const std::int32_t value = static_cast<std::int32_t>(settings.*field) - key.heldOffset;
+                ini.WriteInt(kOptionsSection, key.name, std::min(value, key.savedMax));
+            }
+        },
+        key.field);
 }
 
 void ResetOptionsToDefaults()
 {
-    LanguageId = 1;
-    QuickMode = true;
-    WarningOnLichessDataRepetition = false;
-    SchedulerLevels = 6;
-    CheckTempRegCoherency = true;
-    CustomScheduler = true;
-    ObserverLevels = 0;
-    LichessLevels = 1;
-    TablebaseHost = kDefaultTablebaseHost;
-    WarnAboutSecondInstanceOfProgram = 2;
-    PromptHeuristics = false;
-    MaxMemRatioForTempReg = 20;
-    ClearRegisterOnStartSolving = true;
-    MaxMemRatioForPrecalculatedData = 20;
-    LetAnalyzeTheSameMoveInTwoThreads = true;
-    CommentCompatibilityMode = false;
-    ShowMainVariant = true;
-    UseMainVariantAsSortIndications = false;
-    LogMoves = false;
-    RegisterInfoLog = false;
-    TryRelaxSpecialHeuristicsLog = false;
-    MinimizeToTray = 2;
-    AskForGlobalRegisterRecompression = 0;
-    UseDataPackedForRandomAccess = 2;
-    GlobalRegisterForceDiskAccess = true;
-    PrecalcPath.clear();
-    AskIfSaveAfterDecompressAllToMem = false;
-    MultithreadingLevels = 1;
-    LogToFileTmpRegLoad = true;
-    CustomizedVersion = false;
-    EnableManualEngineControl = false;
-    ScalingWarningDismissed = false;
+    // What start-up derived from the machine's memory stays.
+    TSettings& settings = CurrentSettings();
+    const TSettings derived = settings;
+    settings = TSettings{};
+    settings.tempRegisterMemoryLimitMB = derived.tempRegisterMemoryLimitMB;
+    settings.precalcDataMemoryQuota = derived.precalcDataMemoryQuota;
+    PublishLanguageToTexts();
 }
 
 void LoadOptions()
 {
     const TOptionsReader in(OptionsIni());
-    const std::uint64_t totalBytes = GetTotalPhysicalMemory();
+    TSettings& settings = CurrentSettings();
+    for (const TSettingKey& key : SettingKeyTable())
+        in.Read(key, settings);
+    PublishLanguageToTexts();
 
-    LanguageId = in.Int(settings_range::LanguageId);
-    QuickMode = in.Flag("QuickMode", true);
-    WarningOnLichessDataRepetition = in.Flag("WarningOnLichessDataRepetition", false);
-    SchedulerLevels = static_cast<std::int16_t>(in.Int(settings_range::SchedulerLevels) + 1);
-    CheckTempRegCoherency = in.Flag("CheckTempRegCoherency", true);
-    CustomScheduler = in.Flag("CustomScheduler", true);
-    ObserverLevels = in.Short(settings_range::ObserverLevels);
-    LichessLevels = in.Short(settings_range::LichessLevels);
-    TablebaseHost = TrimSpaces(in.Text(kTablebaseHostKey, kDefaultTablebaseHost));
-    WarnAboutSecondInstanceOfProgram = in.Byte(settings_range::WarnAboutSecondInstanceOfProgram);
-    PromptHeuristics = in.Flag("PromptHeuristics", false);
-    MaxMemRatioForTempReg = in.Byte(settings_range::MaxMemRatioForTempReg);
-    TempRegisterMemoryLimitMB = ComputeMemoryLimits(totalBytes, MaxMemRatioForTempReg, 0).tempRegisterMB;
-    ClearRegisterOnStartSolving = in.Flag("ClearRegisterOnStartSolving", true);
-    MaxMemRatioForPrecalculatedData = in.Byte(settings_range::MaxMemRatioForPrecalculatedData);
-    PrecalcDataMemoryQuota = ComputeMemoryLimits(totalBytes, 0, MaxMemRatioForPrecalculatedData).precalcBytes;
-    LetAnalyzeTheSameMoveInTwoThreads = in.Flag("LetAnalyzeTheSameMoveInTwoThreads", true);
-    CommentCompatibilityMode = in.Flag("CommentCompatibilityMode", false);
-    ShowMainVariant = in.Flag("ShowMainVariant", true);
-    UseMainVariantAsSortIndications = in.Flag("UseMainVariantAsSortIndications", false);
-    LogMoves = in.Flag("LogMoves", false);
-    RegisterInfoLog = in.Flag("RegisterInfoLog", false);
-    TryRelaxSpecialHeuristicsLog = in.Flag("TryRelaxSpecialHeuristicsLog", false);
-    MinimizeToTray = in.Byte(settings_range::MinimizeToTray);
-    AskForGlobalRegisterRecompression = in.Byte(settings_range::AskForGlobalRegisterRecompression);
-    UseDataPackedForRandomAccess = in.Byte(settings_range::UseDataPackedForRandomAccess);
-    GlobalRegisterForceDiskAccess = in.Flag("GlobalRegisterForceDiskAccess", true);
-    PrecalcPath = NarrowToWide(in.Text("PrecalcPath"));
-    if (PrecalcPath.size() > kMaxPrecalcPathChars)
-        PrecalcPath.resize(kMaxPrecalcPathChars);
-    if (AskForGlobalRegisterRecompression > UseDataPackedForRandomAccess) {
+    const std::uint64_t totalBytes = GetTotalPhysicalMemory();
+    settings.tempRegisterMemoryLimitMB =
+        ComputeMemoryLimits(totalBytes, settings.maxMemRatioForTempReg, 0).tempRegisterMB;
+    settings.precalcDataMemoryQuota =
+        ComputeMemoryLimits(totalBytes, 0, settings.maxMemRatioForPrecalculatedData).precalcBytes;
+    if (settings.askForGlobalRegisterRecompression > settings.useDataPackedForRandomAccess) {
         ShowLoadWarning(L"Wartość parametru AskForGlobalRegisterRecompression nie powinna być większa niż "
                         L"UseDataPackedForRandomAccess.",
                         L"Value of parameter AskForGlobalRegisterRecompression should not be greater than "
                         L"UseDataPackedForRandomAccess.");
-        AskForGlobalRegisterRecompression = UseDataPackedForRandomAccess;
+        settings.askForGlobalRegisterRecompression = settings.useDataPackedForRandomAccess;
     }
-    AskIfSaveAfterDecompressAllToMem = in.Flag("AskIfSaveAfterDecompressAllToMem", false);
-    if (LogMoves)
+    if (settings.logMoves)
         ShowLoadWarning(L"Program został otwarty z opcją zapisu pełnego loga analizy - opcja jest niezalecana "
                         L"(wydłuża czas analizy i produkowane są b.duże pliki)",
                         L"Program has been opened with the option to write log of full analysis - this option is "
                         L"not recommended (it makes solving last much longer and produces large log files)");
-    MultithreadingLevels = in.Byte(settings_range::MultithreadingLevels);
-    LogToFileTmpRegLoad = in.Flag("LogToFileTmpRegLoad", true);
-    CustomizedVersion = in.Flag("CustomizedVersion", false);
-    EnableManualEngineControl = in.Flag("EnableManualEngineControl", false);
-    ScalingWarningDismissed = in.Flag("ScalingWarningDismissed", false);
     PublishSettingsToEngine();
 }
 
 void PublishSettingsToEngine()
 {
+    const TSettings& settings = CurrentSettings();
     TEngineSettings engine;
-    engine.nLanguageId = LanguageId.load();
-    engine.bQuickMode = QuickMode;
-    engine.bLogMoves = LogMoves;
-    engine.shSchedulerLevels = SchedulerLevels;
-    engine.bCustomScheduler = CustomScheduler;
-    engine.bUseMainVariantAsSortIndications = UseMainVariantAsSortIndications;
-    engine.byMultithreadingLevels = MultithreadingLevels;
-    engine.bCommentCompatibilityMode = CommentCompatibilityMode;
-    engine.bClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
-    engine.byMaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
-    engine.bLetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads;
-    engine.byMaxMemRatioForTempReg = MaxMemRatioForTempReg;
-    engine.bCheckTempRegCoherency = CheckTempRegCoherency;
-    engine.bRegisterInfoLog = RegisterInfoLog;
-    engine.bLogToFileTmpRegLoad = LogToFileTmpRegLoad;
-    engine.shLichessLevels = LichessLevels;
-    engine.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
-    engine.bPromptHeuristics = PromptHeuristics;
-    engine.bTryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog;
-    engine.strTablebaseHost = TablebaseHost;
-    engine.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
+    engine.nLanguageId = CurrentLanguageId();
+    engine.bQuickMode = settings.quickMode;
+    engine.bLogMoves = settings.logMoves;
+    engine.shSchedulerLevels = settings.schedulerLevels;
+    engine.bCustomScheduler = settings.customScheduler;
+    engine.bUseMainVariantAsSortIndications = settings.useMainVariantAsSortIndications;
+    engine.byMultithreadingLevels = settings.multithreadingLevels;
+    engine.bCommentCompatibilityMode = settings.commentCompatibilityMode;
+    engine.bClearRegisterOnStartSolving = settings.clearRegisterOnStartSolving;
+    engine.byMaxMemRatioForPrecalculatedData = settings.maxMemRatioForPrecalculatedData;
+    engine.bLetAnalyzeTheSameMoveInTwoThreads = settings.letAnalyzeTheSameMoveInTwoThreads;
+    engine.byMaxMemRatioForTempReg = settings.maxMemRatioForTempReg;
+    engine.bCheckTempRegCoherency = settings.checkTempRegCoherency;
+    engine.bRegisterInfoLog = settings.registerInfoLog;
+    engine.bLogToFileTmpRegLoad = settings.logToFileTmpRegLoad;
+    engine.shLichessLevels = settings.lichessLevels;
+    engine.bWarningOnLichessDataRepetition = settings.warningOnLichessDataRepetition;
+    engine.bPromptHeuristics = settings.promptHeuristics;
+    engine.bTryRelaxSpecialHeuristicsLog = settings.tryRelaxSpecialHeuristicsLog;
+    engine.strTablebaseHost = settings.tablebaseHost;
+    engine.byUseDataPackedForRandomAccess = settings.useDataPackedForRandomAccess;
     SetEngineSettings(engine);
 
     TGlobalRegisterSettings precalc = GetGlobalRegisterSettings();
-    precalc.bForceDiskAccess = GlobalRegisterForceDiskAccess;
-    precalc.nMemoryQuota = PrecalcDataMemoryQuota;
-    precalc.precalcPath = std::filesystem::path(PrecalcPath);
-    precalc.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
-    precalc.byAskForRecompression = AskForGlobalRegisterRecompression;
-    precalc.bAskIfSaveAfterDecompressAll = AskIfSaveAfterDecompressAllToMem;
-    precalc.bCustomizedVersion = CustomizedVersion;
+    precalc.bForceDiskAccess = settings.globalRegisterForceDiskAccess;
+    precalc.nMemoryQuota = settings.precalcDataMemoryQuota;
+    precalc.precalcPath = std::filesystem::path(settings.precalcPath);
+    precalc.byUseDataPackedForRandomAccess = settings.useDataPackedForRandomAccess;
+    precalc.byAskForRecompression = settings.askForGlobalRegisterRecompression;
+    precalc.bAskIfSaveAfterDecompressAll = settings.askIfSaveAfterDecompressAllToMem;
+    precalc.bCustomizedVersion = settings.customizedVersion;
     SetGlobalRegisterSettings(precalc);
 }
 
-void PublishLanguageToEngine() { engine_settings::LanguageId = LanguageId.load(); }
+void PublishLanguageToEngine() { engine_settings::LanguageId = CurrentLanguageId(); }
 
 void SaveOptions()
 {
-    const platform::IniFile ini = OptionsIni();
-    auto flag = [&](const char* key, bool value) { ini.WriteString(kOptionsSection, key, FlagText(value)); };
-    auto number = [&](const char* key, std::int32_t value) { ini.WriteInt(kOptionsSection, key, value); };
-
-    flag("QuickMode", QuickMode);
-    number("SchedulerLevels", SchedulerLevels - 1);
-    flag("CustomScheduler", CustomScheduler);
-    number("ObserverLevels", ObserverLevels);
-    number("LichessLevels", LichessLevels);
-    number("WarnAboutSecondInstanceOfProgram",
-           WarnAboutSecondInstanceOfProgram >= 2 ? 2 : WarnAboutSecondInstanceOfProgram);
-    flag("PromptHeuristics", PromptHeuristics);
-    number("MaxMemRatioForTempReg", MaxMemRatioForTempReg);
-    flag("ClearRegisterOnStartSolving", ClearRegisterOnStartSolving);
-    flag("GlobalRegisterForceDiskAccess", GlobalRegisterForceDiskAccess);
-    number("MaxMemRatioForPrecalculatedData", MaxMemRatioForPrecalculatedData);
-    flag("CommentCompatibilityMode", CommentCompatibilityMode);
-    flag("ShowMainVariant", ShowMainVariant);
-    flag("UseMainVariantAsSortIndications", UseMainVariantAsSortIndications);
-    flag("LogMoves", LogMoves);
-    flag("LetAnalyzeTheSameMoveInTwoThreads", LetAnalyzeTheSameMoveInTwoThreads);
-    flag("RegisterInfoLog", RegisterInfoLog);
-    flag("TryRelaxSpecialHeuristicsLog", TryRelaxSpecialHeuristicsLog);
-    number("MinimizeToTray", MinimizeToTray);
-    number("MultithreadingLevels", MultithreadingLevels);
-    flag("EnableManualEngineControl", EnableManualEngineControl);
+    std::vector<const TSettingKey*> saved;
+    for (const TSettingKey& key : SettingKeyTable())
+        if (key.saveRank != 0)
+            saved.push_back(&key);
+    std::sort(saved.begin(), saved.end(),
+              [](const TSettingKey* a, const TSettingKey* b) { return a->saveRank < b->saveRank; });
+    for (const TSettingKey* key : saved)
+        WriteSetting(*key, CurrentSettings());
     PublishSettingsToEngine();
 }

@@ -1,63 +1,106 @@
-// The program's settings: process-wide values loaded from "options.ini"
+// The program's settings: one TSettings value loaded from "options.ini"
 // (section "chess") at start-up and saved by the options dialog. Each solve
 // copies what it needs into its problem, so a change applies to the next solve.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 
+#include "engine/engine_settings.h"
 #include "platform/ini_file.h"
 
 inline constexpr const char* kOptionsSection = "chess";
 inline constexpr const char* kOptionsFileName = "options.ini";
 
-// Flags hold 0 or 1; SchedulerLevels is kept as the file's value plus one.
-// LanguageId lives with the language texts (app/language_texts.h).
-extern bool QuickMode;
-extern bool WarningOnLichessDataRepetition;
-extern std::int16_t SchedulerLevels;
-extern bool CheckTempRegCoherency;
-extern bool CustomScheduler;
-extern std::int16_t ObserverLevels;
-extern std::int16_t LichessLevels;
-extern std::uint8_t WarnAboutSecondInstanceOfProgram;
-extern bool PromptHeuristics;
-extern std::uint8_t MaxMemRatioForTempReg;
-extern bool ClearRegisterOnStartSolving;
-extern std::uint8_t MaxMemRatioForPrecalculatedData;
-extern bool LetAnalyzeTheSameMoveInTwoThreads;
-extern bool CommentCompatibilityMode;
-extern bool ShowMainVariant;
-extern bool UseMainVariantAsSortIndications;
-extern bool LogMoves;
-extern bool RegisterInfoLog;
-extern bool TryRelaxSpecialHeuristicsLog;
-extern std::uint8_t MinimizeToTray;
-extern std::uint8_t AskForGlobalRegisterRecompression;
-extern std::uint8_t UseDataPackedForRandomAccess;
-extern bool GlobalRegisterForceDiskAccess;
-extern std::wstring PrecalcPath;
-extern bool AskIfSaveAfterDecompressAllToMem;
-extern std::uint8_t MultithreadingLevels;
-extern bool LogToFileTmpRegLoad;
-extern bool CustomizedVersion;
-extern bool EnableManualEngineControl;
-extern bool ScalingWarningDismissed;
+// Every value of section "chess" that the program reads as a setting, and
+// what start-up derives from them. Flags hold 0 or 1; schedulerLevels is kept
+// as the file's value plus one.
+struct TSettings {
+    // 0 Polish, 1 English, 2 Ukrainian. The language texts keep a copy that
+    // every thread reads (app/language_texts.h); SetLanguageId changes both.
+    std::int32_t languageId = 1;
+    bool quickMode = true;
+    bool warningOnLichessDataRepetition = false;
+    std::int16_t schedulerLevels = 6;
+    bool checkTempRegCoherency = true;
+    bool customScheduler = true;
+    std::int16_t observerLevels = 0;
+    std::int16_t lichessLevels = 1;
+    // Server of the online endgame tablebase, "host[:port]" (the public
+    // service when missing or empty; lichessLevels -1 turns it off).
+    std::string tablebaseHost = kDefaultTablebaseHost;
+    // Host of the vendor's notices, "host[:port]"; empty (the default) means
+    // no request. The notice service reads it afresh for each fetch
+    // (app/notice_service.h), which may run before LoadOptions.
+    std::string noticeHost;
+    std::uint8_t warnAboutSecondInstanceOfProgram = 2;
+    bool promptHeuristics = false;
+    std::uint8_t maxMemRatioForTempReg = 20;
+    bool clearRegisterOnStartSolving = true;
+    std::uint8_t maxMemRatioForPrecalculatedData = 20;
+    bool letAnalyzeTheSameMoveInTwoThreads = true;
+    bool commentCompatibilityMode = false;
+    bool showMainVariant = true;
+    bool useMainVariantAsSortIndications = false;
+    bool logMoves = false;
+    bool registerInfoLog = false;
+    bool tryRelaxSpecialHeuristicsLog = false;
+    std::uint8_t minimizeToTray = 2;
+    std::uint8_t askForGlobalRegisterRecompression = 0;
+    std::uint8_t useDataPackedForRandomAccess = 2;
+    bool globalRegisterForceDiskAccess = true;
+    std::wstring precalcPath;
+    bool askIfSaveAfterDecompressAllToMem = false;
+    std::uint8_t multithreadingLevels = 1;
+    bool logToFileTmpRegLoad = true;
+    bool customizedVersion = false;
+    bool enableManualEngineControl = false;
+    bool scalingWarningDismissed = false;
 
-// Host of the vendor's notices, "host[:port]"; empty (the default) means no
-// request. Read from the file by the notice service (app/notice_service.h),
-// which runs before LoadOptions.
-extern std::string NoticeHost;
+    // Derived by LoadOptions from the machine's physical memory.
+    std::uint32_t tempRegisterMemoryLimitMB = 0;
+    std::uint64_t precalcDataMemoryQuota = 0;
+};
 
-// Server of the online endgame tablebase, "host[:port]" (key "TablebaseHost",
-// the public service when missing or empty; LichessLevels -1 turns it off).
-inline constexpr const char* kTablebaseHostKey = "TablebaseHost";
-extern std::string TablebaseHost;
+// One key of the table that drives the load, the range check and the save.
+// A number is read within [min, max] (dflt outside it or when missing) and
+// held plus heldOffset; a flag takes any 32-bit number, 0 off and every other
+// value on; a text is read as it stands, trimmed when asked and cut to
+// maxChars. A saved key is written by SaveOptions in the order of saveRank,
+// a number no higher than savedMax.
+struct TSettingKey {
+    using TField = std::variant<bool TSettings::*, std::int16_t TSettings::*, std::uint8_t TSettings::*,
+                                std::int32_t TSettings::*, std::string TSettings::*, std::wstring TSettings::*>;
+    const char* name;
+    TField field;
+    std::int32_t min = 0;
+    std::int32_t max = 0;
+    std::int32_t dflt = 0;
+    std::int32_t heldOffset = 0;
+    int saveRank = 0; // 0: never saved
+    std::int32_t savedMax = INT32_MAX;
+    const char* textDefault = "";
+    bool trimmed = false;
+    std::size_t maxChars = SIZE_MAX;
+};
 
-// Derived by LoadOptions from the machine's physical memory.
-extern std::uint32_t TempRegisterMemoryLimitMB;
-extern std::uint64_t PrecalcDataMemoryQuota;
+// The keys in the order they are read.
+std::span<const TSettingKey> SettingKeys();
+// The table's entry for a key name; TQ_CHECK that there is one.
+const TSettingKey& SettingKey(std::string_view name);
+
+// The settings in force. Read by any thread; changed on the user-interface
+// thread only (a solve copies what it needs at its start).
+const TSettings& Settings();
+TSettings& EditSettings();
+// Sets the interface language in the settings and in the copy the language
+// texts read.
+void SetLanguageId(std::int32_t languageId);
 
 // The limits that the ratios give for a machine with this much memory.
 struct TMemoryLimits {
@@ -67,7 +110,7 @@ struct TMemoryLimits {
 TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t tempRegRatio,
                                   std::uint8_t precalcRatio);
 
-// Longest PrecalcPath kept (the reader's buffer of 255 characters).
+// Longest precalcPath kept (the reader's buffer of 255 characters).
 inline constexpr std::size_t kMaxPrecalcPathChars = 254;
 
 // "options.ini" in the settings folder (platform/program_folder.h); an old one
@@ -75,42 +118,27 @@ inline constexpr std::size_t kMaxPrecalcPathChars = 254;
 std::filesystem::path GetOptionsIniPath();
 platform::IniFile OptionsIni();
 
-// The values an integer key may hold and the one it takes when the file gives
-// none or one outside them (a value that is not a whole decimal number is
-// outside them too, and so is noted in the program's log).
+// The values an integer key outside the table may hold (a key kept by
+// another part of the program, such as the notice service's last message).
 struct TIntSettingRange {
     const char* key;
     std::int32_t min;
     std::int32_t max;
     std::int32_t dflt;
 };
-namespace settings_range {
-// 0 Polish, 1 English, 2 Ukrainian: the languages the menu offers.
-inline constexpr TIntSettingRange LanguageId{"LanguageId", 0, 2, 1};
-// The file's value, one less than the levels held (0 to 9, 0 is off).
-inline constexpr TIntSettingRange SchedulerLevels{"SchedulerLevels", -1, 8, 5};
-inline constexpr TIntSettingRange ObserverLevels{"ObserverLevels", -32768, 32767, 0};
-// -1 keeps the online tablebase off, even for the cached answers.
-inline constexpr TIntSettingRange LichessLevels{"LichessLevels", -1, 255, 1};
-// 2 and more: a box at start-up; 1: a line in the status text; 0: nothing.
-inline constexpr TIntSettingRange WarnAboutSecondInstanceOfProgram{"WarnAboutSecondInstanceOfProgram", 0, 255, 2};
-// Percent of the physical memory.
-inline constexpr TIntSettingRange MaxMemRatioForTempReg{"MaxMemRatioForTempReg", 0, 100, 20};
-inline constexpr TIntSettingRange MaxMemRatioForPrecalculatedData{"MaxMemRatioForPrecalculatedData", 0, 100, 20};
-// 0 never, 1 at every minimise, any other value only with Ctrl held.
-inline constexpr TIntSettingRange MinimizeToTray{"MinimizeToTray", 0, 255, 2};
-inline constexpr TIntSettingRange AskForGlobalRegisterRecompression{"AskForGlobalRegisterRecompression", 0, 255, 0};
-inline constexpr TIntSettingRange UseDataPackedForRandomAccess{"UseDataPackedForRandomAccess", 0, 255, 2};
-// The levels the options dialog accepts.
-inline constexpr TIntSettingRange MultithreadingLevels{"MultithreadingLevels", 1, 64, 1};
-} // namespace settings_range
 
 // Reads one integer key within its range, as LoadOptions does (for the
 // readers that run before it, such as the second-instance note).
 std::int32_t ReadIntSetting(const TIntSettingRange& range);
+std::int32_t ReadIntSetting(const TSettingKey& key);
 // The same with another default (the second-instance note is Polish when the
 // file names no language).
-std::int32_t ReadIntSetting(const TIntSettingRange& range, std::int32_t dflt);
+std::int32_t ReadIntSetting(const TSettingKey& key, std::int32_t dflt);
+// Reads one text key as LoadOptions does (trimmed and cut as the table says).
+std::string ReadTextSetting(const TSettingKey& key);
+// Writes one key of the table with its value in the settings given, as
+// SaveOptions does; other lines of the file stay as they are.
+void WriteSetting(const TSettingKey& key, const TSettings& settings);
 
 // Sets every setting to its default (as for a missing file).
 void ResetOptionsToDefaults();

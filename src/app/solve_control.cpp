@@ -25,10 +25,29 @@
 #include "problems/collection_reader.h"
 #include "registers/temporary/aggregated_register.h"
 
-std::atomic<int> BusyJobCount{0};
-std::atomic<int> PausedJobCount{0};
-std::atomic<int> WholeProblemSolveRunning{0};
-std::atomic<std::uint32_t> SolveGeneration{0};
+std::atomic<int>& BusyJobCount()
+{
+    static std::atomic<int> value{0};
+    return value;
+}
+
+std::atomic<int>& PausedJobCount()
+{
+    static std::atomic<int> value{0};
+    return value;
+}
+
+std::atomic<int>& WholeProblemSolveRunning()
+{
+    static std::atomic<int> value{0};
+    return value;
+}
+
+std::atomic<std::uint32_t>& SolveGeneration()
+{
+    static std::atomic<std::uint32_t> value{0};
+    return value;
+}
 
 namespace {
 
@@ -143,19 +162,19 @@ void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int1
 
 void StopSolving()
 {
-    if (VariantPresentationState != 0)
+    if (RunStates().variantPresentationState != 0)
         StopVariantPresentation();
-    if (MainVariantPlayState != 0 || VariantPresentationState != 0) {
-        MainVariantPlayState = 0;
-        if (VariantPresentationCount.load() != 0)
-            VariantPresentationState = 1;
+    if (RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0) {
+        RunStates().mainVariantPlayState = 0;
+        if (VariantPresentationCount().load() != 0)
+            RunStates().variantPresentationState = 1;
         SetStatusText(L"");
         RequestMenuRefresh();
         RepaintMainWindow(false);
     }
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, true)) {
-        MainVariantPlayState = 0;
+        RunStates().mainVariantPlayState = 0;
         return;
     }
     const std::int32_t number = problem->m_nNumber;
@@ -174,7 +193,7 @@ void StopSolving()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ErasePendingProblem(number);
-    MainVariantPlayState = 0;
+    RunStates().mainVariantPlayState = 0;
     if (IsStopRequested(number))
         SetStatusText(SelectTextByLanguage(L"Zatrzymywanie w toku...", L"Stop pending...", L"Зупинка триває..."));
     RepaintMainWindow(false);
@@ -182,23 +201,23 @@ void StopSolving()
 
 void PauseSolving(bool oneThread)
 {
-    if (MainVariantPlayState != 0) {
-        MainVariantPlayState = 2;
+    if (RunStates().mainVariantPlayState != 0) {
+        RunStates().mainVariantPlayState = 2;
         RequestMenuRefresh();
         oneThread = false;
-    } else if (VariantPresentationState != 0) {
-        VariantPresentationState = 2;
+    } else if (RunStates().variantPresentationState != 0) {
+        RunStates().variantPresentationState = 2;
         RequestMenuRefresh();
         return;
     }
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
         return;
     TSchedulerState& state = problem->Run().m_schedulerState;
     const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
-    const int peeked = PeekedThreadIndex.load();
+    const int peeked = RunStates().peekedThreadIndex.load();
     const bool onlyOne = oneThread && peeked != -1;
-    RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? PeekedThreadBranch.load() : kAllBranches);
+    RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? RunStates().peekedThreadBranch.load() : kAllBranches);
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
         BusyIndicator(-1);
@@ -210,17 +229,17 @@ void PauseSolving(bool oneThread)
 
 void ResumeSolving()
 {
-    if (MainVariantPlayState == 2) {
-        MainVariantPlayState = 1;
-        const TChessboard* displayed = DisplayedPosition.load();
+    if (RunStates().mainVariantPlayState == 2) {
+        RunStates().mainVariantPlayState = 1;
+        const TChessboard* displayed = DisplayedPosition().load();
         if (displayed && displayed->m_shPliesLeft != 0) {
             RepaintMainWindow(false);
             StartSolve(false);
             return;
         }
-        MainVariantPlayState = 0;
-    } else if (MainVariantPlayState == 0 && VariantPresentationState == 0) {
-        TChessProblem* problem = CurrentProblem.load();
+        RunStates().mainVariantPlayState = 0;
+    } else if (RunStates().mainVariantPlayState == 0 && RunStates().variantPresentationState == 0) {
+        TChessProblem* problem = CurrentProblem().load();
         if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
         TSchedulerState& state = problem->Run().m_schedulerState;
@@ -234,15 +253,15 @@ void ResumeSolving()
         RequestMenuRefresh();
         return;
     }
-    if (VariantPresentationState == 2)
-        VariantPresentationState = 1;
+    if (RunStates().variantPresentationState == 2)
+        RunStates().variantPresentationState = 1;
     RequestMenuRefresh();
     RepaintMainWindow(false);
 }
 
 void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint8_t action)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, false))
         return;
     // A skipped or reordered first move leaves an all-solutions analysis
@@ -256,11 +275,11 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
 
 void StopAllSolves()
 {
-    ++SolveGeneration;
+    ++SolveGeneration();
     bool anyPending = false;
     {
-        TReadSpinLockGuard guard(PendingProblemsSpinLock);
-        anyPending = !PendingProblems.empty();
+        TReadSpinLockGuard guard(PendingProblemsSpinLock());
+        anyPending = !PendingProblems().empty();
     }
     {
         TCriticalSectionLock lock(g_collectionLock);
@@ -273,9 +292,9 @@ void StopAllSolves()
     }
     if (anyPending)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    TCriticalSectionLock lock(PendingProblemsLock);
-    TWriteSpinLockGuard guard(PendingProblemsSpinLock);
-    PendingProblems.clear();
+    TCriticalSectionLock lock(PendingProblemsLock());
+    TWriteSpinLockGuard guard(PendingProblemsSpinLock());
+    PendingProblems().clear();
 }
 
 bool WaitForSolveThreads(std::chrono::milliseconds timeout)
@@ -305,14 +324,14 @@ void BusyIndicator(int event)
 {
     // The main window's icon follows the counts on its busy timer.
     if (event == 2) {
-        --PausedJobCount;
+        --PausedJobCount();
         event = 1;
     } else if (event == -1) {
-        ++PausedJobCount;
+        ++PausedJobCount();
         event = 0;
     }
     if (event > 0)
-        ++BusyJobCount;
+        ++BusyJobCount();
     else
-        --BusyJobCount;
+        --BusyJobCount();
 }

@@ -51,8 +51,14 @@
 
 using engine_settings::AskHeuristicsAtStart;
 
-std::atomic<std::int64_t> FromPositionSolveCount{0};
-extern std::atomic<std::int64_t> DefenceSearchCount;
+std::atomic<std::int64_t>& FromPositionSolveCount()
+{
+    static std::atomic<std::int64_t> value{0};
+    return value;
+}
+
+// Counter of the defence searches (app/defence_search_thread.cpp).
+std::atomic<std::int64_t>& DefenceSearchCount();
 
 namespace {
 
@@ -375,7 +381,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     TChessProblem& Q = run.problem;
     const std::int32_t number = Q.m_nNumber;
     auto& solutions = run.result.solutions;
-    if (!solutions.empty() && Q.GetType() == 1 && !RegressionTestActive) {
+    if (!solutions.empty() && Q.GetType() == 1 && !RunStates().regressionTestActive) {
         TThreatMap threats;
         if (position.m_byPassMode > 2)
             position.m_byPassMode = 2;
@@ -400,20 +406,20 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     StoreSolvedSubproblem(run, position);
     RepaintMainWindow(false);
     if (solutions.empty()) {
-        DisplayedProblemBusy = false;
+        RunStates().displayedProblemBusy = false;
         if (!IsStopOrReorderAsked(Q))
             ShowNoSolution(run, bSecondPassOff);
         return;
     }
     (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation);
-    if (MainVariantPlayState == 1 && CurrentProblem.load() == &Q) {
-        const TChessboard* shown = DisplayedPosition.load();
+    if (RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &Q) {
+        const TChessboard* shown = DisplayedPosition().load();
         if (shown && shown->m_shPliesLeft != 0) {
             Q.m_shStartPlies = Q.m_shPlies;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostToUiThread([] { StartSolve(false); });
         } else {
-            MainVariantPlayState = 0;
+            RunStates().mainVariantPlayState = 0;
             EndMainVariantPlay(Q);
         }
     }
@@ -483,7 +489,8 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     const TChessboard* start = Q.GetStartPosition();
     if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
         reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : run.plies), true);
-    Q.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, SchedulerLevels)));
+    Q.m_bySchedulerLevels =
+        static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
     Q.Run().m_bSchedulerOff.store(0);
     Q.Run().m_nNodes.store(0);
     Q.Run().m_nNodes2.store(0);
@@ -551,11 +558,11 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
     const TSolveThreadProblem solving(&Q);
-    DisplayedProblemBusy = true;
-    while (DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0)
+    RunStates().displayedProblemBusy = true;
+    while (DefenceSearchCount().load() != 0 || BoardAnimationCounter().load() != 0)
         std::this_thread::yield();
-    const TRunningSolveCount running(FromPositionSolveCount);
-    while (PaintInProgress.load() != 0)
+    const TRunningSolveCount running(FromPositionSolveCount());
+    while (WindowView().paintInProgress.load() != 0)
         std::this_thread::yield();
     TFromPositionRun run(request, Q, displayed);
     try {
@@ -565,26 +572,26 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         run.plies = position.m_shPliesLeft;
         Q.Run().m_bHasMoveHistory = 1;
         Q.m_shStartPlies = run.plies;
-        PeekedThreadIndex = -1;
+        RunStates().peekedThreadIndex = -1;
         RunSolve(run, position);
         Q.Run().m_bHasMoveHistory = 0;
         const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
-        if (SolveGeneration.load() != request.generation)
+        if (SolveGeneration().load() != request.generation)
             MarkProblemPending(false, number);
         else if (Q.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
-        else if (CurrentProblem.load() == &Q)
+        else if (CurrentProblem().load() == &Q)
             ReportFromPositionToDisplayedProblem(run, position, bSecondPassOff);
         else
             ReportFromPositionToOtherProblem(run);
     } catch (...) {
         const std::wstring error = SolveErrorText();
         Q.Run().m_bHasMoveHistory = 0;
-        if (SolveGeneration.load() == request.generation)
+        if (SolveGeneration().load() == request.generation)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);
-        DisplayedProblemBusy = false;
+        RunStates().displayedProblemBusy = false;
     }
     Q.m_shStartPlies = Q.m_shPlies;
 }

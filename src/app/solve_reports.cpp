@@ -22,10 +22,29 @@
 #include "engine/search/checkmate_kind.h"
 #include "engine/search/make_move_white.h"
 
-platform::CriticalSection ProgressLock(1000);
-std::map<std::int32_t, std::wstring> FoundSoFarTexts;
-std::atomic<std::uint64_t> BoardAnimationCounter{0};
-std::atomic<bool> BoardAnimationFlag{false};
+platform::CriticalSection& ProgressLock()
+{
+    static platform::CriticalSection value(1000);
+    return value;
+}
+
+std::map<std::int32_t, std::wstring>& FoundSoFarTexts()
+{
+    static std::map<std::int32_t, std::wstring> value;
+    return value;
+}
+
+std::atomic<std::uint64_t>& BoardAnimationCounter()
+{
+    static std::atomic<std::uint64_t> value{0};
+    return value;
+}
+
+std::atomic<bool>& BoardAnimationFlag()
+{
+    static std::atomic<bool> value{false};
+    return value;
+}
 
 namespace {
 
@@ -66,8 +85,8 @@ std::wstring CheckMark(TChessboard& after)
 
 void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock);
-    std::wstring& line = FoundSoFarTexts[problemNumber];
+    TCriticalSectionLock lock(ProgressLock());
+    std::wstring& line = FoundSoFarTexts()[problemNumber];
     auto& found = g_foundSoFarMoves[problemNumber];
     if (text == nullptr) {
         line.clear();
@@ -99,9 +118,9 @@ void SolutionsSoFarCallback(TChessProblem* problem)
 
 std::wstring FoundSoFarText(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock);
-    const auto it = FoundSoFarTexts.find(problemNumber);
-    return it == FoundSoFarTexts.end() ? std::wstring() : it->second;
+    TCriticalSectionLock lock(ProgressLock());
+    const auto it = FoundSoFarTexts().find(problemNumber);
+    return it == FoundSoFarTexts().end() ? std::wstring() : it->second;
 }
 
 BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move)

@@ -35,9 +35,9 @@ void LeavePending(std::int32_t number)
 void ReportCancelledSolve(TChessProblem& problem)
 {
     LeavePending(problem.m_nNumber);
-    if (CurrentProblem.load() != &problem)
+    if (CurrentProblem().load() != &problem)
         return;
-    DisplayedProblemBusy = false;
+    RunStates().displayedProblemBusy = false;
     SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
                                        L"Solving cancelled (no heuristics chosen)",
                                        L"Розв'язування скасовано (евристики не вибрано)"));
@@ -48,15 +48,15 @@ void SetExactModeFlag(TChessProblem& problem)
 {
     // Quick mode leaves out the closing pass without heuristics; a problem
     // marked for safe mode is always solved exactly.
-    problem.m_bFullSearch = (!QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+    problem.m_bFullSearch = (!Settings().quickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
 }
 
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
 {
     SetStatusText(L"");
-    if (CurrentProblem.load() == &problem) {
+    if (CurrentProblem().load() == &problem) {
         LeavePending(problem.m_nNumber);
-        DisplayedProblemBusy = false;
+        RunStates().displayedProblemBusy = false;
         RepaintMainWindow(false);
         PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
     } else {
@@ -84,5 +84,5 @@ std::wstring SolveErrorText()
 
 int KeyMoveAnimationPauseMs()
 {
-    return RegressionTestActive ? 100 : 800;
+    return RunStates().regressionTestActive ? 100 : 800;
 }

@@ -19,7 +19,7 @@ struct TSolveRequest {
 };
 
 // Solves from a position with White to move running at the moment.
-extern std::atomic<std::int64_t> FromPositionSolveCount;
+std::atomic<std::int64_t>& FromPositionSolveCount();
 
 // The problem leaves both pending sets, whoever shows it.
 void LeavePending(std::int32_t number);

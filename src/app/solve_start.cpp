@@ -37,7 +37,7 @@ namespace {
 // false when the position does not validate.
 bool LeavePositionSettingMode(TChessProblem& problem)
 {
-    if (&problem != CurrentProblem.load() || !IsSettingAtStart())
+    if (&problem != CurrentProblem().load() || !IsSettingAtStart())
         return true;
     return TogglePositionSettingMode();
 }
@@ -56,7 +56,7 @@ void ApplyRequestedThreadCount(TChessProblem& problem)
     start->TryValidatePosition(true);
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
         reg->SetProblemPosition(*start, nullptr);
-    if (CurrentProblem.load() == &problem)
+    if (CurrentProblem().load() == &problem)
         SetDisplayedPosition(start, false, false);
 }
 
@@ -68,12 +68,12 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
-    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(ThreadCount.load(), 255));
+    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(RunStates().threadCount.load(), 255));
     ApplyRequestedThreadCount(problem);
     // A start from the corner of the start button asks the solved-problem record
     // first, and keeps the temporary register for it; the click is used up.
-    const bool bAnswerFromRecord = std::exchange(SolveButtonCornerClicked, false);
-    if (ClearRegisterOnStartSolving && !bAnswerFromRecord) {
+    const bool bAnswerFromRecord = std::exchange(SolveButtonCornerClicked(), false);
+    if (Settings().clearRegisterOnStartSolving && !bAnswerFromRecord) {
         SetStatusText(SelectTextByLanguage(
             L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy rozpoczęciu rozwiązywania "
             L"jest włączona)",
@@ -82,8 +82,8 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         InvalidateProgressPanel();
         problem.GetTemporaryRegister()->Clear(0, false);
     }
-    StartBoardRefreshPending = true;
-    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load(), bAnswerFromRecord};
+    WindowView().startBoardRefreshPending = true;
+    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load(), bAnswerFromRecord};
     BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
 }
@@ -92,25 +92,25 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 
 void StartSolve(bool variant)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    TChessboard* displayed = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    TChessboard* displayed = DisplayedPosition().load();
     if (!problem || !displayed)
         return;
     if (IsStopRequested(problem->m_nNumber))
         return;
-    if (MainVariantPlayState == 2) {
-        MainVariantPlayState = 1;
+    if (RunStates().mainVariantPlayState == 2) {
+        RunStates().mainVariantPlayState = 1;
         if (displayed->m_shPliesLeft == 0) {
-            MainVariantPlayState = 0;
-            if (VariantPresentationState == 2)
-                VariantPresentationState = 1;
+            RunStates().mainVariantPlayState = 0;
+            if (RunStates().variantPresentationState == 2)
+                RunStates().variantPresentationState = 1;
             RequestMenuRefresh();
             RepaintMainWindow(false);
             return;
         }
         RepaintMainWindow(false);
-    } else if (VariantPresentationState == 2) {
-        VariantPresentationState = 1;
+    } else if (RunStates().variantPresentationState == 2) {
+        RunStates().variantPresentationState = 1;
         RequestMenuRefresh();
         RepaintMainWindow(false);
         return;
@@ -126,12 +126,12 @@ void StartSolve(bool variant)
     // A generation or verification of precalculated data holds the registers the solve would load;
     // the status text says so, and no main-variant play is left waiting for the refused solve.
     if (RefuseWhilePrecalcWorkRuns()) {
-        MainVariantPlayState = 0;
+        RunStates().mainVariantPlayState = 0;
         RequestMenuRefresh();
         return;
     }
     const bool atStart = displayed == ShownStartPosition(problem);
-    if (PositionSettingMode && atStart && !LeavePositionSettingMode(*problem))
+    if (BoardView().positionSettingMode && atStart && !LeavePositionSettingMode(*problem))
         return;
     if (problem->GetType() == 4) {
         StartFreePlayMove(*problem, *displayed);
@@ -147,7 +147,7 @@ void StartSolve(bool variant)
     RepaintMainWindow(false);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
-    const TSolveRequest request{problem, NewSolveId(), SolveGeneration.load(), std::exchange(SolveButtonCornerClicked, false)};
+    const TSolveRequest request{problem, NewSolveId(), SolveGeneration().load(), std::exchange(SolveButtonCornerClicked(), false)};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.
         problem->m_byLastSolveMode = static_cast<BYTE>(

@@ -45,7 +45,7 @@ std::wstring MateSearchResultCaption()
 // "; threat: ..." of the first key of a direct mate, or empty.
 std::wstring ThreatTextOfKey(TChessProblem& problem, const std::vector<TMove>& solutions)
 {
-    if (solutions.empty() || problem.GetType() != 1 || RegressionTestActive)
+    if (solutions.empty() || problem.GetType() != 1 || RunStates().regressionTestActive)
         return {};
     TThreatMap threats;
     if (!FindThreatsAfterKey(*problem.GetStartPosition(), solutions.front(), threats))
@@ -163,12 +163,12 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     LeavePending(number);
     RepaintMainWindow(false);
     if (solutions.empty()) {
-        DisplayedProblemBusy = false;
-        if (!bStopped && !RegressionTestActive)
+        RunStates().displayedProblemBusy = false;
+        if (!bStopped && !RunStates().regressionTestActive)
             ShowNoSolutionBox(problem);
         return;
     }
-    if (solutions.size() > 1 && !RegressionTestActive)
+    if (solutions.size() > 1 && !RunStates().regressionTestActive)
         ShowSeveralSolutionsBox(problem, solutions.size());
     // The engine may have replaced the start position during the solve: the
     // key is played on the one it left.
@@ -178,17 +178,17 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         // The engine is done with the start position: the window shows it
         // again instead of its copy, and the key is played on it.
         EndStartPositionCopy(problem, solveId, start);
-        if (CurrentProblem.load() == &problem && DisplayedPosition.load() == shownAtStart && shownAtStart != start)
+        if (CurrentProblem().load() == &problem && DisplayedPosition().load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false, false);
     });
     AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), generation);
-    if (playStateAtStart == 1 && MainVariantPlayState == 1 && CurrentProblem.load() == &problem) {
-        const TChessboard* shown = DisplayedPosition.load();
+    if (playStateAtStart == 1 && RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &problem) {
+        const TChessboard* shown = DisplayedPosition().load();
         if (shown && shown->m_shPliesLeft != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostToUiThread([] { StartSolve(false); });
         } else {
-            MainVariantPlayState = 0;
+            RunStates().mainVariantPlayState = 0;
             RepaintMainWindow(false);
         }
     }
@@ -208,17 +208,17 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
 {
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
-    StartBoardRefreshPending = false;
-    SolveStarting.store(0);
+    WindowView().startBoardRefreshPending = false;
+    SolveStarting().store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
     RunOnUiThread([&] {
-        if (CurrentProblem.load() == &problem) {
+        if (CurrentProblem().load() == &problem) {
             SetDisplayedPosition(problem.GetStartPosition(), false, false);
-            shown = DisplayedPosition.load();
+            shown = DisplayedPosition().load();
         }
     });
-    while (PaintInProgress.load() != 0)
+    while (WindowView().paintInProgress.load() != 0)
         std::this_thread::yield();
     return shown;
 }
@@ -226,14 +226,14 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
 void PrepareOptionBytes(TChessProblem& problem)
 {
     SetExactModeFlag(problem);
-    problem.m_bCustomScheduler = CustomScheduler ? 1 : 0;
-    problem.m_byMultithreadingLevels = MultithreadingLevels;
+    problem.m_bCustomScheduler = Settings().customScheduler ? 1 : 0;
+    problem.m_byMultithreadingLevels = Settings().multithreadingLevels;
 }
 
 // The engine asks before it writes a problem's regression result line.
 bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 {
-    return RegressionTestActive;
+    return RunStates().regressionTestActive;
 }
 
 } // namespace
@@ -259,7 +259,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
                                                  .bAnswerFromRecord = bAnswerFromRecord,
                                                  .recordInfo = recordInfo,
                                                  .pauseTotal = &pausedMs,
-                                                 .bRegression = RegressionTestActive,
+                                                 .bRegression = RunStates().regressionTestActive,
                                                  .regressionQuery = &IsRegressionResultWanted,
                                                  .watchdogFlags = watchdogFlags});
     NoteSolvingTimeLimit(watchdogFlags[0] != 0);
@@ -275,11 +275,11 @@ void SolveProblemThread(TSolveRequest request)
     // Below the window's priority by default, so that the window answers while the engine
     // runs; the engine's own threads start from this one's.
     platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
-    DisplayedProblemBusy = true;
-    ++WholeProblemSolveRunning;
-    const int playStateAtStart = MainVariantPlayState.load();
+    RunStates().displayedProblemBusy = true;
+    ++WholeProblemSolveRunning();
+    const int playStateAtStart = RunStates().mainVariantPlayState.load();
     try {
-        PeekedThreadIndex = -1;
+        RunStates().peekedThreadIndex = -1;
         PrepareOptionBytes(problem);
         const TChessboard* shownAtStart = ShowStartPosition(problem);
         ForgetThreadNumbers(number);
@@ -312,18 +312,18 @@ void SolveProblemThread(TSolveRequest request)
         const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
         const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
         const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
-        if (SolveGeneration.load() != request.generation)
+        if (SolveGeneration().load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (problem.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
-        else if (CurrentProblem.load() == &problem)
+        else if (CurrentProblem().load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
                                      playStateAtStart, shownAtStart, request.generation, request.solveId);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
         // A solve abandoned with its collection or window has no one to tell.
-        if (SolveGeneration.load() != request.generation)
+        if (SolveGeneration().load() != request.generation)
             LeavePending(number);
         else
             ReportSolveThreadError(problem, SolveErrorText());
@@ -331,5 +331,5 @@ void SolveProblemThread(TSolveRequest request)
     // This thread is done with the start position: the window may read it again.
     TChessboard* start = problem.GetStartPosition();
     PostToUiThread([&problem, id = request.solveId, start] { EndStartPositionCopy(problem, id, start); });
-    --WholeProblemSolveRunning;
+    --WholeProblemSolveRunning();
 }

@@ -44,14 +44,14 @@ struct TRunningSolveCount {
 
 // Busy jobs: 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
 void BusyIndicator(int event);
-extern std::atomic<int> BusyJobCount;
-extern std::atomic<int> PausedJobCount;
+std::atomic<int>& BusyJobCount();
+std::atomic<int>& PausedJobCount();
 
 // Advanced by StopAllSolves: a solve started before reports nothing to the
 // window (its collection or the window is going away).
-extern std::atomic<std::uint32_t> SolveGeneration;
+std::atomic<std::uint32_t>& SolveGeneration();
 // Raised while a whole-problem solve thread runs (a count of them).
-extern std::atomic<int> WholeProblemSolveRunning;
+std::atomic<int>& WholeProblemSolveRunning();
 
 // After a whole-problem solve of a regression run that its time limit
 // stopped (bHit): "Solving time limit hit: <limit> seconds" goes to the log,

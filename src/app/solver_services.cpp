@@ -49,7 +49,7 @@ void InstallSolverPrompts()
             ~THeldClocks() { SetProblemClocksHeld(problem, false); }
         } held;
         return RunOnUiThread([threads] {
-            const std::wstring text = ThreadCountProposalText(LanguageId.load(), threads);
+            const std::wstring text = ThreadCountProposalText(CurrentLanguageId(), threads);
             return ShowMessageBoxByLanguage(TopWindow(), text, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
         });
     };

@@ -6,6 +6,6 @@
 #include <string>
 
 // Set when another instance of the program was running at start-up.
-extern std::atomic<bool> SecondInstance;
+std::atomic<bool>& SecondInstance();
 // The collection named on the command line (empty: the default collection).
-extern std::wstring CommandLineCollection;
+std::wstring& CommandLineCollection();

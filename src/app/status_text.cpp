@@ -1,3 +1,7 @@
 #include "app/status_text.h"
 
-platform::CriticalSection StatusTextLock;
+platform::CriticalSection& StatusTextLock()
+{
+    static platform::CriticalSection value;
+    return value;
+}

@@ -8,7 +8,7 @@
 
 // Taken by the painter for its whole paint, by the mouse handler and by every
 // thread that changes the status text or the lists the panel shows.
-extern platform::CriticalSection StatusTextLock;
+platform::CriticalSection& StatusTextLock();
 
 // Shows the text in the progress panel (message mode), dropping the line
 // under analysis and the hover mark of the pass chip; the caller repaints.

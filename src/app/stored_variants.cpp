@@ -42,8 +42,8 @@ struct TPresentationThread {
 } g_presentation;
 
 struct TPlayCounter {
-    TPlayCounter() { ++VariantPresentationCount; }
-    ~TPlayCounter() { --VariantPresentationCount; }
+    TPlayCounter() { ++VariantPresentationCount(); }
+    ~TPlayCounter() { --VariantPresentationCount(); }
 };
 
 // The start position plays without heuristics; its own are given back on
@@ -112,9 +112,9 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
             current = child;
         }
     }
-    if (CurrentProblem.load() == &problem && current != start) {
+    if (CurrentProblem().load() == &problem && current != start) {
         SetDisplayedPosition(current, false, false);
-        PositionSettingMode = false;
+        BoardView().positionSettingMode = false;
     }
     if (bReturnToStart)
         ReturnToStartPosition(false);
@@ -130,18 +130,19 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
     TPlayCounter counting;
     const auto waitFor = [](std::chrono::milliseconds span) {
         const auto until = std::chrono::steady_clock::now() + span;
-        while (!g_presentationStopRequest && (std::chrono::steady_clock::now() < until || VariantPresentationState > 1))
+        while (!g_presentationStopRequest &&
+               (std::chrono::steady_clock::now() < until || RunStates().variantPresentationState > 1))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     for (const TVariantMove& stored : variant.m_moves) {
-        waitFor(std::chrono::milliseconds(RegressionTestActive ? 100 : 800));
+        waitFor(std::chrono::milliseconds(RunStates().regressionTestActive ? 100 : 800));
         if (g_presentationStopRequest)
             break;
         bool bGoOn = false;
         try {
             bGoOn = RunOnUiThread([&] {
-                TChessboard* shown = DisplayedPosition.load();
-                if (CurrentProblem.load() != problem || !shown)
+                TChessboard* shown = DisplayedPosition().load();
+                if (CurrentProblem().load() != problem || !shown)
                     return false;
                 if (shown->m_shPliesLeft == 0) {
                     SayVariantTooLong(variant);
@@ -155,7 +156,7 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
         if (!bGoOn)
             break;
     }
-    VariantPresentationState = 0;
+    RunStates().variantPresentationState = 0;
     PostToUiThread([] { RequestMenuRefresh(); });
 }
 
@@ -175,7 +176,7 @@ void RecordVariantsChange(TChessProblem& problem)
 
 bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, bool bAnimated, bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return false;
     TPlayCounter counting;
@@ -200,16 +201,16 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
 
 void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return;
-    const auto redo = RedoLists.find(problem->m_nNumber);
-    if (!bForce && (DisplayedPosition.load() != problem->GetStartPosition() ||
-                    (redo != RedoLists.end() && !redo->second.moves.empty())))
+    const auto redo = RedoLists().find(problem->m_nNumber);
+    if (!bForce && (DisplayedPosition().load() != problem->GetStartPosition() ||
+                    (redo != RedoLists().end() && !redo->second.moves.empty())))
         return;
     if (problem->m_variants.empty())
         return;
-    const auto it = problem->m_variants.find(MainVariantName(LanguageId.load()));
+    const auto it = problem->m_variants.find(MainVariantName(CurrentLanguageId()));
     if (it == problem->m_variants.end())
         return;
     const TProblemVariant copy = it->second;
@@ -218,15 +219,15 @@ void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool b
 
 void BuildVariantFromMovesMade(TProblemVariant& variant)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    const TChessboard* position = DisplayedPosition.load();
+    TChessProblem* problem = CurrentProblem().load();
+    const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position)
         return;
-    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const auto& redo = RedoLists()[problem->m_nNumber].moves;
     const std::size_t a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const std::size_t b = LongestVariantMatch(*problem, *position, redo, &best);
-    const auto mainIt = problem->m_variants.find(MainVariantName(LanguageId.load()));
+    const auto mainIt = problem->m_variants.find(MainVariantName(CurrentLanguageId()));
     std::vector<const TChessboard*> chain;
     for (const TChessboard* p = position; p && p->m_pParent; p = p->m_pParent)
         chain.push_back(p);
@@ -249,7 +250,7 @@ void BuildVariantFromMovesMade(TProblemVariant& variant)
 
 bool StoreVariant(const TProblemVariant& variant)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return false;
     const auto it = problem->m_variants.find(variant.m_name);
@@ -271,7 +272,7 @@ bool StoreVariant(const TProblemVariant& variant)
 
 void SaveMovesAsMainVariant()
 {
-    TProblemVariant variant(MainVariantName(LanguageId.load()));
+    TProblemVariant variant(MainVariantName(CurrentLanguageId()));
     BuildVariantFromMovesMade(variant);
     if (!variant.m_moves.empty() && StoreVariant(variant)) {
         RequestMenuRefresh();
@@ -281,7 +282,7 @@ void SaveMovesAsMainVariant()
 
 bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring& renamed)
 {
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem)
         return true;
     const std::wstring name = StripVariantName(typed);
@@ -350,14 +351,14 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
 
 void StartVariantPresentation(const TProblemVariant* variant)
 {
-    TChessProblem* problem = CurrentProblem.load();
-    if (!problem || VariantPresentationState != 0)
+    TChessProblem* problem = CurrentProblem().load();
+    if (!problem || RunStates().variantPresentationState != 0)
         return;
     TProblemVariant copy;
     if (variant) {
         copy = *variant;
     } else {
-        const auto it = problem->m_variants.find(MainVariantName(LanguageId.load()));
+        const auto it = problem->m_variants.find(MainVariantName(CurrentLanguageId()));
         if (it == problem->m_variants.end())
             return;
         copy = it->second;
@@ -366,7 +367,7 @@ void StartVariantPresentation(const TProblemVariant* variant)
     }
     WaitForVariantPresentation();
     g_presentationStopRequest = false;
-    VariantPresentationState = 1;
+    RunStates().variantPresentationState = 1;
     RequestMenuRefresh();
     g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem);
 }
@@ -380,7 +381,7 @@ void WaitForVariantPresentation()
 {
     if (!g_presentation.thread.joinable())
         return;
-    while (VariantPresentationState != 0) {
+    while (RunStates().variantPresentationState != 0) {
         PumpWindowMessages(MainWindowOrNull());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -45,7 +45,7 @@ wxMenu* TTrayIcon::CreatePopupMenu()
     wxMenu* menu = res::CreatePopupMenuById(res::MENU_TRAY);
     for (int id : {res::CMD_TRAY_SHOW, res::CMD_TRAY_CLOSE})
         if (const res::TMenuText* text = res::FindMenuText(id))
-            menu->SetLabel(id, res::ToMenuLabel(res::TextForLanguage(*text, LanguageId.load())));
+            menu->SetLabel(id, res::ToMenuLabel(res::TextForLanguage(*text, CurrentLanguageId())));
     wxFrame* frame = m_frame;
     menu->Bind(wxEVT_MENU, [frame](wxCommandEvent& event) {
         wxCommandEvent forwarded(wxEVT_MENU, event.GetId());
@@ -93,7 +93,7 @@ void SetProcessorAffinity(std::uint16_t n, bool bMarkToggled)
     std::uint64_t processMask = 0, systemMask = 0;
     if (!GetAffinityMasks(processMask, systemMask))
         return;
-    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus.menuBar);
+    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus().menuBar);
     std::uint64_t marks = 0, wanted = 0;
     const std::uint64_t logical = std::min<std::uint64_t>(platform::GetProcessorCount(true), 64);
     for (std::uint64_t i = 0; i < logical; ++i) {

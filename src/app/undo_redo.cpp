@@ -20,14 +20,14 @@ void ReturnProblemToStartPosition(TChessProblem& problem)
     TChessboard* start = problem.m_pStartPosition;
     const auto& takeBack = GetDisplayHooks().takeBackMove;
     for (int step = 0; takeBack && step < kMaxMovesToTakeBack; ++step) {
-        const TChessboard* shown = DisplayedPosition.load();
+        const TChessboard* shown = DisplayedPosition().load();
         if (!shown || shown == start || !shown->m_pParent)
             break;
         takeBack();
-        if (DisplayedPosition.load() == shown)
+        if (DisplayedPosition().load() == shown)
             break; // nothing was taken back: do not spin
     }
-    if (DisplayedPosition.load() != start)
+    if (DisplayedPosition().load() != start)
         SetDisplayedPosition(start);
 }
 
@@ -36,7 +36,7 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
 {
     if (from.empty())
         return;
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     if (!problem || !problem->m_pStartPosition)
         return;
     TChessboard* start = problem->m_pStartPosition;
@@ -69,7 +69,7 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
         problem->m_tags = step.tags;
     if (!bSameVariants) {
         problem->m_variants = step.variants;
-        if (ShowMainVariant) {
+        if (Settings().showMainVariant) {
             start->TryValidatePosition(false);
             if (GetDisplayHooks().displayMainVariant)
                 GetDisplayHooks().displayMainVariant();
@@ -83,18 +83,18 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
 
 void UndoLastChange()
 {
-    ApplyNewestStep(UndoHistory, RedoHistory, false);
+    ApplyNewestStep(UndoHistory(), RedoHistory(), false);
 }
 
 void RedoLastChange()
 {
-    ApplyNewestStep(RedoHistory, UndoHistory, true);
+    ApplyNewestStep(RedoHistory(), UndoHistory(), true);
 }
 
 void DropLastUndoStep()
 {
-    if (UndoHistory.empty())
+    if (UndoHistory().empty())
         return;
-    UndoHistory.pop_back();
+    UndoHistory().pop_back();
     RequestMenuRefresh();
 }

@@ -29,8 +29,8 @@ protected:
     {
         SetDisplayHooks({});
         ClearDisplayedProblem();
-        UndoHistory.clear();
-        RedoHistory.clear();
+        UndoHistory().clear();
+        RedoHistory().clear();
     }
 
     TChessProblem problem;
@@ -102,26 +102,26 @@ TEST_F(ChangeHistoryTest, RecordingTakesTheOldTextOrVariantsAndClearsRedo)
     TDisplayHooks hooks;
     hooks.refreshMenuState = [&] { ++refreshes; };
     SetDisplayHooks(hooks);
-    RedoHistory.emplace_back();
+    RedoHistory().emplace_back();
 
     const std::wstring oldText = L"Old";
     RecordProblemChange(*problem.m_pStartPosition, false, &oldText, nullptr);
-    EXPECT_EQ(RedoHistory.size(), 1u);
-    ASSERT_EQ(UndoHistory.size(), 1u);
-    EXPECT_EQ(UndoHistory.back().description, L"Old");
-    EXPECT_EQ(UndoHistory.back().tags, problem.m_tags);
+    EXPECT_EQ(RedoHistory().size(), 1u);
+    ASSERT_EQ(UndoHistory().size(), 1u);
+    EXPECT_EQ(UndoHistory().back().description, L"Old");
+    EXPECT_EQ(UndoHistory().back().tags, problem.m_tags);
 
     TVariantMap oldVariants;
     oldVariants[L"Try"] = TProblemVariant(L"Try");
     RecordProblemChange(*problem.m_pStartPosition, true, nullptr, &oldVariants);
-    EXPECT_TRUE(RedoHistory.empty());
-    ASSERT_EQ(UndoHistory.size(), 2u);
-    EXPECT_EQ(UndoHistory.back().description, L"Description");
-    EXPECT_EQ(UndoHistory.back().variants.count(L"Try"), 1u);
+    EXPECT_TRUE(RedoHistory().empty());
+    ASSERT_EQ(UndoHistory().size(), 2u);
+    EXPECT_EQ(UndoHistory().back().description, L"Description");
+    EXPECT_EQ(UndoHistory().back().variants.count(L"Try"), 1u);
     EXPECT_EQ(refreshes, 2);
 
     ClearChangeHistories();
-    EXPECT_TRUE(UndoHistory.empty());
+    EXPECT_TRUE(UndoHistory().empty());
     EXPECT_EQ(refreshes, 3);
 }
 
@@ -158,17 +158,17 @@ TEST_F(ChangeHistoryTest, OnlyTextAndTagStepsAreLimited)
     EXPECT_FALSE(IsUndoLimitedToTextAndTags()); // empty history
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UndoHistory.clear();
+        UndoHistory().clear();
         RecordProblemChange(*problem.m_pStartPosition, true, nullptr, nullptr);
-        c.change(UndoHistory.back());
+        c.change(UndoHistory().back());
         EXPECT_EQ(IsUndoLimitedToTextAndTags(), c.limited);
-        RedoHistory.assign(UndoHistory.begin(), UndoHistory.end());
+        RedoHistory().assign(UndoHistory().begin(), UndoHistory().end());
         EXPECT_EQ(IsRedoLimitedToTextAndTags(), c.limited);
     }
     // A problem of 6 plies has the 3 moves of the recorded 5-ply step.
-    UndoHistory.clear();
+    UndoHistory().clear();
     RecordProblemChange(*problem.m_pStartPosition, true, nullptr, nullptr);
-    UndoHistory.back().description = L"Other";
+    UndoHistory().back().description = L"Other";
     problem.m_shPlies = 6;
     EXPECT_TRUE(IsUndoLimitedToTextAndTags());
 }

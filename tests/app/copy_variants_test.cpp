@@ -7,6 +7,7 @@
 
 #include "app/clipboard_commands.h"
 #include "app/language_texts.h"
+#include "app/settings.h"
 #include "problems/chess_problem.h"
 #include "support/squares.h"
 
@@ -32,7 +33,7 @@ TProblemVariant Variant(const std::wstring& name, std::initializer_list<TVariant
 
 TEST(CopyVariants, WithoutAMainVariantEveryVariantIsWrittenWhole)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     TChessProblem problem;
     problem.m_variants.emplace(L"A", Variant(L"A", {Move("a1", "a7", "Ra1-a7")}));
     problem.m_variants.emplace(L"B", Variant(L"B", {Move("a1", "a8", "Ra1-a8")}));
@@ -41,7 +42,7 @@ TEST(CopyVariants, WithoutAMainVariantEveryVariantIsWrittenWhole)
 
 TEST(CopyVariants, AfterTheMainVariantOthersLeaveOutTheMovesTheyRepeat)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     TChessProblem problem;
     const std::wstring main = L"Main variant";
     problem.m_variants.emplace(main, Variant(main, {Move("a1", "a7", "Ra1-a7"), Move("h8", "g8", "Kh8-g8")}));

@@ -172,19 +172,19 @@ TEST_F(ExternalPrograms, TheHoveredPositionGoesToANewInstanceInANumberedHandOver
                             return true;
                         }});
 
-    ProgressPreviewIndex = -1;
+    BoardView().progressPreviewIndex = -1;
     EXPECT_FALSE(OpenPositionInNewInstance()); // nothing hovered
     // After White's rook went to h7 (the position of the hovered first move).
     TChessboard after;
     bool castling = false, enPassant = false;
     ASSERT_TRUE(after.SetFromFEN("4k3/7R/8/8/8/8/8/4K3 b - - 0 1", castling, enPassant));
-    std::copy(after.m_aBoard, after.m_aBoard + 64, ProgressPreviewPlacement.begin());
-    ProgressPreviewIndex = 0;
+    std::copy(after.m_aBoard, after.m_aBoard + 64, BoardView().progressPreviewPlacement.begin());
+    BoardView().progressPreviewIndex = 0;
     EXPECT_TRUE(OpenPositionInNewInstance());
     EXPECT_TRUE(OpenPositionInNewInstance());
-    CommentCompatibilityMode = true;
+    EditSettings().commentCompatibilityMode = true;
     EXPECT_TRUE(OpenPositionInNewInstance());
-    CommentCompatibilityMode = false;
+    EditSettings().commentCompatibilityMode = false;
     SetProcessLauncher({});
 
     const auto tmp = folder.Path("tmp");
@@ -203,7 +203,7 @@ TEST_F(ExternalPrograms, TheHoveredPositionGoesToANewInstanceInANumberedHandOver
     EXPECT_NE(read.begin()->second->m_description.find(L"Rook ending"), std::wstring::npos);
     for (auto& [number, p] : read)
         delete p;
-    ProgressPreviewIndex = -1;
+    BoardView().progressPreviewIndex = -1;
     ResetOpenCollectionState();
     platform::SetProgramFolder(savedFolder);
 }

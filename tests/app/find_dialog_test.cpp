@@ -38,9 +38,9 @@ protected:
         AddProblemToOpenCollection(1)->m_description = L"A Rook Ending";
         AddProblemToOpenCollection(2)->m_tags.insert(L"miniature");
         AddProblemToOpenCollection(3, kTwoKingsAndRook, 3)->m_description = L"rook and king";
-        FindCriteria = {};
-        FindSearchText.clear();
-        LastSearchResult = {};
+        FindCriteria() = {};
+        FindSearchText().clear();
+        LastSearchResult() = {};
         TRecordedBoxesTest::SetUp();
     }
     void TearDown() override
@@ -49,9 +49,9 @@ protected:
             return;
         TRecordedBoxesTest::TearDown();
         ResetOpenCollectionState();
-        FindCriteria = {};
-        FindSearchText.clear();
-        LastSearchResult = {};
+        FindCriteria() = {};
+        FindSearchText().clear();
+        LastSearchResult() = {};
     }
     static void Press(TFindDialog& dialog, int id)
     {
@@ -87,7 +87,7 @@ TEST_F(FindDialogTest, SearchesByTextStipulationAndTag)
         dialog.TagBox()->SetValue(c.tag);
         Press(dialog, wxID_OK);
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
-        EXPECT_EQ(LastSearchResult.found, c.found) << c.text;
+        EXPECT_EQ(LastSearchResult().found, c.found) << c.text;
     }
     EXPECT_TRUE(messages.empty());
 }
@@ -115,7 +115,7 @@ TEST_F(FindDialogTest, BadRangesAreRefusedAndRememberedCriteriaComeBack)
     wxCommandEvent reset(wxEVT_BUTTON, 817);
     again.ProcessWindowEvent(reset);
     EXPECT_EQ(again.Field(744)->GetValue(), L"");
-    EXPECT_EQ(FindCriteria.blackMen.from, 1);
+    EXPECT_EQ(FindCriteria().blackMen.from, 1);
 }
 
 TEST_F(FindDialogTest, NothingFoundIsReportedWithTheCriteria)
@@ -123,7 +123,7 @@ TEST_F(FindDialogTest, NothingFoundIsReportedWithTheCriteria)
     TFindDialog dialog(nullptr);
     dialog.Field(710)->SetValue(L"queen");
     Press(dialog, wxID_OK);
-    EXPECT_TRUE(LastSearchResult.found.empty());
+    EXPECT_TRUE(LastSearchResult().found.empty());
     EXPECT_FALSE(FindNextOrReport(true, false, false));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"No problem found that matches search criteria\n\n"
@@ -184,8 +184,8 @@ TEST_F(FindDialogTest, ATypedHeuristicIsSearchedAfterTheQuestion)
     dialog.HeuristicBox()->SetValue(L"SH_ZUGZWANG");
     Press(dialog, wxID_OK);
     EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
-    EXPECT_EQ(FindCriteria.heuristicMask, 0x80000000u);
-    EXPECT_EQ(LastSearchResult.found, std::vector<std::int32_t>{3});
+    EXPECT_EQ(FindCriteria().heuristicMask, 0x80000000u);
+    EXPECT_EQ(LastSearchResult().found, std::vector<std::int32_t>{3});
     EXPECT_EQ(messages, std::vector<std::wstring>{kHeuristicQuestion});
     EXPECT_EQ(dialog.ProgressText(), L"Problems found: 0...\n66.7%"); // the last report, before problem 3
     EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
@@ -238,36 +238,36 @@ TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
                            {L"MATES IN 4", L"", L"", fourMovers},
                            {L"", L"", L"zugzwang", {fourMovers[1]}}};
     for (const auto& c : cases) {
-        FindCriteria = {};
+        FindCriteria() = {};
         TFindDialog dialog(nullptr);
         dialog.Field(710)->SetValue(c.text);
         dialog.Field(744)->SetValue(c.stipulation);
         dialog.Field(748)->SetValue(c.stipulation);
         dialog.TagBox()->SetValue(c.tag);
         Press(dialog, wxID_OK);
-        EXPECT_EQ(LastSearchResult.found, c.found) << c.text << c.stipulation << c.tag;
+        EXPECT_EQ(LastSearchResult().found, c.found) << c.text << c.stipulation << c.tag;
     }
     // Back to the four-movers: the first, F3 twice, Shift+F3 once.
-    FindCriteria = {};
+    FindCriteria() = {};
     TFindDialog dialog(nullptr);
     dialog.Field(744)->SetValue(L"4");
     dialog.Field(748)->SetValue(L"4");
     Press(dialog, wxID_OK);
     ASSERT_TRUE(FindNextOrReport(true, false, false));
-    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[0]);
+    EXPECT_EQ(CurrentProblemNumber().load(), fourMovers[0]);
     ASSERT_TRUE(FindNextOrReport(false, false, false));
-    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[1]);
+    EXPECT_EQ(CurrentProblemNumber().load(), fourMovers[1]);
     ASSERT_TRUE(FindNextOrReport(false, false, false));
-    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[2]);
-    EXPECT_EQ(LastSearchResult.currentIndex, 2u); // "Problem 3 of 25 that match criteria"
+    EXPECT_EQ(CurrentProblemNumber().load(), fourMovers[2]);
+    EXPECT_EQ(LastSearchResult().currentIndex, 2u); // "Problem 3 of 25 that match criteria"
     ASSERT_TRUE(FindNextOrReport(false, true, false));
-    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[1]);
+    EXPECT_EQ(CurrentProblemNumber().load(), fourMovers[1]);
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FindDialogTest, TextsAndMessagesFollowTheLanguage)
 {
-    LanguageId = 0;
+    SetLanguageId(0);
     PublishLanguageToEngine();
     {
         TFindDialog dialog(nullptr);
@@ -285,6 +285,6 @@ TEST_F(FindDialogTest, TextsAndMessagesFollowTheLanguage)
                             L"Niepoprawna liczba ruchów",
                             L"Nie znaleziono problemu spełniającego kryteria wyszukiwania\n\n"
                             L"Szukanie problemów według FEN lub z opisem zawierającym: queen\n"}));
-    LanguageId = 1;
+    SetLanguageId(1);
     PublishLanguageToEngine();
 }

@@ -591,7 +591,7 @@ TEST_F(HeuristicsDialogTest, MessagesFollowTheLanguageWhileControlNamesStayEngli
     const TCase cases[] = {{0, L"Niepoprawne pole Key line"}, {2, L"Неправильне поле Key line"},
                            {1, L"Invalid field Key line"}};
     for (const auto& c : cases) {
-        LanguageId = c.language;
+        SetLanguageId(c.language);
         dialog->FillHeuristicsDialog();
         messages.clear();
         SetCheck(res::HD_KEY_LINE, true);
@@ -599,7 +599,7 @@ TEST_F(HeuristicsDialogTest, MessagesFollowTheLanguageWhileControlNamesStayEngli
         EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
         EXPECT_EQ(messages.at(0), c.message);
     }
-    LanguageId = 1;
+    SetLanguageId(1);
 }
 
 TEST_F(HeuristicsDialogTest, TheWiderChoiceReadsBackEqualFromTheCollectionEntry)
@@ -651,15 +651,15 @@ TEST_F(HeuristicsDialogTest, TheQuickModeLineTellsWhoDecidedTheMode)
     const TCase cases[] = {{0, true, L"Quick Mode implicit heuristics ON (see Options)"},
                            {1, true, L"Safe Mode forced by engine"},
                            {1, false, L"Safe Mode (Quick Mode heuristics is OFF)"}};
-    const bool saved = QuickMode;
+    const bool saved = Settings().quickMode;
     for (const auto& c : cases) {
         problem->m_bFullSearch = c.fullSearch;
-        QuickMode = c.quickMode;
+        EditSettings().quickMode = c.quickMode;
         EXPECT_EQ(GetQuickModeStatusText(*position), c.text);
         dialog->FillHeuristicsDialog();
         EXPECT_EQ(dialog->FindWindow(res::HD_QUICK_MODE_TEXT)->GetLabel(), c.text);
     }
-    QuickMode = saved;
+    EditSettings().quickMode = saved;
 }
 
 TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMovesAndWithoutFindForcedMate)
@@ -683,9 +683,9 @@ TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMove
 
 TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)
 {
-    const int language = LanguageId;
+    const int language = CurrentLanguageId();
     for (int id : {0, 1, 2}) {
-        LanguageId = id;
+        SetLanguageId(id);
         dialog->Destroy();
         dialog = new THeuristicsDialog(nullptr, *position);
         dialog->Show();
@@ -702,5 +702,5 @@ TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)
         EXPECT_LE(size.y, 720) << "language " << id;
         dialog->Hide();
     }
-    LanguageId = language;
+    SetLanguageId(language);
 }

@@ -39,7 +39,7 @@ protected:
         context = std::make_unique<TSearchContext>(position);
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-        SolveRunHeuristics.Clear();
+        SolveRunHeuristics().Clear();
         wxTheApp->Bind(wxEVT_IDLE, &HeuristicsRequestTest::AnswerOpenDialog, this);
     }
     void TearDown() override
@@ -47,7 +47,7 @@ protected:
         if (!s_ready)
             return;
         wxTheApp->Unbind(wxEVT_IDLE, &HeuristicsRequestTest::AnswerOpenDialog, this);
-        SolveRunHeuristics.Clear();
+        SolveRunHeuristics().Clear();
         position->m_pSearchContext = nullptr;
         for (auto& [number, p] : problems)
             delete p;
@@ -102,7 +102,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     EXPECT_EQ(dialogsShown, 1);
     const DWORD accepted = SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK;
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
-    EXPECT_TRUE(SolveRunHeuristics.IsValid());
+    EXPECT_TRUE(SolveRunHeuristics().IsValid());
     EXPECT_TRUE(problem->m_heuristicOptions.count(SH_KEEPKINGONTHEEDGE)); // written back to the entry
     EXPECT_EQ(problem->Run().m_bHeuristicsDialogOpen.load(), 0);
 
@@ -113,7 +113,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
 
     // A new run (the solve thread empties the record) asks again.
-    SolveRunHeuristics.Clear();
+    SolveRunHeuristics().Clear();
     EXPECT_EQ(AskFromSolveThread(), kHeuristicsAccepted);
     EXPECT_EQ(dialogsShown, 2);
 }
@@ -124,7 +124,7 @@ TEST_F(HeuristicsRequestTest, CancelAnswersTwoAndChangesNothing)
     EXPECT_EQ(AskFromSolveThread(), kHeuristicsCancelled);
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_EQ(position->m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
-    EXPECT_FALSE(SolveRunHeuristics.IsValid());
+    EXPECT_FALSE(SolveRunHeuristics().IsValid());
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
 }
 
@@ -135,7 +135,7 @@ TEST_F(HeuristicsRequestTest, HeuristicsTakenWithOkMarkTheShownProblemChangedAnd
         bool bChanged;
     };
     for (const TCase c : {TCase{wxID_CANCEL, false}, TCase{wxID_OK, true}}) {
-        SolveRunHeuristics.Clear();
+        SolveRunHeuristics().Clear();
         problem->m_heuristicOptions.clear();
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;

@@ -12,6 +12,7 @@
 #include "app/displayed_problem.h"
 #include "app/inline_editors.h"
 #include "app/main_frame.h"
+#include "app/settings.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"
 #include "support/control_fit.h"
@@ -43,7 +44,7 @@ protected:
         if (!s_ready)
             return;
         CloseShell(std::chrono::seconds(10));
-        LanguageId = 1;
+        SetLanguageId(1);
     }
 
     // Opens an editor, lets it settle, saves a screenshot and returns the
@@ -53,7 +54,7 @@ protected:
     {
         open();
         Pump([] { return false; }, std::chrono::milliseconds(400));
-        support::SaveScreenshot(m_frame, name + "_" + std::to_string(LanguageId.load()));
+        support::SaveScreenshot(m_frame, name + "_" + std::to_string(CurrentLanguageId()));
         std::string clipped;
         for (const std::string& line : support::ClippedControls(m_frame, maxTextChars))
             clipped += line + "\n";
@@ -102,7 +103,7 @@ TEST_F(InlineEditorsFitTest, AProblemChosenFromTheListClosesTheBoxThere)
     chosen.SetInt(1);
     combo->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_TRUE(Pump([] { return !IsProblemComboOpen(); }, std::chrono::seconds(2)));
-    EXPECT_EQ(CurrentProblemNumber.load(), 120);
+    EXPECT_EQ(CurrentProblemNumber().load(), 120);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/language_texts.h"
+#include "app/settings.h"
 
 namespace {
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void TearDown() override { LanguageId = 1; }
+    void TearDown() override { SetLanguageId(1); }
 };
 
 TEST_F(LanguageTest, AnyUnknownIdSelectsEnglish)
@@ -16,7 +17,7 @@ TEST_F(LanguageTest, AnyUnknownIdSelectsEnglish)
         const wchar_t* expected;
     } cases[] = {{0, L"pl"}, {1, L"en"}, {2, L"uk"}, {5, L"en"}, {-1, L"en"}};
     for (const Case& c : cases) {
-        LanguageId = c.id;
+        SetLanguageId(c.id);
         EXPECT_STREQ(SelectTextByLanguage(L"pl", L"en", L"uk"), c.expected) << c.id;
         EXPECT_EQ(SelectTextByLanguage(std::wstring(L"pl"), std::wstring(L"en"), std::wstring(L"uk")), c.expected);
     }
@@ -24,15 +25,15 @@ TEST_F(LanguageTest, AnyUnknownIdSelectsEnglish)
 
 TEST_F(LanguageTest, CaptionsFollowTheLanguage)
 {
-    LanguageId = 0;
+    SetLanguageId(0);
     EXPECT_STREQ(InformationCaption(), L"Informacja");
     EXPECT_STREQ(ErrorCaption(), L"Błąd");
-    LanguageId = 1;
+    SetLanguageId(1);
     EXPECT_STREQ(InformationCaption(), L"Information");
     EXPECT_STREQ(QuestionCaption(), L"Question");
     EXPECT_STREQ(WarningCaption(), L"Warning");
     EXPECT_STREQ(LoadErrorCaption(), L"An error occurred");
-    LanguageId = 2;
+    SetLanguageId(2);
     EXPECT_STREQ(InformationCaption(), L"Інформація");
     EXPECT_STREQ(WarningCaption(), L"Увага");
 }
@@ -45,7 +46,7 @@ TEST_F(LanguageTest, FileSummaryHintDependsOnTheProblemCount)
     EXPECT_EQ(GetFileSummaryText(10),
               L"The opened file contains 10 chess problem(s)\nYou can search the contents of the file using "
               L"Ctrl+F or from menu: Problem -> Find problem");
-    LanguageId = 0;
+    SetLanguageId(0);
     EXPECT_EQ(GetFileSummaryText(3).rfind(L"Otwarty plik zawiera 3 problem(ów) szachowy(ch)\nPrzykładowe", 0), 0u);
 }
 

@@ -183,10 +183,10 @@ protected:
             return;
         m_answer = [](const std::wstring&, long) { return wxOK; };
         // The positions shown would be asked of the online tablebase: never from a test.
-        TablebaseHost.clear();
+        EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
-        LanguageId = 0;
-        BoardFlipped = false;
+        SetLanguageId(0);
+        BoardView().boardFlipped = false;
         m_collection = m_dir / "fixture.cp";
         std::ofstream(m_collection) << kFixtureCollection;
     }
@@ -195,7 +195,7 @@ protected:
         if (!s_ready)
             return;
         CloseShell(std::chrono::seconds(10));
-        LanguageId = 1;
+        SetLanguageId(1);
     }
 
     void OpenWindow()
@@ -226,11 +226,11 @@ protected:
 
     static wxString TopTitle(std::size_t position)
     {
-        return ShellMenus.menuBar->GetMenuLabel(position);
+        return ShellMenus().menuBar->GetMenuLabel(position);
     }
     static wxString ItemLabel(int id)
     {
-        wxMenuItem* item = ShellMenus.menuBar->FindItem(id);
+        wxMenuItem* item = ShellMenus().menuBar->FindItem(id);
         return item ? item->GetItemLabel() : wxString();
     }
 
@@ -241,16 +241,16 @@ TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
 {
     OpenWindow();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.front()));
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->GetNumber(), 1);
-    EXPECT_EQ(DisplayedPosition.load(), problem->GetStartPosition());
+    EXPECT_EQ(DisplayedPosition().load(), problem->GetStartPosition());
     EXPECT_EQ(m_frame->GetClientSize().x, 640);
     // The start-up ends with the enlarged panel: 82 pixels more for a #2.
-    EXPECT_TRUE(PanelEnlarged);
+    EXPECT_TRUE(WindowView().panelEnlarged);
     EXPECT_EQ(m_frame->GetClientSize().y, 557 + 82);
-    EXPECT_NE(ShellMenus.menuBar, nullptr);
-    EXPECT_EQ(ShellMenus.menuBar->GetMenuCount(), 9u);
+    EXPECT_NE(ShellMenus().menuBar, nullptr);
+    EXPECT_EQ(ShellMenus().menuBar->GetMenuCount(), 9u);
 }
 
 TEST_F(MainWindowTest, BoardShowsLightAndDarkSquaresAndThePiecesOfTheFirstProblem)
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, BoardShowsLightAndDarkSquaresAndThePiecesOfTheFirstProble
     EXPECT_TRUE(SquareShows(shot, wxPoint(200, 380), PieceBitmap(WHITE_KING, false))); // e1 is dark
     EXPECT_TRUE(SquareShows(shot, wxPoint(200, 30), PieceBitmap(BLACK_KING, true)));  // e8 is light
     // Every square of the position, as the problem holds it.
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     ASSERT_NE(position, nullptr);
     for (int square = 0; square < 64; ++square) {
         const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, RotatedBoardDrawsH1AtTheTopLeft)
     const wxImage shot = Render();
     EXPECT_TRUE(SquareShows(shot, wxPoint(0, 30), PieceBitmap(PIECE_EMPTY, true)));           // h1
     EXPECT_TRUE(SquareShows(shot, wxPoint(350, 30), PieceBitmap(WHITE_ROOK, false)));         // a1
-    BoardFlipped = false;
+    BoardView().boardFlipped = false;
 }
 
 TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
@@ -291,14 +291,14 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
     OpenWindow();
     EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), wxString::FromUTF8("Za&kończ"));
-    EXPECT_TRUE(ShellMenus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
+    EXPECT_TRUE(ShellMenus().menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
 
     m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
     EXPECT_EQ(TopTitle(0), "&File");
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), "E&xit");
     EXPECT_TRUE(ItemLabel(res::CMD_SOLVE).StartsWith("&Solve problem"));
-    EXPECT_TRUE(ShellMenus.menuBar->IsChecked(res::CMD_LANGUAGE_ENGLISH));
-    EXPECT_FALSE(ShellMenus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
+    EXPECT_TRUE(ShellMenus().menuBar->IsChecked(res::CMD_LANGUAGE_ENGLISH));
+    EXPECT_FALSE(ShellMenus().menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
     EXPECT_EQ(OptionsIni().ReadInt(kOptionsSection, "LanguageId", -1), 1);
 
     m_frame->RunCommand(res::CMD_LANGUAGE_UKRAINIAN);
@@ -307,11 +307,11 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
     // The Language menu keeps its own title.
     EXPECT_EQ(TopTitle(res::kLanguageMenuPosition), wxString::FromUTF8("&Language/Język/Mова"));
     // The tips get the chosen language as their title.
-    EXPECT_EQ(NamedTips[static_cast<std::size_t>(TTip::NextProblem)].title, L"Наступна проблема");
+    EXPECT_EQ(NamedTips()[static_cast<std::size_t>(TTip::NextProblem)].title, L"Наступна проблема");
 
     m_frame->RunCommand(res::CMD_LANGUAGE_POLISH);
     EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
-    EXPECT_TRUE(NamedTips[static_cast<std::size_t>(TTip::NextProblem)].title.empty());
+    EXPECT_TRUE(NamedTips()[static_cast<std::size_t>(TTip::NextProblem)].title.empty());
 }
 
 TEST_F(MainWindowTest, LanguageSwitchReachesTheEngine)
@@ -336,12 +336,12 @@ TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)
 {
     OpenWindow();
     // White to move in a #2: solve enabled, the defence for Black grayed.
-    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_SOLVE));
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_STOP));
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_PREVIOUS_PROBLEM)); // the first problem
+    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_SOLVE));
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_STOP));
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_PREVIOUS_PROBLEM)); // the first problem
     // Without manual engine control the analysis-order items stay grayed.
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
 }
 
 // A description longer than the header can show is cut for display only, and
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)
 TEST_F(MainWindowTest, LongDescriptionStaysInsideItsHeaderBox)
 {
     OpenWindow();
-    TChessProblem* problem = CurrentProblem.load();
+    TChessProblem* problem = CurrentProblem().load();
     ASSERT_NE(problem, nullptr);
     problem->GetDescription().clear();
     const wxImage plain = Render();
@@ -380,11 +380,11 @@ TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
     OpenWindow();
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(m_collection));
-    const TChessboard* position = DisplayedPosition.load();
+    const TChessboard* position = DisplayedPosition().load();
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->m_aBoard[MakeSquare(4, 0)], WHITE_KING);
     EXPECT_EQ(position->m_aBoard[MakeSquare(4, 7)], BLACK_KING);
-    EXPECT_EQ(CurrentProblem.load()->GetNumber(), 1);
+    EXPECT_EQ(CurrentProblem().load()->GetNumber(), 1);
 }
 
 // A read-only install without a usable home: one clear notice naming the
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNo
 {
     const auto unwritable = m_dir / "read-only-install";
     platform::SetProgramFolder(unwritable);
-    LanguageId = 1;
+    SetLanguageId(1);
     m_collection.clear();
     OpenWindow();
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -408,7 +408,7 @@ TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNo
 TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 {
     m_frame = new MainFrame(m_collection.wstring());
-    ShellInitialised = false;
+    WindowView().shellInitialised = false;
     const wxImage shot = Render();
     EXPECT_EQ(shot.GetRed(2, 2), 173);
     EXPECT_EQ(shot.GetGreen(2, 2), 216);
@@ -418,7 +418,7 @@ TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 TEST_F(MainWindowTest, TooltipFollowsTheMouseOverThePaintedAreas)
 {
     OpenWindow();
-    LanguageId = 1;
+    SetLanguageId(1);
     m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
     Render();
     auto moveTo = [this](int x, int y) {
@@ -465,21 +465,21 @@ TEST_F(MainWindowTest, ATipDoesNotOutliveThePointerLeavingTheWindowOrAMenu)
 TEST_F(MainWindowTest, BlackToMoveEnablesTheDefenceSearchInsteadOfTheSolve)
 {
     OpenWindow();
-    TChessboard* start = DisplayedPosition.load();
+    TChessboard* start = DisplayedPosition().load();
     ASSERT_NE(start, nullptr);
     TChessboard afterMove = *start;
     afterMove.m_pParent = start;
     afterMove.m_shPliesLeft = static_cast<WORD>(start->m_shPliesLeft - 1);
-    DisplayedPosition = &afterMove;
+    DisplayedPosition() = &afterMove;
     RefreshMenuStateNow();
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SOLVE));
-    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
-    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_MOVE_BACK));
-    DisplayedPosition = start;
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_SOLVE));
+    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
+    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_MOVE_BACK));
+    DisplayedPosition() = start;
     RefreshMenuStateNow();
-    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_MOVE_BACK));
+    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_MOVE_BACK));
 }
 
 TEST_F(MainWindowTest, ReloadReadsTheChangedFileAndKeepsTheOldOneOnFailure)
@@ -488,15 +488,15 @@ TEST_F(MainWindowTest, ReloadReadsTheChangedFileAndKeepsTheOldOneOnFailure)
     std::ofstream(m_collection) << kFixtureCollection << "3 #3\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
     ReloadOpenCollection();
     EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
-    ASSERT_NE(CurrentProblem.load(), nullptr);
-    EXPECT_EQ(CurrentProblem.load()->GetNumber(), 1);
+    ASSERT_NE(CurrentProblem().load(), nullptr);
+    EXPECT_EQ(CurrentProblem().load()->GetNumber(), 1);
     EXPECT_TRUE(m_boxes.empty());
 
     std::ofstream(m_collection) << "UTF-8\n\n";
     ReloadOpenCollection();
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
-    ASSERT_NE(CurrentProblem.load(), nullptr);
+    ASSERT_NE(CurrentProblem().load(), nullptr);
     EXPECT_EQ(g_openCollection.m_path, m_collection.wstring());
 }
 
@@ -517,12 +517,12 @@ TEST_F(MainWindowTest, ClosedWindowIsNotOfferedAReloadOfItsChangedFile)
 TEST_F(MainWindowTest, MinimisingWithoutANotificationAreaKeepsTheWindow)
 {
     OpenWindow();
-    MinimizeToTray = 1;
+    EditSettings().minimizeToTray = 1;
     m_frame->HideWindowToTray();
     if (!IsTrayAvailable()) {
         EXPECT_TRUE(m_frame->IsShown());
     }
-    MinimizeToTray = 0;
+    EditSettings().minimizeToTray = 0;
 }
 
 TEST_F(MainWindowTest, AffinityMarksOutOfDateOnlyRefreshTheMenu)
@@ -530,7 +530,7 @@ TEST_F(MainWindowTest, AffinityMarksOutOfDateOnlyRefreshTheMenu)
     OpenWindow();
     std::uint64_t before = 0, system = 0;
     ASSERT_TRUE(GetAffinityMasks(before, system));
-    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus.menuBar);
+    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus().menuBar);
     ASSERT_NE(affinity, nullptr);
     const bool first = affinity->IsChecked(res::CMD_AFFINITY_FIRST);
     EXPECT_EQ(first, (before & 1) != 0);
@@ -692,16 +692,16 @@ TEST_F(MainWindowTest, WindowClosedDuringStartUpGoesAwayWithoutFurtherEvents)
 TEST_F(MainWindowTest, AnalysisOrderItemsFollowManualEngineControl)
 {
     OpenWindow();
-    wxMenu* analysis = ShellMenus.popups.at(res::MENU_ANALYSIS_LINE);
+    wxMenu* analysis = ShellMenus().popups.at(res::MENU_ANALYSIS_LINE);
     EXPECT_FALSE(analysis->IsEnabled(res::CMD_ANALYSIS_SKIP_MOVE));
-    EnableManualEngineControl = true;
-    RelabelRequested = true;
+    EditSettings().enableManualEngineControl = true;
+    RelabelRequested() = true;
     RefreshMenuStateNow();
     for (int id : {res::CMD_ANALYSIS_SKIP_MOVE, res::CMD_ANALYSIS_SWAP_WITH_NEXT, res::CMD_ANALYSIS_MOVE_TO_END})
         EXPECT_TRUE(analysis->IsEnabled(id)) << id;
     // Skipping the current first move still needs a running solve.
-    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
-    EnableManualEngineControl = false;
+    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
+    EditSettings().enableManualEngineControl = false;
 }
 
 TEST_F(MainWindowTest, LanguageSwitchRenamesTheMainVariantOfEveryProblem)
@@ -715,15 +715,15 @@ TEST_F(MainWindowTest, LanguageSwitchRenamesTheMainVariantOfEveryProblem)
         EXPECT_EQ(problem->m_variants.count(MainVariantName(0)), 0u) << number;
     }
     // With the main variant stored under the language's name, showing it is offered.
-    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_SHOW_MAIN_VARIANT));
+    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_SHOW_MAIN_VARIANT));
 }
 
 TEST_F(MainWindowTest, PositionSettingModeShowsTheHelpBoxAndTheActivePalette)
 {
     OpenWindow();
-    PositionSettingMode = true;
+    BoardView().positionSettingMode = true;
     const wxImage shot = Render();
-    PositionSettingMode = false;
+    BoardView().positionSettingMode = false;
     if (const char* keep = std::getenv("TQ_KEEP_SETTING_SHOT"))
         shot.SaveFile(keep, wxBITMAP_TYPE_PNG);
     // Inside the help box, clear of its text.
@@ -752,7 +752,7 @@ TEST_F(MainWindowTest, GoingToAnotherProblemReleasesThePrecalculatedDataWhenNoSo
     MarkGlobalRegisterUsed(reg, false);
     ASSERT_TRUE(manager.HasEntry(request.key));
     m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
-    ASSERT_TRUE(Pump([] { return CurrentProblem.load() != nullptr && CurrentProblem.load()->GetNumber() == 2; },
+    ASSERT_TRUE(Pump([] { return CurrentProblem().load() != nullptr && CurrentProblem().load()->GetNumber() == 2; },
                      std::chrono::seconds(10)));
     EXPECT_FALSE(manager.HasEntry(request.key));
     manager.SetLoader({});

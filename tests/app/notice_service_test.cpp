@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         platform::SetProgramFolder(m_dir);
-        NoticeHost = "notices.example";
+        SetNoticeHost("notices.example");
         SetNoticeDisplay([this](const std::wstring& text, const std::wstring& caption) {
             m_shown.push_back({text, caption});
         });
@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         SetNoticeDisplay({});
-        NoticeHost.clear();
+        SetNoticeHost({});
     }
     void WriteIni(const std::string& text) { std::ofstream(m_dir / "options.ini") << text; }
     std::string StoredId() { return OptionsIni().ReadString(kOptionsSection, kLastProcessedMsgIdKey, "<missing>"); }
@@ -145,7 +145,7 @@ TEST_F(NoticeServiceTest, NoHostMeansNoRequest)
     for (const std::string& ini : inis) {
         WriteIni(ini);
         FetchVendorNotices(ShortLimits());
-        EXPECT_TRUE(NoticeHost.empty());
+        EXPECT_TRUE(NoticeHost().empty());
     }
     EXPECT_TRUE(m_shown.empty());
     EXPECT_TRUE(server.Requests().empty());

@@ -21,15 +21,15 @@ inline void ResetOpenCollectionState()
 {
     SetDisplayHooks({});
     ClearDisplayedProblem();
-    for (std::int32_t number : std::vector<std::int32_t>(PendingProblems.begin(), PendingProblems.end()))
+    for (std::int32_t number : std::vector<std::int32_t>(PendingProblems().begin(), PendingProblems().end()))
         MarkProblemPending(false, number);
     {
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.DeleteAllProblems();
     }
-    UndoHistory.clear();
-    RedoHistory.clear();
-    RedoLists.clear();
+    UndoHistory().clear();
+    RedoHistory().clear();
+    RedoLists().clear();
 }
 
 // A mate in `moves` from the FEN, numbered and put into the open collection.

@@ -69,7 +69,7 @@ TEST_F(OptionsDialogTest, EveryShownKeyRoundTripsThroughTheDialog)
                             "EnableManualEngineControl=1\n";
     std::ofstream(m_folder.Path() / "options.ini") << ini;
     LoadOptions();
-    ThreadCount = 4;
+    RunStates().threadCount = 4;
     messages.clear();
     {
         TOptionsDialog dialog(nullptr);
@@ -107,7 +107,7 @@ TEST_F(OptionsDialogTest, OutOfRangeValueIsRefusedAndNeverWritten)
     };
     for (const auto& c : cases) {
         ResetOptionsToDefaults();
-        const auto precalcBefore = MaxMemRatioForPrecalculatedData;
+        const auto precalcBefore = Settings().maxMemRatioForPrecalculatedData;
         messages.clear();
         TOptionsDialog dialog(nullptr);
         dialog.Field(969)->SetValue(L"42"); // taken over before the bad field, then put back
@@ -118,7 +118,7 @@ TEST_F(OptionsDialogTest, OutOfRangeValueIsRefusedAndNeverWritten)
         EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
         EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "options.ini"));
         if (c.id != 969) {
-            EXPECT_EQ(MaxMemRatioForPrecalculatedData, precalcBefore);
+            EXPECT_EQ(Settings().maxMemRatioForPrecalculatedData, precalcBefore);
         }
     }
 }
@@ -131,8 +131,8 @@ TEST_F(OptionsDialogTest, ThreadFieldsAreAdjustedNotRefused)
     bool changed = false;
     // 64 threads on one level pass the budget; the level's adjustment is told.
     EXPECT_TRUE(dialog.ValidateOptionsDialog(changed));
-    EXPECT_EQ(ThreadCount.load(), 64);
-    EXPECT_EQ(MultithreadingLevels, 1);
+    EXPECT_EQ(RunStates().threadCount.load(), 64);
+    EXPECT_EQ(Settings().multithreadingLevels, 1);
     EXPECT_EQ(messages.at(0), L"Improper value in multithreading levels option: value truncated/adjusted");
     dialog.Field(866)->SetValue(L"3");
     messages.clear();
@@ -153,8 +153,8 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
         {L"4", L"abc", L"Improper value in field with number of multithreading levels."},
     };
     for (const auto& c : cases) {
-        ThreadCount = 6;
-        MultithreadingLevels = 2;
+        RunStates().threadCount = 6;
+        EditSettings().multithreadingLevels = 2;
         messages.clear();
         TOptionsDialog dialog(nullptr);
         dialog.Field(861)->SetValue(c.threads);
@@ -163,8 +163,8 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
         ASSERT_EQ(messages.size(), 1u) << c.threads << " ^ " << c.levels;
         EXPECT_EQ(messages[0], c.message);
         EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
-        EXPECT_EQ(ThreadCount.load(), 6);
-        EXPECT_EQ(MultithreadingLevels, 2);
+        EXPECT_EQ(RunStates().threadCount.load(), 6);
+        EXPECT_EQ(Settings().multithreadingLevels, 2);
     }
 }
 
@@ -212,10 +212,11 @@ TEST_F(OptionsDialogTest, ANewTemporaryRatioLimitsTheOpenProblemsRegisters)
     TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister();
     const DWORD before = reg->GetEntryLimit();
     TOptionsDialog dialog(nullptr);
-    dialog.Field(951)->SetValue(std::to_wstring(MaxMemRatioForTempReg / 2));
+    dialog.Field(951)->SetValue(std::to_wstring(Settings().maxMemRatioForTempReg / 2));
     bool changed = false;
     ASSERT_TRUE(dialog.ValidateOptionsDialog(changed));
-    EXPECT_EQ(TempRegisterMemoryLimitMB, (GetTotalPhysicalMemory() >> 20) * MaxMemRatioForTempReg / 100);
+    EXPECT_EQ(Settings().tempRegisterMemoryLimitMB,
+              (GetTotalPhysicalMemory() >> 20) * Settings().maxMemRatioForTempReg / 100);
     EXPECT_LT(reg->GetEntryLimit(), before);
     ResetOpenCollectionState();
 }
@@ -236,7 +237,7 @@ TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
 
 TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)
 {
-    LanguageId = 0;
+    SetLanguageId(0);
     {
         TOptionsDialog dialog(nullptr);
         EXPECT_EQ(dialog.GetTitle(), L"Opcje");
@@ -246,10 +247,10 @@ TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)
         EXPECT_EQ(messages, std::vector<std::wstring>{L"Niepoprawna liczba poziomów harmonogramu (min=0, max=9)."});
         EXPECT_LE(dialog.GetSize().x, 1280);
     }
-    LanguageId = 2;
+    SetLanguageId(2);
     TOptionsDialog dialog(nullptr);
     EXPECT_EQ(dialog.FindWindow(kSave)->GetLabel(), L"&Зберегти налаштування");
     EXPECT_LE(dialog.GetSize().x, 1280);
     EXPECT_LE(dialog.GetSize().y, 1024);
-    LanguageId = 1;
+    SetLanguageId(1);
 }

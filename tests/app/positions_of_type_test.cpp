@@ -12,6 +12,7 @@
 #include "app/board_gestures.h"
 #include "app/main_window_state.h"
 #include "app/progress_panel.h"
+#include "app/settings.h"
 #include "app/status_text.h"
 #include "board/position_flags.h"
 #include "resources/ids.h"
@@ -45,7 +46,7 @@ protected:
         TShellWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        TablebaseHost.clear();
+        EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
         TGlobalRegisterManager::Instance().Reset(false);
         ResetMaxMateWalk();
@@ -74,8 +75,8 @@ protected:
         CloseShell(std::chrono::seconds(10));
         TGlobalRegisterManager::Instance().Reset(false);
         ResetMaxMateWalk();
-        PositionSettingMode = false;
-        PaletteSelection = 0;
+        BoardView().positionSettingMode = false;
+        BoardView().paletteSelection = 0;
     }
 
     void OpenWindow()
@@ -132,7 +133,7 @@ protected:
     }
     static wxPoint SquareCentre(int square)
     {
-        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
         return {at.x + 25, at.y + 25};
     }
     wxPoint HandTool() const
@@ -151,8 +152,8 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock);
-        return ProgressPanelState.m_message;
+        TCriticalSectionLock lock(StatusTextLock());
+        return ProgressPanelState().m_message;
     }
     // The men of an index of the type, worked out from the layout.
     static std::vector<std::pair<int, BYTE>> MenOfIndex(std::uint64_t index)
@@ -163,7 +164,7 @@ protected:
     }
     static void ExpectBoardShows(std::uint64_t index)
     {
-        const TChessboard* board = DisplayedPosition.load();
+        const TChessboard* board = DisplayedPosition().load();
         ASSERT_NE(board, nullptr);
         int men = 0;
         for (const BYTE square : board->m_aBoard)
@@ -265,22 +266,22 @@ TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
 
 TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
 {
-    BoardFlipped = false;
-    PaletteSelection = 0;
+    BoardView().boardFlipped = false;
+    BoardView().paletteSelection = 0;
     OpenWindow();
     Click(HandTool());
-    ASSERT_TRUE(PositionSettingMode);
+    ASSERT_TRUE(BoardView().positionSettingMode);
     // The queen dragged from h8 to e4: king and queen against the king, mate in 7.
     Drag(SquareCentre(63), SquareCentre(28));
     ExpectBoardShows(kQueenE4Index);
     EXPECT_EQ(Status(), L"2+1  DB: #7");
-    EXPECT_TRUE(HasStatus(*DisplayedPosition.load(), kStatusGlobalRegister));
+    EXPECT_TRUE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
     // A white rook from the palette onto h1: a type without data, the counts alone.
     Click(PaletteCell(2, true));
     Click(SquareCentre(7));
-    EXPECT_EQ(DisplayedPosition.load()->m_aBoard[7], WHITE_ROOK);
+    EXPECT_EQ(DisplayedPosition().load()->m_aBoard[7], WHITE_ROOK);
     EXPECT_EQ(Status(), L"3+1");
-    EXPECT_FALSE(HasStatus(*DisplayedPosition.load(), kStatusGlobalRegister));
+    EXPECT_FALSE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
     // The rook dragged off the board again, then the queen to e6: no mate stored.
     Drag(SquareCentre(7), {520, 300});
     EXPECT_EQ(Status(), L"2+1  DB: #7");
@@ -292,7 +293,7 @@ TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
     // Leaving the mode shows the line of the position kept.
     Drag(SquareCentre(36), SquareCentre(28));
     Click(HandTool());
-    ASSERT_FALSE(PositionSettingMode);
+    ASSERT_FALSE(BoardView().positionSettingMode);
     EXPECT_EQ(Status(), L"2+1  DB: #7");
 }
 
@@ -319,7 +320,8 @@ TEST_F(PositionsOfTypeTest, PastedPositionsShowTheMaterialAndTheStoredValue)
         SetClipboard(c.fen);
         Press('V', wxMOD_CONTROL);
         EXPECT_TRUE(m_boxes.empty());
-        EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), std::string(c.fen).substr(0, std::string(c.fen).find(' ')));
+        EXPECT_EQ(DisplayedPosition().load()->GetFENString(true),
+                  std::string(c.fen).substr(0, std::string(c.fen).find(' ')));
         EXPECT_EQ(Status(), c.status);
     }
 }
@@ -334,7 +336,7 @@ TEST_F(PositionsOfTypeTest, WithoutDataAPastedPositionShowsTheMaterialOnly)
     EXPECT_TRUE(m_boxes.empty());
     ExpectBoardShows(kQueenE4Index);
     EXPECT_EQ(Status(), L"2+1");
-    EXPECT_FALSE(HasStatus(*DisplayedPosition.load(), kStatusGlobalRegister));
+    EXPECT_FALSE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
 }
 
 } // namespace

@@ -38,8 +38,8 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock);
-        return ProgressPanelState.m_message;
+        TCriticalSectionLock lock(StatusTextLock());
+        return ProgressPanelState().m_message;
     }
     bool WaitForStatus(const std::wstring& prefix)
     {
@@ -103,15 +103,15 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
         const std::uint64_t physical = platform::TotalPhysicalMemory();
         return std::min(physical, (physical / 1048576) * ratio / 100 * 1048576);
     };
-    const std::uint64_t ratio = MaxMemRatioForTempReg;
-    const auto tempCap = [] { return CurrentProblem.load()->GetTemporaryRegister()->m_qwMemoryCap; };
+    const std::uint64_t ratio = Settings().maxMemRatioForTempReg;
+    const auto tempCap = [] { return CurrentProblem().load()->GetTemporaryRegister()->m_qwMemoryCap; };
     EXPECT_TRUE(Pump([&] { return tempCap() == cap(ratio); }, std::chrono::seconds(5))) << tempCap();
 
     AnswerBoxes({{kFixQuestion, wxNO}});
     ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
     ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
     EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
-    EXPECT_TRUE(Pump([&] { return MaxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(Pump([&] { return Settings().maxMemRatioForTempReg == ratio; }, std::chrono::seconds(5)));
     EXPECT_EQ(tempCap(), cap(std::min<std::uint64_t>(ratio, 3)));
 }
 
@@ -347,7 +347,7 @@ TEST_P(PrecalcFilesScan, VerifiesThePresentTypesFromItsStart)
     for (const std::string& name : c.skipped)
         EXPECT_EQ(log.find("position type " + name), std::string::npos) << log;
     // The displayed position is the last verified type's sample: kings on f8 and h8, its man on a2.
-    const TChessboard* displayed = DisplayedPosition.load();
+    const TChessboard* displayed = DisplayedPosition().load();
     ASSERT_NE(displayed, nullptr);
     EXPECT_EQ(displayed->m_aBoard[61], WHITE_KING);
     EXPECT_EQ(displayed->m_aBoard[63], BLACK_KING);

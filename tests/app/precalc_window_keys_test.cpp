@@ -65,13 +65,13 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock);
-        return ProgressPanelState.m_message;
+        TCriticalSectionLock lock(StatusTextLock());
+        return ProgressPanelState().m_message;
     }
     bool IsMenuItemEnabled(int id)
     {
         RefreshMenuStateNow();
-        wxMenuItem* item = ShellMenus.menuBar ? ShellMenus.menuBar->FindItem(id) : nullptr;
+        wxMenuItem* item = ShellMenus().menuBar ? ShellMenus().menuBar->FindItem(id) : nullptr;
         return item && item->IsEnabled();
     }
     bool WaitUntilIdle()
@@ -128,7 +128,7 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     // So is Alt+F5, which leaves no main-variant play waiting for it.
     SetStatusText(L"");
     EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_ALT, refused)) << wxString(Status()).ToStdString();
-    EXPECT_EQ(MainVariantPlayState.load(), 0);
+    EXPECT_EQ(RunStates().mainVariantPlayState.load(), 0);
     EXPECT_FALSE(IsAnySolvePending());
     // The progress shows the mate length, the level and, once a pace is known, an estimate.
     ASSERT_TRUE(Pump([] { return Status().find(L", level ") != std::wstring::npos; }, sanitizerbuild::Scaled(std::chrono::seconds(60))))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -54,50 +55,56 @@ protected:
 TEST_F(SettingsTest, MissingFileGivesEveryDefault)
 {
     // Spoil every value first, so that the load must set each one.
-    LanguageId = 0;
-    QuickMode = false, WarningOnLichessDataRepetition = true, SchedulerLevels = 0, CheckTempRegCoherency = false;
-    CustomScheduler = false, ObserverLevels = 9, LichessLevels = 9, WarnAboutSecondInstanceOfProgram = 9;
-    PromptHeuristics = true, MaxMemRatioForTempReg = 9, ClearRegisterOnStartSolving = false;
-    MaxMemRatioForPrecalculatedData = 9, LetAnalyzeTheSameMoveInTwoThreads = false, CommentCompatibilityMode = true;
-    ShowMainVariant = false, UseMainVariantAsSortIndications = true, LogMoves = true, RegisterInfoLog = true;
-    TryRelaxSpecialHeuristicsLog = true, MinimizeToTray = 9, AskForGlobalRegisterRecompression = 9;
-    UseDataPackedForRandomAccess = 9, GlobalRegisterForceDiskAccess = false, PrecalcPath = L"x";
-    AskIfSaveAfterDecompressAllToMem = true, MultithreadingLevels = 9, LogToFileTmpRegLoad = false;
-    CustomizedVersion = true, EnableManualEngineControl = true, ScalingWarningDismissed = true;
+    SetLanguageId(0);
+    TSettings& spoilt = EditSettings();
+    spoilt.quickMode = false, spoilt.warningOnLichessDataRepetition = true, spoilt.schedulerLevels = 0;
+    spoilt.checkTempRegCoherency = false, spoilt.customScheduler = false, spoilt.observerLevels = 9;
+    spoilt.lichessLevels = 9, spoilt.warnAboutSecondInstanceOfProgram = 9, spoilt.promptHeuristics = true;
+    spoilt.maxMemRatioForTempReg = 9, spoilt.clearRegisterOnStartSolving = false;
+    spoilt.maxMemRatioForPrecalculatedData = 9, spoilt.letAnalyzeTheSameMoveInTwoThreads = false;
+    spoilt.commentCompatibilityMode = true, spoilt.showMainVariant = false;
+    spoilt.useMainVariantAsSortIndications = true, spoilt.logMoves = true, spoilt.registerInfoLog = true;
+    spoilt.tryRelaxSpecialHeuristicsLog = true, spoilt.minimizeToTray = 9, spoilt.askForGlobalRegisterRecompression = 9;
+    spoilt.useDataPackedForRandomAccess = 9, spoilt.globalRegisterForceDiskAccess = false, spoilt.precalcPath = L"x";
+    spoilt.askIfSaveAfterDecompressAllToMem = true, spoilt.multithreadingLevels = 9, spoilt.logToFileTmpRegLoad = false;
+    spoilt.customizedVersion = true, spoilt.enableManualEngineControl = true, spoilt.scalingWarningDismissed = true;
+    spoilt.tablebaseHost = "x";
 
     LoadOptions();
 
-    EXPECT_EQ(LanguageId.load(), 1);
-    EXPECT_TRUE(QuickMode);
-    EXPECT_FALSE(WarningOnLichessDataRepetition);
-    EXPECT_EQ(SchedulerLevels, 6);
-    EXPECT_TRUE(CheckTempRegCoherency);
-    EXPECT_TRUE(CustomScheduler);
-    EXPECT_EQ(ObserverLevels, 0);
-    EXPECT_EQ(LichessLevels, 1);
-    EXPECT_EQ(WarnAboutSecondInstanceOfProgram, 2);
-    EXPECT_FALSE(PromptHeuristics);
-    EXPECT_EQ(MaxMemRatioForTempReg, 20);
-    EXPECT_TRUE(ClearRegisterOnStartSolving);
-    EXPECT_EQ(MaxMemRatioForPrecalculatedData, 20);
-    EXPECT_TRUE(LetAnalyzeTheSameMoveInTwoThreads);
-    EXPECT_FALSE(CommentCompatibilityMode);
-    EXPECT_TRUE(ShowMainVariant);
-    EXPECT_FALSE(UseMainVariantAsSortIndications);
-    EXPECT_FALSE(LogMoves);
-    EXPECT_FALSE(RegisterInfoLog);
-    EXPECT_FALSE(TryRelaxSpecialHeuristicsLog);
-    EXPECT_EQ(MinimizeToTray, 2);
-    EXPECT_EQ(AskForGlobalRegisterRecompression, 0);
-    EXPECT_EQ(UseDataPackedForRandomAccess, 2);
-    EXPECT_TRUE(GlobalRegisterForceDiskAccess);
-    EXPECT_EQ(PrecalcPath, L"");
-    EXPECT_FALSE(AskIfSaveAfterDecompressAllToMem);
-    EXPECT_EQ(MultithreadingLevels, 1);
-    EXPECT_TRUE(LogToFileTmpRegLoad);
-    EXPECT_FALSE(CustomizedVersion);
-    EXPECT_FALSE(EnableManualEngineControl);
-    EXPECT_FALSE(ScalingWarningDismissed);
+    EXPECT_EQ(CurrentLanguageId(), 1);
+    EXPECT_EQ(Settings().languageId, 1);
+    EXPECT_EQ(Settings().tablebaseHost, kDefaultTablebaseHost);
+    EXPECT_TRUE(Settings().quickMode);
+    EXPECT_FALSE(Settings().warningOnLichessDataRepetition);
+    EXPECT_EQ(Settings().schedulerLevels, 6);
+    EXPECT_TRUE(Settings().checkTempRegCoherency);
+    EXPECT_TRUE(Settings().customScheduler);
+    EXPECT_EQ(Settings().observerLevels, 0);
+    EXPECT_EQ(Settings().lichessLevels, 1);
+    EXPECT_EQ(Settings().warnAboutSecondInstanceOfProgram, 2);
+    EXPECT_FALSE(Settings().promptHeuristics);
+    EXPECT_EQ(Settings().maxMemRatioForTempReg, 20);
+    EXPECT_TRUE(Settings().clearRegisterOnStartSolving);
+    EXPECT_EQ(Settings().maxMemRatioForPrecalculatedData, 20);
+    EXPECT_TRUE(Settings().letAnalyzeTheSameMoveInTwoThreads);
+    EXPECT_FALSE(Settings().commentCompatibilityMode);
+    EXPECT_TRUE(Settings().showMainVariant);
+    EXPECT_FALSE(Settings().useMainVariantAsSortIndications);
+    EXPECT_FALSE(Settings().logMoves);
+    EXPECT_FALSE(Settings().registerInfoLog);
+    EXPECT_FALSE(Settings().tryRelaxSpecialHeuristicsLog);
+    EXPECT_EQ(Settings().minimizeToTray, 2);
+    EXPECT_EQ(Settings().askForGlobalRegisterRecompression, 0);
+    EXPECT_EQ(Settings().useDataPackedForRandomAccess, 2);
+    EXPECT_TRUE(Settings().globalRegisterForceDiskAccess);
+    EXPECT_EQ(Settings().precalcPath, L"");
+    EXPECT_FALSE(Settings().askIfSaveAfterDecompressAllToMem);
+    EXPECT_EQ(Settings().multithreadingLevels, 1);
+    EXPECT_TRUE(Settings().logToFileTmpRegLoad);
+    EXPECT_FALSE(Settings().customizedVersion);
+    EXPECT_FALSE(Settings().enableManualEngineControl);
+    EXPECT_FALSE(Settings().scalingWarningDismissed);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_FALSE(std::filesystem::exists(m_dir / "options.ini"));
 }
@@ -105,12 +112,12 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault)
 TEST_F(SettingsTest, TablebaseSettingsReachTheEngine)
 {
     LoadOptions(); // no file: the public service
-    EXPECT_EQ(TablebaseHost, kDefaultTablebaseHost);
+    EXPECT_EQ(Settings().tablebaseHost, kDefaultTablebaseHost);
     EXPECT_EQ(engine_settings::TablebaseHost(), kDefaultTablebaseHost);
     WriteIni("[chess]\nTablebaseHost= 127.0.0.1:8080 \nLichessLevels=-1\nWarningOnLichessDataRepetition=1\n"
              "UseDataPackedForRandomAccess=1\n");
     LoadOptions();
-    EXPECT_EQ(TablebaseHost, "127.0.0.1:8080");
+    EXPECT_EQ(Settings().tablebaseHost, "127.0.0.1:8080");
     EXPECT_EQ(engine_settings::TablebaseHost(), "127.0.0.1:8080");
     EXPECT_EQ(engine_settings::LichessLevels.load(), -1);
     EXPECT_TRUE(engine_settings::WarningOnLichessDataRepetition.load());
@@ -122,15 +129,15 @@ TEST_F(SettingsTest, SavedValuesComeBackAndOtherKeysSurvive)
     WriteIni("[chess]\nLanguageId=2\nSchedulerLevels=0\nMultithreadingLevels=3\nLichessLevels=-1\n"
              "LastProcessedMsgId=77\nUnknownKey=keep me\nQuickMode=5\n[elsewhere]\nX=1\n");
     LoadOptions();
-    EXPECT_EQ(LanguageId.load(), 2);
-    EXPECT_EQ(SchedulerLevels, 1);
-    EXPECT_EQ(MultithreadingLevels, 3);
-    EXPECT_EQ(LichessLevels, -1);
-    EXPECT_TRUE(QuickMode); // any non-zero flag reads as 1
+    EXPECT_EQ(CurrentLanguageId(), 2);
+    EXPECT_EQ(Settings().schedulerLevels, 1);
+    EXPECT_EQ(Settings().multithreadingLevels, 3);
+    EXPECT_EQ(Settings().lichessLevels, -1);
+    EXPECT_TRUE(Settings().quickMode); // any non-zero flag reads as 1
 
-    ObserverLevels = 4;
-    WarnAboutSecondInstanceOfProgram = 7;
-    LogMoves = true;
+    EditSettings().observerLevels = 4;
+    EditSettings().warnAboutSecondInstanceOfProgram = 7;
+    EditSettings().logMoves = true;
     SaveOptions();
 
     EXPECT_EQ(FileValue("SchedulerLevels"), "0");
@@ -148,10 +155,10 @@ TEST_F(SettingsTest, SavedValuesComeBackAndOtherKeysSurvive)
 
     ResetOptionsToDefaults();
     LoadOptions();
-    EXPECT_EQ(SchedulerLevels, 1);
-    EXPECT_EQ(MultithreadingLevels, 3);
-    EXPECT_EQ(ObserverLevels, 4);
-    EXPECT_TRUE(LogMoves);
+    EXPECT_EQ(Settings().schedulerLevels, 1);
+    EXPECT_EQ(Settings().multithreadingLevels, 3);
+    EXPECT_EQ(Settings().observerLevels, 4);
+    EXPECT_TRUE(Settings().logMoves);
 }
 
 TEST_F(SettingsTest, RecompressionAboveStorageModeWarnsOnceAndIsLowered)
@@ -162,7 +169,7 @@ TEST_F(SettingsTest, RecompressionAboveStorageModeWarnsOnceAndIsLowered)
     EXPECT_EQ(m_boxes[0].caption, L"Warning");
     EXPECT_EQ(m_boxes[0].text, L"Value of parameter AskForGlobalRegisterRecompression should not be greater than "
                                L"UseDataPackedForRandomAccess.");
-    EXPECT_EQ(AskForGlobalRegisterRecompression, 1);
+    EXPECT_EQ(Settings().askForGlobalRegisterRecompression, 1);
     EXPECT_EQ(FileValue("AskForGlobalRegisterRecompression"), "2");
 }
 
@@ -186,8 +193,8 @@ TEST_F(SettingsTest, LongPrecalcPathIsCut)
 {
     WriteIni("[chess]\nPrecalcPath=/data/" + std::string(300, 'p') + "\n");
     LoadOptions();
-    EXPECT_EQ(PrecalcPath.size(), kMaxPrecalcPathChars);
-    EXPECT_EQ(PrecalcPath.rfind(L"/data/ppp", 0), 0u);
+    EXPECT_EQ(Settings().precalcPath.size(), kMaxPrecalcPathChars);
+    EXPECT_EQ(Settings().precalcPath.rfind(L"/data/ppp", 0), 0u);
 }
 
 TEST_F(SettingsTest, RegisterSettingsReachTheEngine)
@@ -229,11 +236,11 @@ TEST_F(SettingsTest, LoadedAndSavedSettingsReachTheEngine)
     }
 
     // The options dialog's changes go over when they are saved.
-    QuickMode = true;
-    MultithreadingLevels = 5;
-    ClearRegisterOnStartSolving = true;
-    MaxMemRatioForPrecalculatedData = 30;
-    PromptHeuristics = false;
+    EditSettings().quickMode = true;
+    EditSettings().multithreadingLevels = 5;
+    EditSettings().clearRegisterOnStartSolving = true;
+    EditSettings().maxMemRatioForPrecalculatedData = 30;
+    EditSettings().promptHeuristics = false;
     SaveOptions();
     EXPECT_FALSE(engine_settings::PromptHeuristics);
     EXPECT_TRUE(engine_settings::QuickMode);
@@ -254,25 +261,26 @@ TEST_F(SettingsTest, EveryNumberIsReadWithinItsRange)
              "AskForGlobalRegisterRecompression=4294967296\nUseDataPackedForRandomAccess=1e2\n"
              "MultithreadingLevels=65\nQuickMode=99999999999999999999999\n");
     LoadOptions();
-    EXPECT_EQ(LanguageId.load(), 1);
-    EXPECT_EQ(SchedulerLevels, 6);
-    EXPECT_EQ(ObserverLevels, 0);
-    EXPECT_EQ(LichessLevels, 1);
-    EXPECT_EQ(WarnAboutSecondInstanceOfProgram, 2);
-    EXPECT_EQ(MaxMemRatioForTempReg, 20);
-    EXPECT_EQ(MaxMemRatioForPrecalculatedData, 20);
-    EXPECT_EQ(MinimizeToTray, 2);
-    EXPECT_EQ(AskForGlobalRegisterRecompression, 0);
-    EXPECT_EQ(UseDataPackedForRandomAccess, 2);
-    EXPECT_EQ(MultithreadingLevels, 1);
-    EXPECT_TRUE(QuickMode);
+    EXPECT_EQ(CurrentLanguageId(), 1);
+    EXPECT_EQ(Settings().schedulerLevels, 6);
+    EXPECT_EQ(Settings().observerLevels, 0);
+    EXPECT_EQ(Settings().lichessLevels, 1);
+    EXPECT_EQ(Settings().warnAboutSecondInstanceOfProgram, 2);
+    EXPECT_EQ(Settings().maxMemRatioForTempReg, 20);
+    EXPECT_EQ(Settings().maxMemRatioForPrecalculatedData, 20);
+    EXPECT_EQ(Settings().minimizeToTray, 2);
+    EXPECT_EQ(Settings().askForGlobalRegisterRecompression, 0);
+    EXPECT_EQ(Settings().useDataPackedForRandomAccess, 2);
+    EXPECT_EQ(Settings().multithreadingLevels, 1);
+    EXPECT_TRUE(Settings().quickMode);
     EXPECT_TRUE(m_boxes.empty());
     // What the engine and the registers get.
     EXPECT_EQ(engine_settings::LanguageId.load(), 1);
     EXPECT_EQ(engine_settings::LichessLevels.load(), 1);
     EXPECT_EQ(engine_settings::MaxMemRatioForPrecalculatedData.load(), 20);
     EXPECT_EQ(GetRegisterSettings().nMaxMemRatioForTempReg, 20u);
-    EXPECT_EQ(TempRegisterMemoryLimitMB, ComputeMemoryLimits(GetTotalPhysicalMemory(), 20, 20).tempRegisterMB);
+    EXPECT_EQ(Settings().tempRegisterMemoryLimitMB,
+              ComputeMemoryLimits(GetTotalPhysicalMemory(), 20, 20).tempRegisterMB);
 
     const std::vector<std::string> log = support::ReadTextLines(m_dir / "vorirURA.log");
     const std::vector<std::string> expected = {
@@ -306,8 +314,8 @@ TEST_F(SettingsTest, ARejectedValueIsLoggedEscaped)
 {
     WriteIni(std::string("[chess]\nSchedulerLevels=4\0junk\\\x7f\nLichessLevels=\t\xC3\xB3\n", 51));
     LoadOptions();
-    EXPECT_EQ(SchedulerLevels, 6);
-    EXPECT_EQ(LichessLevels, 1);
+    EXPECT_EQ(Settings().schedulerLevels, 6);
+    EXPECT_EQ(Settings().lichessLevels, 1);
     const std::vector<std::string> log = support::ReadTextLines(m_dir / "vorirURA.log");
     const std::vector<std::string> expected = {
         "options.ini: SchedulerLevels=4\\x00junk\\\\\\x7F is not a whole number (-1..8); the default 5 is used",
@@ -324,14 +332,14 @@ TEST_F(SettingsTest, TheEdgesOfEachRangeAreTaken)
              "MaxMemRatioForPrecalculatedData=0\nMultithreadingLevels=64\nMinimizeToTray=0\n"
              "WarnAboutSecondInstanceOfProgram=0\n");
     LoadOptions();
-    EXPECT_EQ(LanguageId.load(), 0);
-    EXPECT_EQ(SchedulerLevels, 0);
-    EXPECT_EQ(LichessLevels, -1);
-    EXPECT_EQ(MaxMemRatioForTempReg, 100);
-    EXPECT_EQ(MaxMemRatioForPrecalculatedData, 0);
-    EXPECT_EQ(MultithreadingLevels, 64);
-    EXPECT_EQ(MinimizeToTray, 0);
-    EXPECT_EQ(WarnAboutSecondInstanceOfProgram, 0);
+    EXPECT_EQ(CurrentLanguageId(), 0);
+    EXPECT_EQ(Settings().schedulerLevels, 0);
+    EXPECT_EQ(Settings().lichessLevels, -1);
+    EXPECT_EQ(Settings().maxMemRatioForTempReg, 100);
+    EXPECT_EQ(Settings().maxMemRatioForPrecalculatedData, 0);
+    EXPECT_EQ(Settings().multithreadingLevels, 64);
+    EXPECT_EQ(Settings().minimizeToTray, 0);
+    EXPECT_EQ(Settings().warnAboutSecondInstanceOfProgram, 0);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "vorirURA.log")); // nothing to note
 }
 
@@ -343,7 +351,7 @@ TEST_F(SettingsTest, SavingLeavesTheRestOfTheFileByteForByte)
                                "Odd   =  spaced ; comment\r\n\r\n[window]\nX=5";
     WriteIni(before);
     LoadOptions();
-    QuickMode = false;
+    EditSettings().quickMode = false;
     SaveOptions();
     std::ifstream in(m_dir / "options.ini", std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -352,6 +360,129 @@ TEST_F(SettingsTest, SavingLeavesTheRestOfTheFileByteForByte)
     ASSERT_EQ(after.substr(0, head.size()), head);
     EXPECT_EQ(after.substr(after.size() - std::string("\r\n[window]\nX=5").size()), "\r\n[window]\nX=5");
     EXPECT_EQ(FileValue("SchedulerLevels"), "5");
+}
+
+// The whole file, byte for byte, as the user left it and as the program
+// writes it: comments, unknown keys, blank lines, mixed line breaks and the
+// keys the dialog never writes stay; a saved key out of its range is written
+// with its default, a second-instance level above 2 as 2, and a saved key
+// the file lacks is added at the end of its section.
+TEST_F(SettingsTest, SavingKeepsTheFileByteForByte)
+{
+    const std::string original = "; Tarnwick options, edited by hand\r\n"
+                                 "[chess]\r\n"
+                                 "LanguageId=0\r\n"
+                                 "QuickMode=1\r\n"
+                                 "; the scheduler as I like it\r\n"
+                                 "SchedulerLevels=3\r\n"
+                                 "CustomScheduler=0\r\n"
+                                 "ObserverLevels=40000\r\n"
+                                 "LichessLevels=-1\r\n"
+                                 "WarnAboutSecondInstanceOfProgram=7\r\n"
+                                 "PromptHeuristics=0\r\n"
+                                 "MaxMemRatioForTempReg=255\r\n"
+                                 "ClearRegisterOnStartSolving=1\r\n"
+                                 "GlobalRegisterForceDiskAccess=1\r\n"
+                                 "MaxMemRatioForPrecalculatedData=30\r\n"
+                                 "CommentCompatibilityMode=0\r\n"
+                                 "ShowMainVariant=1\r\n"
+                                 "UseMainVariantAsSortIndications=0\r\n"
+                                 "LogMoves=0\n"
+                                 "LetAnalyzeTheSameMoveInTwoThreads=1\r\n"
+                                 "RegisterInfoLog=0\r\n"
+                                 "TryRelaxSpecialHeuristicsLog=0\r\n"
+                                 "MinimizeToTray=2\r\n"
+                                 "MultithreadingLevels=4\r\n"
+                                 "UnknownKey=keep me ; exactly\r\n"
+                                 "LastProcessedMsgId=77\r\n"
+                                 "PrecalcPath=/data/precalc\r\n"
+                                 "CheckTempRegCoherency=5\r\n"
+                                 "UseDataPackedForRandomAccess=300\r\n"
+                                 "\r\n"
+                                 "[window]\n"
+                                 "X=5";
+    const std::string saved = "; Tarnwick options, edited by hand\r\n"
+                              "[chess]\r\n"
+                              "LanguageId=0\r\n"
+                              "QuickMode=1\r\n"
+                              "; the scheduler as I like it\r\n"
+                              "SchedulerLevels=3\r\n"
+                              "CustomScheduler=0\r\n"
+                              "ObserverLevels=0\r\n"
+                              "LichessLevels=-1\r\n"
+                              "WarnAboutSecondInstanceOfProgram=2\r\n"
+                              "PromptHeuristics=0\r\n"
+                              "MaxMemRatioForTempReg=20\r\n"
+                              "ClearRegisterOnStartSolving=1\r\n"
+                              "GlobalRegisterForceDiskAccess=1\r\n"
+                              "MaxMemRatioForPrecalculatedData=30\r\n"
+                              "CommentCompatibilityMode=0\r\n"
+                              "ShowMainVariant=1\r\n"
+                              "UseMainVariantAsSortIndications=0\r\n"
+                              "LogMoves=0\n"
+                              "LetAnalyzeTheSameMoveInTwoThreads=1\r\n"
+                              "RegisterInfoLog=0\r\n"
+                              "TryRelaxSpecialHeuristicsLog=0\r\n"
+                              "MinimizeToTray=2\r\n"
+                              "MultithreadingLevels=4\r\n"
+                              "UnknownKey=keep me ; exactly\r\n"
+                              "LastProcessedMsgId=77\r\n"
+                              "PrecalcPath=/data/precalc\r\n"
+                              "CheckTempRegCoherency=5\r\n"
+                              "UseDataPackedForRandomAccess=300\r\n"
+                              "EnableManualEngineControl=0\r\n"
+                              "\r\n"
+                              "[window]\n"
+                              "X=5";
+    auto fileBytes = [&] {
+        std::ifstream in(m_dir / "options.ini", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    WriteIni(original);
+    LoadOptions();
+    SaveOptions();
+    EXPECT_EQ(fileBytes(), saved);
+
+    // Saved again unchanged: not one byte moves.
+    ResetOptionsToDefaults();
+    LoadOptions();
+    SaveOptions();
+    EXPECT_EQ(fileBytes(), saved);
+
+    // One change: only its line.
+    EditSettings().multithreadingLevels = 6;
+    SaveOptions();
+    std::string changed = saved;
+    const std::string before = "MultithreadingLevels=4\r\n";
+    changed.replace(changed.find(before), before.size(), "MultithreadingLevels=6\r\n");
+    EXPECT_EQ(fileBytes(), changed);
+
+    // One key written alone (as the language menu does): only its line.
+    SetLanguageId(2);
+    WriteSetting(SettingKey("LanguageId"), Settings());
+    changed.replace(changed.find("LanguageId=0\r\n"), 14, "LanguageId=2\r\n");
+    EXPECT_EQ(fileBytes(), changed);
+}
+
+// Each key is in the table once; the saved ones are those of the options
+// dialog, each with a rank of its own.
+TEST(SettingKeys, EachKeyOnceAndEachSaveRankOnce)
+{
+    std::vector<std::string> names;
+    std::vector<int> ranks;
+    for (const TSettingKey& key : SettingKeys()) {
+        names.emplace_back(key.name);
+        if (key.saveRank != 0)
+            ranks.push_back(key.saveRank);
+        EXPECT_EQ(&SettingKey(key.name), &key);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    std::sort(ranks.begin(), ranks.end());
+    EXPECT_EQ(ranks.size(), 21u);
+    for (std::size_t i = 0; i < ranks.size(); ++i)
+        EXPECT_EQ(ranks[i], static_cast<int>(i) + 1);
 }
 
 // On a fresh home the settings file is the XDG one, and an old file beside
@@ -373,8 +504,8 @@ TEST_F(SettingsTest, TheSettingsFileLivesInTheUserSettingsFolder)
     EXPECT_EQ(GetOptionsIniPath(), config);
     EXPECT_TRUE(std::filesystem::exists(config));
     LoadOptions();
-    EXPECT_EQ(LanguageId.load(), 2);
-    EXPECT_EQ(MaxMemRatioForTempReg, 35);
+    EXPECT_EQ(CurrentLanguageId(), 2);
+    EXPECT_EQ(Settings().maxMemRatioForTempReg, 35);
     SaveOptions();
     EXPECT_EQ(OptionsIni().ReadString(kOptionsSection, "QuickMode"), "1");
     // The old file is read, never written.

@@ -59,11 +59,11 @@ protected:
         });
         SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
         ResetOptionsToDefaults();
-        ScalingWarningDismissed = true;
-        LanguageId = 1;
-        LastAppliedLanguage = 0;
-        RelabelRequested = true;
-        PanelEnlarged = false;
+        EditSettings().scalingWarningDismissed = true;
+        SetLanguageId(1);
+        LastAppliedLanguage() = 0;
+        RelabelRequested() = true;
+        WindowView().panelEnlarged = false;
         ASSERT_TRUE(LoadBitmaps());
     }
 
@@ -82,7 +82,7 @@ protected:
     // for the start-up to end.
     void OpenShellOn(const char* collectionText, const char* fileName)
     {
-        TablebaseHost.clear();
+        EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
         const std::filesystem::path path = m_dir / fileName;
         std::ofstream(path) << collectionText;
@@ -106,8 +106,8 @@ protected:
         g_openCollection.DeleteAllProblems();
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
-        RedoLists.clear();
-        ShellInitialised = false;
+        RedoLists().clear();
+        WindowView().shellInitialised = false;
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         ResetOptionsToDefaults();

@@ -12,6 +12,7 @@
 #include "app/position_utilities.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
+#include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread.h"
 #include "app/status_text.h"
@@ -39,7 +40,7 @@ TEST(SolveReports, SolveTimeShowsFewerDecimalsAsTheSolveGrowsLonger)
 
 TEST(SolveReports, AStoredSolutionShowsItsDateAndAnotherProgramsVersion)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     matesearch::TSearchSetup setup;
     // White Kg6, Ra1; Black Kh8: Ra1-a8 mates.
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, 1));
@@ -55,8 +56,8 @@ TEST(SolveReports, AStoredSolutionShowsItsDateAndAnotherProgramsVersion)
 
     // A stopped run with no move still sets the status text.
     ReportSolutionFromDatabase({}, {20261218, 235959, kOwnRecordVersion}, L"", true, setup.root, false);
-    TCriticalSectionLock lock(StatusTextLock);
-    EXPECT_EQ(ProgressPanelState.m_message, L" (2026-12-18, 23:59)");
+    TCriticalSectionLock lock(StatusTextLock());
+    EXPECT_EQ(ProgressPanelState().m_message, L" (2026-12-18, 23:59)");
 }
 
 TEST(SolveReports, NoSolutionNotesNameTheSwitchedOffPassesAndQuickMode)
@@ -129,7 +130,7 @@ TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
     ASSERT_EQ(threats.begin()->first, 1);
     ASSERT_EQ(threats.begin()->second.size(), 1u);
     EXPECT_EQ(threats.begin()->second[0].text, "Ra1-a8");
-    LanguageId = 1;
+    SetLanguageId(1);
     std::wstring text;
     AppendThreatText(text, threats, true);
     EXPECT_EQ(text, L"; threat: Ra1-a8 (#1)");
@@ -141,7 +142,7 @@ TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
 
 TEST(SolveReports, ThreatTextListsEachLengthAfterItsMoves)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     TThreatMap threats;
     threats[3] = {{TMove{}, "a"}, {TMove{}, "b"}};
     threats[5] = {{TMove{}, "c"}};
@@ -155,7 +156,7 @@ TEST(SolveReports, ThreatTextListsEachLengthAfterItsMoves)
 
 TEST(SolveReports, AMoveFoundTwiceIsListedOnce)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     TMove move;
     move.from = 12;
     move.to = 28;
@@ -176,7 +177,7 @@ TEST(SolveReports, AMoveFoundTwiceIsListedOnce)
 // check that the copy and the additions share one lock.
 TEST(SolveReports, TheFoundSoFarListOfAFifteenThreadSolveNamesEveryKeyOnce)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     std::vector<matesearch::TDirectMate> rows;
     for (int n : {2, 3})
         for (const auto& row : matesearch::LoadDirectMates(n))
@@ -393,21 +394,21 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past any earlier report's interval
 
     TChessProblem other;
-    CurrentProblem.store(&other);
+    CurrentProblem().store(&other);
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 1) << "another problem's report changes nothing";
+    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 1) << "another problem's report changes nothing";
 
-    CurrentProblem.store(setup.problem.get());
+    CurrentProblem().store(setup.problem.get());
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 0);
-    ASSERT_EQ(ProgressPanelState.m_analysedLine.size(), 1u);
-    EXPECT_EQ(ProgressPanelState.m_analysedLine[0].text, "b2-b3");
+    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 0);
+    ASSERT_EQ(ProgressPanelState().m_analysedLine.size(), 1u);
+    EXPECT_EQ(ProgressPanelState().m_analysedLine[0].text, "b2-b3");
 
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
-    CurrentProblem.store(nullptr);
+    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
+    CurrentProblem().store(nullptr);
 }
 
 // A report prepares the alternatives of the hovered move from the reporting
@@ -428,13 +429,13 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     context.m_abCurrentMoveIndex2[J] = 1;
     context.m_abCurrentMoveIndex[J] = 1;
 
-    const TProgressPanelState saved = ProgressPanelState;
-    CurrentProblem.store(setup.problem.get());
-    ProgressPanelState.m_shHoveredEntry = 0;
-    ProgressPanelState.m_bPreviewValid = 0;
+    const TProgressPanelState saved = ProgressPanelState();
+    CurrentProblem().store(setup.problem.get());
+    ProgressPanelState().m_shHoveredEntry = 0;
+    ProgressPanelState().m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
-    const TProgressPanelState& s = ProgressPanelState;
+    const TProgressPanelState& s = ProgressPanelState();
     EXPECT_EQ(s.m_bPreviewValid, 1);
     ASSERT_EQ(s.m_byPreviewCount, 3);
     for (int k = 0; k < 3; ++k)
@@ -444,15 +445,15 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     EXPECT_EQ(s.m_bPreviewFirstMoveStates, 0) << "a single-thread solve has no first-move states";
 
     // Nothing hovered: the report leaves the preview alone.
-    ProgressPanelState.m_shHoveredEntry = -1;
-    ProgressPanelState.m_bPreviewValid = 0;
+    ProgressPanelState().m_shHoveredEntry = -1;
+    ProgressPanelState().m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState.m_bPreviewValid, 0);
+    EXPECT_EQ(ProgressPanelState().m_bPreviewValid, 0);
     context.m_apMoveList[J] = nullptr;
     context.m_abMoveCount[J] = 0;
-    CurrentProblem.store(nullptr);
-    ProgressPanelState = saved;
+    CurrentProblem().store(nullptr);
+    ProgressPanelState() = saved;
 }
 
 } // namespace

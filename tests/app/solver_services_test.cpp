@@ -9,6 +9,7 @@
 
 #include "app/language_texts.h"
 #include "app/problem_clocks.h"
+#include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solver_services.h"
 #include "app/ui_dispatch.h"
@@ -34,7 +35,7 @@ protected:
     {
         SetMessageBoxHandler({});
         SetSolverPrompts({});
-        LanguageId = 1;
+        SetLanguageId(1);
     }
 
     std::vector<std::wstring> m_texts;
@@ -43,11 +44,11 @@ protected:
 
 TEST_F(SolverPromptsTest, ThreadCountProposalIsAskedInTheCurrentLanguage)
 {
-    LanguageId = 1;
+    SetLanguageId(1);
     m_answer = wxNO;
     EXPECT_FALSE(AskAcceptThreadCount(6));
     m_answer = wxYES;
-    LanguageId = 0;
+    SetLanguageId(0);
     EXPECT_TRUE(AskAcceptThreadCount(12));
     ASSERT_EQ(m_texts.size(), 2u);
     EXPECT_EQ(m_texts[0], L"Engine wants to force a different number of threads (6). Do you accept it?");

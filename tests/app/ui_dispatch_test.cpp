@@ -18,6 +18,7 @@
 #include <wx/stattext.h>
 
 #include "app/language_texts.h"
+#include "app/settings.h"
 #include "app/ui_dispatch.h"
 #include "wx_test_app.h"
 
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         SetMessageBoxHandler({});
-        LanguageId = 1;
+        SetLanguageId(1);
     }
 
     // Runs the UI thread's event loop until the flag is raised or 5 s pass.
@@ -126,7 +127,7 @@ TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageC
         text = t;
         return wxYES;
     });
-    LanguageId = 0;
+    SetLanguageId(0);
     std::atomic<bool> finished{false};
     int answer = 0;
     std::thread worker([&] {
@@ -154,7 +155,7 @@ TEST_F(UiDispatchTest, EmptyClipboardIsReportedInTheUserLanguage)
         wxTheClipboard->Clear();
         wxTheClipboard->Close();
     }
-    LanguageId = 0;
+    SetLanguageId(0);
     EXPECT_EQ(GetClipboardTextAnsi(), "");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], L"Brak danych tekstowych w schowku");
