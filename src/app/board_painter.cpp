@@ -30,7 +30,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/drawable_piece.h"
-#include "engine/heuristics/single_queen_mate.h"
+#include "engine/heuristics/mate_patterns/single_queen_mate.h"
 #include "engine/search/checkmate_kind.h"
 #include "engine/search/global_register_entries.h"
 #include "registers/global/global_register.h"

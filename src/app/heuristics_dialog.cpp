@@ -28,8 +28,8 @@
 #include "app/ui_dispatch.h"
 #include "board/move_text.h"
 #include "board/position_flags.h"
-#include "engine/heuristics/heuristics_catalogue.h"
-#include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/selection/heuristics_catalogue.h"
+#include "engine/heuristics/routes/king_routes.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/runner/search_progress_snapshot.h"
 #include "engine/search/root_services.h"
@@ -40,14 +40,14 @@
 #include "problems/heuristic_names.h"
 #include "resources/ids.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/white_king_routes.h"
+#include "engine/heuristics/routes/white_king_routes.h"
 #include "engine/moves_from_text.h"
 #include "engine/search/make_move_white.h"
 #include "engine/forcedmate/forced_mate_state_access.h"
 #include "engine/heuristics/heuristic_parameters_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 
 namespace {
 

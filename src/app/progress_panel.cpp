@@ -11,7 +11,7 @@
 #include "app/settings.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"

@@ -15,7 +15,7 @@
 #include <wx/string.h>
 
 #include "board/chessboard.h"
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "platform/critical_section.h"
 
 class wxDC;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Only the bit values; the names live in problems/heuristic_names.h, the texts of
-// the parameters with the heuristic catalogue (engine/heuristics/heuristics_catalogue.h).
+// the parameters with the heuristic catalogue (engine/heuristics/selection/heuristics_catalogue.h).
 enum : std::uint32_t {
     SH_AREKINGSNEAR = 0x1,
     SH_SWEEPINGWHITEROOK = 0x2,

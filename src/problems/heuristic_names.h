@@ -1,7 +1,7 @@
 // The names of the special heuristics and the texts of their options as a collection
 // stores them: identifiers of the SH_ bits, square names and square sets. The
 // problem reader and writer need them; the texts of the parameters that a search
-// holds are with the heuristics catalogue (engine/heuristics/heuristics_catalogue.h).
+// holds are with the heuristics catalogue (engine/heuristics/selection/heuristics_catalogue.h).
 #pragma once
 
 #include <array>

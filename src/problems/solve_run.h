@@ -195,7 +195,7 @@ struct TSolveRun {
     TOnFirstUse<std::set<std::pair<DWORD, DWORD>>> m_heuristicCombinations;
     TOnFirstUse<std::set<TSquares64>> m_evaluatorPositions;
     // The white king's field sets, keyed by the placement of the other men
-    // (engine/heuristics/king_field_sets.h). Entries are immutable versions:
+    // (engine/heuristics/sea_snake/king_field_sets.h). Entries are immutable versions:
     // an extension or a new store replaces the pointer, and readers keep the
     // version they were given alive.
     TOnFirstUse<std::map<TSquares64, std::shared_ptr<const TKingFieldSet>>> m_kingFieldCache;

@@ -16,7 +16,7 @@
 #include "problems/collection_reader.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/selection/heuristics_catalogue.h"
 
 using collection_test::LoadText;
 using collection_test::TLoaded;

@@ -13,7 +13,7 @@
 #include "support/reply_section_probe.h"
 #include "mate_search_setup.h"
 #include "board/chessboard.h"
-#include "engine/ordering/reply_sections.h"
+#include "engine/ordering/black_replies/reply_sections.h"
 
 namespace replybench {
 

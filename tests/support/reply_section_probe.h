@@ -16,8 +16,8 @@
 
 #include "mate_search_setup.h"
 #include "board/legality.h"
-#include "engine/ordering/black_reply_ordering_state.h"
-#include "engine/ordering/reply_sections.h"
+#include "engine/ordering/black_replies/black_reply_ordering_state.h"
+#include "engine/ordering/black_replies/reply_sections.h"
 
 namespace replyprobe {
 

@@ -12,7 +12,7 @@
 #include "engine/forcedmate/root_candidates.h"
 #include "engine/forcedmate/search_protocol.h"
 #include "board/piece_history.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"

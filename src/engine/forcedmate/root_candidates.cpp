@@ -11,7 +11,7 @@
 #include "board/square_geometry.h"
 #include "engine/forcedmate/level_sequence.h"
 #include "engine/forcedmate/threat_predicates.h"
-#include "engine/heuristics/auxiliary_pending_services.h"
+#include "engine/heuristics/auxiliary_searches/auxiliary_pending_services.h"
 #include "engine/search/scheduler_requests.h"
 #include "problems/chess_problem.h"
 #include "engine/search/search_context.h"

@@ -8,7 +8,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
-#include "engine/heuristics/auxiliary_pending_services.h"
+#include "engine/heuristics/auxiliary_searches/auxiliary_pending_services.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/register_probing_mates.h"

@@ -8,7 +8,7 @@
 #include "engine/precalc/level_mate_search.h"
 #include "board/attack_lists.h"
 #include "board/make_move.h"
-#include "engine/ordering/ordering_moves.h"
+#include "engine/ordering/shared/ordering_moves.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

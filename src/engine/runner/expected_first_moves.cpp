@@ -6,7 +6,7 @@
 
 #include "engine/runner/expected_first_moves.h"
 #include "problems/chess_problem.h"
-#include "engine/ordering/white_move_ordering.h"
+#include "engine/ordering/white_moves/white_move_ordering.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/search/black_node.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/pinned_rook_try.h"
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/runner/problem_records.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"

@@ -20,7 +20,7 @@
 
 class TChessProblem;
 
-// --- White's moves (engine/ordering/white_move_ordering.cpp) ---
+// --- White's moves (engine/ordering/white_moves/white_move_ordering.cpp) ---
 
 // Scores, filters and orders White's candidate moves at a white node before
 // it tries them. Returns how many of the re-sorted moves to try;
@@ -32,7 +32,7 @@ class TChessProblem;
 int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
                    bool* pbDlfuSwitchedOn);
 
-// --- Move suppliers of the white nodes (engine/ordering/white_move_suppliers.cpp) ---
+// --- Move suppliers of the white nodes (engine/ordering/white_moves/white_move_suppliers.cpp) ---
 
 // The man cursor starts at 0 in a node; this value means no man is left.
 constexpr BYTE kManCursorExhausted = 64;
@@ -92,13 +92,13 @@ void StorePositionMapEntry(TChessProblem& problem, const TChessboard& position, 
 void CompareWithExpectedSortWhiteMoves(TChessProblem& problem, const TMove* moves, BYTE count,
                                        TChessboard* position);
 
-// --- Heuristics catalogue (engine/heuristics/heuristics_catalogue.cpp) ---
+// --- Heuristics catalogue (engine/heuristics/selection/heuristics_catalogue.cpp) ---
 
 // The position's special heuristics with their parameters, as the analysis
 // log writes them.
 std::string SpecialHeuristics2String(const TChessboard& position);
 
-// --- Single-queen mate (engine/heuristics/single_queen_mate.cpp) ---
+// --- Single-queen mate (engine/heuristics/mate_patterns/single_queen_mate.cpp) ---
 
 // The single-queen-mate pattern: sets the heuristic when it holds, its mating
 // squares (packed, one per byte), the lists of fixed men, and the legal white

@@ -26,7 +26,7 @@ bool HasBlackPieceMoveEscapingShortMate(TChessboard& board);
 // The square of a black pawn on ranks 1-4 that no white man can stop, else 255.
 BYTE FindUnstoppableBlackPawnInLowerHalf(const TChessboard& board);
 
-// --- Forcing moves (engine/heuristics/forcing_move_checks.cpp) ---
+// --- Forcing moves (engine/heuristics/checks/forcing_move_checks.cpp) ---
 
 // White to move: after the move every black reply (a pass in one-colour play
 // included) still leaves White the quicker mate within thirteen plies; a move
@@ -51,7 +51,7 @@ BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out);
 // in check from another square. Returns the new count.
 BYTE AddThreateningCapturesOnSquare(TChessboard& position, int square, BYTE count, TMove* out);
 
-// --- Short forcing searches (engine/heuristics/short_mate_filters.cpp) ---
+// --- Short forcing searches (engine/heuristics/mate_patterns/short_mate_filters.cpp) ---
 
 // White to move: White mates at once, or a move promotes to a queen that Black
 // cannot take back, or (more than one ply left) after a move every black reply
@@ -65,7 +65,7 @@ bool CanWhiteForceSafeQueenPromotion(TChessboard& board);
 // replies as such; the first argument is not read.
 BYTE CollectWhiteChecksAndThreats(TChessboard& board, BYTE, TMove* out);
 
-// --- Mates by one move (engine/heuristics/mate_by_move.cpp) ---
+// --- Mates by one move (engine/heuristics/mate_patterns/mate_by_move.cpp) ---
 
 // Destination squares of the king for the two castlings.
 inline constexpr int kKingSideCastlingTarget = 6;
@@ -111,18 +111,18 @@ struct TSeaSnakeCandidates {
 // bits, and may store field sets in the problem's cache.
 TSeaSnakeCandidates GenerateWhiteCandidateMoves(TChessboard& board, TMove* moves);
 
-// --- The blocking-figure list (engine/heuristics/blocking_figures.cpp) ---
+// --- The blocking-figure list (engine/heuristics/blockades/blocking_figures.cpp) ---
 
 // After White's move: every listed figure still on its square and walled in.
 bool AreBlockingFiguresStillEnclosed(TChessboard& board);
 
-// --- Safe moves of one white man (engine/heuristics/white_piece_checks.cpp) ---
+// --- Safe moves of one white man (engine/heuristics/checks/white_piece_checks.cpp) ---
 
 // The man on the square has a move after which Black cannot take it at once,
 // skipping moves that repeat an earlier position of the line.
 bool HasWhitePieceSafeMoveForDefenceSearch(TChessboard& board, int square);
 
-// --- The repetition listing (engine/heuristics/repetition_listing.cpp) ---
+// --- The repetition listing (engine/heuristics/auxiliary_searches/repetition_listing.cpp) ---
 
 // White's checking move after which Black can only take its last move back
 // without repeating a position of the search, or put a man back on the square
@@ -130,7 +130,7 @@ bool HasWhitePieceSafeMoveForDefenceSearch(TChessboard& board, int square);
 // count (0 or 1).
 BYTE ListWhiteMovesByRepetitionTest(TChessboard& board, TMove* out);
 
-// --- The target position (engine/ordering/target_position_search.cpp) ---
+// --- The target position (engine/ordering/white_moves/target_position_search.cpp) ---
 
 // The target-position search of SH_ZUGZWANG: White's moves ordered toward the
 // target, and whether White can force it within the plies (odd: White to

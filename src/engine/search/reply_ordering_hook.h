@@ -1,7 +1,7 @@
 // The hook by which the search core has Black's replies ordered and pruned:
 // the names of the ordering's compile-time parameters and its compiled
 // members, declared here, below the ordering, and defined by it
-// (engine/ordering/black_reply_ordering.cpp), which the core never includes.
+// (engine/ordering/black_replies/black_reply_ordering.cpp), which the core never includes.
 // The calls are direct, so a node pays nothing for the hook.
 #pragma once
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "board/castling_en_passant.h"
-#include "engine/heuristics/heuristic_choice_record.h"
+#include "engine/heuristics/selection/heuristic_choice_record.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/heuristic_parameters_state_access.h"

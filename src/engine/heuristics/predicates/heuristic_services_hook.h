@@ -11,7 +11,7 @@
 
 #include "board/chessboard.h"
 
-// --- The blocking-figure list (engine/heuristics/blocking_figures.cpp) ---
+// --- The blocking-figure list (engine/heuristics/blockades/blocking_figures.cpp) ---
 
 // The listed black figures of each kind that are still blocked.
 BYTE CountStillBlockedBlackQueens(TChessboard& board);
@@ -32,7 +32,7 @@ bool IsSquareNearListedPiece(const TChessboard& board, int square);
 // A listed figure that attacks the square and is free to take there.
 bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target);
 
-// --- Moves of one white man (engine/heuristics/white_piece_checks.cpp) ---
+// --- Moves of one white man (engine/heuristics/checks/white_piece_checks.cpp) ---
 
 // The white man on the square has a checking move, played on a child, after
 // which Black cannot take it at once (with Black to move, not in check, the
@@ -44,19 +44,19 @@ bool HasWhitePieceSafeMove(TChessboard& board, int square, BYTE unused = 0);
 // skipping checks that repeat an earlier position of the line.
 bool HasNonRepeatingWhiteSafeCheck(TChessboard& board);
 
-// --- A safe checking move of one white man (engine/heuristics/safe_checking_move.cpp) ---
+// --- A safe checking move of one white man (engine/heuristics/checks/safe_checking_move.cpp) ---
 
 // The white man on the square has a checking move Black cannot answer by
 // taking it; the checks are built from the geometry of the two kings.
 bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE unused = 0);
 
-// --- White's mobility (engine/heuristics/mobility_counts.cpp) ---
+// --- White's mobility (engine/heuristics/mobility/mobility_counts.cpp) ---
 
 // The white men that have a legal move (with Black to move, after Black's
 // pass; 0 when Black is to move in check).
 BYTE CountMobileWhiteMen(TChessboard& board);
 
-// --- Route escapes (engine/heuristics/route_escape_checks.cpp) ---
+// --- Route escapes (engine/heuristics/routes/route_escape_checks.cpp) ---
 
 // White in check: the king steps onto the first square or next to the
 // second, the captures of the checking man by men whose line or jump also
@@ -87,7 +87,7 @@ BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list)
 // Black to move, not in check: Black has exactly one legal move.
 bool HasBlackExactlyOneLegalMove(TChessboard& board);
 
-// --- Piece wins (engine/heuristics/piece_win_predicates.cpp) ---
+// --- Piece wins (engine/heuristics/material_gain/piece_win_predicates.cpp) ---
 
 // Whether a pawn that White can take after its move has lost it: the
 // threatened-man test lets pawns off, the bishop-held pawn test of the
@@ -102,7 +102,7 @@ bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns = TP
 // The same test with Black to move.
 bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);
 
-// --- Pawn races (engine/heuristics/pawn_races.cpp) ---
+// --- Pawn races (engine/heuristics/promotion_races/pawn_races.cpp) ---
 
 // The white pawn on the square promotes in time: no free black officer stops it.
 bool CanWhitePawnPromoteInTime(TChessboard& board, int square);

@@ -10,7 +10,7 @@
 inline constexpr int kMaxSafeArrivalEntries = kMaxAttackListEntries + 3;
 
 // a bishop, short-mate sub-searches, single-queen mate (engine/heuristics/predicates/,
-// engine/heuristics/single_queen_mate.cpp) ---
+// engine/heuristics/mate_patterns/single_queen_mate.cpp) ---
 // Which white men take on (or go to) the square and stay there; the list (of
 // kMaxSafeArrivalEntries bytes) is the work list too, accepted squares from its front.
 bool FindWhitePieceSafelyReachingSquare(TChessboard& board, int file, int rank, BYTE* list);

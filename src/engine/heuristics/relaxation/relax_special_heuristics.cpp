@@ -22,7 +22,7 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/promotion_races/pawn_races.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
 #include "engine/search/king_zone_counters.h"
@@ -31,12 +31,12 @@
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/relaxation/edge_relaxation_predicates.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
-#include "engine/heuristics/white_piece_checks.h"
+#include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/forcedmate/forced_mate_state_access.h"
 #include "engine/heuristics/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
 #include "platform/critical_section.h"
 #include "platform/program_folder.h"

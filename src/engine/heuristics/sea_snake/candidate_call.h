@@ -13,7 +13,7 @@
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/king_field_sets.h"
+#include "engine/heuristics/sea_snake/king_field_sets.h"
 #include "engine/heuristics/sea_snake/black_check_mates.h"
 #include "engine/heuristics/sea_snake/forcing_move_collectors.h"
 #include "engine/heuristics/sea_snake/king_walk_plan.h"

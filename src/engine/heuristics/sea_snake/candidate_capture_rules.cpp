@@ -18,7 +18,7 @@
 #include "engine/heuristics/sea_snake/walking_pawn_checks.h"
 #include "board/black_mobility.h"
 #include "engine/ordering/evaluator/sacrifice_analysis.h"
-#include "engine/ordering/white_move_ordering.h"
+#include "engine/ordering/white_moves/white_move_ordering.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"

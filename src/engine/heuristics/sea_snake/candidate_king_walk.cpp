@@ -9,7 +9,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/king_square_verifiers.h"
+#include "engine/heuristics/king_march/king_square_verifiers.h"
 #include "engine/heuristics/sea_snake/candidate_call.h"
 #include "engine/heuristics/sea_snake/king_walk_move_collectors.h"
 #include "engine/heuristics/sea_snake/pendulum_capture_checks.h"

@@ -5,8 +5,8 @@
 
 #include "board/chessboard.h"
 #include "board/move_list.h"
-#include "engine/ordering/black_reply_ordering.h"
-#include "engine/ordering/ordering_moves.h"
+#include "engine/ordering/black_replies/black_reply_ordering.h"
+#include "engine/ordering/shared/ordering_moves.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one_probes.h"
 #include "engine/search/null_move_probes.h"

@@ -20,7 +20,7 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "board/capture_values.h"
-#include "engine/heuristics/mobility_counts.h"
+#include "engine/heuristics/mobility/mobility_counts.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"

@@ -10,7 +10,7 @@
 #include "engine/search/search_results.h"
 #include "board/black_king_box.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/king_zone_predicates.h"
+#include "engine/heuristics/king_zone/king_zone_predicates.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"

@@ -7,8 +7,8 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "board/immobile_black_figures.h"
-#include "engine/heuristics/contested_squares.h"
-#include "engine/heuristics/king_route_targets.h"
+#include "engine/heuristics/material_gain/contested_squares.h"
+#include "engine/heuristics/routes/king_route_targets.h"
 #include "engine/heuristics/sea_snake/white_target_sets.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/forcedmate/forced_mate_state_access.h"
 #include "engine/heuristics/heuristic_parameters_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/single_queen_mate_state_access.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/blockades/blocking_figures.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/immobile_figures.h"
-#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/mobility/immobile_figures.h"
+#include "engine/heuristics/promotion_races/pawn_races.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
@@ -29,10 +29,10 @@
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/heuristics/selection/material_guard_rules.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/heuristics/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "board/capture_safety.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
 #include "engine/heuristics/selection/choice_position_checks.h"
-#include "engine/heuristics/white_piece_checks.h"
+#include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/short_mates.h"
-#include "engine/heuristics/small_verdict_predicates.h"
+#include "engine/heuristics/verdict/small_verdict_predicates.h"
 
 namespace {
 

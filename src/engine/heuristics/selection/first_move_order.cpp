@@ -28,7 +28,7 @@
 #include "engine/ordering/pretests/first_move_pretests.h"
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/heuristics/sea_snake/white_candidate_moves.h"
-#include "engine/ordering/white_move_ordering.h"
+#include "engine/ordering/white_moves/white_move_ordering.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/node_hooks.h"

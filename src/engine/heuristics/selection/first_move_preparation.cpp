@@ -18,7 +18,7 @@
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/mobility/immobile_figures.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
@@ -26,9 +26,9 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
 #include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/immobility_state_access.h"
+#include "engine/heuristics/mobility/immobility_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 
 namespace {
 

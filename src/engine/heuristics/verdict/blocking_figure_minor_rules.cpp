@@ -18,7 +18,7 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/blockades/blocking_figures.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
 #include "engine/search/king_zone_counters.h"
@@ -26,7 +26,7 @@
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
-#include "engine/heuristics/white_king_routes.h"
+#include "engine/heuristics/routes/white_king_routes.h"
 
 namespace verdict::unblock {
 namespace {

@@ -20,8 +20,8 @@
 #include "board/capture_safety.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/heuristics/blocked_figure_mates.h"
-#include "engine/heuristics/register_backed_mates.h"
+#include "engine/heuristics/blockades/blocked_figure_mates.h"
+#include "engine/heuristics/mate_patterns/register_backed_mates.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
@@ -31,7 +31,7 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/short_mates.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 
 namespace verdict {
 namespace unblock {

@@ -47,7 +47,7 @@ BYTE RunLadder(TChessboard& position, int index, TLadder ladder);
 std::optional<TEnd> HandleLadderAnswer(BYTE answer, bool& bUndecided, bool bMaySettle);
 
 // The closing test's forced mate: the verdict's level-3 FindForcedMate search
-// of four moves finds one (engine/heuristics/unblock_pending_services.cpp).
+// of four moves finds one (engine/heuristics/blockades/unblock_pending_services.cpp).
 bool HasForcedMateForUnblockClosing(TChessboard& position);
 
 // The rules for a listed bishop, knight or pawn.

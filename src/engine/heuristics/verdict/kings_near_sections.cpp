@@ -15,7 +15,7 @@
 #include "engine/search/search_context.h"
 #include "board/small_patterns.h"
 #include "engine/search/king_zone_counters.h"
-#include "engine/heuristics/small_verdict_predicates.h"
+#include "engine/heuristics/verdict/small_verdict_predicates.h"
 #include "engine/heuristics/verdict/immediate_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

@@ -22,7 +22,7 @@
 #include "engine/heuristics/verdict/forced_line_searches.h"
 #include "engine/heuristics/verdict/immediate_promotion.h"
 #include "engine/heuristics/verdict/promoted_figure_sections.h"
-#include "engine/ordering/white_checking_move_test.h"
+#include "engine/ordering/white_moves/white_checking_move_test.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/mate_in_one.h"

@@ -23,7 +23,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/blockades/blocking_figures.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/verdict/promotion_races.h"
 #include "engine/search/make_move_black.h"

@@ -33,7 +33,7 @@
 #include "engine/heuristics/verdict/immediate_promotion.h"
 #include "engine/heuristics/verdict/promotion_races.h"
 #include "engine/heuristics/verdict/save_queen_rook_section.h"
-#include "engine/heuristics/small_verdict_predicates.h"
+#include "engine/heuristics/verdict/small_verdict_predicates.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/reply_register_probes.h"

@@ -8,7 +8,7 @@
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/king_surroundings.h"
-#include "engine/heuristics/king_zone_predicates.h"
+#include "engine/heuristics/king_zone/king_zone_predicates.h"
 #include "engine/heuristics/verdict/surrounded_king_count.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/search/search_context.h"
 #include "board/white_king_room.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_section.h"
-#include "engine/ordering/white_check_answers.h"
+#include "engine/ordering/white_answers/white_check_answers.h"
 
 namespace verdict {
 namespace {

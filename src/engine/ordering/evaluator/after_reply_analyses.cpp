@@ -16,7 +16,7 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/mate_by_checks.h"
+#include "engine/heuristics/mate_patterns/mate_by_checks.h"
 #include "engine/heuristics/forced_mate_hooks.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"

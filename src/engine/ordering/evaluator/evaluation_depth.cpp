@@ -11,7 +11,7 @@
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
 #include "board/boxed_white_pieces.h"
-#include "engine/heuristics/evaluation_counts.h"
+#include "engine/heuristics/king_zone/evaluation_counts.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/white_child_predicates.h"

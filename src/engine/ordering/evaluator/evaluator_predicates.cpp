@@ -14,15 +14,15 @@
 #include "engine/search/search_context.h"
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
-#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/mobility/immobile_figures.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
-#include "engine/heuristics/white_piece_checks.h"
+#include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/black_reply_ordering.h"
+#include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

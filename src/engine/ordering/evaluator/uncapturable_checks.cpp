@@ -9,7 +9,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/evaluator/uncapturable_checks.h"
-#include "engine/heuristics/key_square_lines.h"
+#include "engine/heuristics/manoeuvres/key_square_lines.h"
 #include "engine/search/make_move_white.h"
 
 namespace {

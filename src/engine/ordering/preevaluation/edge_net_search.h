@@ -3,7 +3,7 @@
 
 #include "board/chessboard.h"
 
-// edge_net_search.cpp, score_rules_b.cpp) ---
+// edge_net_search.cpp, pattern_and_threat_score_rules.cpp) ---
 // Can White keep the black king on the edge with at most `checks` checks (the
 // side to move follows from the plies left); with bNear the kings must also
 // stay two steps apart. Trial moves are made in the search context's child slots.

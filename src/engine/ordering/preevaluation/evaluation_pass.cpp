@@ -17,7 +17,7 @@
 #include "board/black_king_box.h"
 #include "board/piece_history.h"
 #include "engine/search/king_zone_counters.h"
-#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/ordering/pretests/preevaluation_probes.h"
 #include "engine/ordering/evaluator/uncapturable_checks.h"

@@ -11,7 +11,7 @@
 #include "engine/ordering/pretests/pre_evaluation_aux_checks.h"
 #include "engine/ordering/preevaluation/evaluation_pass_steps.h"
 #include "engine/search/search_context.h"
-#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/ordering/pretests/rook_pair_edge_pattern.h"
 #include "engine/ordering/pretests/line_measures.h"

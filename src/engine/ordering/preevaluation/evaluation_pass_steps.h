@@ -6,7 +6,7 @@
 #pragma once
 
 #include "board/move_marks.h"
-#include "engine/ordering/man_class.h"
+#include "engine/ordering/shared/man_class.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
 
 // The flag bit of White's previous move that the recapture value asks for is

@@ -8,7 +8,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/evaluator/scoring_rule_services.h"
-#include "engine/ordering/ordering_survey_services.h"
+#include "engine/ordering/shared/ordering_survey_services.h"
 #include "engine/ordering/preevaluation/black_pawn_census.h"
 #include "engine/ordering/preevaluation/capture_distance_checks.h"
 #include "engine/ordering/preevaluation/no_move_probe.h"

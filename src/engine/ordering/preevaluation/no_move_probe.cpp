@@ -14,7 +14,7 @@
 #include "board/position_restore.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
-#include "engine/ordering/ordering_moves.h"
+#include "engine/ordering/shared/ordering_moves.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/search_context.h"

@@ -20,11 +20,11 @@
 #include "board/black_exits.h"
 #include "board/locked_positions.h"
 #include "board/white_king_room.h"
-#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/blockades/blocking_figures.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
-#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/pretests/queen_manoeuvre_search.h"
 #include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
@@ -32,7 +32,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 #include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The pawn-catching search of the scoring pass: can the white king or White's
 // single piece win a given black pawn within a few plies whatever Black does
 // (pawn_catching_search.cpp). White's first figure is found by
-// FindFirstWhiteFigure (engine/ordering/ordering_survey_services.h).
+// FindFirstWhiteFigure (engine/ordering/shared/ordering_survey_services.h).
 #pragma once
 
 #include "board/chessboard.h"

@@ -19,14 +19,14 @@
 #include "board/capture_safety.h"
 #include "board/locked_positions.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/mobility/immobile_figures.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
-#include "engine/heuristics/white_king_routes.h"
-#include "engine/ordering/candidate_move_services.h"
+#include "engine/heuristics/routes/white_king_routes.h"
+#include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/ordering/preevaluation/pattern_checks.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
@@ -34,7 +34,7 @@
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
 #include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/unblock_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
 
 namespace {
 

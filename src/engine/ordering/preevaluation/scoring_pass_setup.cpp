@@ -16,7 +16,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
-#include "engine/ordering/ordering_survey_services.h"
+#include "engine/ordering/shared/ordering_survey_services.h"
 #include "engine/ordering/preevaluation/black_pawn_census.h"
 #include "engine/ordering/preevaluation/black_pawn_sets.h"
 #include "engine/ordering/preevaluation/king_checkers.h"

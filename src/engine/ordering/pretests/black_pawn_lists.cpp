@@ -11,8 +11,8 @@
 #include "board/square_lists.h"
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
-#include "engine/heuristics/black_king_route.h"
-#include "engine/heuristics/black_pawn_race.h"
+#include "engine/heuristics/routes/black_king_route.h"
+#include "engine/heuristics/promotion_races/black_pawn_race.h"
 #include "engine/ordering/pretests/black_pawn_lists.h"
 
 namespace {

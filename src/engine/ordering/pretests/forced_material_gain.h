@@ -1,6 +1,6 @@
 // Forced material-gain searches of the white-move pre-evaluation
 // (forced_material_gain.cpp), members of the walk the auxiliary material
-// searches share (engine/heuristics/material_gain_walk.h). Plies odd: White
+// searches share (engine/heuristics/material_gain/material_gain_walk.h). Plies odd: White
 // to move; even: Black to move. Every move is made on the next node; the
 // position asked about is unchanged.
 #pragma once

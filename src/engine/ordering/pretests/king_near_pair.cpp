@@ -6,10 +6,10 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/routes/king_routes.h"
 #include "engine/search/search_context.h"
 #include "board/square_attack_moves.h"
-#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/ordering/pretests/king_near_pair.h"
 

@@ -11,7 +11,7 @@
 #include "board/capture_safety.h"
 #include "board/pawn_races.h"
 #include "board/small_patterns.h"
-#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/preevaluation/passed_pawn_predicates.h"
 #include "engine/ordering/pretests/black_pawn_stoppers.h"
 #include "engine/search/make_move_white.h"

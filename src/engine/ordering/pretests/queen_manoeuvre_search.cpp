@@ -3,7 +3,7 @@
 
 #include "board/move_list.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/queen_manoeuvre.h"
+#include "engine/heuristics/manoeuvres/queen_manoeuvre.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 

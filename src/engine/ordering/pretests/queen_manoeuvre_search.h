@@ -1,7 +1,7 @@
 // The queen manoeuvre towards a target placement in which Black moves only
 // its king at the black levels (queen_manoeuvre_search.cpp). Its white
 // levels and deeper lines are those of the manoeuvre against every reply
-// (engine/heuristics/queen_manoeuvre.h), which calls back here for its
+// (engine/heuristics/manoeuvres/queen_manoeuvre.h), which calls back here for its
 // tempo lines.
 #pragma once
 

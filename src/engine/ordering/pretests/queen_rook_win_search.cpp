@@ -9,7 +9,7 @@
 #include "board/capture_safety.h"
 #include "engine/ordering/shared/rook_win_search.h"
 #include "engine/ordering/pretests/queen_rook_win_search.h"
-#include "engine/heuristics/key_square_lines.h"
+#include "engine/heuristics/manoeuvres/key_square_lines.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/null_move_probes.h"

@@ -7,7 +7,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/key_square_lines.h"
+#include "engine/heuristics/manoeuvres/key_square_lines.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"

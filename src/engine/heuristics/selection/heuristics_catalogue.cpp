@@ -1,0 +1,273 @@
+#include "engine/heuristics/selection/heuristics_catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "board/position_flags.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "engine/search/heur_params.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/search/node_hooks.h"
+
+namespace {
+
+void AppendAfterComma(std::string& text, const char* item)
+{
+    if (!text.empty())
+        text += ',';
+    text += item;
+}
+
+void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
+{
+    if (p.extEdgeC != 0)
+        text += "C" + std::to_string(p.extEdgeC);
+    if (p.extEdgeA)
+        text += "A";
+    if (p.extEdgeD != 0)
+        text += ",D" + std::to_string(p.extEdgeD) + ",M" + std::to_string(p.extEdgeM);
+    if (p.edgeInclCorner)
+        AppendAfterComma(text, "incl.corner");
+    if (p.extEdgeStrict)
+        AppendAfterComma(text, "strict");
+}
+
+} // namespace
+
+THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
+{
+    THeuristicParameters p;
+    p.oneColorPlay = OneColourMode(position);
+    if (const TSearchContext* ctx = position.m_pSearchContext) {
+        p.unblockEff = ctx->m_unblockState.m_nEffParam;
+        p.unblockCount = ctx->m_unblockState.m_nBlockingFigures;
+        for (int i = 0; i < kMaxUnblockFigures; ++i)
+            p.unblockSquares[static_cast<std::size_t>(i)] = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        p.applyUnblockDynamically = ctx->m_unblockState.m_bApplyUnblockDynamically;
+        p.edgeStrict = ctx->m_heuristicParams.m_bEdgeStrict;
+        p.edgeAlmostStrict = ctx->m_heuristicParams.m_bEdgeAlmostStrict;
+        p.extEdgeStrict = ctx->m_heuristicParams.m_bExtEdgeStrict;
+        p.surroundedStrict = ctx->m_heuristicParams.m_bSurroundedStrict;
+        p.nearCornerLimit = ctx->m_heuristicParams.m_cNearCornerLimit;
+        p.extEdgeC = ctx->m_heuristicParams.m_ucExtEdgeC;
+        p.extEdgeOnly = ctx->m_heuristicParams.m_bExtEdgeOnly;
+        p.extEdgeA = ctx->m_heuristicParams.m_bExtEdgeA;
+        p.keyField = ctx->m_heuristicParams.m_sqKeyFieldParam;
+        p.keyWhiteFigure = ctx->m_heuristicParams.m_sqKeyFigure;
+        p.extEdgeD = ctx->m_heuristicParams.m_usExtEdgeD;
+        p.extEdgeM = ctx->m_heuristicParams.m_usExtEdgeM;
+        p.edgeInclCorner = ctx->m_heuristicParams.m_bEdgeInclCorner;
+        p.dontLoseAnyFiguresMode = ctx->m_heuristicParams.m_ucDontLoseAnyFiguresMode;
+        p.seaSnakeApproach = ctx->m_seaSnakeState.m_seaSnake.m_ucApproachSquare;
+        p.seaSnakeTurnBack = ctx->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare;
+        p.seaSnakeVariant = ctx->m_seaSnakeState.m_cSeaSnakeVariant;
+        p.mainDiagonalSquare = ctx->m_heuristicParams.m_sqMainDiagonal;
+        p.ffmLevel = ctx->m_forcedMateState.m_nFFMLevel;
+        p.ffmCustom = ctx->m_forcedMateState.m_bFFMCustom;
+        p.ffmPreliminary = ctx->m_forcedMateState.m_bFFMPreliminary;
+        p.promotedStrict = ctx->m_heuristicParams.m_bStrictPromoted;
+    }
+    if (const TChessProblem* problem = position.m_pProblem) {
+        p.keyLine = problem->m_byKeyLineFile;
+        p.keyDiagonal = static_cast<WORD>(problem->m_shKeyDiagonal);
+    }
+    return p;
+}
+
+std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
+{
+    std::string text;
+    switch (bit) {
+    case SH_KEEPKINGONTHEEDGE:
+        if (p.edgeStrict)
+            text += p.edgeAlmostStrict ? "ALMOST_STRICT" : "STRICT";
+        if (p.edgeInclCorner)
+            AppendAfterComma(text, "incl.corner");
+        if ((p.extEdgeA != 0 || p.extEdgeC != 0 || p.extEdgeD != 0) && p.extEdgeOnly == 0) {
+            if (p.edgeStrict)
+                text += ",";
+            AppendExtEdgeText(text, p);
+        }
+        break;
+    case SH_KEEPKINGWITHINEXTEDGE:
+        AppendExtEdgeText(text, p);
+        break;
+    case SH_ONECOLORPLAYPOSSIBLE:
+        switch (p.oneColorPlay) {
+        case 1: text = "WhiteFieldsOnly"; break;
+        case 2: text = "BlackFieldsOnly"; break;
+        case 3: text = "SeparatedBlackBishop"; break;
+        default: break;
+        }
+        break;
+    case SH_DONTLEAVEMAINDIAGONAL:
+        if (p.mainDiagonalSquare != 255)
+            text = Field2String(p.mainDiagonalSquare);
+        break;
+    case SH_DONTLETFIGUREUNBLOCK: {
+        if (p.unblockEff)
+            text += "EFF";
+        const int count = static_cast<signed char>(p.unblockCount);
+        for (int i = 0; i < count && i < kMaxUnblockFigures; ++i) {
+            if (i > 0 || p.unblockEff)
+                text += ",";
+            text += Field2String(p.unblockSquares[static_cast<std::size_t>(i)]);
+        }
+        break;
+    }
+    case SH_FINDFORCEDMATE: {
+        static constexpr const char* kLevels[] = {"CheckOnly", "#1", "#1+", "#2", "#2+", "#3", "#4", "#5"};
+        if (p.ffmLevel >= 2 && p.ffmLevel <= 9)
+            text = kLevels[p.ffmLevel - 2];
+        if (p.ffmPreliminary)
+            text += "-Preliminary";
+        if (p.ffmCustom)
+            text += "-Custom";
+        break;
+    }
+    case SH_DONTLETPROMOTEDQUEENMOVE:
+    case SH_DONTLETPROMOTEDFIGUREMOVE:
+        if (p.promotedStrict)
+            text = "strict";
+        break;
+    case SH_KEYLINE:
+        // A file outside a..h (no key line) would print an arbitrary byte: print nothing.
+        if (p.keyLine < 8)
+            text = std::string(1, static_cast<char>('A' + p.keyLine));
+        break;
+    case SH_KEYDIAGONAL:
+        text = Field2String(p.keyDiagonal & 0xFF) + "-" + Field2String(p.keyDiagonal >> 8);
+        break;
+    case SH_DONTLOSEANYFIGURES:
+        if (p.dontLoseAnyFiguresMode == 1)
+            text = "incl.pawns";
+        else if (p.dontLoseAnyFiguresMode >= 2)
+            text = "incl.pawnsBeforePromo";
+        break;
+    case SH_KEYFIELD:
+        text = Field2String(p.keyField);
+        break;
+    case SH_ASSERTBLACKKINGSURROUNDED:
+        if (p.surroundedStrict)
+            text = "strict";
+        break;
+    case SH_KEYWHITEFIGURE:
+        text = Field2String(p.keyWhiteFigure);
+        break;
+    case SH_KEEPKINGNEARCORNER:
+        if (p.nearCornerLimit > 0)
+            text = std::to_string(p.nearCornerLimit) + "S";
+        else
+            text = std::to_string(-static_cast<int>(p.nearCornerLimit)) + "M";
+        break;
+    case SH_SEASNAKE:
+        text = Field2String(p.seaSnakeApproach) + "," + Field2String(p.seaSnakeTurnBack);
+        if (p.seaSnakeVariant > 0)
+            text += "," + std::to_string(p.seaSnakeVariant);
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+std::string SpecialHeuristicParams2String(DWORD bit, const TChessboard* position)
+{
+    if (position == nullptr)
+        return std::string();
+    return HeuristicParams2String(bit, ReadHeuristicParameters(*position));
+}
+
+void SpecialHeuristicsMask2Set(DWORD mask, std::set<DWORD>& set)
+{
+    set.clear();
+    for (int i = 0; i < 32; ++i)
+        if (mask & (DWORD{1} << i))
+            set.insert(DWORD{1} << i);
+}
+
+std::string SpecialHeuristicsMask2String(DWORD mask, const THeuristicParameters& params)
+{
+    std::set<DWORD> bits;
+    SpecialHeuristicsMask2Set(mask, bits);
+    std::string text;
+    for (DWORD bit : bits) {
+        std::string item = SpecialHeuristic2String(bit);
+        const std::string parameters = HeuristicParams2String(bit, params);
+        if (!parameters.empty())
+            item += "(" + parameters + ")";
+        if (item == "SH_KEEPKINGONTHEEDGE(STRICT)" || item == "SH_KEEPKINGONTHEEDGE(strict)")
+            item = "SH_DONTLETKINGMOVE";
+        else if (item == "SH_KEEPKINGONTHEEDGE(ALMOST_STRICT)")
+            item = "SH_DONTLETKINGMOVE(excptns)";
+        if (!text.empty())
+            text += ", ";
+        text += item;
+    }
+    if (params.applyUnblockDynamically == 0)
+        text += " (CannotApplyDLFUDynamically)";
+    return text;
+}
+
+std::string SpecialHeuristics2String(const TChessboard& position)
+{
+    return SpecialHeuristicsMask2String(position.m_dwSpecialHeuristics, ReadHeuristicParameters(position));
+}
+
+void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position)
+{
+    if (problem == nullptr || position == nullptr || problem->m_heuristicOptions.empty())
+        return;
+    // Ascending as unsigned bits: the map is keyed by the signed value, so SH_ZUGZWANG sorts first there.
+    std::set<DWORD> bits;
+    for (const auto& [bit, text] : problem->m_heuristicOptions)
+        bits.insert(static_cast<DWORD>(bit));
+    for (DWORD bit : bits) {
+        const std::string& text = problem->m_heuristicOptions.at(static_cast<std::int32_t>(bit));
+        if (UpperCaseWord(text) == "OFF") {
+            position->m_dwSpecialHeuristics &= ~bit;
+            RecomputeHeurParams(*position);
+            continue;
+        }
+        position->m_dwSpecialHeuristics |= bit;
+        RecomputeHeurParams(*position);
+        switch (bit) {
+        case SH_KEEPKINGONTHEEDGE:
+            position->m_dwSpecialHeuristics &= ~DWORD{0x80040};
+            RecomputeHeurParams(*position);
+            break;
+        case SH_KEEPKINGWITHINEXTEDGE:
+            position->m_dwSpecialHeuristics &= ~DWORD{0x80004};
+            RecomputeHeurParams(*position);
+            break;
+        case SH_ASSERTBLACKKINGSURROUNDED:
+            position->m_dwSpecialHeuristics &= ~DWORD{0x44};
+            RecomputeHeurParams(*position);
+            break;
+        case SH_DONTLETFIGUREUNBLOCK: {
+            TSetOfFields set = ParseSetOfFields(text);
+            // The unblock lists hold eight figures; a longer list is refused rather than cut.
+            if (set.count > kMaxUnblockFigures)
+                throw std::string("Too many squares for ") + SpecialHeuristic2String(bit) + " (at most " +
+                    std::to_string(kMaxUnblockFigures) + "): " + text;
+            if (problem->m_bMirrored || problem->Run().m_bMirrorPass)
+                for (int i = 0; i < set.count; ++i)
+                    set.squares[static_cast<std::size_t>(i)] =
+                        static_cast<BYTE>(set.squares[static_cast<std::size_t>(i)] / 8 * 8 + 7 - set.squares[static_cast<std::size_t>(i)] % 8);
+            SetDontLetFigureUnblockSquares(*position, static_cast<BYTE>(set.count), set.squares.data());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    RecomputeHeurParams(*position);
+}
+
+bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move)
+{
+    const TChessProblem* problem = position.m_pProblem;
+    return problem == nullptr || SeaSnakeSetContains(*problem, move);
+}

@@ -1,0 +1,123 @@
+// Does a black reply bring back an earlier position of the line? In quick
+// mode that decides the node at once; otherwise a repetition four plies back
+// marks the cycle (the node ends after the loop) and one further back is
+// tried first.
+#include "engine/ordering/black_replies/reply_repetition.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+
+namespace ordering {
+namespace {
+
+constexpr WORD kNearRepetitionPlies = 4;
+constexpr signed char kFarRepetitionKey = -128;
+
+// Plies between the reply position and the repeated one; inside a
+// quicker-mate deepening plies left are not consecutive, so the parents are counted.
+WORD RepetitionDistance(const TChessboard& reply, WORD repeatedPlies)
+{
+    if (reply.m_pSearchContext->m_quickerMateState.m_nQuickerMateNesting == 0)
+        return static_cast<WORD>(repeatedPlies - reply.m_shPliesLeft);
+    WORD steps = 0;
+    for (const TChessboard* p = &reply; p != nullptr && p->m_shPliesLeft != repeatedPlies; p = p->m_pParent)
+        ++steps;
+    return steps;
+}
+
+// The move into the position can be taken back: it has a parent, and the move
+// is a pass or moved no pawn and took nothing.
+bool CanMoveIntoBeTakenBack(const TChessboard& position)
+{
+    const TChessboard* parent = position.m_pParent;
+    if (parent == nullptr)
+        return false;
+    const TMove& m = position.m_LastMove;
+    return m.IsNull() || (PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY);
+}
+
+// The boards the repetition walk from a reply compares the reply's board with,
+// whatever the reply (the reply's own move is taken as one that can be taken
+// back, so the list holds them all).
+void ListRepetitionBoards(const TChessboard& position, TOrderingCall& call)
+{
+    call.bRepetitionBoards = true;
+    call.repetitionBoardCount = 0;
+    call.bManyRepetitionBoards = false;
+    const TChessboard* q = &position;
+    // Three moves up to the first board, then two for each further one.
+    for (int steps = 3;; steps = 2) {
+        for (int i = 0; i < steps; ++i) {
+            if (!CanMoveIntoBeTakenBack(*q))
+                return;
+            q = q->m_pParent;
+        }
+        if (call.repetitionBoardCount == TOrderingCall::kRepetitionBoards) {
+            call.bManyRepetitionBoards = true;
+            return;
+        }
+        call.repetitionBoards[call.repetitionBoardCount++] = q->m_aBoard;
+    }
+}
+
+bool AreSameSquares(const BYTE* a, const BYTE* b)
+{
+#if defined(__SSE2__)
+    __m128i same = _mm_set1_epi8(-1);
+    for (int i = 0; i < 64; i += 16)
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return std::memcmp(a, b, 64) == 0;
+#endif
+}
+
+// Whether an earlier position of the line has the reply's board at all; the
+// repetition walk finds nothing otherwise.
+bool CanReplyRepeat(const TChessboard& position, const TChessboard& reply, TOrderingCall& call)
+{
+    if (!call.bRepetitionBoards)
+        ListRepetitionBoards(position, call);
+    if (call.bManyRepetitionBoards)
+        return true;
+    for (int i = 0; i < call.repetitionBoardCount; ++i)
+        if (AreSameSquares(reply.m_aBoard, call.repetitionBoards[i]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TRepetition TestReplyRepetition(TChessboard& position, const TChessboard& reply, TOrderingCall& call)
+{
+    if (!CanReplyRepeat(position, reply, call))
+        return TRepetition::None;
+    const WORD k = FindEarlierRepetition(reply, position.m_shPliesLeft);
+    if (k == 0)
+        return TRepetition::None;
+    const TChessProblem* problem = position.m_pProblem;
+    if (problem == nullptr || problem->m_bFullSearch == 0) {
+        WORD& word = position.m_pSearchContext->m_ashRepetitionPlies[position.m_shPliesLeft - 1];
+        if (word < k)
+            word = k;
+        return TRepetition::EndCall;
+    }
+    if (RepetitionDistance(reply, k) > kNearRepetitionPlies)
+        return TRepetition::Far;
+    call.bNearRepetition = true;
+    if (k < call.smallestRepeatedPlies)
+        call.smallestRepeatedPlies = k;
+    return TRepetition::Near;
+}
+
+signed char FarRepetitionKey() { return kFarRepetitionKey; }
+
+} // namespace ordering

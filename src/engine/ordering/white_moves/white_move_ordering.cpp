@@ -1,0 +1,103 @@
+// Pre-evaluation and ordering of White's candidate moves at the white nodes.
+#include <algorithm>
+
+#include "board/special_heuristics.h"
+#include "board/chessboard.h"
+#include "engine/ordering/preevaluation/white_move_sort_call.h"
+#include "engine/search/search_context.h"
+#include "engine/ordering/white_moves/white_move_ordering.h"
+#include "engine/ordering/preevaluation/preevaluation_state_access.h"
+
+namespace {
+
+// Holds the context's pre-evaluation nesting raised for the length of a call,
+// so that every way out lowers it again.
+class TPreEvaluationNesting {
+public:
+    explicit TPreEvaluationNesting(TSearchContext* ctx) : m_pContext(ctx)
+    {
+        if (m_pContext != nullptr)
+            EnterPreEvaluation(m_pContext->m_preEvaluationState);
+    }
+    TPreEvaluationNesting(const TPreEvaluationNesting&) = delete;
+    TPreEvaluationNesting& operator=(const TPreEvaluationNesting&) = delete;
+    ~TPreEvaluationNesting()
+    {
+        if (m_pContext != nullptr)
+            LeavePreEvaluation(m_pContext->m_preEvaluationState);
+    }
+
+private:
+    TSearchContext* m_pContext;
+};
+
+signed char ClampComputedKey(int k)
+{
+    return static_cast<signed char>(std::clamp(k, static_cast<int>(kWhiteKeyLowest), static_cast<int>(kWhiteKeyHighest)));
+}
+
+} // namespace
+
+// Insertion sort: moves of equal keys keep the order they were given in, it
+// allocates nothing, and a list that is mostly in order costs one pass.
+void SortMovesKeepingTies(TMove* moves, int count, int (*compare)(const void*, const void*))
+{
+    for (int i = 1; i < count; ++i) {
+        const TMove m = moves[i];
+        int j = i;
+        for (; j > 0 && compare(&moves[j - 1], &m) > 0; --j)
+            moves[j] = moves[j - 1];
+        moves[j] = m;
+    }
+}
+
+TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, int* pWins, BYTE* pPreferred,
+                                       bool bMid, bool* pDlfu)
+    : node(position), nMoves(count), moves(list), pnTablebaseWins(pWins), pnPreferred(pPreferred), bMidDepth(bMid),
+      pbDlfuSwitchedOn(pDlfu), nKept(count)
+{
+    tablebaseKey.fill(kNoTablebaseKey);
+}
+
+signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, int fine, int coarse)
+{
+    // Summed wide and clamped once: a byte that wrapped could turn a very good
+    // move into one kept last (126) or rejected (127).
+    int k = fine + (call.bKeyOffset ? 1 : 0) + 4 * coarse;
+    if (call.bTablebaseOrdered && call.tablebaseKey[index] != kNoTablebaseKey)
+        k += call.tablebaseKey[index] - 5;
+    return ClampComputedKey(k);
+}
+
+int TrimWorstWhiteMoves(DWORD specialHeuristics, int nKept)
+{
+    if ((specialHeuristics & SH_SKIPWORSTWHITEMOVES) == 0 || nKept < kSkipWorstWhiteMovesFloor)
+        return nKept;
+    return std::max(kSkipWorstWhiteMovesFloor, 4 * nKept / 5);
+}
+
+int FinishScoringPass(TWhiteMoveSortCall& call)
+{
+    if (call.bKeyOffset && !call.bFirstKeyGiven)
+        for (int i = 0; i < call.nMoves; ++i)
+            --call.moves[i].key;
+    SortMovesKeepingTies(call.moves, call.nMoves, CompareMoveOrderKeySigned);
+    return TrimWorstWhiteMoves(call.node.m_dwSpecialHeuristics, call.nKept);
+}
+
+int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
+                   bool* pbDlfuSwitchedOn)
+{
+    const TPreEvaluationNesting nesting(board.m_pSearchContext);
+    *pnTablebaseWins = 0;
+    *pnPreferred = 0;
+    TWhiteMoveSortCall call(board, nMoves, moves, pnTablebaseWins, pnPreferred, bMidDepth, pbDlfuSwitchedOn);
+    SwitchOnSaveQueenRookAfterPromotion(board);
+    if (ApplyRegisterGateAndTablebase(call))
+        return call.nMoves;
+    TestPromotionChancesAfterCapture(board);
+    if (SetUpWhiteMovePreEvaluation(call) && RunWhiteMoveEvaluationPass(call))
+        return call.nKept;
+    RunWhiteMoveScoringPass(call);
+    return FinishScoringPass(call);
+}

@@ -1,0 +1,206 @@
+// The white-king square tests, verifiers and tables of a planned king march,
+// on small positions whose answers follow from the board: what may stand on
+// the square, which black pawns guard it, which black moves are looked at.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
+#include "support/squares.h"
+#include "board/sea_snake_records.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/king_march/king_square_captures.h"
+#include "engine/heuristics/king_march/king_square_tables.h"
+#include "engine/heuristics/king_march/king_square_verifiers.h"
+#include "engine/heuristics/king_march/white_answer_predicates.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// A position from FEN with the side to move the FEN's and four or five plies.
+bool SetUpPosition(perft::TRoot& root, const char* fen) { return matesearch::SetUpFen(root, fen, 3); }
+
+TSeaSnakeDescriptor NoDescriptor() { return TSeaSnakeDescriptor{}; }
+
+TSeaSnakeDescriptor Describe(const char* first, const char* second, BYTE piece)
+{
+    TSeaSnakeDescriptor d;
+    d.m_ucPendulumSquare2 = static_cast<BYTE>(Sq(first));
+    d.m_ucPendulumSquare1 = static_cast<BYTE>(Sq(second));
+    d.m_ucPendulumPiece = piece;
+    return d;
+}
+
+template <TKingSquareStage Stage>
+BYTE AskSquare(TChessboard& board, const char* square, const TSeaSnakeDescriptor& d, bool& out)
+{
+    TSquareList24 list;
+    const TChessboard before = board;
+    out = true;
+    const BYTE answer = TestWhiteKingSquare<Stage>(board, SquareFile(Sq(square)), SquareRank(Sq(square)), d, list, &out);
+    EXPECT_EQ(std::memcmp(&before, &board, sizeof before), 0) << square << ": the position is left as it was";
+    return answer;
+}
+
+} // namespace
+
+// The black king on h8 has no move (rook on the g-file, bishop on h7's
+// diagonal), so a verification sees only the other black men's moves.
+TEST(KingSquareTests, WhatTheSquareHoldsAndWhichPawnsGuardIt)
+{
+    struct Case {
+        const char* fen;
+        const char* square;
+        BYTE answer;
+        bool out;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/3n4/8/2B5/K5R1 b - - 0 1", "c2", 0, false, "a white bishop stands there"},
+        {"7k/8/8/8/3n4/8/2B5/K5R1 b - - 0 1", "d4", 0, false, "a black knight that is not the described man"},
+        {"7k/8/8/8/8/3B4/8/K5R1 b - - 0 1", "c4", 1, false, "free, and Black has no move"},
+        {"7k/8/8/8/8/3B4/8/K5R1 b - - 0 1", "e4", 0, false, "the king there shuts the bishop off h7"},
+        {"7k/8/8/2p5/8/3B4/8/K5R1 b - - 0 1", "d4", 0, true, "guarded by a pawn the king may take"},
+        {"7k/8/8/2p5/8/3B4/8/K5R1 w - - 0 1", "d4", 0, true, "the same with White's turn passed first"},
+        {"7k/8/4n3/2p5/8/3B4/8/K5R1 b - - 0 1", "d4", 0, false, "a knight guards it too"},
+        {"8/8/8/R3p2k/8/8/8/K7 b - - 0 1", "d4", 0, false, "the guarding pawn is pinned along its rank"},
+        {"7k/8/8/8/8/3B4/8/K5R1 b - - 0 1", "b2", 1, false, "next to the king's own square"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpPosition(root, c.fen)) << c.fen;
+        bool out = true;
+        EXPECT_EQ(AskSquare<TKingSquareStage::Stage1>(root.board, c.square, NoDescriptor(), out), c.answer) << c.fen << ": " << c.why;
+        EXPECT_EQ(out, c.out) << c.fen << ": " << c.why;
+        EXPECT_EQ(AskSquare<TKingSquareStage::Nested>(root.board, c.square, NoDescriptor(), out), c.answer) << c.fen << ": " << c.why;
+        EXPECT_EQ(out, c.out) << c.fen << ": " << c.why;
+    }
+}
+
+// The described man may stand on its second square; its moves are never
+// looked at, so a verification holds when nothing else of Black moves.
+TEST(KingSquareVerifiers, TheDescribedMansMovesAreLeftOut)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(SetUpPosition(root, "r6k/8/8/8/8/3B4/8/1K4R1 b - - 0 1"));
+    const TSeaSnakeDescriptor rook = Describe("a8", "b8", BLACK_ROOK);
+    TSquareList24 list;
+    EXPECT_TRUE(VerifyWhiteKingSquareStage1(root.board, 2, 2, rook, list));
+    EXPECT_TRUE(VerifyWhiteKingSquareStage2(root.board, 2, 2, rook, list));
+    EXPECT_TRUE(VerifyWhiteKingSquareNested(root.board, 2, 2, rook, list));
+    EXPECT_TRUE(VerifyWhiteKingSquareByCaptures(root.board, 2, 2, rook, list));
+    // Without the descriptor the rook runs free: a rook check from a3 is no
+    // mate in one and leaves White nothing that keeps Black under control.
+    EXPECT_FALSE(VerifyWhiteKingSquareStage1(root.board, 2, 2, NoDescriptor(), list));
+
+    // The described man on its second square: the king may take its place;
+    // on its first square it may not.
+    perft::TRoot second;
+    ASSERT_TRUE(SetUpPosition(second, "1r5k/8/8/8/8/3B4/8/K5R1 b - - 0 1"));
+    bool out = true;
+    EXPECT_EQ(AskSquare<TKingSquareStage::Stage1>(second.board, "b8", rook, out), 1);
+    perft::TRoot first;
+    ASSERT_TRUE(SetUpPosition(first, "r6k/8/8/8/8/3B4/8/1K4R1 b - - 0 1"));
+    EXPECT_EQ(AskSquare<TKingSquareStage::Stage1>(first.board, "a8", rook, out), 0);
+}
+
+// A black king that can take White's last piece ends the hope of a mate: the
+// draw cut-off fails the square. With the piece defended Black has no move.
+TEST(KingSquareVerifiers, ADrawCutOffFailsTheSquare)
+{
+    perft::TRoot bare;
+    ASSERT_TRUE(SetUpPosition(bare, "7k/6R1/8/8/8/8/8/K7 b - - 0 1"));
+    TSquareList24 list;
+    const TChessboard before = bare.board;
+    EXPECT_FALSE(VerifyWhiteKingSquareStage1(bare.board, 1, 1, NoDescriptor(), list));
+    EXPECT_EQ(std::memcmp(&before, &bare.board, sizeof before), 0);
+    perft::TRoot defended;
+    ASSERT_TRUE(SetUpPosition(defended, "7k/6R1/8/8/3B4/8/8/K7 b - - 0 1"));
+    EXPECT_TRUE(VerifyWhiteKingSquareStage1(defended.board, 1, 1, NoDescriptor(), list));
+}
+
+// A black pawn on the square is taken off by the king's arrival, its counter
+// lowered; the position comes back whole, counters included.
+TEST(KingSquareVerifiers, APawnOnTheSquareIsTakenAndPutBack)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(SetUpPosition(root, "7k/8/8/2p5/8/3B4/8/K5R1 b - - 0 1"));
+    const TChessboard before = root.board;
+    TSquareList24 list;
+    EXPECT_TRUE(VerifyWhiteKingSquareStage1(root.board, 2, 4, NoDescriptor(), list));
+    EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0);
+    EXPECT_EQ(root.board.m_nBlackPawns, 1);
+}
+
+// Black men on the blockade analysis' list end a verification with success
+// at their first move.
+TEST(KingSquareVerifiers, AMoveOfAListedBlackManEndsTheVerification)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(SetUpPosition(root, "r6k/8/8/8/8/3B4/8/1K4R1 b - - 0 1"));
+    TSquareList24 list;
+    ASSERT_FALSE(VerifyWhiteKingSquareByCaptures(root.board, 2, 2, NoDescriptor(), list));
+    root.board.m_pSearchContext->m_seaSnakeState.m_aSeaSnakeUnresolvedFigures.AddUnique(static_cast<BYTE>(Sq("a8")));
+    EXPECT_TRUE(VerifyWhiteKingSquareByCaptures(root.board, 2, 2, NoDescriptor(), list));
+    EXPECT_TRUE(VerifyWhiteKingSquareStage3(root.board, 2, 2, NoDescriptor(), list));
+}
+
+// With a list, every quiet White move is tried and the king's destinations
+// that leave Black no escape are collected once each. Black has just played
+// Kb8-a8 and White has no mate in two (brute force); the king step to c7
+// leaves Black nothing (stalemate), and stepping back to b8 is Black's only
+// move after no other king step, which the escape test never counts.
+TEST(WhiteAnswerTests, TheListCollectsKingDestinationsOnce)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/8/1PK5/8/8/8/8/8 w - - 0 1", 3));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(root.board, 2));
+    TSquareList24 list;
+    const TMove blackMove{static_cast<BYTE>(Sq("b8")), static_cast<BYTE>(Sq("a8")), 0, 0};
+    EXPECT_TRUE(FindWhiteAnswerQuiet(root.board, blackMove, &list, NoDescriptor()));
+    EXPECT_TRUE(list.Contains(static_cast<BYTE>(Sq("c7"))));
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(KingDistance(list[i], Sq("c6")), 1) << "king steps only";
+        for (int j = i + 1; j < list.Count(); ++j)
+            EXPECT_NE(list[i], list[j]);
+    }
+    // Without a list the first success answers.
+    EXPECT_TRUE(FindWhiteAnswerQuiet(root.board, blackMove, nullptr, NoDescriptor()));
+    // After a capture by Black only the solver and the capture step count. The
+    // position after the capture stands in a slot of its own, above the one its
+    // own child is made in.
+    TChessboard* afterCapture = &root.board.m_pSearchContext->PlySlot(4);
+    *afterCapture = root.board;
+    afterCapture->m_shPliesLeft = 3;
+    TChessboard parent = root.board;
+    parent.m_aBoard[Sq("a8")] = WHITE_KNIGHT;
+    afterCapture->m_pParent = &parent;
+    EXPECT_FALSE(FindWhiteAnswerQuiet(*afterCapture, blackMove, nullptr, NoDescriptor()));
+}
+
+// The king walk of the table builders: with one ply left none is run and the
+// turn-back square stays as it was; the walk takes the same bound of work on
+// any machine.
+TEST(KingSquareTables, NoWalkWithOnePlyLeft)
+{
+    TChessProblem problem;
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/8/8/8/3B4/8/K5R1 w - - 0 1", 1));
+    root.board.m_pProblem = &problem;
+    TSeaSnakeDescriptor d = Describe("h8", "g8", BLACK_KING);
+    d.m_ucApproachSquare = static_cast<BYTE>(Sq("f6"));
+    d.m_ucTurnBackSquare = 42;
+    TSeaSnakeKingTable table;
+    std::map<BYTE, TSquareList24> output;
+    BuildWhiteKingSquareTableStage1(root.board, table, d, output);
+    EXPECT_EQ(d.m_ucTurnBackSquare, 42);
+    EXPECT_EQ(table.m_aVerdicts[Sq("f6")], 1);
+    EXPECT_EQ(table.m_aVerdicts[Sq("h8")], 0);
+    EXPECT_EQ(table.m_aVerdicts[Sq("g8")], 0);
+    EXPECT_EQ(table.m_ucRouteLength, 0);
+}

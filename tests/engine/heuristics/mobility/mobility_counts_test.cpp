@@ -1,0 +1,122 @@
+// Mobility counts and reply tests of the first-move preparation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/legality.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/mobility/mobility_counts.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/search_context.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/placement_board.h"
+#include "engine/heuristics/mobility/immobility_state_access.h"
+
+TEST(MobilityCounts, MobileBlackFigures)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        int upToTwo;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/p7/8/8/8/8/8/7K b - - 0 1", 4, 0, "only the king and a pawn"},
+        {"k7/8/8/8/3n4/8/8/7K b - - 0 1", 4, 1, "one knight"},
+        {"k7/8/8/2b5/3n4/4r3/8/7K b - - 0 1", 4, 2, "three figures: the count stops at two"},
+        {"k7/8/8/2b5/3n4/4r3/8/7K w - - 0 1", 5, 2, "White to move: counted after a pass"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        NoteMobileBlackFigure(setup.context->m_immobilityState, 99);
+        const TChessboard before = setup.root;
+        EXPECT_EQ(CountMobileBlackFiguresUpToTwo(setup.root), c.upToTwo) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasMobileBlackFigure(setup.root), c.upToTwo != 0) << c.fen;
+        if (c.upToTwo == 0)
+            EXPECT_EQ(setup.context->m_immobilityState.m_chMobileBlackFigureSquare, 99) << c.fen << ": the square is kept";
+        else
+            EXPECT_TRUE(IsBlackPiece(setup.root.m_aBoard[setup.context->m_immobilityState.m_chMobileBlackFigureSquare])) << c.fen;
+        EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
+    }
+}
+
+TEST(MobilityCounts, RepliesOnStalemateAndCheckmate)
+{
+    matesearch::TPositionSetup stalemate;
+    ASSERT_TRUE(stalemate.SetUpWithPlies("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10));
+    EXPECT_FALSE(DoAllBlackRepliesAllowWhitePromotion(stalemate.root));
+    EXPECT_FALSE(DoAllBlackRepliesAllowMateInFour(stalemate.root));
+    matesearch::TPositionSetup mate;
+    ASSERT_TRUE(mate.SetUpWithPlies("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 10));
+    EXPECT_TRUE(DoAllBlackRepliesAllowWhitePromotion(mate.root));
+    EXPECT_TRUE(DoAllBlackRepliesAllowMateInFour(mate.root));
+}
+
+TEST(MobilityCounts, SafeMovesOfBlackMan)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/8/8/3n4/8/8/7K b - - 0 1", 4, 8, "all eight jumps are safe"},
+        {"k7/8/8/8/3n4/8/8/4R2K b - - 0 1", 4, 6, "the rook takes on e2 and e6"},
+        {"k7/8/8/8/3n4/8/8/4R2K w - - 0 1", 5, 6, "White to move: counted after a pass"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        EXPECT_EQ(CountSafeMovesOfBlackMan(setup.root, Sq("d4")), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+TEST(MobilityCounts, MobileWhiteMen)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/8/8/8/8/P7/K7 w - - 0 1", 5, 2, "king and pawn can move"},
+        {"k7/8/8/8/8/8/P7/K7 b - - 0 1", 4, 2, "Black to move: counted after a pass"},
+        {"k7/8/8/8/8/p7/P7/K7 w - - 0 1", 5, 1, "the blocked pawn does not count"},
+        {"k7/8/8/8/8/8/8/R3K3 b - - 0 1", 4, 0, "Black in check cannot pass"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        EXPECT_EQ(CountMobileWhiteMen(setup.root), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+TEST(MobilityCounts, BlackFiguresWithUsefulMoves)
+{
+    matesearch::TPositionSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K b - - 0 1", 4));
+    EXPECT_EQ(CountBlackFiguresWithUsefulMoves(setup.root), 1);
+    matesearch::TPositionSetup quiet;
+    ASSERT_TRUE(quiet.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K w - - 0 1", 5));
+    EXPECT_FALSE(IsWhiteKingExposedToUncapturableChecks(quiet.root));
+}
+
+// White in double check passes: no black move is tried (each checker could
+// take the king). The two checkers count, and so does every other figure with
+// a legal move: Nh4-g3 uncovers the h8 rook, the bishop on c8 can move.
+TEST(MobilityCounts, BlackFiguresWithUsefulMovesAfterAPassOutOfDoubleCheck)
+{
+    matesearch::TPositionSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("k1b4r/8/8/8/7n/8/P7/7K b - - 0 1", 6));
+    TChessboard* checked = matesearch::Play(setup.root, "h4g3");
+    ASSERT_NE(checked, nullptr);
+    ASSERT_EQ(checked->m_chWhiteKingChecker, DOUBLE_CHECK);
+    const TChessboard before = *checked;
+    EXPECT_EQ(CountBlackFiguresWithUsefulMoves(*checked), 3);
+    EXPECT_EQ(std::memcmp(&before, checked, sizeof before), 0);
+}

@@ -1,0 +1,404 @@
+// The relaxation of the special heuristics: one step per call in the fixed
+// order, the FindForcedMate levels and the time rule, the unblock-list drops,
+// a Black-to-move position relaxing through its parent, and the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/special_heuristics.h"
+#include "engine/runner/solve_entry.h"
+#include "engine/heuristics/relaxation/relaxation_log.h"
+#include "engine/search/root_services.h"
+#include "platform/program_folder.h"
+#include "platform/program_settings.h"
+#include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
+#include "engine/search/heur_params.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
+#include "engine/search/make_move_white.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
+
+namespace {
+
+struct TRelaxation {
+    matesearch::TSearchSetup setup;
+    TChessboard& R = setup.root;
+    TSearchContext& X() { return *setup.context; }
+    TChessProblem& Q() { return *setup.problem; }
+
+    explicit TRelaxation(const std::string& fen, int n = 8) { EXPECT_TRUE(setup.SetUp(fen, n, 1)); }
+    void Mask(DWORD mask)
+    {
+        R.m_dwSpecialHeuristics = mask;
+        R.m_dwHeurParams = ComputeHeurParams(R);
+    }
+    DWORD Relax() { return TryRelaxSpecialHeuristics(R); }
+};
+
+constexpr const char* kLoneQueen = "7k/8/5K2/8/8/8/8/Q7 w - - 0 1";
+constexpr const char* kRooksAndBishop = "8/8/8/3k4/8/8/8/RR1BK3 w - - 0 1";
+
+TEST(RelaxSpecialHeuristics, TheLastBitsGoOnePerCallAndTheEmptyMaskEndsTheRelaxation)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_SAVEQUEENROOK | SH_AREKINGSNEAR});
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 3);
+}
+
+TEST(RelaxSpecialHeuristics, ABitNoStepNamesGoesWithEverythingElseAtOnce)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_KEYFIELD);
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+}
+
+TEST(RelaxSpecialHeuristics, StrictSurroundedKingTakesTwoCalls)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
+    SetSurroundedStrict(t.X().m_heuristicParams, 1);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_ASSERTBLACKKINGSURROUNDED});
+    EXPECT_EQ(t.X().m_heuristicParams.m_bSurroundedStrict, 0);
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+}
+
+TEST(RelaxSpecialHeuristics, RelaxationSwitchedOffClearsTheMask)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR);
+    t.X().m_bRelaxHeuristics = 0;
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(t.R.m_dwHeurParams, 0u);
+}
+
+TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
+{
+    TRelaxation t(kLoneQueen);
+    SetForcedMateLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
+    SetEdgeStrict(t.X().m_heuristicParams, 0);
+    t.Mask(SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
+    t.Relax();
+    EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE);
+}
+
+TEST(RelaxSpecialHeuristics, CustomFindForcedMateStartsTheLevelsAgain)
+{
+    TRelaxation t(kLoneQueen);
+    t.X().m_forcedMateState.m_bFFMCustom = 1;
+    t.X().m_forcedMateState.m_ucFFMCustomRelaxCount = 0;
+    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateLevel(t.X().m_forcedMateState, 3);
+    t.Mask(SH_FINDFORCEDMATE);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_FINDFORCEDMATE});
+    EXPECT_EQ(t.X().m_forcedMateState.m_bFFMCustom, 0);
+    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 2);
+}
+
+TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
+{
+    // White: king and queen; the black king on the edge with no figure of its own.
+    TRelaxation t(kLoneQueen);
+    t.X().m_immobilityState.m_nImmobileBlackPieces = 0;
+    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateRelaxations(t.X().m_forcedMateState, 2);
+    SetForcedMateLevel(t.X().m_forcedMateState, 2);
+    t.Mask(SH_FINDFORCEDMATE);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 3);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 5);
+}
+
+// The program log lines of the time rule, kept by the test.
+std::vector<std::string> g_programLog;
+void KeepProgramLogLine(const std::string& line) { g_programLog.push_back(line); }
+
+TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
+{
+    const struct {
+        std::uint64_t calcTime;
+        DWORD result;
+        const char* line;
+    } cases[] = {
+        {799, 0xFF, nullptr},
+        {800, 0xFF, "Time dependent relaxation near the limit: calcTime=800 msec.; limit=1000 msec. "
+                    "(additional relaxation accepted)"},
+        {1000, 1, "Time dependent relaxation near the limit: calcTime=1000 msec.; limit=1000 msec. "
+                  "(additional relaxation refused)"},
+        {1200, 1, "Time dependent relaxation near the limit: calcTime=1200 msec.; limit=1000 msec. "
+                  "(additional relaxation refused)"},
+        {1201, 1, nullptr},
+    };
+    SetRelaxationProgramLog(KeepProgramLogLine);
+    for (const auto& c : cases) {
+        g_programLog.clear();
+        // White: two rooks and a bishop, no queen; FindForcedMate at level 2 with its allowance spent.
+        TRelaxation t(kRooksAndBishop);
+        SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+        SetForcedMateLevel(t.X().m_forcedMateState, 2);
+        SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
+        t.Q().Run().m_nSolveStartTick = 1;
+        t.Q().SearchStartTick() = 5000;
+        t.Q().RelaxStepTicks()[1] = 5000 + c.calcTime;
+        t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
+        EXPECT_EQ(t.Relax(), c.result) << c.calcTime;
+        if (c.result == 0xFF) {
+            EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 4) << "level 3 is passed over";
+            EXPECT_TRUE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
+        } else {
+            EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
+        }
+        ASSERT_EQ(g_programLog.size(), c.line != nullptr ? 1u : 0u) << c.calcTime;
+        if (c.line != nullptr) {
+            EXPECT_EQ(g_programLog[0], c.line);
+        }
+    }
+    SetRelaxationProgramLog(nullptr);
+}
+
+// Past the stamp table the time rule refuses: FindForcedMate is given up and
+// the relaxation goes on with the rest of the mask.
+TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
+{
+    TRelaxation t(kRooksAndBishop);
+    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateLevel(t.X().m_forcedMateState, 2);
+    SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
+    RestoreRelaxationStep(t.X().m_choiceState, 16);
+    t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
+    for (const std::uint64_t stamp : t.Q().RelaxStepTicks())
+        EXPECT_EQ(stamp, 0u);
+}
+
+TEST(RelaxSpecialHeuristics, APendingRestorePutsTheUnblockListBackAndGoesOn)
+{
+    TRelaxation t(kLoneQueen);
+    SetUnblockRestorePending(t.X().m_unblockState, 1);
+    t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK});
+    EXPECT_EQ(t.X().m_unblockState.m_bUnblockRestorePending, 0);
+}
+
+// The early unblock-list step needs a partial drop asked for, the unblock
+// heuristic on (or applied dynamically) and more than two free black figures
+// at the root; a partial drop with fewer free figures waits for its later
+// place, after the main-diagonal heuristic.
+TEST(RelaxSpecialHeuristics, TheEarlyUnblockStepWaitsForAPartialDrop)
+{
+    struct Case {
+        BYTE partial;
+        signed char freeFigures;
+        DWORD afterFirst;  // the mask after the first call
+        BYTE countAfter;   // the unblock list's count after the first call
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 3, SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL, 2, "partial drop, three free figures: the list shrinks first"},
+        {0, 3, SH_DONTLETFIGUREUNBLOCK, 3, "no partial drop: the unblock list stays for later, the diagonal goes"},
+        {1, 2, SH_DONTLETFIGUREUNBLOCK, 3, "two free figures: the drop waits for its later place"},
+    };
+    for (const Case& c : cases) {
+        TRelaxation t(kLoneQueen);
+        const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8")};
+        std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
+        SetBlockingFigureCount(t.X().m_unblockState, 3);
+        t.X().m_unblockState.m_aUnblockDropSquares[0] = Sq("b8");
+        SetUnblockDropCount(t.X().m_unblockState, 1);
+        SetUnblockPartialDrop(t.X().m_unblockState, c.partial);
+        t.X().m_choiceState.m_cRootFreeBlackFigures = c.freeFigures;
+        t.Mask(SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL);
+        EXPECT_EQ(t.Relax(), 1u) << c.why;
+        EXPECT_EQ(t.R.m_dwSpecialHeuristics, c.afterFirst) << c.why;
+        EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, c.countAfter) << c.why;
+        if (c.partial != 0 && c.freeFigures <= 2) {
+            // The next call reaches the later place of the drop.
+            EXPECT_EQ(t.Relax(), 1u) << c.why;
+            EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK}) << c.why;
+            EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2) << c.why;
+        }
+    }
+}
+
+TEST(RelaxSpecialHeuristics, DroppedFiguresMoveBehindTheCount)
+{
+    TRelaxation t(kLoneQueen);
+    const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8"), Sq("d8")};
+    std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
+    SetBlockingFigureCount(t.X().m_unblockState, 4);
+    t.X().m_unblockState.m_aUnblockDropSquares[0] = Sq("b8");
+    t.X().m_unblockState.m_aUnblockDropSquares[1] = Sq("d8");
+    SetUnblockDropCount(t.X().m_unblockState, 2);
+    EXPECT_TRUE(DropFiguresFromUnblockList(t.R));
+    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2);
+    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFiguresSaved, 4);
+    const BYTE expected[] = {Sq("a8"), Sq("c8"), Sq("d8"), Sq("b8")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[i], expected[i]) << i;
+    EXPECT_EQ(t.X().m_unblockState.m_ucUnblockDropCount, 0);
+    EXPECT_FALSE(DropFiguresFromUnblockList(t.R)) << "nothing left to drop";
+}
+
+TEST(RelaxSpecialHeuristics, MinorPiecesLeaveTheListBesideAQueen)
+{
+    TRelaxation t("r1bqk3/8/8/8/8/8/8/4K2Q w - - 0 1");
+    const BYTE listed[] = {Sq("d8"), Sq("c8"), Sq("a8")};
+    std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
+    SetBlockingFigureCount(t.X().m_unblockState, 3);
+    EXPECT_TRUE(DropMinorPiecesFromUnblockList(t.R));
+    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2);
+    EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[0], Sq("a8"));
+    EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[1], Sq("d8"));
+    EXPECT_EQ(t.R.m_aBlockingFigureSquares[0], Sq("a8"));
+    EXPECT_EQ(t.R.m_aBlockingFigureSquares[1], Sq("d8"));
+    EXPECT_EQ(t.R.m_aBlockingFigureSquares[2], 255);
+}
+
+TEST(RelaxSpecialHeuristics, BlackToMoveRelaxesThroughItsParent)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_KEYFIELD);
+    TChessboard* child = PrepareChildSlot(t.R);
+    TMove move = matesearch::ParseCoordinates("a1a2");
+    ASSERT_TRUE(MakeWhiteMove(*child, move));
+    child->m_dwSpecialHeuristics = SH_KEYFIELD;
+    TChessboard before = *child;
+    EXPECT_EQ(TryRelaxSpecialHeuristics(*child), 0u);
+    EXPECT_EQ(child->m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+    before.m_dwSpecialHeuristics = 0;
+    before.m_dwHeurParams = child->m_dwHeurParams;
+    EXPECT_EQ(std::memcmp(&before, child, sizeof before), 0) << "the rest of the position is as it was";
+}
+
+// Runs the body with a scratch folder as the program's (log) folder and the relaxation log on.
+template <typename Body>
+void WithRelaxationLog(const support::TTempFolder& folder, Body body)
+{
+    const std::filesystem::path before = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    engine_settings::TryRelaxSpecialHeuristicsLog = true;
+    body();
+    engine_settings::TryRelaxSpecialHeuristicsLog = false;
+    platform::SetProgramFolder(before);
+}
+
+TEST(RelaxSpecialHeuristics, EachCallWritesABeforeAndAnAfterLine)
+{
+    support::TTempFolder folder("relaxation_log");
+    WithRelaxationLog(folder, [] {
+        TRelaxation t(kLoneQueen);
+        t.Mask(SH_ASSERTBLACKKINGSURROUNDED | SH_AREKINGSNEAR);
+        t.Relax();
+    });
+    std::ifstream in(folder.Path() / kRelaxationLogFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::regex before(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} BEFORE th=0 .*ASSERTBLACKKINGSURROUNDED.*)");
+    const std::regex after(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} AFTER  th=0 .*)");
+    EXPECT_TRUE(std::regex_match(lines[0], before)) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], after)) << lines[1];
+    EXPECT_EQ(lines[1].find("ASSERTBLACKKINGSURROUNDED"), std::string::npos) << lines[1];
+}
+
+TEST(RelaxSpecialHeuristics, ALogThatCannotBeWrittenNeverStopsTheRelaxation)
+{
+    support::TTempFolder folder("relaxation_log_blocked");
+    std::filesystem::create_directory(folder.Path() / kRelaxationLogFile);
+    DWORD result = 2;
+    WithRelaxationLog(folder, [&] {
+        TRelaxation t(kLoneQueen);
+        t.Mask(SH_SAVEQUEENROOK | SH_AREKINGSNEAR);
+        result = t.Relax();
+    });
+    EXPECT_EQ(result, 1u);
+}
+
+TEST(RelaxationLog, LineFormat)
+{
+    EXPECT_EQ(FormatRelaxationLogLine("2026-12-18 02:00:00", true, 3, "SH_AREKINGSNEAR"),
+              "2026-12-18 02:00:00 BEFORE th=3 SH_AREKINGSNEAR");
+    EXPECT_EQ(FormatRelaxationLogLine("2026-12-18 02:00:00", false, -1, ""), "2026-12-18 02:00:00 AFTER  th=-1 ");
+}
+
+} // namespace
+
+namespace {
+
+// A pass under heuristics that cannot see the key, a relaxation step, and a
+// pass that finds it: the Sea snake's first-move set holds another move.
+TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMissed)
+{
+    const matesearch::TDirectMate row = matesearch::LoadDirectMates(3).front();
+    support::TTempFolder folder("relaxation_pass");
+    std::set<std::string> keys;
+    BYTE steps = 0;
+    WithRelaxationLog(folder, [&] {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(s.SetUp(row.fen, row.n, 1));
+        TMove legal[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(s.root, legal);
+        const TMove* other = std::find_if(legal, legal + count, [&](const TMove& m) { return !matesearch::IsKey(row, m); });
+        ASSERT_NE(other, legal + count);
+        s.problem->SeaSnakeFirstMoves().insert(*other);
+        s.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
+        s.problem->Run().m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
+        // The companion stays after the step and never prunes here (Black
+        // cannot promote within the problem); a pruning one would need its own step.
+        s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_DONTLETPROMOTEDQUEENMOVE;
+        s.root.m_dwHeurParams = ComputeHeurParams(s.root);
+        TMoveVector solutions;
+        SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, {.bFreshStart = true, .nStartPass = 1});
+        for (const TMove& key : solutions)
+            keys.insert(matesearch::MoveCoordinates(key));
+        steps = s.context->m_choiceState.m_nRelaxationStep;
+    });
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(row.keys.count(*keys.begin())) << *keys.begin();
+    EXPECT_EQ(steps, 1);
+    std::ifstream in(folder.Path() / kRelaxationLogFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    std::cout << row.fen << " #" << row.n << ": key " << *keys.begin() << " after one relaxation step\n";
+    for (const std::string& line : lines)
+        std::cout << "  " << line << "\n";
+    EXPECT_NE(lines[0].find("BEFORE th=0 "), std::string::npos);
+    EXPECT_NE(lines[0].find("SEASNAKE"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("AFTER  th=0 "), std::string::npos);
+    EXPECT_EQ(lines[1].find("SEASNAKE"), std::string::npos) << lines[1];
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The packed heuristic parameter word: worked examples and bit-level edge cases.
+#include <gtest/gtest.h>
+
+#include "board/position_flags.h"
+#include "support/board_builder.h"
+#include "board/chessboard.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/search_context.h"
+#include "board/special_heuristics.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
+
+using testboard::MakeBoard;
+
+namespace {
+
+struct HeurParams : ::testing::Test {
+    TChessboard pos = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"a8", BLACK_ROOK}, {"b8", BLACK_KNIGHT},
+                                 {"c7", BLACK_PAWN}});
+    TSearchContext ctx{&pos};
+    void SetUp() override
+    {
+        pos.m_pSearchContext = &ctx;
+        SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+    }
+    DWORD Word(DWORD mask)
+    {
+        pos.m_dwSpecialHeuristics = mask;
+        return ComputeHeurParams(pos);
+    }
+};
+
+} // namespace
+
+TEST_F(HeurParams, WorkedExamples)
+{
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    EXPECT_EQ(Word(SH_SKIPWORSTWHITEMOVES), 3u);
+
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+    SetForcedMateLevel(ctx.m_forcedMateState, 5);
+    SetVerifyHeuristicsSource(ctx.m_forcedMateState, 0);
+    EXPECT_EQ(Word(SH_FINDFORCEDMATE), 52u);
+}
+
+TEST_F(HeurParams, ZeroMaskIsZeroWhateverTheParameters)
+{
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    SetKeyFigureSquare(ctx.m_heuristicParams, 12);
+    EXPECT_EQ(Word(0), 0u);
+}
+
+TEST_F(HeurParams, AnyMaskCarriesTheDynamicBlockingBit)
+{
+    EXPECT_EQ(Word(SH_AREKINGSNEAR), 0u);
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    EXPECT_EQ(Word(SH_AREKINGSNEAR), 1u);
+}
+
+TEST_F(HeurParams, EmptyBlockingList)
+{
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 2u); // A = 1
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 7u); // A = 3, then the dynamic bit
+
+    // Made at the root: A = 1 << (n + 1) with n = rook + knight of the root = 2.
+    SetUnblockListAtRoot(ctx.m_unblockState, 1);
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 16u);
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 18u);
+    SetUnblockPawnsAllowed(ctx.m_unblockState, 1); // the pawn counts too: n = 3
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 34u);
+}
+
+TEST_F(HeurParams, FirstCountedManWithEffCarries)
+{
+    // a8 is the first counted black man (the pawn on c7 is not counted): idx 0.
+    SetBlockingFigureCount(ctx.m_unblockState, 1);
+    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
+    ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("a8"));
+    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    // A = bit 0, + 1 carries into bit 1 (2), unmoved figure: 2 * 2 + 1 = 5.
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 10u);
+}
+
+TEST_F(HeurParams, MovedFigureAppendsItsSquare)
+{
+    // b8 (idx 1: a8 comes first) now stands on d7 (51).
+    SetBlockingFigureCount(ctx.m_unblockState, 1);
+    ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("b8"));
+    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("d7"));
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    // A = 2, then (2 << 7) + 51 = 307; the word is 2 * 307.
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 614u);
+}
+
+TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
+{
+    // Eight entries that all name the same unmoved-at-root man a8 (idx 0) but stand on h1 now.
+    SetBlockingFigureCount(ctx.m_unblockState, 8);
+    for (int i = 0; i < 8; ++i) {
+        ctx.m_unblockState.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(Sq("a8"));
+        ctx.m_unblockState.m_aBlockingFigureSquares[i] = 7;
+    }
+    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    DWORD f = 0;
+    for (int i = 0; i < 8; ++i)
+        f = f * 64 + 7;
+    const DWORD a = (DWORD{1} << 17) + f; // k = 48, shifted by 49 mod 32
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), a * 2);
+}
+
+TEST_F(HeurParams, KeyFigureOfNoneSubtractsOne)
+{
+    SetKeyFigureSquare(ctx.m_heuristicParams, 0xFF);
+    EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 0xFFFFFFFFu);
+    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 63u);
+    SetKeyFigureSquare(ctx.m_heuristicParams, 10);
+    EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 74u);
+}
+
+TEST_F(HeurParams, CornerParameterMinusOneAndZeroAgree)
+{
+    SetNearCornerLimit(ctx.m_heuristicParams, -1);
+    const DWORD minusOne = Word(SH_KEEPKINGNEARCORNER);
+    SetNearCornerLimit(ctx.m_heuristicParams, 0);
+    EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), minusOne);
+    EXPECT_EQ(minusOne, 1u);
+    SetNearCornerLimit(ctx.m_heuristicParams, -2);
+    EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 0u);
+    SetNearCornerLimit(ctx.m_heuristicParams, 3);
+    EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 4u);
+}
+
+TEST_F(HeurParams, FindForcedMateFields)
+{
+    SetForcedMateLevel(ctx.m_forcedMateState, 2);
+    SetVerifyHeuristicsSource(ctx.m_forcedMateState, 1);
+    EXPECT_EQ(Word(SH_FINDFORCEDMATE), 6u); // (0, 3, 0)
+    ctx.m_forcedMateState.m_bFFMCustom = 1;
+    EXPECT_EQ(Word(SH_FINDFORCEDMATE), 14u); // custom replaces the verify field by 7
+    ctx.m_forcedMateState.m_bFFMPreliminary = 1;
+    EXPECT_EQ(Word(SH_FINDFORCEDMATE), 15u);
+}
+
+TEST_F(HeurParams, LoopOrderOfTheMaskBits)
+{
+    // Edge heuristic (4 bits) before one-colour play (2 bits) before save-queen (2 bits).
+    SetEdgeStrict(ctx.m_heuristicParams, 1);
+    SetEdgeCornerIncluded(ctx.m_heuristicParams, 1);
+    SetOneColourMode(pos, ONE_COLOUR_DARK_SQUARES);
+    SetSaveQueenRookGeneral(ctx.m_heuristicParams, 1);
+    const DWORD w = Word(SH_KEEPKINGONTHEEDGE | SH_ONECOLORPLAYPOSSIBLE | SH_SAVEQUEENROOK);
+    EXPECT_EQ(w, ((((0u * 16 + 9) * 4) + 2) * 4) + 2);
+    SetMark(pos, kMarkStrictEdgeRelaxed); // the strict bit is then left out
+    EXPECT_EQ(Word(SH_KEEPKINGONTHEEDGE), 1u);
+    EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 0u);
+    SelectSingleQueenTarget(ctx.m_singleQueenState, 3);
+    EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 3u);
+}

@@ -1,0 +1,138 @@
+// The heuristics snapshot: captured on a problem's start position, applied to later positions
+// of the same problem and refused once the start position has changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/special_heuristics.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "support/perft_driver.h"
+#include "support/squares.h"
+#include "engine/search/heur_params.h"
+#include "engine/search/heuristics_settings.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
+
+namespace {
+
+// A problem whose start position is the FEN's, with a line of "e2e4" moves played from it on
+// the search context's ply slots.
+struct TProblemLine {
+    TChessProblem problem;
+    perft::TRoot root;
+    TChessboard* last = nullptr;
+
+    TProblemLine(const std::string& fen, const std::vector<const char*>& moves)
+    {
+        EXPECT_TRUE(perft::SetUp(root, fen, 4)) << fen;
+        std::copy(root.board.m_aBoard, root.board.m_aBoard + 64, problem.GetStartPosition()->m_aBoard);
+        root.board.m_pProblem = &problem;
+        last = &root.board;
+        for (const char* text : moves) {
+            TChessboard* child = PrepareChildSlot(*last);
+            TMove m{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
+            EXPECT_TRUE(perft::Make(*child, m)) << text;
+            last = child;
+        }
+    }
+};
+
+// Black's bishop a5 and knight c3 are the listed men: the rook takes the bishop, the knight moves.
+constexpr const char* kFen = "4k3/8/8/b7/8/2n5/8/R3K3 w - - 0 1";
+
+void ListBlockingMen(TChessboard& position, std::initializer_list<const char*> squares)
+{
+    TSearchContext& x = *position.m_pSearchContext;
+    SetBlockingFigureCount(x.m_unblockState, 0);
+    for (const char* square : squares) {
+        x.m_unblockState.m_aBlockingFigureSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
+        x.m_unblockState.m_aBlockingFigureRootSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
+        ++x.m_unblockState.m_nBlockingFigures;
+    }
+}
+
+} // namespace
+
+TEST(HeuristicsSettings, AnEmptyRecordAppliesNothing)
+{
+    TProblemLine line(kFen, {});
+    TChessboard& position = line.root.board;
+    position.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    const THeuristicsSettings empty;
+    EXPECT_FALSE(ApplyToPosition(empty, position));
+    EXPECT_EQ(position.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
+}
+
+TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheListedMen)
+{
+    TProblemLine line(kFen, {"a1a5", "c3d5"});
+    TChessboard& start = line.root.board;
+    start.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_FINDFORCEDMATE;
+    start.m_dwHeurParams = ComputeHeurParams(start);
+    TSearchContext& x = *start.m_pSearchContext;
+    ListBlockingMen(start, {"a5", "c3"});
+    SetForcedMateLevel(x.m_forcedMateState, 7);
+    SetVerifyHeuristicsSource(x.m_forcedMateState, 0);
+    x.m_bHeuristicsFallback = 1;
+    line.problem.m_byKeyLineFile = 3;
+
+    THeuristicsSettings snapshot;
+    CaptureFromPosition(snapshot, start, 0);
+    EXPECT_EQ(snapshot.valid, 1);
+    EXPECT_EQ(snapshot.blockingSquares[2], NO_SQUARE);
+
+    // Everything changes before the later position takes the settings back.
+    const DWORD params = start.m_dwHeurParams;
+    SetForcedMateLevel(x.m_forcedMateState, 2);
+    SetVerifyHeuristicsSource(x.m_forcedMateState, -1);
+    x.m_bHeuristicsFallback = 0;
+    SetBlockingFigureCount(x.m_unblockState, 0);
+    line.problem.m_byKeyLineFile = 255;
+    TChessboard& later = *line.last;
+    later.m_dwSpecialHeuristics = 0;
+    ASSERT_TRUE(ApplyToPosition(snapshot, later));
+    EXPECT_EQ(later.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK | SH_FINDFORCEDMATE});
+    EXPECT_EQ(later.m_dwHeurParams, params);
+    EXPECT_EQ(later.m_aBlockingFigureSquares[0], NO_SQUARE); // the bishop was taken
+    EXPECT_EQ(later.m_aBlockingFigureSquares[1], Sq("d5"));  // the knight moved
+    EXPECT_EQ(later.m_aBlockingFigureSquares[2], NO_SQUARE);
+    EXPECT_EQ(x.m_unblockState.m_nBlockingFigures, 2);
+    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[1], Sq("c3")); // the context keeps the captured squares
+    EXPECT_EQ(x.m_forcedMateState.m_nFFMLevel, 7);
+    EXPECT_EQ(x.m_forcedMateState.m_nVerifyHeuristicsSource, 0);
+    EXPECT_EQ(x.m_bHeuristicsFallback, 1);
+    EXPECT_EQ(line.problem.m_byKeyLineFile, 3);
+
+    THeuristicsSettings fromLater;
+    CaptureFromPosition(fromLater, later, 1);
+    EXPECT_EQ(fromLater.valid, -1);
+}
+
+TEST(HeuristicsSettings, AChangedStartPositionRefusesTheRecord)
+{
+    TProblemLine line(kFen, {});
+    THeuristicsSettings snapshot;
+    CaptureFromPosition(snapshot, line.root.board, 0);
+    line.problem.GetStartPosition()->m_aBoard[Sq("h8")] = BLACK_ROOK;
+    line.root.board.m_dwSpecialHeuristics = SH_KEYLINE;
+    EXPECT_FALSE(ApplyToPosition(snapshot, line.root.board));
+    EXPECT_EQ(line.root.board.m_dwSpecialHeuristics, DWORD{SH_KEYLINE});
+}
+
+TEST(HeuristicsSettings, TheKeyFigureRookFlagFollowsThePieceOnItsSquare)
+{
+    // A white queen on e1 pins the bishop on e5 against the king on e8.
+    TProblemLine line("4k3/8/8/4b3/8/8/8/4QK2 w - - 0 1", {});
+    TChessboard& position = line.root.board;
+    position.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
+    SetKeyFigureSquare(position.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(Sq("e1")));
+    SetKeyFigureIsRook(position.m_pSearchContext->m_heuristicParams, 1);
+    THeuristicsSettings snapshot;
+    CaptureFromPosition(snapshot, position, 0);
+    ASSERT_TRUE(ApplyToPosition(snapshot, position));
+    EXPECT_EQ(position.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook, 0);
+}

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <type_traits>
+
+#include "board/chessboard.h"
+#include "engine/search/search_context.h"
+#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/heuristics/blockades/unblock_state_access.h"
+
+static_assert(std::is_same_v<decltype(TSearchContext::m_nPause), std::atomic<BYTE>>,
+              "the pause byte is written by the scheduler's thread while the nodes poll it");
+
+TEST(SearchContext, DefaultsOfANewContext)
+{
+    TChessboard board;
+    TSearchContext ctx(&board);
+    EXPECT_EQ(ctx.m_pRootBoard, &board);
+    EXPECT_EQ(ctx.m_shSideIndex, 0xFFFF);
+    EXPECT_EQ(ctx.m_shBranchId, 0);
+    EXPECT_EQ(ctx.m_nLevelThreadCap, 1);
+    EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 2);
+    EXPECT_EQ(ctx.m_shBlockBlackPawnsLevel, -1);
+    EXPECT_EQ(ctx.m_immobilityState.m_nImmobileBlackPieces, 0xFF);
+    EXPECT_EQ(ctx.m_unblockState.m_nEffParam, 1);
+    EXPECT_EQ(ctx.m_unblockState.m_bApplyUnblockDynamically, 1);
+    EXPECT_EQ(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3], 0xFF);
+    EXPECT_EQ(ctx.m_forcedMateState.m_nVerifyHeuristicsSource, -1);
+    EXPECT_EQ(ctx.m_bLogMoves, 1);
+    EXPECT_EQ(ctx.m_pMovesLog, nullptr);
+    EXPECT_EQ(ctx.m_nPause.load(), 0);
+    for (int p : {0, 1, 299, 599}) {
+        EXPECT_EQ(ctx.m_abCurrentMoveIndex[p], 0xFF);
+        EXPECT_EQ(ctx.m_abCurrentMoveIndex2[p], 0xFF);
+        EXPECT_EQ(ctx.m_abMoveCount[p], 0);
+        EXPECT_EQ(ctx.m_apMoveList[p], nullptr);
+        EXPECT_EQ(ctx.m_ashRepetitionPlies[p], 0);
+        EXPECT_EQ(ctx.m_pPlyStack[p].m_shPliesLeft, 0); // zero-filled slots
+    }
+}
+
+TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
+{
+    TChessboard owner;
+    auto* original = new TSearchContext(&owner);
+    owner.m_pSearchContext = original;
+    for (int i = 0; i < TSearchContext::kPlyStackSize; ++i) {
+        original->m_pPlyStack[i].m_pSearchContext = original;
+        original->m_pPlyStack[i].m_shPliesLeft = static_cast<WORD>(i);
+    }
+    SetForcedMateLevel(original->m_forcedMateState, 7);
+    original->m_vKeyMovesFound.push_back(TMove{12, 28, 0, 0});
+    original->m_nPause.store(1);
+
+    TChessboard worker = owner;
+    TSearchContext* clone = original->Clone(&worker);
+    worker.m_pSearchContext = clone;
+    for (int i = 0; i < TSearchContext::kPlyStackSize; ++i) {
+        ASSERT_EQ(clone->m_pPlyStack[i].m_pSearchContext, clone) << i;
+        ASSERT_EQ(clone->m_pPlyStack[i].m_shPliesLeft, i);
+        ASSERT_EQ(original->m_pPlyStack[i].m_pSearchContext, original);
+    }
+    EXPECT_NE(clone->m_pPlyStack, original->m_pPlyStack);
+    EXPECT_EQ(clone->m_pOwnerBoard, &worker);
+    EXPECT_EQ(clone->m_pRootBoard, &worker);
+    EXPECT_EQ(clone->m_forcedMateState.m_nFFMLevel, 7);
+    ASSERT_EQ(clone->m_vKeyMovesFound.size(), 1u);
+    EXPECT_EQ(clone->m_vKeyMovesFound[0].to, 28);
+    EXPECT_EQ(clone->m_nPause.load(), 1);
+
+    DeleteSearchContext(worker);
+    EXPECT_EQ(worker.m_pSearchContext, nullptr);
+    DeleteSearchContext(owner);
+}
+
+TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
+{
+    TChessboard board;
+    TSearchContext ctx(&board);
+    SetForcedMateLevel(ctx.m_forcedMateState, 5);
+    ctx.m_shBranchId = 9;
+    ctx.m_nDoubtfulReason = -7;
+    ctx.m_abMoveCount[3] = 4;
+    ctx.ResetSearchState(true);
+    EXPECT_EQ(ctx.m_pOwnerBoard, &board);
+    EXPECT_EQ(ctx.m_pRootBoard, &board);
+    EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 2);
+    EXPECT_EQ(ctx.m_shBranchId, 0);
+    EXPECT_EQ(ctx.m_abMoveCount[3], 0);
+    EXPECT_EQ(ctx.m_nDoubtfulReason, -7); // not touched by the reset
+    ctx.ResetSearchState(false);
+    EXPECT_EQ(ctx.m_pOwnerBoard, nullptr);
+    EXPECT_EQ(ctx.m_pRootBoard, nullptr);
+}
+
+TEST(SearchContext, ChildSlotFollowsTheSideIndex)
+{
+    TChessboard board;
+    TSearchContext ctx(&board);
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
+    ctx.m_shSideIndex = 5; // below the parent's plies: still the ply stack
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
+    ctx.m_shSideIndex = 7;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pSideStack[7]);
+    ctx.m_shSideIndex = 12;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pSideStack[12]);
+    // An index past the side stack's end never hands out memory beyond it.
+    ctx.m_shSideIndex = TSearchContext::kSideStackSize;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
+    ctx.m_shSideIndex = 0xFFFE;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
+
+    board.m_pSearchContext = &ctx;
+    board.m_shPliesLeft = 3;
+    ctx.m_shSideIndex = 0xFFFF;
+    TChessboard* child = PrepareChildSlot(board);
+    EXPECT_EQ(child, &ctx.m_pPlyStack[3]);
+    EXPECT_EQ(child->m_pParent, &board);
+    EXPECT_EQ(child->m_shPliesLeft, 3);
+}
+
+TEST(SearchContext, SharedMovesLogStaysOpenWhenTheContextGoes)
+{
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    TChessboard board;
+    board.m_pSearchContext = new TSearchContext(&board);
+    board.m_pSearchContext->m_pMovesLog = log;
+    board.m_pSearchContext->m_shLogShared = 1;
+    DeleteSearchContext(board);
+    EXPECT_GT(std::fputs("still open\n", log), -1);
+    EXPECT_EQ(std::fclose(log), 0);
+}
+
+TEST(SearchContext, CloneNeverClosesTheParentsMovesLog)
+{
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    TChessboard board;
+    TSearchContext parent(&board);
+    parent.m_pMovesLog = log;
+    TChessboard worker;
+    delete parent.Clone(&worker);
+    EXPECT_GT(std::fputs("parent's log still open\n", log), -1);
+    parent.m_pMovesLog = nullptr;
+    EXPECT_EQ(std::fclose(log), 0);
+}
+
+TEST(SearchContext, SnapshotOwnsItsSharedVectorsAndNoMoveLists)
+{
+    TChessboard board;
+    TSearchContext source(&board);
+    std::vector<BYTE> results{254, 254};
+    TMove list[2] = {};
+    source.m_apSharedVectors[0] = &results;
+    source.m_apMoveList[4] = list;
+    TSearchContext snapshot(nullptr);
+    snapshot.CopyConstructMembers(source);
+    ASSERT_NE(snapshot.m_apSharedVectors[0], nullptr);
+    EXPECT_NE(snapshot.m_apSharedVectors[0], &results);
+    EXPECT_EQ(*snapshot.m_apSharedVectors[0], results);
+    EXPECT_EQ(snapshot.m_apMoveList[4], nullptr);
+    delete snapshot.m_apSharedVectors[0];
+    snapshot.m_apSharedVectors[0] = nullptr;
+}
+
+TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
+{
+    TChessboard board;
+    TSearchContext context(&board);
+    const TChessboard* root = context.m_pRootBoard;
+    SetEdgeStrict(context.m_heuristicParams, 0);
+    SetDynamicRelaxation(context.m_heuristicParams, 0);
+    context.m_abMoveCount[5] = 3;
+    context.m_shSideIndex = 4;
+    context.m_nVerdictNesting = 2;
+    context.ResetSearchFields();
+    EXPECT_EQ(context.m_heuristicParams.m_bEdgeStrict, 0);
+    EXPECT_EQ(context.m_heuristicParams.m_bDynamicRelaxation, 0);
+    EXPECT_EQ(context.m_abMoveCount[5], 0);
+    EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
+    EXPECT_EQ(context.m_nVerdictNesting, 0);
+    EXPECT_EQ(context.m_pRootBoard, root);
+}
+
+TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstructionLists)
+{
+    TChessboard owner;
+    TSearchContextLease lease(owner);
+    TSearchContext& X = *owner.m_pSearchContext;
+    SetKeyFigureSquare(X.m_heuristicParams, 12);
+    SetBlockingFigureCount(X.m_unblockState, 3);
+    X.m_immobilityState.m_nImmobileFigures = 2;
+    X.m_choiceState.m_aSetAsideBlackMen.AddUnique(44);
+    X.m_pinnedRookState.m_aPinnedRookReferenceBoard[63] = BLACK_ROOK;
+    X.m_quickerMateState.m_shQuickerMateExtraGain = 5;
+    X.m_singleQueenState.m_aSingleQueenStayList.AddUnique(9);
+    X.m_seaSnakeState.m_seaSnakeRoute.push_back(TKingRouteRecord{21, {}});
+    X.m_preEvaluationState.m_aBarredWhiteKingSquares.AddUnique(30);
+    X.m_forcedMateState.m_bFFMCustom = 1;
+
+    TChessboard worker = owner;
+    TSearchContextLease workerLease(worker, &X);
+    const TSearchContext& C = *worker.m_pSearchContext;
+    EXPECT_EQ(C.m_heuristicParams.m_sqKeyFigure, 12);
+    EXPECT_EQ(C.m_unblockState.m_nBlockingFigures, 3);
+    EXPECT_EQ(C.m_immobilityState.m_nImmobileFigures, 2);
+    EXPECT_TRUE(C.m_choiceState.m_aSetAsideBlackMen.Contains(44));
+    EXPECT_EQ(C.m_pinnedRookState.m_aPinnedRookReferenceBoard[63], BLACK_ROOK);
+    EXPECT_EQ(C.m_quickerMateState.m_shQuickerMateExtraGain, 5);
+    EXPECT_TRUE(C.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
+    ASSERT_EQ(C.m_seaSnakeState.m_seaSnakeRoute.size(), 1);
+    EXPECT_EQ(C.m_seaSnakeState.m_seaSnakeRoute[0].square, 21);
+    EXPECT_TRUE(C.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
+    EXPECT_EQ(C.m_forcedMateState.m_bFFMCustom, 1);
+
+    X.ResetSearchState(true);
+    EXPECT_EQ(X.m_heuristicParams.m_sqKeyFigure, 0xFF);
+    EXPECT_EQ(X.m_unblockState.m_nBlockingFigures, 0);
+    EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 0);
+    EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());
+    EXPECT_EQ(X.m_forcedMateState.m_bFFMCustom, 0);
+    EXPECT_TRUE(X.m_choiceState.m_aSetAsideBlackMen.Contains(44));
+    EXPECT_TRUE(X.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
+    EXPECT_TRUE(X.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
+}
