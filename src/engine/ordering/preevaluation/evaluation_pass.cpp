@@ -391,10 +391,10 @@ void ScoreMove(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
         EnterZeroScoreBranch(pass);
     else
         ComposeEvaluationBaseScore(call, pass);
-    ApplyEvaluationScoreRulesA(call, pass, index);
+    ApplyPieceAndCaptureScoreRules(call, pass, index);
     if (pass.bKeyWritten || pass.bRestartRequested)
         return;
-    ApplyEvaluationScoreRulesB(call, pass, index);
+    ApplyPatternAndThreatScoreRules(call, pass, index);
     WriteEvaluationScoreKey(call, pass, index);
 }
 

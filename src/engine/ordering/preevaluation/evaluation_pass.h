@@ -102,11 +102,12 @@ struct TEvaluationPass {
     BYTE restartEdgeRank = 0;
 };
 
-// Score rules A (queen, general, capture, rook, promotion and rook-pair rules)
-// and B (threats, king field), applied in that order to pass.s for
+// The piece-and-capture score rules (A: queen, general, capture, rook,
+// promotion and rook-pair rules) and the pattern-and-threat rules (B: threats,
+// king field), applied in that order to pass.s for
 // call.moves[index]. A may write the key itself (pass.bKeyWritten) or ask for
 // the restart of the pass (pass.bRestartRequested); B is then not called.
 // With pass.bZeroScoreBranch set A applies only the rook-pair pattern test of
 // the after-position (when the rook-pair flag is clear) and B runs as usual.
-void ApplyEvaluationScoreRulesA(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index);
-void ApplyEvaluationScoreRulesB(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index);
+void ApplyPieceAndCaptureScoreRules(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index);
+void ApplyPatternAndThreatScoreRules(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index);

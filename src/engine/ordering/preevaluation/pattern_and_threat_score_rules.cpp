@@ -408,7 +408,7 @@ void ApplyCheckReplyAndPromotion(const TMoveView& m, TEvaluationPass& pass)
 
 } // namespace
 
-void ApplyEvaluationScoreRulesB(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
+void ApplyPatternAndThreatScoreRules(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
     TWhiteMoveEvaluation* record = pass.pRecord;
     if (record == nullptr || record->m_pAfter == nullptr)

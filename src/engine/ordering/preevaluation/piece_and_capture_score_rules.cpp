@@ -582,7 +582,7 @@ void ApplyRulesAfterBaseScore(TScoredMove& m)
 
 } // namespace
 
-void ApplyEvaluationScoreRulesA(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
+void ApplyPieceAndCaptureScoreRules(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
     TWhiteMoveEvaluation* record = pass.pRecord;
     if (record == nullptr || record->m_pAfter == nullptr || call.node.BlackKingSquare() < 0)

@@ -68,7 +68,7 @@ struct TRuleBench {
     int Apply(int s)
     {
         pass.s = s;
-        ApplyEvaluationScoreRulesB(*call, pass, 0);
+        ApplyPatternAndThreatScoreRules(*call, pass, 0);
         return pass.s;
     }
 };
@@ -78,7 +78,7 @@ constexpr const char* kQuietRook = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
 
 } // namespace
 
-TEST(ScoreRulesB, NoRuleTouchesAQuietRookMove)
+TEST(PatternAndThreatScoreRules, NoRuleTouchesAQuietRookMove)
 {
     TRuleBench bench;
     ASSERT_TRUE(bench.SetUp(kQuietRook, "a1a2"));
@@ -86,7 +86,7 @@ TEST(ScoreRulesB, NoRuleTouchesAQuietRookMove)
         EXPECT_EQ(bench.Apply(s), s);
 }
 
-TEST(ScoreRulesB, SingleDefenceWithoutForcedMateRaisesTheScoreTwoAndAHalfTimes)
+TEST(PatternAndThreatScoreRules, SingleDefenceWithoutForcedMateRaisesTheScoreTwoAndAHalfTimes)
 {
     struct TCase {
         int s;
@@ -105,7 +105,7 @@ TEST(ScoreRulesB, SingleDefenceWithoutForcedMateRaisesTheScoreTwoAndAHalfTimes)
     }
 }
 
-TEST(ScoreRulesB, CheckingReplyAndUncapturablePromotion)
+TEST(PatternAndThreatScoreRules, CheckingReplyAndUncapturablePromotion)
 {
     // a7-a8=Q: Kh5 is far from a8 and nothing black can reach it; the new queen
     // gives no check (the long diagonal a8-h1 misses h5).
@@ -136,7 +136,7 @@ TEST(ScoreRulesB, CheckingReplyAndUncapturablePromotion)
     EXPECT_EQ(quiet.Apply(5), 6);
 }
 
-TEST(ScoreRulesB, AZeroScoreCanOnlyRiseThroughAnAddition)
+TEST(PatternAndThreatScoreRules, AZeroScoreCanOnlyRiseThroughAnAddition)
 {
     // The pass's zero-score branch hands a move over with s = 0, the lone
     // defence set and the single defence cleared. Ra8 mates: Kh8 with Kg6 in
@@ -163,7 +163,7 @@ TEST(ScoreRulesB, AZeroScoreCanOnlyRiseThroughAnAddition)
     EXPECT_EQ(rising.Apply(0), 1);
 }
 
-TEST(ScoreRulesB, RookLiftOntoTheLineNextToTheKing)
+TEST(PatternAndThreatScoreRules, RookLiftOntoTheLineNextToTheKing)
 {
     // Kd8 with five black pawns on the king side. Ra6 holds the sixth rank (c6,
     // d6, e6 reachable) two lines from the king; on a7 it holds the seventh
@@ -192,7 +192,7 @@ TEST(ScoreRulesB, RookLiftOntoTheLineNextToTheKing)
     }
 }
 
-TEST(ScoreRulesB, RookLinesAgainstTheKing)
+TEST(PatternAndThreatScoreRules, RookLinesAgainstTheKing)
 {
     perft::TRoot root;
     // Kd8 in check from Rh8 (e8-g8 empty); white rooks a6 (two ranks off, c6-e6
@@ -209,7 +209,7 @@ TEST(ScoreRulesB, RookLinesAgainstTheKing)
     EXPECT_EQ(ClassifyRookLines(p, 4, 0), 0); // the white king is no rook
 }
 
-TEST(ScoreRulesB, KingRouteStepComesFirst)
+TEST(PatternAndThreatScoreRules, KingRouteStepComesFirst)
 {
     struct TCase {
         const char* move;
@@ -240,7 +240,7 @@ TEST(ScoreRulesB, KingRouteStepComesFirst)
     EXPECT_EQ(off.Apply(9), 9);
 }
 
-TEST(ScoreRulesB, KingNearPairFollowsTheRouteLength)
+TEST(PatternAndThreatScoreRules, KingNearPairFollowsTheRouteLength)
 {
     // The two bytes of the route in the after-position come from the route
     // finder; the rule's arithmetic is checked against them.
@@ -276,7 +276,7 @@ TEST(ScoreRulesB, KingNearPairFollowsTheRouteLength)
     EXPECT_EQ(one.Apply(6), 6);
 }
 
-TEST(ScoreRulesB, KingFieldPressure)
+TEST(PatternAndThreatScoreRules, KingFieldPressure)
 {
     // Ke8's field is d8, f8, d7, e7, f7. A rook on a7 bears on d7, e7, f7
     // (three attacks); on a1 on none; on d7, beside the king and undefended,
@@ -308,7 +308,7 @@ TEST(ScoreRulesB, KingFieldPressure)
     }
 }
 
-TEST(ScoreRulesB, CheckThatForksTheLoneFigure)
+TEST(PatternAndThreatScoreRules, CheckThatForksTheLoneFigure)
 {
     // Nc7+ attacks Ke8 and Ra8: nothing black guards c7 or a8, and a8 stands
     // four steps from the king.
@@ -326,7 +326,7 @@ TEST(ScoreRulesB, CheckThatForksTheLoneFigure)
     EXPECT_EQ(miss.Apply(9), 9);
 }
 
-TEST(ScoreRulesB, KingStepsAsideForThePromotion)
+TEST(PatternAndThreatScoreRules, KingStepsAsideForThePromotion)
 {
     // Kc6-b7 comes next to a8, which only the rook on h8 watches and no other
     // black man can come to watch: the pawn a7 promotes with the king's support.
@@ -343,7 +343,7 @@ TEST(ScoreRulesB, KingStepsAsideForThePromotion)
     EXPECT_EQ(replyChecks.Apply(9), 10); // only the final point
 }
 
-TEST(ScoreRulesB, ReplyThreatsMultiply)
+TEST(PatternAndThreatScoreRules, ReplyThreatsMultiply)
 {
     TRuleBench bench;
     ASSERT_TRUE(bench.SetUp(kQuietRook, "a1a2"));
@@ -354,7 +354,7 @@ TEST(ScoreRulesB, ReplyThreatsMultiply)
     EXPECT_EQ(bench.Apply(3), 3 * 2);
 }
 
-TEST(ScoreRulesB, LeaveTheNodeTheAfterPositionAndThePathUnchanged)
+TEST(PatternAndThreatScoreRules, LeaveTheNodeTheAfterPositionAndThePathUnchanged)
 {
     int moves = 0;
     positionwalk::Walk(120, 118u, [&](TChessboard& node) {
@@ -381,7 +381,7 @@ TEST(ScoreRulesB, LeaveTheNodeTheAfterPositionAndThePathUnchanged)
             const WORD heuristics = static_cast<WORD>(i * 37);
             node.m_dwSpecialHeuristics ^= heuristics;
             bench.pass.s = 20;
-            ApplyEvaluationScoreRulesB(*bench.call, bench.pass, 0);
+            ApplyPatternAndThreatScoreRules(*bench.call, bench.pass, 0);
             node.m_dwSpecialHeuristics ^= heuristics;
             EXPECT_TRUE(positionwalk::SameRecord(nodeBefore, node));
             EXPECT_TRUE(positionwalk::SameRecord(afterBefore, *after));
@@ -392,7 +392,7 @@ TEST(ScoreRulesB, LeaveTheNodeTheAfterPositionAndThePathUnchanged)
     EXPECT_GT(moves, 300);
 }
 
-TEST(ScoreRulesB, QueenEdgePattern)
+TEST(PatternAndThreatScoreRules, QueenEdgePattern)
 {
     struct TCase {
         const char* fen;
@@ -419,7 +419,7 @@ TEST(ScoreRulesB, QueenEdgePattern)
     }
 }
 
-TEST(ScoreRulesB, SaveMaterialBishopTakesTheAdvancedPawnAndTheKingKeepsTheOpposition)
+TEST(PatternAndThreatScoreRules, SaveMaterialBishopTakesTheAdvancedPawnAndTheKingKeepsTheOpposition)
 {
     // Black has just played d5-d4; Ba1 takes it.
     perft::TRoot root;
@@ -442,7 +442,7 @@ TEST(ScoreRulesB, SaveMaterialBishopTakesTheAdvancedPawnAndTheKingKeepsTheOpposi
     }
 }
 
-TEST(ScoreRulesB, PawnDoubleStepPastTheLastDefender)
+TEST(PatternAndThreatScoreRules, PawnDoubleStepPastTheLastDefender)
 {
     // e2-e4 beside the black pawn f4, whose en passant capture was the one
     // surviving reply; d2 stands on the other side of e2 with d3 and d4 free.
@@ -464,7 +464,7 @@ TEST(ScoreRulesB, PawnDoubleStepPastTheLastDefender)
     }
 }
 
-TEST(ScoreRulesB, MatingNetOnTheBlockadeSquaresLine)
+TEST(PatternAndThreatScoreRules, MatingNetOnTheBlockadeSquaresLine)
 {
     // Kh8 with Kf7 in front: g8 and g7 are White's, so the king cannot leave
     // the edge; after any quiet rook move White threatens Rh-file mate.
@@ -490,7 +490,7 @@ TEST(ScoreRulesB, MatingNetOnTheBlockadeSquaresLine)
     }
 }
 
-TEST(ScoreRulesB, BackAndForthBrokenByAThreat)
+TEST(PatternAndThreatScoreRules, BackAndForthBrokenByAThreat)
 {
     // 1.Ra2 Kh8 from Kg8 (Kg6 holds g7 and h7); now Rb2 threatens Rb8 mate,
     // and the rook on a2 could not have played it two plies earlier (it stood on a1).
@@ -523,7 +523,7 @@ TEST(ScoreRulesB, BackAndForthBrokenByAThreat)
     }
 }
 
-TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
+TEST(PatternAndThreatScoreRules, ServicesAgreeWithTheLegalMovesAndBruteForce)
 {
     // Every reply runs into a mate in at most two (the heuristic mate in three
     // keeps every reply without heuristics, so it is the exact one here),
@@ -562,7 +562,7 @@ TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
     EXPECT_GT(keys, 20);
 }
 
-TEST(ScoreRulesB, WrongBishopBacksItsCornerSquare)
+TEST(PatternAndThreatScoreRules, WrongBishopBacksItsCornerSquare)
 {
     // Dark-squared bishops only against a black a-pawn, whose promotion square
     // a1 they can hold. Bb2-a1 with c3 and d4

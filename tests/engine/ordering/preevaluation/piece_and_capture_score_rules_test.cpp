@@ -48,7 +48,7 @@ public:
 
     int Apply()
     {
-        ApplyEvaluationScoreRulesA(*m_call, pass, 0);
+        ApplyPieceAndCaptureScoreRules(*m_call, pass, 0);
         return pass.s;
     }
 
@@ -70,7 +70,7 @@ private:
 
 } // namespace
 
-TEST(ScoreRulesA, QueenOnTheRecordedSquaresLines)
+TEST(PieceAndCaptureScoreRules, QueenOnTheRecordedSquaresLines)
 {
     struct Case {
         int recorded;
@@ -101,7 +101,7 @@ TEST(ScoreRulesA, QueenOnTheRecordedSquaresLines)
     EXPECT_EQ(off.Apply(), -3);
 }
 
-TEST(ScoreRulesA, GeneralRules)
+TEST(PieceAndCaptureScoreRules, GeneralRules)
 {
     const char* fen = "4k3/8/8/8/8/8/8/3QK3 w - - 0 1";
     TRulesA margin;
@@ -143,7 +143,7 @@ TEST(ScoreRulesA, GeneralRules)
     EXPECT_EQ(queenCheck.Apply(), 12);
 }
 
-TEST(ScoreRulesA, CaptureAndCheckRules)
+TEST(PieceAndCaptureScoreRules, CaptureAndCheckRules)
 {
     struct Case {
         const char* fen;
@@ -179,7 +179,7 @@ TEST(ScoreRulesA, CaptureAndCheckRules)
     }
 }
 
-TEST(ScoreRulesA, LoneQueenCaptureWritesItsKeyAtOnce)
+TEST(PieceAndCaptureScoreRules, LoneQueenCaptureWritesItsKeyAtOnce)
 {
     struct Case {
         const char* fen;
@@ -210,7 +210,7 @@ TEST(ScoreRulesA, LoneQueenCaptureWritesItsKeyAtOnce)
     EXPECT_FALSE(free.pass.bKeyWritten);
 }
 
-TEST(ScoreRulesA, DiagonalRule)
+TEST(PieceAndCaptureScoreRules, DiagonalRule)
 {
     // Bc3 on the long diagonal to Kh8: d4-g7 and b2-a1 are empty, 6 squares;
     // Kh1-g1 leaves them so (d = 0): +9, capped at 244.
@@ -243,7 +243,7 @@ TEST(ScoreRulesA, DiagonalRule)
     EXPECT_EQ(onto.Apply(), -2);
 }
 
-TEST(ScoreRulesA, RookLinesUnderTheExtendedEdge)
+TEST(PieceAndCaptureScoreRules, RookLinesUnderTheExtendedEdge)
 {
     // Rooks d1 and d3 share the d-file; Rd3-h3 leaves no common line (c1 - c0 = -1).
     // Ka6 against the a-side: from d3 is three ranks off (a = 1), h3 too (b = 1): d = -1.
@@ -260,7 +260,7 @@ TEST(ScoreRulesA, RookLinesUnderTheExtendedEdge)
     EXPECT_EQ(corner.Apply(), 5);
 }
 
-TEST(ScoreRulesA, SweepingRookChecks)
+TEST(PieceAndCaptureScoreRules, SweepingRookChecks)
 {
     struct Case {
         int counter;
@@ -279,7 +279,7 @@ TEST(ScoreRulesA, SweepingRookChecks)
     }
 }
 
-TEST(ScoreRulesA, ZeroScoreBranchAsksOnlyForTheRookPair)
+TEST(PieceAndCaptureScoreRules, ZeroScoreBranchAsksOnlyForTheRookPair)
 {
     TRulesA rules;
     ASSERT_TRUE(rules.SetUp("4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1d2", 0));
@@ -292,7 +292,7 @@ TEST(ScoreRulesA, ZeroScoreBranchAsksOnlyForTheRookPair)
     EXPECT_FALSE(rules.pass.bKeyWritten);
 }
 
-TEST(ScoreRulesA, RookPairOnTheEdgeLinesRestartsThePass)
+TEST(PieceAndCaptureScoreRules, RookPairOnTheEdgeLinesRestartsThePass)
 {
     // Ka8 in the corner, Rb2 on the b-file, bishop e3 against the knight h1:
     // Rg1-g7 closes the seventh rank, so the rook pair holds on the a-file and
@@ -330,7 +330,7 @@ TEST(ScoreRulesA, RookPairOnTheEdgeLinesRestartsThePass)
     EXPECT_FALSE(material.pass.bRestartRequested);
 }
 
-TEST(ScoreRulesA, RulesLeaveTheNodeAndItsPathUnchanged)
+TEST(PieceAndCaptureScoreRules, RulesLeaveTheNodeAndItsPathUnchanged)
 {
     int scored = 0;
     positionwalk::Walk(120, 41, [&](TChessboard& p) {
@@ -363,7 +363,7 @@ TEST(ScoreRulesA, RulesLeaveTheNodeAndItsPathUnchanged)
                 pass.nRookCheckCounter = 1;
                 pass.bRookSquare = true;
                 pass.recordedSquare = static_cast<BYTE>(moves[i].to);
-                ApplyEvaluationScoreRulesA(call, pass, 0);
+                ApplyPieceAndCaptureScoreRules(call, pass, 0);
                 EXPECT_FALSE(pass.bKeyWritten);
                 ++scored;
             }
