@@ -143,7 +143,7 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
         if (ctx->m_nPause.load() >= 2 || env.StopRequested())
             return false;
         const BYTE state = env.State();
-        if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.problem->Run().m_schedulerState.ReorderLevel())
+        if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.run->m_schedulerState.ReorderLevel())
             return false;
         if (ctx->m_nPause.load() == 0 && (state == 0 || !env.ConcernsThisBranch()))
             return true;
@@ -358,7 +358,7 @@ void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index)
 {
     if (env.problem != nullptr) {
         // One exchange, so that no count of another thread's progress read is lost in between.
-        std::atomic<std::uint64_t>& counter = env.problem->Run().m_nNodes2;
+        std::atomic<std::uint64_t>& counter = env.run->m_nNodes2;
         std::uint64_t now = counter.load();
         while (!counter.compare_exchange_weak(now, now - (env.nodesAtMove - env.nodesAtEntry))) {
         }
