@@ -24,3 +24,17 @@ void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* cou
 bool AreDiagonalNeighboursBlocked(TChessboard& board, int file, int rank, BYTE* out, struct TSquareList24& list, BYTE bKingCounts,
                                   BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra);
 bool HasDiagonalEscapeSquare(TChessboard& board, int file, int rank, int refFile, int refRank, BYTE bFigure, struct TSquareList24& pawns);
+
+// The listed black figures of each kind that are still blocked.
+BYTE CountStillBlockedBlackQueens(TChessboard& board);
+BYTE CountStillBlockedBlackRooks(TChessboard& board);
+BYTE CountStillBlockedBlackBishops(TChessboard& board);
+BYTE CountStillBlockedBlackKnights(TChessboard& board);
+
+// Black's queens, rooks, bishops and knights that the blocking list does not hold.
+inline int CountFreeBlackOfficers(TChessboard& p)
+{
+    const int held = CountStillBlockedBlackQueens(p) + CountStillBlockedBlackRooks(p) +
+                     CountStillBlockedBlackBishops(p) + CountStillBlockedBlackKnights(p);
+    return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights - held;
+}

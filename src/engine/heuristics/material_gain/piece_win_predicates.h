@@ -16,3 +16,6 @@ bool DoesCheckWinBlackManOnSquare(TChessboard& position, int square, const TMove
 
 // The white man on the square can win a black figure at once.
 bool CanWhitePieceWinBlackFigure(TChessboard& board, int square);
+
+// A black man's safe move (see HasBlackManSafeMove) with Black to move.
+bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);

@@ -13,11 +13,6 @@
 
 // --- The blocking-figure list (engine/heuristics/blockades/blocking_figures.cpp) ---
 
-// The listed black figures of each kind that are still blocked.
-BYTE CountStillBlockedBlackQueens(TChessboard& board);
-BYTE CountStillBlockedBlackRooks(TChessboard& board);
-BYTE CountStillBlockedBlackBishops(TChessboard& board);
-BYTE CountStillBlockedBlackKnights(TChessboard& board);
 
 // Drops the entry at the index from the context's blocking-figure list and
 // lowers the count (the caller's, or with null the list's own).
@@ -99,8 +94,6 @@ enum class TPawnLoss { Exempt, Counted };
 // allows a mate in one. White to move: the answer after White passes; White in
 // check: 0 when some evasion takes the man or leaves it without such a move.
 bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);
-// The same test with Black to move.
-bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);
 
 // --- Pawn races (engine/heuristics/promotion_races/pawn_races.cpp) ---
 

@@ -36,14 +36,6 @@ inline BYTE CountBlackKingInnerFlightSquaresLifted(const TChessboard& position)
 }
 
 // Material of one side: pawn 1, bishop and knight 3, rook 5, queen 9.
-// Black's queens, rooks, bishops and knights that the blocking list does not hold.
-inline int CountFreeBlackOfficers(TChessboard& p)
-{
-    const int held = CountStillBlockedBlackQueens(p) + CountStillBlockedBlackRooks(p) +
-                     CountStillBlockedBlackBishops(p) + CountStillBlockedBlackKnights(p);
-    return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights - held;
-}
-
 inline int WhiteMaterialScore(const TChessboard& p)
 {
     return p.m_nWhitePawns + 3 * (p.m_nWhiteBishops + p.m_nWhiteKnights) + 5 * p.m_nWhiteRooks + 9 * p.m_nWhiteQueens;

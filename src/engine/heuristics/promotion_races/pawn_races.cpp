@@ -14,6 +14,7 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/blockades/blocking_figures.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "board/material_patterns.h"

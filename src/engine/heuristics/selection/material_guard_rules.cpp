@@ -6,6 +6,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/blockades/blocking_figures.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/search/search_context.h"
