@@ -1,6 +1,7 @@
 // Mobility of single black men as far as pins and the board go (declared in
 // board/black_mobility.h). HasMoreBlackKingFreeSquaresThan lifts the
-// black king for a moment; nothing else changes the position.
+// black king for a moment, as TChessboard::CanBlackKingMove lifts it off
+// its square; nothing else changes the position.
 #include "board/black_mobility.h"
 
 #include <cstdlib>
@@ -165,4 +166,28 @@ bool CanBlackKnightMove(const TChessboard& board, int file, int rank)
             return !IsBlackMoveBlockedByPin(board, MakeSquare(file, rank), MakeSquare(f, r));
     }
     return false;
+}
+
+BYTE TChessboard::CanBlackKingMove(int file, int rank)
+{
+    if (!OnBoard(file, rank))
+        return 0;
+    const int k = MakeSquare(file, rank);
+    const BYTE king = m_aBoard[k];
+    // The king is off its square so that it casts no shadow on the squares behind it.
+    m_aBoard[k] = PIECE_EMPTY;
+    BYTE result = 0;
+    for (int df = -1; df <= 1 && result == 0; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = file + df;
+            const int r = rank + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r) || (m_aBoard[MakeSquare(f, r)] & COLOR_BLACK))
+                continue;
+            if (!IsSquareAttackedByWhite(f, r)) {
+                result = 1;
+                break;
+            }
+        }
+    m_aBoard[k] = king;
+    return result;
 }

@@ -299,7 +299,7 @@ struct TChessboard {
     BYTE DoesWhiteEnPassantExposeKing(const TMove& move);
     bool IsPathClearWithManPlaced(int fromFile, int fromRank, int toFile, int toRank, BYTE piece, int square);
 
-    // Pins, frozen men, rays and the black king's moves and stalemate (board/pins.cpp).
+    // Pins, frozen men and rays (board/pins.cpp).
     BYTE IsWhitePieceFrozenByPin(int file, int rank) const;
     BYTE IsBlackPieceFrozenByPin(int file, int rank) const;
     BYTE IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare);
@@ -308,6 +308,8 @@ struct TChessboard {
     bool IsBlackRookOrQueenFirstOnRay(int file, int rank, int fileStep, int rankStep) const;
     bool IsBlackBishopOrQueenFirstOnRay(int file, int rank, int fileStep, int rankStep) const;
     BYTE IsFirstBlackPieceTowardKingFilePinned(int square) const;
+    // Whether the black king on (file, rank) has a free square (board/black_mobility.cpp),
+    // and whether Black, not in check, has no legal move (board/piece_mobility.cpp).
     BYTE CanBlackKingMove(int file, int rank);
     bool IsBlackStalemated();
 

@@ -1,4 +1,5 @@
-// Legality filters (TChessboard::FilterLegalBlackMoves / FilterLegalWhiteMoves)
+// Legality filters (TChessboard::FilterLegalBlackMoves / FilterLegalWhiteMoves),
+// the legal move lists built on them
 // and the pin rule they share with the generators.
 #pragma once
 
@@ -15,3 +16,8 @@ bool IsBlackMoveBlockedByPin(const TChessboard& pos, int from, int to);
 // man's moves in square order, then the filter). Returns the count.
 BYTE GenerateLegalWhiteMoves(const TChessboard& pos, TMove* out);
 BYTE GenerateLegalBlackMoves(const TChessboard& pos, TMove* out);
+
+// Black's replies of GenerateBlackReplies (board/side_moves.h) that are legal, in
+// the same order; the pass, which the legality filter does not judge, stays
+// last. Returns the count.
+BYTE GenerateLegalBlackReplies(const TChessboard& position, TMove* replies);

@@ -1,8 +1,10 @@
 // Whether a black man has a legal move, read from the board without
 // generating moves, and whether Black's en passant capture would open a line
-// onto the black king. Declared in board/piece_mobility.h.
+// onto the black king (declared in board/piece_mobility.h); and whether
+// Black is stalemated (TChessboard::IsBlackStalemated).
 #include "board/black_mobility.h"
 #include "board/chessboard.h"
+#include "board/pawn_mobility.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/piece_mobility.h"
@@ -87,4 +89,21 @@ bool DoesBlackEnPassantOpenLineToKing(const TChessboard& board, const TMove& mov
     const int df = Sign(SquareFile(captured) - SquareFile(king));
     const BYTE first = FirstManMetByStep(board, SquareFile(captured), SquareRank(captured), df, 0);
     return IsWhitePiece(first) && (first & WHITE_ROOK) == WHITE_ROOK && PieceType(first) != TYPE_KNIGHT;
+}
+
+bool TChessboard::IsBlackStalemated()
+{
+    if (m_chBlackKingChecker >= 0 || CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank))
+        return false;
+    for (int sq = 0; sq < 64; ++sq) {
+        const BYTE piece = m_aBoard[sq];
+        if ((piece & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
+            if (CanBlackPawnMove(*this, sq))
+                return false;
+        } else if (piece == BLACK_BISHOP || piece == BLACK_ROOK || piece == BLACK_QUEEN || piece == BLACK_KNIGHT) {
+            if (CanBlackPieceMoveLegally(*this, SquareFile(sq), SquareRank(sq)))
+                return false;
+        }
+    }
+    return true;
 }

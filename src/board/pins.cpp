@@ -6,8 +6,6 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/validation.h"
-#include "board/pawn_mobility.h"
-#include "board/piece_mobility.h"
 
 namespace {
 
@@ -175,47 +173,6 @@ BYTE TChessboard::IsFirstBlackPieceTowardKingFilePinned(int square) const
         return IsPinnedToBlackKing(f, sr) ? static_cast<BYTE>(m) : 0;
     }
     return 0;
-}
-
-BYTE TChessboard::CanBlackKingMove(int file, int rank)
-{
-    if (!OnBoard(file, rank))
-        return 0;
-    const int k = MakeSquare(file, rank);
-    const BYTE king = m_aBoard[k];
-    // The king is off its square so that it casts no shadow on the squares behind it.
-    m_aBoard[k] = PIECE_EMPTY;
-    BYTE result = 0;
-    for (int df = -1; df <= 1 && result == 0; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df;
-            const int r = rank + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r) || (m_aBoard[MakeSquare(f, r)] & COLOR_BLACK))
-                continue;
-            if (!IsSquareAttackedByWhite(f, r)) {
-                result = 1;
-                break;
-            }
-        }
-    m_aBoard[k] = king;
-    return result;
-}
-
-bool TChessboard::IsBlackStalemated()
-{
-    if (m_chBlackKingChecker >= 0 || CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank))
-        return false;
-    for (int sq = 0; sq < 64; ++sq) {
-        const BYTE piece = m_aBoard[sq];
-        if ((piece & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
-            if (CanBlackPawnMove(*this, sq))
-                return false;
-        } else if (piece == BLACK_BISHOP || piece == BLACK_ROOK || piece == BLACK_QUEEN || piece == BLACK_KNIGHT) {
-            if (CanBlackPieceMoveLegally(*this, SquareFile(sq), SquareRank(sq)))
-                return false;
-        }
-    }
-    return true;
 }
 
 // A white line piece pins a black man (neither a pawn nor a slider along the

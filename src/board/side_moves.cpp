@@ -39,17 +39,6 @@ int GenerateBlackReplies(const TChessboard& position, TMove* replies)
     return count;
 }
 
-BYTE GenerateLegalBlackReplies(const TChessboard& position, TMove* replies)
-{
-    const int count = GenerateBlackReplies(position, replies);
-    const bool bPass = count > 0 && replies[count - 1].IsNull();
-    const TMove pass = bPass ? replies[count - 1] : TMove{};
-    BYTE kept = position.FilterLegalBlackMoves(replies, static_cast<BYTE>(bPass ? count - 1 : count));
-    if (bPass)
-        replies[kept++] = pass;
-    return kept;
-}
-
 std::vector<TMove> ListAllWhiteMovesInOrder(const TChessboard& position)
 {
     std::vector<TMove> moves(kMaxMoves + 1);

@@ -19,9 +19,6 @@ BYTE GenerateAllBlackMovesInOrder(const TChessboard& position, TMove* out);
 // restriction is on and Black is not in check, Black's pass (from = to = the
 // black king's square) last. The buffer holds kMaxMoves + 1 records.
 int GenerateBlackReplies(const TChessboard& position, TMove* replies);
-// The legal ones among them, in the same order; the pass, which the legality
-// filter does not judge, stays last. Returns the count.
-BYTE GenerateLegalBlackReplies(const TChessboard& position, TMove* replies);
 
 // The same lists as vectors, for callers that keep them.
 std::vector<TMove> ListAllWhiteMovesInOrder(const TChessboard& position);

@@ -1,11 +1,11 @@
-// The king-square verifier with winning captures, its answer test and the
+// The answer test of the king-square verifier's capture stage, and the
 // filter of black pawn moves that every king-square verifier applies.
 #include "engine/heuristics/king_march/king_square_captures.h"
 
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/king_march/king_square_verifiers.h"
+#include "engine/heuristics/king_march/king_square_setup.h"
 #include "engine/heuristics/king_march/white_answer_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -38,12 +38,6 @@ TChessboard* TakeCheckingPawn(TChessboard& position)
 }
 
 } // namespace
-
-bool VerifyWhiteKingSquareByCaptures(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor& descriptor,
-                                     TSquareList24& list)
-{
-    return VerifyWhiteKingSquare<TKingSquareStage::Captures>(board, file, rank, descriptor, list);
-}
 
 BYTE CanWhiteWinAfterBlackReply(TChessboard& board, const TMove& reply, TSquareList24* list,
                                 const TSeaSnakeDescriptor& descriptor)

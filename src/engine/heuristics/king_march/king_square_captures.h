@@ -1,17 +1,11 @@
-// Can the white king stand on a square when every black move is met by a mate in one or a winning
-// capture?
+// After a black move of a king-square verification: does White win by a mate or a winning
+// capture, and does a black pawn move lead to a check?
 #pragma once
 
 #include "board/chessboard.h"
 
 struct TSeaSnakeDescriptor;
 struct TSquareList24;
-
-// The king-square verifier whose every black move must be met by a mate in
-// one or by CanWhiteWinAfterBlackReply (the descriptor's man left out, Black
-// to move after White passes). The position is restored.
-bool VerifyWhiteKingSquareByCaptures(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor& descriptor,
-                                     TSquareList24& list);
 
 // After a black reply (White to move): 1 when White wins by a short mate, a
 // capture after which every reply loses quickly (the heuristic mate in four

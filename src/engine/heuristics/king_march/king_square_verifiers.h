@@ -55,6 +55,13 @@ inline bool VerifyWhiteKingSquareNested(TChessboard& board, int file, int rank, 
 {
     return VerifyWhiteKingSquare<TKingSquareStage::Nested>(board, file, rank, descriptor, list);
 }
+// The capture stage: every black move must be met by a mate in one or by
+// CanWhiteWinAfterBlackReply (engine/heuristics/king_march/king_square_captures.h).
+inline bool VerifyWhiteKingSquareByCaptures(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor& descriptor,
+                                            TSquareList24& list)
+{
+    return VerifyWhiteKingSquare<TKingSquareStage::Captures>(board, file, rank, descriptor, list);
+}
 
 // The square test in front of the verifier (White's turns passed first): 1
 // when the king may stand on the square now. The square must be empty or
@@ -96,17 +103,3 @@ inline bool TestWhiteKingSquareNested(TChessboard& board, int file, int rank, co
 {
     return TestWhiteKingSquare<TKingSquareStage::Nested>(board, file, rank, descriptor, list, pOut) != 0;
 }
-
-// White to move: passes White's turn on the next slot (last move the white
-// king's square to itself, White not in check); nullptr without a slot.
-TChessboard* PassWhiteTurn(TChessboard& board);
-
-// Where the descriptor's black man stands: its first square, its second, or
-// where the descriptor's search finds it; 255 when nowhere (or no first square).
-BYTE FindDescribedBlackMan(const TChessboard& board, const TSeaSnakeDescriptor& descriptor);
-
-// Puts the white king on the square for a verification: the man there taken
-// off (counters and white piece lists kept true; a square of the blocking-figure
-// list switches SH_DONTLETFIGUREUNBLOCK off), the king's fields set, and the
-// black king's checker set to the first white attacker when there is one.
-void PlaceWhiteKingForVerification(TChessboard& board, int square);

@@ -5,7 +5,7 @@
 #include "board/locked_positions.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"
-#include "board/side_moves.h"
+#include "board/legality.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/ordering/pretests/queen_manoeuvre_search.h"

@@ -2,6 +2,7 @@
 
 #include "board/locked_positions.h"
 #include "board/move_list.h"
+#include "board/legality.h"
 #include "board/side_moves.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"

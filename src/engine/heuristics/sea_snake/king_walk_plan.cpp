@@ -15,6 +15,7 @@
 #include "engine/heuristics/sea_snake/king_field_sets.h"
 #include "engine/heuristics/routes/king_routes.h"
 #include "engine/heuristics/king_march/king_square_tables.h"
+#include "engine/heuristics/king_march/king_square_setup.h"
 #include "engine/heuristics/king_march/king_square_verifiers.h"
 #include "engine/heuristics/sea_snake/kept_replies.h"
 #include "engine/heuristics/sea_snake/sea_snake_sub_searches.h"

@@ -3,7 +3,7 @@
 #include "board/attack_lists.h"
 #include "board/black_checking_moves.h"
 #include "board/move_list.h"
-#include "board/side_moves.h"
+#include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/position_flags.h"
 #include "engine/search/black_reply_walk.h"
