@@ -11,12 +11,14 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
+#include "board/locked_positions.h"
 #include "board/small_patterns.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/white_move_walk.h"
 
 namespace {
 
@@ -183,6 +185,22 @@ bool DoAllBlackRepliesAllowMateOrSafeQueen(TChessboard& board)
     if (!HasChildSlot(board))
         return false;
     return AreAllRepliesAnswered(board, [](TChessboard& child) { return CanWhiteForceSafeQueenPromotion(child); });
+}
+
+bool CanWhiteForceSafeQueenPromotion(TChessboard& board)
+{
+    if (IsMateInOne(board))
+        return true;
+    if (!HasChildSlot(board))
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
+    return ForEachWhiteMove(board, moves, count, [&board](TChessboard& child, TMove& move) {
+        const int to = move.to;
+        if (move.Promotion() == TYPE_QUEEN && !DoesBlackRecaptureOn(child, to % 8, to / 8))
+            return true;
+        return board.m_shPliesLeft > 1 && DoAllBlackRepliesAllowMateOrSafeQueen(child);
+    }) == TWhiteWalkOutcome::Found;
 }
 
 bool IsLastMovedBlackPieceProtectedFromKing(const TChessboard& board)

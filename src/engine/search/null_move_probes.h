@@ -35,3 +35,7 @@ bool CanBlackPieceAvoidMateInOne(TChessboard& board, int square, bool bCapturesO
 // do, a reply is a known refutation, or stalemate; 2 none does, or checkmate.
 BYTE ClassifyBlackRepliesAgainstMateInOne(TChessboard& board, TMove& out);
 bool DoAllBlackRepliesAllowMateOrSafeQueen(TChessboard& board);
+// White to move: White mates at once, or a move promotes to a queen that Black
+// cannot take back, or (more than one ply left) after a move every black reply
+// allows the mate or such a promotion.
+bool CanWhiteForceSafeQueenPromotion(TChessboard& board);

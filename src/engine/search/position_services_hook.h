@@ -51,13 +51,6 @@ BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out);
 // in check from another square. Returns the new count.
 BYTE AddThreateningCapturesOnSquare(TChessboard& position, int square, BYTE count, TMove* out);
 
-// --- Short forcing searches (engine/heuristics/mate_patterns/short_mate_filters.cpp) ---
-
-// White to move: White mates at once, or a move promotes to a queen that Black
-// cannot take back, or (more than one ply left) after a move every black reply
-// allows the mate or such a promotion.
-bool CanWhiteForceSafeQueenPromotion(TChessboard& board);
-
 // --- White's checks and threats (engine/heuristics/predicates/white_threat_lists.cpp) ---
 
 // White's forcing moves (checks, single replies, mate threats, material with

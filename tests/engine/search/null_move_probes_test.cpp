@@ -1,6 +1,7 @@
 // Probes that let Black pass or try Black's replies on copies in the child
 // slots: mate threats, safe replies, the reply that alone avoids a mate in one,
-// and the plain mobility tests of single black men.
+// the safe queen promotion White can force, and the plain mobility tests of
+// single black men.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -173,6 +174,29 @@ TEST(NullMoveProbes, AllRepliesAllowMateOrSafeQueen)
         TProbeSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 2)) << c.fen;
         EXPECT_EQ(DoAllBlackRepliesAllowMateOrSafeQueen(setup.root), c.bExpected) << c.fen;
+    }
+}
+
+TEST(NullMoveProbes, SafeQueenPromotion)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"8/4N1Pk/8/8/8/8/8/K7 w - - 0 1", 1, true, "g8 is guarded by the king alone and defended by the knight"},
+        {"r7/4N1Pk/8/8/8/8/8/K7 w - - 0 1", 1, false, "the rook on a8 takes the new queen"},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, true, "a mate in one"},
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 1, false, "no mate and no pawn"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        const TChessboard before = setup.root;
+        EXPECT_EQ(CanWhiteForceSafeQueenPromotion(setup.root), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
 }
 

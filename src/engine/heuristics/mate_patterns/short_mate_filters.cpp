@@ -77,19 +77,3 @@ bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to)
     }
     return false;
 }
-
-bool CanWhiteForceSafeQueenPromotion(TChessboard& board)
-{
-    if (IsMateInOne(board))
-        return true;
-    if (!HasChildSlot(board))
-        return false;
-    TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
-    return ForEachWhiteMove(board, moves, count, [&board](TChessboard& child, TMove& move) {
-        const int to = move.to;
-        if (move.Promotion() == TYPE_QUEEN && !DoesBlackRecaptureOn(child, to % 8, to / 8))
-            return true;
-        return board.m_shPliesLeft > 1 && DoAllBlackRepliesAllowMateOrSafeQueen(child);
-    }) == TWhiteWalkOutcome::Found;
-}

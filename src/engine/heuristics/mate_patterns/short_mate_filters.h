@@ -1,11 +1,8 @@
 // Short forcing searches of the per-move evaluators: a check that mates or
-// leaves Black one reply without a short mate, its reply filter, and the safe
-// queen promotion White can force (CanWhiteForceSafeQueenPromotion,
-// declared here).
+// leaves Black one reply without a short mate, and its reply filter.
 #pragma once
 
 #include "board/chessboard.h"
-#include "engine/search/position_services_hook.h"
 
 // White to move: some checking move mates at once, or leaves Black exactly one
 // reply without a short mate and that reply is the move from -> to.
@@ -15,6 +12,3 @@ bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to);
 // up) every reply that is illegal, ends the line, or lets White mate within
 // three moves; answers the number kept at the front.
 BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, BYTE count);
-
-// CanWhiteForceSafeQueenPromotion is declared in
-// engine/search/position_services_hook.h, where the null-move probes ask it.

@@ -1,4 +1,4 @@
-// The single-escape check, its reply filter and the safe queen promotion.
+// The single-escape check and its reply filter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,28 +73,5 @@ TEST(ShortMateFilters, FilterKeepsRepliesWithoutShortMate)
             ++expected;
         }
         EXPECT_EQ(n, expected) << c.fen;
-    }
-}
-
-TEST(ShortMateFilters, SafeQueenPromotion)
-{
-    struct Case {
-        const char* fen;
-        WORD plies;
-        bool bExpected;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"8/4N1Pk/8/8/8/8/8/K7 w - - 0 1", 1, true, "g8 is guarded by the king alone and defended by the knight"},
-        {"r7/4N1Pk/8/8/8/8/8/K7 w - - 0 1", 1, false, "the rook on a8 takes the new queen"},
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, true, "a mate in one"},
-        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 1, false, "no mate and no pawn"},
-    };
-    for (const Case& c : cases) {
-        matesearch::TPositionSetup setup;
-        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
-        const TChessboard before = setup.root;
-        EXPECT_EQ(CanWhiteForceSafeQueenPromotion(setup.root), c.bExpected) << c.fen << ": " << c.why;
-        EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
 }
