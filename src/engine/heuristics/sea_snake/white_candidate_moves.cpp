@@ -1,6 +1,6 @@
 // The frame of the Sea snake candidate moves: the depth limit, the bookkeeping
 // of the recorded arrivals, the escaped pendulum man, the order of the rule
-// groups and the fallback; and the operations the rule groups share.
+// groups and the fallback.
 #include "engine/heuristics/sea_snake/white_candidate_moves.h"
 
 #include "board/attacks.h"
@@ -8,16 +8,13 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/candidate_call.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
-#include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
-#include "problems/chess_problem.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
@@ -129,109 +126,6 @@ bool SearchFallbackMate(TChessboard& b)
 }
 
 } // namespace
-
-// --- the call's state and the shared operations ---
-
-TSeaSnakeCandidateCall::TSeaSnakeCandidateCall(TChessboard& position, TMove* out)
-    : board(position), context(*position.m_pSearchContext), snake(position.m_pSearchContext->m_seaSnakeState.m_seaSnake), moves(out)
-{
-    P = board.m_pParent;
-    G = P != nullptr ? P->m_pParent : nullptr;
-    H = G != nullptr ? G->m_pParent : nullptr;
-}
-
-bool TSeaSnakeCandidateCall::Append(const TMove& move)
-{
-    if (cursor >= kSeaSnakeCandidateCapacity)
-        return false;
-    moves[cursor++] = move;
-    return true;
-}
-
-void TSeaSnakeCandidateCall::AppendAll(const TMove* from, int n)
-{
-    for (int i = 0; i < n && Append(from[i]); ++i) {
-    }
-}
-
-TSeaSnakeCandidates TSeaSnakeCandidateCall::MateWithMove(const TMove& move)
-{
-    moves[0] = move;
-    cursor = 1;
-    return {1, 1};
-}
-
-void TSeaSnakeCandidateCall::AppendAllWhiteMoves()
-{
-    TMove all[kMaxMoves];
-    int n = 0;
-    if (board.m_chWhiteKingChecker != NO_CHECKER) {
-        n = board.GenerateWhiteMovesOutOfCheck(all);
-    } else {
-        for (int sq = 0; sq < 64 && n <= kMaxMoves - kMaxMovesPerMan; ++sq)
-            if (IsWhitePiece(board.m_aBoard[sq]))
-                n += board.GenerateWhitePieceMoves(sq, all + n);
-    }
-    AppendAll(all, n);
-}
-
-void TSeaSnakeCandidateCall::AppendWhiteMovesToSquare(int square)
-{
-    TMove onto[kMaxMovesOntoSquare];
-    const BYTE n = board.m_bPieceSquaresValid ? board.GenerateWhiteMovesToSquareFromPieceLists(onto, square)
-                                              : board.GenerateWhiteMovesToSquareByScan(onto, square);
-    AppendAll(onto, n);
-}
-
-void TSeaSnakeCandidateCall::AppendWhitePieceMoves(int square)
-{
-    TMove own[kMaxMovesPerMan + 2];
-    const BYTE n = board.GenerateWhitePieceMoves(square, own);
-    AppendAll(own, n);
-}
-
-TKingFieldSetRef TSeaSnakeCandidateCall::FindFieldSet(const TChessboard& position) const
-{
-    if (position.m_pProblem == nullptr)
-        return nullptr;
-    return FindKingFieldSetInCache(position.m_pProblem->Run().m_kingFieldCache, position, snake.m_ucPendulumSquare2,
-                                   snake.m_ucPendulumSquare1);
-}
-
-TKingFieldSetRef TSeaSnakeCandidateCall::GetOrCreateFieldSet(TChessboard& position) const
-{
-    if (position.m_pProblem == nullptr)
-        return nullptr;
-    return GetOrCreateKingFieldSet(position.m_pProblem->Run().m_kingFieldCache, position, snake.m_ucPendulumSquare2,
-                                   snake.m_ucPendulumSquare1);
-}
-
-void SwitchSeaSnakeOffForNode(TChessboard& board)
-{
-    board.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_SEASNAKE);
-    board.m_dwHeurParams = ComputeHeurParams(board);
-}
-
-TChessboard* PlayWhiteMoveOnNextNode(const TChessboard& board, const TMove& move)
-{
-    TChessboard* next = PrepareChildSlot(board);
-    TMove played = move;
-    return MakeWhiteMove(*next, played) ? next : nullptr;
-}
-
-bool LastMovePutBlackPawn(const TChessboard& position)
-{
-    return position.m_pParent != nullptr && IsBlackPawnByte(position.m_aBoard[position.m_LastMove.to]);
-}
-
-bool IsPromotionCaptureAt(const TChessboard* X)
-{
-    if (X == nullptr || X->m_pParent == nullptr || X->m_pParent->m_pParent == nullptr)
-        return false;
-    const TChessboard& Y = *X->m_pParent;
-    return IsPromotionMove(Y.m_LastMove) && Y.m_aBoard[Y.m_LastMove.to] != PIECE_EMPTY &&
-           X->m_LastMove.to == Y.m_LastMove.to;
-}
 
 TSeaSnakeCandidates RunSeaSnakeFallback(TSeaSnakeCandidateCall& call)
 {
