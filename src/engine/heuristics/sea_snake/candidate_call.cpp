@@ -1,12 +1,14 @@
 // The state of one call of the Sea snake candidate moves and the operations
-// its rule groups share (declared in candidate_call.h).
+// its rule groups share, the fallback among them (declared in candidate_call.h).
 #include "engine/heuristics/sea_snake/candidate_call.h"
 
 #include "board/attacks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/predicates/black_mobility_checks.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -109,4 +111,59 @@ bool IsPromotionCaptureAt(const TChessboard* X)
     const TChessboard& Y = *X->m_pParent;
     return IsPromotionMove(Y.m_LastMove) && Y.m_aBoard[Y.m_LastMove.to] != PIECE_EMPTY &&
            X->m_LastMove.to == Y.m_LastMove.to;
+}
+
+// --- the fallback ---
+
+namespace {
+
+// Below this many plies left the fallback gives all moves instead of a
+// quicker-mate search.
+constexpr int kFallbackSearchPlies = 14;
+
+// Each black pawn falls down its file as far as the squares below are empty;
+// the number of squares fallen in all.
+int CountFreeBlackPawnSteps(const TChessboard& board)
+{
+    TChessboard b = board;
+    int steps = 0;
+    for (int sq = 8; sq <= 55; ++sq) {
+        if (!IsBlackPawnByte(b.m_aBoard[sq]))
+            continue;
+        int at = sq;
+        while (at >= 8 && b.m_aBoard[at - 8] == PIECE_EMPTY) {
+            at -= 8;
+            ++steps;
+        }
+        if (at != sq) {
+            b.m_aBoard[at] = b.m_aBoard[sq];
+            b.m_aBoard[sq] = PIECE_EMPTY;
+        }
+    }
+    return steps;
+}
+
+bool SearchFallbackMate(TChessboard& b)
+{
+    const int c = CountFreeBlackPawnSteps(b);
+    if (c < 6 || HasBlackPieceMoveAvoidingMateInOne(b))
+        return LookForQuickerMateDepth13(b);
+    if (c == 6)
+        return LookForQuickerMateDepth15(b);
+    if (c == 7)
+        return LookForQuickerMateDepth17(b);
+    return LookForQuickerMateDepth19(b);
+}
+
+} // namespace
+
+TSeaSnakeCandidates RunSeaSnakeFallback(TSeaSnakeCandidateCall& call)
+{
+    TChessboard& b = call.board;
+    SwitchSeaSnakeOffForNode(b);
+    if (b.m_shPliesLeft < kFallbackSearchPlies) {
+        call.AppendAllWhiteMoves();
+        return call.Written();
+    }
+    return {0, static_cast<BYTE>(SearchFallbackMate(b) ? 1 : 0)};
 }

@@ -1,6 +1,6 @@
 // The frame of the Sea snake candidate moves: the depth limit, the bookkeeping
 // of the recorded arrivals, the escaped pendulum man, the order of the rule
-// groups and the fallback.
+// groups.
 #include "engine/heuristics/sea_snake/white_candidate_moves.h"
 
 #include "board/attacks.h"
@@ -18,10 +18,6 @@
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 
 namespace {
-
-// Below this many plies left the fallback gives all moves instead of a
-// quicker-mate search.
-constexpr int kFallbackSearchPlies = 14;
 
 // Plies left at or below which a node takes all of White's moves.
 int DepthLimit(const TSeaSnakeState& snake)
@@ -91,52 +87,7 @@ TCandidateAnswer ApplyEscapedPendulumManRule(TSeaSnakeCandidateCall& call)
     return call.Written();
 }
 
-// Each black pawn falls down its file as far as the squares below are empty;
-// the number of squares fallen in all.
-int CountFreeBlackPawnSteps(const TChessboard& board)
-{
-    TChessboard b = board;
-    int steps = 0;
-    for (int sq = 8; sq <= 55; ++sq) {
-        if (!IsBlackPawnByte(b.m_aBoard[sq]))
-            continue;
-        int at = sq;
-        while (at >= 8 && b.m_aBoard[at - 8] == PIECE_EMPTY) {
-            at -= 8;
-            ++steps;
-        }
-        if (at != sq) {
-            b.m_aBoard[at] = b.m_aBoard[sq];
-            b.m_aBoard[sq] = PIECE_EMPTY;
-        }
-    }
-    return steps;
-}
-
-bool SearchFallbackMate(TChessboard& b)
-{
-    const int c = CountFreeBlackPawnSteps(b);
-    if (c < 6 || HasBlackPieceMoveAvoidingMateInOne(b))
-        return LookForQuickerMateDepth13(b);
-    if (c == 6)
-        return LookForQuickerMateDepth15(b);
-    if (c == 7)
-        return LookForQuickerMateDepth17(b);
-    return LookForQuickerMateDepth19(b);
-}
-
 } // namespace
-
-TSeaSnakeCandidates RunSeaSnakeFallback(TSeaSnakeCandidateCall& call)
-{
-    TChessboard& b = call.board;
-    SwitchSeaSnakeOffForNode(b);
-    if (b.m_shPliesLeft < kFallbackSearchPlies) {
-        call.AppendAllWhiteMoves();
-        return call.Written();
-    }
-    return {0, static_cast<BYTE>(SearchFallbackMate(b) ? 1 : 0)};
-}
 
 // --- the frame ---
 
