@@ -20,7 +20,7 @@ struct TSolveRequest {
     bool bAnswerFromRecord = false; // answer from the solved-problem record when it has one
     // What starts the next solve when the show-whole-main-variant play goes
     // on after this one (solve control's F5); empty where no play goes on.
-    std::function<void()> startNextSolve;
+    std::function<void()> startNextSolve{};
 };
 
 // The show-whole-main-variant play goes on: the request's next solve starts
