@@ -27,7 +27,8 @@ constexpr const wchar_t* kProgramTitle = L"Tarnwick - Quillmere";
 
 TFileDialogHandler g_fileDialogHandler;
 
-int Ask(const std::wstring& text, TCaption caption, long style)
+// A box of the save, owned by the main window: its question or its error; the answer.
+int AskAboutSaving(const std::wstring& text, TCaption caption, long style)
 {
     return ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
 }
@@ -85,11 +86,11 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
         return 0;
     bool save = IsProblemComboOpen();
     if (!save && !RunStates().regressionTestActive) {
-        const int answer = Ask(SelectTextByLanguage(L"W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?",
-                                                    L"There are changes in the current problem.\nDo you want to save them?",
-                                                    L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
-                               TCaption::Question,
-                               (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION);
+        const int answer = AskAboutSaving(SelectTextByLanguage(L"W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?",
+                                                               L"There are changes in the current problem.\nDo you want to save them?",
+                                                               L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
+                                          TCaption::Question,
+                                          (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION);
         if (answer == wxCANCEL)
             return 1;
         save = answer == wxYES || answer == wxOK;
@@ -97,7 +98,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
     if (save) {
         if (SaveProblemFileCommand())
             return 0;
-        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка збереження у файл"),
+        AskAboutSaving(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка збереження у файл"),
             TCaption::Error, wxOK | wxICON_WARNING);
         return 1;
     }
@@ -114,9 +115,9 @@ bool SaveProblemFileCommand()
         if (current) {
             const std::wstring line = FindOtherProblemWithSamePosition(*current);
             if (!line.empty() &&
-                Ask(SelectTextByLanguage(L"Ta sama pozycja istnieje już w tym pliku jako następujący problem:\n",
-                                         L"The same position already exists in this file as the following problem:\n",
-                                         L"Та сама позиція вже є в цьому файлі як така задача:\n") +
+                AskAboutSaving(SelectTextByLanguage(L"Ta sama pozycja istnieje już w tym pliku jako następujący problem:\n",
+                                                    L"The same position already exists in this file as the following problem:\n",
+                                                    L"Та сама позиція вже є в цьому файлі як така задача:\n") +
                         line +
                         SelectTextByLanguage(L"\n\nCzy mimo to chcesz zapisać zmiany?",
                                              L"\n\nDo you want to save changes anyway?",
@@ -147,7 +148,7 @@ bool SaveProblemFileCommand()
         } catch (...) {
             // An error of another kind says nothing more than the box itself.
         }
-        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл") +
+        AskAboutSaving(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл") +
                 (reason.empty() ? L"" : L"\n\n" + reason),
             TCaption::Error, wxOK | wxICON_WARNING);
         return false;
@@ -165,10 +166,10 @@ bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
         return true;
     if (!ownPath.empty() && std::filesystem::equivalent(chosen, std::filesystem::path(ownPath), ec))
         return true;
-    return Ask(SelectTextByLanguage(L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić?",
-                                    L"File " + path + L" already exists.\nDo you want to replace it?",
-                                    L"Файл " + path + L" вже існує.\nЗамінити його?"),
-               TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+    return AskAboutSaving(SelectTextByLanguage(L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić?",
+                                               L"File " + path + L" already exists.\nDo you want to replace it?",
+                                               L"Файл " + path + L" вже існує.\nЗамінити його?"),
+                          TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
 }
 
 } // namespace
