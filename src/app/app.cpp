@@ -37,18 +37,6 @@
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"
 
-std::atomic<bool>& SecondInstance()
-{
-    static std::atomic<bool> value{false};
-    return value;
-}
-
-std::wstring& CommandLineCollection()
-{
-    static std::wstring value;
-    return value;
-}
-
 namespace {
 
 // The name of the single-instance lock (a named mutex on Windows; a lock file
@@ -152,8 +140,7 @@ void ReloadOpenCollection()
         SetDisplayedPosition(previousPosition);
     }
     RememberedProblemState().description += L" ";
-    const wxWindow* owner = GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr;
-    ShowMessageBox(const_cast<wxWindow*>(owner), error,
+    ShowMessageBox(MainWindowOrNull(), error,
                    SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталась помилка"),
                    wxOK | wxICON_WARNING);
     SetStatusText(L"");

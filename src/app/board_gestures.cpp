@@ -51,12 +51,6 @@ TCommentTarget& CommentTarget()
     return value;
 }
 
-bool& SolveButtonCornerClicked()
-{
-    static bool value = false;
-    return value;
-}
-
 TAnalysisMenuEntry& AnalysisMenuEntry()
 {
     static TAnalysisMenuEntry value;

@@ -46,9 +46,6 @@ struct TCommentTarget {
 };
 TCommentTarget& CommentTarget();
 
-// The last click on the start/stop button hit its top-left corner.
-bool& SolveButtonCornerClicked();
-
 // The entry of the line under analysis whose menu was opened last: the plies
 // left before its move (where the engine serves a reorder) and its branch.
 struct TAnalysisMenuEntry {

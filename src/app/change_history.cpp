@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/displayed_problem.h"
 #include "problems/chess_problem.h"
 
 std::deque<TProblemSnapshot>& UndoHistory()
@@ -61,7 +60,7 @@ void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& ol
     step.variants = oldVariants;
 }
 
-void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+void PushProblemSnapshot(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
                          const TVariantMap* oldVariants)
 {
     if (bClearRedo)
@@ -72,7 +71,6 @@ void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std
         RecordChangeWithVariants(position, *oldVariants);
     else
         UndoHistory().emplace_back(*StartPositionOf(position));
-    RequestMenuRefresh();
 }
 
 bool TagSetsDiffer(const std::set<std::wstring>& a, const std::set<std::wstring>& b)
@@ -94,35 +92,6 @@ bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProble
     if (!AreVariantMapsEqual(step.variants, problem.m_variants))
         return false;
     return step.description != problem.m_description || TagSetsDiffer(step.tags, problem.m_tags);
-}
-
-namespace {
-
-bool IsNewestStepLimited(const std::deque<TProblemSnapshot>& history)
-{
-    const TChessProblem* problem = CurrentProblem().load();
-    if (history.empty() || !problem)
-        return false;
-    return IsStepLimitedToTextAndTags(history.back(), *problem);
-}
-
-} // namespace
-
-bool IsUndoLimitedToTextAndTags()
-{
-    return IsNewestStepLimited(UndoHistory());
-}
-
-bool IsRedoLimitedToTextAndTags()
-{
-    return IsNewestStepLimited(RedoHistory());
-}
-
-void ClearChangeHistories()
-{
-    UndoHistory().clear();
-    RedoHistory().clear();
-    RequestMenuRefresh();
 }
 
 void SplitByAnyOf(const std::string& text, std::vector<std::string>& fields, const std::string& delimiters)

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/change_records.h"
 #include "board/chessboard.h"
 #include "problems/variants.h"
 
@@ -37,17 +36,22 @@ WORD OddStipulation(WORD plies);
 std::deque<TProblemSnapshot>& UndoHistory();
 std::deque<TProblemSnapshot>& RedoHistory();
 
+// Pushes the state of the position's problem before an edit: empties the
+// redo history when asked and puts the old description or the old variants,
+// when given, in place of the current ones. The displayed problem's
+// RecordProblemChange (app/displayed_problem.h) adds the menu refresh.
+void PushProblemSnapshot(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+                         const TVariantMap* oldVariants);
 // Pushes the current state with the old description in its place.
 void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription);
 // Pushes the current state with the old variants in their place.
 void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants);
 
-// Whether the newest undo (redo) step differs from the displayed problem in
-// its description or tags only, so that it may be applied during a solve.
-bool IsUndoLimitedToTextAndTags();
-bool IsRedoLimitedToTextAndTags();
-// The same test for a given step and problem.
+// Whether the step differs from the problem in its description or tags only,
+// so that it may be applied while the problem is being solved.
 bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProblem& problem);
+
+bool TagSetsDiffer(const std::set<std::wstring>& a, const std::set<std::wstring>& b);
 
 // Cuts the text at every character of the delimiters: each field before a
 // delimiter is appended (empty ones too), the rest after the last delimiter

@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
@@ -36,10 +35,6 @@
 
 namespace {
 
-constexpr const wchar_t* kProgramTitle = L"Tarnwick - Quillmere";
-
-TFileDialogHandler g_fileDialogHandler;
-
 std::wstring PendingThreadsQuestion()
 {
     return SelectTextByLanguage(
@@ -51,30 +46,6 @@ std::wstring PendingThreadsQuestion()
 int Ask(const std::wstring& text, TCaption caption, long style)
 {
     return ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
-}
-
-std::wstring FileDialog(bool bSave, std::wstring extension)
-{
-    if (!extension.empty() && extension.front() == L'.')
-        extension.erase(0, 1);
-    if (g_fileDialogHandler)
-        return g_fileDialogHandler(bSave, extension);
-    std::wstring upper = extension;
-    for (wchar_t& c : upper)
-        c = static_cast<wchar_t>(std::towupper(c));
-    const wxString filter = wxString::Format("%s Files (*.%s)|*.%s", upper, extension, extension);
-    const long style = bSave ? wxFD_SAVE : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    const wxString caption = bSave ? SelectTextByLanguage(L"Zapisz jako", L"Save as", L"Зберегти як")
-                                   : SelectTextByLanguage(L"Otwórz", L"Open", L"Відкрити");
-    wxFileDialog dialog(MainWindowOrNull(), caption, wxEmptyString, wxEmptyString, filter, style);
-    if (bSave && extension != L"*")
-        dialog.SetFilterIndex(0);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::wstring path = dialog.GetPath().ToStdWstring();
-    if (bSave && extension != L"*" && std::filesystem::path(path).extension().empty())
-        path += L"." + extension;
-    return path;
 }
 
 // Every problem of the open collection destroyed, the display forgotten.
@@ -183,27 +154,6 @@ std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
 
 } // namespace
 
-void SetMainWindowTitle(const std::wstring& path)
-{
-    if (wxWindow* window = MainWindowOrNull())
-        window->SetLabel(path.empty() ? wxString(kProgramTitle) : wxString(std::wstring(kProgramTitle) + L" - " + path));
-}
-
-std::wstring ShowOpenFileDialog(const std::wstring& extension)
-{
-    return FileDialog(false, extension);
-}
-
-std::wstring ShowSaveFileDialog(const std::wstring& extension)
-{
-    return FileDialog(true, extension);
-}
-
-void SetFileDialogHandler(TFileDialogHandler handler)
-{
-    g_fileDialogHandler = std::move(handler);
-}
-
 std::wstring GetDefaultProblemFilePath()
 {
     return DefaultCollectionPath().wstring();
@@ -227,132 +177,6 @@ bool StopSolvesBeforeCollectionChange(bool bAskFirst)
     // The problems the solve threads use are destroyed next: wait for them.
     while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || RunStates().regressionThreadBusy)
         PumpWindowMessages(MainWindowOrNull());
-    return true;
-}
-
-std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
-{
-    if (!IsCurrentProblemModified())
-        return 0;
-    bool save = IsProblemComboOpen();
-    if (!save && !RunStates().regressionTestActive) {
-        const int answer = Ask(SelectTextByLanguage(L"W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?",
-                                                    L"There are changes in the current problem.\nDo you want to save them?",
-                                                    L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
-                               TCaption::Question,
-                               (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION);
-        if (answer == wxCANCEL)
-            return 1;
-        save = answer == wxYES || answer == wxOK;
-    }
-    if (save) {
-        if (SaveProblemFileCommand())
-            return 0;
-        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка збереження у файл"),
-            TCaption::Error, wxOK | wxICON_WARNING);
-        return 1;
-    }
-    ClearCurrentRedoMoves();
-    const bool removed = DiscardCurrentProblemChanges();
-    RepaintMainWindow(false);
-    return removed ? 255 : 0;
-}
-
-bool SaveProblemFileCommand()
-{
-    try {
-        TChessProblem* current = CurrentProblem().load();
-        if (current) {
-            const std::wstring line = FindOtherProblemWithSamePosition(*current);
-            if (!line.empty() &&
-                Ask(SelectTextByLanguage(L"Ta sama pozycja istnieje już w tym pliku jako następujący problem:\n",
-                                         L"The same position already exists in this file as the following problem:\n",
-                                         L"Та сама позиція вже є в цьому файлі як така задача:\n") +
-                        line +
-                        SelectTextByLanguage(L"\n\nCzy mimo to chcesz zapisać zmiany?",
-                                             L"\n\nDo you want to save changes anyway?",
-                                             L"\n\nВсе одно бажаєте зберегти зміни?"),
-                    TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
-                return true;
-        }
-        if (!IsSetPositionSavable())
-            return false;
-        std::wstring path;
-        {
-            TCriticalSectionLock lock(g_collectionLock);
-            path = g_openCollection.m_path;
-        }
-        if (path.empty())
-            return SaveProblemFileAsCommand();
-        SaveProblemFile(path);
-        RememberCurrentProblemState(false);
-        CloseDescriptionEditor(false);
-        CloseCommentEditor(false);
-        RepaintMainWindow(false);
-        return true;
-    } catch (...) {
-        // What failed, on which file and why, as the writer said it.
-        std::wstring reason;
-        try {
-            reason = CurrentExceptionText();
-        } catch (...) {
-            // An error of another kind says nothing more than the box itself.
-        }
-        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл") +
-                (reason.empty() ? L"" : L"\n\n" + reason),
-            TCaption::Error, wxOK | wxICON_WARNING);
-        return false;
-    }
-}
-
-namespace {
-
-// Save as onto a file other than the collection's own replaces it: the user says so first.
-bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
-{
-    std::error_code ec;
-    const std::filesystem::path chosen(path);
-    if (!std::filesystem::exists(chosen, ec))
-        return true;
-    if (!ownPath.empty() && std::filesystem::equivalent(chosen, std::filesystem::path(ownPath), ec))
-        return true;
-    return Ask(SelectTextByLanguage(L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić?",
-                                    L"File " + path + L" already exists.\nDo you want to replace it?",
-                                    L"Файл " + path + L" вже існує.\nЗамінити його?"),
-               TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
-}
-
-} // namespace
-
-bool SaveProblemFileAsCommand()
-{
-    const std::wstring path = ShowSaveFileDialog(L"cp");
-    if (path.empty())
-        return false;
-    std::wstring previous;
-    {
-        TCriticalSectionLock lock(g_collectionLock);
-        previous = g_openCollection.m_path;
-    }
-    if (!MayReplaceOtherFile(path, previous))
-        return false;
-    {
-        TCriticalSectionLock lock(g_collectionLock);
-        g_openCollection.SetProblemFilePath(path);
-    }
-    if (!SaveProblemFileCommand()) {
-        // The collection keeps the name and the file it had.
-        TCriticalSectionLock lock(g_collectionLock);
-        if (previous.empty()) {
-            g_openCollection.CloseChangeNotification();
-            g_openCollection.m_path.clear();
-        } else {
-            g_openCollection.SetProblemFilePath(previous);
-        }
-        return false;
-    }
-    SetMainWindowTitle(path);
-    RepaintMainWindow(false);
     return true;
 }
 

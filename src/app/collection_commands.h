@@ -1,8 +1,10 @@
 // The window's commands on whole collection files: open (by dialog, the
 // default or the sample collection), new, save, save as, append the problems
 // of another file, remove the problems another file holds, take over the tag
-// names of another file; the two file dialogs; and the question whether to
-// save the current problem's changes. User-interface thread only.
+// names of another file. The save of the current problem, the question
+// whether to save its changes and the two file dialogs are in
+// app/collection_questions.h, which this header includes. User-interface
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +14,9 @@
 
 #include "app/collection_questions.h"
 
-// The window's title: the program's name, then " - " and the open
-// collection's path when it has one.
-void SetMainWindowTitle(const std::wstring& path);
-
 std::wstring GetDefaultProblemFilePath();
 std::wstring GetSampleProblemsFilePath();
 
-bool SaveProblemFileCommand();
-bool SaveProblemFileAsCommand();
 // Opens the file (a dialog when no path is given); with bNewFile a new
 // one-problem collection is written there first. Running solves are stopped
 // and their threads waited for before any problem is destroyed.

@@ -43,12 +43,6 @@
 #include "engine/search/refutation_search.h"
 #include "engine/runner/copy_solve.h"
 
-std::atomic<std::int64_t>& DefenceSearchCount()
-{
-    static std::atomic<std::int64_t> value{0};
-    return value;
-}
-
 namespace {
 
 constexpr TSearchResult kUndecided = SEARCH_UNDECIDED;
@@ -516,8 +510,9 @@ bool NoteUserStop(TDefenceRun& run)
 
 // After the defence played on the board: a repetition ends the line, the
 // show-whole-main-variant mode goes on with White's next solve.
-void ContinueAfterDefence(TChessProblem& problem)
+void ContinueAfterDefence(const TDefenceRun& run)
 {
+    TChessProblem& problem = run.problem;
     if (RepeatsAnEarlierPosition(problem)) {
         SetStatusText(SelectTextByLanguage(L"Powtórzenie pozycji", L"Position repetition", L"Повторення позиції"));
         InvalidateProgressPanel();
@@ -531,7 +526,7 @@ void ContinueAfterDefence(TChessProblem& problem)
     const TChessboard* shown = DisplayedPosition().load();
     if (shown && shown->m_shPliesLeft != 0) {
         RepaintMainWindow(false);
-        PostToUiThread([] { StartSolve(false); });
+        PostNextSolve(run.request);
     } else {
         RunStates().mainVariantPlayState = 0;
     }
@@ -549,7 +544,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
         SetStatusText(ReportText(run, position));
         InvalidateProgressPanel();
         (void)AnimateMoveOnBoard(Q, run.displayed, run.report.front(), KeyMoveAnimationPauseMs(), run.request.generation);
-        ContinueAfterDefence(Q);
+        ContinueAfterDefence(run);
     } else if (bMove) {
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
     } else if (bCurrent) {

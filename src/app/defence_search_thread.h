@@ -14,9 +14,6 @@
 #include "board/chessboard.h"
 #include "engine/runner/defence_choice.h"
 
-// Defence searches running at the moment.
-std::atomic<std::int64_t>& DefenceSearchCount();
-
 // The thread body; the problem is pending when it starts and leaves the
 // pending sets on every way out. `displayed` is the position shown when the
 // search was asked for (Black to move); the thread works on a private copy.

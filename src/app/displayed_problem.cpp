@@ -11,7 +11,7 @@
 
 #include <wx/msgdlg.h>
 
-#include "app/change_records.h"
+#include "app/change_history.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/status_text.h"
@@ -318,11 +318,6 @@ void SetDisplayHooks(TDisplayHooks hooks)
 const TDisplayHooks& GetDisplayHooks()
 {
     return g_hooks;
-}
-
-wxWindow* MainWindowOrNull()
-{
-    return g_hooks.mainWindow ? g_hooks.mainWindow() : nullptr;
 }
 
 int InformUser(const std::wstring& text)
@@ -645,6 +640,20 @@ std::int32_t GetLastProblemNumber()
 // ---------------------------------------------------------------------------
 // Change tracking.
 
+void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+                         const TVariantMap* oldVariants)
+{
+    PushProblemSnapshot(position, bClearRedo, oldDescription, oldVariants);
+    RequestMenuRefresh();
+}
+
+void ClearChangeHistories()
+{
+    UndoHistory().clear();
+    RedoHistory().clear();
+    RequestMenuRefresh();
+}
+
 void RememberCurrentProblemState(bool bNewProblem)
 {
     TRememberedProblemState& saved = RememberedProblemState();
@@ -912,7 +921,7 @@ void CloseCommentEditor(bool bCancel)
     RepaintMainWindow(true);
     if (g_bCommentBracketRemoved) {
         g_bCommentBracketRemoved = false;
-        ShowMessageBoxByLanguage(g_hooks.mainWindow ? g_hooks.mainWindow() : nullptr,
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  L"Komentarze nie mogą zawierać znaku ']'", TCaption::Information,
                                  wxOK | wxICON_INFORMATION);
     }

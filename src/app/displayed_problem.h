@@ -43,8 +43,6 @@ struct TDisplayHooks {
     std::function<void(int x, int y, int width, int height, bool erase)> invalidateRect;
     // Whether the board is drawn from Black's side.
     std::function<bool()> isBoardFlipped;
-    // The window that owns message boxes.
-    std::function<wxWindow*()> mainWindow;
     // Takes back the last move made on the board (the move-back command).
     std::function<void()> takeBackMove;
     // Puts the stored main variant of the displayed problem on the board.
@@ -197,6 +195,16 @@ bool IsCurrentProblemModified();
 // removed and the last problem of the collection shown: true. A stored
 // problem gets its saved state back: false.
 bool DiscardCurrentProblemChanges();
+
+// The undo and redo histories (app/change_history.h) hold steps of the
+// displayed problem. Records the state before an edit of the position's
+// problem: empties the redo history when asked, pushes the problem's state
+// (with the old description or the old variants in place of the current
+// ones, when given) and refreshes the menus.
+void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+                         const TVariantMap* oldVariants);
+// Empties both histories (another problem became current) and refreshes the menus.
+void ClearChangeHistories();
 
 // ---------------------------------------------------------------------------
 // Navigation history of visited problems.

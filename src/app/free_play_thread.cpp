@@ -9,7 +9,6 @@
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
-#include "app/problem_clocks.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
@@ -73,13 +72,6 @@ void TellError(const TChessProblem& problem, const std::wstring& message, bool b
 }
 
 } // namespace
-
-void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
-{
-    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load()};
-    TChessboard* position = &displayed;
-    StartSolveThread([request, position] { FreePlayMoveThread(request, position); });
-}
 
 void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
 {

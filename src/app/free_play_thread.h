@@ -11,8 +11,6 @@
 // Set while a free-play move is being chosen; a second start meanwhile does nothing.
 std::atomic<bool>& FreePlayMoveRunning();
 
-// UI thread: starts the free-play move thread for the displayed position.
-void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed);
 // The thread body; `displayed` is the position shown at the start, of which
 // the thread chooses on a private copy.
 void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed);

@@ -153,7 +153,6 @@ MainFrame::MainFrame(std::wstring collectionPath)
     hooks.invalidateMainWindow = [this](bool) { Refresh(false); };
     hooks.invalidateRect = [this](int x, int y, int w, int h, bool) { RefreshRect(wxRect(x, y, w, h), false); };
     hooks.isBoardFlipped = [] { return BoardView().boardFlipped; };
-    hooks.mainWindow = [this]() -> wxWindow* { return this; };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
     hooks.displayMainVariant = [] { DisplayMainVariant(false, true, false, true); };
     hooks.clearLichessAnswers = [] { ClearLichessAnswers(); };
@@ -163,6 +162,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
         StartOnlineTablebaseQuery(position, OnTablebaseAnswer, true);
     };
     SetDisplayHooks(std::move(hooks));
+    SetMainWindowOwner(this);
 }
 
 MainFrame::~MainFrame()
@@ -177,6 +177,7 @@ MainFrame::~MainFrame()
     if (m_startupThread.joinable())
         m_startupThread.join();
     SetDisplayHooks({});
+    SetMainWindowOwner(nullptr);
     SetProgressPanelWindow(nullptr);
     ShellMenus() = TShellMenus{};
     MenusReady() = false;

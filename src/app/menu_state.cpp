@@ -13,6 +13,7 @@
 #include "app/precalc_commands.h"
 #include "app/processor_affinity.h"
 #include "app/settings.h"
+#include "app/undo_redo.h"
 #include "platform/process.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"

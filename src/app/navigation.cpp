@@ -284,6 +284,33 @@ void NewProblemCommand()
     RunStates().displayedProblemBusy = false;
 }
 
+void NewFreePlayProblemCommand()
+{
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    if (AskSaveChangesOfProblem(false) != 0)
+        return;
+    auto* problem = new TChessProblem;
+    problem->m_nNumber = GetLastProblemNumber() + 1;
+    TChessboard* start = problem->GetStartPosition();
+    SetupInitialPosition(*start);
+    start->m_shPliesLeft = start->m_shPliesAtStart = 255;
+    problem->m_byType = 4;
+    problem->m_shPlies = problem->m_shStartPlies = 255;
+    start->TryValidatePosition(true);
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems[problem->m_nNumber] = problem;
+    }
+    SetCurrentProblem(problem);
+    PushNavigationHistory(problem->m_nNumber);
+    SetDisplayedPosition(start, false, false);
+    BoardView().positionSettingMode = true;
+    RememberCurrentProblemState(true);
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
 void GoToProblemNumberText(const std::wstring& text)
 {
     const std::string digits = WideToNarrow(text.substr(0, 30));

@@ -12,6 +12,9 @@
 // may be put on the board.
 void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool bVariant);
 void NewProblemCommand();
+// Appends a free-play problem (the initial position of chess) and shows it in
+// the position-setting mode.
+void NewFreePlayProblemCommand();
 // A new problem with the given number: the defaults of a new problem and the
 // two kings on e1 and e8, validated.
 class TChessProblem;

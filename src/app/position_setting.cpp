@@ -6,7 +6,6 @@
 #include <wx/msgdlg.h>
 
 #include "app/change_history.h"
-#include "app/collection_questions.h"
 #include "app/displayed_problem.h"
 #include "app/precalc_commands.h"
 #include "app/language_texts.h"
@@ -273,33 +272,6 @@ void ChangeProblemType(int newType)
         problem->m_byType = 2;
         start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>((problem->m_shPlies & ~1) + 1);
     }
-    RepaintMainWindow(false);
-    RequestMenuRefresh();
-}
-
-void NewFreePlayProblemCommand()
-{
-    CloseDescriptionEditor(false);
-    CloseCommentEditor(false);
-    if (AskSaveChangesOfProblem(false) != 0)
-        return;
-    auto* problem = new TChessProblem;
-    problem->m_nNumber = GetLastProblemNumber() + 1;
-    TChessboard* start = problem->GetStartPosition();
-    SetupInitialPosition(*start);
-    start->m_shPliesLeft = start->m_shPliesAtStart = 255;
-    problem->m_byType = 4;
-    problem->m_shPlies = problem->m_shStartPlies = 255;
-    start->TryValidatePosition(true);
-    {
-        TCriticalSectionLock lock(g_collectionLock);
-        g_openCollection.m_problems[problem->m_nNumber] = problem;
-    }
-    SetCurrentProblem(problem);
-    PushNavigationHistory(problem->m_nNumber);
-    SetDisplayedPosition(start, false, false);
-    BoardView().positionSettingMode = true;
-    RememberCurrentProblemState(true);
     RepaintMainWindow(false);
     RequestMenuRefresh();
 }

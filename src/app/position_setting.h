@@ -30,6 +30,3 @@ void SwapColours();
 // Makes the displayed problem a direct mate (1) or a selfmate (2) of the same
 // length in moves.
 void ChangeProblemType(int newType);
-
-// Appends a free-play problem (the initial position of chess) and shows it.
-void NewFreePlayProblemCommand();

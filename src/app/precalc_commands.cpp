@@ -354,7 +354,8 @@ int AskAboutSavedData(const wchar_t* english, int moves, long buttons)
 
 void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemoval);
 
-void Generate(const std::string& name)
+// Generates the precalculated data of one position type that is not composite.
+void GenerateTypeData(const std::string& name)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
@@ -471,7 +472,8 @@ struct TVerifyChoice {
     bool bScan = false; // a files scan: no question, no fix, no error box
 };
 
-TVerificationOutcome Verify(const std::string& name, const TVerifyChoice& choice)
+// Verifies the precalculated data of one position type as the user chose.
+TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TVerificationOptions options;
@@ -564,7 +566,7 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         choice.bScan = true;
         DisplaySampleOfType(name);
         PostStatus(L"Verifying " + WideFromUtf8(name));
-        const TVerificationOutcome outcome = Verify(name, choice);
+        const TVerificationOutcome outcome = VerifyTypeData(name, choice);
         bStopped = outcome.bCancelled || !outcome.message.empty() || g_stopRequested.load();
         if (!bStopped)
             TGlobalRegisterManager::Instance().Reset(false);
@@ -618,7 +620,7 @@ void GeneratePrecalcCommand()
             SetStatusText(L"Generating " + WideFromUtf8(name));
         return;
     }
-    if (StartWork([name] { Generate(name); }, settings))
+    if (StartWork([name] { GenerateTypeData(name); }, settings))
         SetStatusText(L"Generating " + WideFromUtf8(name));
 }
 
@@ -644,7 +646,7 @@ void VerifyPrecalcCommand(bool bPartial)
         choice.bSecondPass = AskQuestion(L"Unempty log file " + firstLog.wstring() +
                                              L" already exists\nApply second-pass fixes to data?",
                                          wxYES_NO) == wxYES;
-    if (StartWork([name, choice] { Verify(name, choice); }, settings))
+    if (StartWork([name, choice] { VerifyTypeData(name, choice); }, settings))
         SetStatusText(L"Verifying " + WideFromUtf8(name));
 }
 

@@ -12,7 +12,6 @@
 
 #include <wx/msgdlg.h>
 
-#include "app/defence_search_thread.h"
 #include "app/displayed_problem.h"
 #include "app/precalc_commands.h"
 #include "app/language_texts.h"
@@ -22,8 +21,8 @@
 #include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
-#include "app/solve_from_position.h"
 #include "app/solve_reports.h"
+#include "app/solve_request.h"
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "board/material_counts.h"
@@ -349,15 +348,6 @@ void TellRunEnd(bool bStopped)
 }
 
 } // namespace
-
-void NoteSolvingTimeLimit(bool bHit)
-{
-    const std::uint32_t limit = SolveTimeLimitSeconds.load();
-    if (!bHit || !RunStates().regressionTestActive || limit == kNoTimeLimit)
-        return;
-    // A line that cannot be written costs only this note.
-    (void)AppendToRegressionTestLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
-}
 
 TRegressionCounts CountRegressionResults(const std::string& logText)
 {

@@ -1,18 +1,27 @@
 #include "app/solve_control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include <wx/msgdlg.h>
+
+#include "app/defence_search_thread.h"
 #include "app/displayed_problem.h"
+#include "app/free_play_thread.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/position_setting.h"
+#include "app/precalc_commands.h"
 #include "app/problem_clocks.h"
 #include "app/settings.h"
+#include "app/solve_from_position.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/ui_dispatch.h"
@@ -24,30 +33,6 @@
 #include "registers/global/global_register.h"
 #include "problems/collection_reader.h"
 #include "registers/temporary/aggregated_register.h"
-
-std::atomic<int>& BusyJobCount()
-{
-    static std::atomic<int> value{0};
-    return value;
-}
-
-std::atomic<int>& PausedJobCount()
-{
-    static std::atomic<int> value{0};
-    return value;
-}
-
-std::atomic<int>& WholeProblemSolveRunning()
-{
-    static std::atomic<int> value{0};
-    return value;
-}
-
-std::atomic<std::uint32_t>& SolveGeneration()
-{
-    static std::atomic<std::uint32_t> value{0};
-    return value;
-}
 
 namespace {
 
@@ -83,19 +68,6 @@ void JoinFinishedThreads()
 }
 
 } // namespace
-
-namespace {
-thread_local const TChessProblem* t_solvingProblem = nullptr;
-} // namespace
-
-const TChessProblem* ProblemOfThisSolveThread() { return t_solvingProblem; }
-
-TSolveThreadProblem::TSolveThreadProblem(const TChessProblem* problem) : m_previous(t_solvingProblem)
-{
-    t_solvingProblem = problem;
-}
-
-TSolveThreadProblem::~TSolveThreadProblem() { t_solvingProblem = m_previous; }
 
 void StartSolveThread(std::function<void()> body)
 {
@@ -320,18 +292,155 @@ std::size_t RunningSolveThreadCount()
     return running;
 }
 
-void BusyIndicator(int event)
+// ---------------------------------------------------------------------------
+// The start of a solve, which picks the thread.
+
+bool& SolveButtonCornerClicked()
 {
-    // The main window's icon follows the counts on its busy timer.
-    if (event == 2) {
-        --PausedJobCount();
-        event = 1;
-    } else if (event == -1) {
-        ++PausedJobCount();
-        event = 0;
+    static bool value = false;
+    return value;
+}
+
+namespace {
+
+// The show-whole-main-variant play goes on with F5 on the position reached.
+void StartNextSolve()
+{
+    StartSolve(false);
+}
+
+// Starts the free-play move thread for the displayed position.
+void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
+{
+    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load()};
+    TChessboard* position = &displayed;
+    StartSolveThread([request, position] { FreePlayMoveThread(request, position); });
+}
+
+// Leaves the position-setting mode before a solve of the start position;
+// false when the position does not validate.
+bool LeavePositionSettingMode(TChessProblem& problem)
+{
+    if (&problem != CurrentProblem().load() || !IsSettingAtStart())
+        return true;
+    return TogglePositionSettingMode();
+}
+
+// The engine solves with the threads the options give (or the problem's own
+// THREADS): a start position built for another count is replaced, and the
+// window shows the new one, ready for the solve.
+void ApplyRequestedThreadCount(TChessProblem& problem)
+{
+    const TChessboard* before = problem.GetStartPosition();
+    SetThreadCount(problem, problem.m_byRequestedThreads);
+    TChessboard* start = problem.GetStartPosition();
+    if (start == before)
+        return;
+    start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
+    start->TryValidatePosition(true);
+    if (auto* reg = problem.GetSolvedSubproblemsRegister())
+        reg->SetProblemPosition(*start, nullptr);
+    if (CurrentProblem().load() == &problem)
+        SetDisplayedPosition(start, false, false);
+}
+
+void StartWholeProblemSolve(TChessProblem& problem, bool variant)
+{
+    MarkCurrentProblemPending(true);
+    RepaintMainWindow(false);
+    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
+    // Bits 0-1 of the solve mode: one solution or all of them.
+    problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
+                                                  (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
+    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(RunStates().threadCount.load(), 255));
+    ApplyRequestedThreadCount(problem);
+    // A start from the corner of the start button asks the solved-problem record
+    // first, and keeps the temporary register for it; the click is used up.
+    const bool bAnswerFromRecord = std::exchange(SolveButtonCornerClicked(), false);
+    if (Settings().clearRegisterOnStartSolving && !bAnswerFromRecord) {
+        SetStatusText(SelectTextByLanguage(
+            L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy rozpoczęciu rozwiązywania "
+            L"jest włączona)",
+            L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
+            L"Видалення тимчасових даних з пам'яті...\n(опцію очищення цих даних на початку розв'язування увімкнено)"));
+        InvalidateProgressPanel();
+        problem.GetTemporaryRegister()->Clear(0, false);
     }
-    if (event > 0)
-        ++BusyJobCount();
-    else
-        --BusyJobCount();
+    WindowView().startBoardRefreshPending = true;
+    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load(), bAnswerFromRecord, StartNextSolve};
+    BeginStartPositionCopy(problem, request.solveId);
+    StartSolveThread([request] { SolveProblemThread(request); });
+}
+
+} // namespace
+
+void StartSolve(bool variant)
+{
+    TChessProblem* problem = CurrentProblem().load();
+    TChessboard* displayed = DisplayedPosition().load();
+    if (!problem || !displayed)
+        return;
+    if (IsStopRequested(problem->m_nNumber))
+        return;
+    if (RunStates().mainVariantPlayState == 2) {
+        RunStates().mainVariantPlayState = 1;
+        if (displayed->m_shPliesLeft == 0) {
+            RunStates().mainVariantPlayState = 0;
+            if (RunStates().variantPresentationState == 2)
+                RunStates().variantPresentationState = 1;
+            RequestMenuRefresh();
+            RepaintMainWindow(false);
+            return;
+        }
+        RepaintMainWindow(false);
+    } else if (RunStates().variantPresentationState == 2) {
+        RunStates().variantPresentationState = 1;
+        RequestMenuRefresh();
+        RepaintMainWindow(false);
+        return;
+    }
+    if (IsCurrentProblemPending()) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Trwa już rozwiązywanie bieżącego problemu",
+                                                      L"Search for solution of the current problem is pending",
+                                                      L"Пошук розв'язку поточної задачі вже триває"),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    // A generation or verification of precalculated data holds the registers the solve would load;
+    // the status text says so, and no main-variant play is left waiting for the refused solve.
+    if (RefuseWhilePrecalcWorkRuns()) {
+        RunStates().mainVariantPlayState = 0;
+        RequestMenuRefresh();
+        return;
+    }
+    const bool atStart = displayed == ShownStartPosition(problem);
+    if (BoardView().positionSettingMode && atStart && !LeavePositionSettingMode(*problem))
+        return;
+    if (problem->GetType() == 4) {
+        StartFreePlayMove(*problem, *displayed);
+        return;
+    }
+    if (atStart) {
+        StartWholeProblemSolve(*problem, variant);
+        return;
+    }
+    if (displayed->m_shPliesLeft == 0)
+        return;
+    MarkCurrentProblemPending(true);
+    RepaintMainWindow(false);
+    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
+    // The corner of the start button asks the record of solved sub-problems first.
+    const TSolveRequest request{problem, NewSolveId(), SolveGeneration().load(), std::exchange(SolveButtonCornerClicked(), false),
+                                StartNextSolve};
+    if (displayed->m_shPliesLeft & 1) {
+        // Bits 0-1 of the solve mode: one solution or all of them.
+        problem->m_byLastSolveMode = static_cast<BYTE>(
+            (problem->m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
+            (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
+        StartSolveThread([request, displayed] { SolveFromPositionThread(request, displayed); });
+    } else {
+        const bool bQuick = !variant;
+        StartSolveThread([request, displayed, bQuick] { DefenceSearchThread(request, displayed, bQuick); });
+    }
 }

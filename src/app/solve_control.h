@@ -6,9 +6,11 @@
 // shared state of the solve reports and the user-interface dispatcher. Every
 // solve thread is kept in a registry, so that whoever destroys problems (a
 // collection replaced, the window closing) first stops the solves and waits
-// for their threads. The solve threads see solve control only through
-// app/solve_thread_services.h, which this header includes; the start of a
-// solve, which picks the thread, is in solve_start.cpp.
+// for their threads. Solve control starts every thread: the start of a
+// solve picks the thread (whole problem, position with White or Black to
+// move, free play). The solve threads see solve control only through
+// app/solve_thread_services.h, which this header includes, and through the
+// request they run for (app/solve_request.h).
 #pragma once
 
 #include <atomic>
@@ -19,6 +21,17 @@
 #include "app/solve_thread_services.h"
 
 class TChessProblem;
+
+// F5 (variant 0) and Shift+F5 (variant 1: all solutions) on the displayed
+// position: the whole problem from its start position, the position reached
+// by moves made with White or Black to move, or the engine's move in a
+// free-play problem, each on a solve thread of the registry.
+void StartSolve(bool variant);
+// The last click on the start/stop button hit its top-left corner: the next
+// start asks the solved-problem record first, and uses the click up.
+bool& SolveButtonCornerClicked();
+// Runs the body on a solve thread of the registry.
+void StartSolveThread(std::function<void()> body);
 
 // Stops the displayed problem's solve and waits, serving the window, until
 // its engine run has returned.

@@ -51,15 +51,6 @@
 
 using engine_settings::AskHeuristicsAtStart;
 
-std::atomic<std::int64_t>& FromPositionSolveCount()
-{
-    static std::atomic<std::int64_t> value{0};
-    return value;
-}
-
-// Counter of the defence searches (app/defence_search_thread.cpp).
-std::atomic<std::int64_t>& DefenceSearchCount();
-
 namespace {
 
 bool IsStopOrReorderAsked(const TChessProblem& problem)
@@ -417,7 +408,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
         if (shown && shown->m_shPliesLeft != 0) {
             Q.m_shStartPlies = Q.m_shPlies;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            PostToUiThread([] { StartSolve(false); });
+            PostNextSolve(run.request);
         } else {
             RunStates().mainVariantPlayState = 0;
             EndMainVariantPlay(Q);

@@ -1,5 +1,6 @@
 #include "app/solve_request.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -26,6 +27,24 @@ void PostBoxByLanguage(std::wstring text, TCaption caption, long style)
 }
 
 } // namespace
+
+std::atomic<std::int64_t>& FromPositionSolveCount()
+{
+    static std::atomic<std::int64_t> value{0};
+    return value;
+}
+
+std::atomic<std::int64_t>& DefenceSearchCount()
+{
+    static std::atomic<std::int64_t> value{0};
+    return value;
+}
+
+void PostNextSolve(const TSolveRequest& request)
+{
+    if (request.startNextSolve)
+        PostToUiThread(request.startNextSolve);
+}
 
 void LeavePending(std::int32_t number)
 {

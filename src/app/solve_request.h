@@ -1,5 +1,6 @@
-// What every solve thread shares: the request it runs for, the count of
-// solves from a position with White to move, leaving the pending sets, the
+// What every solve thread shares: the request it runs for and the start of
+// the next solve it names, the counts of solves from a position with White
+// to move and of defence searches, leaving the pending sets, the
 // exact-mode flag it sets, the ways a solve ends without a result (cancelled,
 // an error) and the pause of the key-move animation. The solve threads
 // include it; it includes none of them.
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TChessProblem;
@@ -16,10 +18,19 @@ struct TSolveRequest {
     std::uint64_t solveId = 0;
     std::uint32_t generation = 0; // SolveGeneration at the start
     bool bAnswerFromRecord = false; // answer from the solved-problem record when it has one
+    // What starts the next solve when the show-whole-main-variant play goes
+    // on after this one (solve control's F5); empty where no play goes on.
+    std::function<void()> startNextSolve{};
 };
+
+// The show-whole-main-variant play goes on: the request's next solve starts
+// on the user-interface thread (nothing when the request names none).
+void PostNextSolve(const TSolveRequest& request);
 
 // Solves from a position with White to move running at the moment.
 std::atomic<std::int64_t>& FromPositionSolveCount();
+// Defence searches (positions with Black to move) running at the moment.
+std::atomic<std::int64_t>& DefenceSearchCount();
 
 // The problem leaves both pending sets, whoever shows it.
 void LeavePending(std::int32_t number);

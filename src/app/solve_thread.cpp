@@ -27,6 +27,7 @@
 #include "board/chessboard.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/multithreading_levels.h"
+#include "engine/runner/regression_log.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
 #include "platform/thread.h"
@@ -36,6 +37,17 @@
 
 namespace {
 
+// After a whole-problem solve of a regression run that its time limit
+// stopped (bHit): "Solving time limit hit: <limit> seconds" goes to the log,
+// below the solve's result line. Nothing outside a run or without a limit.
+void NoteSolvingTimeLimit(bool bHit)
+{
+    const std::uint32_t limit = SolveTimeLimitSeconds.load();
+    if (!bHit || !RunStates().regressionTestActive || limit == kNoTimeLimit)
+        return;
+    // A line that cannot be written costs only this note.
+    (void)AppendToRegressionTestLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
+}
 
 std::wstring MateSearchResultCaption()
 {
@@ -156,7 +168,7 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
                               bool bStopped, const TSolvedRecordStamp* fromRecord, int playStateAtStart,
-                              const TChessboard* shownAtStart, std::uint32_t generation, std::uint64_t solveId)
+                              const TChessboard* shownAtStart, const TSolveRequest& request)
 {
     const std::int32_t number = problem.m_nNumber;
     ReportResultText(problem, solutions, elapsedMs, bStopped, fromRecord);
@@ -177,16 +189,16 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         start = problem.GetStartPosition();
         // The engine is done with the start position: the window shows it
         // again instead of its copy, and the key is played on it.
-        EndStartPositionCopy(problem, solveId, start);
+        EndStartPositionCopy(problem, request.solveId, start);
         if (CurrentProblem().load() == &problem && DisplayedPosition().load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false, false);
     });
-    AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), generation);
+    AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation);
     if (playStateAtStart == 1 && RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &problem) {
         const TChessboard* shown = DisplayedPosition().load();
         if (shown && shown->m_shPliesLeft != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            PostToUiThread([] { StartSolve(false); });
+            PostNextSolve(request);
         } else {
             RunStates().mainVariantPlayState = 0;
             RepaintMainWindow(false);
@@ -318,7 +330,7 @@ void SolveProblemThread(TSolveRequest request)
             ReportCancelledSolve(problem);
         else if (CurrentProblem().load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
-                                     playStateAtStart, shownAtStart, request.generation, request.solveId);
+                                     playStateAtStart, shownAtStart, request);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {

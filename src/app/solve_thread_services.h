@@ -1,20 +1,15 @@
 // What solve control gives its solve threads (the whole-problem, defence-search,
-// free-play and from-position threads): the registry they run in, the problem a
-// thread solves, the busy indicator and the counts and generation they report
-// against, the next solve they may start and the note of a hit time limit. Solve
-// control (app/solve_control.h) and the regression run implement it; the threads
-// include this header only.
+// free-play and from-position threads): the problem a thread solves, the busy
+// indicator and the counts and generation they report against. The values
+// live in this unit, below the threads and below solve control
+// (app/solve_control.h), which starts the threads and advances the
+// generation; the threads include this header and none of solve control.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
 class TChessProblem;
-
-// F5 (variant 0) and Shift+F5 (variant 1: all solutions) on the displayed
-// position.
-void StartSolve(bool variant);
 
 // The problem that the calling thread solves, for the engine's questions asked
 // on that thread; null on other threads. A solve thread names it for its run.
@@ -29,9 +24,6 @@ public:
 private:
     const TChessProblem* m_previous;
 };
-
-// Runs the body on a solve thread of the registry.
-void StartSolveThread(std::function<void()> body);
 
 // Counts a running solve of one kind for as long as it lives.
 struct TRunningSolveCount {
@@ -52,8 +44,3 @@ std::atomic<int>& PausedJobCount();
 std::atomic<std::uint32_t>& SolveGeneration();
 // Raised while a whole-problem solve thread runs (a count of them).
 std::atomic<int>& WholeProblemSolveRunning();
-
-// After a whole-problem solve of a regression run that its time limit
-// stopped (bHit): "Solving time limit hit: <limit> seconds" goes to the log,
-// below the solve's result line. Nothing outside a run or without a limit.
-void NoteSolvingTimeLimit(bool bHit);

@@ -1,5 +1,6 @@
 // What the program learnt at start-up: whether another instance runs and the
-// collection named on the command line. Set by the program's start (app/app.h).
+// collection named on the command line. Set by the program's start (app/app.h),
+// read by the main frame; the values live in this unit.
 #pragma once
 
 #include <atomic>

@@ -31,6 +31,14 @@ void ReturnProblemToStartPosition(TChessProblem& problem)
         SetDisplayedPosition(start);
 }
 
+bool IsNewestStepLimited(const std::deque<TProblemSnapshot>& history)
+{
+    const TChessProblem* problem = CurrentProblem().load();
+    if (history.empty() || !problem)
+        return false;
+    return IsStepLimitedToTextAndTags(history.back(), *problem);
+}
+
 // Undo (from the undo history to the redo history) or redo (the other way).
 void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnapshot>& to, bool bRedo)
 {
@@ -97,4 +105,14 @@ void DropLastUndoStep()
         return;
     UndoHistory().pop_back();
     RequestMenuRefresh();
+}
+
+bool IsUndoLimitedToTextAndTags()
+{
+    return IsNewestStepLimited(UndoHistory());
+}
+
+bool IsRedoLimitedToTextAndTags()
+{
+    return IsNewestStepLimited(RedoHistory());
 }

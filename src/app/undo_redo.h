@@ -12,6 +12,10 @@ void UndoLastChange();
 void RedoLastChange();
 // Drops the newest undo step (an edit that recorded it failed).
 void DropLastUndoStep();
+// Whether the newest undo (redo) step differs from the displayed problem in
+// its description or tags only, so that it may be applied during a solve.
+bool IsUndoLimitedToTextAndTags();
+bool IsRedoLimitedToTextAndTags();
 
 // Other names the window code uses for the same commands.
 inline void UndoProblemChange() { UndoLastChange(); }

@@ -6,6 +6,7 @@
 
 #include "app/change_history.h"
 #include "app/displayed_problem.h"
+#include "app/undo_redo.h"
 #include "problems/chess_problem.h"
 
 namespace {

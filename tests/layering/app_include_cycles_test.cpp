@@ -3,7 +3,11 @@
 // on unit B when a file of A includes the header of B. No two units of src/app
 // may reach each other through such includes; a failure names the units of
 // each cycle and the includes inside it. scripts/include_cycle --area app
-// prints the same measure.
+// prints the same measure. The solve threads reach neither one another nor
+// solve control through includes: they see solve control only through
+// app/solve_thread_services.h and the request they run for. That no call runs
+// back up without an include is checked on the archive
+// (scripts/app_call_cycles).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +175,61 @@ TEST(AppIncludeCycles, ShellUnitsIncludeOneAnotherWithoutCycle)
     ASSERT_GT(files.size(), 100u) << "src/app was not read";
     const auto cycles = FindIncludeCycles(files);
     EXPECT_TRUE(cycles.empty()) << Describe(cycles);
+}
+
+// The solve threads' units and what a thread must not reach through its
+// includes: another thread, solve control, which starts the threads, and the
+// regression run, which drives solve control.
+const std::set<std::string> kSolveThreadUnits = {"app/defence_search_thread", "app/free_play_thread",
+                                                 "app/solve_from_position", "app/solve_thread"};
+const std::set<std::string> kAboveTheThreads = {"app/regression_run", "app/solve_control"};
+
+// The units a unit reaches through its files' includes, itself left out; a
+// reached unit's own source counts as well as its header ("a file of A
+// includes the header of B" makes B's includes A's).
+std::set<std::string> ReachedUnits(const TFileIncludes& files, const std::string& unit)
+{
+    std::map<std::string, std::set<std::string>> edges;
+    for (const auto& [file, targets] : files)
+        for (const std::string& target : targets)
+            edges[UnitOf(file)].insert(UnitOf(target));
+    std::set<std::string> reached;
+    std::vector<std::string> todo = {unit};
+    while (!todo.empty()) {
+        const std::string next = todo.back();
+        todo.pop_back();
+        for (const std::string& to : edges[next])
+            if (to != unit && reached.insert(to).second)
+                todo.push_back(to);
+    }
+    return reached;
+}
+
+TEST(AppSolveThreads, FinderFollowsIncludesThroughOtherUnits)
+{
+    const TFileIncludes files = {
+        {"app/t.cpp", {"app/t.h", "app/s.h"}},
+        {"app/s.h", {}},
+        {"app/s.cpp", {"app/s.h", "app/c.h"}},
+        {"app/c.h", {}},
+        {"app/u.cpp", {"app/t.h"}},
+    };
+    EXPECT_EQ(ReachedUnits(files, "app/t"), (std::set<std::string>{"app/c", "app/s"}));
+    EXPECT_EQ(ReachedUnits(files, "app/u"), (std::set<std::string>{"app/t", "app/s", "app/c"}));
+}
+
+TEST(AppSolveThreads, ThreadsReachNoOtherThreadNorSolveControl)
+{
+    const TFileIncludes files = ReadAreaIncludes("app");
+    ASSERT_GT(files.size(), 100u) << "src/app was not read";
+    for (const std::string& thread : kSolveThreadUnits) {
+        ASSERT_NE(files.count(thread + ".cpp"), 0u) << thread << " is gone: the list of threads is stale";
+        const std::set<std::string> reached = ReachedUnits(files, thread);
+        EXPECT_NE(reached.count("app/solve_thread_services"), 0u) << thread << " does not see its interface";
+        for (const std::string& unit : reached)
+            EXPECT_TRUE(kSolveThreadUnits.count(unit) == 0 && kAboveTheThreads.count(unit) == 0)
+                << thread << " reaches " << unit << " through its includes";
+    }
 }
 
 } // namespace
