@@ -17,7 +17,7 @@ TEST(ShownHeuristicsMask, ClimbsTwoPliesAtATimeOutOfTheQuickerMateTest)
     auto nested = std::make_unique<TSearchContext>(&owner);
     nested->m_quickerMateState.m_nQuickerMateNesting = 1;
     // A line of six positions, each with its own mask: line[0] the first.
-    std::array<TChessboard, 6> line{};
+    std::array<TChessboard, 6> line;
     for (std::size_t i = 0; i < line.size(); ++i) {
         line[i].m_dwSpecialHeuristics = 0x100u + static_cast<std::uint32_t>(i);
         line[i].m_pParent = i == 0 ? nullptr : &line[i - 1];

@@ -198,8 +198,9 @@ TEST_F(FFMLogRoot, ARefutedHintLeavesNoResultLineOfItsOwnAndAQuietHintAtLevelZer
         EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_NO_MATE);
         setup.context->CloseMovesLog();
         const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem10_thread0.log";
-        if (std::filesystem::exists(path))
+        if (std::filesystem::exists(path)) {
             EXPECT_TRUE(LogLines(path).empty());
+        }
     }
 }
 

@@ -72,10 +72,11 @@ TEST(FFMVerdictNodes, AnswersAgreeWithTheMinimax)
             const TPositionSnapshot before(p);
             const TSearchResult answer = node.run(p, c.nMoves);
             EXPECT_TRUE(before.Matches(p)) << node.name << ", " << c.what;
-            if (c.mateIn == 0)
+            if (c.mateIn == 0) {
                 EXPECT_EQ(answer, SEARCH_NO_MATE) << node.name << ", " << c.what;
-            else if (c.bEveryNodeFinds)
+            } else if (c.bEveryNodeFinds) {
                 EXPECT_EQ(answer, SEARCH_MATE) << node.name << ", " << c.what;
+            }
         }
 }
 

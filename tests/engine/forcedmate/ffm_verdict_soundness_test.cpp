@@ -157,8 +157,9 @@ TEST(FFMVerdictSoundness, NodesNeverClaimAMateTheMinimaxDoesNotFind)
                 std::uint64_t nodes = 0;
                 std::string reason;
                 ASSERT_TRUE(matesearch::SolveBenchProblem(row.fen, row.n, 1, {}, keys, nodes, reason)) << reason;
-                if (!bQuick)
+                if (!bQuick) {
                     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), row.keys) << row.fen;
+                }
             }
     }
     for (const std::string& fault : tally.unsound)

@@ -52,10 +52,6 @@ int BlackMinors(const TChessboard& p) { return p.m_nBlackBishops + p.m_nBlackKni
 int BlackHeavies(const TChessboard& p) { return p.m_nBlackRooks + p.m_nBlackQueens; }
 int WhiteMinors(const TChessboard& p) { return p.m_nWhiteBishops + p.m_nWhiteKnights; }
 
-// The context is searched by a worker of a multithreading level (the driver
-// marks the clones it hands to its workers).
-bool RunsInMultithreadingLevelWorker(const TSearchContext& ctx) { return ctx.m_bMultithreadingLevelWorker != 0; }
-
 // ---- Per-call values ----
 
 void SetCallValues(TWhiteMoveSortCall& call)
