@@ -10,7 +10,7 @@
 #include "board/special_heuristics.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/search/search_context.h"
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
