@@ -145,9 +145,10 @@ TEST(EngineAreas, EveryEngineFileLiesInAnArea)
 {
     for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "engine")) {
         const auto extension = entry.path().extension();
-        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp")) {
             EXPECT_TRUE(EngineAreaOf(fs::relative(entry.path(), kSourceDir).generic_string()))
                 << entry.path() << " lies in no engine area";
+        }
     }
 }
 
@@ -186,9 +187,10 @@ TEST(EngineAreas, RecordHeadersIncludeNothingOfTheEngine)
     for (const std::string& header : kContextRecordHeaders) {
         ASSERT_TRUE(fs::exists(kSourceDir / header)) << header;
         for (const TEngineInclude& include : includes)
-            if (include.file == header)
+            if (include.file == header) {
                 EXPECT_TRUE(kContextRecordHeaders.count(include.target))
                     << header << " includes " << include.target << ", which is no record header";
+            }
     }
 }
 
@@ -203,8 +205,9 @@ TEST(EngineAreas, RecordAccessHeadersIncludeOnlyTheirRecord)
         ++headers;
         const std::string record = header.substr(0, header.size() - std::string("_access.h").size()) + ".h";
         for (const TEngineInclude& include : includes)
-            if (include.file == header)
+            if (include.file == header) {
                 EXPECT_EQ(include.target, record) << header << " includes " << include.target << ", not its record header";
+            }
     }
     EXPECT_EQ(headers, 10) << "one access header per record of the search context";
 }
