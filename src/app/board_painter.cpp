@@ -405,8 +405,8 @@ std::optional<TLichessAnswer> CachedTablebaseAnswer(const TChessboard& position)
     if (men > 7 || position.WhiteKingSquare() < 0 || position.BlackKingSquare() < 0)
         return std::nullopt;
     std::optional<TLichessAnswer> answer = FindLichessAnswer(position);
-    if (answer && answer->moveCount < 0)
-        answer.reset();
+    if (!answer || answer->moveCount < 0)
+        return std::nullopt;
     return answer;
 }
 

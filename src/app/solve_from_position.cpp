@@ -498,7 +498,8 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     position.m_byPassMode = 1;
     position.ValidatePosition(false);
     X.m_pRootBoard = &position;
-    const std::vector<WORD> ladder = BuildDepthLadder(position, run.plies, registerPlies, bPreset);
+    const std::vector<WORD> ladder = BuildDepthLadder(position, run.plies, registerPlies,
+                                                      bPreset ? THeuristicsSetting::Preset : THeuristicsSetting::Chosen);
     const WORD status = position.m_wStatus;
     if (run.plies >= 3) {
         if (TGlobalRegister* reg = GetGlobalRegisterGated(position)) {

@@ -1,9 +1,50 @@
 #include "board/line_predicates.h"
 
 #include "board/attack_lists.h"
+#include "board/legality.h"
 #include "board/square_geometry.h"
 
 namespace {
+
+// The white pawn on the square has a move that takes it off the line of the
+// given step (a file, rank or diagonal), pins to its own king obeyed.
+bool CanWhitePawnLeaveLine(const TChessboard& b, int square, int df, int dr)
+{
+    const int f = SquareFile(square), r = SquareRank(square);
+    if (r >= 7)
+        return false;
+    const auto capture = [&](int cf) {
+        return cf >= 0 && cf < 8 && IsBlackPiece(b.m_aBoard[MakeSquare(cf, r + 1)]) &&
+               !IsWhiteMoveBlockedByPin(b, square, MakeSquare(cf, r + 1));
+    };
+    const auto push = [&] {
+        return b.m_aBoard[square + 8] == PIECE_EMPTY && !IsWhiteMoveBlockedByPin(b, square, square + 8);
+    };
+    if (df == 0)
+        return capture(f - 1) || capture(f + 1);
+    if (dr == 0)
+        return push() || capture(f - 1) || capture(f + 1);
+    // On a diagonal the push leaves it, and so does the capture along the other diagonal.
+    const int otherFile = (df == dr) ? f - 1 : f + 1;
+    return push() || capture(otherFile);
+}
+
+// The man met on the way may leave the line or fall without loss.
+bool CanManOnLineGiveWay(const TChessboard& b, int square, int df, int dr)
+{
+    const BYTE man = b.m_aBoard[square];
+    const int f = SquareFile(square), r = SquareRank(square);
+    if (IsBlackPiece(man)) {
+        if (b.IsSquareAttackedByBlackExceptKing(f, r))
+            return false;
+        const int king = b.BlackKingSquare();
+        BYTE attackers[kMaxAttackListEntries];
+        return !(king >= 0 && KingDistance(king, square) == 1 && b.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) == 0);
+    }
+    if (PieceType(man) != TYPE_PAWN)
+        return !b.IsWhitePieceFrozenByPin(f, r);
+    return CanWhitePawnLeaveLine(b, square, df, dr);
+}
 
 
 bool IsDiagonalRunEmpty(const TChessboard& board, int file, int rank, int n, int fileStep, int rankStep)
@@ -162,4 +203,24 @@ bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
             return (man & (COLOR_WHITE | lineBit)) > COLOR_WHITE;
     }
     return false;
+}
+
+bool CanLineBetweenSquaresBeOpened(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
+        return false;
+    const int a = MakeSquare(fromFile, fromRank), b = MakeSquare(toFile, toRank);
+    if (!AreAligned(a, b))
+        return false;
+    const int df = Sign(toFile - fromFile), dr = Sign(toRank - fromRank);
+    bool bManMet = false;
+    for (int f = fromFile + df, r = fromRank + dr; MakeSquare(f, r) != b; f += df, r += dr) {
+        const int s = MakeSquare(f, r);
+        if (board.m_aBoard[s] == PIECE_EMPTY || board.m_aBoard[s] == WHITE_KING)
+            continue;
+        if (bManMet || !CanManOnLineGiveWay(board, s, df, dr))
+            return false;
+        bManMet = true;
+    }
+    return true;
 }

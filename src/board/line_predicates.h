@@ -14,3 +14,8 @@ bool IsDiagonalRunEmptyDownLeft(const TChessboard& board, int file, int rank, in
 // A one-square step of the white king checks only by uncovering a white slider
 // behind the king on its clear line to the black king, the step leaving that line.
 bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m);
+
+// The line between the two squares (on one file, rank or diagonal) can be
+// opened: at most one man stands between them (the white king is no
+// obstacle), and it can leave the line or fall without loss.
+bool CanLineBetweenSquaresBeOpened(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);

@@ -25,8 +25,8 @@
 #include "wx_test_app.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 //   < runner < the precalculation and the text-move reader.
 // A lower area calls up only through a hook it declares and the higher one
 // fills in. The records the search context holds by value are declared in
-// small state headers of their areas; any area may include those, and they
-// include nothing of the engine. The includes that still point up are listed
+// small state headers of the lowest area that writes them; any area may
+// include those, and they include nothing of the engine. The access header
+// beside each, through which the record is written, counts with its area: a
+// lower area that includes it points up. The includes that still point up are listed
 // in engine_upward_includes.h, each with its reason; a new one fails, and so
 // does a listed one that is gone (the list only shrinks).
 #include <gtest/gtest.h>
@@ -31,17 +33,17 @@ const fs::path kSourceDir = fs::path(TQ_SOURCE_DIR) / "src";
 
 // The headers of the records the search context holds by value.
 const std::set<std::string> kContextRecordHeaders = {
-    "engine/forcedmate/forced_mate_state.h",
     "engine/heuristics/selection/heuristic_choice_record.h",
-    "engine/heuristics/heuristic_parameters_state.h",
     "engine/heuristics/mobility/immobility_state.h",
     "engine/heuristics/sea_snake/sea_snake_state.h",
     "engine/heuristics/selection/automatic_choice_state.h",
-    "engine/heuristics/mate_patterns/single_queen_mate_state.h",
-    "engine/heuristics/blockades/unblock_state.h",
     "engine/ordering/preevaluation/preevaluation_state.h",
+    "engine/search/forced_mate_state.h",
+    "engine/search/heuristic_parameters_state.h",
     "engine/search/pinned_rook_try_state.h",
     "engine/search/quicker_mate_state.h",
+    "engine/search/single_queen_mate_state.h",
+    "engine/search/unblock_state.h",
 };
 
 // The header beside a record header that declares the operations writing it
@@ -119,10 +121,12 @@ std::vector<TEngineInclude> ReadEngineIncludes()
     return includes;
 }
 
-// Whether the include points to a higher area (a record header never does).
+// Whether the include points to a higher area. A record header never does:
+// any area reads a record. An access header does when a lower area includes
+// it: a record is written only by its own area and those above it.
 bool PointsUp(const std::string& file, const std::string& target)
 {
-    if (kContextRecordHeaders.count(target) || IsRecordAccessHeader(target))
+    if (kContextRecordHeaders.count(target))
         return false;
     const auto from = EngineAreaOf(file);
     const auto to = EngineAreaOf(target);
@@ -141,9 +145,10 @@ TEST(EngineAreas, EveryEngineFileLiesInAnArea)
 {
     for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "engine")) {
         const auto extension = entry.path().extension();
-        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp")) {
             EXPECT_TRUE(EngineAreaOf(fs::relative(entry.path(), kSourceDir).generic_string()))
                 << entry.path() << " lies in no engine area";
+        }
     }
 }
 
@@ -155,7 +160,11 @@ TEST(EngineAreas, NoAreaIncludesAHigherOneBeyondTheList)
         if (PointsUp(include.file, include.target) && !IsListed(include.file, include.target))
             ADD_FAILURE() << "src/" << include.file << ":" << include.line << " (" << EngineAreaOf(include.file)->name
                           << ") includes the higher area " << EngineAreaOf(include.target)->name << ": \""
-                          << include.target << "\"; call it through a hook the lower area declares";
+                          << include.target << "\"; "
+                          << (IsRecordAccessHeader(include.target)
+                                  ? "a record is written by its own area and those above: move the record down to the lowest "
+                                    "area that writes it, or ask the write through a hook the lower area declares"
+                                  : "call it through a hook the lower area declares");
 }
 
 TEST(EngineAreas, EveryListedUpwardIncludeStillExistsAndHasAReason)
@@ -178,9 +187,10 @@ TEST(EngineAreas, RecordHeadersIncludeNothingOfTheEngine)
     for (const std::string& header : kContextRecordHeaders) {
         ASSERT_TRUE(fs::exists(kSourceDir / header)) << header;
         for (const TEngineInclude& include : includes)
-            if (include.file == header)
+            if (include.file == header) {
                 EXPECT_TRUE(kContextRecordHeaders.count(include.target))
                     << header << " includes " << include.target << ", which is no record header";
+            }
     }
 }
 
@@ -195,8 +205,9 @@ TEST(EngineAreas, RecordAccessHeadersIncludeOnlyTheirRecord)
         ++headers;
         const std::string record = header.substr(0, header.size() - std::string("_access.h").size()) + ".h";
         for (const TEngineInclude& include : includes)
-            if (include.file == header)
+            if (include.file == header) {
                 EXPECT_EQ(include.target, record) << header << " includes " << include.target << ", not its record header";
+            }
     }
     EXPECT_EQ(headers, 10) << "one access header per record of the search context";
 }
@@ -224,6 +235,12 @@ TEST(EngineAreas, TheAreaRuleSeesTheDirection)
         {"engine/search/copy_solve.cpp", "engine/runner/solve_entry.h", true},
         {"engine/runner/solve_entry.cpp", "engine/search/root_services.h", false},
         {"engine/forcedmate/search_protocol.cpp", "engine/forcedmate/branch_ids.h", false},
+        {"engine/search/x.cpp", "engine/heuristics/sea_snake/sea_snake_state.h", false},
+        {"engine/search/x.cpp", "engine/heuristics/sea_snake/sea_snake_state_access.h", true},
+        {"engine/heuristics/predicates/x.cpp", "engine/heuristics/selection/automatic_choice_state_access.h", true},
+        {"engine/heuristics/x.cpp", "engine/search/unblock_state_access.h", false},
+        {"engine/forcedmate/x.cpp", "engine/search/forced_mate_state_access.h", false},
+        {"engine/ordering/x.cpp", "engine/heuristics/mobility/immobility_state_access.h", false},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(PointsUp(c.file, c.target), c.bUp) << c.file << " -> " << c.target;

@@ -19,7 +19,7 @@
 #include "engine/search/white_node.h"
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace ffmcheck {
 

@@ -12,7 +12,7 @@
 #include "engine/search/search_context.h"
 #include "mate_search_setup.h"
 #include "problems/chess_problem.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace ffmpass {
 

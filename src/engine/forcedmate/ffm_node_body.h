@@ -56,10 +56,6 @@ inline TSearchResult LeaveWithMate(TChessboard& node, TChessboard& child, WORD p
     return result;
 }
 
-// What became of one candidate: it mates, it does not, or a reply's search
-// was given up for a scheduler request (the candidate stays undecided).
-enum class TCandidateOutcome : BYTE { Refuted, Mates, Interrupted };
-
 // Black's replies to one candidate, each searched one move shallower.
 template <TFFMVariant V>
 TCandidateOutcome SearchFFMReplies(TChessboard& node, WORD nMoves, const TMove& candidate, TChessboard& child,

@@ -30,8 +30,8 @@
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace ffmnode {
 

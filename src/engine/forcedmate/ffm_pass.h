@@ -7,7 +7,7 @@
 
 #include "board/chessboard.h"
 #include "engine/search/search_results.h"
-#include "engine/forcedmate/forced_mate_state.h"
+#include "engine/search/forced_mate_state.h"
 
 // The FindForcedMate pass over the context's hint move, without and with the
 // analysis log, as the solve entry and the first-move workers run it: 1 when

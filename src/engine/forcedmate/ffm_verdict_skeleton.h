@@ -55,7 +55,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace ffm::skeleton {
 
@@ -263,10 +263,6 @@ inline TFallbackOutcome FallbackMatesWithinBudget(const TChessboard& node, const
     return outcome;
 }
 
-// What became of one candidate: it mates, a reply refutes it, or a reply's
-// search gave up for a reorder request (the candidate stays undecided).
-enum class TCandidateVerdict : BYTE { Refuted, Mates, Interrupted };
-
 // The node's answer folded from its driver's: a mate only for exactly a
 // mate, no verdict for an interrupted search, no mate for every other code.
 constexpr TSearchResult FoldDriverAnswer(TSearchResult answer)
@@ -280,7 +276,7 @@ constexpr TSearchResult FoldDriverAnswer(TSearchResult answer)
 // counts as mated too, and the loop goes on); Refuted at the first
 // refutation, Interrupted when a reply's search gave up for a reorder.
 template <class N>
-TCandidateVerdict AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move, TMove* replies, BYTE count,
+TCandidateOutcome AreAllRepliesMated(TChessboard& node, TChessboard& after, const TMove& move, TMove* replies, BYTE count,
                         WORD budget, bool bKnightCycle, int& legal)
 {
     TSearchContext* ctx = node.m_pSearchContext;
@@ -291,12 +287,12 @@ TCandidateVerdict AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
         if (!IsMoveMade(made))
             continue;
         if (IsMoveCutOff(made))
-            return TCandidateVerdict::Refuted;
+            return TCandidateOutcome::Refuted;
         ++legal;
         if constexpr (N::kPublishes)
             RecordCurrentMove(ctx, after.m_shPliesLeft, k);
         if (IsFFMLineRepetition(*reply))
-            return TCandidateVerdict::Refuted;
+            return TCandidateOutcome::Refuted;
         TSearchResult answer = N::Search(*reply, budget);
         if (answer == SEARCH_NO_MATE && bKnightCycle)
             answer = N::Continue(*reply, budget);
@@ -304,56 +300,56 @@ TCandidateVerdict AreAllRepliesMated(TChessboard& node, TChessboard& after, cons
         if (answer == SEARCH_MATE)
             continue;
         if (answer == SEARCH_INTERRUPTED)
-            return TCandidateVerdict::Interrupted;
+            return TCandidateOutcome::Interrupted;
         const TFallbackOutcome fallback = FallbackMatesWithinBudget(node, move, after, *reply, budget);
         if (fallback == TFallbackOutcome::Interrupted) {
             WithdrawReorderBelow(node);
-            return TCandidateVerdict::Interrupted;
+            return TCandidateOutcome::Interrupted;
         }
         if (fallback == TFallbackOutcome::Fails)
-            return TCandidateVerdict::Refuted;
+            return TCandidateOutcome::Refuted;
     }
-    return TCandidateVerdict::Mates;
+    return TCandidateOutcome::Mates;
 }
 
 // Candidate i: it mates when the child checkmates, or every reply is mated
 // and the child is no stalemate (the mate is stored with the budget in
 // plies); Interrupted when a reply's search gave up for a reorder.
 template <class N>
-TCandidateVerdict SearchCandidate(TChessboard& node, TMove* list, int i, WORD nMoves, bool bKnightCycle)
+TCandidateOutcome SearchCandidate(TChessboard& node, TMove* list, int i, WORD nMoves, bool bKnightCycle)
 {
     TSearchContext* ctx = node.m_pSearchContext;
     const WORD plies = node.m_shPliesLeft;
     TChessboard* after = PrepareChildSlot(node);
     TMove move = list[i];
     if (!MakeWhiteMove(*after, move))
-        return TCandidateVerdict::Refuted;
+        return TCandidateOutcome::Refuted;
     if constexpr (N::kChecksOnly)
         if (!IsBlackInCheck(*after))
-            return TCandidateVerdict::Refuted;
+            return TCandidateOutcome::Refuted;
     if constexpr (N::kPublishes)
         RecordCurrentMove(ctx, plies, i);
     if (IsFFMLineRepetition(*after))
-        return TCandidateVerdict::Refuted;
+        return TCandidateOutcome::Refuted;
     const WORD budgetPlies = static_cast<WORD>(2 * nMoves - 1);
     const bool bCheck = IsBlackInCheck(*after);
     if (bCheck && !after->CanBlackEscapeCheck()) {
         StoreFFMMate(node, budgetPlies);
-        return TCandidateVerdict::Mates;
+        return TCandidateOutcome::Mates;
     }
     TMove replies[ffm::kListCapacity];
     const std::optional<BYTE> count = PrepareReplies<N>(node, *after, replies);
     if (!count)
-        return TCandidateVerdict::Refuted;
+        return TCandidateOutcome::Refuted;
     int legal = 0;
-    const TCandidateVerdict verdict = AreAllRepliesMated<N>(node, *after, move, replies, *count,
+    const TCandidateOutcome verdict = AreAllRepliesMated<N>(node, *after, move, replies, *count,
                                                             ReplyBudget<N>(node, *after, move, nMoves), bKnightCycle, legal);
-    if (verdict != TCandidateVerdict::Mates)
+    if (verdict != TCandidateOutcome::Mates)
         return verdict;
     if (!bCheck && legal == 0)
-        return TCandidateVerdict::Refuted;
+        return TCandidateOutcome::Refuted;
     StoreFFMMate(node, budgetPlies);
-    return TCandidateVerdict::Mates;
+    return TCandidateOutcome::Mates;
 }
 
 // White's candidates ordered by the white-move ordering; a tablebase mate
@@ -436,10 +432,10 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
         const TFFMPoll poll = PollBeforeFFMCandidate(node, list, count, i);
         if (poll != TFFMPoll::Go)
             return poll == TFFMPoll::EndInterrupted ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;
-        const TCandidateVerdict verdict = SearchCandidate<N>(node, list, i, nMoves, knightCycle != 0);
-        if (verdict == TCandidateVerdict::Mates)
+        const TCandidateOutcome verdict = SearchCandidate<N>(node, list, i, nMoves, knightCycle != 0);
+        if (verdict == TCandidateOutcome::Mates)
             return SEARCH_MATE;
-        if (verdict == TCandidateVerdict::Interrupted) {
+        if (verdict == TCandidateOutcome::Interrupted) {
             const TFFMPoll again = PollAfterInterruptedFFMCandidate(node, list, count, i);
             if (again != TFFMPoll::Go)
                 return again == TFFMPoll::EndInterrupted ? SEARCH_INTERRUPTED : SEARCH_NO_MATE;

@@ -2,6 +2,7 @@
 #include "engine/forcedmate/forcing_primitives.h"
 
 #include "board/attack_lists.h"
+#include "board/pawn_moves_to_seventh.h"
 #include "board/capture_safety.h"
 #include "board/make_move.h"
 #include "board/man_kinds.h"
@@ -9,7 +10,7 @@
 #include "board/promotion_guards.h"
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/ordering/pretests/white_moves_onto_square.h"
 #include "engine/search/small_position_predicates.h"
 #include "engine/search/make_move_black.h"
@@ -102,12 +103,6 @@ BYTE CollectWhiteSliders(const TChessboard& board, BYTE (&squares)[16])
     return n;
 }
 
-bool IsFreeOfUnpinnedBlackAttacker(const TChessboard& board, int square)
-{
-    BYTE attacker = 0;
-    return !board.FindUnpinnedBlackAttackerExceptKing(SquareFile(square), SquareRank(square), &attacker);
-}
-
 // A pawn on `square` (White's seventh rank) can promote with a safe check on
 // the copy, Black having passed.
 bool HasSafeCheckingPromotion(TChessboard& board, int square)
@@ -120,49 +115,7 @@ bool HasSafeCheckingPromotion(TChessboard& board, int square)
     return false;
 }
 
-// From T the pawn promotes on P with a safe line to the black king, in the
-// position after both pawn moves (the start square and T emptied).
-bool ThreatensCheckingPromotion(const TChessboard& board, int from, int t)
-{
-    const int king = board.BlackKingSquare();
-    TChessboard after = board;
-    LiftManWithCounters(after, from);
-    if (after.m_aBoard[t] != PIECE_EMPTY)
-        LiftManWithCounters(after, t);
-    int promotions[3];
-    PawnTargets(board.m_aBoard, t, 8, IsBlackManNotKing, promotions);
-    // The push square must be empty on the board as it stands; the captures
-    // need a black man other than the king there.
-    for (const int p : promotions) {
-        if (p < 0 || p == king || !AreAligned(p, king) || !IsPathClear(after.m_aBoard, p, king))
-            continue;
-        if (IsSquareSafeForWhiteMan(after, p))
-            return true;
-    }
-    return false;
-}
-
-// A push only out of check; a capture also when it takes the checking man.
-bool IsPawnMoveToSeventhAllowed(const TChessboard& board, int t, bool bPush)
-{
-    const int checker = board.m_chWhiteKingChecker;
-    if (bPush)
-        return checker == NO_CHECKER;
-    return checker == NO_CHECKER || checker == t;
-}
-
 } // namespace
-
-bool IsSquareSafeForWhiteMan(const TChessboard& board, int square)
-{
-    if (!IsFreeOfUnpinnedBlackAttacker(board, square))
-        return false;
-    const int king = board.BlackKingSquare();
-    if (king < 0 || KingDistance(square, king) > 1)
-        return true;
-    BYTE attacker = 0;
-    return board.FindWhiteAttackerMarkPinned(SquareFile(square), SquareRank(square), &attacker);
-}
 
 BYTE AddWhitePromotionMoves(TChessboard& board, BYTE count, TMove* list)
 {
@@ -250,33 +203,12 @@ BYTE AddCheckingKingAndEvasionMoves(TChessboard& board, BYTE count, TMove* list)
 
 BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list)
 {
-    const int king = board.BlackKingSquare();
-    if (king < 0 || board.m_chWhiteKingChecker == DOUBLE_CHECK)
-        return count;
+    TMove moves[kMaxWhitePawnMovesToSeventh];
+    const BYTE n = ListWhitePawnMovesToSeventhRank(board, moves);
     const BYTE entry = count;
-    for (int s = 40; s < 48; ++s) {
-        if (board.m_aBoard[s] != WHITE_PAWN)
-            continue;
-        int targets[3];
-        PawnTargets(board.m_aBoard, s, 8, IsBlackManNotKing, targets);
-        for (int k = 0; k < 3; ++k) {
-            const int t = targets[k];
-            if (t < 0 || !IsPawnMoveToSeventhAllowed(board, t, k == 0) || !IsWhiteFreeOfPin(board, s, t))
-                continue;
-            // The black attackers see the board with the pawn's square empty;
-            // the white defenders without the pawn at all.
-            TChessboard lifted = board;
-            lifted.m_aBoard[s] = PIECE_EMPTY;
-            if (!IsFreeOfUnpinnedBlackAttacker(lifted, t))
-                continue;
-            --lifted.m_nWhitePawns;
-            if (!IsSquareSafeForWhiteMan(lifted, t) || !ThreatensCheckingPromotion(board, s, t))
-                continue;
-            const TMove move{static_cast<BYTE>(s), static_cast<BYTE>(t), 0, 0};
-            if (!ListHolds(list, entry, move))
-                AppendCandidate(list, count, move);
-        }
-    }
+    for (BYTE i = 0; i < n; ++i)
+        if (!ListHolds(list, entry, moves[i]))
+            AppendCandidate(list, count, moves[i]);
     return count;
 }
 

@@ -23,6 +23,7 @@ BYTE AddCheckingKingAndEvasionMoves(TChessboard& board, BYTE count, TMove* list)
 // when none reaches it).
 bool DoAllMovesToSquareStalemateBlack(TChessboard& board, int square);
 
-// A square is safe for a white man: no unpinned black man but the king
-// attacks it, and next to the black king some white man guards it.
-bool IsSquareSafeForWhiteMan(const TChessboard& board, int square);
+// Pawn moves from the sixth rank to a safe square from which the pawn
+// threatens a safe promotion with check (board/pawn_moves_to_seventh.h finds
+// them).
+BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list);

@@ -4,7 +4,7 @@
 #include "board/square_geometry.h"
 #include "engine/forcedmate/candidate_list.h"
 #include "engine/forcedmate/threat_predicates.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 
 namespace {
 

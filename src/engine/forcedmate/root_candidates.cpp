@@ -15,7 +15,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "problems/chess_problem.h"
 #include "engine/search/search_context.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

@@ -7,6 +7,11 @@
 #include "board/chessboard.h"
 #include "engine/search/search_results.h"
 
+// What became of one candidate of a FindForcedMate node: a reply refutes it,
+// it mates, or a reply's search was given up for a scheduler request (the
+// candidate stays undecided).
+enum class TCandidateOutcome : BYTE { Refuted, Mates, Interrupted };
+
 // What the poll before candidate `index` tells the node.
 enum class TFFMPoll : BYTE {
     Go,         // search the candidate at `index` (a served reorder may have lowered it)

@@ -7,7 +7,7 @@
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "engine/search/node_hooks.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* context)
 {

@@ -168,7 +168,8 @@ int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, boo
     const int plies = problem.m_shPlies;
     if (problem.m_byBoardThreads > 1 && problem.HasMultithreadedStartPosition()) {
         const auto driver = engine_settings::LogMoves ? SolveFirstMovesInParallelInteractiveWithLog : SolveFirstMovesInParallelInteractive;
-        const int r = driver(static_cast<TMultithreadedChessboard&>(start), plies, keys, mayForceThreads);
+        const int r = driver(static_cast<TMultithreadedChessboard&>(start), plies, keys,
+                             mayForceThreads ? TThreadCountProposal::Allowed : TThreadCountProposal::Withheld);
         ThrowKeptWorkerFailure(problem);
         return r;
     }

@@ -567,13 +567,13 @@ signed char RunParallelDriver(TMultithreadedChessboard& start, int plies, TMoveV
 } // namespace
 
 signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
-                                                 bool mayForceThreads)
+                                                 TThreadCountProposal proposal)
 {
-    return RunParallelDriver(start, plies, keyMoves, mayForceThreads, SolveProblem);
+    return RunParallelDriver(start, plies, keyMoves, proposal == TThreadCountProposal::Allowed, SolveProblem);
 }
 
 signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
-                                                        bool mayForceThreads)
+                                                        TThreadCountProposal proposal)
 {
-    return RunParallelDriver(start, plies, keyMoves, mayForceThreads, SolveProblemWithLog);
+    return RunParallelDriver(start, plies, keyMoves, proposal == TThreadCountProposal::Allowed, SolveProblemWithLog);
 }

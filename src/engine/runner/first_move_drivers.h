@@ -44,16 +44,20 @@ struct TFirstMoveThreadData {
     bool m_bMoveAbandoned = false;
 };
 
+// Whether the driver may end early with a proposal to solve again with
+// another thread count (its negative answer).
+enum class TThreadCountProposal : bool { Withheld, Allowed };
+
 // The driver (start: the problem's multithreaded start position, White to
-// move; plies: 2n - 1; keyMoves: the caller's result list; mayForceThreads:
+// move; plies: 2n - 1; keyMoves: the caller's result list; proposal: whether
 // a thread-count proposal may be made). Throws ChessException "Out of
 // memory." when its bookkeeping cannot be allocated.
 signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
-                                                 bool mayForceThreads);
+                                                 TThreadCountProposal proposal);
 // The same driver whose one-colour trial writes the analysis log (setting
 // LogMoves); the workers choose their logging themselves either way.
 signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
-                                                        bool mayForceThreads);
+                                                        TThreadCountProposal proposal);
 
 // Both with the start position's table lock held. A worker that has just
 // decided first move k tells every other worker still searching k to give it

@@ -26,7 +26,7 @@
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_white.h"
 #include "engine/runner/problem_records.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

@@ -25,8 +25,9 @@
 #include "engine/search/global_register_entries.h"
 
 std::vector<WORD> BuildDepthLadder(const TChessboard& position, WORD plies, std::int16_t registerPlies,
-                                   bool bHeuristicsPreset)
+                                   THeuristicsSetting heuristics)
 {
+    const bool bHeuristicsPreset = heuristics == THeuristicsSetting::Preset;
     std::set<WORD> ladder{plies};
     if (plies > 1)
         ladder.insert(1);

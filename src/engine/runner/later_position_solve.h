@@ -14,8 +14,9 @@
 // as the plies allow (13 only without the zugzwang-triangle heuristic, a
 // marked line, a preset heuristics setting that the register did not
 // confirm, or a queen-against-rook pattern the position matches).
+enum class THeuristicsSetting : bool { Chosen, Preset }; // chosen for the solve, or restored from a solved root
 std::vector<WORD> BuildDepthLadder(const TChessboard& position, WORD plies, std::int16_t registerPlies,
-                                   bool bHeuristicsPreset);
+                                   THeuristicsSetting heuristics);
 
 // White to move after Black's reply in the pre-analysis: do the material
 // rules refute White's move (White cannot force mate with what is left), or

@@ -9,10 +9,10 @@
 #include "problems/chess_problem.h"
 #include "board/piece_history.h"
 #include "engine/search/heur_params.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/heuristics_settings_hook.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& position, BYTE bLaterPosition)
 {
@@ -112,7 +112,7 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     SetPromotedStrict(x.m_heuristicParams, settings.bStrictPromoted);
     RestoreForcedMateSettings(x.m_forcedMateState, settings.nFFMLevel, settings.nFFMRelaxCount, settings.nFFMFirstLevel, settings.bFFMAddCaptures,
                               settings.cVerifyHeuristics, settings.bVerifyHeuristics2, settings.bFFMPreliminary, settings.dwSavedMaskFFM);
-    RestoreRelaxationStep(x.m_choiceState, settings.nRelaxationStep);
+    RestoreChoiceRelaxationStep(x, settings.nRelaxationStep);
     SetMainDiagonalSquare(x.m_heuristicParams, settings.sqMainDiagonal);
     SetKeyFigurePinnedSquare(x.m_heuristicParams, settings.sqKeyFigurePinned);
     SetSaveQueenRookGeneral(x.m_heuristicParams, settings.bSaveQueenRookGeneral);

@@ -34,7 +34,7 @@
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
 #include "engine/search/quicker_mate_state_access.h"
 
 namespace {

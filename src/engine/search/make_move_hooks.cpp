@@ -33,7 +33,7 @@
 #include "engine/search/mate_in_two.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

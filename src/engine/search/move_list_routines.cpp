@@ -16,7 +16,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/white_move_walk.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 

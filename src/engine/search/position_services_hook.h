@@ -1,7 +1,7 @@
 // The hooks by which the search core's probes, candidate lists and short
 // searches ask the position services of the areas above it: Black's mobility,
-// the unstoppable black pawn, White's forcing moves, checks and threats, the
-// short forcing searches, the mates by one move, the key white figure, the Sea
+// White's forcing moves, checks and threats, the short forcing searches, the
+// mates by one move, the key white figure, the Sea
 // snake's candidates, the blocking-figure list, a white man's safe moves, the
 // repetition listing and the target-position search. Declared here, below
 // those areas, and defined by them (the file is named with each hook); each
@@ -21,21 +21,7 @@ BYTE CountMobileBlackMen(TChessboard& board, BYTE bIncludePawnPushes, BYTE unuse
 bool HasBlackPieceMoveAvoidingMateInOne(TChessboard& board);
 bool HasBlackPieceMoveEscapingShortMate(TChessboard& board);
 
-// --- Zone ratings (engine/ordering/preevaluation/zone_ratings.cpp) ---
-
-// The square of a black pawn on ranks 1-4 that no white man can stop, else 255.
-BYTE FindUnstoppableBlackPawnInLowerHalf(const TChessboard& board);
-
 // --- Forcing moves (engine/heuristics/checks/forcing_move_checks.cpp) ---
-
-// White to move: after the move every black reply (a pass in one-colour play
-// included) still leaves White the quicker mate within thirteen plies; a move
-// that leaves Black no legal reply forces mate only when it gives check.
-bool DoesMoveForceMate(TChessboard& position, const TMove& move);
-
-// With the kings at most three squares apart, a white king move into direct
-// opposition forces mate.
-bool HasMatingOppositionKingMove(TChessboard& position);
 
 // White to move: the moves that check, threaten mate (in one, or in two when
 // the moved man is safe after a capture), or leave a materially weaker Black

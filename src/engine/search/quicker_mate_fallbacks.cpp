@@ -1,6 +1,7 @@
 #include "engine/search/quicker_mate_fallbacks.h"
 
 #include "board/black_king_box.h"
+#include "board/black_pawn_stoppers.h"
 #include "board/black_king_region.h"
 #include "board/black_king_zone.h"
 #include "board/boxed_white_pieces.h"
@@ -13,6 +14,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/search/forcing_mate_moves.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

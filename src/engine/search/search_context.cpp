@@ -8,7 +8,7 @@
 #include "engine/heuristics/selection/heuristic_choice_record.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

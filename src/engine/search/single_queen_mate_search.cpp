@@ -23,7 +23,7 @@
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/white_node.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "engine/search/verification_search.h"
 #include "engine/search/global_register_entries.h"
 #include "board/piece_history.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_level_cases.h"
 #include "support/ffm_member_check.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "support/ffm_member_check.h"
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "problems/chess_problem.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "support/ffm_pass_sweep.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

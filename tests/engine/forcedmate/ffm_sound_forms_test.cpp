@@ -30,7 +30,7 @@
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -84,7 +84,6 @@ TEST(FFMSoundForms, AReplyTheFallbackMatesIsOneMatedReplyOfTheNodesLoop)
         ASSERT_NE(afterPromotion, nullptr);
         ASSERT_FALSE(bruteforce::WhiteMatesIn(*afterPromotion, 3));
 
-        using ffmnode::TCandidateOutcome;
         auto replyLoop = [&](int count) {
             TMove kingFirst[2] = {ParseCoordinates("h8h7"), ParseCoordinates("b2c1q")};
             TChessboard* after = Play(node, "b5a5");
@@ -109,7 +108,6 @@ TEST(FFMSoundForms, AReplyTheFallbackMatesIsOneMatedReplyOfTheNodesLoop)
 TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
 {
     const TMove candidate = ParseCoordinates("b5a5");
-    using ffmnode::TCandidateOutcome;
     const auto prepare = [](TSearchSetup& setup) {
         if (!SetUpPass(setup, kQueenWon, 4, 15, 0))
             return false;

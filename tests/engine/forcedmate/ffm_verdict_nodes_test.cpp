@@ -17,7 +17,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

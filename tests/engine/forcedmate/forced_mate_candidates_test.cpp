@@ -14,7 +14,7 @@
 #include "engine/search/search_context.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "engine/search/make_move_white.h"
 #include "engine/runner/expected_first_moves.h"
 #include "engine/runner/problem_records.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "support/sanitizer_build.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

@@ -233,18 +233,18 @@ TEST(LaterPositionSolve, DepthLadderGoesFromShortMatesToTheFullDepth)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1, 1));
-    EXPECT_EQ(BuildDepthLadder(setup.root, 1, 0, false), (std::vector<WORD>{1}));
-    EXPECT_EQ(BuildDepthLadder(setup.root, 9, 0, false), (std::vector<WORD>{1, 3, 5, 9}));
-    EXPECT_EQ(BuildDepthLadder(setup.root, 11, 0, false), (std::vector<WORD>{1, 3, 5, 7, 11}));
-    EXPECT_EQ(BuildDepthLadder(setup.root, 9, 7, false), (std::vector<WORD>{1, 3, 5, 7, 9}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 1, 0, THeuristicsSetting::Chosen), (std::vector<WORD>{1}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 9, 0, THeuristicsSetting::Chosen), (std::vector<WORD>{1, 3, 5, 9}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 11, 0, THeuristicsSetting::Chosen), (std::vector<WORD>{1, 3, 5, 7, 11}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 9, 7, THeuristicsSetting::Chosen), (std::vector<WORD>{1, 3, 5, 7, 9}));
     // 13 plies only on a line whose white moves were not all marked by the ordering.
-    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, false), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 17}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, THeuristicsSetting::Chosen), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 17}));
     ClearMark(setup.root, kMarkMarkedLine);
-    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, false), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 17}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, THeuristicsSetting::Chosen), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 17}));
     // A preset heuristics setting drops 13 only when the register knew a mate.
-    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, true), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 17}));
-    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 15, true), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 15, 17}));
-    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 15, false), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 15, 17}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, THeuristicsSetting::Preset), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 17}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 15, THeuristicsSetting::Preset), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 15, 17}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 15, THeuristicsSetting::Chosen), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 15, 17}));
 }
 
 TEST(LaterPositionSolve, MaterialRulesRefuteOnlyWhereWhiteCannotMate)

@@ -7,10 +7,10 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 using testboard::MakeBoard;
 

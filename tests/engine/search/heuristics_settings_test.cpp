@@ -13,9 +13,9 @@
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "support/squares.h"
 #include "board/white_king_room.h"
 #include "engine/search/king_zone_counters.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 
 namespace {

@@ -7,7 +7,7 @@
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "engine/search/pinned_rook_predicates.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

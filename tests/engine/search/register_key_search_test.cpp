@@ -11,7 +11,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "engine/search/white_node_log.h"
 #include "engine/search/white_node_refutation.h"
 #include "engine/search/white_node_root_filter.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 static_assert(std::is_same_v<decltype(TSearchContext::m_nPause), std::atomic<BYTE>>,
               "the pause byte is written by the scheduler's thread while the nodes poll it");

@@ -11,7 +11,7 @@
 #include "support/squares.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/single_queen_mate_search.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 

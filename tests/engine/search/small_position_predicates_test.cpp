@@ -11,7 +11,7 @@
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 TEST(SmallPositionPredicates, CheaperPiece)
 {

@@ -22,8 +22,8 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/white_node_log.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
 

@@ -86,30 +86,6 @@ bool DoesMoveBoxInWeakerBlack(TChessboard& after, const TMove& move, BYTE captur
 
 } // namespace
 
-bool DoesMoveForceMate(TChessboard& position, const TMove& move)
-{
-    if (!HasChildSlot(position))
-        return false;
-    TChessboard* afterMove = PrepareChildSlot(position);
-    TMove played = move;
-    if (!MakeWhiteMove(*afterMove, played) || !HasChildSlot(*afterMove))
-        return false;
-    return AreAllRepliesAnswered(*afterMove, [](TChessboard& afterReply) { return LookForQuickerMateDepth13(afterReply); });
-}
-
-bool HasMatingOppositionKingMove(TChessboard& position)
-{
-    const int wk = position.WhiteKingSquare(), bk = position.BlackKingSquare();
-    if (wk < 0 || bk < 0 || KingDistance(wk, bk) > 3)
-        return false;
-    TMove moves[kMaxMovesPerMan];
-    const BYTE count = position.GenerateWhitePieceMoves(wk, moves);
-    for (BYTE i = 0; i < count; ++i)
-        if (AreInDirectOpposition(moves[i].to, bk) && DoesMoveForceMate(position, moves[i]))
-            return true;
-    return false;
-}
-
 BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out)
 {
     if (!HasChildSlot(position))

@@ -1,7 +1,8 @@
 // Forcing-move tests of the quicker-mate deepening whose depth is computed
-// from the position: a white move that forces mate, the square between kings
-// in opposition, a king move into opposition that forces mate, and White's
-// forcing moves for the deep nodes.
+// from the position: White's forcing moves for the deep nodes. (The move that
+// forces mate and the mating king move into opposition are the search core's,
+// engine/search/forcing_mate_moves.h; the square between kings in opposition
+// is the board's, board/black_king_zone.h.)
 #pragma once
 
 #include "board/chessboard.h"

@@ -25,7 +25,7 @@
 #include "board/locked_positions.h"
 #include "board/pawn_races.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
 
 BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves, BYTE count)
 {

@@ -16,7 +16,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/king_surroundings.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Small geometric services of the heuristics: the captures onto one square by
-// either side, the first man on a ray, the knight's surroundings, whether a
-// blocked line can be opened, and the white figures with a move along their
-// lines. Declared in engine/heuristics/predicates/capture_lists_rays.h; none changes the position.
+// either side, the first man on a ray, the knight's surroundings and the
+// white figures with a move along their lines (whether a blocked line can be
+// opened is the board's, board/line_predicates.h). Declared in engine/heuristics/predicates/capture_lists_rays.h; none changes the position.
 #include "board/attack_lists.h"
 #include "board/black_mobility.h"
 #include "board/chessboard.h"
@@ -39,46 +39,6 @@ BYTE GenerateCapturesOnSquare(const TChessboard& b, int square, TMove* out)
     return count;
 }
 
-// The white pawn on the square has a move that takes it off the line of the
-// given step (a file, rank or diagonal), pins to its own king obeyed.
-bool CanWhitePawnLeaveLine(const TChessboard& b, int square, int df, int dr)
-{
-    const int f = SquareFile(square), r = SquareRank(square);
-    if (r >= 7)
-        return false;
-    const auto capture = [&](int cf) {
-        return cf >= 0 && cf < 8 && IsBlackPiece(b.m_aBoard[MakeSquare(cf, r + 1)]) &&
-               !IsWhiteMoveBlockedByPin(b, square, MakeSquare(cf, r + 1));
-    };
-    const auto push = [&] {
-        return b.m_aBoard[square + 8] == PIECE_EMPTY && !IsWhiteMoveBlockedByPin(b, square, square + 8);
-    };
-    if (df == 0)
-        return capture(f - 1) || capture(f + 1);
-    if (dr == 0)
-        return push() || capture(f - 1) || capture(f + 1);
-    // On a diagonal the push leaves it, and so does the capture along the other diagonal.
-    const int otherFile = (df == dr) ? f - 1 : f + 1;
-    return push() || capture(otherFile);
-}
-
-// The man met on the way may leave the line or fall without loss.
-bool CanManOnLineGiveWay(const TChessboard& b, int square, int df, int dr)
-{
-    const BYTE man = b.m_aBoard[square];
-    const int f = SquareFile(square), r = SquareRank(square);
-    if (IsBlackPiece(man)) {
-        if (b.IsSquareAttackedByBlackExceptKing(f, r))
-            return false;
-        const int king = b.BlackKingSquare();
-        BYTE attackers[kMaxAttackListEntries];
-        return !(king >= 0 && KingDistance(king, square) == 1 && b.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) == 0);
-    }
-    if (PieceType(man) != TYPE_PAWN)
-        return !b.IsWhitePieceFrozenByPin(f, r);
-    return CanWhitePawnLeaveLine(b, square, df, dr);
-}
-
 } // namespace
 
 BYTE GenerateBlackCapturesOnSquare(const TChessboard& board, int square, TMove* out) { return GenerateCapturesOnSquare<false>(board, square, out); }
@@ -107,26 +67,6 @@ bool AreKnightTargetsAllBlack(const TChessboard& board, int file, int rank, BYTE
         const BYTE man = board.m_aBoard[MakeSquare(f, r)];
         if (!IsBlackPiece(man) || (man == BLACK_KING && bAllowBlackKing != 1))
             return false;
-    }
-    return true;
-}
-
-bool CanLineBetweenSquaresBeOpened(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
-{
-    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
-        return false;
-    const int a = MakeSquare(fromFile, fromRank), b = MakeSquare(toFile, toRank);
-    if (!AreAligned(a, b))
-        return false;
-    const int df = Sign(toFile - fromFile), dr = Sign(toRank - fromRank);
-    bool bManMet = false;
-    for (int f = fromFile + df, r = fromRank + dr; MakeSquare(f, r) != b; f += df, r += dr) {
-        const int s = MakeSquare(f, r);
-        if (board.m_aBoard[s] == PIECE_EMPTY || board.m_aBoard[s] == WHITE_KING)
-            continue;
-        if (bManMet || !CanManOnLineGiveWay(board, s, df, dr))
-            return false;
-        bManMet = true;
     }
     return true;
 }

@@ -10,5 +10,4 @@ BYTE GenerateWhiteCapturesOnSquare(const TChessboard& board, int square, TMove* 
 bool IsWhiteRookOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
 bool IsWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
 bool AreKnightTargetsAllBlack(const TChessboard& board, int file, int rank, BYTE bAllowBlackKing);
-bool CanLineBetweenSquaresBeOpened(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
 BYTE CollectWhiteFiguresWithDirectionalMove(const TChessboard& board, struct TSquareList24& list);

@@ -26,7 +26,7 @@
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/mate_in_one.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 

@@ -76,9 +76,6 @@ bool IsPinningMoveRefuted(TChessboard& position, const TMove& move, int manSquar
 
 // --- Forcing primitives (engine/forcedmate/forcing_primitives.cpp) ---
 
-// Pawn moves from the sixth rank to a safe square from which the pawn
-// threatens a safe promotion with check.
-BYTE AddWhitePawnMovesToSeventhRank(TChessboard& board, BYTE count, TMove* list);
 // Black to move, not in check: Black has exactly one legal move.
 bool HasBlackExactlyOneLegalMove(TChessboard& board);
 

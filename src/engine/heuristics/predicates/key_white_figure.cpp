@@ -12,7 +12,7 @@
 #include "engine/heuristics/predicates/key_white_figure.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/capture_probes.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

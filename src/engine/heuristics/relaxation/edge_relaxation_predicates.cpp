@@ -17,7 +17,7 @@
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/heuristics/relaxation/edge_relaxation_predicates.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

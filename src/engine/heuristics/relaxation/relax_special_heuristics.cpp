@@ -33,10 +33,10 @@
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "engine/heuristics/sea_snake/kept_replies.h"
 #include "engine/heuristics/sea_snake/sea_snake_sub_searches.h"
 #include "engine/heuristics/verdict/verdict.h"
+#include "engine/search/forcing_mate_moves.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/ordering/shared/ordering_moves.h"
 #include "engine/search/make_move_black.h"

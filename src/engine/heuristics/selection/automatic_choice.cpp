@@ -17,12 +17,12 @@
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/single_queen_mate_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -170,3 +170,5 @@ WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, st
         run.result = static_cast<WORD>(run.result | kStatusGlobalRegister);
     return run.result;
 }
+
+void RestoreChoiceRelaxationStep(TSearchContext& context, BYTE step) { RestoreRelaxationStep(context.m_choiceState, step); }

@@ -40,9 +40,9 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {

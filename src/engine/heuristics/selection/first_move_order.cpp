@@ -32,7 +32,7 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/node_hooks.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "engine/heuristics/selection/first_move_support.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/mobility/immobility_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

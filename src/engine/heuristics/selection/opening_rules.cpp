@@ -30,8 +30,8 @@
 #include "engine/heuristics/mate_patterns/single_queen_mate.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 

@@ -42,8 +42,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/heuristics/selection/surrounded_strictness.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/short_mates.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace verdict {
 namespace unblock {

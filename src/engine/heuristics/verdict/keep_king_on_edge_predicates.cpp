@@ -18,7 +18,7 @@
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/heuristics/king_zone/edge_king_checks.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"
-#include "engine/ordering/pretests/black_pawn_stoppers.h"
+#include "board/black_pawn_stoppers.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_black.h"

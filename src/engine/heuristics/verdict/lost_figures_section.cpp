@@ -14,7 +14,7 @@
 #include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace verdict {
 namespace {

@@ -24,7 +24,7 @@
 #include "engine/ordering/white_moves/white_checking_move_test.h"
 #include "engine/search/make_move_black.h"
 #include "engine/ordering/pretests/men_en_prise.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace ordering {
 namespace {

@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "board/capture_safety.h"
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 

@@ -10,7 +10,7 @@
 #include "board/special_heuristics.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/search/search_context.h"
 #include "board/black_checking_moves.h"
 #include "board/capture_safety.h"
@@ -22,7 +22,7 @@
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

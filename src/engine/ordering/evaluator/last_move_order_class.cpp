@@ -13,7 +13,7 @@
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/evaluator/exchange_lists.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/make_move_black.h"

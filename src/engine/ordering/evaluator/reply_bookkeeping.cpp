@@ -5,7 +5,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
 #include "board/black_checking_moves.h"

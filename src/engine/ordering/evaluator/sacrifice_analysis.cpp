@@ -15,7 +15,7 @@
 #include "board/material_counts.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/search/search_context.h"
 #include "board/pawn_mobility.h"
 #include "engine/heuristics/mobility/man_mobility.h"

@@ -5,7 +5,7 @@
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/evaluator/uncapturable_checks.h"

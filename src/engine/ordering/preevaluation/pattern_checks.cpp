@@ -32,7 +32,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 #include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {

@@ -33,8 +33,8 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

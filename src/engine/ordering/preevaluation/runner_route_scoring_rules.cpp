@@ -23,7 +23,7 @@
 #include "engine/ordering/preevaluation/pattern_checks.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 #include "engine/ordering/preevaluation/scoring_rule_terms.h"
-#include "engine/ordering/pretests/black_pawn_stoppers.h"
+#include "board/black_pawn_stoppers.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
 #include "engine/ordering/pretests/promotion_predicates.h"
 #include "engine/search/make_move_black.h"

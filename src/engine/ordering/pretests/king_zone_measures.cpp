@@ -12,7 +12,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/routes/diagonal_routes.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "board/man_kinds.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
-#include "engine/ordering/evaluator/pin_lines.h"
+#include "board/pin_lines.h"
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"

@@ -13,7 +13,7 @@
 #include "board/small_patterns.h"
 #include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/preevaluation/passed_pawn_predicates.h"
-#include "engine/ordering/pretests/black_pawn_stoppers.h"
+#include "board/black_pawn_stoppers.h"
 #include "engine/search/make_move_white.h"
 
 int LeadingEqualKeyRun(const TMove* moves, int count)

@@ -1,6 +1,7 @@
 // The last king-reply steps: how the step changes the king's escort of its
 // racing pawns, whether White keeps a safe check (SH_SAVEQUEEN/ROOK), and
 // White's sound checks with what they win (SH_FINDFORCEDMATE).
+#include "board/pawn_moves_to_seventh.h"
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -149,8 +150,8 @@ void RateSoundChecks(const TChessboard& position, TOrderingCall& call)
     const int coarse = reply.m_chWhiteKingChecker != NO_CHECKER ? base + CountSoundWhiteChecks(reply, 255, 0)
                                                                 : RateSoundChecksFromList(position, call, base);
     call.coarseScore = static_cast<std::int16_t>(coarse);
-    TMove pawnMoves[kMaxMoves];
-    if (AddWhitePawnMovesToSeventhRank(reply, 0, pawnMoves) != 0)
+    TMove pawnMoves[kMaxWhitePawnMovesToSeventh];
+    if (ListWhitePawnMovesToSeventhRank(reply, pawnMoves) != 0)
         AddCoarse(call, 1);
 }
 

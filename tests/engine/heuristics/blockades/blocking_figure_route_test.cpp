@@ -7,7 +7,7 @@
 #include "support/squares.h"
 #include "board/blocking_figures.h"
 #include "engine/heuristics/blockades/blocking_figure_route.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/heuristics/promotion_races/pawn_races.h"
 #include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

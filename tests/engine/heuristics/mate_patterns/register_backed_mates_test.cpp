@@ -19,7 +19,7 @@
 #include "engine/search/short_mates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

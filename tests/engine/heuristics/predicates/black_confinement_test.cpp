@@ -11,7 +11,7 @@
 #include "support/perft_driver.h"
 #include "support/squares.h"
 #include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

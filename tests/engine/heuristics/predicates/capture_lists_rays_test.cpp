@@ -8,6 +8,7 @@
 
 #include "board/attack_lists.h"
 #include "board/legality.h"
+#include "board/line_predicates.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"

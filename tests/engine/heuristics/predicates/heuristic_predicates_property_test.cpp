@@ -14,6 +14,7 @@
 #include "board/black_king_zone.h"
 #include "board/capture_values.h"
 #include "board/legality.h"
+#include "board/line_predicates.h"
 #include "board/locked_positions.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"

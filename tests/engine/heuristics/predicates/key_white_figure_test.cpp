@@ -11,7 +11,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/key_white_figure.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

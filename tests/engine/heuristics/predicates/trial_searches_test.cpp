@@ -15,8 +15,8 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/trial_searches.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 // in the comments and checked with the legal move generator.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,41 +15,10 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "allocation_counter.h"
 #include "sea_snake_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
-
-namespace {
-
-// Heap allocations made on this thread while counting is on.
-thread_local bool tl_bCountAllocations = false;
-thread_local int tl_nAllocations = 0;
-
-} // namespace
-
-// The test program's global allocation functions count what the collectors
-// allocate on the node's road; the memory itself comes from malloc as before.
-void* operator new(std::size_t size)
-{
-    if (tl_bCountAllocations)
-        ++tl_nAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-// The no-throw form too: its memory is given back through the delete above,
-// so it must come from malloc as well.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (tl_bCountAllocations)
-        ++tl_nAllocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-// Not inlined: the compiler would otherwise see free() called on memory from new.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "problems/chess_problem.h"
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

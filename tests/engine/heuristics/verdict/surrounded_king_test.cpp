@@ -25,7 +25,7 @@
 #include "engine/heuristics/verdict/surrounded_king_exceptions.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 using testboard::MakeBoard;
 

@@ -13,8 +13,8 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

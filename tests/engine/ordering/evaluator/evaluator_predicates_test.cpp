@@ -15,8 +15,8 @@
 #include "support/squares.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_black.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -114,8 +114,9 @@ TEST(ScoringRuleServices, EveryBlackReplyLosesWithinLongerBudgets)
                 const bool bTruth = bruteforce::BlackLosesWithin(*after, n);
                 EXPECT_EQ(DoesEveryBlackReplyLoseWithin(*after, depth), bTruth)
                     << mate.fen << " " << matesearch::MoveCoordinates(moves[i]) << " within " << depth;
-                if (bKey)
+                if (bKey) {
                     EXPECT_TRUE(bTruth) << mate.fen << ": the key mates";
+                }
                 keyed += bKey;
                 ++compared;
                 ++tried;

@@ -23,7 +23,7 @@
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 #include "engine/search/white_child_predicates.h"
 
 namespace {

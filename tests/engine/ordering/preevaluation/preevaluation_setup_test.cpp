@@ -26,7 +26,7 @@
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/ordering/preevaluation/zone_ratings.h"
+#include "board/black_pawn_stoppers.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "board/black_king_region.h"

@@ -3,7 +3,7 @@
 // square, on positions whose answers are worked out by hand in the comments.
 #include <gtest/gtest.h>
 
-#include "engine/ordering/pretests/black_pawn_stoppers.h"
+#include "board/black_pawn_stoppers.h"
 #include "support/fen_position.h"
 #include "support/squares.h"
 

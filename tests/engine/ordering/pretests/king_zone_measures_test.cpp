@@ -8,7 +8,7 @@
 #include "engine/ordering/pretests/king_zone_measures.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "engine/ordering/pretests/line_measures.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/pretests/black_king_field_predicates.h"
 #include "engine/ordering/pretests/black_pawn_lists.h"
-#include "engine/ordering/pretests/black_pawn_stoppers.h"
+#include "board/black_pawn_stoppers.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "engine/ordering/pretests/white_promotion_predicates.h"
 #include "engine/search/small_position_predicates.h"

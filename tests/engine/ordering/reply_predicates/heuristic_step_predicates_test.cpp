@@ -18,7 +18,7 @@
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

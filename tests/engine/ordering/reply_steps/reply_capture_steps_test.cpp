@@ -24,8 +24,8 @@
 #include "support/reply_section_probe.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
-#include "engine/forcedmate/forced_mate_state_access.h"
-#include "engine/heuristics/heuristic_parameters_state_access.h"
+#include "engine/search/forced_mate_state_access.h"
+#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 

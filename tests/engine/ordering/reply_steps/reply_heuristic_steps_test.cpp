@@ -16,7 +16,7 @@
 #include "engine/ordering/reply_predicates/black_king_paths.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "support/reply_section_probe.h"
-#include "engine/heuristics/blockades/unblock_state_access.h"
+#include "engine/search/unblock_state_access.h"
 
 namespace {
 

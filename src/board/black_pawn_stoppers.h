@@ -1,4 +1,5 @@
-// Whether White's pieces can still stop a black pawn on its way down the board
+// Whether White's pieces can still stop a black pawn on its way down the board,
+// and the black pawn on the lower half that no white man stops
 // (black_pawn_stoppers.cpp). Nothing here plays a move or changes the position.
 #pragma once
 
@@ -9,6 +10,11 @@
 // tests, the queen on any path square Black does not attack, the knight by a jump
 // or by a jump over a square no white man holds and Black does not attack.
 bool CanWhitePieceStopBlackPawn(const TChessboard& board, int blackPawnSquare);
+
+// The square of a black pawn on ranks 1-4 that no white man can stop, else
+// 255: nothing stands on its way, no white pawn takes it, no white piece
+// reaches it or its way, and the white king does not come in time.
+BYTE FindUnstoppableBlackPawnInLowerHalf(const TChessboard& board);
 
 // The white rook on the square reaches the target along a file or rank whose
 // single blocker can be removed, or (unless bOneMoveOnly) over an empty corner leg

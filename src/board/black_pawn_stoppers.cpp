@@ -3,10 +3,10 @@
 
 #include "board/attacks.h"
 #include "board/legality.h"
+#include "board/line_predicates.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/ordering/pretests/black_pawn_stoppers.h"
+#include "board/black_pawn_stoppers.h"
 
 namespace {
 
@@ -64,6 +64,28 @@ bool CanLinePieceStop(const TChessboard& b, int piece, int pawnFile, int pawnRan
         if (reach(b, piece, pawnFile, r, r == pawnRank))
             return true;
     return false;
+}
+
+// White stops the black pawn on the square: a man stands on its way, a white
+// piece reaches the pawn or its way (the pre-evaluation's stopper test), a
+// white pawn takes it, or the white king comes in time.
+bool CanWhiteStopBlackPawn(const TChessboard& board, int square)
+{
+    const int f = SquareFile(square), r = SquareRank(square);
+    for (int s = square - 8; s >= 0; s -= 8)
+        if (board.m_aBoard[s] != PIECE_EMPTY)
+            return true;
+    for (const int side : {f - 1, f + 1})
+        if (side >= 0 && side < 8 && board.m_aBoard[MakeSquare(side, r - 1)] == WHITE_PAWN)
+            return true;
+    if (CanWhitePieceStopBlackPawn(board, square))
+        return true;
+    // The pawn needs r moves; the king stops it when it stands next to the
+    // promotion square by then (it takes the new queen), and with Black to
+    // move the pawn makes the first move.
+    const int king = board.WhiteKingSquare();
+    const int moves = board.IsWhiteToMove() ? r : r - 1;
+    return king >= 0 && KingDistance(king, MakeSquare(f, 0)) <= moves + 1;
 }
 
 } // namespace
@@ -169,4 +191,12 @@ bool CanWhiteManReachPawnPath(const TChessboard& board, int file, int rank)
         if (moves[i].to == square)
             return true;
     return false;
+}
+
+BYTE FindUnstoppableBlackPawnInLowerHalf(const TChessboard& board)
+{
+    for (int s = 8; s < 32; ++s)
+        if (board.m_aBoard[s] == BLACK_PAWN && !CanWhiteStopBlackPawn(board, s))
+            return static_cast<BYTE>(s);
+    return NO_SQUARE;
 }

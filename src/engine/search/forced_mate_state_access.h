@@ -2,7 +2,7 @@
 // each says what it does, and the record's fields change nowhere else.
 #pragma once
 
-#include "engine/forcedmate/forced_mate_state.h"
+#include "engine/search/forced_mate_state.h"
 
 // The FindForcedMate level in use.
 inline void SetForcedMateLevel(TForcedMateState& ffm, BYTE level) { ffm.m_nFFMLevel = level; }

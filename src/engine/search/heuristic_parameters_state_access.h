@@ -2,7 +2,7 @@
 // each says what it does, and the record's fields change nowhere else.
 #pragma once
 
-#include "engine/heuristics/heuristic_parameters_state.h"
+#include "engine/search/heuristic_parameters_state.h"
 
 // The settings of the heuristics dialog and the automatic choice.
 // "incl.corner" of the edge heuristics.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/heuristics/blockades/unblock_state.h"
+#include "engine/search/unblock_state.h"
 
 // SH_DONTLETFIGUREUNBLOCK applied dynamically.
 inline void SetUnblockAppliedDynamically(TUnblockState& unblock, BYTE dynamic) { unblock.m_bApplyUnblockDynamically = dynamic; }

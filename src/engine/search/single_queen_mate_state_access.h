@@ -2,7 +2,7 @@
 // each says what it does, and the record's fields change nowhere else.
 #pragma once
 
-#include "engine/heuristics/mate_patterns/single_queen_mate_state.h"
+#include "engine/search/single_queen_mate_state.h"
 
 // The target squares a pattern gives, packed one per byte (0xFF none), and the
 // pattern mode that found them (0xFF none).
