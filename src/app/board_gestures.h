@@ -16,13 +16,15 @@
 class TChessboard;
 class TChessProblem;
 struct TMainWindowLayout;
+struct TMainWindowView;
 
+// The handlers below act on the view of the window the mouse is in.
 // Left button down.
-void StartBoardDrag(int x, int y, const TMainWindowLayout& layout);
+void StartBoardDrag(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view);
 // Left (bMiddle false) or middle (true) button up.
-void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout);
+void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout, TMainWindowView& view);
 // Right button down.
-void BoardRightClick(int x, int y, const TMainWindowLayout& layout);
+void BoardRightClick(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view);
 
 // Whether a man dragged from `origin` may be dropped on `target` in play mode
 // (a legal move of the displayed position).
@@ -77,4 +79,4 @@ void PlayVariantMenuItem(int index);
 // a listed move's comment or the hint about comments; empty elsewhere.
 // Computed from the last paint, so it never shows the text of a cell that
 // has gone.
-std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout);
+std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout, const TMainWindowView& view);

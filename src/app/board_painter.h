@@ -15,6 +15,8 @@ class wxDC;
 class TChessboard;
 class TChessProblem;
 struct TLinkSegment;
+struct TBoardView;
+struct TMainWindowView;
 
 // A variant-branch marker of the moves-made list: where stored variants leave
 // the moves made (the position before the marked move, only ever compared),
@@ -89,9 +91,9 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
 std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex);
 
 // The images of the start/stop button for the shell's state (resource ids).
-int ChooseStartStopImage();
+int ChooseStartStopImage(const TBoardView& board);
 
 // Paints the whole client area into the device context (a buffered paint DC,
-// or a memory DC of 640 x 557 or taller) and records the layout. Runs on the
-// user-interface thread.
-void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout);
+// or a memory DC of 640 x 557 or taller) as the window's view shows it, and
+// records the layout. Runs on the user-interface thread.
+void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <type_traits>
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -24,6 +25,7 @@
 #include "app/displayed_problem.h"
 #include "app/fen_check.h"
 #include "app/language_texts.h"
+#include "app/main_window_services.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
@@ -185,16 +187,22 @@ void AddEditingCommands(Add& add)
             ShowVariantCombo(4, name);
     });
     add({CMD_REMOVE_VARIANT}, [] { ShowVariantCombo(3); });
-    add({ACC_COPY_FEN}, [] { CopyFENCommand(true); });
-    add({CMD_COPY_FULL_FEN}, [] { CopyFENCommand(false); });
-    const auto shownOrPreview = [] {
-        return BoardView().progressPreviewIndex == -1 ? DisplayedPosition().load() : nullptr;
+    add({ACC_COPY_FEN}, [](TMainWindowServices& window) { CopyFENCommand(window.View().board, true); });
+    add({CMD_COPY_FULL_FEN}, [](TMainWindowServices& window) { CopyFENCommand(window.View().board, false); });
+    const auto copyShownOrPreview = [](TMainWindowServices& window, bool bWithVariants, bool bWithTags) {
+        const TBoardView& board = window.View().board;
+        CopyPositionCommand(board, board.progressPreviewIndex == -1 ? DisplayedPosition().load() : nullptr,
+                            bWithVariants, bWithTags);
     };
-    add({CMD_COPY, ACC_COPY}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), true, true); });
-    add({CMD_COPY_NO_VARIANTS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, true); });
-    add({CMD_COPY_NO_VARIANTS_NO_TAGS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, false); });
-    add({CMD_ANALYSIS_COPY_POSITION}, [] { CopyPositionCommand(nullptr, true, true); });
-    add({CMD_ANALYSIS_COPY_FEN}, [] { CopyAnalysedMoveFENCommand(); });
+    add({CMD_COPY, ACC_COPY},
+        [copyShownOrPreview](TMainWindowServices& window) { copyShownOrPreview(window, true, true); });
+    add({CMD_COPY_NO_VARIANTS},
+        [copyShownOrPreview](TMainWindowServices& window) { copyShownOrPreview(window, false, true); });
+    add({CMD_COPY_NO_VARIANTS_NO_TAGS},
+        [copyShownOrPreview](TMainWindowServices& window) { copyShownOrPreview(window, false, false); });
+    add({CMD_ANALYSIS_COPY_POSITION},
+        [](TMainWindowServices& window) { CopyPositionCommand(window.View().board, nullptr, true, true); });
+    add({CMD_ANALYSIS_COPY_FEN}, [](TMainWindowServices& window) { CopyAnalysedMoveFENCommand(window.View().board); });
     add({CMD_COPY_MOVES_FULL}, [] { CopyMovesMadeCommand(false); });
     add({CMD_COPY_MOVES_SHORT}, [] { CopyMovesMadeCommand(true); });
     add({CMD_COPY_VARIANTS_FULL}, [] { CopyVariantsCommand(false); });
@@ -212,16 +220,22 @@ void AddEditingCommands(Add& add)
 
 wxWindow* CommandOwner() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
 
-using TCommandMap = std::map<int, std::function<void()>>;
+// A command runs for the window it came from.
+using TCommandMap = std::map<int, std::function<void(TMainWindowServices&)>>;
 
 const TCommandMap& Commands()
 {
     using namespace res;
     static const TCommandMap commands = [] {
         TCommandMap m;
-        auto add = [&m](std::initializer_list<int> ids, const std::function<void()>& handler) {
-            for (int id : ids)
-                m[id] = handler;
+        // Handlers that do not ask for the window leave it aside.
+        auto add = [&m](std::initializer_list<int> ids, auto handler) {
+            for (int id : ids) {
+                if constexpr (std::is_invocable_v<decltype(handler)&, TMainWindowServices&>)
+                    m[id] = handler;
+                else
+                    m[id] = [handler](TMainWindowServices&) { handler(); };
+            }
         };
         // File
         add({CMD_NEW_FILE}, [] { NewProblemFileCommand(); });
@@ -323,7 +337,7 @@ const TCommandMap& Commands()
         add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
         add({CMD_READ_TEMP_REGISTER}, [] { LoadTemporaryRegisterCommand(false); });
         add({CMD_READ_TEMP_REGISTER_FROM}, [] { LoadTemporaryRegisterCommand(true); });
-        add({CMD_POSITION_ID}, [] { PositionIdCommand(); });
+        add({CMD_POSITION_ID}, [](TMainWindowServices& window) { PositionIdCommand(window.View().board); });
         add({ACC_DOUBTFUL_CHECK}, [] { DoubtfulPositionCheckCommand(); });
         add({CMD_README}, [] { OpenReadme(); });
         // Precalculated data of the displayed position's type.
@@ -334,7 +348,8 @@ const TCommandMap& Commands()
         add({CMD_VERIFY_PRECALC_FILES}, [] { VerifyPrecalcFilesCommand(false); });
         add({CMD_VERIFY_PRECALC_FILES_RESUME}, [] { VerifyPrecalcFilesCommand(true); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
-        add({CMD_ANALYSIS_NEW_INSTANCE}, [] { OpenPositionInNewInstance(); });
+        add({CMD_ANALYSIS_NEW_INSTANCE},
+            [](TMainWindowServices& window) { OpenPositionInNewInstance(window.View().board); });
         // Popup 118: description links.
         add({CMD_LINK_OPEN}, [] { OpenChosenDescriptionLink(); });
         add({CMD_LINK_COPY}, [] { CopyChosenDescriptionLink(); });
@@ -359,7 +374,7 @@ std::wstring StandInCommandName(int id)
     return it == StandIns().end() ? std::wstring() : std::wstring(it->second);
 }
 
-bool RunTableCommand(int id)
+bool RunTableCommand(int id, TMainWindowServices& window)
 {
     if (id >= res::CMD_STORED_VARIANT_FIRST && id <= 1999) {
         PlayVariantMenuItem(id - res::CMD_STORED_VARIANT_FIRST);
@@ -367,7 +382,7 @@ bool RunTableCommand(int id)
     }
     const auto it = Commands().find(id);
     if (it != Commands().end()) {
-        it->second();
+        it->second(window);
         return true;
     }
     const std::wstring name = StandInCommandName(id);

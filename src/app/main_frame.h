@@ -16,6 +16,7 @@
 
 #include "app/board_painter.h"
 #include "app/main_window_services.h"
+#include "app/main_window_state.h"
 #include "app/menu_state.h"
 
 class wxCheckBox;
@@ -41,6 +42,8 @@ public:
     // Paints the client area into a device context, as the paint handler does.
     void RenderClientArea(wxDC& dc);
     const TMainWindowLayout& Layout() const { return m_layout; }
+    // The window's own view: its board's view and its layout, fresh with each window.
+    TMainWindowView& View() override { return m_view; }
 
     // Builds and attaches the menus and the accelerators at start-up.
     void CreateMenus();
@@ -95,6 +98,7 @@ private:
 
     std::wstring m_collectionPath;
     TMainWindowLayout m_layout;
+    TMainWindowView m_view;
     wxTimer m_statusTimer;
     wxTimer m_clockTimer;
     wxTimer m_busyTimer;

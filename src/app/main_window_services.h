@@ -1,9 +1,13 @@
-// What the board's gestures ask of the main window itself; the main frame
-// (app/main_frame.h) implements it.
+// What the board's gestures and the commands ask of the main window itself;
+// the main frame (app/main_frame.h) implements it.
 #pragma once
+
+struct TMainWindowView;
 
 class TMainWindowServices {
 public:
+    // The window's own view state (user-interface thread).
+    virtual TMainWindowView& View() = 0;
     // Sizes the window for the normal or the enlarged progress panel.
     virtual bool ResizeForProgressPanel(bool toggle) = 0;
 

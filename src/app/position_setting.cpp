@@ -79,7 +79,7 @@ bool LeaveSettingMode(TChessProblem& problem)
         RepaintMainWindow(false);
         return false;
     }
-    BoardView().positionSettingMode = false;
+    SetPositionSettingMode(false);
     BindSolvedRegister(problem);
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
@@ -91,7 +91,7 @@ bool LeaveSettingMode(TChessProblem& problem)
 
 void EnterSettingMode(TChessProblem& problem)
 {
-    BoardView().positionSettingMode = true;
+    SetPositionSettingMode(true);
     ClearCurrentRedoMoves();
     TChessboard* start = problem.GetStartPosition();
     if (problem.GetType() == 4) {
@@ -180,7 +180,7 @@ void ForgetEngineData(TChessProblem& problem)
 bool IsSettingAtStart()
 {
     const TChessProblem* problem = CurrentProblem().load();
-    return BoardView().positionSettingMode && problem && DisplayedPosition().load() == problem->GetStartPosition();
+    return IsPositionSettingMode() && problem && DisplayedPosition().load() == problem->GetStartPosition();
 }
 
 bool TogglePositionSettingMode()
@@ -227,7 +227,7 @@ bool ChangeStipulation(int deltaMoves)
     }
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
     AddToStipulation(*problem, deltaMoves);
-    if (WindowView().panelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+    if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     RepaintMainWindow(false);
     return true;
@@ -298,7 +298,7 @@ void NewFreePlayProblemCommand()
     SetCurrentProblem(problem);
     PushNavigationHistory(problem->m_nNumber);
     SetDisplayedPosition(start, false, false);
-    BoardView().positionSettingMode = true;
+    SetPositionSettingMode(true);
     RememberCurrentProblemState(true);
     RepaintMainWindow(false);
     RequestMenuRefresh();

@@ -82,7 +82,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         InvalidateProgressPanel();
         problem.GetTemporaryRegister()->Clear(0, false);
     }
-    WindowView().startBoardRefreshPending = true;
+    RunStates().startBoardRefreshPending = true;
     const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load(), bAnswerFromRecord};
     BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
@@ -131,7 +131,7 @@ void StartSolve(bool variant)
         return;
     }
     const bool atStart = displayed == ShownStartPosition(problem);
-    if (BoardView().positionSettingMode && atStart && !LeavePositionSettingMode(*problem))
+    if (IsPositionSettingMode() && atStart && !LeavePositionSettingMode(*problem))
         return;
     if (problem->GetType() == 4) {
         StartFreePlayMove(*problem, *displayed);

@@ -186,7 +186,6 @@ protected:
         EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
         SetLanguageId(0);
-        BoardView().boardFlipped = false;
         m_collection = m_dir / "fixture.cp";
         std::ofstream(m_collection) << kFixtureCollection;
     }
@@ -247,7 +246,7 @@ TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
     EXPECT_EQ(DisplayedPosition().load(), problem->GetStartPosition());
     EXPECT_EQ(m_frame->GetClientSize().x, 640);
     // The start-up ends with the enlarged panel: 82 pixels more for a #2.
-    EXPECT_TRUE(WindowView().panelEnlarged);
+    EXPECT_TRUE(m_frame->View().window.panelEnlarged);
     EXPECT_EQ(m_frame->GetClientSize().y, 557 + 82);
     EXPECT_NE(ShellMenus().menuBar, nullptr);
     EXPECT_EQ(ShellMenus().menuBar->GetMenuCount(), 9u);
@@ -283,7 +282,7 @@ TEST_F(MainWindowTest, RotatedBoardDrawsH1AtTheTopLeft)
     const wxImage shot = Render();
     EXPECT_TRUE(SquareShows(shot, wxPoint(0, 30), PieceBitmap(PIECE_EMPTY, true)));           // h1
     EXPECT_TRUE(SquareShows(shot, wxPoint(350, 30), PieceBitmap(WHITE_ROOK, false)));         // a1
-    BoardView().boardFlipped = false;
+    m_frame->View().board.boardFlipped = false;
 }
 
 TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
@@ -408,7 +407,7 @@ TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNo
 TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 {
     m_frame = new MainFrame(m_collection.wstring());
-    WindowView().shellInitialised = false;
+    RunStates().shellInitialised = false;
     const wxImage shot = Render();
     EXPECT_EQ(shot.GetRed(2, 2), 173);
     EXPECT_EQ(shot.GetGreen(2, 2), 216);
@@ -721,9 +720,9 @@ TEST_F(MainWindowTest, LanguageSwitchRenamesTheMainVariantOfEveryProblem)
 TEST_F(MainWindowTest, PositionSettingModeShowsTheHelpBoxAndTheActivePalette)
 {
     OpenWindow();
-    BoardView().positionSettingMode = true;
+    m_frame->View().board.positionSettingMode = true;
     const wxImage shot = Render();
-    BoardView().positionSettingMode = false;
+    m_frame->View().board.positionSettingMode = false;
     if (const char* keep = std::getenv("TQ_KEEP_SETTING_SHOT"))
         shot.SaveFile(keep, wxBITMAP_TYPE_PNG);
     // Inside the help box, clear of its text.

@@ -63,7 +63,6 @@ protected:
         SetLanguageId(1);
         LastAppliedLanguage() = 0;
         RelabelRequested() = true;
-        WindowView().panelEnlarged = false;
         ASSERT_TRUE(LoadBitmaps());
     }
 
@@ -107,7 +106,7 @@ protected:
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
         RedoLists().clear();
-        WindowView().shellInitialised = false;
+        RunStates().shellInitialised = false;
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         ResetOptionsToDefaults();

@@ -697,7 +697,7 @@ TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)
         L"Removing temporary data from memory...\n(the option to clear this data on start solving is on) and a "
         L"good many more words, so that the text needs more lines than the strip can show at all";
     for (bool large : {false, true}) {
-        if (WindowView().panelEnlarged != large)
+        if (m_frame->View().window.panelEnlarged != large)
             m_frame->ResizeForProgressPanel(true);
         SetStatusText(L"");
         const wxImage empty = Render();
@@ -893,7 +893,7 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     const TMove played = matesearch::ParseCoordinates(key);
     EXPECT_EQ(after->m_aBoard[played.to], start->m_aBoard[played.from]);
     EXPECT_EQ(BoardAnimationCounter().load(), 0u);
-    EXPECT_EQ(BoardView().highlightedSquare, -1);
+    EXPECT_EQ(m_frame->View().board.highlightedSquare, -1);
 
     // Black to move now: a black move from an empty square is refused.
     int empty = 0;

@@ -151,9 +151,9 @@ protected:
         m_simulator.MouseUp();
         Pump([] { return false; }, 300ms);
     }
-    static wxPoint SquareCentre(const char* name)
+    wxPoint SquareCentre(const char* name) const
     {
-        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), BoardView().boardFlipped);
+        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), m_frame->View().board.boardFlipped);
         return {at.x + 25, at.y + 25};
     }
     static wxPoint Centre(const wxRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
