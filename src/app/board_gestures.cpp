@@ -45,23 +45,6 @@
 #include "resources/ids.h"
 #include "engine/moves_from_text.h"
 
-TCommentTarget& CommentTarget()
-{
-    static TCommentTarget value;
-    return value;
-}
-
-bool& SolveButtonCornerClicked()
-{
-    static bool value = false;
-    return value;
-}
-
-TAnalysisMenuEntry& AnalysisMenuEntry()
-{
-    static TAnalysisMenuEntry value;
-    return value;
-}
 
 namespace {
 
@@ -390,7 +373,7 @@ void EnableMenuItemIfPresent(wxMenu* menu, int id, bool bEnabled)
 
 // Right button over a hovered entry of the line: popup 110 of the line
 // under analysis; reordering is offered only where the engine can do it.
-bool OpenAnalysisLineMenu(int x, int y)
+bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
 {
     int depth = 0;
     {
@@ -399,7 +382,7 @@ bool OpenAnalysisLineMenu(int x, int y)
             return false;
         depth = ProgressPanelState().m_wHoveredPliesLeft;
         // The menu's commands run after the pointer has left the entry.
-        AnalysisMenuEntry() = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
+        view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
     }
     const TChessProblem* problem = CurrentProblem().load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
@@ -445,7 +428,7 @@ void OpenStoredVariantsMenu(int x, int y)
 }
 
 // Right button on a listed move: the move becomes the comment target.
-void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
+void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
     TChessProblem* problem = CurrentProblem().load();
     const TChessboard* position = DisplayedPosition().load();
@@ -460,12 +443,12 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
-    CommentTarget() = {};
+    view.commentTarget = {};
     if (c >= 0 && c < a)
-        CommentTarget() = {true, MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c)};
+        view.commentTarget = {true, MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c)};
     else if (c >= 0 && c < b && best)
-        CommentTarget() = {true, best->GetName(), static_cast<std::size_t>(c)};
-    if (CommentTarget().bSet) {
+        view.commentTarget = {true, best->GetName(), static_cast<std::size_t>(c)};
+    if (view.commentTarget.bSet) {
         PopupAt(res::MENU_MOVE_COMMENT, x, y);
         return;
     }
@@ -717,7 +700,7 @@ void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& vie
 namespace {
 
 // Rows 1 to 9 of the left button: the progress bar, the icons and the header.
-bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
+bool ClickOnIconsAndHeader(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
     if (RectContains(layout.progressPanel, x, y)) {
         if (auto* frame = dynamic_cast<TMainWindowServices*>(MainWindowOrNull()))
@@ -744,8 +727,8 @@ bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
     }
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (RectContains(layout.links[i], x, y)) {
-            ChosenDescriptionLink() = static_cast<int>(i);
-            OpenChosenDescriptionLink();
+            view.chosenDescriptionLink = static_cast<int>(i);
+            OpenChosenDescriptionLink(view.chosenDescriptionLink, layout.linkTargets);
             return true;
         }
     if (RectContains(layout.description, x, y)) {
@@ -868,7 +851,7 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
     if (old != 0 && old != 255)
         return;
     view.board.illegalTarget = false;
-    SolveButtonCornerClicked() = x < 15 && y < 477 && OnStartStop(x, y);
+    view.solveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
     if (IsMoveAnimationRunning()) {
         if (OnStartStop(x, y) && IsPresentationOrShowActive())
             StartStopClick(x, bMiddle);
@@ -879,7 +862,8 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
             StartStopClick(x, true);
         return;
     }
-    if (ClickOnIconsAndHeader(x, y, layout) || ClickOnListOrDrop(view, x, y, layout) || ClickOnBoardTools(x, y, layout))
+    if (ClickOnIconsAndHeader(view, x, y, layout) || ClickOnListOrDrop(view, x, y, layout) ||
+        ClickOnBoardTools(x, y, layout))
         return;
     ClickOnBoardAndButtons(view.board, x, y);
 }
@@ -946,11 +930,11 @@ void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
 
 // Right button on the panels: the description links, the variant markers, the moves list
 // and the main-variant mark open their menus.
-void RightClickOnPanels(const TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
+void RightClickOnPanels(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (RectContains(layout.links[i], x, y)) {
-            ChosenDescriptionLink() = static_cast<int>(i);
+            view.chosenDescriptionLink = static_cast<int>(i);
             PopupAt(res::MENU_DESCRIPTION_LINK, x, y);
             return;
         }
@@ -958,7 +942,7 @@ void RightClickOnPanels(const TMainWindowView& view, int x, int y, const TMainWi
     if (VariantMarkerHitTest(x, y, layout, hit))
         OpenVariantsThroughMoveMenu(x, y, hit, layout);
     else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && view.window.rightPanelTab == 0)
-        ChooseCommentTarget(x, y, layout);
+        ChooseCommentTarget(view, x, y, layout);
     else if (RectContains(layout.mainVariantMark, x, y))
         OpenStoredVariantsMenu(x, y);
 }
@@ -967,9 +951,9 @@ void RightClickOnPanels(const TMainWindowView& view, int x, int y, const TMainWi
 
 void BoardRightClick(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!RunStates().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
+    if (!RunStates().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(view, x, y))
         return;
-    SolveButtonCornerClicked() = OnStartStop(x, y) && x < 15 && y < 477;
+    view.solveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
     if (RectContains(layout.problemNumber, x, y)) {
         ShowProblemCombo(1);
     } else if (OnStartStop(x, y)) {

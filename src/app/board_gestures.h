@@ -39,26 +39,6 @@ std::uint8_t PromotionTypeAtPoint(int x, int y);
 // cell as drawn), counting the full moves scrolled off the top.
 std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& layout);
 
-// The stored move the comment command of popup 117 edits: variant name and
-// move index, chosen by the last right click on the moves list.
-struct TCommentTarget {
-    bool bSet = false;
-    std::wstring variant;
-    std::size_t index = 0;
-};
-TCommentTarget& CommentTarget();
-
-// The last click on the start/stop button hit its top-left corner.
-bool& SolveButtonCornerClicked();
-
-// The entry of the line under analysis whose menu was opened last: the plies
-// left before its move (where the engine serves a reorder) and its branch.
-struct TAnalysisMenuEntry {
-    std::uint16_t level = 0;
-    std::int16_t branchId = -1;
-};
-TAnalysisMenuEntry& AnalysisMenuEntry();
-
 // The variants a click on a variant-branch marker offers (its variant set,
 // in name order) and what the cycling through them compares; false when the
 // point is on no marker.

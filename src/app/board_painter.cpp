@@ -45,8 +45,6 @@
 
 namespace {
 
-TMainWindowLayout g_lastLayout;
-
 const wxColour kPanelColour(255, 255, 255);
 const wxColour kSettingBoxColour(195, 227, 235);
 const wxColour kStartupBackground(173, 216, 230);
@@ -205,7 +203,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
                               wxPoint(std::max(textLeft, box.GetRight() - 41), (30 - ext.y) / 2 + ext.y - 1));
         LayoutDescriptionLinks(dc, segments, textRect, layout);
     } else {
-        DescriptionLinkTargets().clear();
+        layout.linkTargets.clear();
     }
     int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
     int right = std::min(textLeft + ext.x + 5, 540);
@@ -719,7 +717,7 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
 {
     for (wxRect& link : layout.links)
         link = wxRect();
-    DescriptionLinkTargets().clear();
+    layout.linkTargets.clear();
     int left = textRect.x;
     std::size_t recorded = 0;
     for (const TLinkSegment& segment : segments) {
@@ -728,7 +726,7 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
             const int right = std::min(left + width, textRect.GetRight());
             if (right > left)
                 layout.links[recorded] = wxRect(wxPoint(left, textRect.y), wxPoint(right, textRect.GetBottom()));
-            DescriptionLinkTargets().push_back(segment.target);
+            layout.linkTargets.push_back(segment.target);
             ++recorded;
         }
         left += width;
@@ -853,13 +851,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
     if (!playMode && !pending)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
-    g_lastLayout = layout;
     RunStates().paintFinished = true;
     RunStates().fullPaintFinished = true;
     --RunStates().paintInProgress;
-}
-
-const TMainWindowLayout& LastPaintedLayout()
-{
-    return g_lastLayout;
 }

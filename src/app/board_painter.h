@@ -37,6 +37,8 @@ struct TMainWindowLayout {
     wxRect stipulation;
     wxRect description;
     std::array<wxRect, 5> links;
+    // The addresses of the links drawn (up to five, in the order of the rectangles).
+    std::vector<std::string> linkTargets;
     wxRect previousProblem;
     wxRect nextProblem;
     wxRect undo;
@@ -74,10 +76,6 @@ struct TMainWindowLayout {
     };
     std::vector<TDetailsEntry> details;
 };
-
-// The layout of the last paint (what commands outside the mouse handlers
-// place their controls by).
-const TMainWindowLayout& LastPaintedLayout();
 
 // Records the rectangles of the description's links as drawn from the text
 // rectangle's left edge (up to five, clipped to the rectangle) and their

@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/board_gestures.h"
+#include "app/board_painter.h"
 #include "app/change_history.h"
 #include "app/clipboard_commands.h"
 #include "app/heuristics_request.h"
@@ -66,9 +67,9 @@ void NavigateToEdge(bool bLast)
 }
 
 // Commands 255-257 of the menu of an entry of the line under analysis.
-void ReorderAnalysedEntry(std::uint8_t action)
+void ReorderAnalysedEntry(const TAnalysisMenuEntry& entry, std::uint8_t action)
 {
-    ReorderFirstMoveAnalysis(AnalysisMenuEntry().level, AnalysisMenuEntry().branchId, action);
+    ReorderFirstMoveAnalysis(entry.level, entry.branchId, action);
 }
 
 void ClearTemporaryRegisterCommand()
@@ -158,9 +159,10 @@ void AddEditingCommands(Add& add)
 {
     using namespace res;
     add({CMD_MOVE_COMMENT}, [] { AddMoveCommentCommand(); });
-    add({CMD_MOVE_COMMENT_POPUP}, [] {
-        if (CommentTarget().bSet)
-            OpenCommentEditor(CommentTarget().variant, CommentTarget().index);
+    add({CMD_MOVE_COMMENT_POPUP}, [](TMainWindowServices& window) {
+        const TCommentTarget& target = window.View().commentTarget;
+        if (target.bSet)
+            OpenCommentEditor(target.variant, target.index);
     });
     add({CMD_ADD_TAG}, [] { ShowTagCombo(0); });
     add({CMD_REMOVE_TAG}, [] { ShowTagCombo(1); });
@@ -308,9 +310,12 @@ const TCommandMap& Commands()
             StartSolve(true);
         });
         add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(599, -1, 0); });
-        add({CMD_ANALYSIS_SKIP_MOVE}, [] { ReorderAnalysedEntry(0); });
-        add({CMD_ANALYSIS_SWAP_WITH_NEXT}, [] { ReorderAnalysedEntry(1); });
-        add({CMD_ANALYSIS_MOVE_TO_END}, [] { ReorderAnalysedEntry(2); });
+        add({CMD_ANALYSIS_SKIP_MOVE},
+            [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 0); });
+        add({CMD_ANALYSIS_SWAP_WITH_NEXT},
+            [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 1); });
+        add({CMD_ANALYSIS_MOVE_TO_END},
+            [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 2); });
         add({CMD_CLEAR_TEMP_REGISTER}, [] { ClearTemporaryRegisterCommand(); });
         add({CMD_CHECK_FEN_CODES_OF_FILE}, [] { CheckFENCodesCommand(); });
         add({CMD_REGRESSION_TEST}, [] { StartRegressionTestCommand(false); });
@@ -351,8 +356,12 @@ const TCommandMap& Commands()
         add({CMD_ANALYSIS_NEW_INSTANCE},
             [](TMainWindowServices& window) { OpenPositionInNewInstance(window.View().board); });
         // Popup 118: description links.
-        add({CMD_LINK_OPEN}, [] { OpenChosenDescriptionLink(); });
-        add({CMD_LINK_COPY}, [] { CopyChosenDescriptionLink(); });
+        add({CMD_LINK_OPEN}, [](TMainWindowServices& window) {
+            OpenChosenDescriptionLink(window.View().chosenDescriptionLink, window.Layout().linkTargets);
+        });
+        add({CMD_LINK_COPY}, [](TMainWindowServices& window) {
+            CopyChosenDescriptionLink(window.View().chosenDescriptionLink, window.Layout().linkTargets);
+        });
         return m;
     }();
     return commands;

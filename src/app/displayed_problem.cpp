@@ -397,6 +397,11 @@ void ShowMovesMadeTab()
         g_hooks.showMovesMadeTab();
 }
 
+bool TakeSolveButtonCornerClick()
+{
+    return g_hooks.takeSolveButtonCornerClick && g_hooks.takeSolveButtonCornerClick();
+}
+
 void InvalidateBoardSquare(int file, int rank)
 {
     PostToUiThread([file, rank] {

@@ -66,6 +66,8 @@ struct TDisplayHooks {
     std::function<void(int square)> setHighlightedSquare;
     // Turns the window's right panel to the moves made.
     std::function<void()> showMovesMadeTab;
+    // Whether the last click on the start/stop button hit its corner; the click is used up.
+    std::function<bool()> takeSolveButtonCornerClick;
 };
 
 // Installs the hooks (UI thread, at start-up); empty members do nothing.
@@ -97,6 +99,9 @@ void SetPositionSettingMode(bool on);
 int HighlightedBoardSquare();
 void SetHighlightedBoardSquare(int square);
 void ShowMovesMadeTab();
+// The last click on the window's start/stop button hit its top-left corner
+// (false without a window); the click is used up.
+bool TakeSolveButtonCornerClick();
 
 // ---------------------------------------------------------------------------
 // The current problem and the displayed position.

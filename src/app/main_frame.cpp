@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -160,6 +161,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
         m_view.board.highlightedSquare = static_cast<std::int8_t>(square);
     };
     hooks.showMovesMadeTab = [this] { m_view.window.rightPanelTab = 0; };
+    hooks.takeSolveButtonCornerClick = [this] { return std::exchange(m_view.solveButtonCornerClicked, false); };
     hooks.mainWindow = [this]() -> wxWindow* { return this; };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
     hooks.displayMainVariant = [] { DisplayMainVariant(false, true, false, true); };

@@ -41,7 +41,7 @@ public:
 
     // Paints the client area into a device context, as the paint handler does.
     void RenderClientArea(wxDC& dc);
-    const TMainWindowLayout& Layout() const { return m_layout; }
+    const TMainWindowLayout& Layout() const override { return m_layout; }
     // The window's own view: its board's view and its layout, fresh with each window.
     TMainWindowView& View() override { return m_view; }
 

@@ -2,12 +2,15 @@
 // the main frame (app/main_frame.h) implements it.
 #pragma once
 
+struct TMainWindowLayout;
 struct TMainWindowView;
 
 class TMainWindowServices {
 public:
     // The window's own view state (user-interface thread).
     virtual TMainWindowView& View() = 0;
+    // The rectangles and texts the window's last paint recorded.
+    virtual const TMainWindowLayout& Layout() const = 0;
     // Sizes the window for the normal or the enlarged progress panel.
     virtual bool ResizeForProgressPanel(bool toggle) = 0;
 

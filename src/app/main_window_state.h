@@ -6,7 +6,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <wx/gdicmn.h>
 
@@ -73,13 +75,36 @@ struct TRunStates {
     std::atomic<bool> startBoardRefreshPending{false};
 };
 
-// The main window's own view: its board's view and its layout. The main frame
-// owns one, made fresh with each window, and hands it to the painter, the
-// gestures and the commands; code below them reaches it through the display
-// hooks the frame installs. User-interface thread only.
+// The stored move the comment command of popup 117 edits: variant name and
+// move index, chosen by the last right click on the moves list.
+struct TCommentTarget {
+    bool bSet = false;
+    std::wstring variant;
+    std::size_t index = 0;
+};
+
+// The entry of the line under analysis whose menu was opened last: the plies
+// left before its move (where the engine serves a reorder) and its branch.
+struct TAnalysisMenuEntry {
+    std::uint16_t level = 0;
+    std::int16_t branchId = -1;
+};
+
+// The main window's own view: its board's view, its layout and what its last
+// clicks chose for the commands that follow them. The main frame owns one,
+// made fresh with each window, and hands it to the painter, the gestures and
+// the commands; code below them reaches it through the display hooks the
+// frame installs. User-interface thread only.
 struct TMainWindowView {
     TBoardView board;
     TWindowView window;
+    TCommentTarget commentTarget;
+    TAnalysisMenuEntry analysisMenuEntry;
+    // The description link (0..4) a click or a right click chose; -1 none.
+    int chosenDescriptionLink = -1;
+    // The last click on the start/stop button hit its top-left corner; the
+    // next solve start uses it up.
+    bool solveButtonCornerClicked = false;
 };
 
 // The one set of run states of the program, kept for as long as it runs:

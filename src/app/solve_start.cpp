@@ -72,7 +72,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     ApplyRequestedThreadCount(problem);
     // A start from the corner of the start button asks the solved-problem record
     // first, and keeps the temporary register for it; the click is used up.
-    const bool bAnswerFromRecord = std::exchange(SolveButtonCornerClicked(), false);
+    const bool bAnswerFromRecord = TakeSolveButtonCornerClick();
     if (Settings().clearRegisterOnStartSolving && !bAnswerFromRecord) {
         SetStatusText(SelectTextByLanguage(
             L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy rozpoczęciu rozwiązywania "
@@ -147,7 +147,7 @@ void StartSolve(bool variant)
     RepaintMainWindow(false);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
-    const TSolveRequest request{problem, NewSolveId(), SolveGeneration().load(), std::exchange(SolveButtonCornerClicked(), false)};
+    const TSolveRequest request{problem, NewSolveId(), SolveGeneration().load(), TakeSolveButtonCornerClick()};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.
         problem->m_byLastSolveMode = static_cast<BYTE>(

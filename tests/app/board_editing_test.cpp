@@ -799,13 +799,13 @@ TEST_F(BoardEditingTest, DatabaseReferencesOfTheDescriptionBecomeLinksWithTheirA
     Render();
     const TMainWindowLayout& layout = m_frame->Layout();
     ASSERT_FALSE(layout.links[0].IsEmpty());
-    ASSERT_GE(DescriptionLinkTargets().size(), 1u);
-    EXPECT_EQ(DescriptionLinkTargets()[0].rfind("http", 0), 0u) << DescriptionLinkTargets()[0];
+    ASSERT_GE(m_frame->Layout().linkTargets.size(), 1u);
+    EXPECT_EQ(m_frame->Layout().linkTargets[0].rfind("http", 0), 0u) << m_frame->Layout().linkTargets[0];
     EXPECT_TRUE(layout.description.Contains(Centre(layout.links[0])));
     Current().m_description = L"No links here";
     Render();
     EXPECT_TRUE(m_frame->Layout().links[0].IsEmpty());
-    EXPECT_TRUE(DescriptionLinkTargets().empty());
+    EXPECT_TRUE(m_frame->Layout().linkTargets.empty());
 }
 
 TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountThreads)

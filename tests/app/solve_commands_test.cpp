@@ -248,7 +248,7 @@ TEST_F(SolveCommandsTest, TheRegisterCountStandsWholeBelowTheStartButton)
     for (const std::uint32_t entries : {66u * 1024, 2700000u, 800u}) {
         ProgressPanelState().m_nTempRegisterEntries = entries;
         const wxImage image = Render();
-        const TMainWindowLayout& layout = LastPaintedLayout();
+        const TMainWindowLayout& layout = m_frame->Layout();
         const wxRect counts = layout.registerCounts;
         EXPECT_GT(counts.GetTop(), layout.startStop.GetBottom()) << entries;
         EXPECT_LT(counts.GetBottom(), image.GetHeight()) << entries;
@@ -855,7 +855,7 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
     m_frame->RunCommand(res::CMD_SKIP_FIRST_MOVE);
     EXPECT_TRUE(reg->m_bNoSave.load());
     // The menu of an entry of the analysed line reorders at that entry's plies and branch.
-    AnalysisMenuEntry() = {11, -1};
+    m_frame->View().analysisMenuEntry = {11, -1};
     m_frame->RunCommand(res::CMD_ANALYSIS_SWAP_WITH_NEXT);
     const TSchedulerState& scheduler = CurrentProblem().load()->Run().m_schedulerState;
     EXPECT_EQ(scheduler.ReorderLevel(), 11);
@@ -924,9 +924,9 @@ TEST_F(SolveCommandsTest, AStartFromTheButtonCornerReportsTheStoredSolutionWithI
     const TProblemRecordHeader& stored = reg->GetProblemRecord().header;
     ASSERT_NE(stored.dwVerdictDate, 0u);
 
-    SolveButtonCornerClicked() = true;
+    m_frame->View().solveButtonCornerClicked = true;
     const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
-    EXPECT_FALSE(SolveButtonCornerClicked()) << "the corner click serves one start";
+    EXPECT_FALSE(m_frame->View().solveButtonCornerClicked) << "the corner click serves one start";
     EXPECT_TRUE(StatusNamesKey(report, key)) << WideToNarrow(report);
     const std::string date = std::to_string(stored.dwVerdictDate);
     const std::string stamp = " (" + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + ", ";
