@@ -356,11 +356,19 @@ bool IsStartPositionShown()
     return problem && DisplayedPosition().load() == problem->GetStartPosition();
 }
 
+// The popup menus of the main window the gestures act in; none without a window.
+const std::map<int, wxMenu*>& WindowPopups()
+{
+    static const std::map<int, wxMenu*> kNone;
+    auto* window = dynamic_cast<TMainWindowServices*>(MainWindowOrNull());
+    return window ? window->Menus().menus.popups : kNone;
+}
+
 void PopupAt(int menuId, int x, int y)
 {
     wxWindow* window = MainWindowOrNull();
-    const auto it = ShellMenus().popups.find(menuId);
-    if (!window || it == ShellMenus().popups.end() || !it->second)
+    const auto it = WindowPopups().find(menuId);
+    if (!window || it == WindowPopups().end() || !it->second)
         return;
     window->PopupMenu(it->second, x, y);
 }
@@ -388,8 +396,8 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
                           Settings().enableManualEngineControl;
-    const auto it = ShellMenus().popups.find(res::MENU_ANALYSIS_LINE);
-    if (it != ShellMenus().popups.end() && it->second) {
+    const auto it = WindowPopups().find(res::MENU_ANALYSIS_LINE);
+    if (it != WindowPopups().end() && it->second) {
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_MOVE_TO_END, bReorder);
     }
@@ -401,8 +409,8 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
 void OpenStoredVariantsMenu(int x, int y)
 {
     TChessProblem* problem = CurrentProblem().load();
-    const auto it = ShellMenus().popups.find(res::MENU_VARIANTS);
-    if (!problem || it == ShellMenus().popups.end())
+    const auto it = WindowPopups().find(res::MENU_VARIANTS);
+    if (!problem || it == WindowPopups().end())
         return;
     wxMenu* menu = it->second;
     const bool bPresenting = RunStates().variantPresentationState != 0;
@@ -537,8 +545,8 @@ void ShowMarkerVariant(const TMarkerHit& hit)
 // Right button on a variant marker: popup 119 of the variants through the marked move.
 void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
 {
-    const auto it = ShellMenus().popups.find(res::MENU_STORED_VARIANTS);
-    if (it == ShellMenus().popups.end() || !it->second)
+    const auto it = WindowPopups().find(res::MENU_STORED_VARIANTS);
+    if (it == WindowPopups().end() || !it->second)
         return;
     wxMenu* menu = it->second;
     while (menu->GetMenuItemCount() > 0)

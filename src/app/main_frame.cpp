@@ -115,7 +115,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
     const wxIcon icon = ShellIcon(res::ICON_MAIN);
     if (icon.IsOk())
         SetIcon(icon);
-    InitNamedTips();
+    InitNamedTips(m_menus);
 
     Bind(wxEVT_PAINT, &MainFrame::OnPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
@@ -150,7 +150,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
 
     SetProgressPanelWindow(this);
     TDisplayHooks hooks;
-    hooks.refreshMenuState = [] { RefreshMenuStateNow(); };
+    hooks.refreshMenuState = [this] { RefreshMenuStateNow(m_menus); };
     hooks.invalidateMainWindow = [this](bool) { Refresh(false); };
     hooks.invalidateRect = [this](int x, int y, int w, int h, bool) { RefreshRect(wxRect(x, y, w, h), false); };
     hooks.isBoardFlipped = [this] { return m_view.board.boardFlipped; };
@@ -187,9 +187,6 @@ MainFrame::~MainFrame()
         m_startupThread.join();
     SetDisplayHooks({});
     SetProgressPanelWindow(nullptr);
-    ShellMenus() = TShellMenus{};
-    MenusReady() = false;
-    TooltipsCreated() = false;
     if (m_trayIcon)
         m_trayIcon->RemoveIcon();
 }
@@ -298,11 +295,11 @@ void MainFrame::StartupThread()
 
     RunStates().paintFinished = false;
     RunOnUiThread([this] {
-        MenusReady() = true;
+        m_menus.ready = true;
         m_view.board.positionSettingMode = false;
         SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
         Refresh(false);
-        RefreshMenuStateNow();
+        RefreshMenuStateNow(m_menus);
     });
     if (!WaitFor(RunStates().paintFinished))
         return;
@@ -327,7 +324,7 @@ void MainFrame::StartupThread()
 
 void MainFrame::SyncAcceleratorsWithEditors()
 {
-    if (!ShellMenus().menuBar)
+    if (!m_menus.menus.menuBar)
         return;
     const bool editorOpen =
         IsDescriptionEditorOpen() || IsCommentEditorOpen() || IsTagComboOpen() || IsVariantComboOpen();
@@ -395,15 +392,15 @@ void MainFrame::CreateMenus()
     for (int id : {res::MENU_TRAY, res::MENU_ANALYSIS_LINE, res::MENU_VARIANTS, res::MENU_MOVE_COMMENT,
                    res::MENU_DESCRIPTION_LINK, res::MENU_STORED_VARIANTS})
         m_popups[id].reset(res::CreatePopupMenuById(id));
-    ShellMenus().menuBar = bar;
-    ShellMenus().popups.clear();
+    m_menus.menus.menuBar = bar;
+    m_menus.menus.popups.clear();
     for (const auto& [id, menu] : m_popups)
-        ShellMenus().popups[id] = menu.get();
-    ShellMenus().tooltipsChanged = [this] { ApplyTooltipTexts(); };
+        m_menus.menus.popups[id] = menu.get();
+    m_menus.menus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
     // The menus come in Polish: they take the saved language before they are
     // shown, so a start never shows Polish menus first and resizes after.
-    RelabelRequested() = true;
-    ApplyLanguage();
+    m_menus.relabelRequested = true;
+    ApplyLanguage(m_menus);
     // The menu bar takes room from the client area: keep the painted size.
     FitMenuBarToWidth(bar);
     const wxSize client = GetClientSize();
@@ -446,28 +443,28 @@ void MainFrame::CreateTooltips()
         m_remainingPlies = new wxCheckBox(this, res::CTRL_REMAINING_PLIES_CHECKBOX, wxEmptyString, wxPoint(614, 474));
         m_remainingPlies->Hide();
         m_remainingPlies->Bind(wxEVT_CHECKBOX, &MainFrame::OnRemainingPliesCheckBox, this);
-        ShellMenus().remainingPliesCheckBox = m_remainingPlies;
+        m_menus.menus.remainingPliesCheckBox = m_remainingPlies;
     }
-    TooltipsCreated() = true;
+    m_menus.tooltipsCreated = true;
     // The titles are given by the language switch; ask for it now, or a
     // program started in English would show untitled tips until the next
     // switch.
-    RelabelRequested() = true;
-    RefreshMenuStateNow();
+    m_menus.relabelRequested = true;
+    RefreshMenuStateNow(m_menus);
     ApplyTooltipTexts();
 }
 
 void MainFrame::ApplyTooltipTexts()
 {
     if (m_remainingPlies) {
-        const std::wstring text = TipDisplayText(TTip::RemainingPlies);
+        const std::wstring text = TipDisplayText(m_menus, TTip::RemainingPlies);
         if (text.empty())
             m_remainingPlies->UnsetToolTip();
         else
             m_remainingPlies->SetToolTip(wxString(text));
     }
     if (m_shownTip >= 0) {
-        const std::wstring text = TipDisplayText(static_cast<TTip>(m_shownTip));
+        const std::wstring text = TipDisplayText(m_menus, static_cast<TTip>(m_shownTip));
         if (text.empty())
             UnsetToolTip();
         else
@@ -477,7 +474,7 @@ void MainFrame::ApplyTooltipTexts()
 
 void MainFrame::UpdateHoveredTooltip(int x, int y)
 {
-    if (!TooltipsCreated())
+    if (!m_menus.tooltipsCreated)
         return;
     int hovered = -1;
     for (std::size_t i = 0; i < kNamedTipCount; ++i) {
@@ -504,7 +501,7 @@ void MainFrame::UpdateHoveredTooltip(int x, int y)
         return;
     m_shownTip = hovered;
     m_shownListTip.clear();
-    const std::wstring text = hovered < 0 ? std::wstring() : TipDisplayText(static_cast<TTip>(hovered));
+    const std::wstring text = hovered < 0 ? std::wstring() : TipDisplayText(m_menus, static_cast<TTip>(hovered));
     if (text.empty())
         UnsetToolTip();
     else
@@ -790,7 +787,7 @@ void MainFrame::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
         // The toolkit has flipped the item's check mark before this handler runs.
-        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), true);
+        SetProcessorAffinity(m_menus, static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), true);
         return;
     }
     RunCommand(id);
@@ -799,7 +796,7 @@ void MainFrame::OnCommand(wxCommandEvent& event)
 void MainFrame::RunCommand(int id)
 {
     if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
-        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), false);
+        SetProcessorAffinity(m_menus, static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), false);
         return;
     }
     switch (id) {
@@ -811,7 +808,7 @@ void MainFrame::RunCommand(int id)
     case res::CMD_LANGUAGE_UKRAINIAN:
         SetLanguageId(id - res::CMD_LANGUAGE_POLISH);
         PublishLanguageToEngine();
-        RefreshMenuStateNow();
+        RefreshMenuStateNow(m_menus);
         FitMenuBarToWidth(GetMenuBar());
         Refresh(false);
         break;
@@ -829,7 +826,7 @@ void MainFrame::RunCommand(int id)
     case res::CMD_PRIORITY_BELOW_NORMAL:
     case res::CMD_PRIORITY_LOW:
         SetProcessPriorityItem(id);
-        RefreshMenuStateNow();
+        RefreshMenuStateNow(m_menus);
         break;
     case res::CMD_TRAY_SHOW:
         if (m_trayIcon)

@@ -44,6 +44,8 @@ public:
     const TMainWindowLayout& Layout() const override { return m_layout; }
     // The window's own view: its board's view and its layout, fresh with each window.
     TMainWindowView& View() override { return m_view; }
+    // The window's menus and named tooltips.
+    TShellMenuState& Menus() override { return m_menus; }
 
     // Builds and attaches the menus and the accelerators at start-up.
     void CreateMenus();
@@ -99,6 +101,7 @@ private:
     std::wstring m_collectionPath;
     TMainWindowLayout m_layout;
     TMainWindowView m_view;
+    TShellMenuState m_menus;
     wxTimer m_statusTimer;
     wxTimer m_clockTimer;
     wxTimer m_busyTimer;

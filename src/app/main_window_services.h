@@ -4,6 +4,7 @@
 
 struct TMainWindowLayout;
 struct TMainWindowView;
+struct TShellMenuState;
 
 class TMainWindowServices {
 public:
@@ -11,6 +12,8 @@ public:
     virtual TMainWindowView& View() = 0;
     // The rectangles and texts the window's last paint recorded.
     virtual const TMainWindowLayout& Layout() const = 0;
+    // The window's menus and named tooltips (user-interface thread).
+    virtual TShellMenuState& Menus() = 0;
     // Sizes the window for the normal or the enlarged progress panel.
     virtual bool ResizeForProgressPanel(bool toggle) = 0;
 

@@ -61,8 +61,6 @@ protected:
         ResetOptionsToDefaults();
         EditSettings().scalingWarningDismissed = true;
         SetLanguageId(1);
-        LastAppliedLanguage() = 0;
-        RelabelRequested() = true;
         ASSERT_TRUE(LoadBitmaps());
     }
 

@@ -665,7 +665,7 @@ TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
     int last = 63;
     while (!((before >> last) & 1))
         --last;
-    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus().menuBar);
+    wxMenu* affinity = res::FindAffinitySubmenu(m_frame->Menus().menus.menuBar);
     ASSERT_NE(affinity, nullptr);
     const int id = res::CMD_AFFINITY_FIRST + last;
     ASSERT_TRUE(affinity->IsChecked(id));
@@ -743,13 +743,12 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
 {
     for (int language : {0, 1, 2}) {
         SetLanguageId(language);
-        LastAppliedLanguage() = 0;
         m_frame = new MainFrame(m_start.wstring());
         m_frame->Show();
         m_frame->StartStartup();
         // As soon as the menus exist they speak the saved language.
-        ASSERT_TRUE(Pump([] { return ShellMenus().menuBar != nullptr; }, 20s));
-        const wxString file = ShellMenus().menuBar->GetMenuLabelText(0);
+        ASSERT_TRUE(Pump([this] { return m_frame->Menus().menus.menuBar != nullptr; }, 20s));
+        const wxString file = m_frame->Menus().menus.menuBar->GetMenuLabelText(0);
         EXPECT_EQ(file, language == 0 ? wxString("Plik") : language == 1 ? wxString("File") : wxString::FromUTF8("Файл"))
             << language;
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
@@ -830,8 +829,8 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     OpenWindowWithSample();
     // Problems found in the old collection are not offered in the new one.
     LastSearchResult().found = {2, 3};
-    RefreshMenuStateNow();
-    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_NEXT));
+    RefreshMenuStateNow(m_frame->Menus());
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
     m_nextPath = m_dir / "new.cp";
     m_frame->RunCommand(res::CMD_NEW_FILE);
     ASSERT_TRUE(std::filesystem::exists(m_nextPath));
@@ -840,9 +839,9 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     EXPECT_EQ(CurrentProblemNumber().load(), 1);
     EXPECT_TRUE(NavigationHistory().size() == 1u && RedoLists().empty());
     EXPECT_TRUE(LastSearchResult().found.empty());
-    RefreshMenuStateNow();
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_NEXT));
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_PREVIOUS));
+    RefreshMenuStateNow(m_frame->Menus());
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_PREVIOUS));
 }
 
 TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordUnsaved)

@@ -159,8 +159,8 @@ protected:
     static wxPoint Centre(const wxRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
     bool IsMenuItemEnabled(int id)
     {
-        RefreshMenuStateNow();
-        wxMenuItem* item = ShellMenus().menuBar ? ShellMenus().menuBar->FindItem(id) : nullptr;
+        RefreshMenuStateNow(m_frame->Menus());
+        wxMenuItem* item = m_frame->Menus().menus.menuBar ? m_frame->Menus().menus.menuBar->FindItem(id) : nullptr;
         return item && item->IsEnabled();
     }
     int m_ups = 3;
