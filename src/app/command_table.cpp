@@ -321,8 +321,8 @@ const TCommandMap& Commands()
         add({CMD_REGRESSION_TEST}, [] { StartRegressionTestCommand(false); });
         add({CMD_QUICK_REGRESSION_TEST}, [] { StartRegressionTestCommand(true); });
         // Finding problems
-        add({CMD_FIND, ACC_FIND}, [] {
-            if (ShowFindDialog(CommandOwner()) == wxID_OK)
+        add({CMD_FIND, ACC_FIND}, [](TMainWindowServices& window) {
+            if (ShowFindDialog(CommandOwner(), window.FindMemory()) == wxID_OK)
                 FindNextOrReport(true, false, false);
         });
         add({CMD_FIND_NEXT, ACC_FIND_NEXT}, [] { FindNextOrReport(false, false, false); });

@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include "app/board_painter.h"
+#include "app/find_dialog.h"
 #include "app/main_window_services.h"
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
@@ -46,6 +47,7 @@ public:
     TMainWindowView& View() override { return m_view; }
     // The window's menus and named tooltips.
     TShellMenuState& Menus() override { return m_menus; }
+    TFindMemory& FindMemory() override { return m_findMemory; }
 
     // Builds and attaches the menus and the accelerators at start-up.
     void CreateMenus();
@@ -102,6 +104,7 @@ private:
     TMainWindowLayout m_layout;
     TMainWindowView m_view;
     TShellMenuState m_menus;
+    TFindMemory m_findMemory;
     wxTimer m_statusTimer;
     wxTimer m_clockTimer;
     wxTimer m_busyTimer;

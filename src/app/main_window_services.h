@@ -5,6 +5,7 @@
 struct TMainWindowLayout;
 struct TMainWindowView;
 struct TShellMenuState;
+struct TFindMemory;
 
 class TMainWindowServices {
 public:
@@ -14,6 +15,8 @@ public:
     virtual const TMainWindowLayout& Layout() const = 0;
     // The window's menus and named tooltips (user-interface thread).
     virtual TShellMenuState& Menus() = 0;
+    // What the window's Find dialog remembers between openings.
+    virtual TFindMemory& FindMemory() = 0;
     // Sizes the window for the normal or the enlarged progress panel.
     virtual bool ResizeForProgressPanel(bool toggle) = 0;
 
