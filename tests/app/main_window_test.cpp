@@ -285,6 +285,26 @@ TEST_F(MainWindowTest, RotatedBoardDrawsH1AtTheTopLeft)
     m_frame->View().board.boardFlipped = false;
 }
 
+TEST_F(MainWindowTest, ANewWindowStartsWithItsOwnViewAndMenus)
+{
+    OpenWindow();
+    m_frame->RunCommand(res::CMD_ROTATE_BOARD);
+    ASSERT_TRUE(m_frame->View().board.boardFlipped);
+    ASSERT_NE(m_frame->Menus().menus.menuBar, nullptr);
+    m_frame->Destroy();
+    wxTheApp->ProcessIdle();
+    m_frame = new MainFrame(m_collection.wstring());
+    // Nothing of the window before is left: no turned board, no menus until its own start-up builds them.
+    EXPECT_FALSE(m_frame->View().board.boardFlipped);
+    EXPECT_FALSE(m_frame->Menus().ready);
+    EXPECT_EQ(m_frame->Menus().menus.menuBar, nullptr);
+    m_frame->Show();
+    m_frame->StartStartup();
+    ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(SquareShows(Render(), wxPoint(0, 380), PieceBitmap(WHITE_ROOK, false))); // a1, White's side down
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
+}
+
 TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
 {
     OpenWindow();
