@@ -45,17 +45,6 @@
 #include "resources/ids.h"
 #include "engine/moves_from_text.h"
 
-TCommentTarget& CommentTarget()
-{
-    static TCommentTarget value;
-    return value;
-}
-
-TAnalysisMenuEntry& AnalysisMenuEntry()
-{
-    static TAnalysisMenuEntry value;
-    return value;
-}
 
 namespace {
 
@@ -126,16 +115,16 @@ void SetDragCursor(bool bDragging)
     }
 }
 
-void EndDrag()
+void EndDrag(TBoardView& board)
 {
-    BoardView().dragOriginSquare = BoardView().highlightedSquare = BoardView().hoverSquare = -1;
-    BoardView().illegalTarget = BoardView().promotionTarget = false;
+    board.dragOriginSquare = board.highlightedSquare = board.hoverSquare = -1;
+    board.illegalTarget = board.promotionTarget = false;
     SetDragCursor(false);
 }
 
-void PickUp(int square)
+void PickUp(TBoardView& board, int square)
 {
-    BoardView().dragOriginSquare = BoardView().highlightedSquare = static_cast<std::int8_t>(square);
+    board.dragOriginSquare = board.highlightedSquare = static_cast<std::int8_t>(square);
     SetDragCursor(true);
     Repaint();
 }
@@ -174,58 +163,58 @@ void AfterSettingEdit()
 }
 
 // Row 20: a click or a drop on the board while the start position is edited.
-void PositionSettingEdit(int square, TSettingClick& click)
+void PositionSettingEdit(TBoardView& board, int square, TSettingClick& click)
 {
     TChessboard* start = CurrentProblem().load()->GetStartPosition();
-    if (BoardView().dragOriginSquare != -1 && BoardView().dragOriginSquare != square) {
+    if (board.dragOriginSquare != -1 && board.dragOriginSquare != square) {
         click.Record();
-        start->m_aBoard[square] = start->m_aBoard[BoardView().dragOriginSquare];
-        start->m_aBoard[BoardView().dragOriginSquare] = PIECE_EMPTY;
-        EndDrag();
+        start->m_aBoard[square] = start->m_aBoard[board.dragOriginSquare];
+        start->m_aBoard[board.dragOriginSquare] = PIECE_EMPTY;
+        EndDrag(board);
         AfterSettingEdit();
         return;
     }
-    EndDrag();
+    EndDrag(board);
     if (start->m_aBoard[square] != PIECE_EMPTY) {
-        if (BoardView().paletteSelection == 0) {
+        if (board.paletteSelection == 0) {
             click.Record();
-            BoardView().paletteSelection = start->m_aBoard[square];
+            board.paletteSelection = start->m_aBoard[square];
         }
         Repaint();
         return;
     }
-    if (BoardView().paletteSelection != 0) {
+    if (board.paletteSelection != 0) {
         click.Record();
-        start->m_aBoard[square] = BoardView().paletteSelection;
+        start->m_aBoard[square] = board.paletteSelection;
         AfterSettingEdit();
     }
 }
 
 // Row 21: a man dragged off the board leaves it.
-void RemoveDraggedMan(TSettingClick& click)
+void RemoveDraggedMan(TBoardView& board, TSettingClick& click)
 {
     if (IsCurrentProblemPending() || !IsSettingAtStart()) {
-        EndDrag();
+        EndDrag(board);
         Repaint();
         return;
     }
-    const int origin = BoardView().dragOriginSquare;
-    BoardView().highlightedSquare = -1;
+    const int origin = board.dragOriginSquare;
+    board.highlightedSquare = -1;
     if (!click.bChangeRecorded)
         click.Record();
     CurrentProblem().load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
-    EndDrag();
+    EndDrag(board);
     AfterSettingEdit();
 }
 
 // Row 13: a man dropped in play mode.
-void DropInPlayMode(int x, int y)
+void DropInPlayMode(TBoardView& board, int x, int y)
 {
-    const int target = SquareAtPoint(x, y, BoardView().boardFlipped);
-    const int origin = BoardView().dragOriginSquare;
+    const int target = SquareAtPoint(x, y, board.boardFlipped);
+    const int origin = board.dragOriginSquare;
     const TChessboard* position = DisplayedPosition().load();
     if (target < 0 || target == origin || !position) {
-        EndDrag();
+        EndDrag(board);
         Repaint();
         return;
     }
@@ -236,7 +225,7 @@ void DropInPlayMode(int x, int y)
         move.flags = PromotionTypeAtPoint(x, y);
     if (PlayDroppedMove(move) == TDroppedMove::Refused)
         return; // the drag state stays as it was
-    EndDrag();
+    EndDrag(board);
     Repaint();
     TChessProblem* problem = CurrentProblem().load();
     if (problem && problem->GetType() == 4 && DisplayedPosition().load() != position) {
@@ -299,9 +288,9 @@ void ChangeThreadCount(int y, const wxRect& area)
 }
 
 // Row 12: a click on a listed move takes back or replays moves up to it.
-bool JumpInMovesList(int x, int y, const TMainWindowLayout& layout)
+bool JumpInMovesList(const TBoardView& board, int x, int y, const TMainWindowLayout& layout)
 {
-    if (BoardView().dragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
+    if (board.dragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
         layout.lastListedRow < 0)
         return false;
     const int row = (y - 130) / layout.movesRowHeight;
@@ -367,11 +356,19 @@ bool IsStartPositionShown()
     return problem && DisplayedPosition().load() == problem->GetStartPosition();
 }
 
+// The popup menus of the main window the gestures act in; none without a window.
+const std::map<int, wxMenu*>& WindowPopups()
+{
+    static const std::map<int, wxMenu*> kNone;
+    auto* window = dynamic_cast<TMainWindowServices*>(MainWindowOrNull());
+    return window ? window->Menus().menus.popups : kNone;
+}
+
 void PopupAt(int menuId, int x, int y)
 {
     wxWindow* window = MainWindowOrNull();
-    const auto it = ShellMenus().popups.find(menuId);
-    if (!window || it == ShellMenus().popups.end() || !it->second)
+    const auto it = WindowPopups().find(menuId);
+    if (!window || it == WindowPopups().end() || !it->second)
         return;
     window->PopupMenu(it->second, x, y);
 }
@@ -384,7 +381,7 @@ void EnableMenuItemIfPresent(wxMenu* menu, int id, bool bEnabled)
 
 // Right button over a hovered entry of the line: popup 110 of the line
 // under analysis; reordering is offered only where the engine can do it.
-bool OpenAnalysisLineMenu(int x, int y)
+bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
 {
     int depth = 0;
     {
@@ -393,14 +390,14 @@ bool OpenAnalysisLineMenu(int x, int y)
             return false;
         depth = ProgressPanelState().m_wHoveredPliesLeft;
         // The menu's commands run after the pointer has left the entry.
-        AnalysisMenuEntry() = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
+        view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
     }
     const TChessProblem* problem = CurrentProblem().load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
                           Settings().enableManualEngineControl;
-    const auto it = ShellMenus().popups.find(res::MENU_ANALYSIS_LINE);
-    if (it != ShellMenus().popups.end() && it->second) {
+    const auto it = WindowPopups().find(res::MENU_ANALYSIS_LINE);
+    if (it != WindowPopups().end() && it->second) {
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
         EnableMenuItemIfPresent(it->second, res::CMD_ANALYSIS_MOVE_TO_END, bReorder);
     }
@@ -412,8 +409,8 @@ bool OpenAnalysisLineMenu(int x, int y)
 void OpenStoredVariantsMenu(int x, int y)
 {
     TChessProblem* problem = CurrentProblem().load();
-    const auto it = ShellMenus().popups.find(res::MENU_VARIANTS);
-    if (!problem || it == ShellMenus().popups.end())
+    const auto it = WindowPopups().find(res::MENU_VARIANTS);
+    if (!problem || it == WindowPopups().end())
         return;
     wxMenu* menu = it->second;
     const bool bPresenting = RunStates().variantPresentationState != 0;
@@ -439,7 +436,7 @@ void OpenStoredVariantsMenu(int x, int y)
 }
 
 // Right button on a listed move: the move becomes the comment target.
-void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
+void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
     TChessProblem* problem = CurrentProblem().load();
     const TChessboard* position = DisplayedPosition().load();
@@ -454,12 +451,12 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
-    CommentTarget() = {};
+    view.commentTarget = {};
     if (c >= 0 && c < a)
-        CommentTarget() = {true, MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c)};
+        view.commentTarget = {true, MainVariantName(CurrentLanguageId()), static_cast<std::size_t>(c)};
     else if (c >= 0 && c < b && best)
-        CommentTarget() = {true, best->GetName(), static_cast<std::size_t>(c)};
-    if (CommentTarget().bSet) {
+        view.commentTarget = {true, best->GetName(), static_cast<std::size_t>(c)};
+    if (view.commentTarget.bSet) {
         PopupAt(res::MENU_MOVE_COMMENT, x, y);
         return;
     }
@@ -548,8 +545,8 @@ void ShowMarkerVariant(const TMarkerHit& hit)
 // Right button on a variant marker: popup 119 of the variants through the marked move.
 void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
 {
-    const auto it = ShellMenus().popups.find(res::MENU_STORED_VARIANTS);
-    if (it == ShellMenus().popups.end() || !it->second)
+    const auto it = WindowPopups().find(res::MENU_STORED_VARIANTS);
+    if (it == WindowPopups().end() || !it->second)
         return;
     wxMenu* menu = it->second;
     while (menu->GetMenuItemCount() > 0)
@@ -680,21 +677,22 @@ bool IsLegalDragTarget(int origin, int target)
     return IsLegalMove(*position, move);
 }
 
-void StartBoardDrag(int x, int y, const TMainWindowLayout&)
+void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& view)
 {
-    if (!WindowView().shellInitialised || IsMoveAnimationRunning())
+    TBoardView& board = view.board;
+    if (!RunStates().shellInitialised || IsMoveAnimationRunning())
         return;
     const TChessProblem* problem = CurrentProblem().load();
     const TChessboard* position = DisplayedPosition().load();
     if (!problem || !position || IsCurrentProblemPending())
         return;
-    const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, BoardView().boardFlipped) : -1;
+    const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, board.boardFlipped) : -1;
     if (IsSettingAtStart()) {
         if (square >= 0 && position->m_aBoard[square] != PIECE_EMPTY)
-            PickUp(square);
+            PickUp(board, square);
         if (OnPalette(x, y)) {
             if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
-                BoardView().paletteSelection = choice;
+                board.paletteSelection = choice;
                 Repaint();
             }
         }
@@ -704,13 +702,13 @@ void StartBoardDrag(int x, int y, const TMainWindowLayout&)
         return;
     const BYTE colour = position->IsWhiteToMove() ? COLOR_WHITE : COLOR_BLACK;
     if ((position->m_aBoard[square] & colour) != 0)
-        PickUp(square);
+        PickUp(board, square);
 }
 
 namespace {
 
 // Rows 1 to 9 of the left button: the progress bar, the icons and the header.
-bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
+bool ClickOnIconsAndHeader(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
     if (RectContains(layout.progressPanel, x, y)) {
         if (auto* frame = dynamic_cast<TMainWindowServices*>(MainWindowOrNull()))
@@ -737,8 +735,8 @@ bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
     }
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (RectContains(layout.links[i], x, y)) {
-            ChosenDescriptionLink() = static_cast<int>(i);
-            OpenChosenDescriptionLink();
+            view.chosenDescriptionLink = static_cast<int>(i);
+            OpenChosenDescriptionLink(view.chosenDescriptionLink, layout.linkTargets);
             return true;
         }
     if (RectContains(layout.description, x, y)) {
@@ -753,9 +751,9 @@ bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
 }
 
 // Row 11: a move of the position details is played.
-bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
+bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindowLayout& layout)
 {
-    if (BoardView().dragOriginSquare != -1 || IsCurrentProblemPending() || RunStates().variantPresentationState != 0)
+    if (board.dragOriginSquare != -1 || IsCurrentProblemPending() || RunStates().variantPresentationState != 0)
         return false;
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
         if (RectContains(entry.rect, x, y))
@@ -765,25 +763,26 @@ bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
 
 // Rows 10 to 14: the moves-made list or the position details, a drop in play
 // mode, the tabs.
-bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
+bool ClickOnListOrDrop(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
-    if (WindowView().rightPanelTab == 1 && PlayDetailsEntryAt(x, y, layout))
+    TBoardView& board = view.board;
+    if (view.window.rightPanelTab == 1 && PlayDetailsEntryAt(board, x, y, layout))
         return true;
-    if (WindowView().rightPanelTab == 0) {
+    if (view.window.rightPanelTab == 0) {
         TMarkerHit hit;
         if (VariantMarkerHitTest(x, y, layout, hit)) {
             ShowMarkerVariant(hit);
             return true;
         }
-        if (OnMovesList(x, y, layout) && JumpInMovesList(x, y, layout))
+        if (OnMovesList(x, y, layout) && JumpInMovesList(board, x, y, layout))
             return true;
     }
-    if (IsMovePlayMode() && BoardView().dragOriginSquare != -1) {
-        DropInPlayMode(x, y);
+    if (IsMovePlayMode(board) && board.dragOriginSquare != -1) {
+        DropInPlayMode(board, x, y);
         return true;
     }
     if (RectContains(layout.movesTab, x, y) || RectContains(layout.detailsTab, x, y)) {
-        WindowView().rightPanelTab = RectContains(layout.movesTab, x, y) ? 0 : 1;
+        view.window.rightPanelTab = RectContains(layout.movesTab, x, y) ? 0 : 1;
         Repaint();
     }
     return false;
@@ -822,18 +821,18 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
 
 // Rows 20 to 24: the board and the palette while editing, the start/stop
 // button and the arrows to the neighbouring problems.
-void ClickOnBoardAndButtons(int x, int y)
+void ClickOnBoardAndButtons(TBoardView& board, int x, int y)
 {
     TSettingClick click;
     if (IsPointOnBoardPicture(x, y) && IsSettingAtStart() && !IsCurrentProblemPending())
-        PositionSettingEdit(SquareAtPoint(x, y, BoardView().boardFlipped), click);
-    if (BoardView().dragOriginSquare != -1) {
-        RemoveDraggedMan(click);
+        PositionSettingEdit(board, SquareAtPoint(x, y, board.boardFlipped), click);
+    if (board.dragOriginSquare != -1) {
+        RemoveDraggedMan(board, click);
         return;
     }
     if (OnPalette(x, y) && IsSettingAtStart()) {
         if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
-            BoardView().paletteSelection = choice;
+            board.paletteSelection = choice;
             Repaint();
         }
         return;
@@ -848,9 +847,9 @@ void ClickOnBoardAndButtons(int x, int y)
 
 } // namespace
 
-void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout)
+void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!WindowView().shellInitialised)
+    if (!RunStates().shellInitialised)
         return;
     const std::uint8_t old = g_clickHandlerActive++;
     struct TRestore {
@@ -859,8 +858,8 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
     } restore{old};
     if (old != 0 && old != 255)
         return;
-    BoardView().illegalTarget = false;
-    SolveButtonCornerClicked() = x < 15 && y < 477 && OnStartStop(x, y);
+    view.board.illegalTarget = false;
+    view.solveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
     if (IsMoveAnimationRunning()) {
         if (OnStartStop(x, y) && IsPresentationOrShowActive())
             StartStopClick(x, bMiddle);
@@ -871,9 +870,10 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
             StartStopClick(x, true);
         return;
     }
-    if (ClickOnIconsAndHeader(x, y, layout) || ClickOnListOrDrop(x, y, layout) || ClickOnBoardTools(x, y, layout))
+    if (ClickOnIconsAndHeader(view, x, y, layout) || ClickOnListOrDrop(view, x, y, layout) ||
+        ClickOnBoardTools(x, y, layout))
         return;
-    ClickOnBoardAndButtons(x, y);
+    ClickOnBoardAndButtons(view.board, x, y);
 }
 
 namespace {
@@ -893,12 +893,12 @@ void RightClickOnStartStop()
 }
 
 // Right button on the board while the start position is edited: the man under the point goes.
-void RemoveManAt(int x, int y)
+void RemoveManAt(const TBoardView& board, int x, int y)
 {
-    if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem().load())
+    if (IsCurrentProblemPending() || IsMovePlayMode(board) || !CurrentProblem().load())
         return;
     TChessboard* shown = DisplayedPosition().load();
-    const int square = SquareAtPoint(x, y, BoardView().boardFlipped);
+    const int square = SquareAtPoint(x, y, board.boardFlipped);
     if (!shown || square < 0 || shown->m_aBoard[square] == PIECE_EMPTY)
         return;
     RecordProblemChange(*shown, true, nullptr, nullptr);
@@ -938,48 +938,48 @@ void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
 
 // Right button on the panels: the description links, the variant markers, the moves list
 // and the main-variant mark open their menus.
-void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
+void RightClickOnPanels(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (RectContains(layout.links[i], x, y)) {
-            ChosenDescriptionLink() = static_cast<int>(i);
+            view.chosenDescriptionLink = static_cast<int>(i);
             PopupAt(res::MENU_DESCRIPTION_LINK, x, y);
             return;
         }
     TMarkerHit hit;
     if (VariantMarkerHitTest(x, y, layout, hit))
         OpenVariantsThroughMoveMenu(x, y, hit, layout);
-    else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && WindowView().rightPanelTab == 0)
-        ChooseCommentTarget(x, y, layout);
+    else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && view.window.rightPanelTab == 0)
+        ChooseCommentTarget(view, x, y, layout);
     else if (RectContains(layout.mainVariantMark, x, y))
         OpenStoredVariantsMenu(x, y);
 }
 
 } // namespace
 
-void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
+void BoardRightClick(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!WindowView().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
+    if (!RunStates().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(view, x, y))
         return;
-    SolveButtonCornerClicked() = OnStartStop(x, y) && x < 15 && y < 477;
+    view.solveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
     if (RectContains(layout.problemNumber, x, y)) {
         ShowProblemCombo(1);
     } else if (OnStartStop(x, y)) {
         RightClickOnStartStop();
     } else if (IsPointOnBoardPicture(x, y)) {
-        RemoveManAt(x, y);
+        RemoveManAt(view.board, x, y);
     } else if (RectContains(layout.undo, x, y) || RectContains(layout.redo, x, y)) {
         StepTenMoves(RectContains(layout.undo, x, y));
-    } else if (RectContains(layout.stipulation, x, y) && !IsCurrentProblemPending() && !IsMovePlayMode()) {
+    } else if (RectContains(layout.stipulation, x, y) && !IsCurrentProblemPending() && !IsMovePlayMode(view.board)) {
         ChangeStipulationByTen(y, layout);
     } else if (RectContains(layout.tag, x, y)) {
         ShowTagCombo(1);
     } else {
-        RightClickOnPanels(x, y, layout);
+        RightClickOnPanels(view, x, y, layout);
     }
 }
 
-std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
+std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout, const TMainWindowView& view)
 {
     for (const TVariantMarker& marker : layout.markers)
         if (RectContains(marker.rect, x, y))
@@ -988,7 +988,7 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
                                         L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");
     TChessProblem* problem = CurrentProblem().load();
     const TChessboard* position = DisplayedPosition().load();
-    if (!problem || !position || WindowView().rightPanelTab != 0 || !OnMovesList(x, y, layout) ||
+    if (!problem || !position || view.window.rightPanelTab != 0 || !OnMovesList(x, y, layout) ||
         layout.lastListedRow < 0)
         return {};
     const int row = (y - 130) / layout.movesRowHeight;

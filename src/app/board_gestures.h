@@ -16,13 +16,15 @@
 class TChessboard;
 class TChessProblem;
 struct TMainWindowLayout;
+struct TMainWindowView;
 
+// The handlers below act on the view of the window the mouse is in.
 // Left button down.
-void StartBoardDrag(int x, int y, const TMainWindowLayout& layout);
+void StartBoardDrag(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view);
 // Left (bMiddle false) or middle (true) button up.
-void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout);
+void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout, TMainWindowView& view);
 // Right button down.
-void BoardRightClick(int x, int y, const TMainWindowLayout& layout);
+void BoardRightClick(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view);
 
 // Whether a man dragged from `origin` may be dropped on `target` in play mode
 // (a legal move of the displayed position).
@@ -36,23 +38,6 @@ std::uint8_t PromotionTypeAtPoint(int x, int y);
 // The move index of a cell of the moves-made list (row and column of the
 // cell as drawn), counting the full moves scrolled off the top.
 std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& layout);
-
-// The stored move the comment command of popup 117 edits: variant name and
-// move index, chosen by the last right click on the moves list.
-struct TCommentTarget {
-    bool bSet = false;
-    std::wstring variant;
-    std::size_t index = 0;
-};
-TCommentTarget& CommentTarget();
-
-// The entry of the line under analysis whose menu was opened last: the plies
-// left before its move (where the engine serves a reorder) and its branch.
-struct TAnalysisMenuEntry {
-    std::uint16_t level = 0;
-    std::int16_t branchId = -1;
-};
-TAnalysisMenuEntry& AnalysisMenuEntry();
 
 // The variants a click on a variant-branch marker offers (its variant set,
 // in name order) and what the cycling through them compares; false when the
@@ -74,4 +59,4 @@ void PlayVariantMenuItem(int index);
 // a listed move's comment or the hint about comments; empty elsewhere.
 // Computed from the last paint, so it never shows the text of a cell that
 // has gone.
-std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout);
+std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout, const TMainWindowView& view);

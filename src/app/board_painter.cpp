@@ -45,8 +45,6 @@
 
 namespace {
 
-TMainWindowLayout g_lastLayout;
-
 const wxColour kPanelColour(255, 255, 255);
 const wxColour kSettingBoxColour(195, 227, 235);
 const wxColour kStartupBackground(173, 216, 230);
@@ -117,7 +115,7 @@ void PaintStartup(wxDC& dc, const wxSize& size)
     std::wstring text;
     {
         TCriticalSectionLock lock(g_collectionLock);
-        text = L"Initialization... " + std::to_wstring(WindowView().problemsLoadedSoFar.load()) + L"...";
+        text = L"Initialization... " + std::to_wstring(RunStates().problemsLoadedSoFar.load()) + L"...";
     }
     TextVCentred(dc, wxString(text), wxRect(5, 5, 635, 25));
     Blit(dc, res::BMP_STARTUP_PICTURE, 130, 40);
@@ -141,7 +139,7 @@ wxString FitHeaderText(wxDC& dc, const wxString& description, int width)
     return text.Left(keep);
 }
 
-void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLayout& layout)
+void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLayout& layout, TWindowView& window)
 {
     const wxString number = wxString::Format("%d.", problem->GetNumber());
     std::wstring stipulation;
@@ -155,7 +153,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     TextVCentred(dc, header, wxRect(31, 0, 609, 30));
     const wxSize numberExt = dc.GetTextExtent(number);
     layout.problemNumber = RecordRect(31, 0, numberExt.x, numberExt.y);
-    WindowView().scalingDetected = headerExt.y > 18;
+    window.scalingDetected = headerExt.y > 18;
     const int w = headerExt.x;
     Blit(dc, playMode ? res::BMP_STIPULATION_ARROWS_GRAYED : res::BMP_STIPULATION_ARROWS, w + 31, 0);
     layout.stipulation = RecordRect(w + 31, 0, 22, 30);
@@ -205,7 +203,7 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
                               wxPoint(std::max(textLeft, box.GetRight() - 41), (30 - ext.y) / 2 + ext.y - 1));
         LayoutDescriptionLinks(dc, segments, textRect, layout);
     } else {
-        DescriptionLinkTargets().clear();
+        layout.linkTargets.clear();
     }
     int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
     int right = std::min(textLeft + ext.x + 5, 540);
@@ -214,28 +212,28 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     layout.description = wxRect(wxPoint(left, (30 - ext.y) / 2), wxPoint(right, (30 - ext.y) / 2 + ext.y - 1));
 }
 
-void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
+void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode, const TBoardView& board)
 {
-    const bool preview = BoardView().progressPreviewIndex != -1;
+    const bool preview = board.progressPreviewIndex != -1;
     for (int square = 0; square < 64; ++square) {
         BYTE piece =
-            preview ? BoardView().progressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
+            preview ? board.progressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
         // A code no man has (a damaged record) shows as an empty square.
         if (!IsDrawablePieceCode(piece))
             piece = PIECE_EMPTY;
         const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
-        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
+        const wxPoint at = SquareOrigin(square, board.boardFlipped);
         dc.DrawBitmap(PieceBitmap(piece, light), at.x, at.y, false);
     }
     for (const int square :
-         {static_cast<int>(BoardView().highlightedSquare), static_cast<int>(BoardView().hoverSquare)}) {
+         {static_cast<int>(board.highlightedSquare), static_cast<int>(board.hoverSquare)}) {
         if (square < 0 || square > 63)
             continue;
         const wxColour frame =
-            playMode ? (BoardView().illegalTarget ? kIllegalTarget : kLegalTarget) : kSettingModeFrame;
-        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
+            playMode ? (board.illegalTarget ? kIllegalTarget : kLegalTarget) : kSettingModeFrame;
+        const wxPoint at = SquareOrigin(square, board.boardFlipped);
         wxRect r(at.x, at.y, kSquareSize, kSquareSize);
-        if (square == BoardView().hoverSquare && BoardView().promotionTarget) {
+        if (square == board.hoverSquare && board.promotionTarget) {
             Blit(dc, SquareRank(square) == 7 ? res::BMP_PROMOTION_WHITE : res::BMP_PROMOTION_BLACK, at.x, at.y);
             FrameRect(dc, r, frame);
         } else {
@@ -245,8 +243,8 @@ void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
             }
         }
     }
-    Blit(dc, BoardView().boardFlipped ? res::BMP_FILES_STRIP_FLIPPED : res::BMP_FILES_STRIP, 0, 430);
-    Blit(dc, BoardView().boardFlipped ? res::BMP_RANKS_STRIP_FLIPPED : res::BMP_RANKS_STRIP, 400, 30);
+    Blit(dc, board.boardFlipped ? res::BMP_FILES_STRIP_FLIPPED : res::BMP_FILES_STRIP, 0, 430);
+    Blit(dc, board.boardFlipped ? res::BMP_RANKS_STRIP_FLIPPED : res::BMP_RANKS_STRIP, 400, 30);
 }
 
 // The moves made from the start position to the displayed one, oldest first.
@@ -429,7 +427,7 @@ std::vector<wxString> FitTabLabel(wxDC& dc, const wxString& label, const wxRect&
     }
 }
 
-void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout)
+void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout, const TWindowView& window)
 {
     FillRect(dc, 429, 30, 624, 86, kPanelColour);
     layout.movesTab = wxRect(wxPoint(430, 30), wxPoint(526, 84));
@@ -438,7 +436,7 @@ void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout)
                                 SelectTextByLanguage(L"Szczegóły pozycji", L"Position details", L"Деталі позиції")};
     const wxRect tabs[2] = {wxRect(wxPoint(430, 37), wxPoint(526, 77)), wxRect(wxPoint(527, 37), wxPoint(622, 77))};
     for (int i = 0; i < 2; ++i) {
-        const bool bSelected = WindowView().rightPanelTab == i;
+        const bool bSelected = window.rightPanelTab == i;
         FrameRect(dc, tabs[i], bSelected ? wxColour(62, 176, 247) : wxColour(160, 174, 184));
         if (bSelected)
             FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
@@ -553,7 +551,7 @@ TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
 }
 
 void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* position, bool playMode, bool pending,
-                     TMainWindowLayout& layout)
+                     TMainWindowLayout& layout, const TMainWindowView& view)
 {
     if (playMode || pending) {
         FillRect(dc, 435, 130, 625, 467, kPanelColour);
@@ -601,13 +599,13 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         playMode && position && entry.Get() == nullptr ? CachedTablebaseAnswer(*position) : std::nullopt;
     layout.movesTab = layout.detailsTab = wxRect();
     if (answer || entry.Get() != nullptr)
-        PaintDataTabs(dc, layout);
+        PaintDataTabs(dc, layout, view.window);
     else
         Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
-    if (!playMode && BoardView().paletteSelection != 0) {
+    if (!playMode && view.board.paletteSelection != 0) {
         try {
-            const int column = PieceToColumn(BoardView().paletteSelection);
-            const bool white = (BoardView().paletteSelection & COLOR_WHITE) != 0;
+            const int column = PieceToColumn(view.board.paletteSelection);
+            const bool white = (view.board.paletteSelection & COLOR_WHITE) != 0;
             wxRect r(wxPoint(430 + 32 * column, white ? 30 : 57), wxPoint(462 + 32 * column, white ? 58 : 85));
             FrameRect(dc, r, kLegalTarget);
             r.Deflate(1);
@@ -695,7 +693,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.markers.clear();
     layout.details.clear();
     if (!pending && !RunStates().displayedProblemBusy && position && problem) {
-        if ((answer || entry.Get() != nullptr) && WindowView().rightPanelTab == 1)
+        if ((answer || entry.Get() != nullptr) && view.window.rightPanelTab == 1)
             PaintPositionDetails(dc, *position, entry.Get(), answer ? &*answer : nullptr, layout);
         else
             PaintMovesMade(dc, problem, position, layout);
@@ -719,7 +717,7 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
 {
     for (wxRect& link : layout.links)
         link = wxRect();
-    DescriptionLinkTargets().clear();
+    layout.linkTargets.clear();
     int left = textRect.x;
     std::size_t recorded = 0;
     for (const TLinkSegment& segment : segments) {
@@ -728,7 +726,7 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
             const int right = std::min(left + width, textRect.GetRight());
             if (right > left)
                 layout.links[recorded] = wxRect(wxPoint(left, textRect.y), wxPoint(right, textRect.GetBottom()));
-            DescriptionLinkTargets().push_back(segment.target);
+            layout.linkTargets.push_back(segment.target);
             ++recorded;
         }
         left += width;
@@ -755,7 +753,7 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
     return {};
 }
 
-int ChooseStartStopImage()
+int ChooseStartStopImage(const TBoardView& board)
 {
     TChessProblem* problem = CurrentProblem().load();
     const TChessboard* position = DisplayedPosition().load();
@@ -767,7 +765,7 @@ int ChooseStartStopImage()
                             RunStates().mainVariantPlayState > 1 || RunStates().variantPresentationState > 1;
         return paused ? res::BMP_RESUME : res::BMP_STOP;
     }
-    const bool playMode = IsMovePlayMode();
+    const bool playMode = IsMovePlayMode(board);
     if (playMode && position && !position->IsWhiteToMove() && problem && problem->GetType() != 4) {
         if (position->m_shPliesLeft == 0)
             return res::BMP_START_GRAYED;
@@ -786,21 +784,21 @@ int ChooseStartStopImage()
     return res::BMP_START;
 }
 
-void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
+void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
 {
-    ++WindowView().paintInProgress;
+    ++RunStates().paintInProgress;
     const wxSize size = dc.GetSize();
     dc.SetFont(*wxNORMAL_FONT);
-    if (!WindowView().shellInitialised) {
+    if (!RunStates().shellInitialised) {
         PaintStartup(dc, size);
-        WindowView().paintFinished = true;
-        --WindowView().paintInProgress;
+        RunStates().paintFinished = true;
+        --RunStates().paintInProgress;
         return;
     }
     TCriticalSectionLock lock(StatusTextLock());
-    const bool playMode = IsMovePlayMode();
+    const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
-    while (WindowView().startBoardRefreshPending)
+    while (RunStates().startBoardRefreshPending)
         std::this_thread::yield();
     TChessProblem* problem = CurrentProblem().load();
     const TChessboard* position = DisplayedPosition().load();
@@ -811,22 +809,22 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     PanelRectangle(dc, 0, 0, 640, 30);
     PanelRectangle(dc, 0, 470, 640, 500);
     if (problem)
-        PaintHeader(dc, problem, playMode, layout);
+        PaintHeader(dc, problem, playMode, layout, view.window);
     Blit(dc, res::BMP_PREVIOUS_PROBLEM, 0, 0);
     layout.previousProblem = RecordRect(0, 0, 29, 29);
     Blit(dc, res::BMP_NEXT_PROBLEM, kNextProblemLeft, 0);
     layout.nextProblem = RecordRect(kNextProblemLeft, 0, 29, 29);
 
-    PaintBoard(dc, position, playMode);
+    PaintBoard(dc, position, playMode, view.board);
 
-    Blit(dc, ChooseStartStopImage(), 0, 463);
+    Blit(dc, ChooseStartStopImage(view.board), 0, 463);
     layout.startStop = RecordRect(0, 463, 51, 31);
 
-    PaintRightPanel(dc, problem, position, playMode, pending, layout);
+    PaintRightPanel(dc, problem, position, playMode, pending, layout, view);
 
     // Inside the status strip's frame (its bottom edge is row 500).
     TPanelRect panel{55, 470, 610, 499};
-    if (WindowView().panelEnlarged) {
+    if (view.window.panelEnlarged) {
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
     }
@@ -853,13 +851,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     if (!playMode && !pending)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
-    g_lastLayout = layout;
-    WindowView().paintFinished = true;
-    WindowView().fullPaintFinished = true;
-    --WindowView().paintInProgress;
-}
-
-const TMainWindowLayout& LastPaintedLayout()
-{
-    return g_lastLayout;
+    RunStates().paintFinished = true;
+    RunStates().fullPaintFinished = true;
+    --RunStates().paintInProgress;
 }

@@ -15,6 +15,8 @@ class wxDC;
 class TChessboard;
 class TChessProblem;
 struct TLinkSegment;
+struct TBoardView;
+struct TMainWindowView;
 
 // A variant-branch marker of the moves-made list: where stored variants leave
 // the moves made (the position before the marked move, only ever compared),
@@ -35,6 +37,8 @@ struct TMainWindowLayout {
     wxRect stipulation;
     wxRect description;
     std::array<wxRect, 5> links;
+    // The addresses of the links drawn (up to five, in the order of the rectangles).
+    std::vector<std::string> linkTargets;
     wxRect previousProblem;
     wxRect nextProblem;
     wxRect undo;
@@ -73,10 +77,6 @@ struct TMainWindowLayout {
     std::vector<TDetailsEntry> details;
 };
 
-// The layout of the last paint (what commands outside the mouse handlers
-// place their controls by).
-const TMainWindowLayout& LastPaintedLayout();
-
 // Records the rectangles of the description's links as drawn from the text
 // rectangle's left edge (up to five, clipped to the rectangle) and their
 // targets; called by the painter.
@@ -89,9 +89,9 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
 std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex);
 
 // The images of the start/stop button for the shell's state (resource ids).
-int ChooseStartStopImage();
+int ChooseStartStopImage(const TBoardView& board);
 
 // Paints the whole client area into the device context (a buffered paint DC,
-// or a memory DC of 640 x 557 or taller) and records the layout. Runs on the
-// user-interface thread.
-void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout);
+// or a memory DC of 640 x 557 or taller) as the window's view shows it, and
+// records the layout. Runs on the user-interface thread.
+void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view);

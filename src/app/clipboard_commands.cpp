@@ -360,13 +360,13 @@ bool PasteAsMoves(TPasteRun& run, const std::string& text)
     for (const TMove& move : played)
         SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(reached, false, true);
-    BoardView().positionSettingMode = false;
+    SetPositionSettingMode(false);
     return true;
 }
 
 void FinishPaste(TPasteRun& run)
 {
-    if (WindowView().panelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+    if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     TChessboard* current = DisplayedPosition().load();
     if (current)
@@ -457,16 +457,16 @@ void CopyUnicodeTextToClipboard(const std::wstring& text)
         InformUser(OperationFailedText());
 }
 
-void CopyFENCommand(bool bPlacementOnly)
+void CopyFENCommand(const TBoardView& board, bool bPlacementOnly)
 {
     const TChessboard* displayed = DisplayedPosition().load();
-    if (BoardView().progressPreviewIndex != -1) {
+    if (board.progressPreviewIndex != -1) {
         if (!bPlacementOnly) {
             InformUser(SelectTextByLanguage(L"Kod FEN niedostępny", L"FEN code is unavailable", L"Код FEN недоступний"));
             return;
         }
         TChessboard preview;
-        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+        std::copy(board.progressPreviewPlacement.begin(), board.progressPreviewPlacement.end(),
                   preview.m_aBoard);
         CopyTextToClipboard(preview.GetFENString(true));
         return;
@@ -476,15 +476,15 @@ void CopyFENCommand(bool bPlacementOnly)
     CopyTextToClipboard(displayed->GetFENString(bPlacementOnly));
 }
 
-void CopyAnalysedMoveFENCommand()
+void CopyAnalysedMoveFENCommand(const TBoardView& board)
 {
     TChessboard preview;
-    std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+    std::copy(board.progressPreviewPlacement.begin(), board.progressPreviewPlacement.end(),
               preview.m_aBoard);
     CopyTextToClipboard(preview.GetFENString(true));
 }
 
-void CopyPositionCommand(const TChessboard* position, bool bWithVariants, bool bWithTags)
+void CopyPositionCommand(const TBoardView& board, const TChessboard* position, bool bWithVariants, bool bWithTags)
 {
     TChessProblem* problem = CurrentProblem().load();
     if (!problem)
@@ -492,10 +492,10 @@ void CopyPositionCommand(const TChessboard* position, bool bWithVariants, bool b
     std::wstring text;
     if (!position) {
         BYTE squares[64];
-        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(), squares);
+        std::copy(board.progressPreviewPlacement.begin(), board.progressPreviewPlacement.end(), squares);
         const TChessboard* start = problem->GetStartPosition();
-        text = WriteProblemTextFromCurrentPosition(BoardView().progressPreviewIndex + 1,
-                                                   start->m_shPliesAtStart - BoardView().progressPreviewIndex - 1,
+        text = WriteProblemTextFromCurrentPosition(board.progressPreviewIndex + 1,
+                                                   start->m_shPliesAtStart - board.progressPreviewIndex - 1,
                                                    problem->m_description, squares);
     } else {
         if (position != problem->GetStartPosition() &&

@@ -11,6 +11,7 @@
 
 class TChessboard;
 class TChessProblem;
+struct TBoardView;
 
 // What the clipboard holds, as the paste command reads it. Pixels are 32-bit
 // values (blue, green, red, unused), rows bottom-up.
@@ -44,10 +45,12 @@ inline constexpr int kMinPastedImageSide = 64;
 void CopyTextToClipboard(const std::string& text);
 void CopyUnicodeTextToClipboard(const std::wstring& text);
 
-void CopyFENCommand(bool bPlacementOnly);
+// The board view is that of the window the command came from (its progress
+// panel's preview).
+void CopyFENCommand(const TBoardView& board, bool bPlacementOnly);
 // position null: the board the progress panel previews.
-void CopyPositionCommand(const TChessboard* position, bool bWithVariants, bool bWithTags);
-void CopyAnalysedMoveFENCommand();
+void CopyPositionCommand(const TBoardView& board, const TChessboard* position, bool bWithVariants, bool bWithTags);
+void CopyAnalysedMoveFENCommand(const TBoardView& board);
 bool CopyMovesMadeCommand(bool bShortNotation);
 std::wstring BuildVariantsText(TChessProblem& problem, bool bShortNotation);
 void CopyVariantsCommand(bool bShortNotation);

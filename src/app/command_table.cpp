@@ -3,11 +3,13 @@
 
 #include <functional>
 #include <map>
+#include <type_traits>
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include "app/board_gestures.h"
+#include "app/board_painter.h"
 #include "app/change_history.h"
 #include "app/clipboard_commands.h"
 #include "app/heuristics_request.h"
@@ -24,6 +26,7 @@
 #include "app/displayed_problem.h"
 #include "app/fen_check.h"
 #include "app/language_texts.h"
+#include "app/main_window_services.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
@@ -64,9 +67,9 @@ void NavigateToEdge(bool bLast)
 }
 
 // Commands 255-257 of the menu of an entry of the line under analysis.
-void ReorderAnalysedEntry(std::uint8_t action)
+void ReorderAnalysedEntry(const TAnalysisMenuEntry& entry, std::uint8_t action)
 {
-    ReorderFirstMoveAnalysis(AnalysisMenuEntry().level, AnalysisMenuEntry().branchId, action);
+    ReorderFirstMoveAnalysis(entry.level, entry.branchId, action);
 }
 
 void ClearTemporaryRegisterCommand()
@@ -156,9 +159,10 @@ void AddEditingCommands(Add& add)
 {
     using namespace res;
     add({CMD_MOVE_COMMENT}, [] { AddMoveCommentCommand(); });
-    add({CMD_MOVE_COMMENT_POPUP}, [] {
-        if (CommentTarget().bSet)
-            OpenCommentEditor(CommentTarget().variant, CommentTarget().index);
+    add({CMD_MOVE_COMMENT_POPUP}, [](TMainWindowServices& window) {
+        const TCommentTarget& target = window.View().commentTarget;
+        if (target.bSet)
+            OpenCommentEditor(target.variant, target.index);
     });
     add({CMD_ADD_TAG}, [] { ShowTagCombo(0); });
     add({CMD_REMOVE_TAG}, [] { ShowTagCombo(1); });
@@ -185,16 +189,22 @@ void AddEditingCommands(Add& add)
             ShowVariantCombo(4, name);
     });
     add({CMD_REMOVE_VARIANT}, [] { ShowVariantCombo(3); });
-    add({ACC_COPY_FEN}, [] { CopyFENCommand(true); });
-    add({CMD_COPY_FULL_FEN}, [] { CopyFENCommand(false); });
-    const auto shownOrPreview = [] {
-        return BoardView().progressPreviewIndex == -1 ? DisplayedPosition().load() : nullptr;
+    add({ACC_COPY_FEN}, [](TMainWindowServices& window) { CopyFENCommand(window.View().board, true); });
+    add({CMD_COPY_FULL_FEN}, [](TMainWindowServices& window) { CopyFENCommand(window.View().board, false); });
+    const auto copyShownOrPreview = [](TMainWindowServices& window, bool bWithVariants, bool bWithTags) {
+        const TBoardView& board = window.View().board;
+        CopyPositionCommand(board, board.progressPreviewIndex == -1 ? DisplayedPosition().load() : nullptr,
+                            bWithVariants, bWithTags);
     };
-    add({CMD_COPY, ACC_COPY}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), true, true); });
-    add({CMD_COPY_NO_VARIANTS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, true); });
-    add({CMD_COPY_NO_VARIANTS_NO_TAGS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, false); });
-    add({CMD_ANALYSIS_COPY_POSITION}, [] { CopyPositionCommand(nullptr, true, true); });
-    add({CMD_ANALYSIS_COPY_FEN}, [] { CopyAnalysedMoveFENCommand(); });
+    add({CMD_COPY, ACC_COPY},
+        [copyShownOrPreview](TMainWindowServices& window) { copyShownOrPreview(window, true, true); });
+    add({CMD_COPY_NO_VARIANTS},
+        [copyShownOrPreview](TMainWindowServices& window) { copyShownOrPreview(window, false, true); });
+    add({CMD_COPY_NO_VARIANTS_NO_TAGS},
+        [copyShownOrPreview](TMainWindowServices& window) { copyShownOrPreview(window, false, false); });
+    add({CMD_ANALYSIS_COPY_POSITION},
+        [](TMainWindowServices& window) { CopyPositionCommand(window.View().board, nullptr, true, true); });
+    add({CMD_ANALYSIS_COPY_FEN}, [](TMainWindowServices& window) { CopyAnalysedMoveFENCommand(window.View().board); });
     add({CMD_COPY_MOVES_FULL}, [] { CopyMovesMadeCommand(false); });
     add({CMD_COPY_MOVES_SHORT}, [] { CopyMovesMadeCommand(true); });
     add({CMD_COPY_VARIANTS_FULL}, [] { CopyVariantsCommand(false); });
@@ -212,16 +222,22 @@ void AddEditingCommands(Add& add)
 
 wxWindow* CommandOwner() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
 
-using TCommandMap = std::map<int, std::function<void()>>;
+// A command runs for the window it came from.
+using TCommandMap = std::map<int, std::function<void(TMainWindowServices&)>>;
 
 const TCommandMap& Commands()
 {
     using namespace res;
     static const TCommandMap commands = [] {
         TCommandMap m;
-        auto add = [&m](std::initializer_list<int> ids, const std::function<void()>& handler) {
-            for (int id : ids)
-                m[id] = handler;
+        // Handlers that do not ask for the window leave it aside.
+        auto add = [&m](std::initializer_list<int> ids, auto handler) {
+            for (int id : ids) {
+                if constexpr (std::is_invocable_v<decltype(handler)&, TMainWindowServices&>)
+                    m[id] = handler;
+                else
+                    m[id] = [handler](TMainWindowServices&) { handler(); };
+            }
         };
         // File
         add({CMD_NEW_FILE}, [] { NewProblemFileCommand(); });
@@ -294,16 +310,19 @@ const TCommandMap& Commands()
             StartSolve(true);
         });
         add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(599, -1, 0); });
-        add({CMD_ANALYSIS_SKIP_MOVE}, [] { ReorderAnalysedEntry(0); });
-        add({CMD_ANALYSIS_SWAP_WITH_NEXT}, [] { ReorderAnalysedEntry(1); });
-        add({CMD_ANALYSIS_MOVE_TO_END}, [] { ReorderAnalysedEntry(2); });
+        add({CMD_ANALYSIS_SKIP_MOVE},
+            [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 0); });
+        add({CMD_ANALYSIS_SWAP_WITH_NEXT},
+            [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 1); });
+        add({CMD_ANALYSIS_MOVE_TO_END},
+            [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 2); });
         add({CMD_CLEAR_TEMP_REGISTER}, [] { ClearTemporaryRegisterCommand(); });
         add({CMD_CHECK_FEN_CODES_OF_FILE}, [] { CheckFENCodesCommand(); });
         add({CMD_REGRESSION_TEST}, [] { StartRegressionTestCommand(false); });
         add({CMD_QUICK_REGRESSION_TEST}, [] { StartRegressionTestCommand(true); });
         // Finding problems
-        add({CMD_FIND, ACC_FIND}, [] {
-            if (ShowFindDialog(CommandOwner()) == wxID_OK)
+        add({CMD_FIND, ACC_FIND}, [](TMainWindowServices& window) {
+            if (ShowFindDialog(CommandOwner(), window.FindMemory()) == wxID_OK)
                 FindNextOrReport(true, false, false);
         });
         add({CMD_FIND_NEXT, ACC_FIND_NEXT}, [] { FindNextOrReport(false, false, false); });
@@ -323,7 +342,7 @@ const TCommandMap& Commands()
         add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
         add({CMD_READ_TEMP_REGISTER}, [] { LoadTemporaryRegisterCommand(false); });
         add({CMD_READ_TEMP_REGISTER_FROM}, [] { LoadTemporaryRegisterCommand(true); });
-        add({CMD_POSITION_ID}, [] { PositionIdCommand(); });
+        add({CMD_POSITION_ID}, [](TMainWindowServices& window) { PositionIdCommand(window.View().board); });
         add({ACC_DOUBTFUL_CHECK}, [] { DoubtfulPositionCheckCommand(); });
         add({CMD_README}, [] { OpenReadme(); });
         // Precalculated data of the displayed position's type.
@@ -334,10 +353,15 @@ const TCommandMap& Commands()
         add({CMD_VERIFY_PRECALC_FILES}, [] { VerifyPrecalcFilesCommand(false); });
         add({CMD_VERIFY_PRECALC_FILES_RESUME}, [] { VerifyPrecalcFilesCommand(true); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
-        add({CMD_ANALYSIS_NEW_INSTANCE}, [] { OpenPositionInNewInstance(); });
+        add({CMD_ANALYSIS_NEW_INSTANCE},
+            [](TMainWindowServices& window) { OpenPositionInNewInstance(window.View().board); });
         // Popup 118: description links.
-        add({CMD_LINK_OPEN}, [] { OpenChosenDescriptionLink(); });
-        add({CMD_LINK_COPY}, [] { CopyChosenDescriptionLink(); });
+        add({CMD_LINK_OPEN}, [](TMainWindowServices& window) {
+            OpenChosenDescriptionLink(window.View().chosenDescriptionLink, window.Layout().linkTargets);
+        });
+        add({CMD_LINK_COPY}, [](TMainWindowServices& window) {
+            CopyChosenDescriptionLink(window.View().chosenDescriptionLink, window.Layout().linkTargets);
+        });
         return m;
     }();
     return commands;
@@ -359,7 +383,7 @@ std::wstring StandInCommandName(int id)
     return it == StandIns().end() ? std::wstring() : std::wstring(it->second);
 }
 
-bool RunTableCommand(int id)
+bool RunTableCommand(int id, TMainWindowServices& window)
 {
     if (id >= res::CMD_STORED_VARIANT_FIRST && id <= 1999) {
         PlayVariantMenuItem(id - res::CMD_STORED_VARIANT_FIRST);
@@ -367,7 +391,7 @@ bool RunTableCommand(int id)
     }
     const auto it = Commands().find(id);
     if (it != Commands().end()) {
-        it->second();
+        it->second(window);
         return true;
     }
     const std::wstring name = StandInCommandName(id);

@@ -9,8 +9,11 @@
 
 #include "platform/program_settings.h"
 
-// Runs a command of the table; false for an id the table does not hold.
-bool RunTableCommand(int id);
+class TMainWindowServices;
+
+// Runs a command of the table for the window it came from; false for an id
+// the table does not hold.
+bool RunTableCommand(int id, TMainWindowServices& window);
 // The name of a command still to be built, empty for one that works.
 std::wstring StandInCommandName(int id);
 // Requests the heuristics dialog before the next solve (Ctrl+F5); the solve lowers it.

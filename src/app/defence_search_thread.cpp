@@ -584,7 +584,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     while (FromPositionSolveCount().load() != 0 || BoardAnimationCounter().load() != 0)
         std::this_thread::yield();
     const TRunningSolveCount running(DefenceSearchCount());
-    while (WindowView().paintInProgress.load() != 0)
+    while (RunStates().paintInProgress.load() != 0)
         std::this_thread::yield();
     TDefenceRun run(request, Q, displayed, bQuick);
     try {

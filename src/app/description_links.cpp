@@ -11,18 +11,6 @@
 #include "app/shell_utils.h"
 #include "problems/text_encoding.h"
 
-std::vector<std::string>& DescriptionLinkTargets()
-{
-    static std::vector<std::string> value;
-    return value;
-}
-
-int& ChosenDescriptionLink()
-{
-    static int value = -1;
-    return value;
-}
-
 namespace {
 
 // The sites' addresses (scheme and host); the path and query follow.
@@ -235,22 +223,19 @@ bool OpenWebAddress(const std::string& address)
     return wxLaunchDefaultBrowser(wxString::FromUTF8(address));
 }
 
-void OpenChosenDescriptionLink()
+void OpenChosenDescriptionLink(int chosen, const std::vector<std::string>& targets)
 {
-    if (ChosenDescriptionLink() >= 0 && ChosenDescriptionLink() < 5 &&
-        static_cast<std::size_t>(ChosenDescriptionLink()) < DescriptionLinkTargets().size())
-        OpenWebAddress(DescriptionLinkTargets()[static_cast<std::size_t>(ChosenDescriptionLink())]);
+    if (chosen >= 0 && chosen < 5 && static_cast<std::size_t>(chosen) < targets.size())
+        OpenWebAddress(targets[static_cast<std::size_t>(chosen)]);
 }
 
-void CopyChosenDescriptionLink()
+void CopyChosenDescriptionLink(int chosen, const std::vector<std::string>& targets)
 {
-    if (ChosenDescriptionLink() < 0 || ChosenDescriptionLink() >= 5 ||
-        static_cast<std::size_t>(ChosenDescriptionLink()) >= DescriptionLinkTargets().size())
+    if (chosen < 0 || chosen >= 5 || static_cast<std::size_t>(chosen) >= targets.size())
         return;
     if (wxTheClipboard->Open()) {
         wxTheClipboard->SetData(
-            new wxTextDataObject(wxString::FromUTF8(
-                DescriptionLinkTargets()[static_cast<std::size_t>(ChosenDescriptionLink())])));
+            new wxTextDataObject(wxString::FromUTF8(targets[static_cast<std::size_t>(chosen)])));
         wxTheClipboard->Close();
     }
 }

@@ -30,10 +30,7 @@ bool IsOpenableWebAddress(const std::string& address);
 // Opens an address in the default browser; false when it is refused or fails.
 bool OpenWebAddress(const std::string& address);
 
-// The links of the displayed description as the painter laid them out (up
-// to five), and the one a right click chose (-1 none).
-std::vector<std::string>& DescriptionLinkTargets();
-int& ChosenDescriptionLink();
-// Commands 320 and 321 of popup 118.
-void OpenChosenDescriptionLink();
-void CopyChosenDescriptionLink();
+// Commands 320 and 321 of popup 118: the link chosen (0..4, -1 none) among
+// the targets of the displayed description as the painter laid them out.
+void OpenChosenDescriptionLink(int chosen, const std::vector<std::string>& targets);
+void CopyChosenDescriptionLink(int chosen, const std::vector<std::string>& targets);

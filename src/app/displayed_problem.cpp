@@ -364,6 +364,39 @@ int ToViewFile(int file)
     return flipped ? 7 - file : file;
 }
 
+bool IsPositionSettingMode()
+{
+    return g_hooks.isPositionSettingMode && g_hooks.isPositionSettingMode();
+}
+
+void SetPositionSettingMode(bool on)
+{
+    if (g_hooks.setPositionSettingMode)
+        g_hooks.setPositionSettingMode(on);
+}
+
+int HighlightedBoardSquare()
+{
+    return g_hooks.highlightedSquare ? g_hooks.highlightedSquare() : -1;
+}
+
+void SetHighlightedBoardSquare(int square)
+{
+    if (g_hooks.setHighlightedSquare)
+        g_hooks.setHighlightedSquare(square);
+}
+
+void ShowMovesMadeTab()
+{
+    if (g_hooks.showMovesMadeTab)
+        g_hooks.showMovesMadeTab();
+}
+
+bool TakeSolveButtonCornerClick()
+{
+    return g_hooks.takeSolveButtonCornerClick && g_hooks.takeSolveButtonCornerClick();
+}
+
 void InvalidateBoardSquare(int file, int rank)
 {
     PostToUiThread([file, rank] {

@@ -56,6 +56,16 @@ struct TDisplayHooks {
     std::function<void(const TChessboard& startPosition)> loadLichessAnswers;
     // Starts an online query for the position; its answer is to reach OnTablebaseAnswer.
     std::function<void(const TChessboard& position)> startTablebaseQuery;
+    // The position-setting mode of the window's board, and switching it.
+    std::function<bool()> isPositionSettingMode;
+    std::function<void(bool on)> setPositionSettingMode;
+    // The square the window's board highlights (-1 none), and changing it.
+    std::function<int()> highlightedSquare;
+    std::function<void(int square)> setHighlightedSquare;
+    // Turns the window's right panel to the moves made.
+    std::function<void()> showMovesMadeTab;
+    // Whether the last click on the start/stop button hit its corner; the click is used up.
+    std::function<bool()> takeSolveButtonCornerClick;
 };
 
 // Installs the hooks (UI thread, at start-up); empty members do nothing.
@@ -78,6 +88,18 @@ void InvalidateProgressPanel();
 void InvalidateBoardSquare(int file, int rank);
 // 7 - file on a flipped board, else the file.
 int ToViewFile(int file);
+// The window's board (UI thread): whether it is in the position-setting mode
+// (false without a window) and switching the mode; the square it highlights
+// (-1 none, and without a window) and changing it; turning its right panel
+// to the moves made. Without a window the changes do nothing.
+bool IsPositionSettingMode();
+void SetPositionSettingMode(bool on);
+int HighlightedBoardSquare();
+void SetHighlightedBoardSquare(int square);
+void ShowMovesMadeTab();
+// The last click on the window's start/stop button hit its top-left corner
+// (false without a window); the click is used up.
+bool TakeSolveButtonCornerClick();
 
 // ---------------------------------------------------------------------------
 // The current problem and the displayed position.

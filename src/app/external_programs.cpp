@@ -96,14 +96,14 @@ bool StartNewInstanceWithPath(const std::filesystem::path& collection)
     return wxExecute(args.data(), wxEXEC_ASYNC, nullptr, &env) > 0;
 }
 
-bool OpenPositionInNewInstance()
+bool OpenPositionInNewInstance(const TBoardView& board)
 {
-    const int hovered = BoardView().progressPreviewIndex;
+    const int hovered = board.progressPreviewIndex;
     TChessProblem* problem = CurrentProblem().load();
     if (hovered < 0 || problem == nullptr)
         return false;
     BYTE squares[64];
-    std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(), squares);
+    std::copy(board.progressPreviewPlacement.begin(), board.progressPreviewPlacement.end(), squares);
     const int startPlies = problem->GetStartPosition()->m_shPliesAtStart;
     const std::wstring text =
         WriteProblemTextFromCurrentPosition(hovered + 1, startPlies - hovered - 1, problem->m_description, squares);

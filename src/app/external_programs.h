@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct TBoardView;
+
 inline constexpr const char* kHelpPictureFile = "help.png";
 inline constexpr const char* kReadmeFile = "readme.txt";
 // The text the help picture shows, beside it in the program's own viewer.
@@ -37,4 +39,4 @@ bool StartNewInstanceWithPath(const std::filesystem::path& collection);
 // comment compatibility mode) below the program folder, numbered 1, its description prefixed
 // with the moves played; the new instance is started on it. False when nothing is hovered, the
 // file cannot be written or the program cannot be started.
-bool OpenPositionInNewInstance();
+bool OpenPositionInNewInstance(const TBoardView& board);

@@ -28,18 +28,6 @@
 #include "problems/collection_reader.h"
 #include "problems/text_encoding.h"
 
-TProblemSearchCriteria& FindCriteria()
-{
-    static TProblemSearchCriteria value;
-    return value;
-}
-
-std::wstring& FindSearchText()
-{
-    static std::wstring value;
-    return value;
-}
-
 TProblemSearchResult& LastSearchResult()
 {
     static TProblemSearchResult value;
@@ -195,7 +183,8 @@ void ApplyHeuristicCode(std::int64_t code, TProblemSearchCriteria& k)
 
 } // namespace
 
-TFindDialog::TFindDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, SelectTextByLanguage(L"Znajdź", L"Find", L"Знайти"))
+TFindDialog::TFindDialog(wxWindow* parent, TFindMemory& memory)
+    : wxDialog(parent, wxID_ANY, SelectTextByLanguage(L"Znajdź", L"Find", L"Знайти")), m_memory(memory)
 {
     BuildControls();
     FillControls();
@@ -307,8 +296,8 @@ void TFindDialog::ReportSearchProgress(double fraction, std::size_t found)
 void TFindDialog::FillControls()
 {
     const TProblemSearchCriteria d;
-    const TProblemSearchCriteria& k = FindCriteria();
-    Field(FD_TEXT)->SetValue(FindSearchText());
+    const TProblemSearchCriteria& k = m_memory.criteria;
+    Field(FD_TEXT)->SetValue(m_memory.text);
     Field(FD_FEN)->SetValue(Utf8ToWide(k.fenPlacement, TUtf8Errors::Replace));
     Check(FD_CASE_SENSITIVE)->SetValue(k.bCaseSensitive);
     Check(FD_REGEX)->SetValue(k.bRegularExpression);
@@ -336,9 +325,9 @@ void TFindDialog::FillControls()
 
 bool TFindDialog::ReadCriteria()
 {
-    TProblemSearchCriteria& k = FindCriteria();
+    TProblemSearchCriteria& k = m_memory.criteria;
     const TProblemSearchCriteria d;
-    FindSearchText() = Field(FD_TEXT)->GetValue().ToStdWstring();
+    m_memory.text = Field(FD_TEXT)->GetValue().ToStdWstring();
     std::string fen = WideToUtf8(Field(FD_FEN)->GetValue().ToStdWstring());
     fen.erase(0, fen.find_first_not_of(' '));
     fen.erase(fen.find_last_not_of(' ') + 1);
@@ -430,7 +419,7 @@ void TFindDialog::RunSearch()
 {
     m_bSearching = true;
     m_bStopRequested = false;
-    const bool bHeuristics = FindCriteria().heuristicMask != 0 || FindCriteria().bForcedSafeModeOnly;
+    const bool bHeuristics = m_memory.criteria.heuristicMask != 0 || m_memory.criteria.bForcedSafeModeOnly;
     if (bHeuristics)
         FindWindow(wxID_OK)->Disable();
     // Only the slow heuristic walk shows its progress; every walk keeps the dialog answering.
@@ -450,7 +439,7 @@ void TFindDialog::RunSearch()
     // No collection lock: the walk pumps the dialog's events, and only the UI thread (this one)
     // changes the collection.
     try {
-        LastSearchResult() = RunProblemSearch(g_openCollection.m_problems, FindSearchText(), FindCriteria(), progress,
+        LastSearchResult() = RunProblemSearch(g_openCollection.m_problems, m_memory.text, m_memory.criteria, progress,
                                             kDefaultSearchTimeLimit, heuristicsTest, CurrentProblemNumber().load());
     } catch (const TSearchPatternError& error) {
         LastSearchResult() = {};
@@ -499,16 +488,16 @@ void TFindDialog::OnCancel(wxCommandEvent&)
 
 void TFindDialog::OnReset(wxCommandEvent&)
 {
-    FindCriteria() = {};
-    FindSearchText().clear();
+    m_memory.criteria = {};
+    m_memory.text.clear();
     FillControls();
     TagBox()->SetValue(wxEmptyString);
     HeuristicBox()->SetValue(wxEmptyString);
 }
 
-int ShowFindDialog(wxWindow* owner)
+int ShowFindDialog(wxWindow* owner, TFindMemory& memory)
 {
-    TFindDialog dialog(owner);
+    TFindDialog dialog(owner, memory);
     return dialog.ShowModal();
 }
 

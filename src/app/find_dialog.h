@@ -14,9 +14,12 @@ class wxCheckBox;
 class wxComboBox;
 class wxTextCtrl;
 
-// What the dialog remembers between openings for the whole run (not saved).
-TProblemSearchCriteria& FindCriteria();
-std::wstring& FindSearchText();
+// What the dialog remembers between openings (not saved); the main window
+// keeps it for as long as it lives and hands it to each dialog it opens.
+struct TFindMemory {
+    TProblemSearchCriteria criteria;
+    std::wstring text;
+};
 // The result of the last search; F3 and Shift+F3 move through it.
 TProblemSearchResult& LastSearchResult();
 // Forgets the last search's found problems (another collection is opened); the remembered
@@ -25,7 +28,8 @@ void ClearFindResults();
 
 class TFindDialog : public wxDialog {
 public:
-    explicit TFindDialog(wxWindow* parent);
+    // The dialog shows the remembered criteria and remembers those read.
+    TFindDialog(wxWindow* parent, TFindMemory& memory);
 
     wxTextCtrl* Field(int id) const;
     wxCheckBox* Check(int id) const;
@@ -52,10 +56,11 @@ private:
     bool m_bSearching = false;
     bool m_bStopRequested = false;
     std::vector<std::int64_t> m_heuristicCodes;
+    TFindMemory& m_memory;
 };
 
 // Shows the dialog modally; wxID_OK after a search ran, wxID_CANCEL otherwise.
-int ShowFindDialog(wxWindow* owner);
+int ShowFindDialog(wxWindow* owner, TFindMemory& memory);
 // Moves to the first (the Find command), next (F3) or previous (Shift+F3) found problem, or
 // tells why there is none; true when a problem was displayed.
 bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand);

@@ -15,6 +15,7 @@
 #include "app/collection_questions.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
+#include "app/main_window_services.h"
 #include "app/main_window_state.h"
 #include "app/navigation.h"
 #include "app/position_utilities.h"
@@ -61,6 +62,15 @@ std::function<void()> Destroyer(wxWindow* control)
         else
             control->Destroy();
     };
+}
+
+// The layout of the main window's last paint, which the editors are placed
+// by; empty without a window.
+const TMainWindowLayout& PaintedLayout()
+{
+    static const TMainWindowLayout kNone;
+    const auto* window = dynamic_cast<const TMainWindowServices*>(MainWindowOrNull());
+    return window ? window->Layout() : kNone;
 }
 
 wxWindow* FindControl(int id)
@@ -158,7 +168,7 @@ void OpenDescriptionEditor()
     TChessProblem* problem = CurrentProblem().load();
     if (IsDescriptionEditorOpen() || !problem)
         return;
-    wxRect rect = LastPaintedLayout().description;
+    wxRect rect = PaintedLayout().description;
     while (rect.width > 490) {
         rect.x += 10;
         rect.width -= 20;
@@ -259,7 +269,7 @@ void ShowProblemCombo(int mode)
 {
     if (AskSaveChangesOfProblem(false) != 0 || IsProblemComboOpen())
         return;
-    const wxRect field = LastPaintedLayout().problemNumber;
+    const wxRect field = PaintedLayout().problemNumber;
     const int digits = static_cast<int>(std::to_string(std::max(0, GetLastProblemNumber())).size());
     wxRect rect;
     if (mode == 0)
@@ -344,7 +354,7 @@ void ShowTagCombo(int mode)
     TChessProblem* problem = CurrentProblem().load();
     if (IsTagComboOpen() || !problem)
         return;
-    const wxRect field = LastPaintedLayout().tag;
+    const wxRect field = PaintedLayout().tag;
     wxComboBox* combo = NewCombo(kTagComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
     if (!combo)
         return;
@@ -427,7 +437,7 @@ void ShowVariantCombo(int mode, const std::wstring& renamed)
     TChessProblem* problem = CurrentProblem().load();
     if (IsVariantComboOpen() || !problem)
         return;
-    const wxRect field = LastPaintedLayout().tag;
+    const wxRect field = PaintedLayout().tag;
     wxComboBox* combo = NewCombo(kVariantComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
     if (!combo)
         return;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -114,7 +115,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
     const wxIcon icon = ShellIcon(res::ICON_MAIN);
     if (icon.IsOk())
         SetIcon(icon);
-    InitNamedTips();
+    InitNamedTips(m_menus);
 
     Bind(wxEVT_PAINT, &MainFrame::OnPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
@@ -149,10 +150,18 @@ MainFrame::MainFrame(std::wstring collectionPath)
 
     SetProgressPanelWindow(this);
     TDisplayHooks hooks;
-    hooks.refreshMenuState = [] { RefreshMenuStateNow(); };
+    hooks.refreshMenuState = [this] { RefreshMenuStateNow(m_menus); };
     hooks.invalidateMainWindow = [this](bool) { Refresh(false); };
     hooks.invalidateRect = [this](int x, int y, int w, int h, bool) { RefreshRect(wxRect(x, y, w, h), false); };
-    hooks.isBoardFlipped = [] { return BoardView().boardFlipped; };
+    hooks.isBoardFlipped = [this] { return m_view.board.boardFlipped; };
+    hooks.isPositionSettingMode = [this] { return m_view.board.positionSettingMode; };
+    hooks.setPositionSettingMode = [this](bool on) { m_view.board.positionSettingMode = on; };
+    hooks.highlightedSquare = [this] { return static_cast<int>(m_view.board.highlightedSquare); };
+    hooks.setHighlightedSquare = [this](int square) {
+        m_view.board.highlightedSquare = static_cast<std::int8_t>(square);
+    };
+    hooks.showMovesMadeTab = [this] { m_view.window.rightPanelTab = 0; };
+    hooks.takeSolveButtonCornerClick = [this] { return std::exchange(m_view.solveButtonCornerClicked, false); };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
     hooks.displayMainVariant = [] { DisplayMainVariant(false, true, false, true); };
     hooks.clearLichessAnswers = [] { ClearLichessAnswers(); };
@@ -179,9 +188,6 @@ MainFrame::~MainFrame()
     SetDisplayHooks({});
     SetMainWindowOwner(nullptr);
     SetProgressPanelWindow(nullptr);
-    ShellMenus() = TShellMenus{};
-    MenusReady() = false;
-    TooltipsCreated() = false;
     if (m_trayIcon)
         m_trayIcon->RemoveIcon();
 }
@@ -231,7 +237,7 @@ void MainFrame::StartupThread()
         loaded.DeleteAllProblems();
         ShowMessageBox(this, error, kStartupErrorCaption, wxOK | wxICON_WARNING);
     }
-    WindowView().problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
+    RunStates().problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
     if (m_closing)
         return;
 
@@ -276,8 +282,8 @@ void MainFrame::StartupThread()
             SetDisplayedPosition(problem->GetStartPosition());
             RememberCurrentProblemState();
         }
-        BoardView().positionSettingMode = false;
-        WindowView().shellInitialised = true;
+        m_view.board.positionSettingMode = false;
+        RunStates().shellInitialised = true;
         CreateMenus();
         Refresh(false);
     });
@@ -288,30 +294,30 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
-    WindowView().paintFinished = false;
+    RunStates().paintFinished = false;
     RunOnUiThread([this] {
-        MenusReady() = true;
-        BoardView().positionSettingMode = false;
+        m_menus.ready = true;
+        m_view.board.positionSettingMode = false;
         SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
         Refresh(false);
-        RefreshMenuStateNow();
+        RefreshMenuStateNow(m_menus);
     });
-    if (!WaitFor(WindowView().paintFinished))
+    if (!WaitFor(RunStates().paintFinished))
         return;
     const wxSize client = RunOnUiThread([this] { return GetClientSize(); });
     if (client.x < kClientWidth || client.y < kClientHeight)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 
-    WindowView().fullPaintFinished = false;
+    RunStates().fullPaintFinished = false;
     RunOnUiThread([this] { Refresh(false); });
-    if (!WaitFor(WindowView().fullPaintFinished))
+    if (!WaitFor(RunStates().fullPaintFinished))
         return;
     RunOnUiThread([this] { CreateTooltips(); });
 
     RunOnUiThread([this] {
         if (Settings().showMainVariant)
             DisplayMainVariant(false, true, false, false);
-        if (!WindowView().panelEnlarged)
+        if (!m_view.window.panelEnlarged)
             ResizeForProgressPanel(true);
     });
     m_startupFinished = true;
@@ -319,7 +325,7 @@ void MainFrame::StartupThread()
 
 void MainFrame::SyncAcceleratorsWithEditors()
 {
-    if (!ShellMenus().menuBar)
+    if (!m_menus.menus.menuBar)
         return;
     const bool editorOpen =
         IsDescriptionEditorOpen() || IsCommentEditorOpen() || IsTagComboOpen() || IsVariantComboOpen();
@@ -387,15 +393,15 @@ void MainFrame::CreateMenus()
     for (int id : {res::MENU_TRAY, res::MENU_ANALYSIS_LINE, res::MENU_VARIANTS, res::MENU_MOVE_COMMENT,
                    res::MENU_DESCRIPTION_LINK, res::MENU_STORED_VARIANTS})
         m_popups[id].reset(res::CreatePopupMenuById(id));
-    ShellMenus().menuBar = bar;
-    ShellMenus().popups.clear();
+    m_menus.menus.menuBar = bar;
+    m_menus.menus.popups.clear();
     for (const auto& [id, menu] : m_popups)
-        ShellMenus().popups[id] = menu.get();
-    ShellMenus().tooltipsChanged = [this] { ApplyTooltipTexts(); };
+        m_menus.menus.popups[id] = menu.get();
+    m_menus.menus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
     // The menus come in Polish: they take the saved language before they are
     // shown, so a start never shows Polish menus first and resizes after.
-    RelabelRequested() = true;
-    ApplyLanguage();
+    m_menus.relabelRequested = true;
+    ApplyLanguage(m_menus);
     // The menu bar takes room from the client area: keep the painted size.
     FitMenuBarToWidth(bar);
     const wxSize client = GetClientSize();
@@ -438,28 +444,28 @@ void MainFrame::CreateTooltips()
         m_remainingPlies = new wxCheckBox(this, res::CTRL_REMAINING_PLIES_CHECKBOX, wxEmptyString, wxPoint(614, 474));
         m_remainingPlies->Hide();
         m_remainingPlies->Bind(wxEVT_CHECKBOX, &MainFrame::OnRemainingPliesCheckBox, this);
-        ShellMenus().remainingPliesCheckBox = m_remainingPlies;
+        m_menus.menus.remainingPliesCheckBox = m_remainingPlies;
     }
-    TooltipsCreated() = true;
+    m_menus.tooltipsCreated = true;
     // The titles are given by the language switch; ask for it now, or a
     // program started in English would show untitled tips until the next
     // switch.
-    RelabelRequested() = true;
-    RefreshMenuStateNow();
+    m_menus.relabelRequested = true;
+    RefreshMenuStateNow(m_menus);
     ApplyTooltipTexts();
 }
 
 void MainFrame::ApplyTooltipTexts()
 {
     if (m_remainingPlies) {
-        const std::wstring text = TipDisplayText(TTip::RemainingPlies);
+        const std::wstring text = TipDisplayText(m_menus, TTip::RemainingPlies);
         if (text.empty())
             m_remainingPlies->UnsetToolTip();
         else
             m_remainingPlies->SetToolTip(wxString(text));
     }
     if (m_shownTip >= 0) {
-        const std::wstring text = TipDisplayText(static_cast<TTip>(m_shownTip));
+        const std::wstring text = TipDisplayText(m_menus, static_cast<TTip>(m_shownTip));
         if (text.empty())
             UnsetToolTip();
         else
@@ -469,7 +475,7 @@ void MainFrame::ApplyTooltipTexts()
 
 void MainFrame::UpdateHoveredTooltip(int x, int y)
 {
-    if (!TooltipsCreated())
+    if (!m_menus.tooltipsCreated)
         return;
     int hovered = -1;
     for (std::size_t i = 0; i < kNamedTipCount; ++i) {
@@ -482,7 +488,7 @@ void MainFrame::UpdateHoveredTooltip(int x, int y)
             break;
         }
     }
-    const std::wstring listTip = hovered < 0 ? MovesListTooltipAt(x, y, m_layout) : std::wstring();
+    const std::wstring listTip = hovered < 0 ? MovesListTooltipAt(x, y, m_layout, m_view) : std::wstring();
     if (hovered < 0 && listTip != m_shownListTip) {
         m_shownTip = -1;
         m_shownListTip = listTip;
@@ -496,7 +502,7 @@ void MainFrame::UpdateHoveredTooltip(int x, int y)
         return;
     m_shownTip = hovered;
     m_shownListTip.clear();
-    const std::wstring text = hovered < 0 ? std::wstring() : TipDisplayText(static_cast<TTip>(hovered));
+    const std::wstring text = hovered < 0 ? std::wstring() : TipDisplayText(m_menus, static_cast<TTip>(hovered));
     if (text.empty())
         UnsetToolTip();
     else
@@ -506,11 +512,11 @@ void MainFrame::UpdateHoveredTooltip(int x, int y)
 bool MainFrame::ResizeForProgressPanel(bool toggle)
 {
     if (toggle)
-        WindowView().panelEnlarged = !WindowView().panelEnlarged;
-    else if (!WindowView().panelEnlarged)
+        m_view.window.panelEnlarged = !m_view.window.panelEnlarged;
+    else if (!m_view.window.panelEnlarged)
         return false;
     int height = kClientHeight;
-    if (WindowView().panelEnlarged) {
+    if (m_view.window.panelEnlarged) {
         const TChessboard* position = DisplayedPosition().load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
@@ -521,12 +527,12 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
 
 void MainFrame::RenderClientArea(wxDC& dc)
 {
-    PaintMainWindow(dc, m_layout);
+    PaintMainWindow(dc, m_layout, m_view);
 }
 
 void MainFrame::ShowScalingWarningIfNeeded()
 {
-    if (!WindowView().scalingDetected || m_scalingWarningShown || Settings().scalingWarningDismissed)
+    if (!m_view.window.scalingDetected || m_scalingWarningShown || Settings().scalingWarningDismissed)
         return;
     m_scalingWarningShown = true;
     CallAfter([this] {
@@ -675,17 +681,17 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     TCriticalSectionLock lock(StatusTextLock());
     if (ProgressPanelHitTest(x, y)) {
         const std::int16_t hovered = ProgressPanelState().m_shHoveredEntry;
-        if (hovered != BoardView().progressPreviewIndex ||
-            (hovered != -1 && BoardView().progressPreviewPlacement != ProgressPanelState().m_previewBoard)) {
-            BoardView().progressPreviewIndex = hovered;
+        if (hovered != m_view.board.progressPreviewIndex ||
+            (hovered != -1 && m_view.board.progressPreviewPlacement != ProgressPanelState().m_previewBoard)) {
+            m_view.board.progressPreviewIndex = hovered;
             if (hovered != -1)
-                BoardView().progressPreviewPlacement = ProgressPanelState().m_previewBoard;
+                m_view.board.progressPreviewPlacement = ProgressPanelState().m_previewBoard;
             Refresh(false);
         }
         return;
     }
-    if (BoardView().progressPreviewIndex != -1) {
-        BoardView().progressPreviewIndex = -1;
+    if (m_view.board.progressPreviewIndex != -1) {
+        m_view.board.progressPreviewIndex = -1;
         Refresh(false);
     }
     if (m_mouseMoveBusy)
@@ -704,11 +710,11 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
         m_handCursorShown = overLink;
         SetCursor(wxCursor(overLink ? wxCURSOR_HAND : wxCURSOR_ARROW));
     }
-    if (BoardView().dragOriginSquare == -1)
+    if (m_view.board.dragOriginSquare == -1)
         return;
-    if (BoardView().highlightedSquare == -1) {
-        BoardView().dragOriginSquare = -1;
-        BoardView().hoverSquare = -1;
+    if (m_view.board.highlightedSquare == -1) {
+        m_view.board.dragOriginSquare = -1;
+        m_view.board.hoverSquare = -1;
         Refresh(false);
         return;
     }
@@ -716,65 +722,65 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     auto invalidateSquare = [this](int square) {
         if (square < 0 || square > 63)
             return;
-        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
+        const wxPoint at = SquareOrigin(square, m_view.board.boardFlipped);
         RefreshRect(wxRect(at.x, at.y, kSquareSize, kSquareSize), false);
     };
-    const int square = SquareAtPoint(x, y, BoardView().boardFlipped);
+    const int square = SquareAtPoint(x, y, m_view.board.boardFlipped);
     if (square < 0) {
-        if (BoardView().hoverSquare != -1) {
-            const int old = BoardView().hoverSquare;
-            BoardView().hoverSquare = -1;
-            BoardView().promotionTarget = false;
+        if (m_view.board.hoverSquare != -1) {
+            const int old = m_view.board.hoverSquare;
+            m_view.board.hoverSquare = -1;
+            m_view.board.promotionTarget = false;
             invalidateSquare(old);
         }
         return;
     }
-    if (square == BoardView().hoverSquare)
+    if (square == m_view.board.hoverSquare)
         return;
-    BoardView().promotionTarget = false;
-    const int previous = BoardView().hoverSquare;
-    BoardView().hoverSquare = static_cast<std::int8_t>(square);
-    const bool playMode = IsMovePlayMode();
+    m_view.board.promotionTarget = false;
+    const int previous = m_view.board.hoverSquare;
+    m_view.board.hoverSquare = static_cast<std::int8_t>(square);
+    const bool playMode = IsMovePlayMode(m_view.board);
     const TChessboard* position = DisplayedPosition().load();
-    if (playMode && square != BoardView().highlightedSquare && position) {
-        const BYTE piece = position->m_aBoard[BoardView().highlightedSquare];
+    if (playMode && square != m_view.board.highlightedSquare && position) {
+        const BYTE piece = position->m_aBoard[m_view.board.highlightedSquare];
         const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&
                                (SquareRank(square) == 0 || SquareRank(square) == 7);
-        BoardView().illegalTarget = !IsLegalDragTarget(BoardView().highlightedSquare, square);
-        BoardView().promotionTarget = promotion;
+        m_view.board.illegalTarget = !IsLegalDragTarget(m_view.board.highlightedSquare, square);
+        m_view.board.promotionTarget = promotion;
     } else {
-        BoardView().illegalTarget = false;
+        m_view.board.illegalTarget = false;
     }
     invalidateSquare(square);
     invalidateSquare(previous);
     if (playMode)
-        invalidateSquare(BoardView().highlightedSquare);
+        invalidateSquare(m_view.board.highlightedSquare);
 }
 
 void MainFrame::OnLeftDown(wxMouseEvent& event)
 {
     event.Skip();
     ReclaimKeyboardFocus();
-    StartBoardDrag(event.GetX(), event.GetY(), m_layout);
+    StartBoardDrag(event.GetX(), event.GetY(), m_layout, m_view);
 }
 
 void MainFrame::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
-    BoardClickHandler(event.GetX(), event.GetY(), false, m_layout);
+    BoardClickHandler(event.GetX(), event.GetY(), false, m_layout, m_view);
 }
 
 void MainFrame::OnRightDown(wxMouseEvent& event)
 {
     event.Skip();
     ReclaimKeyboardFocus();
-    BoardRightClick(event.GetX(), event.GetY(), m_layout);
+    BoardRightClick(event.GetX(), event.GetY(), m_layout, m_view);
 }
 
 void MainFrame::OnMiddleUp(wxMouseEvent& event)
 {
     event.Skip();
-    BoardClickHandler(event.GetX(), event.GetY(), true, m_layout);
+    BoardClickHandler(event.GetX(), event.GetY(), true, m_layout, m_view);
 }
 
 void MainFrame::OnCommand(wxCommandEvent& event)
@@ -782,7 +788,7 @@ void MainFrame::OnCommand(wxCommandEvent& event)
     const int id = event.GetId();
     if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
         // The toolkit has flipped the item's check mark before this handler runs.
-        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), true);
+        SetProcessorAffinity(m_menus, static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), true);
         return;
     }
     RunCommand(id);
@@ -791,7 +797,7 @@ void MainFrame::OnCommand(wxCommandEvent& event)
 void MainFrame::RunCommand(int id)
 {
     if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
-        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), false);
+        SetProcessorAffinity(m_menus, static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), false);
         return;
     }
     switch (id) {
@@ -803,12 +809,12 @@ void MainFrame::RunCommand(int id)
     case res::CMD_LANGUAGE_UKRAINIAN:
         SetLanguageId(id - res::CMD_LANGUAGE_POLISH);
         PublishLanguageToEngine();
-        RefreshMenuStateNow();
+        RefreshMenuStateNow(m_menus);
         FitMenuBarToWidth(GetMenuBar());
         Refresh(false);
         break;
     case res::CMD_ROTATE_BOARD:
-        BoardView().boardFlipped = !BoardView().boardFlipped;
+        m_view.board.boardFlipped = !m_view.board.boardFlipped;
         Refresh(false);
         break;
     case res::CMD_PROGRESS_AREA_SIZE:
@@ -821,7 +827,7 @@ void MainFrame::RunCommand(int id)
     case res::CMD_PRIORITY_BELOW_NORMAL:
     case res::CMD_PRIORITY_LOW:
         SetProcessPriorityItem(id);
-        RefreshMenuStateNow();
+        RefreshMenuStateNow(m_menus);
         break;
     case res::CMD_TRAY_SHOW:
         if (m_trayIcon)
@@ -840,7 +846,7 @@ void MainFrame::RunCommand(int id)
         Close();
         break;
     default:
-        RunTableCommand(id);
+        RunTableCommand(id, *this);
         break;
     }
 }

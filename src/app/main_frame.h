@@ -15,7 +15,9 @@
 #include <wx/timer.h>
 
 #include "app/board_painter.h"
+#include "app/find_dialog.h"
 #include "app/main_window_services.h"
+#include "app/main_window_state.h"
 #include "app/menu_state.h"
 
 class wxCheckBox;
@@ -40,7 +42,12 @@ public:
 
     // Paints the client area into a device context, as the paint handler does.
     void RenderClientArea(wxDC& dc);
-    const TMainWindowLayout& Layout() const { return m_layout; }
+    const TMainWindowLayout& Layout() const override { return m_layout; }
+    // The window's own view: its board's view and its layout, fresh with each window.
+    TMainWindowView& View() override { return m_view; }
+    // The window's menus and named tooltips.
+    TShellMenuState& Menus() override { return m_menus; }
+    TFindMemory& FindMemory() override { return m_findMemory; }
 
     // Builds and attaches the menus and the accelerators at start-up.
     void CreateMenus();
@@ -95,6 +102,9 @@ private:
 
     std::wstring m_collectionPath;
     TMainWindowLayout m_layout;
+    TMainWindowView m_view;
+    TShellMenuState m_menus;
+    TFindMemory m_findMemory;
     wxTimer m_statusTimer;
     wxTimer m_clockTimer;
     wxTimer m_busyTimer;

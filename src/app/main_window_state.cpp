@@ -5,27 +5,15 @@
 #include "app/displayed_problem.h"
 #include "board/chessboard.h"
 
-TBoardView& BoardView()
-{
-    static TBoardView view;
-    return view;
-}
-
-TWindowView& WindowView()
-{
-    static TWindowView view;
-    return view;
-}
-
 TRunStates& RunStates()
 {
     static TRunStates states;
     return states;
 }
 
-bool IsMovePlayMode()
+bool IsMovePlayMode(const TBoardView& board)
 {
-    if (!BoardView().positionSettingMode)
+    if (!board.positionSettingMode)
         return true;
     const TChessboard* position = DisplayedPosition().load();
     return position && position->m_pParent != nullptr;

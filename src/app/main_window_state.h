@@ -1,10 +1,14 @@
-// State of the main window shared by its event handlers and its painter. All
-// of it lives on the user-interface thread unless marked atomic.
+// State of the main window, sorted by owner: the window's own view (the main
+// frame owns it; user-interface thread only) and the run states that the
+// solve threads and the start-up share with the window for as long as the
+// program runs (atomic; any thread).
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <wx/gdicmn.h>
 
@@ -30,9 +34,7 @@ struct TBoardView {
     std::array<std::uint8_t, 64> progressPreviewPlacement{};
 };
 
-// The window's layout and the progress of its painting. The atomics are read
-// by the solve threads and the start-up's loader; the rest belongs to the
-// user-interface thread.
+// The window's own layout: user-interface thread only.
 struct TWindowView {
     // The painter saw a header text taller than 18 pixels.
     bool scalingDetected = false;
@@ -40,21 +42,12 @@ struct TWindowView {
     bool panelEnlarged = false;
     // Tab of the right panel's data view: 0 moves made, 1 position details.
     int rightPanelTab = 0;
-    // Set when the start-up has loaded the first collection; the painter draws
-    // the start-up picture until then.
-    std::atomic<bool> shellInitialised{false};
-    // Raised at the end of every paint and of every complete paint of the board.
-    std::atomic<bool> paintFinished{false};
-    std::atomic<bool> fullPaintFinished{false};
-    // Paints under way; solve threads wait for 0 before changing the displayed position.
-    std::atomic<int> paintInProgress{0};
-    // Number of problems loaded so far by the first collection load.
-    std::atomic<int> problemsLoadedSoFar{0};
-    std::atomic<bool> startBoardRefreshPending{false};
 };
 
-// The runs of the shell that threads other than the user-interface thread
-// start, follow or end.
+// What the solve threads, the start-up's loader and the user-interface
+// thread share for as long as the program runs: the runs the threads start,
+// follow or end, and the handshakes between painting and the threads. All
+// atomic; any thread.
 struct TRunStates {
     // Run states of the solve-and-show-main-variant run and of a variant
     // presentation: 0 none, 1 running, 2 paused.
@@ -69,18 +62,58 @@ struct TRunStates {
     std::atomic<std::int16_t> peekedThreadBranch{0};
     // Engine threads for the first move and multithreading levels of the next solve.
     std::atomic<int> threadCount{1};
+    // Set when the start-up has loaded the first collection; the painter draws
+    // the start-up picture until then.
+    std::atomic<bool> shellInitialised{false};
+    // Raised at the end of every paint and of every complete paint of the board.
+    std::atomic<bool> paintFinished{false};
+    std::atomic<bool> fullPaintFinished{false};
+    // Paints under way; solve threads wait for 0 before changing the displayed position.
+    std::atomic<int> paintInProgress{0};
+    // Number of problems loaded so far by the first collection load.
+    std::atomic<int> problemsLoadedSoFar{0};
+    std::atomic<bool> startBoardRefreshPending{false};
 };
 
-// The one board view, window view and set of run states of the program's
-// main window, kept here for as long as the program runs: the window is made
-// again by each window test, while threads and the start-up read them before
-// and after any window exists.
-TBoardView& BoardView();
-TWindowView& WindowView();
+// The stored move the comment command of popup 117 edits: variant name and
+// move index, chosen by the last right click on the moves list.
+struct TCommentTarget {
+    bool bSet = false;
+    std::wstring variant;
+    std::size_t index = 0;
+};
+
+// The entry of the line under analysis whose menu was opened last: the plies
+// left before its move (where the engine serves a reorder) and its branch.
+struct TAnalysisMenuEntry {
+    std::uint16_t level = 0;
+    std::int16_t branchId = -1;
+};
+
+// The main window's own view: its board's view, its layout and what its last
+// clicks chose for the commands that follow them. The main frame owns one,
+// made fresh with each window, and hands it to the painter, the gestures and
+// the commands; code below them reaches it through the display hooks the
+// frame installs. User-interface thread only.
+struct TMainWindowView {
+    TBoardView board;
+    TWindowView window;
+    TCommentTarget commentTarget;
+    TAnalysisMenuEntry analysisMenuEntry;
+    // The description link (0..4) a click or a right click chose; -1 none.
+    int chosenDescriptionLink = -1;
+    // The last click on the start/stop button hit its top-left corner; the
+    // next solve start uses it up.
+    bool solveButtonCornerClicked = false;
+};
+
+// The one set of run states of the program, kept for as long as it runs:
+// the solve threads and the start-up read it before and after any window
+// exists.
 TRunStates& RunStates();
 
 // Play mode of the board: position setting is off, or moves have been made.
-bool IsMovePlayMode();
+bool IsMovePlayMode(const TBoardView& board);
 
 // Board geometry: the board covers x 0..400 and y 30..430 in 50-pixel squares.
 inline constexpr int kBoardLeft = 0;

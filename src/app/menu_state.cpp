@@ -22,42 +22,6 @@
 #include "resources/ids.h"
 #include "resources/menus.h"
 
-TShellMenus& ShellMenus()
-{
-    static TShellMenus value;
-    return value;
-}
-
-std::atomic<bool>& MenusReady()
-{
-    static std::atomic<bool> value{false};
-    return value;
-}
-
-std::int32_t& LastAppliedLanguage()
-{
-    static std::int32_t value = 0;
-    return value;
-}
-
-bool& RelabelRequested()
-{
-    static bool value = true;
-    return value;
-}
-
-std::array<TNamedTip, kNamedTipCount>& NamedTips()
-{
-    static std::array<TNamedTip, kNamedTipCount> value;
-    return value;
-}
-
-bool& TooltipsCreated()
-{
-    static bool value = false;
-    return value;
-}
-
 namespace {
 
 // The remaining-moves check box at the status strip's right end: as large as
@@ -125,32 +89,32 @@ const TTipTexts kTipTexts[kNamedTipCount] = {
      L"потоків)"},
 };
 
-TNamedTip& Tip(TTip tip)
+TNamedTip& Tip(TShellMenuState& state, TTip tip)
 {
-    return NamedTips()[static_cast<std::size_t>(tip)];
+    return state.tips[static_cast<std::size_t>(tip)];
 }
 
 // Every menu that holds the item, the menu bar first.
 template <class F>
-void ForEachMenuItem(int id, F&& apply)
+void ForEachMenuItem(TShellMenuState& state, int id, F&& apply)
 {
-    if (ShellMenus().menuBar)
-        if (wxMenuItem* item = ShellMenus().menuBar->FindItem(id))
+    if (state.menus.menuBar)
+        if (wxMenuItem* item = state.menus.menuBar->FindItem(id))
             apply(item);
-    for (const auto& [menuId, menu] : ShellMenus().popups)
+    for (const auto& [menuId, menu] : state.menus.popups)
         if (menu)
             if (wxMenuItem* item = menu->FindItem(id))
                 apply(item);
 }
 
-void EnableItem(int id, bool enable)
+void EnableItem(TShellMenuState& state, int id, bool enable)
 {
-    ForEachMenuItem(id, [enable](wxMenuItem* item) { item->Enable(enable); });
+    ForEachMenuItem(state, id, [enable](wxMenuItem* item) { item->Enable(enable); });
 }
 
-void CheckItem(int id, bool check)
+void CheckItem(TShellMenuState& state, int id, bool check)
 {
-    ForEachMenuItem(id, [check](wxMenuItem* item) {
+    ForEachMenuItem(state, id, [check](wxMenuItem* item) {
         if (item->IsCheckable())
             item->Check(check);
     });
@@ -167,19 +131,19 @@ bool SetItemLabel(wxMenu* menu, int id, const wchar_t* text)
     return true;
 }
 
-void RelabelMenus(std::int32_t language)
+void RelabelMenus(TShellMenuState& state, std::int32_t language)
 {
-    wxMenuBar* bar = ShellMenus().menuBar;
+    wxMenuBar* bar = state.menus.menuBar;
     for (const res::TMenuText& text : res::MenuItemTexts()) {
         const wchar_t* label = res::TextForLanguage(text, language);
-        ForEachMenuItem(text.id, [label](wxMenuItem* item) {
+        ForEachMenuItem(state, text.id, [label](wxMenuItem* item) {
             item->SetItemLabel(res::ToMenuLabel(label));
             item->Enable(true);
         });
     }
     // Popup 115 words the items it shares with the Variant menu its own way.
-    const auto popup115 = ShellMenus().popups.find(res::MENU_VARIANTS);
-    if (popup115 != ShellMenus().popups.end())
+    const auto popup115 = state.menus.popups.find(res::MENU_VARIANTS);
+    if (popup115 != state.menus.popups.end())
         for (const res::TMenuText& text : res::VariantPopupTexts())
             if (text.id != 0)
                 SetItemLabel(popup115->second, text.id, res::TextForLanguage(text, language));
@@ -210,17 +174,17 @@ void RenameMainVariants(std::int32_t language)
 
 } // namespace
 
-void InitNamedTips()
+void InitNamedTips(TShellMenuState& state)
 {
     for (std::size_t i = 0; i < kNamedTipCount; ++i) {
-        NamedTips()[i].text = kTipTexts[i].polish;
-        NamedTips()[i].title.clear();
+        state.tips[i].text = kTipTexts[i].polish;
+        state.tips[i].title.clear();
     }
 }
 
-std::wstring TipDisplayText(TTip tip)
+std::wstring TipDisplayText(TShellMenuState& state, TTip tip)
 {
-    const TNamedTip& t = Tip(tip);
+    const TNamedTip& t = Tip(state, tip);
     if (t.text.empty())
         return {};
     if (t.title.empty())
@@ -228,12 +192,12 @@ std::wstring TipDisplayText(TTip tip)
     return t.title + L"\n" + t.text;
 }
 
-void SetAnalysisOrderMenuTexts(bool& success)
+void SetAnalysisOrderMenuTexts(TShellMenuState& state, bool& success)
 {
     const std::int32_t language = CurrentLanguageId();
     const bool enable = Settings().enableManualEngineControl;
-    const auto popup = ShellMenus().popups.find(res::MENU_ANALYSIS_LINE);
-    wxMenu* analysis = popup == ShellMenus().popups.end() ? nullptr : popup->second;
+    const auto popup = state.menus.popups.find(res::MENU_ANALYSIS_LINE);
+    wxMenu* analysis = popup == state.menus.popups.end() ? nullptr : popup->second;
     for (int id : {res::CMD_ANALYSIS_MOVE_TO_END, res::CMD_ANALYSIS_SWAP_WITH_NEXT, res::CMD_ANALYSIS_SKIP_MOVE}) {
         const res::TMenuText* text = res::FindMenuText(id);
         if (!text || !SetItemLabel(analysis, id, res::TextForLanguage(*text, language))) {
@@ -242,41 +206,41 @@ void SetAnalysisOrderMenuTexts(bool& success)
         }
         analysis->Enable(id, enable);
     }
-    if (ShellMenus().menuBar)
-        if (wxMenuItem* item = ShellMenus().menuBar->FindItem(res::CMD_SKIP_FIRST_MOVE)) {
+    if (state.menus.menuBar)
+        if (wxMenuItem* item = state.menus.menuBar->FindItem(res::CMD_SKIP_FIRST_MOVE)) {
             item->SetItemLabel(res::ToMenuLabel(res::TextForLanguage(*res::FindMenuText(res::CMD_SKIP_FIRST_MOVE),
                                                                      language)));
             item->Enable(enable);
         }
 }
 
-void ApplyLanguage()
+void ApplyLanguage(TShellMenuState& state)
 {
     const std::int32_t language = CurrentLanguageId();
-    CheckItem(res::CMD_LANGUAGE_POLISH, language == 0);
-    CheckItem(res::CMD_LANGUAGE_ENGLISH, language == 1);
-    CheckItem(res::CMD_LANGUAGE_UKRAINIAN, language == 2);
-    if (language == LastAppliedLanguage() && !RelabelRequested())
+    CheckItem(state, res::CMD_LANGUAGE_POLISH, language == 0);
+    CheckItem(state, res::CMD_LANGUAGE_ENGLISH, language == 1);
+    CheckItem(state, res::CMD_LANGUAGE_UKRAINIAN, language == 2);
+    if (language == state.lastAppliedLanguage && !state.relabelRequested)
         return;
-    RelabelRequested() = false;
-    if (language != LastAppliedLanguage()) {
-        LastAppliedLanguage() = language;
+    state.relabelRequested = false;
+    if (language != state.lastAppliedLanguage) {
+        state.lastAppliedLanguage = language;
         WriteSetting(SettingKey("LanguageId"), Settings());
         RenameMainVariants(language);
     }
-    RelabelMenus(language);
+    RelabelMenus(state, language);
     bool success = true;
-    SetAnalysisOrderMenuTexts(success);
-    if (ShellMenus().menuBar)
-        ShellMenus().menuBar->Refresh();
-    if (TooltipsCreated()) {
+    SetAnalysisOrderMenuTexts(state, success);
+    if (state.menus.menuBar)
+        state.menus.menuBar->Refresh();
+    if (state.tooltipsCreated) {
         for (std::size_t i = 0; i < kNamedTipCount; ++i)
-            NamedTips()[i].title = LastAppliedLanguage() == 0
+            state.tips[i].title = state.lastAppliedLanguage == 0
                                      ? std::wstring()
-                                     : std::wstring(LastAppliedLanguage() == 2 ? kTipTexts[i].ukrainian
+                                     : std::wstring(state.lastAppliedLanguage == 2 ? kTipTexts[i].ukrainian
                                                                              : kTipTexts[i].english);
-        if (ShellMenus().tooltipsChanged)
-            ShellMenus().tooltipsChanged();
+        if (state.menus.tooltipsChanged)
+            state.menus.tooltipsChanged();
     }
 }
 
@@ -310,14 +274,14 @@ bool SetProcessPriorityItem(int item)
     return platform::SetProcessNice(nice);
 }
 
-void RefreshMenuStateNow()
+void RefreshMenuStateNow(TShellMenuState& state)
 {
-    if (!MenusReady())
+    if (!state.ready)
         return;
-    ApplyLanguage();
+    ApplyLanguage(state);
     const int priority = CurrentPriorityItem();
     for (int id = res::CMD_PRIORITY_HIGH; id <= res::CMD_PRIORITY_LOW; ++id)
-        CheckItem(id, id == priority);
+        CheckItem(state, id, id == priority);
 
     TChessboard* position = DisplayedPosition().load();
     if (!position)
@@ -325,12 +289,12 @@ void RefreshMenuStateNow()
     TChessProblem* problem = CurrentProblem().load();
 
     if (problem) {
-        CheckItem(res::CMD_TYPE_DIRECT_MATE, problem->GetType() == 1);
-        CheckItem(res::CMD_TYPE_SELFMATE, problem->GetType() == 2);
+        CheckItem(state, res::CMD_TYPE_DIRECT_MATE, problem->GetType() == 1);
+        CheckItem(state, res::CMD_TYPE_SELFMATE, problem->GetType() == 2);
     }
     // Disabled but not grayed in the original; the toolkit knows one state.
-    EnableItem(res::CMD_TYPE_SELFMATE, false);
-    EnableItem(res::CMD_TYPE_HELPMATE, false);
+    EnableItem(state, res::CMD_TYPE_SELFMATE, false);
+    EnableItem(state, res::CMD_TYPE_HELPMATE, false);
 
     const bool P = IsCurrentProblemPending() || RunStates().regressionTestActive;
     bool M = false, N = false;
@@ -355,59 +319,59 @@ void RefreshMenuStateNow()
     const bool canRedoWhileSolving = P && redoStack && IsRedoLimitedToTextAndTags();
     const std::size_t lastSearchResults = LastSearchResult().found.size();
 
-    EnableItem(res::CMD_SAVE, IsCurrentProblemModified());
-    EnableItem(res::CMD_UNDO_CHANGE, (!P && !A && undoStack) || canUndoWhileSolving);
-    EnableItem(res::CMD_REDO_CHANGE, (!P && !A && redoStack) || canRedoWhileSolving);
+    EnableItem(state, res::CMD_SAVE, IsCurrentProblemModified());
+    EnableItem(state, res::CMD_UNDO_CHANGE, (!P && !A && undoStack) || canUndoWhileSolving);
+    EnableItem(state, res::CMD_REDO_CHANGE, (!P && !A && redoStack) || canRedoWhileSolving);
     for (int id : {137, 210, 211, 212, 213, 171, 177, 179, 194, 184, 215, 181, 182, 188, 206, 172, 189, 199, 173, 174,
                    205, 175})
-        EnableItem(id, !P && !A);
+        EnableItem(state, id, !P && !A);
     for (int id : {178, 193})
-        EnableItem(id, !A && (!P || F));
+        EnableItem(state, id, !A && (!P || F));
     for (int id : {135, 136, 150})
-        EnableItem(id, !P && M && !A);
-    EnableItem(res::CMD_REDO_MOVE, !P && N && !A);
+        EnableItem(state, id, !P && M && !A);
+    EnableItem(state, res::CMD_REDO_MOVE, !P && N && !A);
     for (int id : {214, 216})
-        EnableItem(id, variants);
+        EnableItem(state, id, variants);
     for (int id : {140, 677, 679})
-        EnableItem(id, !P && W && !A);
-    EnableItem(res::CMD_ALL_SOLUTIONS, !P && W && !A && !M);
+        EnableItem(state, id, !P && W && !A);
+    EnableItem(state, res::CMD_ALL_SOLUTIONS, !P && W && !A && !M);
     for (int id : {152, 153})
-        EnableItem(id, !P && !W && D && !A);
-    EnableItem(res::CMD_SOLVE_SHOW_MAIN_VARIANT, !P && D && !A);
-    EnableItem(res::CMD_MOVE_COMMENT, !P && E && !A);
+        EnableItem(state, id, !P && !W && D && !A);
+    EnableItem(state, res::CMD_SOLVE_SHOW_MAIN_VARIANT, !P && D && !A);
+    EnableItem(state, res::CMD_MOVE_COMMENT, !P && E && !A);
     // A generation or verification of precalculated data is stopped by the same command.
-    EnableItem(res::CMD_STOP, P || A || IsPrecalcWorkRunning());
-    EnableItem(res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
-    EnableItem(res::CMD_PAUSE_ONE_THREAD, P && !F && RunStates().peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
-    EnableItem(res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
-    EnableItem(res::CMD_SKIP_FIRST_MOVE, P);
+    EnableItem(state, res::CMD_STOP, P || A || IsPrecalcWorkRunning());
+    EnableItem(state, res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
+    EnableItem(state, res::CMD_PAUSE_ONE_THREAD, P && !F && RunStates().peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
+    EnableItem(state, res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
+    EnableItem(state, res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})
-        EnableItem(id, lastSearchResults >= 1);
+        EnableItem(state, id, lastSearchResults >= 1);
     {
         TCriticalSectionLock lock(g_collectionLock);
         const auto& problems = g_openCollection.m_problems;
-        EnableItem(res::CMD_PREVIOUS_PROBLEM,
+        EnableItem(state, res::CMD_PREVIOUS_PROBLEM,
                    problem && !problems.empty() && problems.begin()->first != problem->GetNumber());
     }
-    EnableItem(res::CMD_HISTORY_BACK, NavigationHistoryIndex() >= 1);
-    EnableItem(res::CMD_HISTORY_FORWARD,
+    EnableItem(state, res::CMD_HISTORY_BACK, NavigationHistoryIndex() >= 1);
+    EnableItem(state, res::CMD_HISTORY_FORWARD,
                NavigationHistoryIndex() + 1 < static_cast<std::int32_t>(NavigationHistory().size()));
     for (int id : {270, 271})
-        EnableItem(id, !P && E && S2 == 0);
+        EnableItem(state, id, !P && E && S2 == 0);
     for (int id : {274, 275})
-        EnableItem(id, !P && mainVariant && S2 == 0);
-    EnableItem(res::CMD_STOP_VARIANT_ANIMATION, S2 != 0);
+        EnableItem(state, id, !P && mainVariant && S2 == 0);
+    EnableItem(state, res::CMD_STOP_VARIANT_ANIMATION, S2 != 0);
     for (int id : {276, 277, 280})
-        EnableItem(id, !P && variants && S2 == 0);
+        EnableItem(state, id, !P && variants && S2 == 0);
 
-    Tip(TTip::Stipulation).text = P ? L"" : kTipTexts[0].polish;
-    Tip(TTip::ProgressPanel).text = P ? L"" : kTipTexts[static_cast<int>(TTip::ProgressPanel)].polish;
-    Tip(TTip::Undo).text = M ? kTipTexts[static_cast<int>(TTip::Undo)].polish : L"";
-    Tip(TTip::Redo).text = N ? kTipTexts[static_cast<int>(TTip::Redo)].polish : L"";
-    Tip(TTip::ThreadCount).text = P ? L"" : kTipTexts[static_cast<int>(TTip::ThreadCount)].polish;
-    Tip(TTip::PositionSetting).text = P ? L"" : kTipTexts[static_cast<int>(TTip::PositionSetting)].polish;
-    Tip(TTip::Save).text = IsCurrentProblemModified() ? kTipTexts[static_cast<int>(TTip::Save)].polish : L"";
-    Tip(TTip::ThreadView).text = P && problem && problem->HasMultithreadedStartPosition()
+    Tip(state, TTip::Stipulation).text = P ? L"" : kTipTexts[0].polish;
+    Tip(state, TTip::ProgressPanel).text = P ? L"" : kTipTexts[static_cast<int>(TTip::ProgressPanel)].polish;
+    Tip(state, TTip::Undo).text = M ? kTipTexts[static_cast<int>(TTip::Undo)].polish : L"";
+    Tip(state, TTip::Redo).text = N ? kTipTexts[static_cast<int>(TTip::Redo)].polish : L"";
+    Tip(state, TTip::ThreadCount).text = P ? L"" : kTipTexts[static_cast<int>(TTip::ThreadCount)].polish;
+    Tip(state, TTip::PositionSetting).text = P ? L"" : kTipTexts[static_cast<int>(TTip::PositionSetting)].polish;
+    Tip(state, TTip::Save).text = IsCurrentProblemModified() ? kTipTexts[static_cast<int>(TTip::Save)].polish : L"";
+    Tip(state, TTip::ThreadView).text = P && problem && problem->HasMultithreadedStartPosition()
                                      ? kTipTexts[static_cast<int>(TTip::ThreadView)].polish
                                      : L"";
     std::wstring tags = SelectTextByLanguage(L"Tagi", L"Tags", L"Мітки");
@@ -421,20 +385,20 @@ void RefreshMenuStateNow()
             first = false;
         }
     }
-    Tip(TTip::Tag).text = tags;
-    Tip(TTip::MainVariantMark).text = P ? L"" : kTipTexts[static_cast<int>(TTip::MainVariantMark)].polish;
-    Tip(TTip::Options).text = kTipTexts[static_cast<int>(TTip::Options)].polish;
-    if (TooltipsCreated() && ShellMenus().tooltipsChanged)
-        ShellMenus().tooltipsChanged();
+    Tip(state, TTip::Tag).text = tags;
+    Tip(state, TTip::MainVariantMark).text = P ? L"" : kTipTexts[static_cast<int>(TTip::MainVariantMark)].polish;
+    Tip(state, TTip::Options).text = kTipTexts[static_cast<int>(TTip::Options)].polish;
+    if (state.tooltipsCreated && state.menus.tooltipsChanged)
+        state.menus.tooltipsChanged();
 
     std::uint64_t processMask = 0, systemMask = 0;
     if (GetAffinityMasks(processMask, systemMask))
         for (int i = 0; i < res::kMaxAffinityProcessors; ++i)
-            CheckItem(res::CMD_AFFINITY_FIRST + i, ((processMask >> i) & 1) != 0);
+            CheckItem(state, res::CMD_AFFINITY_FIRST + i, ((processMask >> i) & 1) != 0);
 
-    if (ShellMenus().remainingPliesCheckBox) {
+    if (state.menus.remainingPliesCheckBox) {
         if (P)
-            FitRemainingPliesCheckBox(*ShellMenus().remainingPliesCheckBox);
-        ShellMenus().remainingPliesCheckBox->Show(P);
+            FitRemainingPliesCheckBox(*state.menus.remainingPliesCheckBox);
+        state.menus.remainingPliesCheckBox->Show(P);
     }
 }

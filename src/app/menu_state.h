@@ -22,14 +22,6 @@ struct TShellMenus {
     // Called after the tooltip texts or titles changed.
     std::function<void()> tooltipsChanged;
 };
-TShellMenus& ShellMenus();
-
-// Raised by the start-up once the menus exist; nothing is refreshed before.
-std::atomic<bool>& MenusReady();
-// Language applied to the menus last (the resources are Polish) and the
-// request to relabel them all at the next refresh.
-std::int32_t& LastAppliedLanguage();
-bool& RelabelRequested();
 
 // The main window's named tooltips, in the order they are created.
 enum class TTip : int {
@@ -59,24 +51,38 @@ struct TNamedTip {
     std::wstring text;  // Polish; empty hides the tip
     std::wstring title; // the translation; empty for Polish
 };
-std::array<TNamedTip, kNamedTipCount>& NamedTips();
-// Set when the main window has created its tooltips.
-bool& TooltipsCreated();
+
+// The menus and the named tooltips of one main window, with what their
+// relabelling remembers. The main frame owns one, made fresh with each
+// window; user-interface thread only.
+struct TShellMenuState {
+    TShellMenus menus;
+    // Raised by the start-up once the menus exist; nothing is refreshed before.
+    std::atomic<bool> ready{false};
+    // Language applied to the menus last (the resources are Polish) and the
+    // request to relabel them all at the next refresh.
+    std::int32_t lastAppliedLanguage = 0;
+    bool relabelRequested = true;
+    std::array<TNamedTip, kNamedTipCount> tips;
+    // Set when the window has created its tooltips.
+    bool tooltipsCreated = false;
+};
+
 // Gives every tip its Polish creation text.
-void InitNamedTips();
+void InitNamedTips(TShellMenuState& state);
 // What the tip shows: nothing when the text is empty, else the title (when
 // there is one) above the text.
-std::wstring TipDisplayText(TTip tip);
+std::wstring TipDisplayText(TShellMenuState& state, TTip tip);
 
 // Relabels the menus and the tips' titles for the language id when it changed
 // (or a relabel is requested) and checks the chosen language's item.
-void ApplyLanguage();
+void ApplyLanguage(TShellMenuState& state);
 // Labels items 255-257 of popup 110 and item 149 and enables them only with
 // EnableManualEngineControl; clears success when a popup item failed.
-void SetAnalysisOrderMenuTexts(bool& success);
+void SetAnalysisOrderMenuTexts(TShellMenuState& state, bool& success);
 // Brings the menus' states, the priority and affinity marks, the tips' texts
 // and the remaining-moves check box in line with the shell (UI thread).
-void RefreshMenuStateNow();
+void RefreshMenuStateNow(TShellMenuState& state);
 
 // Priority item (200-204) of the process's current priority, and setting it.
 int CurrentPriorityItem();

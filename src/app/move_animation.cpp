@@ -55,12 +55,12 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
     bool bMade = false;
     try {
         RunOnUiThread([&] {
-            BoardView().highlightedSquare = static_cast<std::int8_t>(move.from);
+            SetHighlightedBoardSquare(move.from);
             RepaintMainWindow(false);
         });
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
-            BoardView().highlightedSquare = static_cast<std::int8_t>(move.to);
+            SetHighlightedBoardSquare(move.to);
             if (SolveGeneration().load() == generation) {
                 if (CurrentProblem().load() == &problem && DisplayedPosition().load() == from)
                     bMade = MakeMoveOnBoard(move);
@@ -74,8 +74,8 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         });
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
-            if (BoardView().highlightedSquare == static_cast<std::int8_t>(move.to))
-                BoardView().highlightedSquare = -1;
+            if (HighlightedBoardSquare() == move.to)
+                SetHighlightedBoardSquare(-1);
             RepaintMainWindow(false);
         });
     } catch (const std::future_error&) {

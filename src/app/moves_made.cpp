@@ -163,7 +163,7 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
         SetDisplayedPosition(const_cast<TChessboard*>(displayed->m_pParent), false, bNoTablebaseQuery);
     } else {
         SetDisplayedPosition(problem->GetStartPosition(), false, bNoTablebaseQuery);
-        BoardView().positionSettingMode = false;
+        SetPositionSettingMode(false);
     }
     if (bClearStatus)
         SetStatusText(L"");
@@ -222,7 +222,7 @@ bool MakeMoveOnBoard(const TMove& move)
         return false;
     SetDisplayedPosition(child, false, false);
     SyncRedoMovesWithMove(move, -1);
-    BoardView().positionSettingMode = false;
+    SetPositionSettingMode(false);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return true;
@@ -284,7 +284,7 @@ TDroppedMove PlayDroppedMove(const TMove& move)
     }
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
-    BoardView().positionSettingMode = false;
+    SetPositionSettingMode(false);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return TDroppedMove::Made;
@@ -313,7 +313,7 @@ bool PlayListedMove(const TMove& move)
     const std::wstring text = bWhite ? WhiteMoveComment(*problem, *child) : std::wstring();
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
-    BoardView().positionSettingMode = false;
+    SetPositionSettingMode(false);
     SetStatusText(text);
     RepaintMainWindow(false);
     RequestMenuRefresh();

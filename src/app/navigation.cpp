@@ -128,7 +128,7 @@ TChessProblem* InsertNewProblem(std::int32_t number, bool bRecord)
     if (bRecord)
         PushNavigationHistory(number);
     SetDisplayedPosition(start, false, false);
-    BoardView().positionSettingMode = true;
+    SetPositionSettingMode(true);
     RememberCurrentProblemState(true);
     return problem;
 }
@@ -208,7 +208,7 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
-    WindowView().rightPanelTab = 0;
+    ShowMovesMadeTab();
     const TPendingAnswer pending = AskAboutPendingSolve(bForNewProblem);
     if (pending == TPendingAnswer::Cancel)
         return false;
@@ -216,7 +216,7 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
     if (!bNoDiscard)
         ReleaseEngineData(bForNewProblem);
     if (!bForNewProblem)
-        BoardView().positionSettingMode = false;
+        SetPositionSettingMode(false);
     if (AskSaveChangesOfProblem(bNoDiscard) != 0)
         return false;
     WaitForMoveAnimation();
@@ -305,7 +305,7 @@ void NewFreePlayProblemCommand()
     SetCurrentProblem(problem);
     PushNavigationHistory(problem->m_nNumber);
     SetDisplayedPosition(start, false, false);
-    BoardView().positionSettingMode = true;
+    SetPositionSettingMode(true);
     RememberCurrentProblemState(true);
     RepaintMainWindow(false);
     RequestMenuRefresh();

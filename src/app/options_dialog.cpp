@@ -12,6 +12,8 @@
 
 #include "app/file_utils.h"
 #include "app/language_texts.h"
+#include "app/main_window_owner.h"
+#include "app/main_window_services.h"
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
 #include "app/settings.h"
@@ -516,7 +518,8 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                 TCaption::Warning, wxOK | wxICON_INFORMATION);
         EditSettings().enableManualEngineControl = manual;
         bool updated = false;
-        SetAnalysisOrderMenuTexts(updated);
+        if (auto* window = dynamic_cast<TMainWindowServices*>(MainWindowOrNull()))
+            SetAnalysisOrderMenuTexts(window->Menus(), updated);
     }
     EditSettings().quickMode = Radio(OD_QUICK_MODE)->GetValue();
     EditSettings().promptHeuristics = Check(OD_PROMPT_HEURISTICS)->GetValue();

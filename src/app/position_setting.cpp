@@ -78,7 +78,7 @@ bool LeaveSettingMode(TChessProblem& problem)
         RepaintMainWindow(false);
         return false;
     }
-    BoardView().positionSettingMode = false;
+    SetPositionSettingMode(false);
     BindSolvedRegister(problem);
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
@@ -90,7 +90,7 @@ bool LeaveSettingMode(TChessProblem& problem)
 
 void EnterSettingMode(TChessProblem& problem)
 {
-    BoardView().positionSettingMode = true;
+    SetPositionSettingMode(true);
     ClearCurrentRedoMoves();
     TChessboard* start = problem.GetStartPosition();
     if (problem.GetType() == 4) {
@@ -179,7 +179,7 @@ void ForgetEngineData(TChessProblem& problem)
 bool IsSettingAtStart()
 {
     const TChessProblem* problem = CurrentProblem().load();
-    return BoardView().positionSettingMode && problem && DisplayedPosition().load() == problem->GetStartPosition();
+    return IsPositionSettingMode() && problem && DisplayedPosition().load() == problem->GetStartPosition();
 }
 
 bool TogglePositionSettingMode()
@@ -226,7 +226,7 @@ bool ChangeStipulation(int deltaMoves)
     }
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
     AddToStipulation(*problem, deltaMoves);
-    if (WindowView().panelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+    if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     RepaintMainWindow(false);
     return true;

@@ -109,13 +109,13 @@ std::string PositionIdText(const TChessboard& position, bool bWithFEN, int langu
     return text;
 }
 
-void PositionIdCommand()
+void PositionIdCommand(const TBoardView& board)
 {
     TChessboard preview;
     const TChessboard* position = DisplayedPosition().load();
-    const bool bHovered = BoardView().progressPreviewIndex != -1;
+    const bool bHovered = board.progressPreviewIndex != -1;
     if (bHovered) {
-        std::copy(BoardView().progressPreviewPlacement.begin(), BoardView().progressPreviewPlacement.end(),
+        std::copy(board.progressPreviewPlacement.begin(), board.progressPreviewPlacement.end(),
                   preview.m_aBoard);
         position = &preview;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 struct TChessboard;
+struct TBoardView;
 
 // Commands 179 (the problem's default register file) and 194 (a file the
 // user chooses): refused while the problem is being solved; merges the file
@@ -18,7 +19,7 @@ void LoadTemporaryRegisterCommand(bool bChooseFile);
 std::string PositionIdText(const TChessboard& position, bool bWithFEN, int languageId);
 // Command 183: for the hovered move of the line under analysis, or else the
 // displayed position.
-void PositionIdCommand();
+void PositionIdCommand(const TBoardView& board);
 
 // The text of the doubtful-position check: the heuristics of the position's
 // mask, then "Doubtful" or "No" (the verdict the search's doubtful tests give:

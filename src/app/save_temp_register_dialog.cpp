@@ -26,18 +26,6 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/lz4_codec.h"
 
-std::int32_t& SaveTempRegisterLimitMB()
-{
-    static std::int32_t value = 10;
-    return value;
-}
-
-bool& SaveTempRegisterCompress()
-{
-    static bool value = false;
-    return value;
-}
-
 namespace {
 enum : int { STR_SIZE = 1700, STR_COMPRESS = 1715 };
 }
@@ -92,17 +80,20 @@ void TSaveTempRegisterDialog::OnOk(wxCommandEvent&)
         ShowMessageBoxByLanguage(this, L"Invalid value", TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    SaveTempRegisterLimitMB() = static_cast<std::int32_t>(value);
-    SaveTempRegisterCompress() = CompressBox()->GetValue();
+    m_choice.limitMB = static_cast<std::int32_t>(value);
+    m_choice.bCompress = CompressBox()->GetValue();
     Finish(wxID_OK);
 }
 
 void TSaveTempRegisterDialog::OnCancel(wxCommandEvent&) { Finish(wxID_CANCEL); }
 
-int ShowSaveTempRegisterDialog(wxWindow* owner)
+int ShowSaveTempRegisterDialog(wxWindow* owner, TTempRegisterSaveChoice& choice)
 {
     TSaveTempRegisterDialog dialog(owner);
-    return dialog.ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
+    if (dialog.ShowModal() != wxID_OK)
+        return wxID_CANCEL;
+    choice = dialog.Choice();
+    return wxID_OK;
 }
 
 std::filesystem::path SavedTempRegisterPath(const TChessboard& startPosition)
@@ -193,7 +184,8 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
             L"Аналіз триває. Зупиніть або призупиніть його перед збереженням тимчасових даних"));
         return;
     }
-    if (ShowSaveTempRegisterDialog(MainWindowOrNull()) != wxID_OK)
+    TTempRegisterSaveChoice choice;
+    if (ShowSaveTempRegisterDialog(MainWindowOrNull(), choice) != wxID_OK)
         return;
     std::filesystem::path file = SavedTempRegisterPath(*problem->GetStartPosition());
     if (bChooseFile) {
@@ -213,5 +205,5 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
                                                       L"Файл вже існує. Бажаєте його перезаписати?"),
                                  TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
         return;
-    WriteTemporaryRegisterFile(*problem, file, SaveTempRegisterLimitMB(), SaveTempRegisterCompress());
+    WriteTemporaryRegisterFile(*problem, file, choice.limitMB, choice.bCompress);
 }

@@ -13,8 +13,10 @@ struct TChessboard;
 class TChessProblem;
 
 // What the dialog leaves for the save command: the size limit in MB (above 0) and the flag.
-std::int32_t& SaveTempRegisterLimitMB();
-bool& SaveTempRegisterCompress();
+struct TTempRegisterSaveChoice {
+    std::int32_t limitMB = 10;
+    bool bCompress = false;
+};
 
 inline constexpr const char* kSavedTempRegisterFolder = "SavedTmpRegisterData";
 
@@ -23,15 +25,19 @@ public:
     explicit TSaveTempRegisterDialog(wxWindow* parent);
     wxTextCtrl* SizeField() const;
     wxCheckBox* CompressBox() const;
+    // The choice OK stored (the defaults until then).
+    const TTempRegisterSaveChoice& Choice() const { return m_choice; }
 
 private:
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void Finish(int result);
+
+    TTempRegisterSaveChoice m_choice;
 };
 
-// wxID_OK with the limit and the flag stored, wxID_CANCEL when the user cancelled.
-int ShowSaveTempRegisterDialog(wxWindow* owner);
+// wxID_OK with the limit and the flag stored in the choice, wxID_CANCEL when the user cancelled.
+int ShowSaveTempRegisterDialog(wxWindow* owner, TTempRegisterSaveChoice& choice);
 
 // The default file of a problem's register: the base folder's SavedTmpRegisterData, the id of
 // the start position, ".", the letter-case code of that id, and ".tmpReg".

@@ -295,12 +295,6 @@ std::size_t RunningSolveThreadCount()
 // ---------------------------------------------------------------------------
 // The start of a solve, which picks the thread.
 
-bool& SolveButtonCornerClicked()
-{
-    static bool value = false;
-    return value;
-}
-
 namespace {
 
 // The show-whole-main-variant play goes on with F5 on the position reached.
@@ -356,7 +350,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     ApplyRequestedThreadCount(problem);
     // A start from the corner of the start button asks the solved-problem record
     // first, and keeps the temporary register for it; the click is used up.
-    const bool bAnswerFromRecord = std::exchange(SolveButtonCornerClicked(), false);
+    const bool bAnswerFromRecord = TakeSolveButtonCornerClick();
     if (Settings().clearRegisterOnStartSolving && !bAnswerFromRecord) {
         SetStatusText(SelectTextByLanguage(
             L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy rozpoczęciu rozwiązywania "
@@ -366,7 +360,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         InvalidateProgressPanel();
         problem.GetTemporaryRegister()->Clear(0, false);
     }
-    WindowView().startBoardRefreshPending = true;
+    RunStates().startBoardRefreshPending = true;
     const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load(), bAnswerFromRecord, StartNextSolve};
     BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
@@ -415,7 +409,7 @@ void StartSolve(bool variant)
         return;
     }
     const bool atStart = displayed == ShownStartPosition(problem);
-    if (BoardView().positionSettingMode && atStart && !LeavePositionSettingMode(*problem))
+    if (IsPositionSettingMode() && atStart && !LeavePositionSettingMode(*problem))
         return;
     if (problem->GetType() == 4) {
         StartFreePlayMove(*problem, *displayed);
@@ -431,7 +425,7 @@ void StartSolve(bool variant)
     RepaintMainWindow(false);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
-    const TSolveRequest request{problem, NewSolveId(), SolveGeneration().load(), std::exchange(SolveButtonCornerClicked(), false),
+    const TSolveRequest request{problem, NewSolveId(), SolveGeneration().load(), TakeSolveButtonCornerClick(),
                                 StartNextSolve};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.

@@ -27,9 +27,6 @@ class TChessProblem;
 // by moves made with White or Black to move, or the engine's move in a
 // free-play problem, each on a solve thread of the registry.
 void StartSolve(bool variant);
-// The last click on the start/stop button hit its top-left corner: the next
-// start asks the solved-problem record first, and uses the click up.
-bool& SolveButtonCornerClicked();
 // Runs the body on a solve thread of the registry.
 void StartSolveThread(std::function<void()> body);
 

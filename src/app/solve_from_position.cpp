@@ -554,7 +554,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     while (DefenceSearchCount().load() != 0 || BoardAnimationCounter().load() != 0)
         std::this_thread::yield();
     const TRunningSolveCount running(FromPositionSolveCount());
-    while (WindowView().paintInProgress.load() != 0)
+    while (RunStates().paintInProgress.load() != 0)
         std::this_thread::yield();
     TFromPositionRun run(request, Q, displayed);
     try {

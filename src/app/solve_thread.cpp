@@ -220,7 +220,7 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
 {
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
-    WindowView().startBoardRefreshPending = false;
+    RunStates().startBoardRefreshPending = false;
     SolveStarting().store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
@@ -230,7 +230,7 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
             shown = DisplayedPosition().load();
         }
     });
-    while (WindowView().paintInProgress.load() != 0)
+    while (RunStates().paintInProgress.load() != 0)
         std::this_thread::yield();
     return shown;
 }

@@ -114,7 +114,7 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
     }
     if (CurrentProblem().load() == &problem && current != start) {
         SetDisplayedPosition(current, false, false);
-        BoardView().positionSettingMode = false;
+        SetPositionSettingMode(false);
     }
     if (bReturnToStart)
         ReturnToStartPosition(false);

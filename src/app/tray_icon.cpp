@@ -88,12 +88,12 @@ void PopulateAffinitySubmenu(wxMenuBar* menuBar)
                 affinity->Check(res::CMD_AFFINITY_FIRST + i, ((processMask >> i) & 1) != 0);
 }
 
-void SetProcessorAffinity(std::uint16_t n, bool bMarkToggled)
+void SetProcessorAffinity(TShellMenuState& menus, std::uint16_t n, bool bMarkToggled)
 {
     std::uint64_t processMask = 0, systemMask = 0;
     if (!GetAffinityMasks(processMask, systemMask))
         return;
-    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus().menuBar);
+    wxMenu* affinity = res::FindAffinitySubmenu(menus.menus.menuBar);
     std::uint64_t marks = 0, wanted = 0;
     const std::uint64_t logical = std::min<std::uint64_t>(platform::GetProcessorCount(true), 64);
     for (std::uint64_t i = 0; i < logical; ++i) {
@@ -117,5 +117,5 @@ void SetProcessorAffinity(std::uint16_t n, bool bMarkToggled)
                                      L"Налаштування змінено поза програмою.\nПовторіть спробу змінити налаштування."),
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
     }
-    RefreshMenuStateNow();
+    RefreshMenuStateNow(menus);
 }

@@ -8,6 +8,8 @@
 
 #include "app/processor_affinity.h"
 
+struct TShellMenuState;
+
 class wxFrame;
 class wxMenuBar;
 
@@ -47,5 +49,6 @@ void PopulateAffinitySubmenu(wxMenuBar* menuBar);
 // still agree with the mask in force (else tells the user and changes
 // nothing); then refreshes the menus. bMarkToggled: the toolkit has already
 // flipped item n's check mark (a click on the menu item), so its mark is read
-// as it was before the click.
-void SetProcessorAffinity(std::uint16_t n, bool bMarkToggled);
+// as it was before the click. The menus are those of the window the command
+// came from.
+void SetProcessorAffinity(TShellMenuState& menus, std::uint16_t n, bool bMarkToggled);

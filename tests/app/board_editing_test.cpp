@@ -86,13 +86,6 @@ std::wstring StatusText()
     return ProgressPanelState().m_message;
 }
 
-// Client pixel of the centre of a square on the board as drawn.
-wxPoint SquareCentre(int square)
-{
-    const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
-    return {at.x + 25, at.y + 25};
-}
-
 int Sq(const char* name)
 {
     return MakeSquare(name[0] - 'a', name[1] - '1');
@@ -135,8 +128,6 @@ protected:
                                  content = m_clipboard;
                                  return true;
                              }});
-        BoardView().boardFlipped = false;
-        BoardView().paletteSelection = 0;
         m_first = m_dir / "first.cp";
         std::ofstream(m_first) << kCollection;
         m_other = m_dir / "other.cp";
@@ -152,10 +143,6 @@ protected:
         CloseShell(10s);
         UndoHistory().clear();
         RedoHistory().clear();
-        BoardView().positionSettingMode = false;
-        BoardView().boardFlipped = false;
-        BoardView().paletteSelection = 0;
-        WindowView().rightPanelTab = 0;
         SetClipboardBackend({});
     }
 
@@ -172,15 +159,21 @@ protected:
 
     void Click(wxPoint at)
     {
-        StartBoardDrag(at.x, at.y, m_frame->Layout());
-        BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+        StartBoardDrag(at.x, at.y, m_frame->Layout(), m_frame->View());
+        BoardClickHandler(at.x, at.y, false, m_frame->Layout(), m_frame->View());
         Render();
     }
     void Drag(wxPoint from, wxPoint to)
     {
-        StartBoardDrag(from.x, from.y, m_frame->Layout());
-        BoardClickHandler(to.x, to.y, false, m_frame->Layout());
+        StartBoardDrag(from.x, from.y, m_frame->Layout(), m_frame->View());
+        BoardClickHandler(to.x, to.y, false, m_frame->Layout(), m_frame->View());
         Render();
+    }
+    // Client pixel of the centre of a square on the board as drawn.
+    wxPoint SquareCentre(int square) const
+    {
+        const wxPoint at = SquareOrigin(square, m_frame->View().board.boardFlipped);
+        return {at.x + 25, at.y + 25};
     }
     wxPoint Centre(const wxRect& r) const { return {r.x + r.width / 2, r.y + r.height / 2}; }
     wxPoint HandTool() const { return Centre(m_frame->Layout().hand); }
@@ -218,20 +211,20 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(UndoHistory().size(), changes + 1);
     // A white queen from the palette onto d1, the white king moved e6-e5.
     Click(PaletteCell(1, true));
-    EXPECT_EQ(BoardView().paletteSelection, WHITE_QUEEN);
+    EXPECT_EQ(m_frame->View().board.paletteSelection, WHITE_QUEEN);
     Click(SquareCentre(Sq("d1")));
     EXPECT_EQ(start->m_aBoard[Sq("d1")], WHITE_QUEEN);
     // The window's cursor during the drag is the hand; the one before comes back.
     const wxCursor before(wxCURSOR_CROSS);
     m_frame->SetCursor(before);
-    StartBoardDrag(SquareCentre(Sq("e6")).x, SquareCentre(Sq("e6")).y, m_frame->Layout());
+    StartBoardDrag(SquareCentre(Sq("e6")).x, SquareCentre(Sq("e6")).y, m_frame->Layout(), m_frame->View());
     EXPECT_FALSE(m_frame->GetCursor().IsSameAs(before));
-    BoardClickHandler(SquareCentre(Sq("e5")).x, SquareCentre(Sq("e5")).y, false, m_frame->Layout());
+    BoardClickHandler(SquareCentre(Sq("e5")).x, SquareCentre(Sq("e5")).y, false, m_frame->Layout(), m_frame->View());
     EXPECT_TRUE(m_frame->GetCursor().IsSameAs(before));
     EXPECT_EQ(start->m_aBoard[Sq("e5")], WHITE_KING);
     EXPECT_EQ(start->m_aBoard[Sq("e6")], PIECE_EMPTY);
     // A right click takes a man away; undo puts it back.
-    BoardRightClick(SquareCentre(Sq("d1")).x, SquareCentre(Sq("d1")).y, m_frame->Layout());
+    BoardRightClick(SquareCentre(Sq("d1")).x, SquareCentre(Sq("d1")).y, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(start->m_aBoard[Sq("d1")], PIECE_EMPTY);
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
     EXPECT_EQ(start->m_aBoard[Sq("d1")], WHITE_QUEEN);
@@ -240,7 +233,7 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     // Leaving the mode validates: the position is good.
     m_boxes.clear();
     Click(HandTool());
-    EXPECT_FALSE(BoardView().positionSettingMode);
+    EXPECT_FALSE(m_frame->View().board.positionSettingMode);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(start->GetFENString(true), "4k3/8/8/4K3/8/8/8/3Q4");
     EXPECT_EQ(start->m_shPliesLeft, 3);
@@ -257,10 +250,10 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(L"king"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
     // Once the extra king is taken off, the mode ends.
-    BoardRightClick(SquareCentre(Sq("a1")).x, SquareCentre(Sq("a1")).y, m_frame->Layout());
+    BoardRightClick(SquareCentre(Sq("a1")).x, SquareCentre(Sq("a1")).y, m_frame->Layout(), m_frame->View());
     m_boxes.clear();
     EXPECT_TRUE(TogglePositionSettingMode());
-    EXPECT_FALSE(BoardView().positionSettingMode);
+    EXPECT_FALSE(m_frame->View().board.positionSettingMode);
     EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -296,7 +289,7 @@ TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckKeepsTheModeAndIsN
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
     EXPECT_EQ(start->GetFENString(true), before);
     EXPECT_TRUE(TogglePositionSettingMode());
-    EXPECT_FALSE(BoardView().positionSettingMode);
+    EXPECT_FALSE(m_frame->View().board.positionSettingMode);
 }
 
 TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarterOfTheSquare)
@@ -308,10 +301,10 @@ TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarter
     // An illegal drop changes nothing.
     Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("b2")));
     EXPECT_EQ(DisplayedPosition().load(), Current().GetStartPosition());
-    EXPECT_EQ(BoardView().dragOriginSquare, -1);
+    EXPECT_EQ(m_frame->View().board.dragOriginSquare, -1);
     // A black man cannot be picked up while White is to move.
-    StartBoardDrag(SquareCentre(Sq("e8")).x, SquareCentre(Sq("e8")).y, m_frame->Layout());
-    EXPECT_EQ(BoardView().dragOriginSquare, -1);
+    StartBoardDrag(SquareCentre(Sq("e8")).x, SquareCentre(Sq("e8")).y, m_frame->Layout(), m_frame->View());
+    EXPECT_EQ(m_frame->View().board.dragOriginSquare, -1);
     Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
     ASSERT_NE(DisplayedPosition().load(), Current().GetStartPosition());
     EXPECT_EQ(DisplayedPosition().load()->m_aBoard[Sq("a7")], WHITE_ROOK);
@@ -376,16 +369,16 @@ TEST_F(BoardEditingTest, TheDescriptionAndTheStipulationAreEditedInPlaceWithUndo
     // its lower half; a right click on an empty square records nothing.
     Render();
     const wxRect tens = m_frame->Layout().stipulation;
-    BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout());
+    BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(problem.m_shPlies, 25);
-    BoardRightClick(tens.x + 5, tens.GetBottom() - 2, m_frame->Layout());
+    BoardRightClick(tens.x + 5, tens.GetBottom() - 2, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(problem.m_shPlies, 5);
     const std::size_t changes = UndoHistory().size();
-    BoardRightClick(SquareCentre(Sq("c4")).x, SquareCentre(Sq("c4")).y, m_frame->Layout());
+    BoardRightClick(SquareCentre(Sq("c4")).x, SquareCentre(Sq("c4")).y, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(UndoHistory().size(), changes);
     Click(HandTool());
     Render();
-    BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout());
+    BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(problem.m_shPlies, 5) << "not in play mode";
 }
 
@@ -529,9 +522,9 @@ TEST_F(BoardEditingTest, ABoardPaintedByTheProgramIsRecognisedInBothOrientations
         m_clipboard.text = NarrowToWide(placement + " w KQkq - 0 1");
         m_frame->RunCommand(res::ACC_PASTE);
         ASSERT_EQ(Current().GetStartPosition()->GetFENString(true), placement);
-        BoardView().boardFlipped = flipped;
+        m_frame->View().board.boardFlipped = flipped;
         const wxImage picture = BoardPicture();
-        BoardView().boardFlipped = false;
+        m_frame->View().board.boardFlipped = false;
         // Another position first, so that the picture is what sets it back.
         m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
         m_frame->RunCommand(res::ACC_PASTE);
@@ -689,10 +682,10 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     EXPECT_FALSE(m_clipboard.bUnicode);
     m_frame->RunCommand(res::CMD_COPY_FULL_FEN);
     EXPECT_EQ(WideToNarrow(m_clipboard.text).rfind("R4k2/8/4K3/8/8/8/8/8 b", 0), 0u) << WideToNarrow(m_clipboard.text);
-    BoardView().progressPreviewIndex = 0;
+    m_frame->View().board.progressPreviewIndex = 0;
     m_boxes.clear();
     m_frame->RunCommand(res::CMD_COPY_FULL_FEN);
-    BoardView().progressPreviewIndex = -1;
+    m_frame->View().board.progressPreviewIndex = -1;
     EXPECT_TRUE(BoxSaid(L"FEN code is unavailable"));
 
     // The moves follow the main variant: the main-variant mark stores them, a
@@ -707,18 +700,18 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     EXPECT_TRUE(BoxSaid(L"Komentarze nie mogą zawierać znaku ']'"));
     Render();
     const int rowHeight = m_frame->Layout().movesRowHeight;
-    EXPECT_EQ(MovesListTooltipAt(480, 130 + rowHeight + 5, m_frame->Layout()), L"ab") << "the third move's comment";
-    EXPECT_NE(MovesListTooltipAt(480, 135, m_frame->Layout()).find(L"Press the right mouse button"), std::wstring::npos);
-    EXPECT_EQ(MovesListTooltipAt(560, 130 + 5 * rowHeight, m_frame->Layout()), L"") << "no move listed there";
+    EXPECT_EQ(MovesListTooltipAt(480, 130 + rowHeight + 5, m_frame->Layout(), m_frame->View()), L"ab") << "the third move's comment";
+    EXPECT_NE(MovesListTooltipAt(480, 135, m_frame->Layout(), m_frame->View()).find(L"Press the right mouse button"), std::wstring::npos);
+    EXPECT_EQ(MovesListTooltipAt(560, 130 + 5 * rowHeight, m_frame->Layout(), m_frame->View()), L"") << "no move listed there";
 
     // The right button on the undo icon takes back up to ten moves, on the redo icon replays them.
     Render();
     const wxPoint undo = Centre(m_frame->Layout().undo);
-    BoardRightClick(undo.x, undo.y, m_frame->Layout());
+    BoardRightClick(undo.x, undo.y, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(DisplayedPosition().load(), Current().GetStartPosition());
     EXPECT_EQ(RedoLists()[1].moves.size(), 3u);
     const wxPoint redo = Centre(m_frame->Layout().redo);
-    BoardRightClick(redo.x, redo.y, m_frame->Layout());
+    BoardRightClick(redo.x, redo.y, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
 }
 
@@ -760,8 +753,8 @@ TEST_F(BoardEditingTest, AMarkerWhereAStoredVariantLeavesTheMovesMadeShowsThatVa
     TMarkerHit hit;
     ASSERT_TRUE(VariantMarkerHitTest(at.x, at.y, m_frame->Layout(), hit));
     EXPECT_EQ(hit.following.size(), 2u);
-    EXPECT_EQ(MovesListTooltipAt(at.x, at.y, m_frame->Layout()), L"Right click to display context menu with variants/branches");
-    BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+    EXPECT_EQ(MovesListTooltipAt(at.x, at.y, m_frame->Layout(), m_frame->View()), L"Right click to display context menu with variants/branches");
+    BoardClickHandler(at.x, at.y, false, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
     EXPECT_EQ(StatusText(), L"Try");
 
@@ -780,13 +773,13 @@ TEST_F(BoardEditingTest, TheProgressPanelSizeFollowsThePliesAndTogglesBack)
 {
     OpenWindow();
     const int normal = m_frame->GetClientSize().y;
-    const bool enlarged = WindowView().panelEnlarged;
+    const bool enlarged = m_frame->View().window.panelEnlarged;
     EXPECT_TRUE(m_frame->ResizeForProgressPanel(true));
     EXPECT_NE(m_frame->GetClientSize().y, normal);
     EXPECT_TRUE(m_frame->ResizeForProgressPanel(true));
     EXPECT_EQ(m_frame->GetClientSize().y, normal);
-    EXPECT_EQ(WindowView().panelEnlarged, enlarged);
-    if (WindowView().panelEnlarged)
+    EXPECT_EQ(m_frame->View().window.panelEnlarged, enlarged);
+    if (m_frame->View().window.panelEnlarged)
         m_frame->ResizeForProgressPanel(true);
     EXPECT_FALSE(m_frame->ResizeForProgressPanel(false)) << "the normal form is not sized again";
     // The enlarged form grows with the plies of the displayed position.
@@ -806,13 +799,13 @@ TEST_F(BoardEditingTest, DatabaseReferencesOfTheDescriptionBecomeLinksWithTheirA
     Render();
     const TMainWindowLayout& layout = m_frame->Layout();
     ASSERT_FALSE(layout.links[0].IsEmpty());
-    ASSERT_GE(DescriptionLinkTargets().size(), 1u);
-    EXPECT_EQ(DescriptionLinkTargets()[0].rfind("http", 0), 0u) << DescriptionLinkTargets()[0];
+    ASSERT_GE(m_frame->Layout().linkTargets.size(), 1u);
+    EXPECT_EQ(m_frame->Layout().linkTargets[0].rfind("http", 0), 0u) << m_frame->Layout().linkTargets[0];
     EXPECT_TRUE(layout.description.Contains(Centre(layout.links[0])));
     Current().m_description = L"No links here";
     Render();
     EXPECT_TRUE(m_frame->Layout().links[0].IsEmpty());
-    EXPECT_TRUE(DescriptionLinkTargets().empty());
+    EXPECT_TRUE(m_frame->Layout().linkTargets.empty());
 }
 
 TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountThreads)
@@ -895,7 +888,7 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     const TMainWindowLayout& layout = m_frame->Layout();
     ASSERT_FALSE(layout.detailsTab.IsEmpty()) << "the tabs replace the palette";
     Click(Centre(layout.detailsTab));
-    EXPECT_EQ(WindowView().rightPanelTab, 1);
+    EXPECT_EQ(m_frame->View().window.rightPanelTab, 1);
     ASSERT_EQ(m_frame->Layout().details.size(), 2u);
     // White to move: ascending values, the mate at distance 0 counting as a win.
     const auto mate = m_frame->Layout().details[1];
@@ -904,7 +897,7 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     Click(Centre(mate.rect));
     EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "k6R/8/1K6/8/8/8/8/8");
     Click(Centre(m_frame->Layout().movesTab));
-    EXPECT_EQ(WindowView().rightPanelTab, 0);
+    EXPECT_EQ(m_frame->View().window.rightPanelTab, 0);
     {
         TCriticalSectionLock lock(LichessAnswersLock());
         LichessAnswers().clear();

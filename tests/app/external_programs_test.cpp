@@ -172,18 +172,18 @@ TEST_F(ExternalPrograms, TheHoveredPositionGoesToANewInstanceInANumberedHandOver
                             return true;
                         }});
 
-    BoardView().progressPreviewIndex = -1;
-    EXPECT_FALSE(OpenPositionInNewInstance()); // nothing hovered
+    TBoardView board; // the view of a window whose progress panel previews nothing yet
+    EXPECT_FALSE(OpenPositionInNewInstance(board)); // nothing hovered
     // After White's rook went to h7 (the position of the hovered first move).
     TChessboard after;
     bool castling = false, enPassant = false;
     ASSERT_TRUE(after.SetFromFEN("4k3/7R/8/8/8/8/8/4K3 b - - 0 1", castling, enPassant));
-    std::copy(after.m_aBoard, after.m_aBoard + 64, BoardView().progressPreviewPlacement.begin());
-    BoardView().progressPreviewIndex = 0;
-    EXPECT_TRUE(OpenPositionInNewInstance());
-    EXPECT_TRUE(OpenPositionInNewInstance());
+    std::copy(after.m_aBoard, after.m_aBoard + 64, board.progressPreviewPlacement.begin());
+    board.progressPreviewIndex = 0;
+    EXPECT_TRUE(OpenPositionInNewInstance(board));
+    EXPECT_TRUE(OpenPositionInNewInstance(board));
     EditSettings().commentCompatibilityMode = true;
-    EXPECT_TRUE(OpenPositionInNewInstance());
+    EXPECT_TRUE(OpenPositionInNewInstance(board));
     EditSettings().commentCompatibilityMode = false;
     SetProcessLauncher({});
 
@@ -203,7 +203,6 @@ TEST_F(ExternalPrograms, TheHoveredPositionGoesToANewInstanceInANumberedHandOver
     EXPECT_NE(read.begin()->second->m_description.find(L"Rook ending"), std::wstring::npos);
     for (auto& [number, p] : read)
         delete p;
-    BoardView().progressPreviewIndex = -1;
     ResetOpenCollectionState();
     platform::SetProgramFolder(savedFolder);
 }

@@ -38,8 +38,6 @@ protected:
         AddProblemToOpenCollection(1)->m_description = L"A Rook Ending";
         AddProblemToOpenCollection(2)->m_tags.insert(L"miniature");
         AddProblemToOpenCollection(3, kTwoKingsAndRook, 3)->m_description = L"rook and king";
-        FindCriteria() = {};
-        FindSearchText().clear();
         LastSearchResult() = {};
         TRecordedBoxesTest::SetUp();
     }
@@ -49,10 +47,10 @@ protected:
             return;
         TRecordedBoxesTest::TearDown();
         ResetOpenCollectionState();
-        FindCriteria() = {};
-        FindSearchText().clear();
         LastSearchResult() = {};
     }
+    // What the dialogs of a test remember, as the main window keeps it for them.
+    TFindMemory m_memory;
     static void Press(TFindDialog& dialog, int id)
     {
         wxCommandEvent event(wxEVT_BUTTON, id);
@@ -81,7 +79,7 @@ TEST_F(FindDialogTest, SearchesByTextStipulationAndTag)
         {L"", L"", L"miniature", {2}},
     };
     for (const auto& c : cases) {
-        TFindDialog dialog(nullptr);
+        TFindDialog dialog(nullptr, m_memory);
         dialog.Field(710)->SetValue(c.text);
         dialog.Field(744)->SetValue(c.stipulationFrom);
         dialog.TagBox()->SetValue(c.tag);
@@ -95,7 +93,7 @@ TEST_F(FindDialogTest, SearchesByTextStipulationAndTag)
 TEST_F(FindDialogTest, BadRangesAreRefusedAndRememberedCriteriaComeBack)
 {
     {
-        TFindDialog dialog(nullptr);
+        TFindDialog dialog(nullptr, m_memory);
         dialog.Field(744)->SetValue(L"5");
         dialog.Field(748)->SetValue(L"3");
         Press(dialog, wxID_OK);
@@ -109,18 +107,18 @@ TEST_F(FindDialogTest, BadRangesAreRefusedAndRememberedCriteriaComeBack)
     }
     EXPECT_EQ(messages, (std::vector<std::wstring>{L"Improper number of moves", L"Improper number of moves\n\nmax = 300",
                                                    L"Improper number of black pieces on chessboard."}));
-    TFindDialog again(nullptr);
+    TFindDialog again(nullptr, m_memory);
     EXPECT_EQ(again.Field(744)->GetValue(), L"2");
     EXPECT_EQ(again.Field(748)->GetValue(), L""); // the default shows empty
     wxCommandEvent reset(wxEVT_BUTTON, 817);
     again.ProcessWindowEvent(reset);
     EXPECT_EQ(again.Field(744)->GetValue(), L"");
-    EXPECT_EQ(FindCriteria().blackMen.from, 1);
+    EXPECT_EQ(m_memory.criteria.blackMen.from, 1);
 }
 
 TEST_F(FindDialogTest, NothingFoundIsReportedWithTheCriteria)
 {
-    TFindDialog dialog(nullptr);
+    TFindDialog dialog(nullptr, m_memory);
     dialog.Field(710)->SetValue(L"queen");
     Press(dialog, wxID_OK);
     EXPECT_TRUE(LastSearchResult().found.empty());
@@ -132,7 +130,7 @@ TEST_F(FindDialogTest, NothingFoundIsReportedWithTheCriteria)
 
 TEST_F(FindDialogTest, InvalidPatternBecomesTheReportedError)
 {
-    TFindDialog dialog(nullptr);
+    TFindDialog dialog(nullptr, m_memory);
     dialog.Field(710)->SetValue(L"(rook");
     dialog.Check(735)->SetValue(true);
     Press(dialog, wxID_OK);
@@ -144,7 +142,7 @@ TEST_F(FindDialogTest, InvalidPatternBecomesTheReportedError)
 
 TEST_F(FindDialogTest, TheHeuristicListNamesEveryBitWithItsModes)
 {
-    TFindDialog dialog(nullptr);
+    TFindDialog dialog(nullptr, m_memory);
     wxComboBox* list = dialog.HeuristicBox();
     std::vector<std::wstring> items;
     for (unsigned i = 0; i < list->GetCount(); ++i)
@@ -172,7 +170,7 @@ TEST_F(FindDialogTest, ATypedHeuristicIsSearchedAfterTheQuestion)
 
     {
         answer = wxCANCEL; // the question is declined: the dialog stays open, nothing searched
-        TFindDialog dialog(nullptr);
+        TFindDialog dialog(nullptr, m_memory);
         dialog.HeuristicBox()->SetValue(L"SH_ZUGZWANG");
         Press(dialog, wxID_OK);
         EXPECT_EQ(dialog.GetReturnCode(), 0);
@@ -180,11 +178,11 @@ TEST_F(FindDialogTest, ATypedHeuristicIsSearchedAfterTheQuestion)
     }
     messages.clear();
     answer = wxOK;
-    TFindDialog dialog(nullptr);
+    TFindDialog dialog(nullptr, m_memory);
     dialog.HeuristicBox()->SetValue(L"SH_ZUGZWANG");
     Press(dialog, wxID_OK);
     EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
-    EXPECT_EQ(FindCriteria().heuristicMask, 0x80000000u);
+    EXPECT_EQ(m_memory.criteria.heuristicMask, 0x80000000u);
     EXPECT_EQ(LastSearchResult().found, std::vector<std::int32_t>{3});
     EXPECT_EQ(messages, std::vector<std::wstring>{kHeuristicQuestion});
     EXPECT_EQ(dialog.ProgressText(), L"Problems found: 0...\n66.7%"); // the last report, before problem 3
@@ -196,7 +194,7 @@ TEST_F(FindDialogTest, ATypedHeuristicIsSearchedAfterTheQuestion)
 TEST_F(FindDialogTest, NoHeuristicSearchBesideASolve)
 {
     MarkProblemPending(true, 2);
-    TFindDialog dialog(nullptr);
+    TFindDialog dialog(nullptr, m_memory);
     dialog.Check(855)->SetValue(true);
     Press(dialog, wxID_OK);
     EXPECT_EQ(dialog.GetReturnCode(), 0);
@@ -238,8 +236,8 @@ TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
                            {L"MATES IN 4", L"", L"", fourMovers},
                            {L"", L"", L"zugzwang", {fourMovers[1]}}};
     for (const auto& c : cases) {
-        FindCriteria() = {};
-        TFindDialog dialog(nullptr);
+        m_memory.criteria = {};
+        TFindDialog dialog(nullptr, m_memory);
         dialog.Field(710)->SetValue(c.text);
         dialog.Field(744)->SetValue(c.stipulation);
         dialog.Field(748)->SetValue(c.stipulation);
@@ -248,8 +246,8 @@ TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
         EXPECT_EQ(LastSearchResult().found, c.found) << c.text << c.stipulation << c.tag;
     }
     // Back to the four-movers: the first, F3 twice, Shift+F3 once.
-    FindCriteria() = {};
-    TFindDialog dialog(nullptr);
+    m_memory.criteria = {};
+    TFindDialog dialog(nullptr, m_memory);
     dialog.Field(744)->SetValue(L"4");
     dialog.Field(748)->SetValue(L"4");
     Press(dialog, wxID_OK);
@@ -270,7 +268,7 @@ TEST_F(FindDialogTest, TextsAndMessagesFollowTheLanguage)
     SetLanguageId(0);
     PublishLanguageToEngine();
     {
-        TFindDialog dialog(nullptr);
+        TFindDialog dialog(nullptr, m_memory);
         EXPECT_EQ(dialog.GetTitle(), L"Znajdź");
         dialog.Field(744)->SetValue(L"5");
         dialog.Field(748)->SetValue(L"3");

@@ -262,7 +262,7 @@ TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheM
         [this] { return Idle() && RunningSolveThreadCount() == 0 && DisplayedPosition().load()->m_pParent != nullptr; },
         std::chrono::seconds(30)));
     Render();
-    const std::vector<std::string> cells = LastPaintedLayout().movesCellTexts;
+    const std::vector<std::string> cells = m_frame->Layout().movesCellTexts;
     EXPECT_EQ(cells, std::vector<std::string>{"Ra1-a8x"});
     // The status strip names the key with the same mark.
     EXPECT_NE(ProgressPanelState().m_message.find(L"Ra1-a8x"), std::wstring::npos)

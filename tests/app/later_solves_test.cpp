@@ -302,16 +302,18 @@ TEST_F(LaterSolvesTest, FromTheCornerOfTheStartButtonTheRecordOfSolvedSubproblem
     // Whatever the truth, the record is taken at its word: the last reply holds.
     const TMove recorded = replies[GenerateLegalBlackMoves(*before, replies) - 1];
     TChessboardRegister<bool>& solved = *CurrentProblem().load()->GetSolvedSubproblemsRegister();
-    EXPECT_EQ(ChooseStartStopImage(), res::BMP_START_EXCLAMATION) << "nothing recorded for the position yet";
+    EXPECT_EQ(ChooseStartStopImage(m_frame->View().board), res::BMP_START_EXCLAMATION)
+        << "nothing recorded for the position yet";
     solved.InsertDefence(before->m_shPliesLeft, *before, 1, &recorded, false);
-    EXPECT_EQ(ChooseStartStopImage(), res::BMP_START_BOOK_EXCLAMATION) << "the start button shows the record";
+    EXPECT_EQ(ChooseStartStopImage(m_frame->View().board), res::BMP_START_BOOK_EXCLAMATION)
+        << "the start button shows the record";
 
-    SolveButtonCornerClicked() = true;
+    m_frame->View().solveButtonCornerClicked = true;
     const std::wstring status = Run(res::ACC_SOLVE, 60s);
     EXPECT_EQ(status.rfind(L"Mate in the requested stipulation was refuted with: ", 0), 0u) << WideToNarrow(status);
     EXPECT_NE(status.find(L" (from register)"), std::wstring::npos) << WideToNarrow(status);
     EXPECT_EQ(MoveCoordinates(DisplayedPosition().load()->m_LastMove), MoveCoordinates(recorded));
-    EXPECT_FALSE(SolveButtonCornerClicked()) << "the click is used up";
+    EXPECT_FALSE(m_frame->View().solveButtonCornerClicked) << "the click is used up";
 }
 
 TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)
@@ -350,7 +352,7 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
         m_frame->RunCommand(res::CMD_STIPULATION_UP);
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
     ASSERT_EQ(CurrentProblem().load()->m_shPlies, 19);
-    ASSERT_FALSE(BoardView().positionSettingMode);
+    ASSERT_FALSE(m_frame->View().board.positionSettingMode);
     TMove moves[kMaxMoves] = {};
     AttachBoardContext(*CurrentProblem().load());
     ASSERT_GT(GenerateLegalWhiteMoves(*DisplayedPosition().load(), moves), 1);

@@ -186,7 +186,6 @@ protected:
         EditSettings().tablebaseHost.clear();
         PublishSettingsToEngine();
         SetLanguageId(0);
-        BoardView().boardFlipped = false;
         m_collection = m_dir / "fixture.cp";
         std::ofstream(m_collection) << kFixtureCollection;
     }
@@ -224,13 +223,13 @@ protected:
         return shot.GetRed(x, y) == rgb[0] && shot.GetGreen(x, y) == rgb[1] && shot.GetBlue(x, y) == rgb[2];
     }
 
-    static wxString TopTitle(std::size_t position)
+    wxString TopTitle(std::size_t position) const
     {
-        return ShellMenus().menuBar->GetMenuLabel(position);
+        return m_frame->Menus().menus.menuBar->GetMenuLabel(position);
     }
-    static wxString ItemLabel(int id)
+    wxString ItemLabel(int id) const
     {
-        wxMenuItem* item = ShellMenus().menuBar->FindItem(id);
+        wxMenuItem* item = m_frame->Menus().menus.menuBar->FindItem(id);
         return item ? item->GetItemLabel() : wxString();
     }
 
@@ -247,10 +246,10 @@ TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
     EXPECT_EQ(DisplayedPosition().load(), problem->GetStartPosition());
     EXPECT_EQ(m_frame->GetClientSize().x, 640);
     // The start-up ends with the enlarged panel: 82 pixels more for a #2.
-    EXPECT_TRUE(WindowView().panelEnlarged);
+    EXPECT_TRUE(m_frame->View().window.panelEnlarged);
     EXPECT_EQ(m_frame->GetClientSize().y, 557 + 82);
-    EXPECT_NE(ShellMenus().menuBar, nullptr);
-    EXPECT_EQ(ShellMenus().menuBar->GetMenuCount(), 9u);
+    EXPECT_NE(m_frame->Menus().menus.menuBar, nullptr);
+    EXPECT_EQ(m_frame->Menus().menus.menuBar->GetMenuCount(), 9u);
 }
 
 TEST_F(MainWindowTest, BoardShowsLightAndDarkSquaresAndThePiecesOfTheFirstProblem)
@@ -283,7 +282,27 @@ TEST_F(MainWindowTest, RotatedBoardDrawsH1AtTheTopLeft)
     const wxImage shot = Render();
     EXPECT_TRUE(SquareShows(shot, wxPoint(0, 30), PieceBitmap(PIECE_EMPTY, true)));           // h1
     EXPECT_TRUE(SquareShows(shot, wxPoint(350, 30), PieceBitmap(WHITE_ROOK, false)));         // a1
-    BoardView().boardFlipped = false;
+    m_frame->View().board.boardFlipped = false;
+}
+
+TEST_F(MainWindowTest, ANewWindowStartsWithItsOwnViewAndMenus)
+{
+    OpenWindow();
+    m_frame->RunCommand(res::CMD_ROTATE_BOARD);
+    ASSERT_TRUE(m_frame->View().board.boardFlipped);
+    ASSERT_NE(m_frame->Menus().menus.menuBar, nullptr);
+    m_frame->Destroy();
+    wxTheApp->ProcessIdle();
+    m_frame = new MainFrame(m_collection.wstring());
+    // Nothing of the window before is left: no turned board, no menus until its own start-up builds them.
+    EXPECT_FALSE(m_frame->View().board.boardFlipped);
+    EXPECT_FALSE(m_frame->Menus().ready);
+    EXPECT_EQ(m_frame->Menus().menus.menuBar, nullptr);
+    m_frame->Show();
+    m_frame->StartStartup();
+    ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(SquareShows(Render(), wxPoint(0, 380), PieceBitmap(WHITE_ROOK, false))); // a1, White's side down
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
 }
 
 TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
@@ -291,14 +310,14 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
     OpenWindow();
     EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), wxString::FromUTF8("Za&kończ"));
-    EXPECT_TRUE(ShellMenus().menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
 
     m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
     EXPECT_EQ(TopTitle(0), "&File");
     EXPECT_EQ(ItemLabel(res::CMD_EXIT), "E&xit");
     EXPECT_TRUE(ItemLabel(res::CMD_SOLVE).StartsWith("&Solve problem"));
-    EXPECT_TRUE(ShellMenus().menuBar->IsChecked(res::CMD_LANGUAGE_ENGLISH));
-    EXPECT_FALSE(ShellMenus().menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_ENGLISH));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
     EXPECT_EQ(OptionsIni().ReadInt(kOptionsSection, "LanguageId", -1), 1);
 
     m_frame->RunCommand(res::CMD_LANGUAGE_UKRAINIAN);
@@ -307,11 +326,11 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
     // The Language menu keeps its own title.
     EXPECT_EQ(TopTitle(res::kLanguageMenuPosition), wxString::FromUTF8("&Language/Język/Mова"));
     // The tips get the chosen language as their title.
-    EXPECT_EQ(NamedTips()[static_cast<std::size_t>(TTip::NextProblem)].title, L"Наступна проблема");
+    EXPECT_EQ(m_frame->Menus().tips[static_cast<std::size_t>(TTip::NextProblem)].title, L"Наступна проблема");
 
     m_frame->RunCommand(res::CMD_LANGUAGE_POLISH);
     EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
-    EXPECT_TRUE(NamedTips()[static_cast<std::size_t>(TTip::NextProblem)].title.empty());
+    EXPECT_TRUE(m_frame->Menus().tips[static_cast<std::size_t>(TTip::NextProblem)].title.empty());
 }
 
 TEST_F(MainWindowTest, LanguageSwitchReachesTheEngine)
@@ -336,12 +355,12 @@ TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)
 {
     OpenWindow();
     // White to move in a #2: solve enabled, the defence for Black grayed.
-    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_SOLVE));
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_STOP));
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_PREVIOUS_PROBLEM)); // the first problem
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_SOLVE));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_STOP));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_PREVIOUS_PROBLEM)); // the first problem
     // Without manual engine control the analysis-order items stay grayed.
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
 }
 
 // A description longer than the header can show is cut for display only, and
@@ -408,7 +427,7 @@ TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNo
 TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 {
     m_frame = new MainFrame(m_collection.wstring());
-    WindowView().shellInitialised = false;
+    RunStates().shellInitialised = false;
     const wxImage shot = Render();
     EXPECT_EQ(shot.GetRed(2, 2), 173);
     EXPECT_EQ(shot.GetGreen(2, 2), 216);
@@ -471,15 +490,15 @@ TEST_F(MainWindowTest, BlackToMoveEnablesTheDefenceSearchInsteadOfTheSolve)
     afterMove.m_pParent = start;
     afterMove.m_shPliesLeft = static_cast<WORD>(start->m_shPliesLeft - 1);
     DisplayedPosition() = &afterMove;
-    RefreshMenuStateNow();
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_SOLVE));
-    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
-    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_MOVE_BACK));
+    RefreshMenuStateNow(m_frame->Menus());
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_SOLVE));
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_MOVE_BACK));
     DisplayedPosition() = start;
-    RefreshMenuStateNow();
-    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_MOVE_BACK));
+    RefreshMenuStateNow(m_frame->Menus());
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_MOVE_BACK));
 }
 
 TEST_F(MainWindowTest, ReloadReadsTheChangedFileAndKeepsTheOldOneOnFailure)
@@ -530,7 +549,7 @@ TEST_F(MainWindowTest, AffinityMarksOutOfDateOnlyRefreshTheMenu)
     OpenWindow();
     std::uint64_t before = 0, system = 0;
     ASSERT_TRUE(GetAffinityMasks(before, system));
-    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus().menuBar);
+    wxMenu* affinity = res::FindAffinitySubmenu(m_frame->Menus().menus.menuBar);
     ASSERT_NE(affinity, nullptr);
     const bool first = affinity->IsChecked(res::CMD_AFFINITY_FIRST);
     EXPECT_EQ(first, (before & 1) != 0);
@@ -692,15 +711,15 @@ TEST_F(MainWindowTest, WindowClosedDuringStartUpGoesAwayWithoutFurtherEvents)
 TEST_F(MainWindowTest, AnalysisOrderItemsFollowManualEngineControl)
 {
     OpenWindow();
-    wxMenu* analysis = ShellMenus().popups.at(res::MENU_ANALYSIS_LINE);
+    wxMenu* analysis = m_frame->Menus().menus.popups.at(res::MENU_ANALYSIS_LINE);
     EXPECT_FALSE(analysis->IsEnabled(res::CMD_ANALYSIS_SKIP_MOVE));
     EditSettings().enableManualEngineControl = true;
-    RelabelRequested() = true;
-    RefreshMenuStateNow();
+    m_frame->Menus().relabelRequested = true;
+    RefreshMenuStateNow(m_frame->Menus());
     for (int id : {res::CMD_ANALYSIS_SKIP_MOVE, res::CMD_ANALYSIS_SWAP_WITH_NEXT, res::CMD_ANALYSIS_MOVE_TO_END})
         EXPECT_TRUE(analysis->IsEnabled(id)) << id;
     // Skipping the current first move still needs a running solve.
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
     EditSettings().enableManualEngineControl = false;
 }
 
@@ -715,15 +734,15 @@ TEST_F(MainWindowTest, LanguageSwitchRenamesTheMainVariantOfEveryProblem)
         EXPECT_EQ(problem->m_variants.count(MainVariantName(0)), 0u) << number;
     }
     // With the main variant stored under the language's name, showing it is offered.
-    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_SHOW_MAIN_VARIANT));
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_SHOW_MAIN_VARIANT));
 }
 
 TEST_F(MainWindowTest, PositionSettingModeShowsTheHelpBoxAndTheActivePalette)
 {
     OpenWindow();
-    BoardView().positionSettingMode = true;
+    m_frame->View().board.positionSettingMode = true;
     const wxImage shot = Render();
-    BoardView().positionSettingMode = false;
+    m_frame->View().board.positionSettingMode = false;
     if (const char* keep = std::getenv("TQ_KEEP_SETTING_SHOT"))
         shot.SaveFile(keep, wxBITMAP_TYPE_PNG);
     // Inside the help box, clear of its text.

@@ -114,8 +114,8 @@ protected:
     PositionDetailsWindow() : TPrecalcShellTest("tq_details_window") {}
     void Click(wxPoint at)
     {
-        StartBoardDrag(at.x, at.y, m_frame->Layout());
-        BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+        StartBoardDrag(at.x, at.y, m_frame->Layout(), m_frame->View());
+        BoardClickHandler(at.x, at.y, false, m_frame->Layout(), m_frame->View());
         Render();
     }
 };
@@ -127,15 +127,15 @@ TEST_F(PositionDetailsWindow, APositionWithPrecalculatedDataShowsEveryMoveInItsD
     ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
     OpenShellOn("UTF-8\n\n1 #16\n{\n\tFEN: 8/8/8/3k4/8/8/1R6/K7\n}\n", "details.cp");
     ASSERT_FALSE(HasFatalFailure());
-    WindowView().rightPanelTab = 0;
+    m_frame->View().window.rightPanelTab = 0;
     Render();
     const TMainWindowLayout& layout = m_frame->Layout();
     ASSERT_FALSE(layout.detailsTab.IsEmpty()) << "the data's tabs replace the palette";
     Click(layout.detailsTab.GetPosition() + wxPoint(layout.detailsTab.width / 2, layout.detailsTab.height / 2));
-    EXPECT_EQ(WindowView().rightPanelTab, 1);
+    EXPECT_EQ(m_frame->View().window.rightPanelTab, 1);
     TMove legal[kMaxMoves];
     EXPECT_EQ(m_frame->Layout().details.size(), GenerateLegalWhiteMoves(*DisplayedPosition().load(), legal));
-    WindowView().rightPanelTab = 0;
+    m_frame->View().window.rightPanelTab = 0;
 }
 
 // While a register is being loaded, the paint takes no register entry: the
@@ -148,12 +148,12 @@ TEST_F(PositionDetailsWindow, NoDetailsAreShownWhileARegisterIsBeingLoaded)
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     OpenShellOn("UTF-8\n\n1 #16\n{\n\tFEN: 8/8/8/3k4/8/8/1R6/K7\n}\n", "details_loading.cp");
     ASSERT_FALSE(HasFatalFailure());
-    WindowView().rightPanelTab = 0;
+    m_frame->View().window.rightPanelTab = 0;
     Render();
     const TMainWindowLayout& layout = m_frame->Layout();
     ASSERT_FALSE(layout.detailsTab.IsEmpty());
     Click(layout.detailsTab.GetPosition() + wxPoint(layout.detailsTab.width / 2, layout.detailsTab.height / 2));
-    ASSERT_EQ(WindowView().rightPanelTab, 1);
+    ASSERT_EQ(m_frame->View().window.rightPanelTab, 1);
     TMove legal[kMaxMoves];
     const std::size_t moves = GenerateLegalWhiteMoves(*DisplayedPosition().load(), legal);
     ASSERT_EQ(m_frame->Layout().details.size(), moves);
@@ -184,7 +184,7 @@ TEST_F(PositionDetailsWindow, NoDetailsAreShownWhileARegisterIsBeingLoaded)
     manager.SetLoader({});
     Render();
     EXPECT_EQ(m_frame->Layout().details.size(), moves) << "the details come back after the load";
-    WindowView().rightPanelTab = 0;
+    m_frame->View().window.rightPanelTab = 0;
 }
 
 } // namespace

@@ -75,8 +75,6 @@ protected:
         CloseShell(std::chrono::seconds(10));
         TGlobalRegisterManager::Instance().Reset(false);
         ResetMaxMateWalk();
-        BoardView().positionSettingMode = false;
-        BoardView().paletteSelection = 0;
     }
 
     void OpenWindow()
@@ -121,19 +119,19 @@ protected:
     // handler passes it on (a press starts a drag, the release ends it).
     void Click(wxPoint at)
     {
-        StartBoardDrag(at.x, at.y, m_frame->Layout());
-        BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+        StartBoardDrag(at.x, at.y, m_frame->Layout(), m_frame->View());
+        BoardClickHandler(at.x, at.y, false, m_frame->Layout(), m_frame->View());
         Pump([] { return false; }, std::chrono::milliseconds(50));
     }
     void Drag(wxPoint from, wxPoint to)
     {
-        StartBoardDrag(from.x, from.y, m_frame->Layout());
-        BoardClickHandler(to.x, to.y, false, m_frame->Layout());
+        StartBoardDrag(from.x, from.y, m_frame->Layout(), m_frame->View());
+        BoardClickHandler(to.x, to.y, false, m_frame->Layout(), m_frame->View());
         Pump([] { return false; }, std::chrono::milliseconds(50));
     }
-    static wxPoint SquareCentre(int square)
+    wxPoint SquareCentre(int square) const
     {
-        const wxPoint at = SquareOrigin(square, BoardView().boardFlipped);
+        const wxPoint at = SquareOrigin(square, m_frame->View().board.boardFlipped);
         return {at.x + 25, at.y + 25};
     }
     wxPoint HandTool() const
@@ -266,11 +264,9 @@ TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
 
 TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
 {
-    BoardView().boardFlipped = false;
-    BoardView().paletteSelection = 0;
     OpenWindow();
     Click(HandTool());
-    ASSERT_TRUE(BoardView().positionSettingMode);
+    ASSERT_TRUE(m_frame->View().board.positionSettingMode);
     // The queen dragged from h8 to e4: king and queen against the king, mate in 7.
     Drag(SquareCentre(63), SquareCentre(28));
     ExpectBoardShows(kQueenE4Index);
@@ -293,7 +289,7 @@ TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
     // Leaving the mode shows the line of the position kept.
     Drag(SquareCentre(36), SquareCentre(28));
     Click(HandTool());
-    ASSERT_FALSE(BoardView().positionSettingMode);
+    ASSERT_FALSE(m_frame->View().board.positionSettingMode);
     EXPECT_EQ(Status(), L"2+1  DB: #7");
 }
 

@@ -70,8 +70,8 @@ protected:
     }
     bool IsMenuItemEnabled(int id)
     {
-        RefreshMenuStateNow();
-        wxMenuItem* item = ShellMenus().menuBar ? ShellMenus().menuBar->FindItem(id) : nullptr;
+        RefreshMenuStateNow(m_frame->Menus());
+        wxMenuItem* item = m_frame->Menus().menus.menuBar ? m_frame->Menus().menus.menuBar->FindItem(id) : nullptr;
         return item && item->IsEnabled();
     }
     bool WaitUntilIdle()

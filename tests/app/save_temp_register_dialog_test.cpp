@@ -36,15 +36,13 @@ TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
         EXPECT_EQ(dialog.GetReturnCode(), 0) << bad;
     }
     EXPECT_EQ(messages, std::vector<std::wstring>(4, L"Invalid value"));
-    EXPECT_EQ(SaveTempRegisterLimitMB(), 10); // untouched until a good value
+    EXPECT_EQ(dialog.Choice().limitMB, 10); // untouched until a good value
     dialog.SizeField()->SetValue(L" 64MB");
     dialog.CompressBox()->SetValue(true);
     ok();
     EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
-    EXPECT_EQ(SaveTempRegisterLimitMB(), 64);
-    EXPECT_TRUE(SaveTempRegisterCompress());
-    SaveTempRegisterLimitMB() = 10;
-    SaveTempRegisterCompress() = false;
+    EXPECT_EQ(dialog.Choice().limitMB, 64);
+    EXPECT_TRUE(dialog.Choice().bCompress);
 }
 
 TEST(SavedTempRegisterPath, NamedAfterTheStartPositionsId)

@@ -61,9 +61,6 @@ protected:
         ResetOptionsToDefaults();
         EditSettings().scalingWarningDismissed = true;
         SetLanguageId(1);
-        LastAppliedLanguage() = 0;
-        RelabelRequested() = true;
-        WindowView().panelEnlarged = false;
         ASSERT_TRUE(LoadBitmaps());
     }
 
@@ -107,7 +104,7 @@ protected:
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
         RedoLists().clear();
-        WindowView().shellInitialised = false;
+        RunStates().shellInitialised = false;
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         ResetOptionsToDefaults();

@@ -248,7 +248,7 @@ TEST_F(SolveCommandsTest, TheRegisterCountStandsWholeBelowTheStartButton)
     for (const std::uint32_t entries : {66u * 1024, 2700000u, 800u}) {
         ProgressPanelState().m_nTempRegisterEntries = entries;
         const wxImage image = Render();
-        const TMainWindowLayout& layout = LastPaintedLayout();
+        const TMainWindowLayout& layout = m_frame->Layout();
         const wxRect counts = layout.registerCounts;
         EXPECT_GT(counts.GetTop(), layout.startStop.GetBottom()) << entries;
         EXPECT_LT(counts.GetBottom(), image.GetHeight()) << entries;
@@ -665,7 +665,7 @@ TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
     int last = 63;
     while (!((before >> last) & 1))
         --last;
-    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus().menuBar);
+    wxMenu* affinity = res::FindAffinitySubmenu(m_frame->Menus().menus.menuBar);
     ASSERT_NE(affinity, nullptr);
     const int id = res::CMD_AFFINITY_FIRST + last;
     ASSERT_TRUE(affinity->IsChecked(id));
@@ -697,7 +697,7 @@ TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)
         L"Removing temporary data from memory...\n(the option to clear this data on start solving is on) and a "
         L"good many more words, so that the text needs more lines than the strip can show at all";
     for (bool large : {false, true}) {
-        if (WindowView().panelEnlarged != large)
+        if (m_frame->View().window.panelEnlarged != large)
             m_frame->ResizeForProgressPanel(true);
         SetStatusText(L"");
         const wxImage empty = Render();
@@ -743,13 +743,12 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
 {
     for (int language : {0, 1, 2}) {
         SetLanguageId(language);
-        LastAppliedLanguage() = 0;
         m_frame = new MainFrame(m_start.wstring());
         m_frame->Show();
         m_frame->StartStartup();
         // As soon as the menus exist they speak the saved language.
-        ASSERT_TRUE(Pump([] { return ShellMenus().menuBar != nullptr; }, 20s));
-        const wxString file = ShellMenus().menuBar->GetMenuLabelText(0);
+        ASSERT_TRUE(Pump([this] { return m_frame->Menus().menus.menuBar != nullptr; }, 20s));
+        const wxString file = m_frame->Menus().menus.menuBar->GetMenuLabelText(0);
         EXPECT_EQ(file, language == 0 ? wxString("Plik") : language == 1 ? wxString("File") : wxString::FromUTF8("Файл"))
             << language;
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
@@ -830,8 +829,8 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     OpenWindowWithSample();
     // Problems found in the old collection are not offered in the new one.
     LastSearchResult().found = {2, 3};
-    RefreshMenuStateNow();
-    EXPECT_TRUE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_NEXT));
+    RefreshMenuStateNow(m_frame->Menus());
+    EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
     m_nextPath = m_dir / "new.cp";
     m_frame->RunCommand(res::CMD_NEW_FILE);
     ASSERT_TRUE(std::filesystem::exists(m_nextPath));
@@ -840,9 +839,9 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     EXPECT_EQ(CurrentProblemNumber().load(), 1);
     EXPECT_TRUE(NavigationHistory().size() == 1u && RedoLists().empty());
     EXPECT_TRUE(LastSearchResult().found.empty());
-    RefreshMenuStateNow();
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_NEXT));
-    EXPECT_FALSE(ShellMenus().menuBar->IsEnabled(res::CMD_FIND_PREVIOUS));
+    RefreshMenuStateNow(m_frame->Menus());
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
+    EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_PREVIOUS));
 }
 
 TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordUnsaved)
@@ -855,7 +854,7 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
     m_frame->RunCommand(res::CMD_SKIP_FIRST_MOVE);
     EXPECT_TRUE(reg->m_bNoSave.load());
     // The menu of an entry of the analysed line reorders at that entry's plies and branch.
-    AnalysisMenuEntry() = {11, -1};
+    m_frame->View().analysisMenuEntry = {11, -1};
     m_frame->RunCommand(res::CMD_ANALYSIS_SWAP_WITH_NEXT);
     const TSchedulerState& scheduler = CurrentProblem().load()->Run().m_schedulerState;
     EXPECT_EQ(scheduler.ReorderLevel(), 11);
@@ -893,7 +892,7 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     const TMove played = matesearch::ParseCoordinates(key);
     EXPECT_EQ(after->m_aBoard[played.to], start->m_aBoard[played.from]);
     EXPECT_EQ(BoardAnimationCounter().load(), 0u);
-    EXPECT_EQ(BoardView().highlightedSquare, -1);
+    EXPECT_EQ(m_frame->View().board.highlightedSquare, -1);
 
     // Black to move now: a black move from an empty square is refused.
     int empty = 0;
@@ -924,9 +923,9 @@ TEST_F(SolveCommandsTest, AStartFromTheButtonCornerReportsTheStoredSolutionWithI
     const TProblemRecordHeader& stored = reg->GetProblemRecord().header;
     ASSERT_NE(stored.dwVerdictDate, 0u);
 
-    SolveButtonCornerClicked() = true;
+    m_frame->View().solveButtonCornerClicked = true;
     const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
-    EXPECT_FALSE(SolveButtonCornerClicked()) << "the corner click serves one start";
+    EXPECT_FALSE(m_frame->View().solveButtonCornerClicked) << "the corner click serves one start";
     EXPECT_TRUE(StatusNamesKey(report, key)) << WideToNarrow(report);
     const std::string date = std::to_string(stored.dwVerdictDate);
     const std::string stamp = " (" + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + ", ";

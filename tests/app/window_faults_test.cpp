@@ -151,16 +151,16 @@ protected:
         m_simulator.MouseUp();
         Pump([] { return false; }, 300ms);
     }
-    static wxPoint SquareCentre(const char* name)
+    wxPoint SquareCentre(const char* name) const
     {
-        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), BoardView().boardFlipped);
+        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), m_frame->View().board.boardFlipped);
         return {at.x + 25, at.y + 25};
     }
     static wxPoint Centre(const wxRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
     bool IsMenuItemEnabled(int id)
     {
-        RefreshMenuStateNow();
-        wxMenuItem* item = ShellMenus().menuBar ? ShellMenus().menuBar->FindItem(id) : nullptr;
+        RefreshMenuStateNow(m_frame->Menus());
+        wxMenuItem* item = m_frame->Menus().menus.menuBar ? m_frame->Menus().menus.menuBar->FindItem(id) : nullptr;
         return item && item->IsEnabled();
     }
     int m_ups = 3;
