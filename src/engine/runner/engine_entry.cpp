@@ -124,8 +124,10 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     TChessboard& start = *problem.m_pStartPosition;
     start.m_pProblem = &problem;
     start.m_pParent = nullptr;
-    if (start.m_pSearchContext != nullptr)
+    if (start.m_pSearchContext != nullptr) {
         start.m_pSearchContext->m_pRootBoard = &start;
+        start.m_pSearchContext->BindRun(&problem);
+    }
     SetDepthAndValidateStart(start, problem.m_shPlies, true, nullptr);
     CheckPositionWarnings(problem);
     start.m_dwHeurParams = ComputeHeurParams(start);
