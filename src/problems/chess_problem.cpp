@@ -190,6 +190,8 @@ TChessProblem::TChessProblem(const TChessProblem& source)
         TCriticalSectionLock lock(const_cast<platform::CriticalSection&>(source.m_lock));
         if (const TSolveRun* run = source.PeekRun())
             Run().CopyForSolving(*run);
+        if (const TProblemAnalysis* analysis = source.PeekAnalysis())
+            Analysis().CopyForSolving(*analysis);
         m_foundSolutions = source.m_foundSolutions;
     }
     GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(board->m_shPliesAtStart), true);
@@ -221,10 +223,6 @@ void TChessProblem::SetSelfmateMoves(int n)
 
 void TSolveRun::CopyForSolving(const TSolveRun& source)
 {
-    savedHeuristics = source.savedHeuristics;
-    seaSnakeFirstMoves = source.seaSnakeFirstMoves;
-    seaSnakeSecondMoves = source.seaSnakeSecondMoves;
-    seaSnakeTargetSets = source.seaSnakeTargetSets;
     m_bHasMoveHistory = source.m_bHasMoveHistory;
     m_effectiveSortIndications = source.m_effectiveSortIndications;
     m_nSolveStartTick = source.m_nSolveStartTick;
@@ -261,9 +259,16 @@ const TSolveRun& TChessProblem::ReadRun() const
     return made != nullptr ? *made : kDefaults;
 }
 
+const TProblemAnalysis& TChessProblem::ReadAnalysis() const
+{
+    static const TProblemAnalysis kDefaults;
+    const TProblemAnalysis* made = m_analysis.Peek();
+    return made != nullptr ? *made : kDefaults;
+}
+
 void TChessProblem::ClearMarkedMoves()
 {
-    if (m_run.Peek() == nullptr)
+    if (m_analysis.Peek() == nullptr)
         return;
     MarkedMoves().clear();
     MarkBits().clear();
@@ -305,7 +310,7 @@ void TChessProblem::ReportRefutation(const TMove& reply)
 
 bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
 {
-    if (m_run.Peek() == nullptr)
+    if (m_analysis.Peek() == nullptr)
         return false;
     std::vector<TMove>& markedMoves = MarkedMoves();
     std::vector<bool>& markBits = MarkBits();
