@@ -250,7 +250,35 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_census = source.m_census;
 }
 
+void TSolveRun::TakeRequestFrom(const TSolveRun& last)
+{
+    m_pfnSolutionsSoFar = last.m_pfnSolutionsSoFar;
+    m_pfnRefutationsSoFar = last.m_pfnRefutationsSoFar;
+    m_pfnAskHeuristics = last.m_pfnAskHeuristics;
+    m_pfnEngineRestarted = last.m_pfnEngineRestarted;
+    m_bySolveModeRequest = last.m_bySolveModeRequest;
+    m_bDefenceAnalysis = last.m_bDefenceAnalysis;
+    m_bFirstRefutationMode = last.m_bFirstRefutationMode;
+    m_shDefencePlies = last.m_shDefencePlies;
+    m_bHasMoveHistory = last.m_bHasMoveHistory;
+    m_bOwnProgressCount = last.m_bOwnProgressCount;
+    m_bMirrorPass = last.m_bMirrorPass;
+    // The window writes the stop while the solve's thread starts the record.
+    m_bUserStop = std::atomic_ref<const BYTE>(last.m_bUserStop).load();
+}
+
 TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
+
+TSolveRun& TChessProblem::StartSolveRun()
+{
+    auto fresh = std::make_unique<TSolveRun>();
+    if (const TSolveRun* last = m_run.Peek())
+        fresh->TakeRequestFrom(*last);
+    // The window may still read the record it found a moment ago: the one
+    // replaced is kept until the next solve replaces this one.
+    m_pRetiredRun.reset(m_run.Exchange(fresh.release()));
+    return Run();
+}
 
 const TSolveRun& TChessProblem::ReadRun() const
 {

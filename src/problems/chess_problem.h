@@ -168,9 +168,10 @@ public:
     // null for plies left of kMaxPlies or more.
     TChessboard* GamePositionSlot(WORD parentPliesLeft);
 
-    // The record of the problem's solving (problems/solve_run.h), made on first use; the
-    // const read gives the defaults without making it. Once made it lives as long as the
-    // problem, so a reference stays good; after the first use the answer is one load.
+    // The record of the problem's current (or last) solve (problems/solve_run.h), made on
+    // first use; the const read gives the defaults without making it. It stays until the
+    // runner starts the next solve of the problem, and the one it replaces lives on until
+    // the solve after; after the first use the answer is one load.
     TSolveRun& Run() const
     {
         TSolveRun* made = m_run.Peek();
@@ -218,6 +219,10 @@ public:
     const std::set<TSquares64>& SharedReplyBoards() const { return ReadRun().sharedReplyBoards; }
     // The record of the problem's solving once made, or null; never makes it.
     const TSolveRun* PeekRun() const { return m_run.Peek(); }
+    // A fresh record for a solve of the whole problem that starts now: it takes
+    // what the shell set for the solve from the record before (TSolveRun::TakeRequestFrom).
+    // Only while no search of the problem runs.
+    TSolveRun& StartSolveRun();
 
     // The node counts per first move, allocated (zero) on first use.
     TNodesByMove& NodesByMove();
@@ -288,6 +293,7 @@ private:
     BYTE m_bSolvedBindingDeferred = 0;
     std::unique_ptr<TChessboard[]> m_pGamePositions; // kMaxPlies slots once a game is played
     TOnFirstUse<TSolveRun> m_run;
+    std::unique_ptr<TSolveRun> m_pRetiredRun; // the record the current one replaced
     TOnFirstUse<TProblemAnalysis> m_analysis;
 public:
     int m_nThreadPriority = kThreadPriorityBelowNormal;

@@ -1,9 +1,12 @@
-// The record of one problem's solving: what the runner, the searches and the
+// The record of one solve of a problem: what the runner, the searches and the
 // shell's progress and callbacks share while a solve runs, apart from the
-// problem itself (its positions, stipulation, options and results). The
-// problem holds it behind one pointer, made when a solve (or a window that
-// sets or shows such state) first uses it: a loaded problem that is never
-// solved does without it.
+// problem itself (its positions, stipulation, options and results) and what
+// the problem keeps of its analysis between solves (problems/problem_analysis.h).
+// The runner makes a fresh one as a whole-problem solve starts
+// (TChessProblem::StartSolveRun); the problem holds its current one behind one
+// pointer, made on first use otherwise: a loaded problem that is never solved
+// does without it. The last record stays the problem's after its solve, for
+// the shell to read the solve's figures.
 #pragma once
 
 #include <array>
@@ -80,6 +83,8 @@ struct TSolveRun {
     TOnFirstUse<TSortIndicationMap> m_effectiveSortIndications; // of the solve running
 
     // --- The runner's flags ---
+    // The user's stop: the shell clears it when a solve is asked for and sets it
+    // at the stop command; the engine never clears it.
     BYTE m_bUserStop = 0;
     // The closing pass without heuristics runs after the heuristic passes; a solve
     // in quick mode clears it, the automatic choice may set it again, and the
@@ -139,7 +144,23 @@ struct TSolveRun {
 
     TSolveRun() = default;
     TSolveRun(const TSolveRun&) = delete;
+
+    // The scheduler's state as a solve's root starts: normal, or a stop for all
+    // while the user's stop stands (pressed once the solve was asked for, it is
+    // not lost to the engine's start).
+    void StartScheduler()
+    {
+        m_schedulerState.SetNormal();
+        if (std::atomic_ref<BYTE>(m_bUserStop).load() != 0)
+            m_schedulerState.StopAll();
+    }
     TSolveRun& operator=(const TSolveRun&) = delete;
+
+    // What a new solve of the same problem takes from the record before it: what
+    // the shell set for the solve it asked for (its callbacks, the solve's mode,
+    // the mirror pass, the defence analysis's mode, a later position's history)
+    // and the user's stop. Counters, flags, clocks and caches start afresh.
+    void TakeRequestFrom(const TSolveRun& last);
 
     // What a copy of the problem for solving takes from the source's run: the callbacks
     // and clocks, the mode of a solve from a later position, the scheduler's state, the
