@@ -277,6 +277,9 @@ TSolveRun& TChessProblem::StartSolveRun()
     // The window may still read the record it found a moment ago: the one
     // replaced is kept until the next solve replaces this one.
     m_pRetiredRun.reset(m_run.Exchange(fresh.release()));
+    // A stop the window wrote into the record replaced while it was being replaced.
+    if (m_pRetiredRun && std::atomic_ref<const BYTE>(m_pRetiredRun->m_bUserStop).load() != 0)
+        std::atomic_ref<BYTE>(Run().m_bUserStop).store(1);
     return Run();
 }
 
