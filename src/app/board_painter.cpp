@@ -761,7 +761,7 @@ int ChooseStartStopImage(const TBoardView& board)
     const bool busy = pending || RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0 ||
                       RunStates().regressionTestActive;
     if (busy) {
-        const bool paused = (problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE) ||
+        const bool paused = (problem && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE) ||
                             RunStates().mainVariantPlayState > 1 || RunStates().variantPresentationState > 1;
         return paused ? res::BMP_RESUME : res::BMP_STOP;
     }

@@ -23,6 +23,7 @@ TEST(OnFirstUse, ALoadedProblemHoldsNoSolveOnlyValue)
     ASSERT_EQ(problems.size(), 1u);
     const TChessProblem& p = *problems.begin()->second;
     EXPECT_EQ(p.PeekRun(), nullptr);
+    EXPECT_EQ(p.PeekAnalysis(), nullptr);
     EXPECT_EQ(p.Run().m_moveCounts.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_knownMates.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_heuristicCombinations.Peek(), nullptr);
@@ -31,7 +32,7 @@ TEST(OnFirstUse, ALoadedProblemHoldsNoSolveOnlyValue)
     EXPECT_EQ(p.Run().m_pieceMap.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_effectiveSortIndications.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_nodeCountCache.Peek(), nullptr);
-    EXPECT_EQ(p.Run().m_positionMap.Peek(), nullptr);
+    EXPECT_EQ(p.Analysis().positionMap.Peek(), nullptr);
     EXPECT_EQ(p.m_pPositionAfterKey, nullptr);
     for (auto& [number, problem] : problems)
         delete problem;

@@ -132,16 +132,16 @@ void StorePositionMapEntry(TChessProblem& problem, const TChessboard& position, 
         (void)MakeWhiteMove(*child, played);
         std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
     }
-    (*problem.Run().m_positionMap)[move] = entry;
+    (*problem.Analysis().positionMap)[move] = entry;
 }
 
 bool IsMoveInPositionMap(const TChessProblem& problem, const TMove& move)
 {
-    return problem.Run().m_positionMap->count(move) != 0;
+    return problem.Analysis().positionMap->count(move) != 0;
 }
 
 bool HasPositionMapEntryWithEqualCounts(const TChessProblem& problem)
 {
-    return std::any_of(problem.Run().m_positionMap->begin(), problem.Run().m_positionMap->end(),
+    return std::any_of(problem.Analysis().positionMap->begin(), problem.Analysis().positionMap->end(),
                        [](const auto& entry) { return entry.first.from == entry.first.to; });
 }
