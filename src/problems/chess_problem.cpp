@@ -237,14 +237,12 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_pfnAskHeuristics = source.m_pfnAskHeuristics;
     m_pfnEngineRestarted = source.m_pfnEngineRestarted;
     m_moveCounts = source.m_moveCounts;
-    m_knownMates = source.m_knownMates;
     m_nProcessed.store(source.m_nProcessed.load());
     m_nProgressPasses = source.m_nProgressPasses;
     m_byProgressMoves = source.m_byProgressMoves;
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     m_heuristicCombinations = source.m_heuristicCombinations;
     m_kingFieldCache = source.m_kingFieldCache;
-    m_pieceMap = source.m_pieceMap;
     m_bOwnProgressCount = source.m_bOwnProgressCount;
     m_shDefencePlies = source.m_shDefencePlies;
     m_census = source.m_census;

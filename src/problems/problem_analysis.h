@@ -110,14 +110,19 @@ struct TProblemAnalysis {
     // The zugzwang positions (SH_ZUGZWANG) by the move that leads to them, as the
     // heuristics dialog entered them or a solve stored them; the dialog shows them again.
     TOnFirstUse<std::map<TMove, TSolvePositionMapEntry, TMoveIdentityLess>> positionMap;
+    // Positions known to be mates (with their plies), recorded by solves and copied
+    // into the temporary register before the passes of a later one.
+    TOnFirstUse<std::map<std::pair<TSquares64, WORD>, BYTE>> m_knownMates;
 
-    // What a copy of the problem for solving takes: the heuristics snapshot and the
-    // Sea snake sets; the marks, the marked pieces and the zugzwang positions stay.
+    // What a copy of the problem for solving takes: the heuristics snapshot, the
+    // Sea snake sets and the known mates; the marks, the marked pieces and the
+    // zugzwang positions stay.
     void CopyForSolving(const TProblemAnalysis& source)
     {
         savedHeuristics = source.savedHeuristics;
         seaSnakeFirstMoves = source.seaSnakeFirstMoves;
         seaSnakeSecondMoves = source.seaSnakeSecondMoves;
         seaSnakeTargetSets = source.seaSnakeTargetSets;
+        m_knownMates = source.m_knownMates;
     }
 };

@@ -110,7 +110,6 @@ struct TSolveRun {
 
     // --- The solve's caches ---
     TOnFirstUse<std::map<DWORD, std::uint64_t>> m_moveCounts;
-    TOnFirstUse<std::map<std::pair<TSquares64, WORD>, BYTE>> m_knownMates;
     TOnFirstUse<std::set<std::pair<DWORD, DWORD>>> m_heuristicCombinations;
     TOnFirstUse<std::set<TSquares64>> m_evaluatorPositions;
     // The white king's field sets, keyed by the placement of the other men
@@ -118,8 +117,6 @@ struct TSolveRun {
     // an extension or a new store replaces the pointer, and readers keep the
     // version they were given alive.
     TOnFirstUse<std::map<TSquares64, std::shared_ptr<const TKingFieldSet>>> m_kingFieldCache;
-    // Pieces named by heuristic parameters, traced to their current squares.
-    TOnFirstUse<std::map<BYTE, BYTE>> m_pieceMap;
     TOnFirstUse<TNodeCountCache> m_nodeCountCache;
 
     // The control block every node polls.

@@ -48,7 +48,7 @@ struct TRunSolverOptions {
     // Byte 0 is 1 after the watchdog stopped the solve on time.
     BYTE* watchdogFlags = nullptr;
     // What the solve reports through and asks with.
-    TSolveCallbacks callbacks;
+    TSolveCallbacks callbacks{};
 };
 
 // The one engine entry for a solve of the problem's start position, on one

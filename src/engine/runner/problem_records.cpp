@@ -96,7 +96,7 @@ void AddKnownMatePosition(TChessProblem& problem, const BYTE* squares, WORD plie
 {
     TSquares64 key;
     std::copy(squares, squares + 64, key.begin());
-    problem.Run().m_knownMates->emplace(std::make_pair(key, plies), 1);
+    problem.Analysis().m_knownMates->emplace(std::make_pair(key, plies), 1);
 }
 
 void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& position)
@@ -105,7 +105,7 @@ void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& positio
     if (reg == nullptr)
         return;
     TChessboard record = position;
-    for (const auto& [entry, value] : *problem.Run().m_knownMates) {
+    for (const auto& [entry, value] : *problem.Analysis().m_knownMates) {
         const DWORD limit = reg->GetEntryLimit();
         if (reg->GetCount() >= limit) {
             if (limit == 0)

@@ -301,7 +301,7 @@ TEST(ProblemRecords, KnownMatesKeepEveryPliesOnce)
     AddKnownMatePosition(problem, squares, 3);
     AddKnownMatePosition(problem, squares, 5);
     AddKnownMatePosition(problem, squares, 5);
-    EXPECT_EQ(problem.Run().m_knownMates->size(), 2u);
+    EXPECT_EQ(problem.Analysis().m_knownMates->size(), 2u);
 }
 
 TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNothing)

@@ -112,7 +112,7 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     before.m_bMirrorPass = 1;
     before.m_nNodes2.store(77);
     before.m_bSolveCancelled = 1;
-    before.m_knownMates->insert({{TSquares64{}, WORD{3}}, BYTE{1}});
+    problem.Analysis().m_knownMates->insert({{TSquares64{}, WORD{3}}, BYTE{1}});
     problem.SeaSnakeFirstMoves().insert(TMove{12, 28, 0, 0});
     problem.MarkedPieces() = {7};
     problem.SetMoveMark(TMove{60, 52, 0, 0}, true);
@@ -124,7 +124,7 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     EXPECT_EQ(after.m_bMirrorPass, 1);
     EXPECT_EQ(after.m_bSolveCancelled, 0);
     EXPECT_GT(after.m_nNodes.load(), 0u);
-    EXPECT_EQ(after.m_knownMates->count({TSquares64{}, WORD{3}}), 0u);
+    EXPECT_EQ(problem.ReadAnalysis().m_knownMates->count({TSquares64{}, WORD{3}}), 1u) << "known mates stay for the next solve";
     EXPECT_EQ(problem.SeaSnakeFirstMoves().size(), 1u) << "the analysis stays with the problem";
     EXPECT_EQ(problem.MarkedPieces(), (std::set<BYTE>{7}));
     EXPECT_EQ(problem.GetMarkedMoves().size(), 1u);
