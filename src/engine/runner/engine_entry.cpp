@@ -17,6 +17,7 @@
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
+#include "engine/runner/solver_prompts.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -34,9 +35,6 @@ std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
 std::atomic<std::uint64_t> g_nPrecalculatedDataQuota{0};
 
 namespace {
-
-std::mutex g_promptsMutex;
-TSolverPrompts g_prompts;
 
 struct TFoundKeyMoveBlock {
     alignas(8) BYTE bytes[kFoundKeyMoveBlockSize];
@@ -396,37 +394,6 @@ void InstallSolveCallbacks(TSolveRun& run, const TSolveCallbacks& callbacks)
         run.m_pfnAskHeuristics = callbacks.askHeuristics;
     if (callbacks.engineRestarted != nullptr)
         run.m_pfnEngineRestarted = callbacks.engineRestarted;
-}
-
-void SetSolverPrompts(TSolverPrompts prompts)
-{
-    std::lock_guard<std::mutex> lock(g_promptsMutex);
-    g_prompts = std::move(prompts);
-}
-
-void NotifySolver(const std::string& text)
-{
-    std::function<void(const std::string&)> notify;
-    {
-        std::lock_guard<std::mutex> lock(g_promptsMutex);
-        notify = g_prompts.notify;
-    }
-    if (notify) {
-        notify(text);
-        return;
-    }
-    std::fputs(text.c_str(), stderr);
-    std::fputs("\n", stderr);
-}
-
-bool AskAcceptThreadCount(int threads)
-{
-    std::function<bool(int)> ask;
-    {
-        std::lock_guard<std::mutex> lock(g_promptsMutex);
-        ask = g_prompts.acceptThreadCount;
-    }
-    return ask ? ask(threads) : true;
 }
 
 BYTE* AcquireFoundKeyMoveBlock()

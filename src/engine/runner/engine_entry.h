@@ -66,18 +66,6 @@ extern std::atomic<std::uint64_t> g_nPrecalculatedDataQuota;
 // Installs the process-wide search progress callback (null removes it).
 void SetSearchProgressCallback(TProgressCallback callback);
 
-// Questions and notices of a solve. The engine shows no window: the shell
-// installs answers that ask the user on its own thread. Without them (tests,
-// solve-bench) a notice goes to standard error and a thread-count proposal
-// is accepted, as in a regression run.
-struct TSolverPrompts {
-    std::function<void(const std::string& text)> notify;
-    std::function<bool(int threads)> acceptThreadCount;
-};
-void SetSolverPrompts(TSolverPrompts prompts);
-void NotifySolver(const std::string& text);
-bool AskAcceptThreadCount(int threads);
-
 // Found-key-move blocks shared by at most four all-solutions solves at once.
 constexpr std::size_t kFoundKeyMoveBlockSize = 1024;
 constexpr int kFoundKeyMoveBlocks = 4;

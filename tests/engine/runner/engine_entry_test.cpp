@@ -17,6 +17,7 @@
 #include "board/special_heuristics.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/solver_prompts.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
