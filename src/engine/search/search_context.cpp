@@ -13,6 +13,10 @@
 
 namespace {
 
+// The ply and side stacks start on a cache line, so that where a slot's lines
+// begin does not depend on where the heap happened to place the stack.
+constexpr std::align_val_t kSlotAlignment{64};
+
 const TChessboard* RootBoardOfContext(const TSearchContext* context) { return context->m_pRootBoard; }
 
 // The member block with every field at its default, built once.
@@ -32,11 +36,11 @@ TSearchContext::TSearchContext(TChessboard* root)
     InitMembers();
     // Slots are plain records: the ply stack starts as zero bytes, the side
     // stack is left as allocated (every use copies a whole position first).
-    m_pPlyStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kPlyStackSize, std::nothrow));
-    m_pSideStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kSideStackSize, std::nothrow));
+    m_pPlyStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kPlyStackSize, kSlotAlignment, std::nothrow));
+    m_pSideStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kSideStackSize, kSlotAlignment, std::nothrow));
     if (m_pPlyStack == nullptr || m_pSideStack == nullptr) {
-        ::operator delete(m_pPlyStack);
-        ::operator delete(m_pSideStack);
+        ::operator delete(m_pPlyStack, kSlotAlignment);
+        ::operator delete(m_pSideStack, kSlotAlignment);
         m_pPlyStack = m_pSideStack = nullptr;
         DestroyMembers();
         throw std::runtime_error("Cannot allocate memory");
@@ -49,8 +53,8 @@ TSearchContext::TSearchContext(TChessboard* root)
 TSearchContext::~TSearchContext()
 {
     DestroyMembers();
-    ::operator delete(m_pPlyStack);
-    ::operator delete(m_pSideStack);
+    ::operator delete(m_pPlyStack, kSlotAlignment);
+    ::operator delete(m_pSideStack, kSlotAlignment);
 }
 
 TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
