@@ -89,15 +89,15 @@ void ReloadOpenCollection()
 
     TProblemFile holder;
     std::wstring path;
-    TChessProblem* previousProblem = CurrentProblem().load();
-    TChessboard* previousPosition = DisplayedPosition().load();
+    TChessProblem* previousProblem = DisplayedProblem().currentProblem.load();
+    TChessboard* previousPosition = DisplayedProblem().displayedPosition.load();
     {
         TCriticalSectionLock lock(g_collectionLock);
         path = g_openCollection.m_path;
         holder = std::move(g_openCollection);
     }
     ClearDisplayedProblem();
-    RedoLists().clear();
+    DisplayedProblem().redoLists.clear();
     holder.CloseChangeNotification();
     ClearFindResults();
 
@@ -139,7 +139,7 @@ void ReloadOpenCollection()
         PushNavigationHistory(previousProblem->GetNumber());
         SetDisplayedPosition(previousPosition);
     }
-    RememberedProblemState().description += L" ";
+    DisplayedProblem().remembered.description += L" ";
     ShowMessageBox(MainWindowOrNull(), error,
                    SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталась помилка"),
                    wxOK | wxICON_WARNING);
@@ -189,6 +189,16 @@ void PollOpenCollectionFile(wxWindow* owner)
         TCaption::Question, wxYES_NO | wxICON_QUESTION);
     if (answer == wxYES)
         ReloadOpenCollection();
+}
+
+TarnwickApp::TarnwickApp() : m_displayed(std::make_unique<TDisplayedProblem>())
+{
+    InstallDisplayedProblem(m_displayed.get());
+}
+
+TarnwickApp::~TarnwickApp()
+{
+    InstallDisplayedProblem(nullptr);
 }
 
 bool TarnwickApp::OnInit()
@@ -244,7 +254,7 @@ bool TarnwickApp::OnInit()
     if (!LoadBitmaps())
         ShowMessageBox(nullptr, L"Error loading bitmaps.", kStartupErrorCaption, wxOK | wxICON_WARNING);
 
-    m_frame = new MainFrame(CommandLineCollection());
+    m_frame = new MainFrame(CommandLineCollection(), *m_displayed);
     m_frame->Show();
     m_frame->StartStartup();
     m_signalClose = std::make_unique<TSignalCloseRequests>([this]() -> wxWindow* { return m_frame.get(); });

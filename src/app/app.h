@@ -29,6 +29,11 @@ void PollOpenCollectionFile(wxWindow* owner);
 
 class TarnwickApp : public wxApp {
 public:
+    // The displayed problem is made with the program and installed for the
+    // units that reach it; it goes after the main window and the solve
+    // threads, when the program object is destroyed.
+    TarnwickApp();
+    ~TarnwickApp() override;
     bool OnInit() override;
     int OnExit() override;
 
@@ -36,6 +41,7 @@ private:
     void OnIdle(wxIdleEvent& event);
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     TVendorNoticeFetch m_noticeFetch;
+    std::unique_ptr<TDisplayedProblem> m_displayed;
     wxWeakRef<MainFrame> m_frame;
     std::unique_ptr<TSignalCloseRequests> m_signalClose;
 };

@@ -144,7 +144,7 @@ struct TSettingClick {
     bool bChangeRecorded = false;
     void Record()
     {
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         if (!problem)
             return;
         RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
@@ -154,9 +154,9 @@ struct TSettingClick {
 
 void AfterSettingEdit()
 {
-    if (TChessProblem* problem = CurrentProblem().load())
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
         problem->GetStartPosition()->TryValidatePosition(false);
-    if (TChessboard* shown = DisplayedPosition().load())
+    if (TChessboard* shown = DisplayedProblem().displayedPosition.load())
         ShowPrecalcDataForDisplayedPosition(*shown);
     Repaint();
     RequestMenuRefresh();
@@ -165,7 +165,7 @@ void AfterSettingEdit()
 // Row 20: a click or a drop on the board while the start position is edited.
 void PositionSettingEdit(TBoardView& board, int square, TSettingClick& click)
 {
-    TChessboard* start = CurrentProblem().load()->GetStartPosition();
+    TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
     if (board.dragOriginSquare != -1 && board.dragOriginSquare != square) {
         click.Record();
         start->m_aBoard[square] = start->m_aBoard[board.dragOriginSquare];
@@ -202,7 +202,7 @@ void RemoveDraggedMan(TBoardView& board, TSettingClick& click)
     board.highlightedSquare = -1;
     if (!click.bChangeRecorded)
         click.Record();
-    CurrentProblem().load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
+    DisplayedProblem().currentProblem.load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
     EndDrag(board);
     AfterSettingEdit();
 }
@@ -212,7 +212,7 @@ void DropInPlayMode(TBoardView& board, int x, int y)
 {
     const int target = SquareAtPoint(x, y, board.boardFlipped);
     const int origin = board.dragOriginSquare;
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (target < 0 || target == origin || !position) {
         EndDrag(board);
         Repaint();
@@ -227,8 +227,8 @@ void DropInPlayMode(TBoardView& board, int x, int y)
         return; // the drag state stays as it was
     EndDrag(board);
     Repaint();
-    TChessProblem* problem = CurrentProblem().load();
-    if (problem && problem->GetType() == 4 && DisplayedPosition().load() != position) {
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    if (problem && problem->GetType() == 4 && DisplayedProblem().displayedPosition.load() != position) {
         wxMilliSleep(200);
         StartSolve(false);
     }
@@ -237,7 +237,7 @@ void DropInPlayMode(TBoardView& board, int x, int y)
 // Row 2: the thread whose progress the panel shows.
 void CyclePeekedThread(int y, const wxRect& area)
 {
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     int total = 1;
@@ -264,8 +264,8 @@ void CyclePeekedThread(int y, const wxRect& area)
 // Row 5: the thread count for new solves.
 void ChangeThreadCount(int y, const wxRect& area)
 {
-    const TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
         return;
     int count = RunStates().threadCount.load();
@@ -314,7 +314,7 @@ void StartStopClick(int x, bool bMiddle)
 {
     if (g_stopInProgress)
         return;
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
     auto stop = [] {
         RunStates().regressionTestActive = false;
@@ -352,8 +352,8 @@ void StartStopClick(int x, bool bMiddle)
 
 bool IsStartPositionShown()
 {
-    const TChessProblem* problem = CurrentProblem().load();
-    return problem && DisplayedPosition().load() == problem->GetStartPosition();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    return problem && DisplayedProblem().displayedPosition.load() == problem->GetStartPosition();
 }
 
 // The popup menus of the main window the gestures act in; none without a window.
@@ -392,7 +392,7 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
         // The menu's commands run after the pointer has left the entry.
         view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
     }
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
                           Settings().enableManualEngineControl;
@@ -408,7 +408,7 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
 // Menu 115 of the main-variant mark.
 void OpenStoredVariantsMenu(int x, int y)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const auto it = WindowPopups().find(res::MENU_VARIANTS);
     if (!problem || it == WindowPopups().end())
         return;
@@ -425,8 +425,8 @@ void OpenStoredVariantsMenu(int x, int y)
         EnableMenuItemIfPresent(menu, id, bHasVariants && !bPresenting);
     bool bRename = false;
     if (bHasVariants && !bPresenting) {
-        const TChessboard* position = DisplayedPosition().load();
-        const auto& redo = RedoLists()[problem->m_nNumber].moves;
+        const TChessboard* position = DisplayedProblem().displayedPosition.load();
+        const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
         const TProblemVariant* best = nullptr;
         const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
         bRename = best && longest > MainVariantMatchLength(*problem, *position, redo);
@@ -438,8 +438,8 @@ void OpenStoredVariantsMenu(int x, int y)
 // Right button on a listed move: the move becomes the comment target.
 void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position || layout.lastListedRow < 0)
         return;
     const int row = (y - 130) / layout.movesRowHeight;
@@ -447,7 +447,7 @@ void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowL
     if (2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
         return;
     const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
-    const auto& redo = RedoLists()[problem->m_nNumber].moves;
+    const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
@@ -469,7 +469,7 @@ void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowL
 
 const TProblemVariant* FindVariant(const std::wstring& name)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return nullptr;
     const auto it = problem->m_variants.find(name);
@@ -506,7 +506,7 @@ std::wstring NextUnshownVariant(const std::vector<std::wstring>& names)
 // name order at each further click on the same branch.
 void ShowMarkerVariant(const TMarkerHit& hit)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || hit.variants.empty())
         return;
     if (g_cycle.problem != problem) {
@@ -641,11 +641,11 @@ void PlayVariantMenuItem(int index)
     if (!PlayVariantOnBoard(copy, false, false, true) || item.moveIndex < 0)
         return;
     // Back to the position after the labelled move.
-    for (TChessboard *shown = DisplayedPosition().load();
+    for (TChessboard *shown = DisplayedProblem().displayedPosition.load();
          shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1;
-         shown = DisplayedPosition().load()) {
+         shown = DisplayedProblem().displayedPosition.load()) {
         UndoMoves(true, true);
-        if (DisplayedPosition().load() == shown)
+        if (DisplayedProblem().displayedPosition.load() == shown)
             break;
     }
 }
@@ -666,7 +666,7 @@ std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& 
 
 bool IsLegalDragTarget(int origin, int target)
 {
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!position || origin < 0 || origin > 63 || target < 0 || target > 63)
         return false;
     TMove move;
@@ -682,8 +682,8 @@ void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& vie
     TBoardView& board = view.board;
     if (!RunStates().shellInitialised || IsMoveAnimationRunning())
         return;
-    const TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position || IsCurrentProblemPending())
         return;
     const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, board.boardFlipped) : -1;
@@ -796,10 +796,10 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
         return true;
     }
     const bool bFree = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (RectContains(layout.redo, x, y) && bFree && problem) {
-        const auto redo = RedoLists().find(problem->m_nNumber);
-        if (redo != RedoLists().end() && !redo->second.moves.empty()) {
+        const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);
+        if (redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty()) {
             RedoMove(false);
             return true;
         }
@@ -895,9 +895,9 @@ void RightClickOnStartStop()
 // Right button on the board while the start position is edited: the man under the point goes.
 void RemoveManAt(const TBoardView& board, int x, int y)
 {
-    if (IsCurrentProblemPending() || IsMovePlayMode(board) || !CurrentProblem().load())
+    if (IsCurrentProblemPending() || IsMovePlayMode(board) || !DisplayedProblem().currentProblem.load())
         return;
-    TChessboard* shown = DisplayedPosition().load();
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
     const int square = SquareAtPoint(x, y, board.boardFlipped);
     if (!shown || square < 0 || shown->m_aBoard[square] == PIECE_EMPTY)
         return;
@@ -909,7 +909,7 @@ void RemoveManAt(const TBoardView& board, int x, int y)
 // Right button on the back or forward control: up to ten moves taken back or replayed.
 void StepTenMoves(bool bBack)
 {
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsCurrentProblemPending() || !problem)
         return;
     if (bBack) {
@@ -917,8 +917,8 @@ void StepTenMoves(bool bBack)
             UndoMoves(true, i < 10);
         return;
     }
-    const auto redo = RedoLists().find(problem->m_nNumber);
-    const int n = redo == RedoLists().end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
+    const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);
+    const int n = redo == DisplayedProblem().redoLists.end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
     for (int i = 1; i <= n; ++i)
         RedoMove(i < n);
 }
@@ -926,7 +926,7 @@ void StepTenMoves(bool bBack)
 // Right button on the stipulation while editing: ten moves more (upper half) or less (lower half).
 void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
@@ -986,8 +986,8 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout, c
             return SelectTextByLanguage(L"Kliknij prawym przyciskiem, aby wyświetlić menu z wariantami/odgałęzieniami",
                                         L"Right click to display context menu with variants/branches",
                                         L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position || view.window.rightPanelTab != 0 || !OnMovesList(x, y, layout) ||
         layout.lastListedRow < 0)
         return {};

@@ -326,9 +326,9 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     }
     // The moves that can be redone follow, the next one to replay first; when
     // the whole list does not fit they are shortened from their end.
-    const auto redo = RedoLists().find(problem->GetNumber());
+    const auto redo = DisplayedProblem().redoLists.find(problem->GetNumber());
     std::size_t redoShown = 0;
-    if (redo != RedoLists().end()) {
+    if (redo != DisplayedProblem().redoLists.end()) {
         const auto& list = redo->second.moves;
         std::size_t shown = list.size();
         const std::size_t room = cells.size() >= 42 ? 0 : 42 - cells.size();
@@ -341,7 +341,7 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     for (std::size_t i = 0; i < moves.size(); ++i)
         cells[i].text +=
             MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && BusyJobCount().load() == 0);
-    if (redo != RedoLists().end()) {
+    if (redo != DisplayedProblem().redoLists.end()) {
         const auto& list = redo->second.moves;
         for (std::size_t i = 0; i < redoShown; ++i)
             cells.push_back(
@@ -362,11 +362,11 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     layout.lastListedColumn = cells.empty() ? 0 : (static_cast<int>(cells.size()) - 1 + offset) % 2;
     layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
     RecordVariantMarkers(dc, *problem, position, moves, offset, firstRow, rowHeight,
-                         redo != RedoLists().end() && !redo->second.moves.empty(), layout);
+                         redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty(), layout);
     // Moves within the main variant's match are green, within the longest
     // stored variant's match blue; moves to redo in paler tones.
     static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redoMoves = redo != RedoLists().end() ? redo->second.moves : kNoRedo;
+    const auto& redoMoves = redo != DisplayedProblem().redoLists.end() ? redo->second.moves : kNoRedo;
     const int inMain = MainVariantMatchLength(*problem, *position, redoMoves);
     const TProblemVariant* longest = nullptr;
     const int inLongest = LongestVariantMatch(*problem, *position, redoMoves, &longest);
@@ -623,8 +623,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
-        const auto redo = problem ? RedoLists().find(problem->GetNumber()) : RedoLists().end();
-        if (redo != RedoLists().end() && !redo->second.moves.empty() && !playing)
+        const auto redo = problem ? DisplayedProblem().redoLists.find(problem->GetNumber()) : DisplayedProblem().redoLists.end();
+        if (redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty() && !playing)
             Blit(dc, res::BMP_REDO, 463, 95);
     }
 
@@ -737,9 +737,9 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
 {
     if (moveIndex < 0 || problem.m_variants.empty())
         return {};
-    const auto redoIt = RedoLists().find(problem.m_nNumber);
+    const auto redoIt = DisplayedProblem().redoLists.find(problem.m_nNumber);
     static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redo = redoIt == RedoLists().end() ? kNoRedo : redoIt->second.moves;
+    const auto& redo = redoIt == DisplayedProblem().redoLists.end() ? kNoRedo : redoIt->second.moves;
     const auto index = static_cast<std::size_t>(moveIndex);
     if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
         const auto main = problem.m_variants.find(MainVariantName(CurrentLanguageId()));
@@ -755,8 +755,8 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
 
 int ChooseStartStopImage(const TBoardView& board)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     const bool pending = IsCurrentProblemPending();
     const bool busy = pending || RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0 ||
                       RunStates().regressionTestActive;
@@ -800,8 +800,8 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
     const bool pending = IsCurrentProblemPending();
     while (RunStates().startBoardRefreshPending)
         std::this_thread::yield();
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     dc.SetBackgroundMode(wxTRANSPARENT);
     // Everything not drawn below is the window's background.
     FillRect(dc, 0, 0, size.x, size.y, wxColour(240, 240, 240));

@@ -146,9 +146,9 @@ std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
     std::wstring chosen = path ? *path : ShowOpenFileDialog(L"cp");
     if (chosen.empty())
         return {};
-    RedoLists().clear();
-    NavigationHistory().clear();
-    NavigationHistoryIndex() = -1;
+    DisplayedProblem().redoLists.clear();
+    DisplayedProblem().navigationHistory.clear();
+    DisplayedProblem().navigationIndex = -1;
     return chosen;
 }
 
@@ -216,9 +216,9 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         RequestMenuRefresh();
         return;
     }
-    RedoLists().clear();
-    NavigationHistory().clear();
-    NavigationHistoryIndex() = -1;
+    DisplayedProblem().redoLists.clear();
+    DisplayedProblem().navigationHistory.clear();
+    DisplayedProblem().navigationIndex = -1;
     SetMainWindowTitle(L"");
     EmptyOpenCollection();
     ClearFindResults();
@@ -251,7 +251,7 @@ void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path)
         return;
     std::map<std::int32_t, TChessProblem*> removed;
     bool currentMatched = false;
-    TChessProblem* current = CurrentProblem().load();
+    TChessProblem* current = DisplayedProblem().currentProblem.load();
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (const auto& [number, problem] : other) {

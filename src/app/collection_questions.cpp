@@ -111,7 +111,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
 bool SaveProblemFileCommand()
 {
     try {
-        TChessProblem* current = CurrentProblem().load();
+        TChessProblem* current = DisplayedProblem().currentProblem.load();
         if (current) {
             const std::wstring line = FindOtherProblemWithSamePosition(*current);
             if (!line.empty() &&

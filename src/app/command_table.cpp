@@ -74,7 +74,7 @@ void ReorderAnalysedEntry(const TAnalysisMenuEntry& entry, std::uint8_t action)
 
 void ClearTemporaryRegisterCommand()
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     if (IsCurrentProblemPending() &&
@@ -126,11 +126,11 @@ void ShowThreadsHelp()
 // one the rename command renames), or an empty name.
 std::wstring VariantToRename()
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position)
         return {};
-    const auto& redo = RedoLists()[problem->m_nNumber].moves;
+    const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
     const TProblemVariant* best = nullptr;
     const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
     return best && longest > MainVariantMatchLength(*problem, *position, redo) ? best->GetName() : std::wstring();
@@ -138,7 +138,7 @@ std::wstring VariantToRename()
 
 void PasteIntoDisplayedProblem(bool bMirror)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !EnsureCurrentProblemExists())
         return;
     try {
@@ -193,7 +193,7 @@ void AddEditingCommands(Add& add)
     add({CMD_COPY_FULL_FEN}, [](TMainWindowServices& window) { CopyFENCommand(window.View().board, false); });
     const auto copyShownOrPreview = [](TMainWindowServices& window, bool bWithVariants, bool bWithTags) {
         const TBoardView& board = window.View().board;
-        CopyPositionCommand(board, board.progressPreviewIndex == -1 ? DisplayedPosition().load() : nullptr,
+        CopyPositionCommand(board, board.progressPreviewIndex == -1 ? DisplayedProblem().displayedPosition.load() : nullptr,
                             bWithVariants, bWithTags);
     };
     add({CMD_COPY, ACC_COPY},
@@ -334,7 +334,7 @@ const TCommandMap& Commands()
         // Dialogs and help
         add({CMD_OPTIONS}, [] { ShowOptionsDialog(CommandOwner()); });
         add({CMD_SORT_INDICATIONS}, [] {
-            if (TChessProblem* problem = CurrentProblem().load())
+            if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });

@@ -478,8 +478,8 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
     bool bRepeats = false;
     try {
         RunOnUiThread([&] {
-            const TChessboard* shown = DisplayedPosition().load();
-            bRepeats = CurrentProblem().load() == &problem && shown != nullptr &&
+            const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+            bRepeats = DisplayedProblem().currentProblem.load() == &problem && shown != nullptr &&
                        WalkToEarlierEqualPosition(*shown, problem.m_shStartPlies) != 0;
         });
     } catch (const std::future_error&) {
@@ -521,9 +521,9 @@ void ContinueAfterDefence(const TDefenceRun& run)
                         L"analysis in such case.");
         return;
     }
-    if (RunStates().mainVariantPlayState != 1 || CurrentProblem().load() != &problem)
+    if (RunStates().mainVariantPlayState != 1 || DisplayedProblem().currentProblem.load() != &problem)
         return;
-    const TChessboard* shown = DisplayedPosition().load();
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
     if (shown && shown->m_shPliesLeft != 0) {
         RepaintMainWindow(false);
         PostNextSolve(run.request);
@@ -539,7 +539,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     CollectReport(run, position);
     const bool bMove = !run.report.empty() && !(run.report.size() == 1 && run.report.front().IsNull());
-    const bool bCurrent = CurrentProblem().load() == &Q;
+    const bool bCurrent = DisplayedProblem().currentProblem.load() == &Q;
     if (bMove && bCurrent) {
         SetStatusText(ReportText(run, position));
         InvalidateProgressPanel();

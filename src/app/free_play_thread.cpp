@@ -50,7 +50,7 @@ void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& re
 void TellError(const TChessProblem& problem, const std::wstring& message, bool bChessError)
 {
     const std::int32_t number = problem.m_nNumber;
-    if (CurrentProblem().load() == &problem)
+    if (DisplayedProblem().currentProblem.load() == &problem)
         PostMessageBox(message, SelectTextByLanguage(L"Wystąpił błąd", L"An error has occurred", L"Сталася помилка"),
                 wxOK | wxICON_WARNING);
     const std::wstring caption = bChessError ? SelectTextByLanguage(L"Wątek zakończył pracę z błędem.",
@@ -95,7 +95,7 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
         ChooseFreePlayMove(position, result);
         MarkProblemPending(false, number);
         if (SolveGeneration().load() == request.generation) {
-            if (CurrentProblem().load() == &Q) {
+            if (DisplayedProblem().currentProblem.load() == &Q) {
                 if (!result.empty())
                     (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation);
             } else {

@@ -124,8 +124,8 @@ void RequestHeuristicsDialogForNextSolve()
     // The first-move preparation, which makes the request, runs for solves of
     // more than five plies only; shorter ones are searched in full at once.
     constexpr int kFewestPliesAsked = 6;
-    const TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     const int plies = position ? position->m_shPliesLeft : (problem ? problem->m_shPlies : 0);
     if (plies >= kFewestPliesAsked) {
         engine_settings::AskHeuristicsAtStart = true;

@@ -104,10 +104,10 @@ void ShowFirstProblem()
 
 } // namespace
 
-MainFrame::MainFrame(std::wstring collectionPath)
+MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     : wxFrame(nullptr, wxID_ANY, wxString(kProgramTitle), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
-      m_collectionPath(std::move(collectionPath)), m_statusTimer(this, res::TIMER_STATUS),
+      m_collectionPath(std::move(collectionPath)), m_displayed(displayed), m_statusTimer(this, res::TIMER_STATUS),
       m_clockTimer(this, res::TIMER_PROBLEM_CLOCKS), m_busyTimer(this, res::TIMER_BUSY_ICON)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -251,7 +251,7 @@ void MainFrame::StartupThread()
         }
         SetMainWindowTitle(path);
         ShowFirstProblem();
-        if (CurrentProblem().load()) {
+        if (m_displayed.currentProblem.load()) {
             std::wstring status;
             if (SecondInstance() && Settings().warnAboutSecondInstanceOfProgram == 1)
                 status = SelectTextByLanguage(L"UWAGA: Nie jest to pierwsza działająca instacja programu.\n",
@@ -270,7 +270,7 @@ void MainFrame::StartupThread()
             ::SetStatusText(status);
         }
         m_statusTimer.Stop();
-        if (!CurrentProblem().load()) {
+        if (!m_displayed.currentProblem.load()) {
             TChessProblem* problem = NewTwoKingsProblem(1);
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -373,8 +373,8 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
         CloseCommentEditor(true);
         if (IsProblemComboOpen()) {
             CloseProblemCombo();
-            ProblemPreviewActive() = 0;
-            SetDisplayedPosition(DisplayedPosition().load());
+            m_displayed.previewActive = 0;
+            SetDisplayedPosition(m_displayed.displayedPosition.load());
         }
         CloseTagCombo();
         CloseVariantCombo();
@@ -517,7 +517,7 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
         return false;
     int height = kClientHeight;
     if (m_view.window.panelEnlarged) {
-        const TChessboard* position = DisplayedPosition().load();
+        const TChessboard* position = m_displayed.displayedPosition.load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
     SetClientSize(kClientWidth, height);
@@ -634,7 +634,7 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 
 void MainFrame::OnClockTimer(wxTimerEvent&)
 {
-    if (ProblemClockTick(CurrentProblem().load()))
+    if (ProblemClockTick(m_displayed.currentProblem.load()))
         RefreshRect(wxRect(wxPoint(427, 92), wxPoint(493, 128)), false);
 }
 
@@ -741,7 +741,7 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     const int previous = m_view.board.hoverSquare;
     m_view.board.hoverSquare = static_cast<std::int8_t>(square);
     const bool playMode = IsMovePlayMode(m_view.board);
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = m_displayed.displayedPosition.load();
     if (playMode && square != m_view.board.highlightedSquare && position) {
         const BYTE piece = position->m_aBoard[m_view.board.highlightedSquare];
         const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&

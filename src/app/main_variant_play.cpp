@@ -66,9 +66,9 @@ void KeepMainVariantFirstReport()
 void EndMainVariantPlay(TChessProblem& problem)
 {
     PostToUiThread([&problem] {
-        if (CurrentProblem().load() != &problem)
+        if (DisplayedProblem().currentProblem.load() != &problem)
             return;
-        const TChessboard* shown = DisplayedPosition().load();
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         std::wstring first;
         {
             TCriticalSectionLock lock(StatusTextLock());

@@ -15,7 +15,7 @@ bool IsMovePlayMode(const TBoardView& board)
 {
     if (!board.positionSettingMode)
         return true;
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     return position && position->m_pParent != nullptr;
 }
 

@@ -62,9 +62,9 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.to);
             if (SolveGeneration().load() == generation) {
-                if (CurrentProblem().load() == &problem && DisplayedPosition().load() == from)
+                if (DisplayedProblem().currentProblem.load() == &problem && DisplayedProblem().displayedPosition.load() == from)
                     bMade = MakeMoveOnBoard(move);
-                else if (CurrentProblem().load() != &problem)
+                else if (DisplayedProblem().currentProblem.load() != &problem)
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
             BoardAnimationFlag() = false;

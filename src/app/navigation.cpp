@@ -23,12 +23,6 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 
-std::wstring& NavigationMessage()
-{
-    static std::wstring value;
-    return value;
-}
-
 namespace {
 
 bool g_navigating = false;
@@ -77,7 +71,7 @@ TPendingAnswer AskAboutPendingSolve(bool bAlwaysAsk)
 // The old problem's engine data released before another problem is shown.
 void ReleaseEngineData(bool bClearStatusAfter)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     SetStatusText(SelectTextByLanguage(L"Usuwanie danych tymczasowych z pamięci...",
                                        L"Removing temporary data from memory...",
                                        L"Видалення тимчасових даних з пам'яті..."));
@@ -92,7 +86,7 @@ void ReleaseEngineData(bool bClearStatusAfter)
         TCriticalSectionLock lock(StatusTextLock());
         TGlobalRegisterManager::Instance().Reset(false);
     }
-    SetStatusText(bClearStatusAfter ? std::wstring() : NavigationMessage());
+    SetStatusText(bClearStatusAfter ? std::wstring() : DisplayedProblem().navigationMessage);
 }
 
 void WaitForMoveAnimation()
@@ -111,7 +105,7 @@ void MakeCurrent(TChessProblem* problem, bool bRecord)
     if (bRecord)
         PushNavigationHistory(problem->GetNumber());
     ClearChangeHistories();
-    SetStatusText(NavigationMessage());
+    SetStatusText(DisplayedProblem().navigationMessage);
     RememberCurrentProblemState(false);
 }
 
@@ -141,7 +135,7 @@ TChessProblem* NeighbourProblem(bool bNext)
     auto& problems = g_openCollection.m_problems;
     if (problems.empty())
         return nullptr;
-    auto it = problems.find(CurrentProblemNumber().load());
+    auto it = problems.find(DisplayedProblem().currentProblemNumber.load());
     if (bNext) {
         if (it == problems.end())
             return nullptr;
@@ -163,7 +157,7 @@ TChessProblem* NeighbourProblem(bool bNext)
 
 void DisplayCurrentProblem()
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     TChessboard* shown = problem->GetCurrentPosition();
@@ -233,7 +227,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
 
     bool bCreated = false;
     if (bAbsolute) {
-        if (target != CurrentProblemNumber().load()) {
+        if (target != DisplayedProblem().currentProblemNumber.load()) {
             TChessProblem* problem = nullptr;
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -252,7 +246,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
         if (neighbour) {
             MakeCurrent(neighbour, bRecord);
         } else if (target >= 0) {
-            SetStatusText(NavigationMessage());
+            SetStatusText(DisplayedProblem().navigationMessage);
             const int answer = ShowMessageBoxByLanguage(
                 MainWindowOrNull(),
                 SelectTextByLanguage(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
@@ -260,7 +254,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
                                      L"Це остання задача.\nБажаєте створити нову?"),
                 TCaption::Question, wxYES_NO | wxICON_QUESTION);
             if (answer == wxYES) {
-                InsertNewProblem(CurrentProblemNumber().load() + 1, bRecord);
+                InsertNewProblem(DisplayedProblem().currentProblemNumber.load() + 1, bRecord);
                 bCreated = true;
                 RepaintMainWindow(false);
                 ClearChangeHistories();
@@ -269,7 +263,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
     }
     if (!bCreated)
         DisplayCurrentProblem();
-    NavigationMessage().clear();
+    DisplayedProblem().navigationMessage.clear();
     RunStates().displayedProblemBusy = IsCurrentProblemPending();
 }
 
@@ -333,18 +327,18 @@ void GoToProblemNumberText(const std::wstring& text)
 
 void NavigateHistoryBack()
 {
-    if (NavigationHistoryIndex() <= 0)
+    if (DisplayedProblem().navigationIndex <= 0)
         return;
-    --NavigationHistoryIndex();
-    NavigateToProblem(NavigationHistory()[static_cast<std::size_t>(NavigationHistoryIndex())], true, false, true);
+    --DisplayedProblem().navigationIndex;
+    NavigateToProblem(DisplayedProblem().navigationHistory[static_cast<std::size_t>(DisplayedProblem().navigationIndex)], true, false, true);
 }
 
 void NavigateHistoryForward()
 {
-    if (NavigationHistoryIndex() + 1 >= static_cast<std::int32_t>(NavigationHistory().size()))
+    if (DisplayedProblem().navigationIndex + 1 >= static_cast<std::int32_t>(DisplayedProblem().navigationHistory.size()))
         return;
-    ++NavigationHistoryIndex();
-    NavigateToProblem(NavigationHistory()[static_cast<std::size_t>(NavigationHistoryIndex())], true, false, true);
+    ++DisplayedProblem().navigationIndex;
+    NavigateToProblem(DisplayedProblem().navigationHistory[static_cast<std::size_t>(DisplayedProblem().navigationIndex)], true, false, true);
 }
 
 bool ConfirmQuitWithPendingSolves()

@@ -218,7 +218,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
     if (!position->m_pProblem || !position->m_pSearchContext)
         return;
     TChessProblem* problem = position->m_pProblem;
-    if (problem != CurrentProblem().load())
+    if (problem != DisplayedProblem().currentProblem.load())
         return;
     const std::uint64_t now = platform::GetTickCount64();
     const int watched = RunStates().peekedThreadIndex.load();

@@ -181,7 +181,7 @@ void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, co
     std::string found;
     bool bSame = false;
     OnUi([&] {
-        const TChessboard* shown = DisplayedPosition().load();
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown == nullptr)
             return;
         const TChessboard* parent = shown->m_pParent;
@@ -211,7 +211,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         WaitForSolvesAfter(solveStart, WholeProblemSolveRunning());
         bool bMoved = false;
         OnUi([&] {
-            bMoved = DisplayedPosition().load() != nullptr && DisplayedPosition().load()->m_pParent != nullptr;
+            bMoved = DisplayedProblem().displayedPosition.load() != nullptr && DisplayedProblem().displayedPosition.load()->m_pParent != nullptr;
         });
         if (!bMoved || !Active())
             continue;

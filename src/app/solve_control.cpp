@@ -138,13 +138,13 @@ void StopSolving()
         StopVariantPresentation();
     if (RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0) {
         RunStates().mainVariantPlayState = 0;
-        if (VariantPresentationCount().load() != 0)
+        if (DisplayedProblem().variantPresentationCount.load() != 0)
             RunStates().variantPresentationState = 1;
         SetStatusText(L"");
         RequestMenuRefresh();
         RepaintMainWindow(false);
     }
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, true)) {
         RunStates().mainVariantPlayState = 0;
         return;
@@ -182,7 +182,7 @@ void PauseSolving(bool oneThread)
         RequestMenuRefresh();
         return;
     }
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
         return;
     TSchedulerState& state = problem->Run().m_schedulerState;
@@ -203,7 +203,7 @@ void ResumeSolving()
 {
     if (RunStates().mainVariantPlayState == 2) {
         RunStates().mainVariantPlayState = 1;
-        const TChessboard* displayed = DisplayedPosition().load();
+        const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
         if (displayed && displayed->m_shPliesLeft != 0) {
             RepaintMainWindow(false);
             StartSolve(false);
@@ -211,7 +211,7 @@ void ResumeSolving()
         }
         RunStates().mainVariantPlayState = 0;
     } else if (RunStates().mainVariantPlayState == 0 && RunStates().variantPresentationState == 0) {
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
         TSchedulerState& state = problem->Run().m_schedulerState;
@@ -233,7 +233,7 @@ void ResumeSolving()
 
 void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint8_t action)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, false))
         return;
     // A skipped or reordered first move leaves an all-solutions analysis
@@ -315,7 +315,7 @@ void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
 // false when the position does not validate.
 bool LeavePositionSettingMode(TChessProblem& problem)
 {
-    if (&problem != CurrentProblem().load() || !IsSettingAtStart())
+    if (&problem != DisplayedProblem().currentProblem.load() || !IsSettingAtStart())
         return true;
     return TogglePositionSettingMode();
 }
@@ -334,7 +334,7 @@ void ApplyRequestedThreadCount(TChessProblem& problem)
     start->TryValidatePosition(true);
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
         reg->SetProblemPosition(*start, nullptr);
-    if (CurrentProblem().load() == &problem)
+    if (DisplayedProblem().currentProblem.load() == &problem)
         SetDisplayedPosition(start, false, false);
 }
 
@@ -370,8 +370,8 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 
 void StartSolve(bool variant)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!problem || !displayed)
         return;
     if (IsStopRequested(problem->m_nNumber))

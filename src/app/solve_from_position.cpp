@@ -403,8 +403,8 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
         return;
     }
     (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation);
-    if (RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &Q) {
-        const TChessboard* shown = DisplayedPosition().load();
+    if (RunStates().mainVariantPlayState == 1 && DisplayedProblem().currentProblem.load() == &Q) {
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
             Q.m_shStartPlies = Q.m_shPlies;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -572,7 +572,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
             MarkProblemPending(false, number);
         else if (Q.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
-        else if (CurrentProblem().load() == &Q)
+        else if (DisplayedProblem().currentProblem.load() == &Q)
             ReportFromPositionToDisplayedProblem(run, position, bSecondPassOff);
         else
             ReportFromPositionToOtherProblem(run);

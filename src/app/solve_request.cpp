@@ -54,7 +54,7 @@ void LeavePending(std::int32_t number)
 void ReportCancelledSolve(TChessProblem& problem)
 {
     LeavePending(problem.m_nNumber);
-    if (CurrentProblem().load() != &problem)
+    if (DisplayedProblem().currentProblem.load() != &problem)
         return;
     RunStates().displayedProblemBusy = false;
     SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
@@ -73,7 +73,7 @@ void SetExactModeFlag(TChessProblem& problem)
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
 {
     SetStatusText(L"");
-    if (CurrentProblem().load() == &problem) {
+    if (DisplayedProblem().currentProblem.load() == &problem) {
         LeavePending(problem.m_nNumber);
         RunStates().displayedProblemBusy = false;
         RepaintMainWindow(false);

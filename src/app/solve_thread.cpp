@@ -190,12 +190,12 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         // The engine is done with the start position: the window shows it
         // again instead of its copy, and the key is played on it.
         EndStartPositionCopy(problem, request.solveId, start);
-        if (CurrentProblem().load() == &problem && DisplayedPosition().load() == shownAtStart && shownAtStart != start)
+        if (DisplayedProblem().currentProblem.load() == &problem && DisplayedProblem().displayedPosition.load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false, false);
     });
     AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation);
-    if (playStateAtStart == 1 && RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &problem) {
-        const TChessboard* shown = DisplayedPosition().load();
+    if (playStateAtStart == 1 && RunStates().mainVariantPlayState == 1 && DisplayedProblem().currentProblem.load() == &problem) {
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
@@ -221,13 +221,13 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
     RunStates().startBoardRefreshPending = false;
-    SolveStarting().store(0);
+    DisplayedProblem().solveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
     RunOnUiThread([&] {
-        if (CurrentProblem().load() == &problem) {
+        if (DisplayedProblem().currentProblem.load() == &problem) {
             SetDisplayedPosition(problem.GetStartPosition(), false, false);
-            shown = DisplayedPosition().load();
+            shown = DisplayedProblem().displayedPosition.load();
         }
     });
     while (RunStates().paintInProgress.load() != 0)
@@ -328,7 +328,7 @@ void SolveProblemThread(TSolveRequest request)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (problem.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
-        else if (CurrentProblem().load() == &problem)
+        else if (DisplayedProblem().currentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
                                      playStateAtStart, shownAtStart, request);
         else

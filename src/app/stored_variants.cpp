@@ -42,8 +42,8 @@ struct TPresentationThread {
 } g_presentation;
 
 struct TPlayCounter {
-    TPlayCounter() { ++VariantPresentationCount(); }
-    ~TPlayCounter() { --VariantPresentationCount(); }
+    TPlayCounter() { ++DisplayedProblem().variantPresentationCount; }
+    ~TPlayCounter() { --DisplayedProblem().variantPresentationCount; }
 };
 
 // The start position plays without heuristics; its own are given back on
@@ -112,7 +112,7 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
             current = child;
         }
     }
-    if (CurrentProblem().load() == &problem && current != start) {
+    if (DisplayedProblem().currentProblem.load() == &problem && current != start) {
         SetDisplayedPosition(current, false, false);
         SetPositionSettingMode(false);
     }
@@ -141,8 +141,8 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
         bool bGoOn = false;
         try {
             bGoOn = RunOnUiThread([&] {
-                TChessboard* shown = DisplayedPosition().load();
-                if (CurrentProblem().load() != problem || !shown)
+                TChessboard* shown = DisplayedProblem().displayedPosition.load();
+                if (DisplayedProblem().currentProblem.load() != problem || !shown)
                     return false;
                 if (shown->m_shPliesLeft == 0) {
                     SayVariantTooLong(variant);
@@ -176,7 +176,7 @@ void RecordVariantsChange(TChessProblem& problem)
 
 bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, bool bAnimated, bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
     TPlayCounter counting;
@@ -201,12 +201,12 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
 
 void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
-    const auto redo = RedoLists().find(problem->m_nNumber);
-    if (!bForce && (DisplayedPosition().load() != problem->GetStartPosition() ||
-                    (redo != RedoLists().end() && !redo->second.moves.empty())))
+    const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);
+    if (!bForce && (DisplayedProblem().displayedPosition.load() != problem->GetStartPosition() ||
+                    (redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty())))
         return;
     if (problem->m_variants.empty())
         return;
@@ -219,11 +219,11 @@ void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool b
 
 void BuildVariantFromMovesMade(TProblemVariant& variant)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position)
         return;
-    const auto& redo = RedoLists()[problem->m_nNumber].moves;
+    const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
     const std::size_t a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const std::size_t b = LongestVariantMatch(*problem, *position, redo, &best);
@@ -250,7 +250,7 @@ void BuildVariantFromMovesMade(TProblemVariant& variant)
 
 bool StoreVariant(const TProblemVariant& variant)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
     const auto it = problem->m_variants.find(variant.m_name);
@@ -282,7 +282,7 @@ void SaveMovesAsMainVariant()
 
 bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring& renamed)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return true;
     const std::wstring name = StripVariantName(typed);
@@ -351,7 +351,7 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
 
 void StartVariantPresentation(const TProblemVariant* variant)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || RunStates().variantPresentationState != 0)
         return;
     TProblemVariant copy;

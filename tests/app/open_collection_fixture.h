@@ -27,9 +27,9 @@ inline void ResetOpenCollectionState()
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.DeleteAllProblems();
     }
-    UndoHistory().clear();
-    RedoHistory().clear();
-    RedoLists().clear();
+    DisplayedProblem().changes.undo.clear();
+    DisplayedProblem().changes.redo.clear();
+    DisplayedProblem().redoLists.clear();
 }
 
 // A mate in `moves` from the FEN, numbered and put into the open collection.

@@ -79,7 +79,7 @@ protected:
 
     void OpenWindow()
     {
-        m_frame = new MainFrame(m_collection.wstring());
+        m_frame = new MainFrame(m_collection.wstring(), m_displayed);
         m_frame->Show();
         m_frame->Raise();
         m_frame->SetFocus();
@@ -162,7 +162,7 @@ protected:
     }
     static void ExpectBoardShows(std::uint64_t index)
     {
-        const TChessboard* board = DisplayedPosition().load();
+        const TChessboard* board = DisplayedProblem().displayedPosition.load();
         ASSERT_NE(board, nullptr);
         int men = 0;
         for (const BYTE square : board->m_aBoard)
@@ -271,13 +271,13 @@ TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
     Drag(SquareCentre(63), SquareCentre(28));
     ExpectBoardShows(kQueenE4Index);
     EXPECT_EQ(Status(), L"2+1  DB: #7");
-    EXPECT_TRUE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
+    EXPECT_TRUE(HasStatus(*DisplayedProblem().displayedPosition.load(), kStatusGlobalRegister));
     // A white rook from the palette onto h1: a type without data, the counts alone.
     Click(PaletteCell(2, true));
     Click(SquareCentre(7));
-    EXPECT_EQ(DisplayedPosition().load()->m_aBoard[7], WHITE_ROOK);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_aBoard[7], WHITE_ROOK);
     EXPECT_EQ(Status(), L"3+1");
-    EXPECT_FALSE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
+    EXPECT_FALSE(HasStatus(*DisplayedProblem().displayedPosition.load(), kStatusGlobalRegister));
     // The rook dragged off the board again, then the queen to e6: no mate stored.
     Drag(SquareCentre(7), {520, 300});
     EXPECT_EQ(Status(), L"2+1  DB: #7");
@@ -316,7 +316,7 @@ TEST_F(PositionsOfTypeTest, PastedPositionsShowTheMaterialAndTheStoredValue)
         SetClipboard(c.fen);
         Press('V', wxMOD_CONTROL);
         EXPECT_TRUE(m_boxes.empty());
-        EXPECT_EQ(DisplayedPosition().load()->GetFENString(true),
+        EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true),
                   std::string(c.fen).substr(0, std::string(c.fen).find(' ')));
         EXPECT_EQ(Status(), c.status);
     }
@@ -332,7 +332,7 @@ TEST_F(PositionsOfTypeTest, WithoutDataAPastedPositionShowsTheMaterialOnly)
     EXPECT_TRUE(m_boxes.empty());
     ExpectBoardShows(kQueenE4Index);
     EXPECT_EQ(Status(), L"2+1");
-    EXPECT_FALSE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
+    EXPECT_FALSE(HasStatus(*DisplayedProblem().displayedPosition.load(), kStatusGlobalRegister));
 }
 
 } // namespace

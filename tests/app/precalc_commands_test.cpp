@@ -104,7 +104,7 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
         return std::min(physical, (physical / 1048576) * ratio / 100 * 1048576);
     };
     const std::uint64_t ratio = Settings().maxMemRatioForTempReg;
-    const auto tempCap = [] { return CurrentProblem().load()->GetTemporaryRegister()->m_qwMemoryCap; };
+    const auto tempCap = [] { return DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->m_qwMemoryCap; };
     EXPECT_TRUE(Pump([&] { return tempCap() == cap(ratio); }, std::chrono::seconds(5))) << tempCap();
 
     AnswerBoxes({{kFixQuestion, wxNO}});
@@ -347,7 +347,7 @@ TEST_P(PrecalcFilesScan, VerifiesThePresentTypesFromItsStart)
     for (const std::string& name : c.skipped)
         EXPECT_EQ(log.find("position type " + name), std::string::npos) << log;
     // The displayed position is the last verified type's sample: kings on f8 and h8, its man on a2.
-    const TChessboard* displayed = DisplayedPosition().load();
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(displayed, nullptr);
     EXPECT_EQ(displayed->m_aBoard[61], WHITE_KING);
     EXPECT_EQ(displayed->m_aBoard[63], BLACK_KING);

@@ -94,7 +94,7 @@ protected:
     // F5, and the wait until the engine runs its root preparation.
     void StartTheLongPreparation()
     {
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         ASSERT_NE(problem, nullptr);
         ASSERT_EQ(problem->m_shPlies, 31);
         bool pressed = false;
@@ -127,7 +127,7 @@ TEST_F(SolveControlTest, PauseFromTheMenuAndResumeFromTheStartButtonAgreeAndStop
 {
     StartTheLongPreparation();
     ASSERT_FALSE(HasFatalFailure());
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     EXPECT_TRUE(IsMenuItemEnabled(res::CMD_PAUSE));
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME));
 
@@ -171,7 +171,7 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
 {
     StartTheLongPreparation();
     ASSERT_FALSE(HasFatalFailure());
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ChooseMenuItem(res::CMD_PAUSE);
     ASSERT_TRUE(IsPausedForAll(*problem));
     // What the stop command writes first.

@@ -394,12 +394,12 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past any earlier report's interval
 
     TChessProblem other;
-    CurrentProblem().store(&other);
+    DisplayedProblem().currentProblem.store(&other);
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
     EXPECT_EQ(ProgressPanelState().m_bMessageMode, 1) << "another problem's report changes nothing";
 
-    CurrentProblem().store(setup.problem.get());
+    DisplayedProblem().currentProblem.store(setup.problem.get());
     ShellProgressCallback(child, nullptr);
     EXPECT_EQ(ProgressPanelState().m_bMessageMode, 0);
     ASSERT_EQ(ProgressPanelState().m_analysedLine.size(), 1u);
@@ -408,7 +408,7 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
     EXPECT_EQ(ProgressPanelState().m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
-    CurrentProblem().store(nullptr);
+    DisplayedProblem().currentProblem.store(nullptr);
 }
 
 // A report prepares the alternatives of the hovered move from the reporting
@@ -430,7 +430,7 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     context.m_abCurrentMoveIndex[J] = 1;
 
     const TProgressPanelState saved = ProgressPanelState();
-    CurrentProblem().store(setup.problem.get());
+    DisplayedProblem().currentProblem.store(setup.problem.get());
     ProgressPanelState().m_shHoveredEntry = 0;
     ProgressPanelState().m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
@@ -452,7 +452,7 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     EXPECT_EQ(ProgressPanelState().m_bPreviewValid, 0);
     context.m_apMoveList[J] = nullptr;
     context.m_abMoveCount[J] = 0;
-    CurrentProblem().store(nullptr);
+    DisplayedProblem().currentProblem.store(nullptr);
     ProgressPanelState() = saved;
 }
 

@@ -108,7 +108,7 @@ protected:
     void GoTo(std::int32_t number)
     {
         GoToProblemNumberText(std::to_wstring(number));
-        ASSERT_EQ(CurrentProblemNumber().load(), number);
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), number);
     }
     // A real click at a point of the client area.
     void Click(const wxPoint& client)
@@ -133,10 +133,10 @@ protected:
         m_frame->RunCommand(res::CMD_POSITION_SETTING);
         for (int i = 0; i < m_ups; ++i)
             m_frame->RunCommand(res::CMD_STIPULATION_UP);
-        ASSERT_EQ(CurrentProblem().load()->m_shPlies, 7 + 2 * m_ups);
+        ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_shPlies, 7 + 2 * m_ups);
         Press(WXK_F5, wxMOD_SHIFT);
         ASSERT_TRUE(IsCurrentProblemPending());
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, 10s));
     }
     // A real drag of the piece on one square to another.
@@ -185,8 +185,8 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
     const wxRect indicator = m_frame->Layout().peekedThread;
     Click(wxPoint(indicator.x + indicator.width / 2, indicator.y + 2));
     ASSERT_EQ(RunStates().peekedThreadIndex.load(), 1);
-    const std::int32_t number = CurrentProblemNumber().load();
-    ASSERT_EQ(CurrentProblem().load()->m_byMultithreadingLevels, 2);
+    const std::int32_t number = DisplayedProblem().currentProblemNumber.load();
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_byMultithreadingLevels, 2);
     ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, sanitizerbuild::Scaled(20s)))
         << "the second level reports";
     const auto until = std::chrono::steady_clock::now() + 2s;
@@ -244,8 +244,8 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLine)
     const std::string status = WideToNarrow(Status());
     EXPECT_TRUE(std::regex_search(status, std::regex(R"(^Rb3-b7\+? \(\d+(\.\d+)? sec\.\).*; main variant: 1\. Rb3-b7\+? K.* 2\. .*x$)")))
         << status;
-    EXPECT_EQ(DisplayedPosition().load()->m_shPliesLeft, 0) << "the line ends in mate";
-    EXPECT_TRUE(CurrentProblem().load()->m_variants.empty());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_shPliesLeft, 0) << "the line ends in mate";
+    EXPECT_TRUE(DisplayedProblem().currentProblem.load()->m_variants.empty());
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_SHOW_MAIN_VARIANT));
 }
 
@@ -261,22 +261,22 @@ TEST_F(WindowFaultsTest, ThreatsAndMovesTakenBackKeepTheirCheckMarks)
     // Re8+, is taken by the rook on a8. Re2-e8+ Rxe8 Rxe8 mates in two (the
     // king on g8 is walled in by its pawns): a checking threat.
     DragPiece("b1", "c1");
-    ASSERT_EQ(DisplayedPosition().load()->GetFENString(true), "r5k1/5ppp/8/8/8/8/4R3/2K1R3");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "r5k1/5ppp/8/8/8/8/4R3/2K1R3");
     const std::wstring status = Status();
     EXPECT_NE(status.find(L"threat: "), std::wstring::npos) << WideToNarrow(status);
     EXPECT_NE(status.find(L"Re2-e8+"), std::wstring::npos) << WideToNarrow(status);
     EXPECT_NE(status.find(L"(#2)"), std::wstring::npos) << WideToNarrow(status);
 
     Press(WXK_RIGHT);
-    ASSERT_EQ(CurrentProblemNumber().load(), 2);
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     // Rh8 checks; the king escapes to a7 (b7 is the king's on c6).
     DragPiece("h1", "h8");
-    ASSERT_EQ(DisplayedPosition().load()->GetFENString(true), "k6R/8/2K5/8/8/8/8/8");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k6R/8/2K5/8/8/8/8/8");
     Render();
     ASSERT_FALSE(m_frame->Layout().movesCellTexts.empty());
     EXPECT_EQ(m_frame->Layout().movesCellTexts.front(), "Rh1-h8+");
     Click(Centre(m_frame->Layout().undo));
-    ASSERT_EQ(DisplayedPosition().load(), CurrentProblem().load()->GetStartPosition());
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition());
     Render();
     ASSERT_EQ(m_frame->Layout().movesToRedoListed, 1);
     EXPECT_EQ(m_frame->Layout().movesCellTexts.back(), "Rh1-h8+") << "greyed, waiting to be redone";
@@ -293,16 +293,16 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
         << "the solve fills the register";
     StopByClick();
     ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
-    const std::uint32_t solved = CurrentProblem().load()->GetTemporaryRegister()->GetCount();
+    const std::uint32_t solved = DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount();
     ASSERT_GT(solved, 0u);
     Press(WXK_RIGHT);
-    ASSERT_EQ(CurrentProblemNumber().load(), 182);
-    const TAggregatedTemporaryChessboardRegister* reg = CurrentProblem().load()->GetTemporaryRegister();
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 182);
+    const TAggregatedTemporaryChessboardRegister* reg = DisplayedProblem().currentProblem.load()->GetTemporaryRegister();
     EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
     EXPECT_LT(ProgressPanelState().m_nTempRegisterEntries, solved);
     Press(WXK_LEFT);
-    ASSERT_EQ(CurrentProblemNumber().load(), 181);
-    EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, CurrentProblem().load()->GetTemporaryRegister()->GetCount());
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 181);
+    EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount());
 }
 
 // Escape on the question whether to reload the file changed outside answers No.
@@ -415,7 +415,7 @@ TEST_F(WindowFaultsTest, TheTabsInPlaceOfThePaletteShowTheirLabelsWhole)
 {
     Open("UTF-8\n\n1 #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n");
     ASSERT_FALSE(HasFatalFailure());
-    TChessboard* start = CurrentProblem().load()->GetStartPosition();
+    TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
     {
         TCriticalSectionLock lock(LichessAnswersLock());
         LichessAnswers()[LichessKeyOfFen(start->GetFENString(false))] = ReadLichessAnswer(
