@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/positions_of_type.h"
+#include "app/solve_thread_services.h"
 #include "registers/global/global_register_environment.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
@@ -52,7 +53,7 @@ constexpr int kBelowNormalNice = 5;
 
 bool EngineBusy()
 {
-    return IsAnySolvePending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy;
+    return IsAnySolvePending() || SolveShared().runStates.regressionTestActive || SolveShared().runStates.regressionThreadBusy;
 }
 
 void WarnAboutSecondInstance()
@@ -191,14 +192,17 @@ void PollOpenCollectionFile(wxWindow* owner)
         ReloadOpenCollection();
 }
 
-TarnwickApp::TarnwickApp() : m_displayed(std::make_unique<TDisplayedProblem>())
+TarnwickApp::TarnwickApp()
+    : m_solveShared(std::make_unique<TSolveSharedState>()), m_displayed(std::make_unique<TDisplayedProblem>())
 {
+    InstallSolveShared(m_solveShared.get());
     InstallDisplayedProblem(m_displayed.get());
 }
 
 TarnwickApp::~TarnwickApp()
 {
     InstallDisplayedProblem(nullptr);
+    InstallSolveShared(nullptr);
 }
 
 bool TarnwickApp::OnInit()
@@ -236,7 +240,7 @@ bool TarnwickApp::OnInit()
     LoadOptions();
     // The solve's own default, so that the threads icon shows what a solve uses.
     const TDefaultThreading threading = DefaultSolveThreading(Settings().multithreadingLevels);
-    RunStates().threadCount = threading.threads;
+    SolveShared().runStates.threadCount = threading.threads;
     EditSettings().multithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
     InstallSolverPrompts();

@@ -37,6 +37,7 @@
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/text_utils.h"
@@ -88,12 +89,12 @@ bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
 // A found move is being shown on the board.
 bool IsMoveAnimationRunning()
 {
-    return BoardAnimationCounter().load() != 0;
+    return SolveShared().boardAnimationCounter.load() != 0;
 }
 
 bool IsPresentationOrShowActive()
 {
-    return RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0;
+    return SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0;
 }
 
 void Repaint() { RepaintMainWindow(false); }
@@ -248,13 +249,13 @@ void CyclePeekedThread(int y, const wxRect& area)
     // count, which the deeper levels keep.
     if (const unsigned saved = problem->GetSavedThreadCount(); threads > 1 && saved != 0)
         total = total / threads * static_cast<int>(saved);
-    const int peeked = RunStates().peekedThreadIndex.load();
+    const int peeked = SolveShared().runStates.peekedThreadIndex.load();
     int next;
     if (y < area.y + area.height / 2)
         next = peeked == -1 ? 1 : peeked >= total ? -1 : peeked + 1;
     else
         next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
-    RunStates().peekedThreadIndex = next;
+    SolveShared().runStates.peekedThreadIndex = next;
     RepaintOnNextProgressReport();
     SetStatusText(L"");
     RequestMenuRefresh();
@@ -268,7 +269,7 @@ void ChangeThreadCount(int y, const wxRect& area)
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
         return;
-    int count = RunStates().threadCount.load();
+    int count = SolveShared().runStates.threadCount.load();
     if (y >= area.y + area.height / 2) {
         --count;
     } else {
@@ -283,7 +284,7 @@ void ChangeThreadCount(int y, const wxRect& area)
         if (bFits)
             count = static_cast<int>(n);
     }
-    RunStates().threadCount = std::clamp(count, 1, 32);
+    SolveShared().runStates.threadCount = std::clamp(count, 1, 32);
     Repaint();
 }
 
@@ -317,21 +318,21 @@ void StartStopClick(int x, bool bMiddle)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
     auto stop = [] {
-        RunStates().regressionTestActive = false;
+        SolveShared().runStates.regressionTestActive = false;
         g_stopInProgress = true;
         StopSolving();
         g_stopInProgress = false;
     };
     if (bIdle) {
-        if (RunStates().regressionTestActive) {
-            RunStates().regressionTestActive = false;
+        if (SolveShared().runStates.regressionTestActive) {
+            SolveShared().runStates.regressionTestActive = false;
             return;
         }
         if (wxGetKeyState(WXK_CONTROL))
             RequestHeuristicsDialogForNextSolve();
         if (bMiddle)
             BeginMainVariantPlay();
-        RunStates().mainVariantPlayState = bMiddle ? 1 : 0;
+        SolveShared().runStates.mainVariantPlayState = bMiddle ? 1 : 0;
         StartSolve(wxGetKeyState(WXK_SHIFT));
         return;
     }
@@ -342,8 +343,8 @@ void StartStopClick(int x, bool bMiddle)
             ResumeSolving();
         return;
     }
-    RunStates().regressionTestActive = false;
-    if ((RunStates().variantPresentationState >= 2 || RunStates().mainVariantPlayState >= 2) && x > 17) {
+    SolveShared().runStates.regressionTestActive = false;
+    if ((SolveShared().runStates.variantPresentationState >= 2 || SolveShared().runStates.mainVariantPlayState >= 2) && x > 17) {
         StartSolve(false);
         return;
     }
@@ -386,11 +387,11 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
     int depth = 0;
     {
         TCriticalSectionLock lock(StatusTextLock());
-        if (!ProgressPanelHitTest(x, y) || ProgressPanelState().m_shHoveredEntry == -1)
+        if (!ProgressPanelHitTest(x, y) || SolveShared().progressPanel.m_shHoveredEntry == -1)
             return false;
-        depth = ProgressPanelState().m_wHoveredPliesLeft;
+        depth = SolveShared().progressPanel.m_wHoveredPliesLeft;
         // The menu's commands run after the pointer has left the entry.
-        view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
+        view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), SolveShared().progressPanel.m_shHoveredBranchId};
     }
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
@@ -413,7 +414,7 @@ void OpenStoredVariantsMenu(int x, int y)
     if (!problem || it == WindowPopups().end())
         return;
     wxMenu* menu = it->second;
-    const bool bPresenting = RunStates().variantPresentationState != 0;
+    const bool bPresenting = SolveShared().runStates.variantPresentationState != 0;
     const bool bHasMain = problem->m_variants.count(MainVariantName(CurrentLanguageId())) != 0;
     const bool bHasVariants = !problem->m_variants.empty();
     EnableMenuItemIfPresent(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
@@ -680,7 +681,7 @@ bool IsLegalDragTarget(int origin, int target)
 void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& view)
 {
     TBoardView& board = view.board;
-    if (!RunStates().shellInitialised || IsMoveAnimationRunning())
+    if (!SolveShared().runStates.shellInitialised || IsMoveAnimationRunning())
         return;
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
@@ -753,7 +754,7 @@ bool ClickOnIconsAndHeader(TMainWindowView& view, int x, int y, const TMainWindo
 // Row 11: a move of the position details is played.
 bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindowLayout& layout)
 {
-    if (board.dragOriginSquare != -1 || IsCurrentProblemPending() || RunStates().variantPresentationState != 0)
+    if (board.dragOriginSquare != -1 || IsCurrentProblemPending() || SolveShared().runStates.variantPresentationState != 0)
         return false;
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
         if (RectContains(entry.rect, x, y))
@@ -849,7 +850,7 @@ void ClickOnBoardAndButtons(TBoardView& board, int x, int y)
 
 void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!RunStates().shellInitialised)
+    if (!SolveShared().runStates.shellInitialised)
         return;
     const std::uint8_t old = g_clickHandlerActive++;
     struct TRestore {
@@ -887,7 +888,7 @@ void RightClickOnStartStop()
         StartSolve(true);
     } else if (!g_pauseInProgress) {
         g_pauseInProgress = true;
-        PauseSolving(wxGetKeyState(WXK_CONTROL) && RunStates().peekedThreadIndex.load() != -1);
+        PauseSolving(wxGetKeyState(WXK_CONTROL) && SolveShared().runStates.peekedThreadIndex.load() != -1);
         g_pauseInProgress = false;
     }
 }
@@ -959,7 +960,7 @@ void RightClickOnPanels(TMainWindowView& view, int x, int y, const TMainWindowLa
 
 void BoardRightClick(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!RunStates().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(view, x, y))
+    if (!SolveShared().runStates.shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(view, x, y))
         return;
     view.solveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
     if (RectContains(layout.problemNumber, x, y)) {

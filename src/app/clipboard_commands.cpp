@@ -23,6 +23,7 @@
 #include "app/position_utilities.h"
 #include "app/positions_of_type.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/text_utils.h"
@@ -648,8 +649,8 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
 
 void PasteCommand(TChessProblem& problem, bool bMirror)
 {
-    if (IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0 ||
-        RunStates().variantPresentationState != 0) {
+    if (IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0 ||
+        SolveShared().runStates.variantPresentationState != 0) {
         InformUser(SelectTextByLanguage(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
                                     L"Analysis pending - position cannot be modified",
                                     L"Аналіз триває - позицію змінити неможливо"));

@@ -23,6 +23,7 @@
 #include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -166,16 +167,16 @@ std::wstring GetSampleProblemsFilePath()
 
 bool StopSolvesBeforeCollectionChange(bool bAskFirst)
 {
-    const bool busy = IsAnySolvePending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy ||
+    const bool busy = IsAnySolvePending() || SolveShared().runStates.regressionTestActive || SolveShared().runStates.regressionThreadBusy ||
                       RunningSolveThreadCount() != 0;
     if (!busy)
         return true;
     if (bAskFirst && Ask(PendingThreadsQuestion(), TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
         return false;
-    RunStates().regressionTestActive = false;
+    SolveShared().runStates.regressionTestActive = false;
     StopAllSolves();
     // The problems the solve threads use are destroyed next: wait for them.
-    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || RunStates().regressionThreadBusy)
+    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || SolveShared().runStates.regressionThreadBusy)
         PumpWindowMessages(MainWindowOrNull());
     return true;
 }

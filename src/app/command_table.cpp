@@ -38,6 +38,7 @@
 #include "app/register_and_position_checks.h"
 #include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/sort_indications_dialog.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
@@ -269,7 +270,7 @@ const TCommandMap& Commands()
         add({CMD_SOLVE, CMD_BEST_DEFENCE, ACC_SOLVE}, [] { StartSolve(false); });
         add({CMD_ALL_SOLUTIONS, CMD_BEST_DEFENCE_THOROUGH, ACC_ALL_SOLUTIONS}, [] { StartSolve(true); });
         add({CMD_STOP}, [] {
-            RunStates().regressionTestActive = false;
+            SolveShared().runStates.regressionTestActive = false;
             StopPrecalcWork();
             StopSolving();
         });
@@ -277,7 +278,7 @@ const TCommandMap& Commands()
             if (IsCurrentProblemPending())
                 return;
             BeginMainVariantPlay();
-            RunStates().mainVariantPlayState = 1;
+            SolveShared().runStates.mainVariantPlayState = 1;
             StartSolve(IsShiftDown());
         });
         add({CMD_PAUSE}, [] {

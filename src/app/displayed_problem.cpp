@@ -14,6 +14,7 @@
 #include "app/change_history.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -43,36 +44,6 @@ TDisplayedProblem* InstallDisplayedProblem(TDisplayedProblem* displayed)
     TDisplayedProblem* before = g_displayed;
     g_displayed = displayed;
     return before;
-}
-
-platform::CriticalSection& PendingProblemsLock()
-{
-    static platform::CriticalSection value;
-    return value;
-}
-
-std::set<std::int32_t>& PendingProblems()
-{
-    static std::set<std::int32_t> value;
-    return value;
-}
-
-TRegisterSpinLock& PendingProblemsSpinLock()
-{
-    static TRegisterSpinLock value;
-    return value;
-}
-
-std::set<std::int32_t>& StopRequestedProblems()
-{
-    static std::set<std::int32_t> value;
-    return value;
-}
-
-TRegisterSpinLock& StopRequestedSpinLock()
-{
-    static TRegisterSpinLock value;
-    return value;
 }
 
 namespace {
@@ -302,7 +273,7 @@ void InvalidateProgressPanel()
     TPanelRect rect;
     {
         TCriticalSectionLock lock(StatusTextLock());
-        rect = ProgressPanelState().m_panelRect;
+        rect = SolveShared().progressPanel.m_panelRect;
     }
     if (rect.right < rect.left || rect.bottom < rect.top)
         return;
@@ -376,7 +347,7 @@ void ShowRegisterCountOf(TChessProblem* problem)
         return;
     const TAggregatedTemporaryChessboardRegister* reg = problem ? problem->GetTemporaryRegister() : nullptr;
     TCriticalSectionLock lock(StatusTextLock());
-    ProgressPanelState().m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
+    SolveShared().progressPanel.m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
 }
 
 } // namespace
@@ -547,7 +518,7 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 {
     TSearchContext* shown = workerContext;
     // On failure `shown` receives the context shown, which stays.
-    PeekedSearchContext().compare_exchange_strong(shown, replacement);
+    SolveShared().peekedSearchContext.compare_exchange_strong(shown, replacement);
     return shown;
 }
 
@@ -557,10 +528,10 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 void MarkProblemPending(bool on, std::int32_t problemNumber)
 {
     {
-        TCriticalSectionLock lock(PendingProblemsLock());
-        WriteSetOfNumbers(PendingProblems(), PendingProblemsSpinLock(), problemNumber, on);
+        TCriticalSectionLock lock(SolveShared().pendingLock);
+        WriteSetOfNumbers(SolveShared().pendingProblems, SolveShared().pendingSpinLock, problemNumber, on);
         if (!on)
-            WriteSetOfNumbers(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber, false);
+            WriteSetOfNumbers(SolveShared().stopRequestedProblems, SolveShared().stopRequestedSpinLock, problemNumber, false);
     }
     // The flag follows the displayed problem, whichever problem changed.
     RefreshDisplayedPendingFlag();
@@ -570,8 +541,8 @@ void MarkProblemPending(bool on, std::int32_t problemNumber)
 void ErasePendingProblem(std::int32_t problemNumber)
 {
     {
-        TCriticalSectionLock lock(PendingProblemsLock());
-        WriteSetOfNumbers(PendingProblems(), PendingProblemsSpinLock(), problemNumber, false);
+        TCriticalSectionLock lock(SolveShared().pendingLock);
+        WriteSetOfNumbers(SolveShared().pendingProblems, SolveShared().pendingSpinLock, problemNumber, false);
     }
     RefreshDisplayedPendingFlag();
     RequestMenuRefresh();
@@ -588,25 +559,25 @@ void MarkCurrentProblemPending(bool on)
 
 bool IsAnySolvePending()
 {
-    TCriticalSectionLock lock(PendingProblemsLock());
-    TReadSpinLockGuard guard(PendingProblemsSpinLock());
-    return !PendingProblems().empty();
+    TCriticalSectionLock lock(SolveShared().pendingLock);
+    TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
+    return !SolveShared().pendingProblems.empty();
 }
 
 bool CheckProblemPending(std::int32_t problemNumber, bool bRequestStop)
 {
-    TCriticalSectionLock lock(PendingProblemsLock());
-    if (!SetContains(PendingProblems(), PendingProblemsSpinLock(), problemNumber))
+    TCriticalSectionLock lock(SolveShared().pendingLock);
+    if (!SetContains(SolveShared().pendingProblems, SolveShared().pendingSpinLock, problemNumber))
         return false;
     if (bRequestStop)
-        WriteSetOfNumbers(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber, true);
+        WriteSetOfNumbers(SolveShared().stopRequestedProblems, SolveShared().stopRequestedSpinLock, problemNumber, true);
     return true;
 }
 
 bool IsStopRequested(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(PendingProblemsLock());
-    return SetContains(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber);
+    TCriticalSectionLock lock(SolveShared().pendingLock);
+    return SetContains(SolveShared().stopRequestedProblems, SolveShared().stopRequestedSpinLock, problemNumber);
 }
 
 bool IsCurrentProblemPending()

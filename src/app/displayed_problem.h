@@ -154,14 +154,9 @@ void OnTablebaseAnswer(const std::string& answerKey, int state);
 TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement);
 
 // ---------------------------------------------------------------------------
-// Problems being solved (any thread). PendingProblemsLock is taken before the
-// spin lock of either set.
-
-platform::CriticalSection& PendingProblemsLock();
-std::set<std::int32_t>& PendingProblems();
-TRegisterSpinLock& PendingProblemsSpinLock();
-std::set<std::int32_t>& StopRequestedProblems();
-TRegisterSpinLock& StopRequestedSpinLock();
+// Problems being solved (any thread). The sets are solve control's
+// (TSolveSharedState, app/solve_thread_services.h); its pending lock is
+// taken before the spin lock of either set.
 
 void MarkCurrentProblemPending(bool on);
 // Takes the number out of the pending set only: a stop asked for stays

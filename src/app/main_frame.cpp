@@ -30,6 +30,7 @@
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/tray_icon.h"
@@ -237,7 +238,7 @@ void MainFrame::StartupThread()
         loaded.DeleteAllProblems();
         ShowMessageBox(this, error, kStartupErrorCaption, wxOK | wxICON_WARNING);
     }
-    RunStates().problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
+    SolveShared().runStates.problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
     if (m_closing)
         return;
 
@@ -283,7 +284,7 @@ void MainFrame::StartupThread()
             RememberCurrentProblemState();
         }
         m_view.board.positionSettingMode = false;
-        RunStates().shellInitialised = true;
+        SolveShared().runStates.shellInitialised = true;
         CreateMenus();
         Refresh(false);
     });
@@ -294,7 +295,7 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
-    RunStates().paintFinished = false;
+    SolveShared().runStates.paintFinished = false;
     RunOnUiThread([this] {
         m_menus.ready = true;
         m_view.board.positionSettingMode = false;
@@ -302,15 +303,15 @@ void MainFrame::StartupThread()
         Refresh(false);
         RefreshMenuStateNow(m_menus);
     });
-    if (!WaitFor(RunStates().paintFinished))
+    if (!WaitFor(SolveShared().runStates.paintFinished))
         return;
     const wxSize client = RunOnUiThread([this] { return GetClientSize(); });
     if (client.x < kClientWidth || client.y < kClientHeight)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 
-    RunStates().fullPaintFinished = false;
+    SolveShared().runStates.fullPaintFinished = false;
     RunOnUiThread([this] { Refresh(false); });
-    if (!WaitFor(RunStates().fullPaintFinished))
+    if (!WaitFor(SolveShared().runStates.fullPaintFinished))
         return;
     RunOnUiThread([this] { CreateTooltips(); });
 
@@ -581,11 +582,11 @@ void MainFrame::OnClose(wxCloseEvent& event)
 
 void MainFrame::CloseNow()
 {
-    RunStates().regressionTestActive = false;
+    SolveShared().runStates.regressionTestActive = false;
     StopVariantPresentation();
     WaitForVariantPresentation();
     StopAllSolves();
-    while (RunStates().regressionThreadBusy)
+    while (SolveShared().runStates.regressionThreadBusy)
         PumpWindowMessages(this);
     // The solve threads use the problems and report to this window: they
     // end before either goes away.
@@ -617,8 +618,8 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 {
     // The window's icon follows the engine jobs: animated while one runs,
     // the paused icon while every running job is paused, else the idle one.
-    const bool busy = BusyJobCount().load() > 0;
-    const bool paused = PausedJobCount().load() > 0;
+    const bool busy = SolveShared().busyJobs.load() > 0;
+    const bool paused = SolveShared().pausedJobs.load() > 0;
     const unsigned frame = busy ? m_busyFrame++ : 0;
     if (m_trayIcon)
         m_trayIcon->ShowJobs(busy, paused, frame, wxString(kProgramTitle));
@@ -680,12 +681,12 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     UpdateHoveredTooltip(x, y);
     TCriticalSectionLock lock(StatusTextLock());
     if (ProgressPanelHitTest(x, y)) {
-        const std::int16_t hovered = ProgressPanelState().m_shHoveredEntry;
+        const std::int16_t hovered = SolveShared().progressPanel.m_shHoveredEntry;
         if (hovered != m_view.board.progressPreviewIndex ||
-            (hovered != -1 && m_view.board.progressPreviewPlacement != ProgressPanelState().m_previewBoard)) {
+            (hovered != -1 && m_view.board.progressPreviewPlacement != SolveShared().progressPanel.m_previewBoard)) {
             m_view.board.progressPreviewIndex = hovered;
             if (hovered != -1)
-                m_view.board.progressPreviewPlacement = ProgressPanelState().m_previewBoard;
+                m_view.board.progressPreviewPlacement = SolveShared().progressPanel.m_previewBoard;
             Refresh(false);
         }
         return;
@@ -864,6 +865,6 @@ void MainFrame::OnToggleProgressPanel(wxCommandEvent&)
 void MainFrame::OnRemainingPliesCheckBox(wxCommandEvent& event)
 {
     TCriticalSectionLock lock(StatusTextLock());
-    ProgressPanelState().m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
+    SolveShared().progressPanel.m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
     Refresh(false);
 }

@@ -9,6 +9,7 @@
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/progress_panel.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -56,11 +57,11 @@ void BeginMainVariantPlay()
 
 void KeepMainVariantFirstReport()
 {
-    if (RunStates().mainVariantPlayState.load() != 1)
+    if (SolveShared().runStates.mainVariantPlayState.load() != 1)
         return;
     TCriticalSectionLock lock(StatusTextLock());
     if (g_firstReport.empty())
-        g_firstReport = ProgressPanelState().m_message;
+        g_firstReport = SolveShared().progressPanel.m_message;
 }
 
 void EndMainVariantPlay(TChessProblem& problem)

@@ -5,12 +5,6 @@
 #include "app/displayed_problem.h"
 #include "board/chessboard.h"
 
-TRunStates& RunStates()
-{
-    static TRunStates states;
-    return states;
-}
-
 bool IsMovePlayMode(const TBoardView& board)
 {
     if (!board.positionSettingMode)

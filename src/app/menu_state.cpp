@@ -13,6 +13,7 @@
 #include "app/precalc_commands.h"
 #include "app/processor_affinity.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/undo_redo.h"
 #include "platform/process.h"
 #include "problems/chess_problem.h"
@@ -296,7 +297,7 @@ void RefreshMenuStateNow(TShellMenuState& state)
     EnableItem(state, res::CMD_TYPE_SELFMATE, false);
     EnableItem(state, res::CMD_TYPE_HELPMATE, false);
 
-    const bool P = IsCurrentProblemPending() || RunStates().regressionTestActive;
+    const bool P = IsCurrentProblemPending() || SolveShared().runStates.regressionTestActive;
     bool M = false, N = false;
     if (!P && problem) {
         M = position != ShownStartPosition(problem);
@@ -307,8 +308,8 @@ void RefreshMenuStateNow(TShellMenuState& state)
     const bool D = position->m_shPliesLeft != 0;
     const bool E = position->m_shPliesLeft != position->m_shPliesAtStart;
     const bool F = problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches;
-    const int S1 = RunStates().mainVariantPlayState.load();
-    const int S2 = RunStates().variantPresentationState.load();
+    const int S1 = SolveShared().runStates.mainVariantPlayState.load();
+    const int S2 = SolveShared().runStates.variantPresentationState.load();
     const bool A = S1 != 0 || S2 != 0;
     const bool variants = problem && !problem->m_variants.empty();
     const std::int32_t language = CurrentLanguageId();
@@ -342,7 +343,7 @@ void RefreshMenuStateNow(TShellMenuState& state)
     // A generation or verification of precalculated data is stopped by the same command.
     EnableItem(state, res::CMD_STOP, P || A || IsPrecalcWorkRunning());
     EnableItem(state, res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
-    EnableItem(state, res::CMD_PAUSE_ONE_THREAD, P && !F && RunStates().peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
+    EnableItem(state, res::CMD_PAUSE_ONE_THREAD, P && !F && SolveShared().runStates.peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
     EnableItem(state, res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
     EnableItem(state, res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})

@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -91,11 +92,11 @@ void ReleaseEngineData(bool bClearStatusAfter)
 
 void WaitForMoveAnimation()
 {
-    while (BoardAnimationFlag()) {
+    while (SolveShared().boardAnimationFlag) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PumpWindowMessages(MainWindowOrNull());
     }
-    RunStates().mainVariantPlayState = 0;
+    SolveShared().runStates.mainVariantPlayState = 0;
 }
 
 // The problem made current, its visit recorded, its state remembered.
@@ -264,7 +265,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
     if (!bCreated)
         DisplayCurrentProblem();
     DisplayedProblem().navigationMessage.clear();
-    RunStates().displayedProblemBusy = IsCurrentProblemPending();
+    SolveShared().runStates.displayedProblemBusy = IsCurrentProblemPending();
 }
 
 void NewProblemCommand()
@@ -275,7 +276,7 @@ void NewProblemCommand()
     InsertNewProblem(GetLastProblemNumber() + 1, true);
     RepaintMainWindow(false);
     ClearChangeHistories();
-    RunStates().displayedProblemBusy = false;
+    SolveShared().runStates.displayedProblemBusy = false;
 }
 
 void NewFreePlayProblemCommand()
@@ -343,13 +344,13 @@ void NavigateHistoryForward()
 
 bool ConfirmQuitWithPendingSolves()
 {
-    if (!IsAnySolvePending() && !RunStates().regressionTestActive && !RunStates().regressionThreadBusy)
+    if (!IsAnySolvePending() && !SolveShared().runStates.regressionTestActive && !SolveShared().runStates.regressionThreadBusy)
         return true;
     std::size_t count = 0;
     {
-        TCriticalSectionLock lock(PendingProblemsLock());
-        TReadSpinLockGuard guard(PendingProblemsSpinLock());
-        count = PendingProblems().size();
+        TCriticalSectionLock lock(SolveShared().pendingLock);
+        TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
+        count = SolveShared().pendingProblems.size();
     }
     const std::wstring n = std::to_wstring(count);
     return ShowMessageBoxByLanguage(

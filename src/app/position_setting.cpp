@@ -13,6 +13,7 @@
 #include "app/moves_made.h"
 #include "app/position_utilities.h"
 #include "app/positions_of_type.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -35,8 +36,8 @@ int AskOkCancel(const std::wstring& text)
 // are being played on the board.
 bool IsPositionEditRefused()
 {
-    return IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0 ||
-           RunStates().variantPresentationState != 0;
+    return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0 ||
+           SolveShared().runStates.variantPresentationState != 0;
 }
 
 void BindSolvedRegister(TChessProblem& problem)

@@ -19,6 +19,7 @@
 #include "app/precalc_files_status.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "engine/precalc/composite_generation.h"
@@ -277,7 +278,7 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
 std::uint64_t TempRegisterEntries()
 {
     TCriticalSectionLock lock(StatusTextLock());
-    return ProgressPanelState().m_nTempRegisterEntries;
+    return SolveShared().progressPanel.m_nTempRegisterEntries;
 }
 
 // A failed generation from its second level on offers to remove the partial files; they go only after Yes.

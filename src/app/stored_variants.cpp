@@ -16,6 +16,7 @@
 #include "app/moves_made.h"
 #include "app/position_utilities.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -131,11 +132,11 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
     const auto waitFor = [](std::chrono::milliseconds span) {
         const auto until = std::chrono::steady_clock::now() + span;
         while (!g_presentationStopRequest &&
-               (std::chrono::steady_clock::now() < until || RunStates().variantPresentationState > 1))
+               (std::chrono::steady_clock::now() < until || SolveShared().runStates.variantPresentationState > 1))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     for (const TVariantMove& stored : variant.m_moves) {
-        waitFor(std::chrono::milliseconds(RunStates().regressionTestActive ? 100 : 800));
+        waitFor(std::chrono::milliseconds(SolveShared().runStates.regressionTestActive ? 100 : 800));
         if (g_presentationStopRequest)
             break;
         bool bGoOn = false;
@@ -156,7 +157,7 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
         if (!bGoOn)
             break;
     }
-    RunStates().variantPresentationState = 0;
+    SolveShared().runStates.variantPresentationState = 0;
     PostToUiThread([] { RequestMenuRefresh(); });
 }
 
@@ -352,7 +353,7 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
 void StartVariantPresentation(const TProblemVariant* variant)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    if (!problem || RunStates().variantPresentationState != 0)
+    if (!problem || SolveShared().runStates.variantPresentationState != 0)
         return;
     TProblemVariant copy;
     if (variant) {
@@ -367,7 +368,7 @@ void StartVariantPresentation(const TProblemVariant* variant)
     }
     WaitForVariantPresentation();
     g_presentationStopRequest = false;
-    RunStates().variantPresentationState = 1;
+    SolveShared().runStates.variantPresentationState = 1;
     RequestMenuRefresh();
     g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem);
 }
@@ -381,7 +382,7 @@ void WaitForVariantPresentation()
 {
     if (!g_presentation.thread.joinable())
         return;
-    while (RunStates().variantPresentationState != 0) {
+    while (SolveShared().runStates.variantPresentationState != 0) {
         PumpWindowMessages(MainWindowOrNull());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -37,6 +37,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/text_utils.h"
@@ -83,7 +84,7 @@ constexpr const char* kOtherCollection = "UTF-8\n\n"
 std::wstring StatusText()
 {
     TCriticalSectionLock lock(StatusTextLock());
-    return ProgressPanelState().m_message;
+    return SolveShared().progressPanel.m_message;
 }
 
 int Sq(const char* name)
@@ -503,9 +504,9 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
 
     // While a line is played on the board nothing is pasted.
-    RunStates().mainVariantPlayState = 1;
+    SolveShared().runStates.mainVariantPlayState = 1;
     paste(L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1", false);
-    RunStates().mainVariantPlayState = 0;
+    SolveShared().runStates.mainVariantPlayState = 0;
     EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified"));
     EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
 }
@@ -643,10 +644,10 @@ TEST_F(BoardEditingTest, WholeBoardEditsLeaveOneChangeEachAndAreRefusedWhileALin
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
 
     // While a variant is presented nothing changes.
-    RunStates().variantPresentationState = 1;
+    SolveShared().runStates.variantPresentationState = 1;
     m_boxes.clear();
     m_frame->RunCommand(res::CMD_SHIFT_LEFT);
-    RunStates().variantPresentationState = 0;
+    SolveShared().runStates.variantPresentationState = 0;
     EXPECT_TRUE(BoxSaid(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa."));
     EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
 }
@@ -837,9 +838,9 @@ TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountTh
     };
     const Case cases[] = {{30, upper, 31}, {31, upper, 31}, {31, lower, 30}, {1, lower, 1}, {32, upper, 32}};
     for (const Case& c : cases) {
-        RunStates().threadCount = c.before;
+        SolveShared().runStates.threadCount = c.before;
         Click(c.at);
-        EXPECT_EQ(RunStates().threadCount.load(), c.after) << c.before;
+        EXPECT_EQ(SolveShared().runStates.threadCount.load(), c.after) << c.before;
     }
 }
 
@@ -848,14 +849,14 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     OpenWindow();
     TChessboard* start = Current().GetStartPosition();
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
-    EXPECT_EQ(RunStates().variantPresentationState.load(), 1);
+    EXPECT_EQ(SolveShared().runStates.variantPresentationState.load(), 1);
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
     m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
     m_clipboard.kind = TClipboardContent::TKind::Text;
     m_boxes.clear();
     m_frame->RunCommand(res::ACC_PASTE);
     EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified")) << "nothing is pasted meanwhile";
-    ASSERT_TRUE(PumpUntil([] { return RunStates().variantPresentationState.load() == 0; }, 10s));
+    ASSERT_TRUE(PumpUntil([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 10s));
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
@@ -865,7 +866,7 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
     ASSERT_TRUE(PumpUntil([start] { return DisplayedProblem().displayedPosition.load() != start; }, 5s));
     m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
-    ASSERT_TRUE(PumpUntil([] { return RunStates().variantPresentationState.load() == 0; }, 5s));
+    ASSERT_TRUE(PumpUntil([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 5s));
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "stopped after the first move";
 }
 

@@ -18,6 +18,7 @@
 #include "app/displayed_problem.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
@@ -152,8 +153,8 @@ TEST_F(DisplayedProblemTest, PendingSetStaysConsistentUnderSolveThreads)
     for (auto& thread : threads)
         thread.join();
     // Every fourth number stays pending, and those of them asked to stop stay asked.
-    EXPECT_EQ(PendingProblems().size(), static_cast<std::size_t>(kThreads * kRounds / 4));
-    EXPECT_EQ(StopRequestedProblems().size(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_EQ(SolveShared().pendingProblems.size(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_EQ(SolveShared().stopRequestedProblems.size(), static_cast<std::size_t>(kThreads * kRounds / 4));
     EXPECT_TRUE(CheckProblemPending(1004, false));
     EXPECT_FALSE(CheckProblemPending(1005, false));
 }
@@ -439,12 +440,12 @@ TEST_F(DisplayedProblemTest, WorkerHookReplacesOnlyTheShownContext)
     auto* worker = reinterpret_cast<TSearchContext*>(0x1000);
     auto* other = reinterpret_cast<TSearchContext*>(0x2000);
     auto* replacement = reinterpret_cast<TSearchContext*>(0x3000);
-    PeekedSearchContext().store(worker);
+    SolveShared().peekedSearchContext.store(worker);
     EXPECT_EQ(SchedulerWorkerDoneHook(worker, replacement), worker);
-    EXPECT_EQ(PeekedSearchContext().load(), replacement);
+    EXPECT_EQ(SolveShared().peekedSearchContext.load(), replacement);
     EXPECT_EQ(SchedulerWorkerDoneHook(other, worker), replacement);
-    EXPECT_EQ(PeekedSearchContext().load(), replacement);
-    PeekedSearchContext().store(nullptr);
+    EXPECT_EQ(SolveShared().peekedSearchContext.load(), replacement);
+    SolveShared().peekedSearchContext.store(nullptr);
 }
 
 TEST_F(DisplayedProblemTest, DescriptionEditorRecordsOnCommitAndRestoresOnCancel)

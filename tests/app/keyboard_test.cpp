@@ -24,6 +24,7 @@
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
@@ -204,7 +205,7 @@ protected:
 
     bool Idle() const
     {
-        return !IsCurrentProblemPending() && RunStates().mainVariantPlayState == 0 && BusyJobCount().load() == 0;
+        return !IsCurrentProblemPending() && SolveShared().runStates.mainVariantPlayState == 0 && SolveShared().busyJobs.load() == 0;
     }
 
     // Presses the key until the condition holds (a press made while the
@@ -257,7 +258,7 @@ TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
 TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheMovesList)
 {
     ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT,
-                           [] { return IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0; }));
+                           [] { return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0; }));
     ASSERT_TRUE(Pump(
         [this] { return Idle() && RunningSolveThreadCount() == 0 && DisplayedProblem().displayedPosition.load()->m_pParent != nullptr; },
         std::chrono::seconds(30)));
@@ -265,8 +266,8 @@ TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheM
     const std::vector<std::string> cells = m_frame->Layout().movesCellTexts;
     EXPECT_EQ(cells, std::vector<std::string>{"Ra1-a8x"});
     // The status strip names the key with the same mark.
-    EXPECT_NE(ProgressPanelState().m_message.find(L"Ra1-a8x"), std::wstring::npos)
-        << WideToNarrow(ProgressPanelState().m_message);
+    EXPECT_NE(SolveShared().progressPanel.m_message.find(L"Ra1-a8x"), std::wstring::npos)
+        << WideToNarrow(SolveShared().progressPanel.m_message);
 }
 
 TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUnchanged)

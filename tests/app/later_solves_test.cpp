@@ -29,6 +29,7 @@
 #include "app/solve_control.h"
 #include "app/solve_from_position.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -76,7 +77,7 @@ matesearch::TDirectMate FixtureRow(const std::string& placement)
 std::wstring StatusText()
 {
     TCriticalSectionLock lock(StatusTextLock());
-    return ProgressPanelState().m_message;
+    return SolveShared().progressPanel.m_message;
 }
 
 // The displayed position as a FEN with the side to move, set up on its own:
@@ -107,7 +108,7 @@ protected:
     {
         if (!s_ready)
             return;
-        RunStates().regressionTestActive = false;
+        SolveShared().runStates.regressionTestActive = false;
         CloseShell(20s);
     }
 
@@ -130,7 +131,7 @@ protected:
 
     static bool Idle()
     {
-        return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && BoardAnimationCounter().load() == 0;
+        return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && SolveShared().boardAnimationCounter.load() == 0;
     }
 
     // The regression run over the GUICHECK collection, answering "no" to the
@@ -145,7 +146,7 @@ protected:
             return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
         };
         m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-        ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 120s));
+        ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
         const std::string log = ReadBytes(RegressionTestLogPath());
         EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
         EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
@@ -236,11 +237,11 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
         problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
         problem->Run().m_pfnAskHeuristics = nullptr;
-        SolveRunHeuristics().valid = 1;
+        SolveShared().solveRunHeuristics.valid = 1;
         Run(res::ACC_SOLVE);
         EXPECT_EQ(problem->m_bFullSearch.load(), c.exact) << "quick " << c.quickMode << " safe " << c.safeMode;
         EXPECT_EQ(problem->Run().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
-        EXPECT_FALSE(SolveRunHeuristics().IsValid()) << "no dialog ran: nothing chosen for this run";
+        EXPECT_FALSE(SolveShared().solveRunHeuristics.IsValid()) << "no dialog ran: nothing chosen for this run";
         // Three plies: no depth above seven, so the pass estimate stays unknown
         // and the node counter is cleared after each depth.
         EXPECT_EQ(problem->Run().m_nProgressPasses, 0x8000u);
@@ -378,7 +379,7 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
     m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
     ASSERT_TRUE(IsCurrentProblemPending());
     PumpUntil([] { return false; }, 500ms);
-    ASSERT_EQ(FromPositionSolveCount().load(), 1) << "the later-position solve still runs";
+    ASSERT_EQ(SolveShared().fromPositionSolves.load(), 1) << "the later-position solve still runs";
     const auto openAsked = std::chrono::steady_clock::now();
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
     m_nextPath = m_start;
@@ -439,8 +440,8 @@ TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileA
         return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
     };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(RunStates().regressionTestActive.load());
-    ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 600s));
+    ASSERT_TRUE(SolveShared().runStates.regressionTestActive.load());
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 600s));
 
     std::ifstream log(RegressionTestLogPath());
     std::string line;
@@ -482,7 +483,7 @@ TEST_F(LaterSolvesTest, RegressionRunWithMirrorsSolvesEachProblemTwiceAndGivesBa
     OpenWindowWith(small);
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 120s));
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
     const std::string log = ReadBytes(RegressionTestLogPath());
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M0 ok)"))) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M1 ok)"))) << "the mirrored key is expected mirrored: " << log;

@@ -26,6 +26,7 @@
 #include "app/settings.h"
 #include "app/signal_close.h"
 #include "app/shell_bitmaps.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "app/tray_icon.h"
 #include "app/ui_dispatch.h"
@@ -427,7 +428,7 @@ TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNo
 TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 {
     m_frame = new MainFrame(m_collection.wstring(), m_displayed);
-    RunStates().shellInitialised = false;
+    SolveShared().runStates.shellInitialised = false;
     const wxImage shot = Render();
     EXPECT_EQ(shot.GetRed(2, 2), 173);
     EXPECT_EQ(shot.GetGreen(2, 2), 216);

@@ -9,6 +9,7 @@
 
 #include "app/change_history.h"
 #include "app/displayed_problem.h"
+#include "app/solve_thread_services.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -21,7 +22,7 @@ inline void ResetOpenCollectionState()
 {
     SetDisplayHooks({});
     ClearDisplayedProblem();
-    for (std::int32_t number : std::vector<std::int32_t>(PendingProblems().begin(), PendingProblems().end()))
+    for (std::int32_t number : std::vector<std::int32_t>(SolveShared().pendingProblems.begin(), SolveShared().pendingProblems.end()))
         MarkProblemPending(false, number);
     {
         TCriticalSectionLock lock(g_collectionLock);

@@ -13,6 +13,7 @@
 #include "app/main_window_state.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "board/position_flags.h"
 #include "resources/ids.h"
@@ -151,7 +152,7 @@ protected:
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        return SolveShared().progressPanel.m_message;
     }
     // The men of an index of the type, worked out from the layout.
     static std::vector<std::pair<int, BYTE>> MenOfIndex(std::uint64_t index)

@@ -16,6 +16,7 @@
 #include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "platform/system_info.h"
 #include "registers/temporary/aggregated_register.h"
 #include "app/status_text.h"
@@ -39,7 +40,7 @@ protected:
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        return SolveShared().progressPanel.m_message;
     }
     bool WaitForStatus(const std::wstring& prefix)
     {

@@ -26,6 +26,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "platform/program_folder.h"
 #include "problems/collection.h"
@@ -109,7 +110,7 @@ protected:
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
         DisplayedProblem().redoLists.clear();
-        RunStates().shellInitialised = false;
+        SolveShared().runStates.shellInitialised = false;
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         ResetOptionsToDefaults();

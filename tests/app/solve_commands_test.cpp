@@ -99,7 +99,7 @@ bool StatusNamesKey(const std::wstring& status, const std::string& key)
 std::wstring StatusText()
 {
     TCriticalSectionLock lock(StatusTextLock());
-    return ProgressPanelState().m_message;
+    return SolveShared().progressPanel.m_message;
 }
 
 std::string CollectionText(const std::map<std::int32_t, TChessProblem*>& problems)
@@ -170,7 +170,7 @@ protected:
     }
 
     // The engine's progress reports so far: they stand still while the search does.
-    static std::uint64_t LastProgress() { return ShellProgressReports().load(); }
+    static std::uint64_t LastProgress() { return SolveShared().progressReports.load(); }
 
     // Problem 181 (#4) asked for all keys in seven moves: a solve of many seconds.
     void StartLongSolve()
@@ -204,7 +204,7 @@ TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMov
     EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
     EXPECT_TRUE(std::regex_search(WideToNarrow(report), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(report);
     // The key stands on the board once shown.
-    ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
+    ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
     EXPECT_NE(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition());
 
     GoTo(121);
@@ -225,7 +225,7 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         int threads;
     };
     for (const TCase c : {TCase{2, 3}, TCase{3, 1}, TCase{4, 2}}) {
-        RunStates().threadCount = c.threads;
+        SolveShared().runStates.threadCount = c.threads;
         GoTo(c.problem);
         const std::string placement = DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true);
         const std::set<std::string> keys = FixtureKeys(placement);
@@ -237,7 +237,7 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         EXPECT_EQ(int{problem->m_byBoardThreads}, c.threads);
         EXPECT_EQ(problem->HasMultithreadedStartPosition(), c.threads > 1);
         EXPECT_EQ(problem->GetStartPosition()->GetFENString(true), placement);
-        ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
+        ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
         EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_pParent, problem->GetStartPosition()) << "the key stands on the board";
     }
 }
@@ -246,7 +246,7 @@ TEST_F(SolveCommandsTest, TheRegisterCountStandsWholeBelowTheStartButton)
 {
     OpenWindowWithSample();
     for (const std::uint32_t entries : {66u * 1024, 2700000u, 800u}) {
-        ProgressPanelState().m_nTempRegisterEntries = entries;
+        SolveShared().progressPanel.m_nTempRegisterEntries = entries;
         const wxImage image = Render();
         const TMainWindowLayout& layout = m_frame->Layout();
         const wxRect counts = layout.registerCounts;
@@ -514,7 +514,7 @@ TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
         const TChessboard* start = problem->GetStartPosition();
         return displayed && (displayed == start || displayed->m_pParent == start);
     };
-    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && BoardAnimationCounter().load() == 0 &&
+    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && SolveShared().boardAnimationCounter.load() == 0 &&
                                   ShownStartPosition(problem) == problem->GetStartPosition(); }, 10s))
         << "the copy goes once the solve has ended";
     EXPECT_TRUE(Pump(onStartPosition, 2s)) << "the start position (or its key) is shown again";
@@ -762,6 +762,7 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
 } // namespace
 
 #include "app/fen_check.h"
+#include "app/solve_thread_services.h"
 #include "engine/moves_from_text.h"
 
 namespace {
@@ -877,21 +878,21 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
         std::atomic<bool> bDone{false};
         std::thread thread([&] {
             bMade =
-                AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20, SolveGeneration().load());
+                AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20, SolveShared().solveGeneration.load());
             bDone = true;
         });
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 10s));
         thread.join();
         return bMade;
     };
-    RunStates().displayedProblemBusy = true;
+    SolveShared().runStates.displayedProblemBusy = true;
     EXPECT_TRUE(animate(start, key));
-    EXPECT_FALSE(RunStates().displayedProblemBusy.load()) << "the problem is free once the move stands";
+    EXPECT_FALSE(SolveShared().runStates.displayedProblemBusy.load()) << "the problem is free once the move stands";
     TChessboard* after = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(after, start);
     const TMove played = matesearch::ParseCoordinates(key);
     EXPECT_EQ(after->m_aBoard[played.to], start->m_aBoard[played.from]);
-    EXPECT_EQ(BoardAnimationCounter().load(), 0u);
+    EXPECT_EQ(SolveShared().boardAnimationCounter.load(), 0u);
     EXPECT_EQ(m_frame->View().board.highlightedSquare, -1);
 
     // Black to move now: a black move from an empty square is refused.

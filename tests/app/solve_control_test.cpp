@@ -19,6 +19,7 @@
 #include "app/progress_panel.h"
 #include "app/signal_close.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "problems/chess_problem.h"
@@ -68,7 +69,7 @@ protected:
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        return SolveShared().progressPanel.m_message;
     }
     bool IsMenuItemEnabled(int id)
     {

@@ -40,6 +40,7 @@
 #include "app/board_painter.h"
 #include "board/square_geometry.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/regression_log.h"
@@ -89,13 +90,13 @@ protected:
     static std::wstring Status()
     {
         TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        return SolveShared().progressPanel.m_message;
     }
     bool WaitForSolves(std::chrono::milliseconds limit = 60s)
     {
         return Pump(
             [] {
-                return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && RunStates().mainVariantPlayState == 0;
+                return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && SolveShared().runStates.mainVariantPlayState == 0;
             },
             limit);
     }
@@ -174,7 +175,7 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
 {
     OpenSample();
     ASSERT_FALSE(HasFatalFailure());
-    RunStates().threadCount = 4;
+    SolveShared().runStates.threadCount = 4;
     EditSettings().multithreadingLevels = 2;
     m_ups = 5; // a mate in nine: the second level runs
     StartLongSolve();
@@ -184,7 +185,7 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
     ASSERT_TRUE(Pump([this] { return !m_frame->Layout().peekedThread.IsEmpty(); }, sanitizerbuild::Scaled(10s)));
     const wxRect indicator = m_frame->Layout().peekedThread;
     Click(wxPoint(indicator.x + indicator.width / 2, indicator.y + 2));
-    ASSERT_EQ(RunStates().peekedThreadIndex.load(), 1);
+    ASSERT_EQ(SolveShared().runStates.peekedThreadIndex.load(), 1);
     const std::int32_t number = DisplayedProblem().currentProblemNumber.load();
     ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_byMultithreadingLevels, 2);
     ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, sanitizerbuild::Scaled(20s)))
@@ -238,7 +239,7 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLine)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_SHOW_MAIN_VARIANT)) << "no main variant yet";
     Press(WXK_F5, wxMOD_ALT);
-    ASSERT_TRUE(Pump([] { return RunStates().mainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
+    ASSERT_TRUE(Pump([] { return SolveShared().runStates.mainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
     ASSERT_TRUE(WaitForSolves());
     Pump([] { return false; }, 300ms);
     const std::string status = WideToNarrow(Status());
@@ -289,20 +290,20 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
     ASSERT_FALSE(HasFatalFailure());
     StartLongSolve();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Pump([] { return ProgressPanelState().m_nTempRegisterEntries > 0; }, 10s))
+    ASSERT_TRUE(Pump([] { return SolveShared().progressPanel.m_nTempRegisterEntries > 0; }, 10s))
         << "the solve fills the register";
     StopByClick();
-    ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
+    ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
     const std::uint32_t solved = DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount();
     ASSERT_GT(solved, 0u);
     Press(WXK_RIGHT);
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 182);
     const TAggregatedTemporaryChessboardRegister* reg = DisplayedProblem().currentProblem.load()->GetTemporaryRegister();
-    EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
-    EXPECT_LT(ProgressPanelState().m_nTempRegisterEntries, solved);
+    EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
+    EXPECT_LT(SolveShared().progressPanel.m_nTempRegisterEntries, solved);
     Press(WXK_LEFT);
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 181);
-    EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount());
+    EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries, DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount());
 }
 
 // Escape on the question whether to reload the file changed outside answers No.
@@ -534,7 +535,7 @@ TEST_F(WindowFaultsTest, ARegressionSolveStoppedByItsTimeLimitIsNotedInTheLog)
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
     const bool ended =
-        Pump([] { return !RunStates().regressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
+        Pump([] { return !SolveShared().runStates.regressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
     SolveTimeLimitSeconds = limit;
     ASSERT_TRUE(ended);
     std::ifstream in(RegressionTestLogPath(), std::ios::binary);
