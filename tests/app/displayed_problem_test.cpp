@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -82,6 +83,52 @@ TEST_F(DisplayedProblemTest, HistoryPushAfterGoingBackCutsTheForwardPart)
     // Equal neighbours are kept.
     PushNavigationHistory(5);
     EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{3, 7, 5, 5}));
+}
+
+TEST(DisplayedProblemInstance, EachInstanceKeepsItsOwnHistoriesAndTheInstalledOneIsReached)
+{
+    TDisplayedProblem first;
+    TDisplayedProblem second;
+    EXPECT_EQ(first.navigationIndex, -1);
+    EXPECT_EQ(first.currentProblemNumber.load(), -1);
+    first.PushNavigation(3);
+    first.PushNavigation(7);
+    first.changes.undo.emplace_back();
+    second.changes.undo.emplace_back();
+    second.redoLists[4];
+
+    TDisplayedProblem* const before = InstallDisplayedProblem(&second);
+    EXPECT_EQ(&DisplayedProblem(), &second);
+    EXPECT_EQ(PushNavigationHistory(9), 0);
+    ClearChangeHistories();
+    EXPECT_EQ(InstallDisplayedProblem(before), &second);
+
+    EXPECT_EQ(second.navigationHistory, (std::vector<std::int32_t>{9}));
+    EXPECT_TRUE(second.changes.undo.empty());
+    EXPECT_EQ(second.redoLists.count(4), 1u);
+    // The other instance is untouched.
+    EXPECT_EQ(first.navigationHistory, (std::vector<std::int32_t>{3, 7}));
+    EXPECT_EQ(first.navigationIndex, 1);
+    EXPECT_EQ(first.changes.undo.size(), 1u);
+    first.ClearNavigation();
+    EXPECT_TRUE(first.navigationHistory.empty());
+    EXPECT_EQ(first.navigationIndex, -1);
+}
+
+TEST(SolveSharedStateInstance, ThePendingSetsAreThoseOfTheInstalledState)
+{
+    TSolveSharedState own;
+    TSolveSharedState* const before = InstallSolveShared(&own);
+    EXPECT_EQ(&SolveShared(), &own);
+    MarkProblemPending(true, 12);
+    EXPECT_TRUE(CheckProblemPending(12, true));
+    EXPECT_TRUE(IsStopRequested(12));
+    EXPECT_EQ(own.pendingProblems, (std::set<std::int32_t>{12}));
+    EXPECT_EQ(own.stopRequestedProblems, (std::set<std::int32_t>{12}));
+    EXPECT_EQ(InstallSolveShared(before), &own);
+    // The state installed before knows nothing of that solve.
+    EXPECT_FALSE(CheckProblemPending(12, false));
+    EXPECT_FALSE(IsStopRequested(12));
 }
 
 TEST_F(DisplayedProblemTest, PendingSetAddAndRemoveWithStopRequests)

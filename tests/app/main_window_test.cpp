@@ -253,6 +253,19 @@ TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
     EXPECT_EQ(m_frame->Menus().menus.menuBar->GetMenuCount(), 9u);
 }
 
+TEST_F(MainWindowTest, TheWindowShowsTheDisplayedProblemItWasGiven)
+{
+    OpenWindow();
+    // The window hands its commands the test's displayed problem, which the
+    // start-up filled: the first problem is current in it.
+    EXPECT_EQ(&m_frame->Displayed(), &m_displayed);
+    EXPECT_EQ(&DisplayedProblem(), &m_displayed);
+    TChessProblem* problem = m_displayed.currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(m_displayed.currentProblemNumber.load(), problem->GetNumber());
+    EXPECT_EQ(m_displayed.displayedPosition.load(), problem->GetStartPosition());
+}
+
 TEST_F(MainWindowTest, BoardShowsLightAndDarkSquaresAndThePiecesOfTheFirstProblem)
 {
     OpenWindow();
