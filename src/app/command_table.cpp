@@ -73,9 +73,9 @@ void ReorderAnalysedEntry(const TAnalysisMenuEntry& entry, std::uint8_t action)
     ReorderFirstMoveAnalysis(entry.level, entry.branchId, action);
 }
 
-void ClearTemporaryRegisterCommand()
+void ClearTemporaryRegisterCommand(TDisplayedProblem& displayed)
 {
-    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessProblem* problem = displayed.currentProblem.load();
     if (!problem)
         return;
     if (IsCurrentProblemPending() &&
@@ -125,21 +125,21 @@ void ShowThreadsHelp()
 
 // The variant the displayed moves follow further than the main variant (the
 // one the rename command renames), or an empty name.
-std::wstring VariantToRename()
+std::wstring VariantToRename(TDisplayedProblem& displayed)
 {
-    TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    const TChessboard* position = DisplayedProblem().displayedPosition.load();
+    TChessProblem* problem = displayed.currentProblem.load();
+    const TChessboard* position = displayed.displayedPosition.load();
     if (!problem || !position)
         return {};
-    const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
+    const auto& redo = displayed.redoLists[problem->m_nNumber].moves;
     const TProblemVariant* best = nullptr;
     const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
     return best && longest > MainVariantMatchLength(*problem, *position, redo) ? best->GetName() : std::wstring();
 }
 
-void PasteIntoDisplayedProblem(bool bMirror)
+void PasteIntoDisplayedProblem(TDisplayedProblem& displayed, bool bMirror)
 {
-    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessProblem* problem = displayed.currentProblem.load();
     if (!problem || !EnsureCurrentProblemExists())
         return;
     try {
@@ -184,8 +184,8 @@ void AddEditingCommands(Add& add)
     add({CMD_SHOW_VARIANT}, [] { ShowVariantCombo(1); });
     add({CMD_ANIMATE_VARIANT}, [] { ShowVariantCombo(2); });
     add({CMD_STOP_VARIANT_ANIMATION}, [] { StopVariantPresentation(); });
-    add({CMD_RENAME_VARIANT}, [] {
-        const std::wstring name = VariantToRename();
+    add({CMD_RENAME_VARIANT}, [](TMainWindowServices& window) {
+        const std::wstring name = VariantToRename(window.Displayed());
         if (!name.empty())
             ShowVariantCombo(4, name);
     });
@@ -194,7 +194,7 @@ void AddEditingCommands(Add& add)
     add({CMD_COPY_FULL_FEN}, [](TMainWindowServices& window) { CopyFENCommand(window.View().board, false); });
     const auto copyShownOrPreview = [](TMainWindowServices& window, bool bWithVariants, bool bWithTags) {
         const TBoardView& board = window.View().board;
-        CopyPositionCommand(board, board.progressPreviewIndex == -1 ? DisplayedProblem().displayedPosition.load() : nullptr,
+        CopyPositionCommand(board, board.progressPreviewIndex == -1 ? window.Displayed().displayedPosition.load() : nullptr,
                             bWithVariants, bWithTags);
     };
     add({CMD_COPY, ACC_COPY},
@@ -210,8 +210,9 @@ void AddEditingCommands(Add& add)
     add({CMD_COPY_MOVES_SHORT}, [] { CopyMovesMadeCommand(true); });
     add({CMD_COPY_VARIANTS_FULL}, [] { CopyVariantsCommand(false); });
     add({CMD_COPY_VARIANTS_SHORT}, [] { CopyVariantsCommand(true); });
-    add({CMD_PASTE, ACC_PASTE}, [] { PasteIntoDisplayedProblem(false); });
-    add({CMD_PASTE_MIRROR}, [] { PasteIntoDisplayedProblem(true); });
+    add({CMD_PASTE, ACC_PASTE},
+        [](TMainWindowServices& window) { PasteIntoDisplayedProblem(window.Displayed(), false); });
+    add({CMD_PASTE_MIRROR}, [](TMainWindowServices& window) { PasteIntoDisplayedProblem(window.Displayed(), true); });
     // Positions of the displayed position's type in the precalculated data.
     add({CMD_NEXT_POSITION_OF_TYPE}, [] { GoToAdjacentPositionOfType(+1); });
     add({CMD_PREVIOUS_POSITION_OF_TYPE}, [] { GoToAdjacentPositionOfType(-1); });
@@ -317,7 +318,8 @@ const TCommandMap& Commands()
             [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 1); });
         add({CMD_ANALYSIS_MOVE_TO_END},
             [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 2); });
-        add({CMD_CLEAR_TEMP_REGISTER}, [] { ClearTemporaryRegisterCommand(); });
+        add({CMD_CLEAR_TEMP_REGISTER},
+            [](TMainWindowServices& window) { ClearTemporaryRegisterCommand(window.Displayed()); });
         add({CMD_CHECK_FEN_CODES_OF_FILE}, [] { CheckFENCodesCommand(); });
         add({CMD_REGRESSION_TEST}, [] { StartRegressionTestCommand(false); });
         add({CMD_QUICK_REGRESSION_TEST}, [] { StartRegressionTestCommand(true); });
@@ -334,8 +336,8 @@ const TCommandMap& Commands()
         });
         // Dialogs and help
         add({CMD_OPTIONS}, [] { ShowOptionsDialog(CommandOwner()); });
-        add({CMD_SORT_INDICATIONS}, [] {
-            if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
+        add({CMD_SORT_INDICATIONS}, [](TMainWindowServices& window) {
+            if (TChessProblem* problem = window.Displayed().currentProblem.load())
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });
