@@ -53,7 +53,8 @@ constexpr int kBelowNormalNice = 5;
 
 bool EngineBusy()
 {
-    return IsAnySolvePending() || SolveShared().runStates.regressionTestActive || SolveShared().runStates.regressionThreadBusy;
+    return IsAnySolvePending() || SolveShared().runStates.regressionTestActive ||
+           SolveShared().runStates.regressionThreadBusy;
 }
 
 void WarnAboutSecondInstance()

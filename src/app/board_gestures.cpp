@@ -344,7 +344,8 @@ void StartStopClick(int x, bool bMiddle)
         return;
     }
     SolveShared().runStates.regressionTestActive = false;
-    if ((SolveShared().runStates.variantPresentationState >= 2 || SolveShared().runStates.mainVariantPlayState >= 2) && x > 17) {
+    if ((SolveShared().runStates.variantPresentationState >= 2 || SolveShared().runStates.mainVariantPlayState >= 2) &&
+        x > 17) {
         StartSolve(false);
         return;
     }
@@ -754,7 +755,8 @@ bool ClickOnIconsAndHeader(TMainWindowView& view, int x, int y, const TMainWindo
 // Row 11: a move of the position details is played.
 bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindowLayout& layout)
 {
-    if (board.dragOriginSquare != -1 || IsCurrentProblemPending() || SolveShared().runStates.variantPresentationState != 0)
+    if (board.dragOriginSquare != -1 || IsCurrentProblemPending() ||
+        SolveShared().runStates.variantPresentationState != 0)
         return false;
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
         if (RectContains(entry.rect, x, y))
@@ -919,7 +921,8 @@ void StepTenMoves(bool bBack)
         return;
     }
     const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);
-    const int n = redo == DisplayedProblem().redoLists.end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
+    const int n =
+        redo == DisplayedProblem().redoLists.end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
     for (int i = 1; i <= n; ++i)
         RedoMove(i < n);
 }

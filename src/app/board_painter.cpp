@@ -619,11 +619,13 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.redo = wxRect(wxPoint(463, 95), wxPoint(493, 124));
     if (!pending) {
         FillRect(dc, 427, 92, 493, 128, kPanelColour);
-        const bool playing = SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0;
+        const bool playing =
+            SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0;
         const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
-        const auto redo = problem ? DisplayedProblem().redoLists.find(problem->GetNumber()) : DisplayedProblem().redoLists.end();
+        const auto redo =
+            problem ? DisplayedProblem().redoLists.find(problem->GetNumber()) : DisplayedProblem().redoLists.end();
         if (redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty() && !playing)
             Blit(dc, res::BMP_REDO, 463, 95);
     }
@@ -758,11 +760,13 @@ int ChooseStartStopImage(const TBoardView& board)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const TChessboard* position = DisplayedProblem().displayedPosition.load();
     const bool pending = IsCurrentProblemPending();
-    const bool busy = pending || SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0 ||
+    const bool busy = pending || SolveShared().runStates.mainVariantPlayState != 0 ||
+                      SolveShared().runStates.variantPresentationState != 0 ||
                       SolveShared().runStates.regressionTestActive;
     if (busy) {
         const bool paused = (problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE) ||
-                            SolveShared().runStates.mainVariantPlayState > 1 || SolveShared().runStates.variantPresentationState > 1;
+                            SolveShared().runStates.mainVariantPlayState > 1 ||
+                            SolveShared().runStates.variantPresentationState > 1;
         return paused ? res::BMP_RESUME : res::BMP_STOP;
     }
     const bool playMode = IsMovePlayMode(board);

@@ -167,8 +167,8 @@ std::wstring GetSampleProblemsFilePath()
 
 bool StopSolvesBeforeCollectionChange(bool bAskFirst)
 {
-    const bool busy = IsAnySolvePending() || SolveShared().runStates.regressionTestActive || SolveShared().runStates.regressionThreadBusy ||
-                      RunningSolveThreadCount() != 0;
+    const bool busy = IsAnySolvePending() || SolveShared().runStates.regressionTestActive ||
+                      SolveShared().runStates.regressionThreadBusy || RunningSolveThreadCount() != 0;
     if (!busy)
         return true;
     if (bAskFirst && Ask(PendingThreadsQuestion(), TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)

@@ -194,7 +194,8 @@ void AddEditingCommands(Add& add)
     add({CMD_COPY_FULL_FEN}, [](TMainWindowServices& window) { CopyFENCommand(window.View().board, false); });
     const auto copyShownOrPreview = [](TMainWindowServices& window, bool bWithVariants, bool bWithTags) {
         const TBoardView& board = window.View().board;
-        CopyPositionCommand(board, board.progressPreviewIndex == -1 ? window.Displayed().displayedPosition.load() : nullptr,
+        CopyPositionCommand(board,
+                            board.progressPreviewIndex == -1 ? window.Displayed().displayedPosition.load() : nullptr,
                             bWithVariants, bWithTags);
     };
     add({CMD_COPY, ACC_COPY},

@@ -174,7 +174,8 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
     TChessboard* const shown = ShownInPlaceOf(position);
     position = OriginalOf(position);
     TChessProblem* problem = shown ? shown->m_pProblem : nullptr;
-    const bool bPreviewing = DisplayedProblem().variantPresentationCount.load() != 0 || DisplayedProblem().previewActive.load() != 0;
+    const bool bPreviewing =
+        DisplayedProblem().variantPresentationCount.load() != 0 || DisplayedProblem().previewActive.load() != 0;
     const bool bProblemChanged = problem && problem != g_lastTablebaseProblem && !bPreviewing;
 
     if (problem)
@@ -528,10 +529,11 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 void MarkProblemPending(bool on, std::int32_t problemNumber)
 {
     {
-        TCriticalSectionLock lock(SolveShared().pendingLock);
-        WriteSetOfNumbers(SolveShared().pendingProblems, SolveShared().pendingSpinLock, problemNumber, on);
+        TSolveSharedState& shared = SolveShared();
+        TCriticalSectionLock lock(shared.pendingLock);
+        WriteSetOfNumbers(shared.pendingProblems, shared.pendingSpinLock, problemNumber, on);
         if (!on)
-            WriteSetOfNumbers(SolveShared().stopRequestedProblems, SolveShared().stopRequestedSpinLock, problemNumber, false);
+            WriteSetOfNumbers(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber, false);
     }
     // The flag follows the displayed problem, whichever problem changed.
     RefreshDisplayedPendingFlag();
@@ -541,8 +543,9 @@ void MarkProblemPending(bool on, std::int32_t problemNumber)
 void ErasePendingProblem(std::int32_t problemNumber)
 {
     {
-        TCriticalSectionLock lock(SolveShared().pendingLock);
-        WriteSetOfNumbers(SolveShared().pendingProblems, SolveShared().pendingSpinLock, problemNumber, false);
+        TSolveSharedState& shared = SolveShared();
+        TCriticalSectionLock lock(shared.pendingLock);
+        WriteSetOfNumbers(shared.pendingProblems, shared.pendingSpinLock, problemNumber, false);
     }
     RefreshDisplayedPendingFlag();
     RequestMenuRefresh();
@@ -559,25 +562,28 @@ void MarkCurrentProblemPending(bool on)
 
 bool IsAnySolvePending()
 {
-    TCriticalSectionLock lock(SolveShared().pendingLock);
-    TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
-    return !SolveShared().pendingProblems.empty();
+    TSolveSharedState& shared = SolveShared();
+    TCriticalSectionLock lock(shared.pendingLock);
+    TReadSpinLockGuard guard(shared.pendingSpinLock);
+    return !shared.pendingProblems.empty();
 }
 
 bool CheckProblemPending(std::int32_t problemNumber, bool bRequestStop)
 {
-    TCriticalSectionLock lock(SolveShared().pendingLock);
-    if (!SetContains(SolveShared().pendingProblems, SolveShared().pendingSpinLock, problemNumber))
+    TSolveSharedState& shared = SolveShared();
+    TCriticalSectionLock lock(shared.pendingLock);
+    if (!SetContains(shared.pendingProblems, shared.pendingSpinLock, problemNumber))
         return false;
     if (bRequestStop)
-        WriteSetOfNumbers(SolveShared().stopRequestedProblems, SolveShared().stopRequestedSpinLock, problemNumber, true);
+        WriteSetOfNumbers(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber, true);
     return true;
 }
 
 bool IsStopRequested(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(SolveShared().pendingLock);
-    return SetContains(SolveShared().stopRequestedProblems, SolveShared().stopRequestedSpinLock, problemNumber);
+    TSolveSharedState& shared = SolveShared();
+    TCriticalSectionLock lock(shared.pendingLock);
+    return SetContains(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber);
 }
 
 bool IsCurrentProblemPending()
@@ -692,7 +698,8 @@ bool DiscardCurrentProblemChanges()
                 ++i;
                 continue;
             }
-            DisplayedProblem().navigationHistory.erase(DisplayedProblem().navigationHistory.begin() + static_cast<std::ptrdiff_t>(i));
+            DisplayedProblem().navigationHistory.erase(DisplayedProblem().navigationHistory.begin() +
+                                                       static_cast<std::ptrdiff_t>(i));
             if (static_cast<std::int32_t>(i) <= DisplayedProblem().navigationIndex)
                 --DisplayedProblem().navigationIndex;
         }
@@ -773,6 +780,22 @@ void TDisplayedProblem::ClearNavigation()
 {
     navigationHistory.clear();
     navigationIndex = -1;
+}
+
+std::int32_t TDisplayedProblem::StepNavigationBack()
+{
+    if (navigationIndex <= 0)
+        return -1;
+    --navigationIndex;
+    return navigationHistory[static_cast<std::size_t>(navigationIndex)];
+}
+
+std::int32_t TDisplayedProblem::StepNavigationForward()
+{
+    if (navigationIndex + 1 >= static_cast<std::int32_t>(navigationHistory.size()))
+        return -1;
+    ++navigationIndex;
+    return navigationHistory[static_cast<std::size_t>(navigationIndex)];
 }
 
 std::int32_t PushNavigationHistory(std::int32_t problemNumber)
@@ -914,8 +937,8 @@ void CloseProblemCombo()
     // The previews may have shown other problems: the current problem's own
     // position is the one to show again.
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    TChessboard *position =
-        problem && problem->m_pCurrentPosition ? problem->m_pCurrentPosition : DisplayedProblem().displayedPosition.load();
+    TChessboard* position = problem && problem->m_pCurrentPosition ? problem->m_pCurrentPosition
+                                                                   : DisplayedProblem().displayedPosition.load();
     if (position)
         SetDisplayedPosition(position, false, false);
 }

@@ -264,6 +264,10 @@ public:
     std::int32_t PushNavigation(std::int32_t problemNumber);
     // Forgets the visited problems.
     void ClearNavigation();
+    // Moves the index one entry back or forward and returns the problem
+    // number there; -1, the index unchanged, when there is no such entry.
+    std::int32_t StepNavigationBack();
+    std::int32_t StepNavigationForward();
 };
 
 // The instance the program or the test runs with (installed by its owner).

@@ -439,8 +439,9 @@ void TFindDialog::RunSearch()
     // No collection lock: the walk pumps the dialog's events, and only the UI thread (this one)
     // changes the collection.
     try {
-        LastSearchResult() = RunProblemSearch(g_openCollection.m_problems, m_memory.text, m_memory.criteria, progress,
-                                            kDefaultSearchTimeLimit, heuristicsTest, DisplayedProblem().currentProblemNumber.load());
+        LastSearchResult() =
+            RunProblemSearch(g_openCollection.m_problems, m_memory.text, m_memory.criteria, progress,
+                             kDefaultSearchTimeLimit, heuristicsTest, DisplayedProblem().currentProblemNumber.load());
     } catch (const TSearchPatternError& error) {
         LastSearchResult() = {};
         LastSearchResult().errorText =
@@ -513,8 +514,8 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
                                                     L"Знайдено лише схожі позиції"));
         LastSearchResult().onlySimilarState = 2;
     }
-    const auto target = ChooseFoundProblem(LastSearchResult(), DisplayedProblem().currentProblemNumber.load(), bFirst, bBackwards,
-                                           bSimilarCommand);
+    const auto target = ChooseFoundProblem(LastSearchResult(), DisplayedProblem().currentProblemNumber.load(), bFirst,
+                                           bBackwards, bSimilarCommand);
     if (target) {
         DisplayedProblem().navigationMessage = target->statusText;
         NavigateToProblem(target->number, true, true, false);

@@ -74,7 +74,8 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
     {
         const TDialogClaim claim;
         if (SolveShared().solveRunHeuristics.IsValid()) {
-            ApplyToPosition(SolveShared().solveRunHeuristics, *position); // a changed start position simply keeps its own
+            // A changed start position simply keeps its own.
+            ApplyToPosition(SolveShared().solveRunHeuristics, *position);
             return kHeuristicsAccepted;
         }
         // The clock and the busy icon stand still while the user chooses.
@@ -95,7 +96,8 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         if (problem != nullptr)
             problem->Run().m_bHeuristicsDialogOpen = 0;
         if (result == kHeuristicsAccepted) {
-            CaptureFromPosition(SolveShared().solveRunHeuristics, *position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
+            CaptureFromPosition(SolveShared().solveRunHeuristics, *position,
+                                problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
             g_bRelaxationOff = SolveShared().solveRunHeuristics.bRelaxHeuristics == 0;
             g_bPassWithoutHeuristicsOff = SolveShared().solveRunHeuristics.bAllowSecondPass == 0;
         }

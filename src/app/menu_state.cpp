@@ -343,7 +343,8 @@ void RefreshMenuStateNow(TShellMenuState& state)
     // A generation or verification of precalculated data is stopped by the same command.
     EnableItem(state, res::CMD_STOP, P || A || IsPrecalcWorkRunning());
     EnableItem(state, res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
-    EnableItem(state, res::CMD_PAUSE_ONE_THREAD, P && !F && SolveShared().runStates.peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
+    EnableItem(state, res::CMD_PAUSE_ONE_THREAD,
+               P && !F && SolveShared().runStates.peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
     EnableItem(state, res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
     EnableItem(state, res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})
@@ -356,7 +357,8 @@ void RefreshMenuStateNow(TShellMenuState& state)
     }
     EnableItem(state, res::CMD_HISTORY_BACK, DisplayedProblem().navigationIndex >= 1);
     EnableItem(state, res::CMD_HISTORY_FORWARD,
-               DisplayedProblem().navigationIndex + 1 < static_cast<std::int32_t>(DisplayedProblem().navigationHistory.size()));
+               DisplayedProblem().navigationIndex + 1 <
+                   static_cast<std::int32_t>(DisplayedProblem().navigationHistory.size()));
     for (int id : {270, 271})
         EnableItem(state, id, !P && E && S2 == 0);
     for (int id : {274, 275})

@@ -62,7 +62,8 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.to);
             if (SolveShared().solveGeneration.load() == generation) {
-                if (DisplayedProblem().currentProblem.load() == &problem && DisplayedProblem().displayedPosition.load() == from)
+                if (DisplayedProblem().currentProblem.load() == &problem &&
+                    DisplayedProblem().displayedPosition.load() == from)
                     bMade = MakeMoveOnBoard(move);
                 else if (DisplayedProblem().currentProblem.load() != &problem)
                     bMade = PlayOnShownPosition(problem, move) != nullptr;

@@ -201,8 +201,8 @@ void RedoMove(bool bNoTablebaseQuery)
 void ReturnToStartPosition(bool bClearStatus)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    for (TChessboard* d = DisplayedProblem().displayedPosition.load(); problem && d && d != problem->GetStartPosition() &&
-                                                    d->m_shPliesAtStart != d->m_shPliesLeft;
+    for (TChessboard* d = DisplayedProblem().displayedPosition.load();
+         problem && d && d != problem->GetStartPosition() && d->m_shPliesAtStart != d->m_shPliesLeft;
          d = DisplayedProblem().displayedPosition.load()) {
         const bool more = d->m_pParent && d->m_pParent->m_shPliesLeft != d->m_shPliesAtStart;
         UndoMoves(bClearStatus, more);
@@ -214,7 +214,8 @@ void ReturnToStartPosition(bool bClearStatus)
 bool MakeMoveOnBoard(const TMove& move)
 {
     TChessboard* displayed = DisplayedProblem().displayedPosition.load();
-    if (!DisplayedProblem().currentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !IsLegalMove(*displayed, move))
+    if (!DisplayedProblem().currentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 ||
+        !IsLegalMove(*displayed, move))
         return false;
     TChessboard* child = PlayOnChild(*displayed, move);
 

@@ -328,23 +328,22 @@ void GoToProblemNumberText(const std::wstring& text)
 
 void NavigateHistoryBack()
 {
-    if (DisplayedProblem().navigationIndex <= 0)
-        return;
-    --DisplayedProblem().navigationIndex;
-    NavigateToProblem(DisplayedProblem().navigationHistory[static_cast<std::size_t>(DisplayedProblem().navigationIndex)], true, false, true);
+    const std::int32_t number = DisplayedProblem().StepNavigationBack();
+    if (number != -1)
+        NavigateToProblem(number, true, false, true);
 }
 
 void NavigateHistoryForward()
 {
-    if (DisplayedProblem().navigationIndex + 1 >= static_cast<std::int32_t>(DisplayedProblem().navigationHistory.size()))
-        return;
-    ++DisplayedProblem().navigationIndex;
-    NavigateToProblem(DisplayedProblem().navigationHistory[static_cast<std::size_t>(DisplayedProblem().navigationIndex)], true, false, true);
+    const std::int32_t number = DisplayedProblem().StepNavigationForward();
+    if (number != -1)
+        NavigateToProblem(number, true, false, true);
 }
 
 bool ConfirmQuitWithPendingSolves()
 {
-    if (!IsAnySolvePending() && !SolveShared().runStates.regressionTestActive && !SolveShared().runStates.regressionThreadBusy)
+    if (!IsAnySolvePending() && !SolveShared().runStates.regressionTestActive &&
+        !SolveShared().runStates.regressionThreadBusy)
         return true;
     std::size_t count = 0;
     {

@@ -84,7 +84,8 @@ bool LeaveSettingMode(TChessProblem& problem)
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
-    if (DisplayedProblem().variantPresentationCount.load() == 0 && !IsProblemComboOpen() && GetDisplayHooks().startTablebaseQuery)
+    if (DisplayedProblem().variantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
+        GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*start);
     return true;
 }
@@ -180,7 +181,8 @@ void ForgetEngineData(TChessProblem& problem)
 bool IsSettingAtStart()
 {
     const TChessProblem* problem = DisplayedProblem().currentProblem.load();
-    return IsPositionSettingMode() && problem && DisplayedProblem().displayedPosition.load() == problem->GetStartPosition();
+    return IsPositionSettingMode() && problem &&
+           DisplayedProblem().displayedPosition.load() == problem->GetStartPosition();
 }
 
 bool TogglePositionSettingMode()

@@ -104,7 +104,8 @@ template <class Count>
 void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<Count>& kindCount)
 {
     SleepWhile([serial, &kindCount] {
-        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 || SolveShared().boardAnimationCounter.load() != 0;
+        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 ||
+               SolveShared().boardAnimationCounter.load() != 0;
     });
 }
 
@@ -211,7 +212,8 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         WaitForSolvesAfter(solveStart, SolveShared().wholeProblemSolves);
         bool bMoved = false;
         OnUi([&] {
-            bMoved = DisplayedProblem().displayedPosition.load() != nullptr && DisplayedProblem().displayedPosition.load()->m_pParent != nullptr;
+            bMoved = DisplayedProblem().displayedPosition.load() != nullptr &&
+                     DisplayedProblem().displayedPosition.load()->m_pParent != nullptr;
         });
         if (!bMoved || !Active())
             continue;
@@ -416,7 +418,8 @@ void StartRegressionTestCommand(bool bQuick)
 {
     if (RefuseWhilePrecalcWorkRuns())
         return;
-    if (IsAnyProblemPending() || SolveShared().runStates.regressionTestActive || SolveShared().runStates.regressionThreadBusy) {
+    if (IsAnyProblemPending() || SolveShared().runStates.regressionTestActive ||
+        SolveShared().runStates.regressionThreadBusy) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.",
                                                       L"Триває розв'язування."),

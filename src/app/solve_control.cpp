@@ -190,7 +190,8 @@ void PauseSolving(bool oneThread)
     const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
     const int peeked = SolveShared().runStates.peekedThreadIndex.load();
     const bool onlyOne = oneThread && peeked != -1;
-    RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? SolveShared().runStates.peekedThreadBranch.load() : kAllBranches);
+    RequestSchedulerState(*problem, SCHEDULER_PAUSE,
+                          onlyOne ? SolveShared().runStates.peekedThreadBranch.load() : kAllBranches);
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
         BusyIndicator(-1);
@@ -211,7 +212,8 @@ void ResumeSolving()
             return;
         }
         SolveShared().runStates.mainVariantPlayState = 0;
-    } else if (SolveShared().runStates.mainVariantPlayState == 0 && SolveShared().runStates.variantPresentationState == 0) {
+    } else if (SolveShared().runStates.mainVariantPlayState == 0 &&
+               SolveShared().runStates.variantPresentationState == 0) {
         TChessProblem* problem = DisplayedProblem().currentProblem.load();
         if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
@@ -362,7 +364,8 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         problem.GetTemporaryRegister()->Clear(0, false);
     }
     SolveShared().runStates.startBoardRefreshPending = true;
-    const TSolveRequest request{&problem, NewSolveId(), SolveShared().solveGeneration.load(), bAnswerFromRecord, StartNextSolve};
+    const TSolveRequest request{&problem, NewSolveId(), SolveShared().solveGeneration.load(), bAnswerFromRecord,
+                                StartNextSolve};
     BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
 }
@@ -426,8 +429,8 @@ void StartSolve(bool variant)
     RepaintMainWindow(false);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
-    const TSolveRequest request{problem, NewSolveId(), SolveShared().solveGeneration.load(), TakeSolveButtonCornerClick(),
-                                StartNextSolve};
+    const TSolveRequest request{problem, NewSolveId(), SolveShared().solveGeneration.load(),
+                                TakeSolveButtonCornerClick(), StartNextSolve};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.
         problem->m_byLastSolveMode = static_cast<BYTE>(

@@ -190,11 +190,13 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         // The engine is done with the start position: the window shows it
         // again instead of its copy, and the key is played on it.
         EndStartPositionCopy(problem, request.solveId, start);
-        if (DisplayedProblem().currentProblem.load() == &problem && DisplayedProblem().displayedPosition.load() == shownAtStart && shownAtStart != start)
+        if (DisplayedProblem().currentProblem.load() == &problem &&
+            DisplayedProblem().displayedPosition.load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false, false);
     });
     AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation);
-    if (playStateAtStart == 1 && SolveShared().runStates.mainVariantPlayState == 1 && DisplayedProblem().currentProblem.load() == &problem) {
+    if (playStateAtStart == 1 && SolveShared().runStates.mainVariantPlayState == 1 &&
+        DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -110,6 +110,13 @@ TEST(DisplayedProblemInstance, EachInstanceKeepsItsOwnHistoriesAndTheInstalledOn
     EXPECT_EQ(first.navigationHistory, (std::vector<std::int32_t>{3, 7}));
     EXPECT_EQ(first.navigationIndex, 1);
     EXPECT_EQ(first.changes.undo.size(), 1u);
+    // Back and forward move the index over the entries and stop at either end.
+    EXPECT_EQ(first.StepNavigationForward(), -1);
+    EXPECT_EQ(first.StepNavigationBack(), 3);
+    EXPECT_EQ(first.StepNavigationBack(), -1);
+    EXPECT_EQ(first.navigationIndex, 0);
+    EXPECT_EQ(first.StepNavigationForward(), 7);
+    EXPECT_EQ(first.navigationIndex, 1);
     first.ClearNavigation();
     EXPECT_TRUE(first.navigationHistory.empty());
     EXPECT_EQ(first.navigationIndex, -1);
