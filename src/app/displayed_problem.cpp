@@ -355,8 +355,7 @@ void ShowRegisterCountOf(TChessProblem* problem)
 
 void SetCurrentProblem(TChessProblem* problem)
 {
-    const bool bChanged = DisplayedProblem().currentProblem.exchange(problem) != problem;
-    DisplayedProblem().currentProblemNumber.store(problem ? problem->m_nNumber : -1);
+    const bool bChanged = DisplayedProblem().MakeCurrent(problem);
     // The recorded steps belong to the problem that was current.
     if (bChanged) {
         ClearChangeHistories();
@@ -803,15 +802,22 @@ std::int32_t PushNavigationHistory(std::int32_t problemNumber)
     return DisplayedProblem().PushNavigation(problemNumber);
 }
 
-void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
+bool TDisplayedProblem::MakeCurrent(TChessProblem* problem)
+{
+    const bool bChanged = currentProblem.exchange(problem) != problem;
+    currentProblemNumber.store(problem ? problem->m_nNumber : -1);
+    return bChanged;
+}
+
+void TDisplayedProblem::SyncRedoMoves(const TMove& move, std::int32_t problemNumber)
 {
     if (problemNumber == -1) {
-        if (!DisplayedProblem().currentProblem.load())
+        if (!currentProblem.load())
             return;
-        problemNumber = DisplayedProblem().currentProblemNumber.load();
+        problemNumber = currentProblemNumber.load();
     }
-    auto it = DisplayedProblem().redoLists.find(problemNumber);
-    if (it == DisplayedProblem().redoLists.end() || it->second.moves.empty())
+    auto it = redoLists.find(problemNumber);
+    if (it == redoLists.end() || it->second.moves.empty())
         return;
     std::vector<TMoveWithText>& moves = it->second.moves;
     if (IsSameMove(moves.back().move, move))
@@ -820,14 +826,21 @@ void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
         moves.clear();
 }
 
-void ClearCurrentRedoMoves()
+void TDisplayedProblem::ClearCurrentRedoMoves()
 {
-    if (!DisplayedProblem().currentProblem.load())
+    if (!currentProblem.load())
         return;
-    auto it = DisplayedProblem().redoLists.find(DisplayedProblem().currentProblemNumber.load());
-    if (it != DisplayedProblem().redoLists.end())
+    auto it = redoLists.find(currentProblemNumber.load());
+    if (it != redoLists.end())
         it->second.moves.clear();
 }
+
+void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
+{
+    DisplayedProblem().SyncRedoMoves(move, problemNumber);
+}
+
+void ClearCurrentRedoMoves() { DisplayedProblem().ClearCurrentRedoMoves(); }
 
 // ---------------------------------------------------------------------------
 // Inline editors and combo boxes.

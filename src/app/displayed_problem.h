@@ -260,6 +260,10 @@ public:
     // Moves taken back, per problem number; the last entry is the next to replay.
     std::map<std::int32_t, TRedoList> redoLists;
 
+    // Makes the problem (null: none) current with its number; true when it
+    // is another problem than before. SetCurrentProblem adds what follows.
+    bool MakeCurrent(TChessProblem* problem);
+
     // Drops the entries after the index, appends the number and returns the new index.
     std::int32_t PushNavigation(std::int32_t problemNumber);
     // Forgets the visited problems.
@@ -268,6 +272,13 @@ public:
     // number there; -1, the index unchanged, when there is no such entry.
     std::int32_t StepNavigationBack();
     std::int32_t StepNavigationForward();
+
+    // A move was made on the board of a problem (-1: the current one): the
+    // same move as the next one to replay uses it up, any other move drops
+    // the list.
+    void SyncRedoMoves(const TMove& move, std::int32_t problemNumber);
+    // Empties the moves taken back of the current problem.
+    void ClearCurrentRedoMoves();
 };
 
 // The instance the program or the test runs with (installed by its owner).

@@ -816,12 +816,15 @@ TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountTh
         Drag(SquareCentre(Sq(from)), SquareCentre(Sq(to)));
     const int rowHeight = m_frame->Layout().movesRowHeight;
     Click({480, 135});
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "back to the first move";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8")
+        << "back to the first move";
     EXPECT_EQ(m_frame->Layout().movesToRedoListed, 2);
     Click({480, 130 + rowHeight + 5});
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8") << "forward to the last listed";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8")
+        << "forward to the last listed";
     Click({560, 130 + 3 * rowHeight + 5});
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8") << "nothing listed there";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8")
+        << "nothing listed there";
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
@@ -867,7 +870,8 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     ASSERT_TRUE(PumpUntil([start] { return DisplayedProblem().displayedPosition.load() != start; }, 5s));
     m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
     ASSERT_TRUE(PumpUntil([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 5s));
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "stopped after the first move";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8")
+        << "stopped after the first move";
 }
 
 TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesArePlayed)

@@ -163,7 +163,8 @@ TEST_F(ChangeHistoryTest, OnlyTextAndTagStepsAreLimited)
         RecordProblemChange(*problem.m_pStartPosition, true, nullptr, nullptr);
         c.change(DisplayedProblem().changes.undo.back());
         EXPECT_EQ(IsUndoLimitedToTextAndTags(), c.limited);
-        DisplayedProblem().changes.redo.assign(DisplayedProblem().changes.undo.begin(), DisplayedProblem().changes.undo.end());
+        DisplayedProblem().changes.redo.assign(DisplayedProblem().changes.undo.begin(),
+                                               DisplayedProblem().changes.undo.end());
         EXPECT_EQ(IsRedoLimitedToTextAndTags(), c.limited);
     }
     // A problem of 6 plies has the 3 moves of the recorded 5-ply step.

@@ -131,11 +131,11 @@ TEST_F(KeyboardTest, PlainArrowsStepThroughTheCollection)
 {
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
     m_simulator.Char(WXK_RIGHT);
-    EXPECT_TRUE(
-        Pump([] { return DisplayedProblem().currentProblemNumber.load() == 2; }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    EXPECT_TRUE(Pump([] { return DisplayedProblem().currentProblemNumber.load() == 2; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
     m_simulator.Char(WXK_LEFT);
-    EXPECT_TRUE(
-        Pump([] { return DisplayedProblem().currentProblemNumber.load() == 1; }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    EXPECT_TRUE(Pump([] { return DisplayedProblem().currentProblemNumber.load() == 1; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
 }
 
 TEST_F(KeyboardTest, AnOpenEditorTakesTheKeysAndGivesThemBackWhenItCloses)
@@ -205,7 +205,8 @@ protected:
 
     bool Idle() const
     {
-        return !IsCurrentProblemPending() && SolveShared().runStates.mainVariantPlayState == 0 && SolveShared().busyJobs.load() == 0;
+        return !IsCurrentProblemPending() && SolveShared().runStates.mainVariantPlayState == 0 &&
+               SolveShared().busyJobs.load() == 0;
     }
 
     // Presses the key until the condition holds (a press made while the
@@ -257,10 +258,14 @@ TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
 
 TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheMovesList)
 {
-    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT,
-                           [] { return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0; }));
+    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] {
+        return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0;
+    }));
     ASSERT_TRUE(Pump(
-        [this] { return Idle() && RunningSolveThreadCount() == 0 && DisplayedProblem().displayedPosition.load()->m_pParent != nullptr; },
+        [this] {
+            return Idle() && RunningSolveThreadCount() == 0 &&
+                   DisplayedProblem().displayedPosition.load()->m_pParent != nullptr;
+        },
         std::chrono::seconds(30)));
     Render();
     const std::vector<std::string> cells = m_frame->Layout().movesCellTexts;

@@ -131,7 +131,8 @@ protected:
 
     static bool Idle()
     {
-        return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && SolveShared().boardAnimationCounter.load() == 0;
+        return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
+               SolveShared().boardAnimationCounter.load() == 0;
     }
 
     // The regression run over the GUICHECK collection, answering "no" to the
@@ -171,7 +172,8 @@ protected:
     {
         OpenWindowWith(m_sample);
         GoTo(121);
-        const matesearch::TDirectMate row = FixtureRow(DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true));
+        const matesearch::TDirectMate row =
+            FixtureRow(DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true));
         ASSERT_EQ(row.n, 3);
         Play(ParseCoordinates(*row.keys.begin()));
         TMove replies[kMaxMoves] = {};
@@ -324,13 +326,15 @@ TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)
     std::ofstream(forced) << "UTF-8\n\n1 #2\n{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
     OpenWindowWith(forced);
     Play(ParseCoordinates("c6c7"));
-    ASSERT_EQ(GenerateLegalBlackMoves(*DisplayedProblem().displayedPosition.load(), std::vector<TMove>(kMaxMoves).data()), 1);
+    ASSERT_EQ(
+        GenerateLegalBlackMoves(*DisplayedProblem().displayedPosition.load(), std::vector<TMove>(kMaxMoves).data()), 1);
     EXPECT_EQ(Run(res::ACC_SOLVE), L"The only reply: Ka8-a7");
     EXPECT_EQ(MoveCoordinates(DisplayedProblem().displayedPosition.load()->m_LastMove), "a8a7");
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition());
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
     Play(ParseCoordinates("b1b8"));
     Play(ParseCoordinates("a8b8"));
     m_boxes.clear();
@@ -463,7 +467,8 @@ TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileA
 
     EXPECT_EQ(ReadBytes(m_sample), bytes) << "the collection file is unchanged";
     EXPECT_FALSE(IsCurrentProblemModified());
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
     // Leaving the collection asks nothing: no problem was changed.
     m_boxes.clear();
     m_nextPath = m_sample;

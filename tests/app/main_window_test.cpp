@@ -785,8 +785,12 @@ TEST_F(MainWindowTest, GoingToAnotherProblemReleasesThePrecalculatedDataWhenNoSo
     MarkGlobalRegisterUsed(reg, false);
     ASSERT_TRUE(manager.HasEntry(request.key));
     m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
-    ASSERT_TRUE(Pump([] { return DisplayedProblem().currentProblem.load() != nullptr && DisplayedProblem().currentProblem.load()->GetNumber() == 2; },
-                     std::chrono::seconds(10)));
+    ASSERT_TRUE(Pump(
+        [] {
+            return DisplayedProblem().currentProblem.load() != nullptr &&
+                   DisplayedProblem().currentProblem.load()->GetNumber() == 2;
+        },
+        std::chrono::seconds(10)));
     EXPECT_FALSE(manager.HasEntry(request.key));
     manager.SetLoader({});
     manager.Reset(false);

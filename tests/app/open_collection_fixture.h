@@ -22,7 +22,8 @@ inline void ResetOpenCollectionState()
 {
     SetDisplayHooks({});
     ClearDisplayedProblem();
-    for (std::int32_t number : std::vector<std::int32_t>(SolveShared().pendingProblems.begin(), SolveShared().pendingProblems.end()))
+    for (std::int32_t number :
+         std::vector<std::int32_t>(SolveShared().pendingProblems.begin(), SolveShared().pendingProblems.end()))
         MarkProblemPending(false, number);
     {
         TCriticalSectionLock lock(g_collectionLock);

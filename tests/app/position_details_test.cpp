@@ -134,7 +134,8 @@ TEST_F(PositionDetailsWindow, APositionWithPrecalculatedDataShowsEveryMoveInItsD
     Click(layout.detailsTab.GetPosition() + wxPoint(layout.detailsTab.width / 2, layout.detailsTab.height / 2));
     EXPECT_EQ(m_frame->View().window.rightPanelTab, 1);
     TMove legal[kMaxMoves];
-    EXPECT_EQ(m_frame->Layout().details.size(), GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), legal));
+    EXPECT_EQ(m_frame->Layout().details.size(),
+              GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), legal));
     m_frame->View().window.rightPanelTab = 0;
 }
 

@@ -205,7 +205,8 @@ TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMov
     EXPECT_TRUE(std::regex_search(WideToNarrow(report), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(report);
     // The key stands on the board once shown.
     ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
-    EXPECT_NE(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition());
+    EXPECT_NE(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
 
     GoTo(121);
     const std::set<std::string> threeMoverKeys =
@@ -238,7 +239,8 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         EXPECT_EQ(problem->HasMultithreadedStartPosition(), c.threads > 1);
         EXPECT_EQ(problem->GetStartPosition()->GetFENString(true), placement);
         ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
-        EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_pParent, problem->GetStartPosition()) << "the key stands on the board";
+        EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_pParent, problem->GetStartPosition())
+            << "the key stands on the board";
     }
 }
 
@@ -277,7 +279,8 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
 {
     OpenWindowWithSample();
     GoTo(181); // a mate in 4: its first moves are prepared, so the heuristics are asked for
-    const std::set<std::string> keys = FixtureKeys(DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true));
+    const std::set<std::string> keys =
+        FixtureKeys(DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true));
     ASSERT_FALSE(keys.empty());
     // The user: answers the dialog the solve thread opened with the button of the moment.
     struct TUser {
@@ -434,7 +437,8 @@ TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistor
     EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     m_frame->RunCommand(res::CMD_HISTORY_FORWARD);
     EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), last);
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
 }
 
 TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheThread)
@@ -502,9 +506,11 @@ TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
     (void)Render();
 
     GoTo(2);
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition()) << "problem 2 is not solved";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition())
+        << "problem 2 is not solved";
     GoTo(181);
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown) << "back on the solved problem, the copy is shown again";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown)
+        << "back on the solved problem, the copy is shown again";
     (void)Render();
 
     // A stopped solve may already have found a key, which is then played on the board.
@@ -818,7 +824,8 @@ TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatPro
     EXPECT_NE(shown, solved->GetStartPosition()) << "problem 181 shows the position after its key";
     EXPECT_TRUE(IsLegalMove(*solved->GetStartPosition(), shown->m_LastMove));
     EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 182) << "the displayed problem is untouched";
-    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
 }
 
 } // namespace
@@ -877,8 +884,8 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
         bool bMade = false;
         std::atomic<bool> bDone{false};
         std::thread thread([&] {
-            bMade =
-                AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20, SolveShared().solveGeneration.load());
+            bMade = AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20,
+                                       SolveShared().solveGeneration.load());
             bDone = true;
         });
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 10s));

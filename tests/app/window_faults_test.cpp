@@ -96,7 +96,8 @@ protected:
     {
         return Pump(
             [] {
-                return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && SolveShared().runStates.mainVariantPlayState == 0;
+                return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
+                       SolveShared().runStates.mainVariantPlayState == 0;
             },
             limit);
     }
@@ -239,7 +240,8 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLine)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_SHOW_MAIN_VARIANT)) << "no main variant yet";
     Press(WXK_F5, wxMOD_ALT);
-    ASSERT_TRUE(Pump([] { return SolveShared().runStates.mainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
+    ASSERT_TRUE(
+        Pump([] { return SolveShared().runStates.mainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
     ASSERT_TRUE(WaitForSolves());
     Pump([] { return false; }, 300ms);
     const std::string status = WideToNarrow(Status());
@@ -277,7 +279,8 @@ TEST_F(WindowFaultsTest, ThreatsAndMovesTakenBackKeepTheirCheckMarks)
     ASSERT_FALSE(m_frame->Layout().movesCellTexts.empty());
     EXPECT_EQ(m_frame->Layout().movesCellTexts.front(), "Rh1-h8+");
     Click(Centre(m_frame->Layout().undo));
-    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition());
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
     Render();
     ASSERT_EQ(m_frame->Layout().movesToRedoListed, 1);
     EXPECT_EQ(m_frame->Layout().movesCellTexts.back(), "Rh1-h8+") << "greyed, waiting to be redone";
@@ -298,12 +301,14 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
     ASSERT_GT(solved, 0u);
     Press(WXK_RIGHT);
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 182);
-    const TAggregatedTemporaryChessboardRegister* reg = DisplayedProblem().currentProblem.load()->GetTemporaryRegister();
+    const TAggregatedTemporaryChessboardRegister* reg =
+        DisplayedProblem().currentProblem.load()->GetTemporaryRegister();
     EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
     EXPECT_LT(SolveShared().progressPanel.m_nTempRegisterEntries, solved);
     Press(WXK_LEFT);
     ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 181);
-    EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries, DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount());
+    EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries,
+              DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount());
 }
 
 // Escape on the question whether to reload the file changed outside answers No.
@@ -534,8 +539,8 @@ TEST_F(WindowFaultsTest, ARegressionSolveStoppedByItsTimeLimitIsNotedInTheLog)
     SolveTimeLimitSeconds = 1;
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    const bool ended =
-        Pump([] { return !SolveShared().runStates.regressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
+    const bool ended = Pump(
+        [] { return !SolveShared().runStates.regressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
     SolveTimeLimitSeconds = limit;
     ASSERT_TRUE(ended);
     std::ifstream in(RegressionTestLogPath(), std::ios::binary);
