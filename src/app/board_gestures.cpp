@@ -387,7 +387,7 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
 {
     int depth = 0;
     {
-        TCriticalSectionLock lock(StatusTextLock());
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
         if (!ProgressPanelHitTest(x, y) || SolveShared().progressPanel.m_shHoveredEntry == -1)
             return false;
         depth = SolveShared().progressPanel.m_wHoveredPliesLeft;

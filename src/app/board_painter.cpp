@@ -799,7 +799,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
         --SolveShared().runStates.paintInProgress;
         return;
     }
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
     while (SolveShared().runStates.startBoardRefreshPending)

@@ -273,7 +273,7 @@ void InvalidateProgressPanel()
 {
     TPanelRect rect;
     {
-        TCriticalSectionLock lock(StatusTextLock());
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
         rect = SolveShared().progressPanel.m_panelRect;
     }
     if (rect.right < rect.left || rect.bottom < rect.top)
@@ -347,7 +347,7 @@ void ShowRegisterCountOf(TChessProblem* problem)
     if (problem && CheckProblemPending(problem->m_nNumber, false))
         return;
     const TAggregatedTemporaryChessboardRegister* reg = problem ? problem->GetTemporaryRegister() : nullptr;
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     SolveShared().progressPanel.m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
 }
 

@@ -679,7 +679,7 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     const int x = event.GetX();
     const int y = event.GetY();
     UpdateHoveredTooltip(x, y);
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     if (ProgressPanelHitTest(x, y)) {
         const std::int16_t hovered = SolveShared().progressPanel.m_shHoveredEntry;
         if (hovered != m_view.board.progressPreviewIndex ||
@@ -864,7 +864,7 @@ void MainFrame::OnToggleProgressPanel(wxCommandEvent&)
 
 void MainFrame::OnRemainingPliesCheckBox(wxCommandEvent& event)
 {
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     SolveShared().progressPanel.m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
     Refresh(false);
 }

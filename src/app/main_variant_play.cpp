@@ -51,7 +51,7 @@ std::wstring LineText(const TChessProblem& problem, const TChessboard& shown)
 
 void BeginMainVariantPlay()
 {
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     g_firstReport.clear();
 }
 
@@ -59,7 +59,7 @@ void KeepMainVariantFirstReport()
 {
     if (SolveShared().runStates.mainVariantPlayState.load() != 1)
         return;
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     if (g_firstReport.empty())
         g_firstReport = SolveShared().progressPanel.m_message;
 }
@@ -72,7 +72,7 @@ void EndMainVariantPlay(TChessProblem& problem)
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         std::wstring first;
         {
-            TCriticalSectionLock lock(StatusTextLock());
+            TCriticalSectionLock lock(SolveShared().statusTextLock);
             first.swap(g_firstReport);
         }
         if (shown && !first.empty())

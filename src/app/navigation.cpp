@@ -84,7 +84,7 @@ void ReleaseEngineData(bool bClearStatusAfter)
     // Precalculated data is shared by every solve and by a generation or
     // verification: it goes only when none of them runs.
     if (!IsAnySolvePending() && !IsPrecalcWorkRunning()) {
-        TCriticalSectionLock lock(StatusTextLock());
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
         TGlobalRegisterManager::Instance().Reset(false);
     }
     SetStatusText(bClearStatusAfter ? std::wstring() : DisplayedProblem().navigationMessage);

@@ -277,7 +277,7 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
 
 std::uint64_t TempRegisterEntries()
 {
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     return SolveShared().progressPanel.m_nTempRegisterEntries;
 }
 

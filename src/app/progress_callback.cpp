@@ -201,7 +201,7 @@ void RepaintOnNextProgressReport()
 void ShellProgressCallback(const TChessboard* position, const char* text)
 {
     ++SolveShared().progressReports;
-    TCriticalSectionLock statusLock(StatusTextLock());
+    TCriticalSectionLock statusLock(SolveShared().statusTextLock);
     TCriticalSectionLock mapLock(SolveShared().progressLock);
     if (!position) {
         // A worker ended: the key is its ply stack's address, and its number

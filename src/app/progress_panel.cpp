@@ -21,7 +21,7 @@
 
 void SetStatusText(const std::wstring& text)
 {
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     SolveShared().progressPanel.m_message = text;
     SolveShared().progressPanel.m_bMessageMode = 1;
     SolveShared().progressPanel.m_bPassChipHovered = 0;
@@ -478,7 +478,7 @@ void RepaintProgressPanel(const TChessboard* position)
 bool ProgressPanelHitTest(int x, int y)
 {
     // Reports from the solve threads write the same state.
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     TProgressPanelState& s = SolveShared().progressPanel;
     wxWindow* window = g_panelWindow.load();
     auto invalidate = [window] {

@@ -83,7 +83,7 @@ constexpr const char* kOtherCollection = "UTF-8\n\n"
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     return SolveShared().progressPanel.m_message;
 }
 

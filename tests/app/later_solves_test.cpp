@@ -76,7 +76,7 @@ matesearch::TDirectMate FixtureRow(const std::string& placement)
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     return SolveShared().progressPanel.m_message;
 }
 

@@ -151,7 +151,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
         return SolveShared().progressPanel.m_message;
     }
     // The men of an index of the type, worked out from the layout.

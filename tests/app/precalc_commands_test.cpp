@@ -39,7 +39,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
         return SolveShared().progressPanel.m_message;
     }
     bool WaitForStatus(const std::wstring& prefix)

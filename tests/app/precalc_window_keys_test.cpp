@@ -66,7 +66,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
         return SolveShared().progressPanel.m_message;
     }
     bool IsMenuItemEnabled(int id)

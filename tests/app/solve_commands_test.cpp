@@ -98,7 +98,7 @@ bool StatusNamesKey(const std::wstring& status, const std::string& key)
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     return SolveShared().progressPanel.m_message;
 }
 

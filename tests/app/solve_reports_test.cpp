@@ -57,7 +57,7 @@ TEST(SolveReports, AStoredSolutionShowsItsDateAndAnotherProgramsVersion)
 
     // A stopped run with no move still sets the status text.
     ReportSolutionFromDatabase({}, {20261218, 235959, kOwnRecordVersion}, L"", true, setup.root, false);
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     EXPECT_EQ(SolveShared().progressPanel.m_message, L" (2026-12-18, 23:59)");
 }
 

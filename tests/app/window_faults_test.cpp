@@ -89,7 +89,7 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
         return SolveShared().progressPanel.m_message;
     }
     bool WaitForSolves(std::chrono::milliseconds limit = 60s)
