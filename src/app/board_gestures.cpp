@@ -336,7 +336,7 @@ void StartStopClick(int x, bool bMiddle)
         StartSolve(wxGetKeyState(WXK_SHIFT));
         return;
     }
-    if (problem && IsCurrentProblemPending() && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE) {
+    if (problem && IsCurrentProblemPending() && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE) {
         if (x <= 17)
             stop();
         else

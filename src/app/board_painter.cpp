@@ -764,7 +764,7 @@ int ChooseStartStopImage(const TBoardView& board)
                       SolveShared().runStates.variantPresentationState != 0 ||
                       SolveShared().runStates.regressionTestActive;
     if (busy) {
-        const bool paused = (problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE) ||
+        const bool paused = (problem && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE) ||
                             SolveShared().runStates.mainVariantPlayState > 1 ||
                             SolveShared().runStates.variantPresentationState > 1;
         return paused ? res::BMP_RESUME : res::BMP_STOP;

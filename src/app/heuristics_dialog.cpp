@@ -299,7 +299,7 @@ std::wstring THeuristicsDialog::ZugzwangMapText() const
     std::wstring text;
     if (problem == nullptr)
         return text;
-    for (const auto& [move, entry] : *problem->Run().m_positionMap) {
+    for (const auto& [move, entry] : *problem->Analysis().positionMap) {
         if (move.from == move.to)
             continue; // the entry of equal counts is the engine's own, not a move
         if (!text.empty())
@@ -758,14 +758,14 @@ bool THeuristicsDialog::ApplyZugzwang()
     const std::wstring text = Field(res::HD_ZUGZWANG_MOVES)->GetValue().Left(1023).ToStdWstring();
     if (!shown.empty() && text == shown)
         return true; // unchanged: the positions stored with the moves stay
-    problem->Run().m_positionMap->clear();
+    problem->Analysis().positionMap->clear();
     std::istringstream words(WideToNarrow(text));
     for (std::string word; words >> word;) {
         TMove move{};
         try {
             ParseMoveDescription(m_position, move, word.c_str());
         } catch (const ChessException&) {
-            problem->Run().m_positionMap->clear();
+            problem->Analysis().positionMap->clear();
             return Fail(L"Niepoprawny ruch dla SH_ZUGZWANG", L"Invalid move for SH_ZUGZWANG",
                         L"Неправильний хід для SH_ZUGZWANG");
         }
@@ -778,7 +778,7 @@ bool THeuristicsDialog::ApplyZugzwang()
         PrepareZugzwangEntry(*child, targets);
         static_assert(sizeof targets == std::tuple_size_v<decltype(entry.evaluation)>);
         std::memcpy(entry.evaluation.data(), &targets, sizeof targets);
-        (*problem->Run().m_positionMap)[move] = entry;
+        (*problem->Analysis().positionMap)[move] = entry;
     }
     return true;
 }

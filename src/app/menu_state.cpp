@@ -307,7 +307,7 @@ void RefreshMenuStateNow(TShellMenuState& state)
     const bool W = (position->m_shPliesLeft & 1) != 0;
     const bool D = position->m_shPliesLeft != 0;
     const bool E = position->m_shPliesLeft != position->m_shPliesAtStart;
-    const bool F = problem && problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE && problem->Run().m_schedulerState.Owner() == kAllBranches;
+    const bool F = problem && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE && problem->ReadRun().m_schedulerState.Owner() == kAllBranches;
     const int S1 = SolveShared().runStates.mainVariantPlayState.load();
     const int S2 = SolveShared().runStates.variantPresentationState.load();
     const bool A = S1 != 0 || S2 != 0;

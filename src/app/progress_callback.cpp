@@ -174,15 +174,15 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
     s.m_wShortMateTryDepth = snapshot.wShortMateTryDepth;
     s.m_bFFMCustom = snapshot.bFFMCustom;
     s.m_shownHeuristicParams = ReadHeuristicParameters(position);
-    s.m_bShowThreads = problem.m_bySchedulerLevels != 0 && !problem.Run().m_bDefenceAnalysis && !problem.Run().m_bHasMoveHistory;
+    s.m_bShowThreads = problem.m_bySchedulerLevels != 0 && !problem.ReadRun().m_bDefenceAnalysis && !problem.ReadRun().m_bHasMoveHistory;
     s.m_nBoardThreads = problem.m_byBoardThreads;
     s.m_nThreadLevels = problem.m_byMultithreadingLevels;
     s.m_nSavedThreads = problem.GetSavedThreadCount();
     s.m_nTempRegisterEntries = 0;
     if (TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister())
         s.m_nTempRegisterEntries = static_cast<std::uint32_t>(reg->GetCount());
-    s.m_fPercent = problem.Run().m_fProgressPercent.load();
-    s.m_nNodeCount = problem.Run().m_nNodes.load();
+    s.m_fPercent = problem.ReadRun().m_fProgressPercent.load();
+    s.m_nNodeCount = problem.ReadRun().m_nNodes.load();
     if (s.m_shHoveredEntry >= static_cast<std::int16_t>(s.m_analysedLine.size()))
         s.m_shHoveredEntry = -1;
     PreparePreview(s, problem, context);

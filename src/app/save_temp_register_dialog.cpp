@@ -177,7 +177,7 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
     if (problem == nullptr)
         return;
     // A running search changes the register while it would be written; a paused one does not.
-    if (IsProblemPending(problem->m_nNumber, false) && problem->Run().m_schedulerState.State() != SCHEDULER_PAUSE) {
+    if (IsProblemPending(problem->m_nNumber, false) && problem->ReadRun().m_schedulerState.State() != SCHEDULER_PAUSE) {
         ShowInformationBox(MainWindowOrNull(), SelectTextByLanguage(
             L"Analiza w toku. Zatrzymaj ją lub wstrzymaj przed zapisem danych tymczasowych",
             L"Analysis pending. Stop it or pause it before trying to save temporary data",

@@ -110,14 +110,14 @@ namespace {
 // stay parked, under a stop command still waiting for it.
 bool IsStopForAllStanding(const TChessProblem& problem)
 {
-    const TSchedulerState& state = problem.Run().m_schedulerState;
-    return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 ||
+    const TSchedulerState& state = problem.ReadRun().m_schedulerState;
+    return std::atomic_ref<const BYTE>(problem.ReadRun().m_bUserStop).load() != 0 ||
            (state.State() >= SCHEDULER_STOP && state.Owner() == kAllBranches);
 }
 
 bool IsEngineIdle(TChessProblem& problem)
 {
-    return problem.Run().m_bEngineIdle.load() != 0;
+    return problem.ReadRun().m_bEngineIdle.load() != 0;
 }
 
 void ClearStatusAndRepaint()

@@ -257,8 +257,8 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
 {
     elapsedMs = 0;
     solutions.clear();
-    // A stop that came before the engine started: the engine would clear the
-    // scheduler's stop request when it begins.
+    // A stop that came before the engine started: nothing is solved (the
+    // engine, too, ends at once on a stop that stands).
     if (std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0)
         return;
     if (problem.m_wOptions & PO_ALLSOLUTIONS)
@@ -275,7 +275,9 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
                                                  .pauseTotal = &pausedMs,
                                                  .bRegression = SolveShared().runStates.regressionTestActive,
                                                  .regressionQuery = &IsRegressionResultWanted,
-                                                 .watchdogFlags = watchdogFlags});
+                                                 .watchdogFlags = watchdogFlags,
+                                                 .callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,
+                                                               .askHeuristics = &AskHeuristicsDuringSolve}});
     NoteSolvingTimeLimit(watchdogFlags[0] != 0);
     solutions.assign(keys.begin(), keys.end());
     AttachBoardContext(problem);
@@ -298,8 +300,6 @@ void SolveProblemThread(TSolveRequest request)
         const TChessboard* shownAtStart = ShowStartPosition(problem);
         ForgetThreadNumbers(number);
         FoundSoFarCallback(TMove{}, nullptr, number);
-        problem.Run().m_pfnSolutionsSoFar = &SolutionsSoFarCallback;
-        problem.Run().m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
         ForgetSolveRunHeuristics(); // a new run asks again
         InstallShellProgressCallback();
         SetStatusText(SelectTextByLanguage(L"Sprawdzanie typu pozycji początkowej...", L"Initial position type check...",

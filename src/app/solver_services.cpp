@@ -12,6 +12,7 @@
 #include "engine/heuristics/selection/first_move_support.h"
 #include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/solver_prompts.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"
 #include "tablebase/white_move_tablebase_source.h"

@@ -70,7 +70,7 @@ BYTE ListWhitePawnMovesToSeventhRank(const TChessboard& board, TMove* out)
         PawnTargets(board.m_aBoard, s, 8, IsBlackManNotKing, targets);
         for (int k = 0; k < 3; ++k) {
             const int t = targets[k];
-            if (t < 0 || !IsPawnMoveToSeventhAllowed(board, t, k == 0) || !evaluator::IsFreeOfPinFor(board, s, t, true))
+            if (t < 0 || !IsPawnMoveToSeventhAllowed(board, t, k == 0) || !IsFreeOfPinFor(board, s, t, true))
                 continue;
             // The black attackers see the board with the pawn's square empty;
             // the white defenders without the pawn at all.

@@ -4,8 +4,6 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 
-namespace evaluator {
-
 // A man on the edge can be held by a pin only along that edge, so with its
 // king off that edge line it is free whatever stands between them.
 inline bool CanEdgeManBePinned(int man, int king)
@@ -45,4 +43,3 @@ inline bool IsFreeOfPinFor(const TChessboard& p, int man, int target, bool bWhit
     return !(bWhite ? p.IsPinnedToWhiteKing(file, rank) : p.IsPinnedToBlackKing(file, rank));
 }
 
-} // namespace evaluator

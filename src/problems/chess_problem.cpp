@@ -190,6 +190,8 @@ TChessProblem::TChessProblem(const TChessProblem& source)
         TCriticalSectionLock lock(const_cast<platform::CriticalSection&>(source.m_lock));
         if (const TSolveRun* run = source.PeekRun())
             Run().CopyForSolving(*run);
+        if (const TProblemAnalysis* analysis = source.PeekAnalysis())
+            Analysis().CopyForSolving(*analysis);
         m_foundSolutions = source.m_foundSolutions;
     }
     GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(board->m_shPliesAtStart), true);
@@ -221,10 +223,6 @@ void TChessProblem::SetSelfmateMoves(int n)
 
 void TSolveRun::CopyForSolving(const TSolveRun& source)
 {
-    savedHeuristics = source.savedHeuristics;
-    seaSnakeFirstMoves = source.seaSnakeFirstMoves;
-    seaSnakeSecondMoves = source.seaSnakeSecondMoves;
-    seaSnakeTargetSets = source.seaSnakeTargetSets;
     m_bHasMoveHistory = source.m_bHasMoveHistory;
     m_effectiveSortIndications = source.m_effectiveSortIndications;
     m_nSolveStartTick = source.m_nSolveStartTick;
@@ -239,20 +237,49 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_pfnAskHeuristics = source.m_pfnAskHeuristics;
     m_pfnEngineRestarted = source.m_pfnEngineRestarted;
     m_moveCounts = source.m_moveCounts;
-    m_knownMates = source.m_knownMates;
     m_nProcessed.store(source.m_nProcessed.load());
     m_nProgressPasses = source.m_nProgressPasses;
     m_byProgressMoves = source.m_byProgressMoves;
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     m_heuristicCombinations = source.m_heuristicCombinations;
     m_kingFieldCache = source.m_kingFieldCache;
-    m_pieceMap = source.m_pieceMap;
     m_bOwnProgressCount = source.m_bOwnProgressCount;
     m_shDefencePlies = source.m_shDefencePlies;
     m_census = source.m_census;
 }
 
+void TSolveRun::TakeRequestFrom(const TSolveRun& last)
+{
+    m_pfnSolutionsSoFar = last.m_pfnSolutionsSoFar;
+    m_pfnRefutationsSoFar = last.m_pfnRefutationsSoFar;
+    m_pfnAskHeuristics = last.m_pfnAskHeuristics;
+    m_pfnEngineRestarted = last.m_pfnEngineRestarted;
+    m_bySolveModeRequest = last.m_bySolveModeRequest;
+    m_bDefenceAnalysis = last.m_bDefenceAnalysis;
+    m_bFirstRefutationMode = last.m_bFirstRefutationMode;
+    m_shDefencePlies = last.m_shDefencePlies;
+    m_bHasMoveHistory = last.m_bHasMoveHistory;
+    m_bOwnProgressCount = last.m_bOwnProgressCount;
+    m_bMirrorPass = last.m_bMirrorPass;
+    // The window writes the stop while the solve's thread starts the record.
+    m_bUserStop = std::atomic_ref<const BYTE>(last.m_bUserStop).load();
+}
+
 TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
+
+TSolveRun& TChessProblem::StartSolveRun()
+{
+    auto fresh = std::make_unique<TSolveRun>();
+    if (const TSolveRun* last = m_run.Peek())
+        fresh->TakeRequestFrom(*last);
+    // The window may still read the record it found a moment ago: the one
+    // replaced is kept until the next solve replaces this one.
+    m_pRetiredRun.reset(m_run.Exchange(fresh.release()));
+    // A stop the window wrote into the record replaced while it was being replaced.
+    if (m_pRetiredRun && std::atomic_ref<const BYTE>(m_pRetiredRun->m_bUserStop).load() != 0)
+        std::atomic_ref<BYTE>(Run().m_bUserStop).store(1);
+    return Run();
+}
 
 const TSolveRun& TChessProblem::ReadRun() const
 {
@@ -261,9 +288,16 @@ const TSolveRun& TChessProblem::ReadRun() const
     return made != nullptr ? *made : kDefaults;
 }
 
+const TProblemAnalysis& TChessProblem::ReadAnalysis() const
+{
+    static const TProblemAnalysis kDefaults;
+    const TProblemAnalysis* made = m_analysis.Peek();
+    return made != nullptr ? *made : kDefaults;
+}
+
 void TChessProblem::ClearMarkedMoves()
 {
-    if (m_run.Peek() == nullptr)
+    if (m_analysis.Peek() == nullptr)
         return;
     MarkedMoves().clear();
     MarkBits().clear();
@@ -305,7 +339,7 @@ void TChessProblem::ReportRefutation(const TMove& reply)
 
 bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
 {
-    if (m_run.Peek() == nullptr)
+    if (m_analysis.Peek() == nullptr)
         return false;
     std::vector<TMove>& markedMoves = MarkedMoves();
     std::vector<bool>& markBits = MarkBits();

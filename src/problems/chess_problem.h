@@ -17,6 +17,7 @@
 #include "board/square_lists.h"
 #include "platform/critical_section.h"
 #include "problems/on_first_use.h"
+#include "problems/problem_analysis.h"
 #include "problems/solve_run.h"
 #include "problems/sort_indications.h"
 #include "problems/variants.h"
@@ -133,7 +134,7 @@ public:
     std::wstring& GetDescription() { return m_description; }
     const std::wstring& GetDescription() const { return m_description; }
     std::map<DWORD, std::uint64_t>& GetMoveCountMap() { return *Run().m_moveCounts; }
-    const std::vector<TMove>& GetMarkedMoves() const { return ReadRun().markedMoves; }
+    const std::vector<TMove>& GetMarkedMoves() const { return ReadAnalysis().markedMoves; }
     void ClearMarkedMoves();
     // "#n", "s#n" or "" for free play; throws a narrow string for any other type.
     std::wstring GetStipulationText() const;
@@ -167,37 +168,46 @@ public:
     // null for plies left of kMaxPlies or more.
     TChessboard* GamePositionSlot(WORD parentPliesLeft);
 
-    // The record of the problem's solving (problems/solve_run.h), made on first use; the
-    // const read gives the defaults without making it. Once made it lives as long as the
-    // problem, so a reference stays good; after the first use the answer is one load.
+    // The record of the problem's current (or last) solve (problems/solve_run.h), made on
+    // first use; the const read gives the defaults without making it. It stays until the
+    // runner starts the next solve of the problem, and the one it replaces lives on until
+    // the solve after; after the first use the answer is one load.
     TSolveRun& Run() const
     {
         TSolveRun* made = m_run.Peek();
         return made != nullptr ? *made : MakeRun();
     }
     const TSolveRun& ReadRun() const;
+    // What the problem keeps of its analysis between solves (problems/problem_analysis.h),
+    // made on first use; the const read gives the defaults without making it.
+    TProblemAnalysis& Analysis() const { return m_analysis.Get(); }
+    const TProblemAnalysis& ReadAnalysis() const;
+    // The analysis record once made, or null; never makes it.
+    const TProblemAnalysis* PeekAnalysis() const { return m_analysis.Peek(); }
     // Black's replies marked by the defence analysis, and their marks (kept in step).
-    std::vector<TMove>& MarkedMoves() { return Run().markedMoves; }
-    std::vector<bool>& MarkBits() { return Run().markBits; }
-    const std::vector<bool>& MarkBits() const { return ReadRun().markBits; }
+    std::vector<TMove>& MarkedMoves() { return Analysis().markedMoves; }
+    std::vector<bool>& MarkBits() { return Analysis().markBits; }
+    const std::vector<bool>& MarkBits() const { return ReadAnalysis().markBits; }
     // The problem's own heuristics snapshot.
-    THeuristicsSettings& SavedHeuristics() { return Run().savedHeuristics; }
-    const THeuristicsSettings& SavedHeuristics() const { return ReadRun().savedHeuristics; }
+    THeuristicsSettings& SavedHeuristics() { return Analysis().savedHeuristics; }
+    const THeuristicsSettings& SavedHeuristics() const { return ReadAnalysis().savedHeuristics; }
     // Marked pieces by their squares; while the second set is empty they are
     // traced from the root, else from the position after the first move.
-    std::set<BYTE>& MarkedPieces() { return Run().markedPieces; }
-    std::set<BYTE>& SecondMarkedPieces() { return Run().secondMarkedPieces; }
-    const std::set<BYTE>& MarkedPieces() const { return ReadRun().markedPieces; }
-    const std::set<BYTE>& SecondMarkedPieces() const { return ReadRun().secondMarkedPieces; }
+    std::set<BYTE>& MarkedPieces() { return Analysis().markedPieces; }
+    std::set<BYTE>& SecondMarkedPieces() { return Analysis().secondMarkedPieces; }
+    const std::set<BYTE>& MarkedPieces() const { return ReadAnalysis().markedPieces; }
+    const std::set<BYTE>& SecondMarkedPieces() const { return ReadAnalysis().secondMarkedPieces; }
     // Sea snake: the first moves after which it applies (empty: every first move),
     // the white moves one move pair deeper, and the squares each white man alone
     // contests against the black figures the analysis left open.
-    std::set<TMove, TMoveIdentityLess>& SeaSnakeFirstMoves() { return Run().seaSnakeFirstMoves; }
-    const std::set<TMove, TMoveIdentityLess>& SeaSnakeFirstMoves() const { return ReadRun().seaSnakeFirstMoves; }
-    std::set<TMove, TMoveIdentityLess>& SeaSnakeSecondMoves() { return Run().seaSnakeSecondMoves; }
-    const std::set<TMove, TMoveIdentityLess>& SeaSnakeSecondMoves() const { return ReadRun().seaSnakeSecondMoves; }
-    TSeaSnakeTargetSets& SeaSnakeTargetSets() { return Run().seaSnakeTargetSets; }
-    const TSeaSnakeTargetSets& SeaSnakeTargetSets() const { return ReadRun().seaSnakeTargetSets; }
+    std::set<TMove, TMoveIdentityLess>& SeaSnakeFirstMoves() { return Analysis().seaSnakeFirstMoves; }
+    const std::set<TMove, TMoveIdentityLess>& SeaSnakeFirstMoves() const { return ReadAnalysis().seaSnakeFirstMoves; }
+    std::set<TMove, TMoveIdentityLess>& SeaSnakeSecondMoves() { return Analysis().seaSnakeSecondMoves; }
+    const std::set<TMove, TMoveIdentityLess>& SeaSnakeSecondMoves() const { return ReadAnalysis().seaSnakeSecondMoves; }
+    TSeaSnakeTargetSets& SeaSnakeTargetSets() { return Analysis().seaSnakeTargetSets; }
+    const TSeaSnakeTargetSets& SeaSnakeTargetSets() const { return ReadAnalysis().seaSnakeTargetSets; }
+    // The zugzwang positions by the move that leads to them.
+    std::map<TMove, TSolvePositionMapEntry, TMoveIdentityLess>& PositionMap() { return *Analysis().positionMap; }
     // Ticks of the search proper and of each relaxation step first reached in this solve
     // (entry n for step n; the relaxation's time rule reads them).
     std::uint64_t& SearchStartTick() { return Run().nSearchStartTick; }
@@ -209,6 +219,10 @@ public:
     const std::set<TSquares64>& SharedReplyBoards() const { return ReadRun().sharedReplyBoards; }
     // The record of the problem's solving once made, or null; never makes it.
     const TSolveRun* PeekRun() const { return m_run.Peek(); }
+    // A fresh record for a solve of the whole problem that starts now: it takes
+    // what the shell set for the solve from the record before (TSolveRun::TakeRequestFrom).
+    // Only while no search of the problem runs.
+    TSolveRun& StartSolveRun();
 
     // The node counts per first move, allocated (zero) on first use.
     TNodesByMove& NodesByMove();
@@ -279,6 +293,8 @@ private:
     BYTE m_bSolvedBindingDeferred = 0;
     std::unique_ptr<TChessboard[]> m_pGamePositions; // kMaxPlies slots once a game is played
     TOnFirstUse<TSolveRun> m_run;
+    std::unique_ptr<TSolveRun> m_pRetiredRun; // the record the current one replaced
+    TOnFirstUse<TProblemAnalysis> m_analysis;
 public:
     int m_nThreadPriority = kThreadPriorityBelowNormal;
     std::atomic<BYTE> m_bFullSearch{0}; // searches read it while the heuristics may change it
@@ -346,6 +362,6 @@ inline bool IsZugzwangMapEmpty(const TChessboard& position)
     const TChessProblem* problem = position.m_pProblem;
     if (problem == nullptr)
         return true;
-    const TSolveRun* run = problem->PeekRun();
-    return run == nullptr || run->m_positionMap.Peek() == nullptr || run->m_positionMap.Peek()->empty();
+    const TProblemAnalysis* analysis = problem->PeekAnalysis();
+    return analysis == nullptr || analysis->positionMap.Peek() == nullptr || analysis->positionMap.Peek()->empty();
 }

@@ -62,6 +62,9 @@ public:
     // Frees the value (the next use starts from a fresh one). Not while
     // another thread uses it.
     void Reset() { delete m_pValue.exchange(nullptr, std::memory_order_acq_rel); }
+    // Puts the given value (owned from then on) in place and hands back the
+    // one it replaces (the caller's to free), or null.
+    T* Exchange(T* value) { return m_pValue.exchange(value, std::memory_order_acq_rel); }
 
 private:
     mutable std::atomic<T*> m_pValue{nullptr};

@@ -1,9 +1,12 @@
-// The record of one problem's solving: what the runner, the searches and the
+// The record of one solve of a problem: what the runner, the searches and the
 // shell's progress and callbacks share while a solve runs, apart from the
-// problem itself (its positions, stipulation, options and results). The
-// problem holds it behind one pointer, made when a solve (or a window that
-// sets or shows such state) first uses it: a loaded problem that is never
-// solved does without it.
+// problem itself (its positions, stipulation, options and results) and what
+// the problem keeps of its analysis between solves (problems/problem_analysis.h).
+// The runner makes a fresh one as a whole-problem solve starts
+// (TChessProblem::StartSolveRun); the problem holds its current one behind one
+// pointer, made on first use otherwise: a loaded problem that is never solved
+// does without it. The last record stays the problem's after its solve, for
+// the shell to read the solve's figures.
 #pragma once
 
 #include <array>
@@ -16,87 +19,17 @@
 #include <vector>
 
 #include "board/chessboard.h"
-#include "board/sea_snake_records.h"
 #include "board/square_lists.h"
 #include "platform/system_info.h"
 #include "problems/node_count_cache.h"
 #include "problems/on_first_use.h"
+#include "problems/problem_analysis.h"
 #include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
 #include "problems/worker_failure.h"
 
 class TChessProblem;
 struct TKingFieldSet;
-
-// Orders moves by from, to and promotion type, the key that move sets of a problem compare by.
-struct TMoveIdentityLess {
-    bool operator()(const TMove& a, const TMove& b) const
-    {
-        if (a.from != b.from)
-            return a.from < b.from;
-        if (a.to != b.to)
-            return a.to < b.to;
-        return a.Promotion() < b.Promotion();
-    }
-};
-
-using TSquares64 = std::array<BYTE, 64>;
-
-// The heuristic settings of a position as a plain value: its squares, SH_ mask and packed
-// parameters, the heuristic parameters of its search context and the key line and diagonal of
-// its problem. Taken once the settings are known good (accepted in the heuristics dialog, or
-// those of a pass that found a mate) and put back into positions of the same problem, but only
-// while the problem's start position still has the captured squares.
-// Capture and apply read the search context (engine/search/heuristics_settings.h).
-struct THeuristicsSettings {
-    TSquares64 board{};
-    // 0 empty; 1 captured in a solve from the start position; -1 from a later position.
-    signed char valid = 0;
-    DWORD dwHeuristics = 0;
-    DWORD dwHeurParams = 0;
-    BYTE bEdgeStrict = 0;
-    BYTE bEdgeAlmostStrict = 0;
-    BYTE bSurroundedStrict = 0;
-    signed char cNearCornerLimit = 0; // squares when positive, king moves when negative
-    BYTE nBlockingFigures = 0;
-    std::array<BYTE, 8> blockingSquares{};      // where the listed men stood at the capture
-    std::array<BYTE, 8> blockingStartSquares{}; // where they stood when the list was made
-    BYTE bBlockingListHasBlackPawn = 0;
-    BYTE bBlockingListAsGiven = 0;
-    BYTE sqKeyFigure = 0xFF;
-    BYTE byKeyLineFile = 255;
-    std::array<BYTE, 2> keyDiagonal{0xFF, 0xFF};
-    WORD usDeferCheckMoves = 0;
-    WORD usDeferCheckCompanion = 0;
-    BYTE ucRelaxCaptures = 0;
-    BYTE bRelaxOnAdvancedPawn = 0;
-    BYTE bRelaxExtEdgeOnly = 0;
-    BYTE bSkipDeferCheck = 0;
-    BYTE bAutomaticRelaxation = 0;
-    BYTE bEdgeInclCorner = 0;
-    BYTE ucDontLoseAnyFiguresMode = 0;
-    BYTE byDontLoseCompanion = 0;
-    BYTE bRelaxHeuristics = 0;
-    BYTE bHeuristicsFallback = 0;
-    BYTE bAllowSecondPass = 0;
-    BYTE bApplyUnblockDynamically = 0;
-    BYTE bStrictPromoted = 0;
-    BYTE nFFMLevel = 0;
-    BYTE nFFMRelaxCount = 0;
-    BYTE nFFMFirstLevel = 0;
-    BYTE bFFMAddCaptures = 0;
-    signed char cVerifyHeuristics = -1;
-    BYTE bVerifyHeuristics2 = 0;
-    BYTE bFFMPreliminary = 0;
-    DWORD dwSavedMaskFFM = 0;
-    BYTE nRelaxationStep = 0;
-    BYTE sqMainDiagonal = 0xFF;
-    BYTE sqKeyFigurePinned = 0xFF;
-    BYTE bSaveQueenRookGeneral = 0;
-
-    bool IsValid() const { return valid != 0; }
-    void Clear() { valid = 0; }
-};
 
 using TProblemCallback = void (*)(TChessProblem* problem);
 // The heuristics request of a solve: the root position with White's first moves; 1 when the
@@ -110,24 +43,8 @@ struct TNodesByMove {
     std::array<std::uint64_t, 300> base{};
 };
 
-// An entry of the position map: the position after a move (the position itself for a null
-// move) with the 24 bytes of its evaluation; a map with entries holds zugzwang positions.
-struct TSolvePositionMapEntry {
-    std::array<BYTE, sizeof(TChessboard)> position{};
-    std::array<BYTE, 24> evaluation{};
-};
-
 struct TSolveRun {
-    // --- The defence analysis's marks, the saved heuristics, the marked pieces, the Sea
-    // snake sets, the relaxation's ticks and the shared reply boards ---
-    std::vector<TMove> markedMoves;
-    std::vector<bool> markBits; // one mark per entry of markedMoves
-    THeuristicsSettings savedHeuristics;
-    std::set<BYTE> markedPieces;
-    std::set<BYTE> secondMarkedPieces;
-    std::set<TMove, TMoveIdentityLess> seaSnakeFirstMoves;
-    std::set<TMove, TMoveIdentityLess> seaSnakeSecondMoves;
-    TSeaSnakeTargetSets seaSnakeTargetSets;
+    // --- The relaxation's ticks and the shared reply boards of the solve ---
     std::uint64_t nSearchStartTick = 0;
     std::array<std::uint64_t, 17> aRelaxStepTick{};
     std::set<TSquares64> sharedReplyBoards;
@@ -166,6 +83,8 @@ struct TSolveRun {
     TOnFirstUse<TSortIndicationMap> m_effectiveSortIndications; // of the solve running
 
     // --- The runner's flags ---
+    // The user's stop: the shell clears it when a solve is asked for and sets it
+    // at the stop command; the engine never clears it.
     BYTE m_bUserStop = 0;
     // The closing pass without heuristics runs after the heuristic passes; a solve
     // in quick mode clears it, the automatic choice may set it again, and the
@@ -191,7 +110,6 @@ struct TSolveRun {
 
     // --- The solve's caches ---
     TOnFirstUse<std::map<DWORD, std::uint64_t>> m_moveCounts;
-    TOnFirstUse<std::map<std::pair<TSquares64, WORD>, BYTE>> m_knownMates;
     TOnFirstUse<std::set<std::pair<DWORD, DWORD>>> m_heuristicCombinations;
     TOnFirstUse<std::set<TSquares64>> m_evaluatorPositions;
     // The white king's field sets, keyed by the placement of the other men
@@ -199,10 +117,7 @@ struct TSolveRun {
     // an extension or a new store replaces the pointer, and readers keep the
     // version they were given alive.
     TOnFirstUse<std::map<TSquares64, std::shared_ptr<const TKingFieldSet>>> m_kingFieldCache;
-    // Pieces named by heuristic parameters, traced to their current squares.
-    TOnFirstUse<std::map<BYTE, BYTE>> m_pieceMap;
     TOnFirstUse<TNodeCountCache> m_nodeCountCache;
-    TOnFirstUse<std::map<TMove, TSolvePositionMapEntry, TMoveIdentityLess>> m_positionMap;
 
     // The control block every node polls.
     TSchedulerState m_schedulerState;
@@ -226,11 +141,26 @@ struct TSolveRun {
 
     TSolveRun() = default;
     TSolveRun(const TSolveRun&) = delete;
+
+    // The scheduler's state as a solve's root starts: normal, or a stop for all
+    // while the user's stop stands (pressed once the solve was asked for, it is
+    // not lost to the engine's start).
+    void StartScheduler()
+    {
+        m_schedulerState.SetNormal();
+        if (std::atomic_ref<BYTE>(m_bUserStop).load() != 0)
+            m_schedulerState.StopAll();
+    }
     TSolveRun& operator=(const TSolveRun&) = delete;
 
-    // What a copy of the problem for solving takes from the source's run: the saved
-    // heuristics, the Sea snake sets, the callbacks and clocks, the mode of a solve from
-    // a later position, the scheduler's state, the progress figures and the caches that
-    // carry over; every other field keeps its default.
+    // What a new solve of the same problem takes from the record before it: what
+    // the shell set for the solve it asked for (its callbacks, the solve's mode,
+    // the mirror pass, the defence analysis's mode, a later position's history)
+    // and the user's stop. Counters, flags, clocks and caches start afresh.
+    void TakeRequestFrom(const TSolveRun& last);
+
+    // What a copy of the problem for solving takes from the source's run: the callbacks
+    // and clocks, the mode of a solve from a later position, the scheduler's state, the
+    // progress figures and the caches that carry over; every other field keeps its default.
     void CopyForSolving(const TSolveRun& source);
 };

@@ -489,13 +489,13 @@ TEST_F(HeuristicsDialogTest, ZugzwangMovesBuildTheMapOnlyWhenChanged)
     SetField(res::HD_ZUGZWANG_MOVES, L"Zz9-e4");
     EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
     EXPECT_EQ(messages.at(0), L"Invalid move for SH_ZUGZWANG");
-    EXPECT_TRUE(problem->Run().m_positionMap->empty());
+    EXPECT_TRUE(problem->Analysis().positionMap->empty());
 
     SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7");
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_ZUGZWANG);
-    ASSERT_EQ(problem->Run().m_positionMap->size(), 1u);
-    auto& entry = problem->Run().m_positionMap->begin()->second;
+    ASSERT_EQ(problem->Analysis().positionMap->size(), 1u);
+    auto& entry = problem->Analysis().positionMap->begin()->second;
     TChessboard after;
     std::memcpy(static_cast<void*>(&after), entry.position.data(), sizeof after);
     EXPECT_EQ(after.m_aBoard[51], WHITE_KNIGHT); // d7
@@ -505,10 +505,10 @@ TEST_F(HeuristicsDialogTest, ZugzwangMovesBuildTheMapOnlyWhenChanged)
     dialog->FillHeuristicsDialog();
     EXPECT_EQ(dialog->Field(res::HD_ZUGZWANG_MOVES)->GetValue(), L"Nb6-d7");
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
-    EXPECT_EQ(problem->Run().m_positionMap->begin()->second.evaluation[23], 0x5A); // unchanged text keeps it
+    EXPECT_EQ(problem->Analysis().positionMap->begin()->second.evaluation[23], 0x5A); // unchanged text keeps it
     SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7 ");
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
-    EXPECT_NE(problem->Run().m_positionMap->begin()->second.evaluation[23], 0x5A); // any change rebuilds
+    EXPECT_NE(problem->Analysis().positionMap->begin()->second.evaluation[23], 0x5A); // any change rebuilds
 }
 
 TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)

@@ -14,6 +14,7 @@
 #include "app/solver_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/solver_prompts.h"
 #include "problems/chess_problem.h"
 #include "wx_test_app.h"
 

@@ -347,13 +347,16 @@ TEST(ChessProblem, LoadedProblemsHoldNoSolveState)
     EXPECT_TRUE(p.SeaSnakeFirstMoves().empty());
     EXPECT_TRUE(p.SeaSnakeTargetSets().empty());
     EXPECT_EQ(p.PeekRun(), nullptr) << "reading the defaults makes nothing";
+    EXPECT_EQ(p.PeekAnalysis(), nullptr) << "reading the defaults makes nothing";
 
     TChessProblem plain;
     plain.ClearMarkedMoves();
     EXPECT_FALSE(plain.RemoveMoveIfMarked(Mv(1, 2)));
     EXPECT_EQ(plain.PeekRun(), nullptr);
+    EXPECT_EQ(plain.PeekAnalysis(), nullptr);
     const TChessProblem copy(plain);
     EXPECT_EQ(copy.PeekRun(), nullptr);
+    EXPECT_EQ(copy.PeekAnalysis(), nullptr);
 }
 
 // A copy for solving takes from the record of the source's solving the saved
@@ -379,18 +382,20 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     const TChessProblem copy(source);
     ASSERT_NE(copy.PeekRun(), nullptr);
     const TSolveRun& got = *copy.PeekRun();
-    EXPECT_EQ(std::memcmp(&got.savedHeuristics, &source.SavedHeuristics(), sizeof(THeuristicsSettings)), 0);
-    EXPECT_EQ(got.seaSnakeFirstMoves.size(), 2u);
-    EXPECT_EQ(got.seaSnakeFirstMoves.count(Mv(6, 21)), 1u);
-    EXPECT_EQ(got.seaSnakeSecondMoves.size(), 1u);
-    EXPECT_EQ(got.seaSnakeSecondMoves.count(Mv(52, 60, TYPE_QUEEN)), 1u);
-    ASSERT_EQ(got.seaSnakeTargetSets.size(), 1u);
-    ASSERT_EQ(got.seaSnakeTargetSets.count(3), 1u);
-    EXPECT_EQ(got.seaSnakeTargetSets.at(3).count(40), 1u);
-    EXPECT_TRUE(got.markedMoves.empty());
-    EXPECT_TRUE(got.markBits.empty());
-    EXPECT_TRUE(got.markedPieces.empty());
-    EXPECT_TRUE(got.secondMarkedPieces.empty());
+    ASSERT_NE(copy.PeekAnalysis(), nullptr);
+    const TProblemAnalysis& gotAnalysis = *copy.PeekAnalysis();
+    EXPECT_EQ(std::memcmp(&gotAnalysis.savedHeuristics, &source.SavedHeuristics(), sizeof(THeuristicsSettings)), 0);
+    EXPECT_EQ(gotAnalysis.seaSnakeFirstMoves.size(), 2u);
+    EXPECT_EQ(gotAnalysis.seaSnakeFirstMoves.count(Mv(6, 21)), 1u);
+    EXPECT_EQ(gotAnalysis.seaSnakeSecondMoves.size(), 1u);
+    EXPECT_EQ(gotAnalysis.seaSnakeSecondMoves.count(Mv(52, 60, TYPE_QUEEN)), 1u);
+    ASSERT_EQ(gotAnalysis.seaSnakeTargetSets.size(), 1u);
+    ASSERT_EQ(gotAnalysis.seaSnakeTargetSets.count(3), 1u);
+    EXPECT_EQ(gotAnalysis.seaSnakeTargetSets.at(3).count(40), 1u);
+    EXPECT_TRUE(gotAnalysis.markedMoves.empty());
+    EXPECT_TRUE(gotAnalysis.markBits.empty());
+    EXPECT_TRUE(gotAnalysis.markedPieces.empty());
+    EXPECT_TRUE(gotAnalysis.secondMarkedPieces.empty());
     EXPECT_EQ(got.nSearchStartTick, 0u);
     EXPECT_EQ(got.aRelaxStepTick, (std::array<std::uint64_t, 17>{}));
     EXPECT_TRUE(got.sharedReplyBoards.empty());
@@ -399,7 +404,7 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     const TChessProblem second(copy);
     ASSERT_NE(second.PeekRun(), nullptr);
     EXPECT_EQ(second.SavedHeuristics().dwHeuristics, 0x1234u);
-    EXPECT_EQ(second.SeaSnakeFirstMoves(), got.seaSnakeFirstMoves);
+    EXPECT_EQ(second.SeaSnakeFirstMoves(), gotAnalysis.seaSnakeFirstMoves);
     EXPECT_EQ(source.GetMarkedMoves().size(), 1u);
     EXPECT_EQ(source.RelaxStepTicks()[2], 6000u);
 }

@@ -128,7 +128,7 @@ TEST(NodeCounting, TheCountersAndTheSchedulerBlockKeepApartFromWhatSearchesRead)
     const std::uintptr_t state = LineOf(&run.m_schedulerState);
     const std::uintptr_t nodes = LineOf(&run.m_nNodes);
     EXPECT_EQ(LineOf(reinterpret_cast<const char*>(&run.m_schedulerState) + sizeof run.m_schedulerState - 1), state);
-    EXPECT_NE(LineOf(&run.m_positionMap), state);
+    EXPECT_NE(LineOf(&run.m_nodeCountCache), state);
     EXPECT_NE(state, nodes);
     EXPECT_EQ(LineOf(&run.m_nNodes2), nodes);
     // The searches read these on every node or every verdict.

@@ -23,15 +23,14 @@ TEST(OnFirstUse, ALoadedProblemHoldsNoSolveOnlyValue)
     ASSERT_EQ(problems.size(), 1u);
     const TChessProblem& p = *problems.begin()->second;
     EXPECT_EQ(p.PeekRun(), nullptr);
+    EXPECT_EQ(p.PeekAnalysis(), nullptr);
     EXPECT_EQ(p.Run().m_moveCounts.Peek(), nullptr);
-    EXPECT_EQ(p.Run().m_knownMates.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_heuristicCombinations.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_evaluatorPositions.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_kingFieldCache.Peek(), nullptr);
-    EXPECT_EQ(p.Run().m_pieceMap.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_effectiveSortIndications.Peek(), nullptr);
     EXPECT_EQ(p.Run().m_nodeCountCache.Peek(), nullptr);
-    EXPECT_EQ(p.Run().m_positionMap.Peek(), nullptr);
+    EXPECT_EQ(p.Analysis().positionMap.Peek(), nullptr);
     EXPECT_EQ(p.m_pPositionAfterKey, nullptr);
     for (auto& [number, problem] : problems)
         delete problem;
@@ -72,9 +71,9 @@ TEST(OnFirstUse, ACopyHasAValueOnlyWhereTheSourceHasOne)
     TChessProblem source;
     AddKnownMatePosition(source, source.GetStartPosition()->m_aBoard, 3);
     const TChessProblem solved(source);
-    ASSERT_NE(solved.Run().m_knownMates.Peek(), nullptr);
-    EXPECT_EQ(solved.Run().m_knownMates->size(), 1u);
-    EXPECT_EQ(solved.Run().m_pieceMap.Peek(), nullptr);
+    ASSERT_NE(solved.ReadAnalysis().m_knownMates.Peek(), nullptr);
+    EXPECT_EQ(solved.ReadAnalysis().m_knownMates->size(), 1u);
+    EXPECT_EQ(solved.Run().m_evaluatorPositions.Peek(), nullptr);
 }
 
 TEST(OnFirstUse, ThreadsThatUseItFirstTogetherShareOneValue)

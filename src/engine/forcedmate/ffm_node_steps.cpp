@@ -116,8 +116,8 @@ THandOver TakeHandOver(TChessboard& node)
 
 void CountFFMNode(TChessboard& node)
 {
-    if (node.m_pProblem != nullptr)
-        CountSearchNode(node.m_pProblem->Run().m_nNodes);
+    if (TSolveRun* run = SearchRunOf(node))
+        CountSearchNode(run->m_nNodes);
 }
 
 TSearchResult AnswerShortDepth(TChessboard& node, WORD pliesLimit)

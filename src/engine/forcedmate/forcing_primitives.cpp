@@ -19,7 +19,7 @@
 
 namespace {
 
-bool IsWhiteFreeOfPin(const TChessboard& board, int from, int to) { return evaluator::IsFreeOfPinFor(board, from, to, true); }
+bool IsWhiteFreeOfPin(const TChessboard& board, int from, int to) { return IsFreeOfPinFor(board, from, to, true); }
 
 // A promotion on `target` answers the single check on the white king.
 bool AnswersCheck(const TChessboard& board, int target)
@@ -69,7 +69,7 @@ bool IsBlackMoveLegal(TChessboard& board, const TMove& move)
         return !board.IsSquareAttackedByWhite(SquareFile(move.to), SquareRank(move.to));
     if (PieceType(man) == TYPE_PAWN && df != 0 && board.m_aBoard[move.to] == PIECE_EMPTY)
         return IsBlackMoveLegalOnCopy(board, move);
-    return evaluator::IsFreeOfPinFor(board, move.from, move.to, false);
+    return IsFreeOfPinFor(board, move.from, move.to, false);
 }
 
 // The squares a line piece moves along: rook lines, bishop lines or both.

@@ -34,7 +34,7 @@ BYTE CollectPawnAdvances(TChessboard& board, TMove* out)
                                 file > 0 && IsBlackPiece(board.m_aBoard[s + 7]) ? s + 7 : -1,
                                 file < 7 && IsBlackPiece(board.m_aBoard[s + 9]) ? s + 9 : -1};
         for (const int t : targets) {
-            if (t < 0 || !evaluator::IsFreeOfPinFor(board, s, t, true))
+            if (t < 0 || !IsFreeOfPinFor(board, s, t, true))
                 continue;
             const bool bSeventh = s >= 48;
             if (!bSeventh && !IsPromotionSquareOpen(board, s, t))

@@ -17,6 +17,7 @@
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
+#include "engine/runner/solver_prompts.h"
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -34,9 +35,6 @@ std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
 std::atomic<std::uint64_t> g_nPrecalculatedDataQuota{0};
 
 namespace {
-
-std::mutex g_promptsMutex;
-TSolverPrompts g_prompts;
 
 struct TFoundKeyMoveBlock {
     alignas(8) BYTE bytes[kFoundKeyMoveBlockSize];
@@ -86,15 +84,6 @@ std::uint64_t PrecalculatedDataQuota(const TChessProblem& problem)
     return platform::TotalPhysicalMemory() * engine_settings::MaxMemRatioForPrecalculatedData / 100;
 }
 
-void ClearPerSolveFlags(TChessProblem& problem)
-{
-    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
-    problem.Run().m_bThreadProposalMade = 0;
-    problem.Run().m_bRelaxationStopped = 0;
-    problem.Run().m_bSolveCancelled = 0;
-    problem.Run().m_workerFailure.Take();
-}
-
 // The sort indications of the solve: the main variant played from the start
 // position when the problem asks for it and has one with moves, else the
 // problem's own. Text the reader refuses leaves the problem's own in force.
@@ -124,8 +113,10 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     TChessboard& start = *problem.m_pStartPosition;
     start.m_pProblem = &problem;
     start.m_pParent = nullptr;
-    if (start.m_pSearchContext != nullptr)
+    if (start.m_pSearchContext != nullptr) {
         start.m_pSearchContext->m_pRootBoard = &start;
+        start.m_pSearchContext->BindRun(&problem);
+    }
     SetDepthAndValidateStart(start, problem.m_shPlies, true, nullptr);
     CheckPositionWarnings(problem);
     start.m_dwHeurParams = ComputeHeurParams(start);
@@ -236,18 +227,12 @@ std::unique_ptr<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, 
     return kept;
 }
 
-// The start of a solve: counters, caches and the register sized for the stipulation.
+// The start of a solve: its record (fresh counters, flags and caches), the
+// process-wide figures and the register sized for the stipulation.
 void ResetSolveCounters(TChessProblem& problem)
 {
-    ClearPerSolveFlags(problem);
-    problem.Run().m_nProcessed = 0;
-    problem.Run().m_nProgressPasses = 1;
-    {
-        TCriticalSectionLock lock(problem.m_lock);
-        problem.Run().m_heuristicCombinations->clear();
-    }
+    problem.StartSolveRun();
     g_nHeuristicsDialogMs = 0;
-    problem.ClearNodeCountCache();
     if (problem.GetTemporaryRegister() != nullptr)
         problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(problem.m_shPlies), true);
     g_nPrecalculatedDataQuota = PrecalculatedDataQuota(problem);
@@ -286,7 +271,6 @@ void StartPass(TChessProblem& problem)
     problem.m_bFullSearch = (!engine_settings::QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
     // Quick mode skips the closing pass without heuristics; the choice may ask for it anyway.
     problem.Run().m_bPassWithoutHeuristics = problem.m_bFullSearch.load();
-    ClearPerSolveFlags(problem);
     problem.m_bMirrored = 0;
 }
 
@@ -402,35 +386,14 @@ private:
 
 void SetSearchProgressCallback(TProgressCallback callback) { g_pfnProgressCallback = callback; }
 
-void SetSolverPrompts(TSolverPrompts prompts)
+void InstallSolveCallbacks(TSolveRun& run, const TSolveCallbacks& callbacks)
 {
-    std::lock_guard<std::mutex> lock(g_promptsMutex);
-    g_prompts = std::move(prompts);
-}
-
-void NotifySolver(const std::string& text)
-{
-    std::function<void(const std::string&)> notify;
-    {
-        std::lock_guard<std::mutex> lock(g_promptsMutex);
-        notify = g_prompts.notify;
-    }
-    if (notify) {
-        notify(text);
-        return;
-    }
-    std::fputs(text.c_str(), stderr);
-    std::fputs("\n", stderr);
-}
-
-bool AskAcceptThreadCount(int threads)
-{
-    std::function<bool(int)> ask;
-    {
-        std::lock_guard<std::mutex> lock(g_promptsMutex);
-        ask = g_prompts.acceptThreadCount;
-    }
-    return ask ? ask(threads) : true;
+    if (callbacks.solutionsSoFar != nullptr)
+        run.m_pfnSolutionsSoFar = callbacks.solutionsSoFar;
+    if (callbacks.askHeuristics != nullptr)
+        run.m_pfnAskHeuristics = callbacks.askHeuristics;
+    if (callbacks.engineRestarted != nullptr)
+        run.m_pfnEngineRestarted = callbacks.engineRestarted;
 }
 
 BYTE* AcquireFoundKeyMoveBlock()
@@ -466,9 +429,13 @@ TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
     const bool bRegression = options.bRegression;
     bool (*const regressionQuery)(std::int32_t number) = options.regressionQuery;
     BYTE* const watchdogFlags = options.watchdogFlags;
-    TPassScope scope(problem, requiredHeuristics);
     ResetSolveCounters(problem);
+    TPassScope scope(problem, requiredHeuristics);
+    InstallSolveCallbacks(problem.Run(), options.callbacks);
     TMoveVector result;
+    // The user stopped the solve before the engine started it.
+    if (std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0)
+        return result;
     // A problem meant only for its mirrored form is solved by the regression run, which mirrors it itself.
     if ((problem.m_wOptions & PO_MIRRORONLY) && !bRegression)
         return result;

@@ -15,6 +15,20 @@
 #include "engine/runner/multithreading_levels.h"
 #include "problems/chess_problem.h"
 
+// The shell's callbacks for one solve, handed to the solve's record as it
+// starts; a null one leaves the record's own.
+struct TSolveCallbacks {
+    // The key moves found so far (an all-solutions solve).
+    TProblemCallback solutionsSoFar = nullptr;
+    // The heuristics request once the first moves are listed.
+    THeuristicsRequest askHeuristics = nullptr;
+    // The engine starts again with another thread count.
+    TEngineRestartCallback engineRestarted = nullptr;
+};
+
+// Puts the callbacks given into the solving record.
+void InstallSolveCallbacks(TSolveRun& run, const TSolveCallbacks& callbacks);
+
 // How RunSolver solves and what it reports besides the key moves.
 struct TRunSolverOptions {
     // Receives the solving time in milliseconds.
@@ -33,6 +47,8 @@ struct TRunSolverOptions {
     bool (*regressionQuery)(std::int32_t number) = nullptr;
     // Byte 0 is 1 after the watchdog stopped the solve on time.
     BYTE* watchdogFlags = nullptr;
+    // What the solve reports through and asks with.
+    TSolveCallbacks callbacks{};
 };
 
 // The one engine entry for a solve of the problem's start position, on one
@@ -49,18 +65,6 @@ extern std::atomic<std::uint64_t> g_nPrecalculatedDataQuota;
 
 // Installs the process-wide search progress callback (null removes it).
 void SetSearchProgressCallback(TProgressCallback callback);
-
-// Questions and notices of a solve. The engine shows no window: the shell
-// installs answers that ask the user on its own thread. Without them (tests,
-// solve-bench) a notice goes to standard error and a thread-count proposal
-// is accepted, as in a regression run.
-struct TSolverPrompts {
-    std::function<void(const std::string& text)> notify;
-    std::function<bool(int threads)> acceptThreadCount;
-};
-void SetSolverPrompts(TSolverPrompts prompts);
-void NotifySolver(const std::string& text);
-bool AskAcceptThreadCount(int threads);
 
 // Found-key-move blocks shared by at most four all-solutions solves at once.
 constexpr std::size_t kFoundKeyMoveBlockSize = 1024;

@@ -310,7 +310,7 @@ public:
 
     void StartAfresh()
     {
-        Q.Run().m_schedulerState.SetNormal();
+        Q.Run().StartScheduler();
         if (R.m_shPliesLeft == R.m_shPliesAtStart) {
             if (Q.Run().m_bHasMoveHistory == 0)
                 X.ResetSearchState(true);

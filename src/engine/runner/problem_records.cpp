@@ -96,7 +96,7 @@ void AddKnownMatePosition(TChessProblem& problem, const BYTE* squares, WORD plie
 {
     TSquares64 key;
     std::copy(squares, squares + 64, key.begin());
-    problem.Run().m_knownMates->emplace(std::make_pair(key, plies), 1);
+    problem.Analysis().m_knownMates->emplace(std::make_pair(key, plies), 1);
 }
 
 void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& position)
@@ -105,7 +105,7 @@ void CopyKnownMatesToRegister(TChessProblem& problem, const TChessboard& positio
     if (reg == nullptr)
         return;
     TChessboard record = position;
-    for (const auto& [entry, value] : *problem.Run().m_knownMates) {
+    for (const auto& [entry, value] : *problem.Analysis().m_knownMates) {
         const DWORD limit = reg->GetEntryLimit();
         if (reg->GetCount() >= limit) {
             if (limit == 0)
@@ -132,16 +132,16 @@ void StorePositionMapEntry(TChessProblem& problem, const TChessboard& position, 
         (void)MakeWhiteMove(*child, played);
         std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
     }
-    (*problem.Run().m_positionMap)[move] = entry;
+    (*problem.Analysis().positionMap)[move] = entry;
 }
 
 bool IsMoveInPositionMap(const TChessProblem& problem, const TMove& move)
 {
-    return problem.Run().m_positionMap->count(move) != 0;
+    return problem.Analysis().positionMap->count(move) != 0;
 }
 
 bool HasPositionMapEntryWithEqualCounts(const TChessProblem& problem)
 {
-    return std::any_of(problem.Run().m_positionMap->begin(), problem.Run().m_positionMap->end(),
+    return std::any_of(problem.Analysis().positionMap->begin(), problem.Analysis().positionMap->end(),
                        [](const auto& entry) { return entry.first.from == entry.first.to; });
 }

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "board/move_text.h"
-#include "engine/runner/engine_entry.h"
+#include "engine/runner/solver_prompts.h"
 #include "engine/runner/watchdog.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"

@@ -345,7 +345,7 @@ public:
         SetSwapFigureHeuristics(X.m_choiceState, 0);
         R.m_shPliesLeft = m_plies;
         R.m_byPassMode = m_options.nStartPass;
-        Q.Run().m_schedulerState.SetNormal();
+        Q.Run().StartScheduler();
         Q.Run().m_byFinishedWorkers = 0;
         X.m_shBranchId = 0;
         X.m_nLevelThreadCap = 1;

@@ -118,8 +118,8 @@ void UpdateZugzwangTriangles(TChessboard& child)
 
 void TrySetAsideSeparatedBishop(TChessboard& child)
 {
-    const TChessProblem* Q = child.m_pProblem;
-    const bool bLaterStart = Q != nullptr && Q->Run().m_bHasMoveHistory;
+    const TSolveRun* run = NodeRun(child);
+    const bool bLaterStart = run != nullptr && run->m_bHasMoveHistory;
     if (!child.m_bPieceSquaresValid || IsOneColourPlay(child) ||
         !(child.m_shPliesLeft != child.m_shPliesAtStart || bLaterStart) || child.m_shPliesLeft <= 12 ||
         child.m_nBlackKnights != 0 || child.m_nBlackRooks != 0 || child.m_nBlackQueens != 0 || child.m_nWhiteRooks != 0 ||
@@ -217,10 +217,10 @@ void PublishReplies(const TChessboard& position, TReplyBatch& replies)
 
 bool IsReorderAboveDeepening(const TChessboard& position)
 {
-    const TChessProblem* Q = position.m_pProblem;
-    if (Q == nullptr)
+    const TSolveRun* run = NodeRun(position);
+    if (run == nullptr)
         return false;
-    const TSchedulerState& S = Q->Run().m_schedulerState;
+    const TSchedulerState& S = run->m_schedulerState;
     const TSearchContext* X = position.m_pSearchContext;
     return S.State() == SCHEDULER_REORDER && IsAddressedToBranch(S, X) && X->m_pDeepeningBoard != nullptr &&
            X->m_pDeepeningBoard->m_shPliesLeft < S.ReorderLevel();
@@ -259,7 +259,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
         return TReplyLookup::Refuted;
     }
     // Counting defences needs the mate's node count as well.
-    if (Q->Run().m_bDefenceAnalysis && X->m_quickerMateState.m_nQuickerMateNesting == 0 &&
+    if (NodeRun(position)->m_bDefenceAnalysis && X->m_quickerMateState.m_nQuickerMateNesting == 0 &&
         !Q->FindNodeCountInCache(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
         return TReplyLookup::Open;
     return TReplyLookup::MateInRegister;

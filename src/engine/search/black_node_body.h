@@ -102,11 +102,11 @@ struct TReplyBatch {
 inline bool WaitWhilePaused(const TChessboard& position)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    const TChessProblem* Q = position.m_pProblem;
+    const TSolveRun* run = NodeRun(position);
     while (X->m_nPause.load() != 0) {
         if (X->m_nPause.load() > 1)
             return false;
-        if (Q != nullptr && IsStopForBranch(Q->Run().m_schedulerState, X))
+        if (run != nullptr && IsStopForBranch(run->m_schedulerState, X))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -219,7 +219,7 @@ inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>&
 {
     if constexpr (Kind == kSearchKindRefutationRoot) {
         const TSearchContext* X = position.m_pSearchContext;
-        if (IsStopForBranch(position.m_pProblem->Run().m_schedulerState, X) || X->m_nPause.load() >= 2)
+        if (IsStopForBranch(NodeRun(position)->m_schedulerState, X) || X->m_nPause.load() >= 2)
             root.Forget();
         return SEARCH_NO_MATE;
     } else {

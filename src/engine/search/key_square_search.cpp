@@ -50,7 +50,8 @@ bool MayStoreForKeySquare(const TChessboard& P)
     const TChessProblem* Q = P.m_pProblem;
     if (Q == nullptr || P.m_shPliesAtStart < 10 || P.m_shPliesLeft < 3)
         return false;
-    if (Q->Run().m_schedulerState.State() >= SCHEDULER_REORDER && IsAddressedToBranch(Q->Run().m_schedulerState, X))
+    const TSolveRun* run = NodeRun(P);
+    if (run->m_schedulerState.State() >= SCHEDULER_REORDER && IsAddressedToBranch(run->m_schedulerState, X))
         return false;
     return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && AgreesWithRegisterKey(P);
 }
@@ -65,7 +66,7 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 TSearchResult ProbeGlobalRegisterForKeySquare(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
-    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->Run().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
+    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && SearchRunOf(P)->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return SEARCH_UNDECIDED;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     const TGlobalRegisterUse use(reg);
@@ -188,9 +189,9 @@ TSearchResult SearchToKeySquare(TChessboard& P, BYTE k)
         if (const TSearchResult known = ProbeTemporaryRegisterForKeySquare(P); known != SEARCH_UNDECIDED)
             return known;
     if (p == 1) {
-        if (Q != nullptr) {
-            CountSearchNode(Q->Run().m_nNodes);
-            Q->Run().m_nNodes2.fetch_add(1);
+        if (TSolveRun* run = SearchRunOf(P)) {
+            CountSearchNode(run->m_nNodes);
+            run->m_nNodes2.fetch_add(1);
         }
         return IsMateInOne(P) ? SEARCH_MATE : SEARCH_NO_MATE;
     }

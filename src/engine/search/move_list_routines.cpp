@@ -60,7 +60,7 @@ BYTE CollectMovesTowardMapPositions(const TChessboard& board, TMove* moves)
     if (board.m_shPliesLeft <= 13 || board.m_pProblem == nullptr)
         return 0;
     std::set<TMove, TMoveIdentityLess> set;
-    for (const auto& [key, entry] : *board.m_pProblem->Run().m_positionMap) {
+    for (const auto& [key, entry] : *board.m_pProblem->Analysis().positionMap) {
         TChessboard target;
         std::memcpy(static_cast<void*>(&target), entry.position.data(), sizeof target);
         TSquareList24 allowed;
@@ -96,8 +96,8 @@ bool IsReplyListedInMoveMap(const TChessboard& board)
 {
     if (board.m_pProblem == nullptr || board.m_pParent == nullptr)
         return false;
-    const auto it = board.m_pProblem->Run().m_positionMap->find(board.m_pParent->m_LastMove);
-    if (it == board.m_pProblem->Run().m_positionMap->end())
+    const auto it = board.m_pProblem->Analysis().positionMap->find(board.m_pParent->m_LastMove);
+    if (it == board.m_pProblem->Analysis().positionMap->end())
         return false;
     TSquareList24 listed;
     std::memcpy(static_cast<void*>(&listed), it->second.evaluation.data(), sizeof listed);

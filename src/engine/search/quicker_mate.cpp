@@ -170,8 +170,8 @@ struct TQuickerMateScope {
 
     explicit TQuickerMateScope(TChessboard& position, bool bRefutation = false)
         : P(position), X(position.m_pSearchContext),
-          counter(position.m_pProblem != nullptr ? &position.m_pProblem->Run().m_nNodes : nullptr),
-          secondCounter(bRefutation && position.m_pProblem != nullptr ? &position.m_pProblem->Run().m_nNodes2 : nullptr),
+          counter(NodeRun(position) != nullptr ? &NodeRun(position)->m_nNodes : nullptr),
+          secondCounter(bRefutation && NodeRun(position) != nullptr ? &NodeRun(position)->m_nNodes2 : nullptr),
           plies(position.m_shPliesLeft),
           gain(X->m_quickerMateState.m_shQuickerMateGain), extraGain(X->m_quickerMateState.m_shQuickerMateExtraGain)
     {

@@ -37,7 +37,8 @@ inline bool IsSubSearchCalledOff(const TChessboard& position)
     const TSearchContext* context = position.m_pSearchContext;
     if (context != nullptr && context->m_nPause.load() >= 2)
         return true;
-    return position.m_pProblem != nullptr && IsStopForBranch(position.m_pProblem->Run().m_schedulerState, context);
+    const TSolveRun* run = SearchRunOf(position);
+    return run != nullptr && IsStopForBranch(run->m_schedulerState, context);
 }
 
 // The position's thread as the scheduler poll sees it.
@@ -81,28 +82,33 @@ inline bool ReorderBeforeEntry(TMove* list, int count, int& j, std::uint8_t acti
 // Nearly every poll finds the thread neither paused nor aborted, no
 // abandoned reorder and no request: the poll's own first reads, in its order,
 // answer Go then under every policy.
-inline bool IsSchedulerPollQuiet(const TChessboard& position)
+inline bool IsSchedulerPollQuiet(const TChessboard& position, const TSolveRun& run)
 {
     const TSearchContext* X = position.m_pSearchContext;
     return X != nullptr && X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() &&
-           position.m_pProblem->Run().m_schedulerState.State() == SCHEDULER_NORMAL;
+           run.m_schedulerState.State() == SCHEDULER_NORMAL;
+}
+inline bool IsSchedulerPollQuiet(const TChessboard& position)
+{
+    return IsSchedulerPollQuiet(position, *SearchRunOf(position));
 }
 
 // The poll's first part, the observer told and the quiet case answered:
 // true when the poll answers Go without serving anything (nearly always).
 inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
 {
-    if (position.m_pProblem == nullptr)
+    TSolveRun* run = SearchRunOf(position);
+    if (run == nullptr)
         return true;
-    position.m_pProblem->Run().m_schedulerState.NotifyPoll(BranchOf(position.m_pSearchContext), position.m_shPliesLeft);
-    return IsSchedulerPollQuiet(position);
+    run->m_schedulerState.NotifyPoll(BranchOf(position.m_pSearchContext), position.m_shPliesLeft);
+    return IsSchedulerPollQuiet(position, *run);
 }
 
 // The rest of the poll once IsQuietAfterNotifyingPoll answered false.
 inline TPollOutcome PollBeforeEntryNotQuiet(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list,
                                             int count, int& j)
 {
-    return PollSchedulerState(position.m_pProblem->Run().m_schedulerState, PollSubjectOf(position), policy,
+    return PollSchedulerState(SearchRunOf(position)->m_schedulerState, PollSubjectOf(position), policy,
                               [&](const TSchedulerRequest& request) {
                                   TSearchContext* X = position.m_pSearchContext;
                                   const WORD p = position.m_shPliesLeft;

@@ -9,6 +9,7 @@
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristic_parameters_state_access.h"
+#include "problems/chess_problem.h"
 
 namespace {
 
@@ -65,7 +66,25 @@ TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
         clone->m_shLogShared = 1;
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;
+    clone->m_pRun = m_pRun;
+    clone->m_pRunProblem = m_pRunProblem;
     return clone;
+}
+
+void TSearchContext::BindRun(const TChessProblem* problem)
+{
+    m_pRunProblem = problem;
+    m_pRun = problem != nullptr ? &problem->Run() : nullptr;
+}
+
+TSolveRun* ProblemRunOf(const TChessboard& position)
+{
+    return position.m_pProblem != nullptr ? &position.m_pProblem->Run() : nullptr;
+}
+
+bool TSearchContext::IsBoundTo(const TChessProblem* problem) const
+{
+    return m_pRunProblem == problem && m_pRun == (problem != nullptr ? problem->PeekRun() : nullptr);
 }
 
 void TSearchContext::InitMembers()
@@ -223,6 +242,7 @@ TSearchContextLease::TSearchContextLease(TChessboard& position, const TSearchCon
     : m_position(position)
 {
     m_position.m_pSearchContext = cloneFrom != nullptr ? cloneFrom->Clone(&position) : new TSearchContext(&position);
+    m_position.m_pSearchContext->BindRun(position.m_pProblem);
 }
 
 TSearchContextLease::~TSearchContextLease() { DeleteSearchContext(m_position); }

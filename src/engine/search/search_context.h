@@ -29,6 +29,7 @@
 
 class TSchedulerLevel;
 struct THeuristicChoiceRecord;
+struct TSolveRun;
 
 // The plain part of the member block: everything from the owner pointer on.
 // A clone copies it whole; the area records it holds are plain records, so the
@@ -234,7 +235,44 @@ struct TSearchContext : TSearchContextBlock {
     // its level has served it (a clone starts without one).
     TAbandonedReorder m_abandonedReorder;
     TChessboard* m_pSideStack = nullptr;
+
+    // The solving record the nodes of this context count in, poll and read the
+    // solve's modes from, and the problem it is the record of. The runner binds
+    // it where it attaches a context to a problem's start position; a clone
+    // takes its parent's; a node whose position names another problem (or a
+    // context never bound) binds it anew (NodeRun).
+    TSolveRun* m_pRun = nullptr;
+    const TChessProblem* m_pRunProblem = nullptr;
+    // Binds the context to the problem's solving record (none without a problem).
+    void BindRun(const TChessProblem* problem);
+    // The context is bound to the problem's current solving record.
+    bool IsBoundTo(const TChessProblem* problem) const;
 };
+
+// The solving record a node reaches through its context: that of the node's
+// problem, or null for a position without one.
+inline TSolveRun* NodeRun(const TChessboard& node)
+{
+    TSearchContext* context = node.m_pSearchContext;
+    TQ_CHECK(context != nullptr);
+    if (context->m_pRunProblem != node.m_pProblem) [[unlikely]]
+        context->BindRun(node.m_pProblem);
+    TQ_CHECK(context->IsBoundTo(node.m_pProblem));
+    return context->m_pRun;
+}
+
+// The solving record of the position's problem, read without a context (null
+// without a problem).
+TSolveRun* ProblemRunOf(const TChessboard& position);
+
+// The solving record a position's searches read: the one its context holds,
+// or its problem's for a position searched without a context.
+inline TSolveRun* SearchRunOf(const TChessboard& position)
+{
+    if (position.m_pSearchContext != nullptr) [[likely]]
+        return NodeRun(position);
+    return ProblemRunOf(position);
+}
 
 // A search context for a position for as long as a search runs on it: built fresh, or
 // cloned from the given context, and deleted (the position left without one) when the

@@ -46,10 +46,15 @@ constexpr WORD kNoRepetition = 599;
 
 bool IsForThisThread(const TChessboard& P)
 {
-    return P.m_pProblem != nullptr && IsAddressedToBranch(P.m_pProblem->Run().m_schedulerState, P.m_pSearchContext);
+    const TSolveRun* run = SearchRunOf(P);
+    return run != nullptr && IsAddressedToBranch(run->m_schedulerState, P.m_pSearchContext);
 }
 
-BYTE SchedulerState(const TChessboard& P) { return P.m_pProblem != nullptr ? P.m_pProblem->Run().m_schedulerState.State() : 0; }
+BYTE SchedulerState(const TChessboard& P)
+{
+    const TSolveRun* run = SearchRunOf(P);
+    return run != nullptr ? run->m_schedulerState.State() : 0;
+}
 
 // The storing conditions of the white node, without the fill check (the
 // inserts make their own).
@@ -85,7 +90,7 @@ void StoreDoubtfulChild(TChessboard& Y)
 // The white routine's global-register probe. 254 when it decides nothing.
 BYTE ProbeGlobalRegisterForVerification(const TChessboard& P)
 {
-    if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->Run().m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
+    if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && SearchRunOf(P)->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return 254;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     if (reg == nullptr)
@@ -200,7 +205,7 @@ bool IsReorderAboveDeepeningForVerification(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     return SchedulerState(P) == 2 && IsForThisThread(P) && X->m_pDeepeningBoard != nullptr &&
-           X->m_pDeepeningBoard->m_shPliesLeft < P.m_pProblem->Run().m_schedulerState.ReorderLevel();
+           X->m_pDeepeningBoard->m_shPliesLeft < NodeRun(P)->m_schedulerState.ReorderLevel();
 }
 
 // White's candidate i: its child searched by the black routine. A value when

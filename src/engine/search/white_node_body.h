@@ -47,7 +47,7 @@ struct TNodeEnv {
     TSearchContext* ctx;
     TChessProblem* problem;
     TAggregatedTemporaryChessboardRegister* reg;
-    // The problem's solving record, taken once at the node's entry (null without a problem).
+    // The problem's solving record, as the node's context holds it (null without a problem).
     TSolveRun* run;
     // SH_KEEPKINGONTHEEDGE under the context's strict reading, as the node found it.
     bool bStrictEdge = false;
@@ -100,7 +100,7 @@ struct TNodeEnv {
     void StoreNodeCount(DWORD mask, DWORD params)
     {
         if (bMeasuring && problem != nullptr)
-            problem->StoreNodeCountInCache(node, mask, params, problem->Run().m_nNodes2.load() - nodesAtEntry);
+            problem->StoreNodeCountInCache(node, mask, params, run->m_nNodes2.load() - nodesAtEntry);
     }
 };
 
@@ -523,7 +523,7 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
     CheckNodeSideToMove(board, true);
     TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
-                 board.m_pProblem != nullptr ? &board.m_pProblem->Run() : nullptr,
+                 NodeRun(board),
                  (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
     {

@@ -17,6 +17,7 @@
 #include "board/special_heuristics.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/solver_prompts.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
@@ -301,7 +302,7 @@ TEST(ProblemRecords, KnownMatesKeepEveryPliesOnce)
     AddKnownMatePosition(problem, squares, 3);
     AddKnownMatePosition(problem, squares, 5);
     AddKnownMatePosition(problem, squares, 5);
-    EXPECT_EQ(problem.Run().m_knownMates->size(), 2u);
+    EXPECT_EQ(problem.Analysis().m_knownMates->size(), 2u);
 }
 
 TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNothing)

@@ -56,7 +56,7 @@ TEST(MovesTowardTarget, AQuietMoveReachingTheTargetUpToAnAllowedBlackPawnIsTaken
     std::memcpy(entry.position.data(), static_cast<const void*>(&target), sizeof target);
     const TSquareList24 allowed = Allowed({"d7"});
     std::memcpy(entry.evaluation.data(), &allowed, sizeof allowed);
-    (*setup.problem->Run().m_positionMap)[TMove{0, 48, 0, 0}] = entry;
+    (*setup.problem->Analysis().positionMap)[TMove{0, 48, 0, 0}] = entry;
     TMove collected[kMaxMapMoves];
     ASSERT_EQ(CollectMovesTowardMapPositions(setup.root, collected), 1);
     EXPECT_EQ(MoveCoordinates(collected[0]), "a1a7");

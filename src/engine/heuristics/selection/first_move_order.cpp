@@ -481,7 +481,7 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
     }
     // The position itself may be a zugzwang candidate: White passes.
     if (root.m_pProblem != nullptr &&
-        (root.m_pProblem->Run().m_positionMap.Peek() == nullptr || root.m_pProblem->Run().m_positionMap.Peek()->empty()))
+        (root.m_pProblem->Analysis().positionMap.Peek() == nullptr || root.m_pProblem->Analysis().positionMap.Peek()->empty()))
         Evaluate(root, record, TMove{}, base.bShallow, false);
 }
 

@@ -63,7 +63,7 @@ bool HasSafeWhitePromotion(TChessboard& board)
         const int targets[3] = {front, front - 1, front + 1};
         for (int i = 0; i < 3; ++i) {
             if (rating[i] == TPromotionCapture::Yes ||
-                (rating[i] == TPromotionCapture::IfFreeOfPin && evaluator::IsFreeOfPinFor(board, pawn, targets[i], true)))
+                (rating[i] == TPromotionCapture::IfFreeOfPin && IsFreeOfPinFor(board, pawn, targets[i], true)))
                 return true;
         }
     }
@@ -93,7 +93,7 @@ bool CanWhitePawnPromoteByCapture(TChessboard& position, int pawn)
     }
     for (int i = 0; i < 2; ++i)
         if (rating[i] == TPromotionCapture::Yes ||
-            (rating[i] == TPromotionCapture::IfFreeOfPin && evaluator::IsFreeOfPinFor(position, pawn, targets[i], true)))
+            (rating[i] == TPromotionCapture::IfFreeOfPin && IsFreeOfPinFor(position, pawn, targets[i], true)))
             return true;
     return false;
 }

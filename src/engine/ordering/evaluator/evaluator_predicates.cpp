@@ -181,7 +181,7 @@ bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target)
         const int square = board.m_aBlockingFigureSquares[k];
         if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(board, target, square))
             continue;
-        if (evaluator::IsFreeOfPinFor(board, square, target, IsWhitePiece(board.m_aBoard[square])))
+        if (IsFreeOfPinFor(board, square, target, IsWhitePiece(board.m_aBoard[square])))
             return true;
     }
     return false;

@@ -39,7 +39,7 @@ constexpr signed char PieceClass(BYTE piece)
     }
 }
 
-bool MayBlackManTake(const TChessboard& p, int man, int target) { return evaluator::IsFreeOfPinFor(p, man, target, false); }
+bool MayBlackManTake(const TChessboard& p, int man, int target) { return IsFreeOfPinFor(p, man, target, false); }
 
 // A black pawn on the rank above the square, beside its file, that may take on it.
 bool CanBlackPawnAboveTake(const TChessboard& p, int file, int rank)

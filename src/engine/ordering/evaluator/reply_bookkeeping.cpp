@@ -56,7 +56,7 @@ bool CanFirstRookTakeOnFirstRank(const TWhiteMoveEvaluatorCall& call)
     for (int s = rook + step; s != to; s += step)
         if (R.m_aBoard[s] != PIECE_EMPTY)
             return false;
-    if (!evaluator::IsFreeOfPinFor(R, rook, to, true))
+    if (!IsFreeOfPinFor(R, rook, to, true))
         return false;
     BYTE defender = 0;
     if (FindUnpinnedBlackAttackerIgnoringSquare(R, SquareFile(to), SquareRank(to), &defender, rook))

@@ -527,7 +527,7 @@ int FindBlackPawnAboveTaking(const TChessboard& p, int square)
         if (!OnBoard(f, r))
             continue;
         const int pawn = MakeSquare(f, r);
-        if (IsBlackPawnByte(p.m_aBoard[pawn]) && evaluator::IsFreeOfPinFor(p, pawn, square, false))
+        if (IsBlackPawnByte(p.m_aBoard[pawn]) && IsFreeOfPinFor(p, pawn, square, false))
             return pawn;
     }
     return -1;

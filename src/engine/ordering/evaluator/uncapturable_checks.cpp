@@ -35,7 +35,7 @@ bool DoesKingStepUncoverCheck(const TChessboard& p, const TMove& move)
     const int from = move.from;
     if (king < 0 || !AreAligned(from, king) || !IsPathClear(p.m_aBoard, from, king))
         return false;
-    if (evaluator::IsOnKingLine(move.to, from, king))
+    if (IsOnKingLine(move.to, from, king))
         return false;
     const BYTE behind = FirstManBehind(p, from, king);
     if (AreOnFileOrRank(from, king))

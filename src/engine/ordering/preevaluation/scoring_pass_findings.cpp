@@ -32,7 +32,7 @@ bool IsQueenExposedToFreeBlackPawn(const TChessboard& b, int queen)
         if (f < 0 || f > 7)
             continue;
         const int pawn = MakeSquare(f, qr + 1);
-        if (IsBlackPawnByte(b.m_aBoard[pawn]) && evaluator::IsFreeOfPinFor(b, pawn, queen, false))
+        if (IsBlackPawnByte(b.m_aBoard[pawn]) && IsFreeOfPinFor(b, pawn, queen, false))
             return true;
     }
     return false;

@@ -156,7 +156,7 @@ bool CanBishopStepToInnerSquare(const TChessboard& position, int square)
         const int f = SquareFile(square) + step[0], r = SquareRank(square) + step[1];
         if (!OnBoard(f, r) || !IsInnerSquare(MakeSquare(f, r)) || (position.m_aBoard[MakeSquare(f, r)] & colour) != 0)
             continue;
-        if (evaluator::IsFreeOfPinFor(position, square, MakeSquare(f, r), bWhite))
+        if (IsFreeOfPinFor(position, square, MakeSquare(f, r), bWhite))
             return true;
     }
     return false;

@@ -31,7 +31,7 @@ bool IsHeldByBlackPin(const TChessboard& p, int square, bool bAlongRank)
         return false;
     if (bAlongRank ? SquareRank(square) == SquareRank(king) : SquareFile(square) == SquareFile(king))
         return false;
-    if (IsEdgeSquare(square) && !evaluator::CanEdgeManBePinned(square, king))
+    if (IsEdgeSquare(square) && !CanEdgeManBePinned(square, king))
         return false;
     return p.IsPinnedToBlackKing(SquareFile(square), SquareRank(square));
 }

@@ -1,11 +1,37 @@
 // Whether White's pieces stop a black pawn, the rook's and bishop's two-move
 // reach, the knight's cover of a pawn's path and a white man's arrival on a
-// square, on positions whose answers are worked out by hand in the comments.
+// square, and the black pawn on the lower half that nothing stops, on
+// positions whose answers are worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "board/black_pawn_stoppers.h"
-#include "support/fen_position.h"
+#include "support/board_perft.h"
+#include "support/question_cases.h"
 #include "support/squares.h"
+
+namespace {
+
+// A position read from FEN for the board's own questions: no search context.
+struct TFenPosition {
+    perft::TBoardRoot root;
+    explicit TFenPosition(const std::string& fen) { EXPECT_TRUE(perft::SetUp(root, fen, 2)) << fen; }
+    TChessboard& operator*() { return root.board; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+// A root read from FEN (the test fails on a position no game reaches) with the
+// plies left set as given.
+bool SetUpWithPlies(perft::TBoardRoot& root, const std::string& fen, WORD plies)
+{
+    if (!perft::SetUp(root, fen, 1))
+        return false;
+    root.board.m_shPliesLeft = root.board.m_shPliesAtStart = plies;
+    return true;
+}
+
+} // namespace
 
 TEST(BlackPawnStoppers, SomeWhitePieceStopsThePawn)
 {
@@ -111,4 +137,28 @@ TEST(BlackPawnStoppers, WhiteManArrivingOnASquare)
     for (const TSquareCase& c : cases)
         EXPECT_EQ(CanWhiteManReachPawnPath(*TFenPosition(c.fen), SquareFile(Sq(c.square)), SquareRank(Sq(c.square))), c.expected)
             << c.why;
+}
+
+TEST(BlackPawnStoppers, UnstoppableBlackPawnInTheLowerHalf)
+{
+    struct Case {
+        const char* fen;
+        const char* pawn; // nullptr: none
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/p7/8/8/7K w - - 0 1", "a4", "the king on h1 is far too late"},
+        {"7k/8/8/8/p7/8/8/4K3 w - - 0 1", nullptr, "Kd2 a3 Kc2 a2 Kb2 a1=Q Kxa1"},
+        {"7k/8/8/8/p7/8/8/4K3 b - - 0 1", "a4", "Black first: a3 Kd2 a2 Kc2 a1=Q"},
+        {"7k/8/8/8/p7/8/8/1R5K w - - 0 1", nullptr, "the rook holds the first rank"},
+        {"7k/8/8/8/p7/1P6/8/7K w - - 0 1", nullptr, "bxa4"},
+        {"7k/8/8/8/p7/8/P7/7K w - - 0 1", nullptr, "the white pawn a2 stands in the way"},
+        {"7k/8/8/p7/8/8/8/7K w - - 0 1", nullptr, "a5 is on the upper half"},
+    };
+    for (const Case& c : cases) {
+        perft::TBoardRoot root;
+        ASSERT_TRUE(SetUpWithPlies(root, c.fen, c.fen[std::string(c.fen).find(' ') + 1] == 'w' ? 7 : 6)) << c.fen;
+        const int expected = c.pawn == nullptr ? NO_SQUARE : Sq(c.pawn);
+        EXPECT_EQ(FindUnstoppableBlackPawnInLowerHalf(root.board), expected) << c.fen << ": " << c.why;
+    }
 }

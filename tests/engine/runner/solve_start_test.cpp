@@ -1,0 +1,139 @@
+// What the engine entry takes from the shell as a solve starts: the callbacks
+// handed in its options, and a stop the user pressed once the solve was asked
+// for, which stands and ends the solve at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+
+#include "engine/runner/engine_entry.h"
+#include "problems/chess_problem.h"
+#include "support/mate_search_setup.h"
+
+using namespace matesearch;
+
+namespace {
+
+void NoteSolutions(TChessProblem*) {}
+void OtherSolutions(TChessProblem*) {}
+std::int64_t AcceptHeuristics(TChessboard*, BYTE, const TMove*) { return 1; }
+void NoteRestart(TChessProblem*, int) {}
+
+} // namespace
+
+TEST(SolveStart, TheOptionsCallbacksReachTheSolvingRecord)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
+    TRunSolverOptions options;
+    options.callbacks = {.solutionsSoFar = &NoteSolutions, .askHeuristics = &AcceptHeuristics, .engineRestarted = &NoteRestart};
+    EXPECT_FALSE(RunSolver(problem, options).empty());
+    EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, &NoteSolutions);
+    EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &AcceptHeuristics);
+    EXPECT_EQ(problem.Run().m_pfnEngineRestarted, &NoteRestart);
+}
+
+TEST(SolveStart, ACallbackLeftNullKeepsTheRecordsOwn)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
+    problem.Run().m_pfnSolutionsSoFar = &OtherSolutions;
+    problem.Run().m_pfnEngineRestarted = &NoteRestart;
+    TRunSolverOptions options;
+    options.callbacks.askHeuristics = &AcceptHeuristics;
+    EXPECT_FALSE(RunSolver(problem, options).empty());
+    EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, &OtherSolutions);
+    EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &AcceptHeuristics);
+    EXPECT_EQ(problem.Run().m_pfnEngineRestarted, &NoteRestart);
+}
+
+// The stop came after the shell asked for the solve and before the engine
+// began: the engine searches nothing, finds nothing and leaves the stop.
+TEST(SolveStart, AStopPressedBeforeTheEngineStartedEndsTheSolveAtOnce)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    for (int threads : {1, 4}) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, threads));
+        std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(1);
+        EXPECT_TRUE(RunSolver(problem).empty()) << threads << " threads";
+        EXPECT_EQ(problem.Run().m_nNodes.load(), 0u) << threads << " threads";
+        EXPECT_EQ(std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load(), 1) << "the stop stands";
+
+        // Asked for again (the shell clears the stop), the same problem solves whole.
+        std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
+        EXPECT_FALSE(RunSolver(problem).empty()) << threads << " threads";
+        EXPECT_FALSE(problem.Run().m_schedulerState.IsStopForAll());
+    }
+}
+
+// A root that starts while the user's stop stands starts stopped for all,
+// so that a stop between the entry's look and the root's start is kept too.
+TEST(SolveStart, TheRootsSchedulerStartsStoppedWhileTheUsersStopStands)
+{
+    TSolveRun run;
+    run.m_schedulerState.StopAll();
+    run.StartScheduler();
+    EXPECT_EQ(run.m_schedulerState.State(), SCHEDULER_NORMAL);
+    std::atomic_ref<BYTE>(run.m_bUserStop).store(1);
+    run.StartScheduler();
+    EXPECT_TRUE(run.m_schedulerState.IsStopForAll());
+}
+
+// The window's reads of a problem it only shows make no solving record.
+TEST(SolveStart, AProblemOnlyShownReadsTheRecordsDefaults)
+{
+    const TChessProblem problem;
+    const TSolveRun& read = problem.ReadRun();
+    EXPECT_EQ(read.m_nNodes.load(), 0u);
+    EXPECT_EQ(read.m_fProgressPercent.load(), 0.0f);
+    EXPECT_EQ(read.m_byFinishedWorkers.load(), 0);
+    EXPECT_EQ(read.m_bEngineIdle.load(), 1);
+    EXPECT_EQ(read.m_schedulerState.State(), SCHEDULER_NORMAL);
+    EXPECT_EQ(problem.PeekRun(), nullptr);
+}
+
+// Each whole-problem solve has a record of its own: what the shell set for it
+// carries over from the record before, the rest starts afresh, and what the
+// problem keeps of its analysis stays with the problem.
+TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
+    TSolveRun& before = problem.Run();
+    before.m_pfnSolutionsSoFar = &OtherSolutions;
+    before.m_bMirrorPass = 1;
+    before.m_nNodes2.store(77);
+    before.m_bSolveCancelled = 1;
+    problem.Analysis().m_knownMates->insert({{TSquares64{}, WORD{3}}, BYTE{1}});
+    problem.SeaSnakeFirstMoves().insert(TMove{12, 28, 0, 0});
+    problem.MarkedPieces() = {7};
+    problem.SetMoveMark(TMove{60, 52, 0, 0}, true);
+
+    EXPECT_EQ(RunSolver(problem).size(), rows[0].keys.size());
+    const TSolveRun& after = problem.Run();
+    ASSERT_NE(&after, &before);
+    EXPECT_EQ(after.m_pfnSolutionsSoFar, &OtherSolutions);
+    EXPECT_EQ(after.m_bMirrorPass, 1);
+    EXPECT_EQ(after.m_bSolveCancelled, 0);
+    EXPECT_GT(after.m_nNodes.load(), 0u);
+    EXPECT_EQ(problem.ReadAnalysis().m_knownMates->count({TSquares64{}, WORD{3}}), 1u) << "known mates stay for the next solve";
+    EXPECT_EQ(problem.SeaSnakeFirstMoves().size(), 1u) << "the analysis stays with the problem";
+    EXPECT_EQ(problem.MarkedPieces(), (std::set<BYTE>{7}));
+    EXPECT_EQ(problem.GetMarkedMoves().size(), 1u);
+    // The record replaced is still there for a reader that found it before the solve.
+    EXPECT_EQ(before.m_nNodes2.load(), 77u);
+
+    // The next solve counts the same nodes again, from a record of its own.
+    const std::uint64_t nodes = after.m_nNodes.load();
+    EXPECT_EQ(RunSolver(problem).size(), rows[0].keys.size());
+    EXPECT_NE(&problem.Run(), &after);
+    EXPECT_EQ(problem.Run().m_nNodes.load(), nodes);
+}
