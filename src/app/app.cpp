@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/positions_of_type.h"
+#include "app/solve_thread_services.h"
 #include "registers/global/global_register_environment.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
@@ -52,7 +53,8 @@ constexpr int kBelowNormalNice = 5;
 
 bool EngineBusy()
 {
-    return IsAnySolvePending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy;
+    return IsAnySolvePending() || SolveShared().runStates.regressionTestActive ||
+           SolveShared().runStates.regressionThreadBusy;
 }
 
 void WarnAboutSecondInstance()
@@ -89,15 +91,15 @@ void ReloadOpenCollection()
 
     TProblemFile holder;
     std::wstring path;
-    TChessProblem* previousProblem = CurrentProblem().load();
-    TChessboard* previousPosition = DisplayedPosition().load();
+    TChessProblem* previousProblem = DisplayedProblem().currentProblem.load();
+    TChessboard* previousPosition = DisplayedProblem().displayedPosition.load();
     {
         TCriticalSectionLock lock(g_collectionLock);
         path = g_openCollection.m_path;
         holder = std::move(g_openCollection);
     }
     ClearDisplayedProblem();
-    RedoLists().clear();
+    DisplayedProblem().redoLists.clear();
     holder.CloseChangeNotification();
     ClearFindResults();
 
@@ -139,7 +141,7 @@ void ReloadOpenCollection()
         PushNavigationHistory(previousProblem->GetNumber());
         SetDisplayedPosition(previousPosition);
     }
-    RememberedProblemState().description += L" ";
+    DisplayedProblem().remembered.description += L" ";
     ShowMessageBox(MainWindowOrNull(), error,
                    SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталась помилка"),
                    wxOK | wxICON_WARNING);
@@ -191,6 +193,19 @@ void PollOpenCollectionFile(wxWindow* owner)
         ReloadOpenCollection();
 }
 
+TarnwickApp::TarnwickApp()
+    : m_solveShared(std::make_unique<TSolveSharedState>()), m_displayed(std::make_unique<TDisplayedProblem>())
+{
+    InstallSolveShared(m_solveShared.get());
+    InstallDisplayedProblem(m_displayed.get());
+}
+
+TarnwickApp::~TarnwickApp()
+{
+    InstallDisplayedProblem(nullptr);
+    InstallSolveShared(nullptr);
+}
+
 bool TarnwickApp::OnInit()
 {
     TGlobalRegisterManager::Instance();
@@ -226,7 +241,7 @@ bool TarnwickApp::OnInit()
     LoadOptions();
     // The solve's own default, so that the threads icon shows what a solve uses.
     const TDefaultThreading threading = DefaultSolveThreading(Settings().multithreadingLevels);
-    RunStates().threadCount = threading.threads;
+    SolveShared().runStates.threadCount = threading.threads;
     EditSettings().multithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
     InstallSolverPrompts();
@@ -244,7 +259,7 @@ bool TarnwickApp::OnInit()
     if (!LoadBitmaps())
         ShowMessageBox(nullptr, L"Error loading bitmaps.", kStartupErrorCaption, wxOK | wxICON_WARNING);
 
-    m_frame = new MainFrame(CommandLineCollection());
+    m_frame = new MainFrame(CommandLineCollection(), *m_displayed);
     m_frame->Show();
     m_frame->StartStartup();
     m_signalClose = std::make_unique<TSignalCloseRequests>([this]() -> wxWindow* { return m_frame.get(); });

@@ -16,6 +16,7 @@
 #include "app/main_frame.h"
 #include "app/notice_service.h"
 #include "app/signal_close.h"
+#include "app/solve_thread_services.h"
 #include "app/startup_state.h"
 #include "engine/runner/engine_entry.h"
 
@@ -29,6 +30,12 @@ void PollOpenCollectionFile(wxWindow* owner);
 
 class TarnwickApp : public wxApp {
 public:
+    // The displayed problem and the state the solve threads share with the
+    // window are made with the program and installed for the units that
+    // reach them; they go after the main window and the solve threads, when
+    // the program object is destroyed.
+    TarnwickApp();
+    ~TarnwickApp() override;
     bool OnInit() override;
     int OnExit() override;
 
@@ -36,6 +43,8 @@ private:
     void OnIdle(wxIdleEvent& event);
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     TVendorNoticeFetch m_noticeFetch;
+    std::unique_ptr<TSolveSharedState> m_solveShared;
+    std::unique_ptr<TDisplayedProblem> m_displayed;
     wxWeakRef<MainFrame> m_frame;
     std::unique_ptr<TSignalCloseRequests> m_signalClose;
 };

@@ -37,6 +37,7 @@
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/text_utils.h"
@@ -88,12 +89,12 @@ bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
 // A found move is being shown on the board.
 bool IsMoveAnimationRunning()
 {
-    return BoardAnimationCounter().load() != 0;
+    return SolveShared().boardAnimationCounter.load() != 0;
 }
 
 bool IsPresentationOrShowActive()
 {
-    return RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0;
+    return SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0;
 }
 
 void Repaint() { RepaintMainWindow(false); }
@@ -144,7 +145,7 @@ struct TSettingClick {
     bool bChangeRecorded = false;
     void Record()
     {
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         if (!problem)
             return;
         RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
@@ -154,9 +155,9 @@ struct TSettingClick {
 
 void AfterSettingEdit()
 {
-    if (TChessProblem* problem = CurrentProblem().load())
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
         problem->GetStartPosition()->TryValidatePosition(false);
-    if (TChessboard* shown = DisplayedPosition().load())
+    if (TChessboard* shown = DisplayedProblem().displayedPosition.load())
         ShowPrecalcDataForDisplayedPosition(*shown);
     Repaint();
     RequestMenuRefresh();
@@ -165,7 +166,7 @@ void AfterSettingEdit()
 // Row 20: a click or a drop on the board while the start position is edited.
 void PositionSettingEdit(TBoardView& board, int square, TSettingClick& click)
 {
-    TChessboard* start = CurrentProblem().load()->GetStartPosition();
+    TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
     if (board.dragOriginSquare != -1 && board.dragOriginSquare != square) {
         click.Record();
         start->m_aBoard[square] = start->m_aBoard[board.dragOriginSquare];
@@ -202,7 +203,7 @@ void RemoveDraggedMan(TBoardView& board, TSettingClick& click)
     board.highlightedSquare = -1;
     if (!click.bChangeRecorded)
         click.Record();
-    CurrentProblem().load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
+    DisplayedProblem().currentProblem.load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
     EndDrag(board);
     AfterSettingEdit();
 }
@@ -212,7 +213,7 @@ void DropInPlayMode(TBoardView& board, int x, int y)
 {
     const int target = SquareAtPoint(x, y, board.boardFlipped);
     const int origin = board.dragOriginSquare;
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (target < 0 || target == origin || !position) {
         EndDrag(board);
         Repaint();
@@ -227,8 +228,8 @@ void DropInPlayMode(TBoardView& board, int x, int y)
         return; // the drag state stays as it was
     EndDrag(board);
     Repaint();
-    TChessProblem* problem = CurrentProblem().load();
-    if (problem && problem->GetType() == 4 && DisplayedPosition().load() != position) {
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    if (problem && problem->GetType() == 4 && DisplayedProblem().displayedPosition.load() != position) {
         wxMilliSleep(200);
         StartSolve(false);
     }
@@ -237,7 +238,7 @@ void DropInPlayMode(TBoardView& board, int x, int y)
 // Row 2: the thread whose progress the panel shows.
 void CyclePeekedThread(int y, const wxRect& area)
 {
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     int total = 1;
@@ -248,13 +249,13 @@ void CyclePeekedThread(int y, const wxRect& area)
     // count, which the deeper levels keep.
     if (const unsigned saved = problem->GetSavedThreadCount(); threads > 1 && saved != 0)
         total = total / threads * static_cast<int>(saved);
-    const int peeked = RunStates().peekedThreadIndex.load();
+    const int peeked = SolveShared().runStates.peekedThreadIndex.load();
     int next;
     if (y < area.y + area.height / 2)
         next = peeked == -1 ? 1 : peeked >= total ? -1 : peeked + 1;
     else
         next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
-    RunStates().peekedThreadIndex = next;
+    SolveShared().runStates.peekedThreadIndex = next;
     RepaintOnNextProgressReport();
     SetStatusText(L"");
     RequestMenuRefresh();
@@ -264,11 +265,11 @@ void CyclePeekedThread(int y, const wxRect& area)
 // Row 5: the thread count for new solves.
 void ChangeThreadCount(int y, const wxRect& area)
 {
-    const TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
         return;
-    int count = RunStates().threadCount.load();
+    int count = SolveShared().runStates.threadCount.load();
     if (y >= area.y + area.height / 2) {
         --count;
     } else {
@@ -283,7 +284,7 @@ void ChangeThreadCount(int y, const wxRect& area)
         if (bFits)
             count = static_cast<int>(n);
     }
-    RunStates().threadCount = std::clamp(count, 1, 32);
+    SolveShared().runStates.threadCount = std::clamp(count, 1, 32);
     Repaint();
 }
 
@@ -314,24 +315,24 @@ void StartStopClick(int x, bool bMiddle)
 {
     if (g_stopInProgress)
         return;
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
     auto stop = [] {
-        RunStates().regressionTestActive = false;
+        SolveShared().runStates.regressionTestActive = false;
         g_stopInProgress = true;
         StopSolving();
         g_stopInProgress = false;
     };
     if (bIdle) {
-        if (RunStates().regressionTestActive) {
-            RunStates().regressionTestActive = false;
+        if (SolveShared().runStates.regressionTestActive) {
+            SolveShared().runStates.regressionTestActive = false;
             return;
         }
         if (wxGetKeyState(WXK_CONTROL))
             RequestHeuristicsDialogForNextSolve();
         if (bMiddle)
             BeginMainVariantPlay();
-        RunStates().mainVariantPlayState = bMiddle ? 1 : 0;
+        SolveShared().runStates.mainVariantPlayState = bMiddle ? 1 : 0;
         StartSolve(wxGetKeyState(WXK_SHIFT));
         return;
     }
@@ -342,8 +343,9 @@ void StartStopClick(int x, bool bMiddle)
             ResumeSolving();
         return;
     }
-    RunStates().regressionTestActive = false;
-    if ((RunStates().variantPresentationState >= 2 || RunStates().mainVariantPlayState >= 2) && x > 17) {
+    SolveShared().runStates.regressionTestActive = false;
+    if ((SolveShared().runStates.variantPresentationState >= 2 || SolveShared().runStates.mainVariantPlayState >= 2) &&
+        x > 17) {
         StartSolve(false);
         return;
     }
@@ -352,8 +354,8 @@ void StartStopClick(int x, bool bMiddle)
 
 bool IsStartPositionShown()
 {
-    const TChessProblem* problem = CurrentProblem().load();
-    return problem && DisplayedPosition().load() == problem->GetStartPosition();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    return problem && DisplayedProblem().displayedPosition.load() == problem->GetStartPosition();
 }
 
 // The popup menus of the main window the gestures act in; none without a window.
@@ -385,14 +387,14 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
 {
     int depth = 0;
     {
-        TCriticalSectionLock lock(StatusTextLock());
-        if (!ProgressPanelHitTest(x, y) || ProgressPanelState().m_shHoveredEntry == -1)
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        if (!ProgressPanelHitTest(x, y) || SolveShared().progressPanel.m_shHoveredEntry == -1)
             return false;
-        depth = ProgressPanelState().m_wHoveredPliesLeft;
+        depth = SolveShared().progressPanel.m_wHoveredPliesLeft;
         // The menu's commands run after the pointer has left the entry.
-        view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), ProgressPanelState().m_shHoveredBranchId};
+        view.analysisMenuEntry = {static_cast<std::uint16_t>(depth), SolveShared().progressPanel.m_shHoveredBranchId};
     }
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;
     const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
                           Settings().enableManualEngineControl;
@@ -408,12 +410,12 @@ bool OpenAnalysisLineMenu(TMainWindowView& view, int x, int y)
 // Menu 115 of the main-variant mark.
 void OpenStoredVariantsMenu(int x, int y)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const auto it = WindowPopups().find(res::MENU_VARIANTS);
     if (!problem || it == WindowPopups().end())
         return;
     wxMenu* menu = it->second;
-    const bool bPresenting = RunStates().variantPresentationState != 0;
+    const bool bPresenting = SolveShared().runStates.variantPresentationState != 0;
     const bool bHasMain = problem->m_variants.count(MainVariantName(CurrentLanguageId())) != 0;
     const bool bHasVariants = !problem->m_variants.empty();
     EnableMenuItemIfPresent(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
@@ -425,8 +427,8 @@ void OpenStoredVariantsMenu(int x, int y)
         EnableMenuItemIfPresent(menu, id, bHasVariants && !bPresenting);
     bool bRename = false;
     if (bHasVariants && !bPresenting) {
-        const TChessboard* position = DisplayedPosition().load();
-        const auto& redo = RedoLists()[problem->m_nNumber].moves;
+        const TChessboard* position = DisplayedProblem().displayedPosition.load();
+        const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
         const TProblemVariant* best = nullptr;
         const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
         bRename = best && longest > MainVariantMatchLength(*problem, *position, redo);
@@ -438,8 +440,8 @@ void OpenStoredVariantsMenu(int x, int y)
 // Right button on a listed move: the move becomes the comment target.
 void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowLayout& layout)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position || layout.lastListedRow < 0)
         return;
     const int row = (y - 130) / layout.movesRowHeight;
@@ -447,7 +449,7 @@ void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowL
     if (2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
         return;
     const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
-    const auto& redo = RedoLists()[problem->m_nNumber].moves;
+    const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
@@ -469,7 +471,7 @@ void ChooseCommentTarget(TMainWindowView& view, int x, int y, const TMainWindowL
 
 const TProblemVariant* FindVariant(const std::wstring& name)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return nullptr;
     const auto it = problem->m_variants.find(name);
@@ -506,7 +508,7 @@ std::wstring NextUnshownVariant(const std::vector<std::wstring>& names)
 // name order at each further click on the same branch.
 void ShowMarkerVariant(const TMarkerHit& hit)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || hit.variants.empty())
         return;
     if (g_cycle.problem != problem) {
@@ -641,11 +643,11 @@ void PlayVariantMenuItem(int index)
     if (!PlayVariantOnBoard(copy, false, false, true) || item.moveIndex < 0)
         return;
     // Back to the position after the labelled move.
-    for (TChessboard *shown = DisplayedPosition().load();
+    for (TChessboard *shown = DisplayedProblem().displayedPosition.load();
          shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1;
-         shown = DisplayedPosition().load()) {
+         shown = DisplayedProblem().displayedPosition.load()) {
         UndoMoves(true, true);
-        if (DisplayedPosition().load() == shown)
+        if (DisplayedProblem().displayedPosition.load() == shown)
             break;
     }
 }
@@ -666,7 +668,7 @@ std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& 
 
 bool IsLegalDragTarget(int origin, int target)
 {
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!position || origin < 0 || origin > 63 || target < 0 || target > 63)
         return false;
     TMove move;
@@ -680,10 +682,10 @@ bool IsLegalDragTarget(int origin, int target)
 void StartBoardDrag(int x, int y, const TMainWindowLayout&, TMainWindowView& view)
 {
     TBoardView& board = view.board;
-    if (!RunStates().shellInitialised || IsMoveAnimationRunning())
+    if (!SolveShared().runStates.shellInitialised || IsMoveAnimationRunning())
         return;
-    const TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position || IsCurrentProblemPending())
         return;
     const int square = IsPointOnBoardPicture(x, y) ? SquareAtPoint(x, y, board.boardFlipped) : -1;
@@ -753,7 +755,8 @@ bool ClickOnIconsAndHeader(TMainWindowView& view, int x, int y, const TMainWindo
 // Row 11: a move of the position details is played.
 bool PlayDetailsEntryAt(const TBoardView& board, int x, int y, const TMainWindowLayout& layout)
 {
-    if (board.dragOriginSquare != -1 || IsCurrentProblemPending() || RunStates().variantPresentationState != 0)
+    if (board.dragOriginSquare != -1 || IsCurrentProblemPending() ||
+        SolveShared().runStates.variantPresentationState != 0)
         return false;
     for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
         if (RectContains(entry.rect, x, y))
@@ -796,10 +799,10 @@ bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
         return true;
     }
     const bool bFree = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (RectContains(layout.redo, x, y) && bFree && problem) {
-        const auto redo = RedoLists().find(problem->m_nNumber);
-        if (redo != RedoLists().end() && !redo->second.moves.empty()) {
+        const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);
+        if (redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty()) {
             RedoMove(false);
             return true;
         }
@@ -849,7 +852,7 @@ void ClickOnBoardAndButtons(TBoardView& board, int x, int y)
 
 void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!RunStates().shellInitialised)
+    if (!SolveShared().runStates.shellInitialised)
         return;
     const std::uint8_t old = g_clickHandlerActive++;
     struct TRestore {
@@ -887,7 +890,7 @@ void RightClickOnStartStop()
         StartSolve(true);
     } else if (!g_pauseInProgress) {
         g_pauseInProgress = true;
-        PauseSolving(wxGetKeyState(WXK_CONTROL) && RunStates().peekedThreadIndex.load() != -1);
+        PauseSolving(wxGetKeyState(WXK_CONTROL) && SolveShared().runStates.peekedThreadIndex.load() != -1);
         g_pauseInProgress = false;
     }
 }
@@ -895,9 +898,9 @@ void RightClickOnStartStop()
 // Right button on the board while the start position is edited: the man under the point goes.
 void RemoveManAt(const TBoardView& board, int x, int y)
 {
-    if (IsCurrentProblemPending() || IsMovePlayMode(board) || !CurrentProblem().load())
+    if (IsCurrentProblemPending() || IsMovePlayMode(board) || !DisplayedProblem().currentProblem.load())
         return;
-    TChessboard* shown = DisplayedPosition().load();
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
     const int square = SquareAtPoint(x, y, board.boardFlipped);
     if (!shown || square < 0 || shown->m_aBoard[square] == PIECE_EMPTY)
         return;
@@ -909,7 +912,7 @@ void RemoveManAt(const TBoardView& board, int x, int y)
 // Right button on the back or forward control: up to ten moves taken back or replayed.
 void StepTenMoves(bool bBack)
 {
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsCurrentProblemPending() || !problem)
         return;
     if (bBack) {
@@ -917,8 +920,9 @@ void StepTenMoves(bool bBack)
             UndoMoves(true, i < 10);
         return;
     }
-    const auto redo = RedoLists().find(problem->m_nNumber);
-    const int n = redo == RedoLists().end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
+    const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);
+    const int n =
+        redo == DisplayedProblem().redoLists.end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
     for (int i = 1; i <= n; ++i)
         RedoMove(i < n);
 }
@@ -926,7 +930,7 @@ void StepTenMoves(bool bBack)
 // Right button on the stipulation while editing: ten moves more (upper half) or less (lower half).
 void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
@@ -959,7 +963,7 @@ void RightClickOnPanels(TMainWindowView& view, int x, int y, const TMainWindowLa
 
 void BoardRightClick(int x, int y, const TMainWindowLayout& layout, TMainWindowView& view)
 {
-    if (!RunStates().shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(view, x, y))
+    if (!SolveShared().runStates.shellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(view, x, y))
         return;
     view.solveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
     if (RectContains(layout.problemNumber, x, y)) {
@@ -986,8 +990,8 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout, c
             return SelectTextByLanguage(L"Kliknij prawym przyciskiem, aby wyświetlić menu z wariantami/odgałęzieniami",
                                         L"Right click to display context menu with variants/branches",
                                         L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position || view.window.rightPanelTab != 0 || !OnMovesList(x, y, layout) ||
         layout.lastListedRow < 0)
         return {};

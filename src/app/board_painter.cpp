@@ -115,7 +115,7 @@ void PaintStartup(wxDC& dc, const wxSize& size)
     std::wstring text;
     {
         TCriticalSectionLock lock(g_collectionLock);
-        text = L"Initialization... " + std::to_wstring(RunStates().problemsLoadedSoFar.load()) + L"...";
+        text = L"Initialization... " + std::to_wstring(SolveShared().runStates.problemsLoadedSoFar.load()) + L"...";
     }
     TextVCentred(dc, wxString(text), wxRect(5, 5, 635, 25));
     Blit(dc, res::BMP_STARTUP_PICTURE, 130, 40);
@@ -326,9 +326,9 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     }
     // The moves that can be redone follow, the next one to replay first; when
     // the whole list does not fit they are shortened from their end.
-    const auto redo = RedoLists().find(problem->GetNumber());
+    const auto redo = DisplayedProblem().redoLists.find(problem->GetNumber());
     std::size_t redoShown = 0;
-    if (redo != RedoLists().end()) {
+    if (redo != DisplayedProblem().redoLists.end()) {
         const auto& list = redo->second.moves;
         std::size_t shown = list.size();
         const std::size_t room = cells.size() >= 42 ? 0 : 42 - cells.size();
@@ -340,8 +340,8 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     // stalemate, every other one its check.
     for (std::size_t i = 0; i < moves.size(); ++i)
         cells[i].text +=
-            MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && BusyJobCount().load() == 0);
-    if (redo != RedoLists().end()) {
+            MovesMadeMark(*moves[i], i + 1 == moves.size() && redoShown == 0 && SolveShared().busyJobs.load() == 0);
+    if (redo != DisplayedProblem().redoLists.end()) {
         const auto& list = redo->second.moves;
         for (std::size_t i = 0; i < redoShown; ++i)
             cells.push_back(
@@ -362,11 +362,11 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     layout.lastListedColumn = cells.empty() ? 0 : (static_cast<int>(cells.size()) - 1 + offset) % 2;
     layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
     RecordVariantMarkers(dc, *problem, position, moves, offset, firstRow, rowHeight,
-                         redo != RedoLists().end() && !redo->second.moves.empty(), layout);
+                         redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty(), layout);
     // Moves within the main variant's match are green, within the longest
     // stored variant's match blue; moves to redo in paler tones.
     static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redoMoves = redo != RedoLists().end() ? redo->second.moves : kNoRedo;
+    const auto& redoMoves = redo != DisplayedProblem().redoLists.end() ? redo->second.moves : kNoRedo;
     const int inMain = MainVariantMatchLength(*problem, *position, redoMoves);
     const TProblemVariant* longest = nullptr;
     const int inLongest = LongestVariantMatch(*problem, *position, redoMoves, &longest);
@@ -619,12 +619,14 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.redo = wxRect(wxPoint(463, 95), wxPoint(493, 124));
     if (!pending) {
         FillRect(dc, 427, 92, 493, 128, kPanelColour);
-        const bool playing = RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0;
+        const bool playing =
+            SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0;
         const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
-        const auto redo = problem ? RedoLists().find(problem->GetNumber()) : RedoLists().end();
-        if (redo != RedoLists().end() && !redo->second.moves.empty() && !playing)
+        const auto redo =
+            problem ? DisplayedProblem().redoLists.find(problem->GetNumber()) : DisplayedProblem().redoLists.end();
+        if (redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty() && !playing)
             Blit(dc, res::BMP_REDO, 463, 95);
     }
 
@@ -636,7 +638,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.threads = wxRect(wxPoint(562, 93), wxPoint(589, 125));
     Blit(dc, pending || !atStartWhite ? res::BMP_THREADS_GRAYED : res::BMP_THREADS, 562, 93);
     if (atStartWhite) {
-        const int threads = RunStates().threadCount.load();
+        const int threads = SolveShared().runStates.threadCount.load();
         const int levels = Settings().multithreadingLevels;
         const double total = std::pow(static_cast<double>(threads), levels == 0 ? 1 : levels);
         const auto cores = static_cast<double>(platform::GetProcessorCount(false));
@@ -672,7 +674,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     if (pending && problem && problem->m_byBoardThreads > 1) {
         Blit(dc, res::BMP_PEEKED_THREAD, 610, 480);
         layout.peekedThread = RecordRect(620, 477, 25, 20);
-        const int peeked = RunStates().peekedThreadIndex.load();
+        const int peeked = SolveShared().runStates.peekedThreadIndex.load();
         if (peeked >= 10)
             dc.SetFont(SmallFont());
         dc.SetTextForeground(*wxBLACK);
@@ -692,7 +694,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.movesToRedoListed = 0;
     layout.markers.clear();
     layout.details.clear();
-    if (!pending && !RunStates().displayedProblemBusy && position && problem) {
+    if (!pending && !SolveShared().runStates.displayedProblemBusy && position && problem) {
         if ((answer || entry.Get() != nullptr) && view.window.rightPanelTab == 1)
             PaintPositionDetails(dc, *position, entry.Get(), answer ? &*answer : nullptr, layout);
         else
@@ -737,9 +739,9 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
 {
     if (moveIndex < 0 || problem.m_variants.empty())
         return {};
-    const auto redoIt = RedoLists().find(problem.m_nNumber);
+    const auto redoIt = DisplayedProblem().redoLists.find(problem.m_nNumber);
     static const std::vector<TMoveWithText> kNoRedo;
-    const auto& redo = redoIt == RedoLists().end() ? kNoRedo : redoIt->second.moves;
+    const auto& redo = redoIt == DisplayedProblem().redoLists.end() ? kNoRedo : redoIt->second.moves;
     const auto index = static_cast<std::size_t>(moveIndex);
     if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
         const auto main = problem.m_variants.find(MainVariantName(CurrentLanguageId()));
@@ -755,14 +757,16 @@ std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& positi
 
 int ChooseStartStopImage(const TBoardView& board)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     const bool pending = IsCurrentProblemPending();
-    const bool busy = pending || RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0 ||
-                      RunStates().regressionTestActive;
+    const bool busy = pending || SolveShared().runStates.mainVariantPlayState != 0 ||
+                      SolveShared().runStates.variantPresentationState != 0 ||
+                      SolveShared().runStates.regressionTestActive;
     if (busy) {
         const bool paused = (problem && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE) ||
-                            RunStates().mainVariantPlayState > 1 || RunStates().variantPresentationState > 1;
+                            SolveShared().runStates.mainVariantPlayState > 1 ||
+                            SolveShared().runStates.variantPresentationState > 1;
         return paused ? res::BMP_RESUME : res::BMP_STOP;
     }
     const bool playMode = IsMovePlayMode(board);
@@ -786,22 +790,22 @@ int ChooseStartStopImage(const TBoardView& board)
 
 void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
 {
-    ++RunStates().paintInProgress;
+    ++SolveShared().runStates.paintInProgress;
     const wxSize size = dc.GetSize();
     dc.SetFont(*wxNORMAL_FONT);
-    if (!RunStates().shellInitialised) {
+    if (!SolveShared().runStates.shellInitialised) {
         PaintStartup(dc, size);
-        RunStates().paintFinished = true;
-        --RunStates().paintInProgress;
+        SolveShared().runStates.paintFinished = true;
+        --SolveShared().runStates.paintInProgress;
         return;
     }
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
-    while (RunStates().startBoardRefreshPending)
+    while (SolveShared().runStates.startBoardRefreshPending)
         std::this_thread::yield();
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     dc.SetBackgroundMode(wxTRANSPARENT);
     // Everything not drawn below is the window's background.
     FillRect(dc, 0, 0, size.x, size.y, wxColour(240, 240, 240));
@@ -828,7 +832,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
     }
-    ProgressPanelState().m_panelRect = panel;
+    SolveShared().progressPanel.m_panelRect = panel;
     layout.progressPanel = wxRect(wxPoint(panel.left, panel.top), wxPoint(panel.right, panel.bottom));
     ProgressPanelPainter(dc, panel, position, 435, 130);
 
@@ -836,7 +840,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
     layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
 
     if (!pending) {
-        const std::string counts = FormatEntryCount(ProgressPanelState().m_nTempRegisterEntries);
+        const std::string counts = FormatEntryCount(SolveShared().progressPanel.m_nTempRegisterEntries);
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);
@@ -851,7 +855,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
     if (!playMode && !pending)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
-    RunStates().paintFinished = true;
-    RunStates().fullPaintFinished = true;
-    --RunStates().paintInProgress;
+    SolveShared().runStates.paintFinished = true;
+    SolveShared().runStates.fullPaintFinished = true;
+    --SolveShared().runStates.paintInProgress;
 }

@@ -4,18 +4,6 @@
 
 #include "problems/chess_problem.h"
 
-std::deque<TProblemSnapshot>& UndoHistory()
-{
-    static std::deque<TProblemSnapshot> value;
-    return value;
-}
-
-std::deque<TProblemSnapshot>& RedoHistory()
-{
-    static std::deque<TProblemSnapshot> value;
-    return value;
-}
-
 WORD OddStipulation(WORD plies)
 {
     // (plies + 1) / 2 moves, written back as the plies of White's last move.
@@ -48,29 +36,35 @@ const TChessboard* StartPositionOf(const TChessboard& position)
 
 } // namespace
 
-void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription)
+void TChangeHistories::PushWithDescription(const TChessboard& position, const std::wstring& oldDescription)
 {
-    TProblemSnapshot& step = UndoHistory().emplace_back(*StartPositionOf(position));
+    TProblemSnapshot& step = undo.emplace_back(*StartPositionOf(position));
     step.description = oldDescription;
 }
 
-void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants)
+void TChangeHistories::PushWithVariants(const TChessboard& position, const TVariantMap& oldVariants)
 {
-    TProblemSnapshot& step = UndoHistory().emplace_back(*StartPositionOf(position));
+    TProblemSnapshot& step = undo.emplace_back(*StartPositionOf(position));
     step.variants = oldVariants;
 }
 
-void PushProblemSnapshot(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
-                         const TVariantMap* oldVariants)
+void TChangeHistories::Push(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+                            const TVariantMap* oldVariants)
 {
     if (bClearRedo)
-        RedoHistory().clear();
+        redo.clear();
     if (oldDescription)
-        RecordChangeWithDescription(position, *oldDescription);
+        PushWithDescription(position, *oldDescription);
     else if (oldVariants)
-        RecordChangeWithVariants(position, *oldVariants);
+        PushWithVariants(position, *oldVariants);
     else
-        UndoHistory().emplace_back(*StartPositionOf(position));
+        undo.emplace_back(*StartPositionOf(position));
+}
+
+void TChangeHistories::Clear()
+{
+    undo.clear();
+    redo.clear();
 }
 
 bool TagSetsDiffer(const std::set<std::wstring>& a, const std::set<std::wstring>& b)

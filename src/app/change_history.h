@@ -32,20 +32,26 @@ struct TProblemSnapshot {
 // A stipulation in plies made odd: ((plies + 1) / 2) * 2 - 1; 0 stays 0.
 WORD OddStipulation(WORD plies);
 
-// Newest at the back. They hold steps of the displayed problem only.
-std::deque<TProblemSnapshot>& UndoHistory();
-std::deque<TProblemSnapshot>& RedoHistory();
+// The undo and redo histories, newest at the back. They hold steps of the
+// displayed problem only; the displayed problem (app/displayed_problem.h)
+// owns them.
+struct TChangeHistories {
+    std::deque<TProblemSnapshot> undo;
+    std::deque<TProblemSnapshot> redo;
 
-// Pushes the state of the position's problem before an edit: empties the
-// redo history when asked and puts the old description or the old variants,
-// when given, in place of the current ones. The displayed problem's
-// RecordProblemChange (app/displayed_problem.h) adds the menu refresh.
-void PushProblemSnapshot(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
-                         const TVariantMap* oldVariants);
-// Pushes the current state with the old description in its place.
-void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription);
-// Pushes the current state with the old variants in their place.
-void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants);
+    // Pushes the state of the position's problem before an edit: empties the
+    // redo history when asked and puts the old description or the old
+    // variants, when given, in place of the current ones. The displayed
+    // problem's RecordProblemChange adds the menu refresh.
+    void Push(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+              const TVariantMap* oldVariants);
+    // Pushes the current state with the old description in its place.
+    void PushWithDescription(const TChessboard& position, const std::wstring& oldDescription);
+    // Pushes the current state with the old variants in their place.
+    void PushWithVariants(const TChessboard& position, const TVariantMap& oldVariants);
+    // Empties both.
+    void Clear();
+};
 
 // Whether the step differs from the problem in its description or tags only,
 // so that it may be applied while the problem is being solved.

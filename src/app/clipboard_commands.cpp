@@ -23,6 +23,7 @@
 #include "app/position_utilities.h"
 #include "app/positions_of_type.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/text_utils.h"
@@ -263,8 +264,8 @@ bool FenGivesAnotherSideToMove(const std::string& fen)
 
 void ShowStart(TChessProblem& problem)
 {
-    RedoLists()[problem.m_nNumber].moves.clear();
-    if (DisplayedPosition().load() != problem.GetStartPosition())
+    DisplayedProblem().redoLists[problem.m_nNumber].moves.clear();
+    if (DisplayedProblem().displayedPosition.load() != problem.GetStartPosition())
         SetDisplayedPosition(problem.GetStartPosition(), false, true);
 }
 
@@ -346,7 +347,7 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
 // Pasted text read as a move list, played from the current position.
 bool PasteAsMoves(TPasteRun& run, const std::string& text)
 {
-    TChessboard* current = DisplayedPosition().load();
+    TChessboard* current = DisplayedProblem().displayedPosition.load();
     if (!current || current->m_pProblem != &run.problem)
         return false;
     AttachBoardContext(run.problem);
@@ -368,12 +369,12 @@ void FinishPaste(TPasteRun& run)
 {
     if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
-    TChessboard* current = DisplayedPosition().load();
+    TChessboard* current = DisplayedProblem().displayedPosition.load();
     if (current)
         ShowPrecalcDataForDisplayedPosition(*current);
     RepaintMainWindow(false);
     RequestMenuRefresh();
-    if (current && VariantPresentationCount().load() == 0 && !IsProblemComboOpen() &&
+    if (current && DisplayedProblem().variantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
         GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*current);
     std::wstring note;
@@ -415,7 +416,7 @@ void PasteText(TPasteRun& run, const TClipboardContent& content)
         if (!PasteAsMoves(run, text))
             PasteAsPosition(run, text, wide);
     } catch (...) {
-        RedoLists()[run.problem.m_nNumber] = run.savedRedo;
+        DisplayedProblem().redoLists[run.problem.m_nNumber] = run.savedRedo;
         InformUser(SelectTextByLanguage(L"Operacja nie powiodła się:\n", L"Operation failed:\n",
                                     L"Операція не вдалася:\n") +
                    CurrentExceptionText(),
@@ -459,7 +460,7 @@ void CopyUnicodeTextToClipboard(const std::wstring& text)
 
 void CopyFENCommand(const TBoardView& board, bool bPlacementOnly)
 {
-    const TChessboard* displayed = DisplayedPosition().load();
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (board.progressPreviewIndex != -1) {
         if (!bPlacementOnly) {
             InformUser(SelectTextByLanguage(L"Kod FEN niedostępny", L"FEN code is unavailable", L"Код FEN недоступний"));
@@ -486,7 +487,7 @@ void CopyAnalysedMoveFENCommand(const TBoardView& board)
 
 void CopyPositionCommand(const TBoardView& board, const TChessboard* position, bool bWithVariants, bool bWithTags)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     std::wstring text;
@@ -525,7 +526,7 @@ bool CopyMovesMadeCommand(bool bShortNotation)
     if (IsCurrentProblemPending())
         return false;
     std::vector<const TChessboard*> chain;
-    for (const TChessboard* p = DisplayedPosition().load(); p && p->m_pParent; p = p->m_pParent)
+    for (const TChessboard* p = DisplayedProblem().displayedPosition.load(); p && p->m_pParent; p = p->m_pParent)
         chain.push_back(p);
     std::reverse(chain.begin(), chain.end());
     std::string text;
@@ -608,7 +609,7 @@ std::wstring BuildVariantsText(TChessProblem& problem, bool bShortNotation)
 
 void CopyVariantsCommand(bool bShortNotation)
 {
-    if (TChessProblem* problem = CurrentProblem().load())
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
         CopyUnicodeTextToClipboard(BuildVariantsText(*problem, bShortNotation));
 }
 
@@ -648,8 +649,8 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
 
 void PasteCommand(TChessProblem& problem, bool bMirror)
 {
-    if (IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0 ||
-        RunStates().variantPresentationState != 0) {
+    if (IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0 ||
+        SolveShared().runStates.variantPresentationState != 0) {
         InformUser(SelectTextByLanguage(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
                                     L"Analysis pending - position cannot be modified",
                                     L"Аналіз триває - позицію змінити неможливо"));
@@ -659,7 +660,7 @@ void PasteCommand(TChessProblem& problem, bool bMirror)
         TogglePositionSettingMode();
     RecordProblemChange(*problem.GetStartPosition(), true, nullptr, nullptr);
     TPasteRun run{problem, bMirror};
-    run.savedRedo = RedoLists()[problem.m_nNumber];
+    run.savedRedo = DisplayedProblem().redoLists[problem.m_nNumber];
     TClipboardContent content;
     if (!ReadClipboard(content) || content.kind == TClipboardContent::TKind::Nothing) {
         InformUser(OperationFailedText());

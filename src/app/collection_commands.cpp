@@ -23,6 +23,7 @@
 #include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -146,9 +147,9 @@ std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
     std::wstring chosen = path ? *path : ShowOpenFileDialog(L"cp");
     if (chosen.empty())
         return {};
-    RedoLists().clear();
-    NavigationHistory().clear();
-    NavigationHistoryIndex() = -1;
+    DisplayedProblem().redoLists.clear();
+    DisplayedProblem().navigationHistory.clear();
+    DisplayedProblem().navigationIndex = -1;
     return chosen;
 }
 
@@ -166,16 +167,16 @@ std::wstring GetSampleProblemsFilePath()
 
 bool StopSolvesBeforeCollectionChange(bool bAskFirst)
 {
-    const bool busy = IsAnySolvePending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy ||
-                      RunningSolveThreadCount() != 0;
+    const bool busy = IsAnySolvePending() || SolveShared().runStates.regressionTestActive ||
+                      SolveShared().runStates.regressionThreadBusy || RunningSolveThreadCount() != 0;
     if (!busy)
         return true;
     if (bAskFirst && Ask(PendingThreadsQuestion(), TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
         return false;
-    RunStates().regressionTestActive = false;
+    SolveShared().runStates.regressionTestActive = false;
     StopAllSolves();
     // The problems the solve threads use are destroyed next: wait for them.
-    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || RunStates().regressionThreadBusy)
+    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || SolveShared().runStates.regressionThreadBusy)
         PumpWindowMessages(MainWindowOrNull());
     return true;
 }
@@ -216,9 +217,9 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         RequestMenuRefresh();
         return;
     }
-    RedoLists().clear();
-    NavigationHistory().clear();
-    NavigationHistoryIndex() = -1;
+    DisplayedProblem().redoLists.clear();
+    DisplayedProblem().navigationHistory.clear();
+    DisplayedProblem().navigationIndex = -1;
     SetMainWindowTitle(L"");
     EmptyOpenCollection();
     ClearFindResults();
@@ -251,7 +252,7 @@ void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path)
         return;
     std::map<std::int32_t, TChessProblem*> removed;
     bool currentMatched = false;
-    TChessProblem* current = CurrentProblem().load();
+    TChessProblem* current = DisplayedProblem().currentProblem.load();
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (const auto& [number, problem] : other) {

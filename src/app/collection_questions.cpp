@@ -14,6 +14,7 @@
 #include "app/main_window_state.h"
 #include "app/position_setting.h"
 #include "app/position_utilities.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
@@ -85,7 +86,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
     if (!IsCurrentProblemModified())
         return 0;
     bool save = IsProblemComboOpen();
-    if (!save && !RunStates().regressionTestActive) {
+    if (!save && !SolveShared().runStates.regressionTestActive) {
         const int answer = AskAboutSaving(SelectTextByLanguage(L"W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?",
                                                                L"There are changes in the current problem.\nDo you want to save them?",
                                                                L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
@@ -111,7 +112,7 @@ std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
 bool SaveProblemFileCommand()
 {
     try {
-        TChessProblem* current = CurrentProblem().load();
+        TChessProblem* current = DisplayedProblem().currentProblem.load();
         if (current) {
             const std::wstring line = FindOtherProblemWithSamePosition(*current);
             if (!line.empty() &&

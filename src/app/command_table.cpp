@@ -38,6 +38,7 @@
 #include "app/register_and_position_checks.h"
 #include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/sort_indications_dialog.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
@@ -72,9 +73,9 @@ void ReorderAnalysedEntry(const TAnalysisMenuEntry& entry, std::uint8_t action)
     ReorderFirstMoveAnalysis(entry.level, entry.branchId, action);
 }
 
-void ClearTemporaryRegisterCommand()
+void ClearTemporaryRegisterCommand(TDisplayedProblem& displayed)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = displayed.currentProblem.load();
     if (!problem)
         return;
     if (IsCurrentProblemPending() &&
@@ -124,21 +125,21 @@ void ShowThreadsHelp()
 
 // The variant the displayed moves follow further than the main variant (the
 // one the rename command renames), or an empty name.
-std::wstring VariantToRename()
+std::wstring VariantToRename(TDisplayedProblem& displayed)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = displayed.currentProblem.load();
+    const TChessboard* position = displayed.displayedPosition.load();
     if (!problem || !position)
         return {};
-    const auto& redo = RedoLists()[problem->m_nNumber].moves;
+    const auto& redo = displayed.redoLists[problem->m_nNumber].moves;
     const TProblemVariant* best = nullptr;
     const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
     return best && longest > MainVariantMatchLength(*problem, *position, redo) ? best->GetName() : std::wstring();
 }
 
-void PasteIntoDisplayedProblem(bool bMirror)
+void PasteIntoDisplayedProblem(TDisplayedProblem& displayed, bool bMirror)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = displayed.currentProblem.load();
     if (!problem || !EnsureCurrentProblemExists())
         return;
     try {
@@ -183,8 +184,8 @@ void AddEditingCommands(Add& add)
     add({CMD_SHOW_VARIANT}, [] { ShowVariantCombo(1); });
     add({CMD_ANIMATE_VARIANT}, [] { ShowVariantCombo(2); });
     add({CMD_STOP_VARIANT_ANIMATION}, [] { StopVariantPresentation(); });
-    add({CMD_RENAME_VARIANT}, [] {
-        const std::wstring name = VariantToRename();
+    add({CMD_RENAME_VARIANT}, [](TMainWindowServices& window) {
+        const std::wstring name = VariantToRename(window.Displayed());
         if (!name.empty())
             ShowVariantCombo(4, name);
     });
@@ -193,7 +194,8 @@ void AddEditingCommands(Add& add)
     add({CMD_COPY_FULL_FEN}, [](TMainWindowServices& window) { CopyFENCommand(window.View().board, false); });
     const auto copyShownOrPreview = [](TMainWindowServices& window, bool bWithVariants, bool bWithTags) {
         const TBoardView& board = window.View().board;
-        CopyPositionCommand(board, board.progressPreviewIndex == -1 ? DisplayedPosition().load() : nullptr,
+        CopyPositionCommand(board,
+                            board.progressPreviewIndex == -1 ? window.Displayed().displayedPosition.load() : nullptr,
                             bWithVariants, bWithTags);
     };
     add({CMD_COPY, ACC_COPY},
@@ -209,8 +211,9 @@ void AddEditingCommands(Add& add)
     add({CMD_COPY_MOVES_SHORT}, [] { CopyMovesMadeCommand(true); });
     add({CMD_COPY_VARIANTS_FULL}, [] { CopyVariantsCommand(false); });
     add({CMD_COPY_VARIANTS_SHORT}, [] { CopyVariantsCommand(true); });
-    add({CMD_PASTE, ACC_PASTE}, [] { PasteIntoDisplayedProblem(false); });
-    add({CMD_PASTE_MIRROR}, [] { PasteIntoDisplayedProblem(true); });
+    add({CMD_PASTE, ACC_PASTE},
+        [](TMainWindowServices& window) { PasteIntoDisplayedProblem(window.Displayed(), false); });
+    add({CMD_PASTE_MIRROR}, [](TMainWindowServices& window) { PasteIntoDisplayedProblem(window.Displayed(), true); });
     // Positions of the displayed position's type in the precalculated data.
     add({CMD_NEXT_POSITION_OF_TYPE}, [] { GoToAdjacentPositionOfType(+1); });
     add({CMD_PREVIOUS_POSITION_OF_TYPE}, [] { GoToAdjacentPositionOfType(-1); });
@@ -269,7 +272,7 @@ const TCommandMap& Commands()
         add({CMD_SOLVE, CMD_BEST_DEFENCE, ACC_SOLVE}, [] { StartSolve(false); });
         add({CMD_ALL_SOLUTIONS, CMD_BEST_DEFENCE_THOROUGH, ACC_ALL_SOLUTIONS}, [] { StartSolve(true); });
         add({CMD_STOP}, [] {
-            RunStates().regressionTestActive = false;
+            SolveShared().runStates.regressionTestActive = false;
             StopPrecalcWork();
             StopSolving();
         });
@@ -277,7 +280,7 @@ const TCommandMap& Commands()
             if (IsCurrentProblemPending())
                 return;
             BeginMainVariantPlay();
-            RunStates().mainVariantPlayState = 1;
+            SolveShared().runStates.mainVariantPlayState = 1;
             StartSolve(IsShiftDown());
         });
         add({CMD_PAUSE}, [] {
@@ -316,7 +319,8 @@ const TCommandMap& Commands()
             [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 1); });
         add({CMD_ANALYSIS_MOVE_TO_END},
             [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 2); });
-        add({CMD_CLEAR_TEMP_REGISTER}, [] { ClearTemporaryRegisterCommand(); });
+        add({CMD_CLEAR_TEMP_REGISTER},
+            [](TMainWindowServices& window) { ClearTemporaryRegisterCommand(window.Displayed()); });
         add({CMD_CHECK_FEN_CODES_OF_FILE}, [] { CheckFENCodesCommand(); });
         add({CMD_REGRESSION_TEST}, [] { StartRegressionTestCommand(false); });
         add({CMD_QUICK_REGRESSION_TEST}, [] { StartRegressionTestCommand(true); });
@@ -333,8 +337,8 @@ const TCommandMap& Commands()
         });
         // Dialogs and help
         add({CMD_OPTIONS}, [] { ShowOptionsDialog(CommandOwner()); });
-        add({CMD_SORT_INDICATIONS}, [] {
-            if (TChessProblem* problem = CurrentProblem().load())
+        add({CMD_SORT_INDICATIONS}, [](TMainWindowServices& window) {
+            if (TChessProblem* problem = window.Displayed().currentProblem.load())
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });

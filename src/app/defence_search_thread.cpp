@@ -433,7 +433,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     Q.Run().m_bFirstRefutationMode = run.bQuick ? 1 : 0;
     Q.m_shStartPlies = position.m_shPliesLeft;
     Q.ClearNodeCountCache();
-    RunStates().peekedThreadIndex = -1;
+    SolveShared().runStates.peekedThreadIndex = -1;
     g_nHeuristicsDialogMs.store(0);
     Q.m_bySchedulerLevels =
         static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
@@ -478,8 +478,8 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
     bool bRepeats = false;
     try {
         RunOnUiThread([&] {
-            const TChessboard* shown = DisplayedPosition().load();
-            bRepeats = CurrentProblem().load() == &problem && shown != nullptr &&
+            const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+            bRepeats = DisplayedProblem().currentProblem.load() == &problem && shown != nullptr &&
                        WalkToEarlierEqualPosition(*shown, problem.m_shStartPlies) != 0;
         });
     } catch (const std::future_error&) {
@@ -521,14 +521,14 @@ void ContinueAfterDefence(const TDefenceRun& run)
                         L"analysis in such case.");
         return;
     }
-    if (RunStates().mainVariantPlayState != 1 || CurrentProblem().load() != &problem)
+    if (SolveShared().runStates.mainVariantPlayState != 1 || DisplayedProblem().currentProblem.load() != &problem)
         return;
-    const TChessboard* shown = DisplayedPosition().load();
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
     if (shown && shown->m_shPliesLeft != 0) {
         RepaintMainWindow(false);
         PostNextSolve(run.request);
     } else {
-        RunStates().mainVariantPlayState = 0;
+        SolveShared().runStates.mainVariantPlayState = 0;
     }
 }
 
@@ -539,7 +539,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     CollectReport(run, position);
     const bool bMove = !run.report.empty() && !(run.report.size() == 1 && run.report.front().IsNull());
-    const bool bCurrent = CurrentProblem().load() == &Q;
+    const bool bCurrent = DisplayedProblem().currentProblem.load() == &Q;
     if (bMove && bCurrent) {
         SetStatusText(ReportText(run, position));
         InvalidateProgressPanel();
@@ -548,7 +548,7 @@ void ReportDefence(TDefenceRun& run, TChessboard& position)
     } else if (bMove) {
         RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
     } else if (bCurrent) {
-        RunStates().mainVariantPlayState = 0;
+        SolveShared().runStates.mainVariantPlayState = 0;
         PostInformationBox(
             SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
     }
@@ -580,11 +580,11 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
     KeepMainVariantFirstReport();
-    RunStates().displayedProblemBusy = true;
-    while (FromPositionSolveCount().load() != 0 || BoardAnimationCounter().load() != 0)
+    SolveShared().runStates.displayedProblemBusy = true;
+    while (SolveShared().fromPositionSolves.load() != 0 || SolveShared().boardAnimationCounter.load() != 0)
         std::this_thread::yield();
-    const TRunningSolveCount running(DefenceSearchCount());
-    while (RunStates().paintInProgress.load() != 0)
+    const TRunningSolveCount running(SolveShared().defenceSearches);
+    while (SolveShared().runStates.paintInProgress.load() != 0)
         std::this_thread::yield();
     TDefenceRun run(request, Q, displayed, bQuick);
     try {
@@ -595,18 +595,18 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
         Q.Run().m_bDefenceAnalysis = 0;
-        if (SolveGeneration().load() == request.generation) {
+        if (SolveShared().solveGeneration.load() == request.generation) {
             if (NoteUserStop(run))
                 ReportDefence(run, position);
         }
     } catch (...) {
         const std::wstring error = SolveErrorText();
-        if (SolveGeneration().load() == request.generation)
+        if (SolveShared().solveGeneration.load() == request.generation)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);
     }
     Q.ResetStartPlies();
-    RunStates().displayedProblemBusy = false;
+    SolveShared().runStates.displayedProblemBusy = false;
     RepaintMainWindow(false);
 }

@@ -14,111 +14,36 @@
 #include "app/change_history.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "board/fen.h"
 #include "board/material_counts.h"
+#include "platform/invariant_check.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
 
-std::atomic<TChessProblem*>& CurrentProblem()
+namespace {
+
+TDisplayedProblem* g_displayed = nullptr;
+
+} // namespace
+
+TDisplayedProblem& DisplayedProblem()
 {
-    static std::atomic<TChessProblem*> value{nullptr};
-    return value;
+    TQ_CHECK(g_displayed != nullptr);
+    return *g_displayed;
 }
 
-std::atomic<std::int32_t>& CurrentProblemNumber()
+TDisplayedProblem* InstallDisplayedProblem(TDisplayedProblem* displayed)
 {
-    static std::atomic<std::int32_t> value{-1};
-    return value;
-}
-
-std::atomic<TChessboard*>& DisplayedPosition()
-{
-    static std::atomic<TChessboard*> value{nullptr};
-    return value;
-}
-
-std::atomic<std::uint8_t>& DisplayedProblemPending()
-{
-    static std::atomic<std::uint8_t> value{0};
-    return value;
-}
-
-std::atomic<std::uint8_t>& SolveStarting()
-{
-    static std::atomic<std::uint8_t> value{0};
-    return value;
-}
-
-std::atomic<std::uint8_t>& ProblemPreviewActive()
-{
-    static std::atomic<std::uint8_t> value{0};
-    return value;
-}
-
-std::atomic<std::int32_t>& VariantPresentationCount()
-{
-    static std::atomic<std::int32_t> value{0};
-    return value;
-}
-
-platform::CriticalSection& PendingProblemsLock()
-{
-    static platform::CriticalSection value;
-    return value;
-}
-
-std::set<std::int32_t>& PendingProblems()
-{
-    static std::set<std::int32_t> value;
-    return value;
-}
-
-TRegisterSpinLock& PendingProblemsSpinLock()
-{
-    static TRegisterSpinLock value;
-    return value;
-}
-
-std::set<std::int32_t>& StopRequestedProblems()
-{
-    static std::set<std::int32_t> value;
-    return value;
-}
-
-TRegisterSpinLock& StopRequestedSpinLock()
-{
-    static TRegisterSpinLock value;
-    return value;
-}
-
-TRememberedProblemState& RememberedProblemState()
-{
-    static TRememberedProblemState value;
-    return value;
-}
-
-std::vector<std::int32_t>& NavigationHistory()
-{
-    static std::vector<std::int32_t> value;
-    return value;
-}
-
-std::int32_t& NavigationHistoryIndex()
-{
-    static std::int32_t value = -1;
-    return value;
-}
-
-std::map<std::int32_t, TRedoList>& RedoLists()
-{
-    static std::map<std::int32_t, TRedoList> value;
-    return value;
+    TDisplayedProblem* before = g_displayed;
+    g_displayed = displayed;
+    return before;
 }
 
 namespace {
@@ -249,20 +174,21 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
     TChessboard* const shown = ShownInPlaceOf(position);
     position = OriginalOf(position);
     TChessProblem* problem = shown ? shown->m_pProblem : nullptr;
-    const bool bPreviewing = VariantPresentationCount().load() != 0 || ProblemPreviewActive().load() != 0;
+    const bool bPreviewing =
+        DisplayedProblem().variantPresentationCount.load() != 0 || DisplayedProblem().previewActive.load() != 0;
     const bool bProblemChanged = problem && problem != g_lastTablebaseProblem && !bPreviewing;
 
     if (problem)
         LoadPendingRegisterFiles(*problem);
 
-    DisplayedPosition().store(shown);
+    DisplayedProblem().displayedPosition.store(shown);
     if (problem) {
         problem->m_pCurrentPosition = position;
         // Written once: a solve thread may be reading it.
         if (problem->Run().m_pfnEngineRestarted != &RestoreDisplayAfterEngineRestart)
             problem->Run().m_pfnEngineRestarted = &RestoreDisplayAfterEngineRestart;
     }
-    DisplayedProblemPending().store(IsCurrentProblemPending() ? 1 : 0);
+    DisplayedProblem().pending.store(IsCurrentProblemPending() ? 1 : 0);
 
     if (bProblemChanged) {
         g_lastTablebaseProblem = problem;
@@ -277,7 +203,7 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
     }
 
     if (bEndsSolveStart)
-        SolveStarting().store(0, std::memory_order_release);
+        DisplayedProblem().solveStarting.store(0, std::memory_order_release);
 
     RequestMenuRefresh();
 
@@ -302,7 +228,7 @@ bool SetContains(const std::set<std::int32_t>& set, TRegisterSpinLock& lock, std
 
 void RefreshDisplayedPendingFlag()
 {
-    DisplayedProblemPending().store(IsCurrentProblemPending() ? 1 : 0);
+    DisplayedProblem().pending.store(IsCurrentProblemPending() ? 1 : 0);
 }
 
 } // namespace
@@ -347,8 +273,8 @@ void InvalidateProgressPanel()
 {
     TPanelRect rect;
     {
-        TCriticalSectionLock lock(StatusTextLock());
-        rect = ProgressPanelState().m_panelRect;
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        rect = SolveShared().progressPanel.m_panelRect;
     }
     if (rect.right < rect.left || rect.bottom < rect.top)
         return;
@@ -421,23 +347,22 @@ void ShowRegisterCountOf(TChessProblem* problem)
     if (problem && CheckProblemPending(problem->m_nNumber, false))
         return;
     const TAggregatedTemporaryChessboardRegister* reg = problem ? problem->GetTemporaryRegister() : nullptr;
-    TCriticalSectionLock lock(StatusTextLock());
-    ProgressPanelState().m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    SolveShared().progressPanel.m_nTempRegisterEntries = reg ? static_cast<std::uint32_t>(reg->GetCount()) : 0;
 }
 
 } // namespace
 
 void SetCurrentProblem(TChessProblem* problem)
 {
-    const bool bChanged = CurrentProblem().exchange(problem) != problem;
-    CurrentProblemNumber().store(problem ? problem->m_nNumber : -1);
+    const bool bChanged = DisplayedProblem().MakeCurrent(problem);
     // The recorded steps belong to the problem that was current.
     if (bChanged) {
         ClearChangeHistories();
         ShowRegisterCountOf(problem);
     }
     if (!problem)
-        DisplayedPosition().store(nullptr);
+        DisplayedProblem().displayedPosition.store(nullptr);
     RefreshDisplayedPendingFlag();
 }
 
@@ -446,13 +371,12 @@ void ClearDisplayedProblem()
     SetCurrentProblem(nullptr);
     ForgetStartPositionCopies(nullptr);
     g_lastTablebaseProblem = nullptr;
-    NavigationHistory().clear();
-    NavigationHistoryIndex() = -1;
+    DisplayedProblem().ClearNavigation();
 }
 
 bool EnsureCurrentProblemExists()
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
     bool found = false;
@@ -473,10 +397,10 @@ std::map<std::int32_t, TChessProblem*>::iterator CurrentProblemIterator()
 {
     TCriticalSectionLock lock(g_collectionLock);
     auto& problems = g_openCollection.m_problems;
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return problems.end();
-    auto it = problems.find(CurrentProblemNumber().load());
+    auto it = problems.find(DisplayedProblem().currentProblemNumber.load());
     return (it != problems.end() && it->second == problem) ? it : problems.end();
 }
 
@@ -498,9 +422,9 @@ void BeginStartPositionCopy(TChessProblem& problem, std::uint64_t solveId)
         earlier = std::move(entry.copy);
         entry = TStartPositionCopy{solveId, start, std::move(copy)};
     }
-    const TChessboard* displayed = DisplayedPosition().load();
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (displayed == start || (earlier && displayed == earlier.get()))
-        DisplayedPosition().store(shown);
+        DisplayedProblem().displayedPosition.store(shown);
 }
 
 void EndStartPositionCopy(TChessProblem& problem, std::uint64_t solveId, TChessboard* start)
@@ -519,8 +443,8 @@ void EndStartPositionCopy(TChessProblem& problem, std::uint64_t solveId, TChessb
     // A start position replaced by the solve (another thread count) is gone.
     if (problem.m_pCurrentPosition == copied)
         problem.m_pCurrentPosition = start;
-    if (DisplayedPosition().load() == copy.get()) {
-        DisplayedPosition().store(start);
+    if (DisplayedProblem().displayedPosition.load() == copy.get()) {
+        DisplayedProblem().displayedPosition.store(start);
         RepaintMainWindow(false);
         RequestMenuRefresh();
     }
@@ -544,7 +468,7 @@ void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart, bool bSki
     // A solve thread: the painter may be waiting for this flag on the UI
     // thread, so it is lowered here before the UI thread is asked for the rest.
     if (bEndsSolveStart)
-        SolveStarting().store(0, std::memory_order_release);
+        DisplayedProblem().solveStarting.store(0, std::memory_order_release);
     try {
         RunOnUiThreadVoid([=] { SetDisplayedPositionOnUiThread(position, false, bSkipTablebaseQuery); });
     } catch (const std::future_error&) {
@@ -554,13 +478,13 @@ void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart, bool bSki
 
 void RestoreDisplayAfterEngineRestart(TChessProblem* problem, int /*unused*/)
 {
-    if (!problem || CurrentProblem().load() != problem)
+    if (!problem || DisplayedProblem().currentProblem.load() != problem)
         return;
     CallHook(g_hooks.restoreProgressCallback);
     PostToUiThread([problem] {
         // Checked again: the user may have moved on before this ran. The
         // solve goes on with a new start position: the window keeps its copy.
-        if (CurrentProblem().load() == problem)
+        if (DisplayedProblem().currentProblem.load() == problem)
             if (TChessboard* start = ShownStartPosition(problem))
                 SetDisplayedPosition(start);
     });
@@ -571,7 +495,7 @@ void OnTablebaseAnswer(const std::string& answerKey, int state)
     if (state != 1)
         return;
     PostToUiThread([answerKey] {
-        const TChessboard* position = DisplayedPosition().load();
+        const TChessboard* position = DisplayedProblem().displayedPosition.load();
         if (!position)
             return;
         char buffer[TChessboard::kFENBufferSize] = {};
@@ -594,7 +518,7 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 {
     TSearchContext* shown = workerContext;
     // On failure `shown` receives the context shown, which stays.
-    PeekedSearchContext().compare_exchange_strong(shown, replacement);
+    SolveShared().peekedSearchContext.compare_exchange_strong(shown, replacement);
     return shown;
 }
 
@@ -604,10 +528,11 @@ TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchCo
 void MarkProblemPending(bool on, std::int32_t problemNumber)
 {
     {
-        TCriticalSectionLock lock(PendingProblemsLock());
-        WriteSetOfNumbers(PendingProblems(), PendingProblemsSpinLock(), problemNumber, on);
+        TSolveSharedState& shared = SolveShared();
+        TCriticalSectionLock lock(shared.pendingLock);
+        WriteSetOfNumbers(shared.pendingProblems, shared.pendingSpinLock, problemNumber, on);
         if (!on)
-            WriteSetOfNumbers(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber, false);
+            WriteSetOfNumbers(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber, false);
     }
     // The flag follows the displayed problem, whichever problem changed.
     RefreshDisplayedPendingFlag();
@@ -617,8 +542,9 @@ void MarkProblemPending(bool on, std::int32_t problemNumber)
 void ErasePendingProblem(std::int32_t problemNumber)
 {
     {
-        TCriticalSectionLock lock(PendingProblemsLock());
-        WriteSetOfNumbers(PendingProblems(), PendingProblemsSpinLock(), problemNumber, false);
+        TSolveSharedState& shared = SolveShared();
+        TCriticalSectionLock lock(shared.pendingLock);
+        WriteSetOfNumbers(shared.pendingProblems, shared.pendingSpinLock, problemNumber, false);
     }
     RefreshDisplayedPendingFlag();
     RequestMenuRefresh();
@@ -626,41 +552,44 @@ void ErasePendingProblem(std::int32_t problemNumber)
 
 void MarkCurrentProblemPending(bool on)
 {
-    if (!CurrentProblem().load()) {
+    if (!DisplayedProblem().currentProblem.load()) {
         RequestMenuRefresh();
         return;
     }
-    MarkProblemPending(on, CurrentProblemNumber().load());
+    MarkProblemPending(on, DisplayedProblem().currentProblemNumber.load());
 }
 
 bool IsAnySolvePending()
 {
-    TCriticalSectionLock lock(PendingProblemsLock());
-    TReadSpinLockGuard guard(PendingProblemsSpinLock());
-    return !PendingProblems().empty();
+    TSolveSharedState& shared = SolveShared();
+    TCriticalSectionLock lock(shared.pendingLock);
+    TReadSpinLockGuard guard(shared.pendingSpinLock);
+    return !shared.pendingProblems.empty();
 }
 
 bool CheckProblemPending(std::int32_t problemNumber, bool bRequestStop)
 {
-    TCriticalSectionLock lock(PendingProblemsLock());
-    if (!SetContains(PendingProblems(), PendingProblemsSpinLock(), problemNumber))
+    TSolveSharedState& shared = SolveShared();
+    TCriticalSectionLock lock(shared.pendingLock);
+    if (!SetContains(shared.pendingProblems, shared.pendingSpinLock, problemNumber))
         return false;
     if (bRequestStop)
-        WriteSetOfNumbers(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber, true);
+        WriteSetOfNumbers(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber, true);
     return true;
 }
 
 bool IsStopRequested(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(PendingProblemsLock());
-    return SetContains(StopRequestedProblems(), StopRequestedSpinLock(), problemNumber);
+    TSolveSharedState& shared = SolveShared();
+    TCriticalSectionLock lock(shared.pendingLock);
+    return SetContains(shared.stopRequestedProblems, shared.stopRequestedSpinLock, problemNumber);
 }
 
 bool IsCurrentProblemPending()
 {
-    if (!CurrentProblem().load())
+    if (!DisplayedProblem().currentProblem.load())
         return false;
-    return CheckProblemPending(CurrentProblemNumber().load(), false);
+    return CheckProblemPending(DisplayedProblem().currentProblemNumber.load(), false);
 }
 
 std::int32_t GetLastProblemNumber()
@@ -676,20 +605,19 @@ std::int32_t GetLastProblemNumber()
 void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
                          const TVariantMap* oldVariants)
 {
-    PushProblemSnapshot(position, bClearRedo, oldDescription, oldVariants);
+    DisplayedProblem().changes.Push(position, bClearRedo, oldDescription, oldVariants);
     RequestMenuRefresh();
 }
 
 void ClearChangeHistories()
 {
-    UndoHistory().clear();
-    RedoHistory().clear();
+    DisplayedProblem().changes.Clear();
     RequestMenuRefresh();
 }
 
 void RememberCurrentProblemState(bool bNewProblem)
 {
-    TRememberedProblemState& saved = RememberedProblemState();
+    TRememberedProblemState& saved = DisplayedProblem().remembered;
     if (bNewProblem) {
         saved = TRememberedProblemState{};
         saved.type = -1;
@@ -698,7 +626,7 @@ void RememberCurrentProblemState(bool bNewProblem)
         saved.bNewProblem = 1;
         return;
     }
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     saved.bNewProblem = 0;
@@ -720,10 +648,10 @@ void RememberCurrentProblemState(bool bNewProblem)
 
 bool IsCurrentProblemModified()
 {
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
-    const TRememberedProblemState& saved = RememberedProblemState();
+    const TRememberedProblemState& saved = DisplayedProblem().remembered;
     if (saved.moves != static_cast<std::int16_t>((problem->m_shPlies + 1) / 2))
         return true;
     if (saved.type != static_cast<std::int32_t>(problem->m_byType))
@@ -753,10 +681,10 @@ bool IsCurrentProblemModified()
 bool DiscardCurrentProblemChanges()
 {
     CloseDescriptionEditor(true);
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
-    const TRememberedProblemState& saved = RememberedProblemState();
+    const TRememberedProblemState& saved = DisplayedProblem().remembered;
 
     if (saved.bNewProblem) {
         const std::int32_t number = problem->m_nNumber;
@@ -764,19 +692,20 @@ bool DiscardCurrentProblemChanges()
         if (CheckProblemPending(number, false))
             return false;
         CloseCommentEditor(true);
-        for (std::size_t i = 0; i < NavigationHistory().size();) {
-            if (NavigationHistory()[i] != number) {
+        for (std::size_t i = 0; i < DisplayedProblem().navigationHistory.size();) {
+            if (DisplayedProblem().navigationHistory[i] != number) {
                 ++i;
                 continue;
             }
-            NavigationHistory().erase(NavigationHistory().begin() + static_cast<std::ptrdiff_t>(i));
-            if (static_cast<std::int32_t>(i) <= NavigationHistoryIndex())
-                --NavigationHistoryIndex();
+            DisplayedProblem().navigationHistory.erase(DisplayedProblem().navigationHistory.begin() +
+                                                       static_cast<std::ptrdiff_t>(i));
+            if (static_cast<std::int32_t>(i) <= DisplayedProblem().navigationIndex)
+                --DisplayedProblem().navigationIndex;
         }
-        if (NavigationHistory().empty())
-            NavigationHistoryIndex() = -1;
-        else if (NavigationHistoryIndex() < 0)
-            NavigationHistoryIndex() = 0;
+        if (DisplayedProblem().navigationHistory.empty())
+            DisplayedProblem().navigationIndex = -1;
+        else if (DisplayedProblem().navigationIndex < 0)
+            DisplayedProblem().navigationIndex = 0;
 
         TChessProblem* last = nullptr;
         {
@@ -792,7 +721,7 @@ bool DiscardCurrentProblemChanges()
         SetCurrentProblem(nullptr);
         if (g_lastTablebaseProblem == problem)
             g_lastTablebaseProblem = nullptr;
-        RedoLists().erase(number);
+        DisplayedProblem().redoLists.erase(number);
         ForgetStartPositionCopies(problem);
         delete problem;
 
@@ -824,7 +753,7 @@ bool DiscardCurrentProblemChanges()
     TChessboard* start = problem->m_pStartPosition;
     if (start) {
         std::memcpy(start->m_aBoard, saved.startSquares.data(), 64);
-        if (DisplayedPosition().load() != start)
+        if (DisplayedProblem().displayedPosition.load() != start)
             SetDisplayedPosition(start);
         start->m_shPliesLeft = plies;
         start->m_shPliesAtStart = plies;
@@ -836,25 +765,59 @@ bool DiscardCurrentProblemChanges()
 // ---------------------------------------------------------------------------
 // Navigation history and moves taken back.
 
-std::int32_t PushNavigationHistory(std::int32_t problemNumber)
+std::int32_t TDisplayedProblem::PushNavigation(std::int32_t problemNumber)
 {
-    const std::int32_t size = static_cast<std::int32_t>(NavigationHistory().size());
-    if (NavigationHistoryIndex() + 1 < size)
-        NavigationHistory().resize(static_cast<std::size_t>(std::max(NavigationHistoryIndex() + 1, 0)));
-    NavigationHistory().push_back(problemNumber);
-    NavigationHistoryIndex() = static_cast<std::int32_t>(NavigationHistory().size()) - 1;
-    return NavigationHistoryIndex();
+    const std::int32_t size = static_cast<std::int32_t>(navigationHistory.size());
+    if (navigationIndex + 1 < size)
+        navigationHistory.resize(static_cast<std::size_t>(std::max(navigationIndex + 1, 0)));
+    navigationHistory.push_back(problemNumber);
+    navigationIndex = static_cast<std::int32_t>(navigationHistory.size()) - 1;
+    return navigationIndex;
 }
 
-void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
+void TDisplayedProblem::ClearNavigation()
+{
+    navigationHistory.clear();
+    navigationIndex = -1;
+}
+
+std::int32_t TDisplayedProblem::StepNavigationBack()
+{
+    if (navigationIndex <= 0)
+        return -1;
+    --navigationIndex;
+    return navigationHistory[static_cast<std::size_t>(navigationIndex)];
+}
+
+std::int32_t TDisplayedProblem::StepNavigationForward()
+{
+    if (navigationIndex + 1 >= static_cast<std::int32_t>(navigationHistory.size()))
+        return -1;
+    ++navigationIndex;
+    return navigationHistory[static_cast<std::size_t>(navigationIndex)];
+}
+
+std::int32_t PushNavigationHistory(std::int32_t problemNumber)
+{
+    return DisplayedProblem().PushNavigation(problemNumber);
+}
+
+bool TDisplayedProblem::MakeCurrent(TChessProblem* problem)
+{
+    const bool bChanged = currentProblem.exchange(problem) != problem;
+    currentProblemNumber.store(problem ? problem->m_nNumber : -1);
+    return bChanged;
+}
+
+void TDisplayedProblem::SyncRedoMoves(const TMove& move, std::int32_t problemNumber)
 {
     if (problemNumber == -1) {
-        if (!CurrentProblem().load())
+        if (!currentProblem.load())
             return;
-        problemNumber = CurrentProblemNumber().load();
+        problemNumber = currentProblemNumber.load();
     }
-    auto it = RedoLists().find(problemNumber);
-    if (it == RedoLists().end() || it->second.moves.empty())
+    auto it = redoLists.find(problemNumber);
+    if (it == redoLists.end() || it->second.moves.empty())
         return;
     std::vector<TMoveWithText>& moves = it->second.moves;
     if (IsSameMove(moves.back().move, move))
@@ -863,21 +826,28 @@ void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
         moves.clear();
 }
 
-void ClearCurrentRedoMoves()
+void TDisplayedProblem::ClearCurrentRedoMoves()
 {
-    if (!CurrentProblem().load())
+    if (!currentProblem.load())
         return;
-    auto it = RedoLists().find(CurrentProblemNumber().load());
-    if (it != RedoLists().end())
+    auto it = redoLists.find(currentProblemNumber.load());
+    if (it != redoLists.end())
         it->second.moves.clear();
 }
+
+void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
+{
+    DisplayedProblem().SyncRedoMoves(move, problemNumber);
+}
+
+void ClearCurrentRedoMoves() { DisplayedProblem().ClearCurrentRedoMoves(); }
 
 // ---------------------------------------------------------------------------
 // Inline editors and combo boxes.
 
 void BeginDescriptionEdit(std::function<void()> destroyControl)
 {
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     g_descriptionEditor.bOpen = true;
     g_descriptionEditor.destroy = std::move(destroyControl);
     g_descriptionEditor.problem = problem;
@@ -891,7 +861,7 @@ bool IsDescriptionEditorOpen()
 
 void BeginCommentEdit(const std::wstring& variantName, std::size_t moveIndex, std::function<void()> destroyControl)
 {
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     g_commentEditor.bOpen = true;
     g_commentEditor.destroy = std::move(destroyControl);
     g_commentEditor.problem = problem;
@@ -924,7 +894,7 @@ void CloseDescriptionEditor(bool bCancel)
         return;
     const TChessProblem* edited = g_descriptionEditor.problem;
     g_descriptionEditor.Close();
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (problem && problem == edited) {
         if (bCancel) {
             problem->m_description = g_savedDescription;
@@ -941,7 +911,7 @@ void CloseCommentEditor(bool bCancel)
         return;
     const TChessProblem* edited = g_commentEditor.problem;
     g_commentEditor.Close();
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (problem && problem == edited) {
         if (bCancel) {
             auto it = problem->m_variants.find(g_commentVariantName);
@@ -976,12 +946,12 @@ void CloseProblemCombo()
     if (!g_problemCombo.bOpen)
         return;
     g_problemCombo.Close();
-    ProblemPreviewActive().store(0);
+    DisplayedProblem().previewActive.store(0);
     // The previews may have shown other problems: the current problem's own
     // position is the one to show again.
-    const TChessProblem* problem = CurrentProblem().load();
-    TChessboard *position =
-        problem && problem->m_pCurrentPosition ? problem->m_pCurrentPosition : DisplayedPosition().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* position = problem && problem->m_pCurrentPosition ? problem->m_pCurrentPosition
+                                                                   : DisplayedProblem().displayedPosition.load();
     if (position)
         SetDisplayedPosition(position, false, false);
 }

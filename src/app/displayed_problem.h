@@ -13,12 +13,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/change_history.h"
 #include "app/main_window_owner.h"
 #include "app/solve_reports.h"
 #include "board/chessboard.h"
@@ -104,16 +106,6 @@ bool TakeSolveButtonCornerClick();
 // ---------------------------------------------------------------------------
 // The current problem and the displayed position.
 
-// The collection's problem shown on the board; null when there is none (an
-// empty or unloaded collection). Changed on the UI thread only, through
-// SetCurrentProblem / ClearDisplayedProblem.
-std::atomic<TChessProblem*>& CurrentProblem();
-// Its number, or -1: what other threads may read without touching the problem.
-std::atomic<std::int32_t>& CurrentProblemNumber();
-// The position drawn on the board (a problem's start position or a position
-// after moves made); null when none.
-std::atomic<TChessboard*>& DisplayedPosition();
-
 // Makes a problem of the open collection current (null: none). Another
 // problem than before empties the undo and redo histories. Does not display
 // it; the caller follows with SetDisplayedPosition.
@@ -144,18 +136,12 @@ void EndStartPositionCopy(TChessProblem& problem, std::uint64_t solveId, TChessb
 // is solved, else the start position itself; null without a problem.
 TChessboard* ShownStartPosition(const TChessProblem* problem);
 
-// Flags read by the painter and the display code.
-std::atomic<std::uint8_t>& DisplayedProblemPending(); // IsCurrentProblemPending, kept up to date
-std::atomic<std::uint8_t>& SolveStarting();           // a solve thread is being created
-std::atomic<std::uint8_t>& ProblemPreviewActive();    // the problem box previews problems
-std::atomic<std::int32_t>& VariantPresentationCount();
-
 // Makes the position (of its owning problem) the displayed one: loads the
 // problem's solved-positions files when they are still to be read, installs
 // the engine-restart callback, refreshes the tablebase answers of a problem
-// newly shown, lowers SolveStarting when asked, refreshes the menus and,
+// newly shown, lowers the solve-starting flag when asked, refreshes the menus and,
 // unless asked not to, starts an online tablebase query. Called from a solve
-// thread it lowers SolveStarting at once and runs the rest on the UI thread.
+// thread it lowers the flag at once and runs the rest on the UI thread.
 void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart = false, bool bSkipTablebaseQuery = false);
 // The engine-restart callback of displayed problems (runs on a solve thread).
 void RestoreDisplayAfterEngineRestart(TChessProblem* problem, int unused);
@@ -168,14 +154,9 @@ void OnTablebaseAnswer(const std::string& answerKey, int state);
 TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement);
 
 // ---------------------------------------------------------------------------
-// Problems being solved (any thread). PendingProblemsLock is taken before the
-// spin lock of either set.
-
-platform::CriticalSection& PendingProblemsLock();
-std::set<std::int32_t>& PendingProblems();
-TRegisterSpinLock& PendingProblemsSpinLock();
-std::set<std::int32_t>& StopRequestedProblems();
-TRegisterSpinLock& StopRequestedSpinLock();
+// Problems being solved (any thread). The sets are solve control's
+// (TSolveSharedState, app/solve_thread_services.h); its pending lock is
+// taken before the spin lock of either set.
 
 void MarkCurrentProblemPending(bool on);
 // Takes the number out of the pending set only: a stop asked for stays
@@ -207,7 +188,6 @@ struct TRememberedProblemState {
     std::map<std::int32_t, std::string> heuristicOptions; // written by OK in the heuristics dialog
     std::uint8_t bNewProblem = 0;
 };
-TRememberedProblemState& RememberedProblemState();
 
 // Takes the current problem's state as its saved one; with bNewProblem the
 // "New Problem" state, which any real problem differs from.
@@ -231,9 +211,6 @@ void ClearChangeHistories();
 // ---------------------------------------------------------------------------
 // Navigation history of visited problems.
 
-std::vector<std::int32_t>& NavigationHistory();
-std::int32_t& NavigationHistoryIndex(); // -1 when empty
-
 // Drops the entries after the index, appends the number and returns the new index.
 std::int32_t PushNavigationHistory(std::int32_t problemNumber);
 
@@ -241,7 +218,73 @@ std::int32_t PushNavigationHistory(std::int32_t problemNumber);
 // Moves taken back, per problem number; the last entry is the next to replay.
 
 using TRedoList = TMoveWithTextList;
-std::map<std::int32_t, TRedoList>& RedoLists();
+
+// ---------------------------------------------------------------------------
+// The displayed problem: what the window shows and the histories that belong
+// to it. One instance lives as long as the program, owned by the application
+// object (app/app.cpp), made before the main window and destroyed after it
+// and after the solve threads have ended; the tests make their own. The main
+// frame holds a reference to it and hands it to the commands
+// (TMainWindowServices::Displayed); the free functions of this unit and of
+// the units below the window reach it through DisplayedProblem().
+
+class TDisplayedProblem {
+public:
+    // The collection's problem shown on the board; null when there is none
+    // (an empty or unloaded collection). Changed on the UI thread only,
+    // through SetCurrentProblem / ClearDisplayedProblem.
+    std::atomic<TChessProblem*> currentProblem{nullptr};
+    // Its number, or -1: what other threads may read without touching the problem.
+    std::atomic<std::int32_t> currentProblemNumber{-1};
+    // The position drawn on the board (a problem's start position or a
+    // position after moves made); null when none.
+    std::atomic<TChessboard*> displayedPosition{nullptr};
+
+    // Flags read by the painter and the display code.
+    std::atomic<std::uint8_t> pending{0};        // IsCurrentProblemPending, kept up to date
+    std::atomic<std::uint8_t> solveStarting{0};  // a solve thread is being created
+    std::atomic<std::uint8_t> previewActive{0};  // the problem box previews problems
+    std::atomic<std::int32_t> variantPresentationCount{0};
+
+    // The saved state of the current problem (RememberCurrentProblemState).
+    TRememberedProblemState remembered;
+    // The undo and redo histories of the current problem's edits.
+    TChangeHistories changes;
+
+    // The visited problems and the index of the one shown (-1 when empty).
+    std::vector<std::int32_t> navigationHistory;
+    std::int32_t navigationIndex = -1;
+    // The text shown as the status after the next navigation (then emptied).
+    std::wstring navigationMessage;
+
+    // Moves taken back, per problem number; the last entry is the next to replay.
+    std::map<std::int32_t, TRedoList> redoLists;
+
+    // Makes the problem (null: none) current with its number; true when it
+    // is another problem than before. SetCurrentProblem adds what follows.
+    bool MakeCurrent(TChessProblem* problem);
+
+    // Drops the entries after the index, appends the number and returns the new index.
+    std::int32_t PushNavigation(std::int32_t problemNumber);
+    // Forgets the visited problems.
+    void ClearNavigation();
+    // Moves the index one entry back or forward and returns the problem
+    // number there; -1, the index unchanged, when there is no such entry.
+    std::int32_t StepNavigationBack();
+    std::int32_t StepNavigationForward();
+
+    // A move was made on the board of a problem (-1: the current one): the
+    // same move as the next one to replay uses it up, any other move drops
+    // the list.
+    void SyncRedoMoves(const TMove& move, std::int32_t problemNumber);
+    // Empties the moves taken back of the current problem.
+    void ClearCurrentRedoMoves();
+};
+
+// The instance the program or the test runs with (installed by its owner).
+TDisplayedProblem& DisplayedProblem();
+// Installs the instance (null: none); returns the one installed before.
+TDisplayedProblem* InstallDisplayedProblem(TDisplayedProblem* displayed);
 
 // A move was made on the board of a problem (-1: the current one): the same
 // move as the next one to replay uses it up, any other move drops the list.

@@ -99,7 +99,7 @@ bool StartNewInstanceWithPath(const std::filesystem::path& collection)
 bool OpenPositionInNewInstance(const TBoardView& board)
 {
     const int hovered = board.progressPreviewIndex;
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (hovered < 0 || problem == nullptr)
         return false;
     BYTE squares[64];

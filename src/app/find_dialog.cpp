@@ -432,15 +432,16 @@ void TFindDialog::RunSearch()
     };
     const auto heuristicsTest = [](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClearAfterwards) {
         // The engine puts the problem back on its start position: moves taken back there are gone.
-        RedoLists().erase(problem.m_nNumber);
+        DisplayedProblem().redoLists.erase(problem.m_nNumber);
         return MatchProblemHeuristics(problem, k.heuristicMask, k.ffmMode, k.kingMoveMode, k.bIncludeRelaxed,
                                       k.bForcedSafeModeOnly, bClearAfterwards);
     };
     // No collection lock: the walk pumps the dialog's events, and only the UI thread (this one)
     // changes the collection.
     try {
-        LastSearchResult() = RunProblemSearch(g_openCollection.m_problems, m_memory.text, m_memory.criteria, progress,
-                                            kDefaultSearchTimeLimit, heuristicsTest, CurrentProblemNumber().load());
+        LastSearchResult() =
+            RunProblemSearch(g_openCollection.m_problems, m_memory.text, m_memory.criteria, progress,
+                             kDefaultSearchTimeLimit, heuristicsTest, DisplayedProblem().currentProblemNumber.load());
     } catch (const TSearchPatternError& error) {
         LastSearchResult() = {};
         LastSearchResult().errorText =
@@ -513,10 +514,10 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
                                                     L"Знайдено лише схожі позиції"));
         LastSearchResult().onlySimilarState = 2;
     }
-    const auto target = ChooseFoundProblem(LastSearchResult(), CurrentProblemNumber().load(), bFirst, bBackwards,
-                                           bSimilarCommand);
+    const auto target = ChooseFoundProblem(LastSearchResult(), DisplayedProblem().currentProblemNumber.load(), bFirst,
+                                           bBackwards, bSimilarCommand);
     if (target) {
-        NavigationMessage() = target->statusText;
+        DisplayedProblem().navigationMessage = target->statusText;
         NavigateToProblem(target->number, true, true, false);
         return true;
     }
@@ -528,7 +529,7 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
 
 void FindSimilarPositionsCommand()
 {
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (position == nullptr)
         return;
     TProblemSearchCriteria criteria;

@@ -17,12 +17,6 @@
 #include "engine/search/free_play_move.h"
 #include "problems/chess_problem.h"
 
-std::atomic<bool>& FreePlayMoveRunning()
-{
-    static std::atomic<bool> value{false};
-    return value;
-}
-
 namespace {
 
 std::wstring NumberText(std::int32_t number) { return std::to_wstring(number); }
@@ -50,7 +44,7 @@ void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& re
 void TellError(const TChessProblem& problem, const std::wstring& message, bool bChessError)
 {
     const std::int32_t number = problem.m_nNumber;
-    if (CurrentProblem().load() == &problem)
+    if (DisplayedProblem().currentProblem.load() == &problem)
         PostMessageBox(message, SelectTextByLanguage(L"Wystąpił błąd", L"An error has occurred", L"Сталася помилка"),
                 wxOK | wxICON_WARNING);
     const std::wstring caption = bChessError ? SelectTextByLanguage(L"Wątek zakończył pracę z błędem.",
@@ -75,7 +69,7 @@ void TellError(const TChessProblem& problem, const std::wstring& message, bool b
 
 void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
 {
-    if (FreePlayMoveRunning().exchange(true))
+    if (SolveShared().freePlayMoveRunning.exchange(true))
         return;
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
@@ -94,8 +88,8 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
         bHasBefore = true;
         ChooseFreePlayMove(position, result);
         MarkProblemPending(false, number);
-        if (SolveGeneration().load() == request.generation) {
-            if (CurrentProblem().load() == &Q) {
+        if (SolveShared().solveGeneration.load() == request.generation) {
+            if (DisplayedProblem().currentProblem.load() == &Q) {
                 if (!result.empty())
                     (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation);
             } else {
@@ -114,7 +108,7 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
     } catch (...) {
         MarkProblemPending(false, number);
     }
-    FreePlayMoveRunning() = false;
+    SolveShared().freePlayMoveRunning = false;
     if (!result.empty() && bHasBefore)
         SetStatusText(CStrToWideViaString(MoveTextFrom(before, result.front()).c_str()));
     else

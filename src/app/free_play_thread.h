@@ -8,8 +8,6 @@
 #include "app/solve_request.h"
 #include "board/chessboard.h"
 
-// Set while a free-play move is being chosen; a second start meanwhile does nothing.
-std::atomic<bool>& FreePlayMoveRunning();
 
 // The thread body; `displayed` is the position shown at the start, of which
 // the thread chooses on a private copy.

@@ -15,24 +15,12 @@
 #include "platform/ticks.h"
 #include "engine/search/heuristics_settings.h"
 
-THeuristicsSettings& SolveRunHeuristics()
-{
-    static THeuristicsSettings value;
-    return value;
-}
-
-std::atomic<std::uint64_t>& HeuristicsDialogPausedMs()
-{
-    static std::atomic<std::uint64_t> value{0};
-    return value;
-}
-
 namespace {
 
-// One request at a time uses the dialog and SolveRunHeuristics; the others wait their turn.
+// One request at a time uses the dialog and the solve run's heuristics settings; the others wait their turn.
 std::atomic<bool> g_bDialogActive{false};
 THeuristicsDialogRunner g_runner;
-// Copied from SolveRunHeuristics when it is captured: the solve threads read them when they end,
+// Copied from the solve run's heuristics settings when it is captured: the solve threads read them when they end,
 // while another run may be using the dialog.
 std::atomic<bool> g_bRelaxationOff{false};
 std::atomic<bool> g_bPassWithoutHeuristicsOff{false};
@@ -63,7 +51,7 @@ struct TDialogClaim {
 
 void ForgetSolveRunHeuristics()
 {
-    SolveRunHeuristics().Clear();
+    SolveShared().solveRunHeuristics.Clear();
     g_bRelaxationOff = false;
     g_bPassWithoutHeuristicsOff = false;
 }
@@ -85,12 +73,13 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
     bool bBusy = false;
     {
         const TDialogClaim claim;
-        if (SolveRunHeuristics().IsValid()) {
-            ApplyToPosition(SolveRunHeuristics(), *position); // a changed start position simply keeps its own
+        if (SolveShared().solveRunHeuristics.IsValid()) {
+            // A changed start position simply keeps its own.
+            ApplyToPosition(SolveShared().solveRunHeuristics, *position);
             return kHeuristicsAccepted;
         }
         // The clock and the busy icon stand still while the user chooses.
-        bBusy = BusyJobCount().load() != 0;
+        bBusy = SolveShared().busyJobs.load() != 0;
         bClock = problem != nullptr;
         if (bClock)
             SetProblemClocksRunning(problem, false);
@@ -103,13 +92,14 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         const std::uint64_t waited = platform::GetTickCount64() - opened;
         // The solve's time limit grows by the time the dialog stood open.
         g_nHeuristicsDialogMs.exchange(waited);
-        HeuristicsDialogPausedMs() += waited;
+        SolveShared().heuristicsDialogPausedMs += waited;
         if (problem != nullptr)
             problem->Run().m_bHeuristicsDialogOpen = 0;
         if (result == kHeuristicsAccepted) {
-            CaptureFromPosition(SolveRunHeuristics(), *position, problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
-            g_bRelaxationOff = SolveRunHeuristics().bRelaxHeuristics == 0;
-            g_bPassWithoutHeuristicsOff = SolveRunHeuristics().bAllowSecondPass == 0;
+            CaptureFromPosition(SolveShared().solveRunHeuristics, *position,
+                                problem != nullptr ? problem->Run().m_bHasMoveHistory : 0);
+            g_bRelaxationOff = SolveShared().solveRunHeuristics.bRelaxHeuristics == 0;
+            g_bPassWithoutHeuristicsOff = SolveShared().solveRunHeuristics.bAllowSecondPass == 0;
         }
     }
     if (bBusy)
@@ -124,8 +114,8 @@ void RequestHeuristicsDialogForNextSolve()
     // The first-move preparation, which makes the request, runs for solves of
     // more than five plies only; shorter ones are searched in full at once.
     constexpr int kFewestPliesAsked = 6;
-    const TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     const int plies = position ? position->m_shPliesLeft : (problem ? problem->m_shPlies : 0);
     if (plies >= kFewestPliesAsked) {
         engine_settings::AskHeuristicsAtStart = true;

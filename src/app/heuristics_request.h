@@ -10,9 +10,7 @@
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 
-// The settings accepted with OK in the current solve run; each solve thread empties it at its start.
-THeuristicsSettings& SolveRunHeuristics();
-// Empties SolveRunHeuristics and the pass choices read from it (a solve thread's start).
+// Empties the solve run's heuristics settings and the pass choices read from them (a solve thread's start).
 void ForgetSolveRunHeuristics();
 
 // The passes the user switched off in the dialog of the current solve run; the end-of-solve
@@ -23,11 +21,9 @@ struct TSolveRunPassChoices {
 };
 TSolveRunPassChoices SolveRunPassChoices();
 
-// Milliseconds that solves spent waiting for the dialog, for the solve clocks.
-std::atomic<std::uint64_t>& HeuristicsDialogPausedMs();
 
 // The problem's heuristics request (installed by the solve threads): 1 when the settings were
-// accepted (in the dialog, or applied from SolveRunHeuristics without one), 2 for Cancel.
+// accepted (in the dialog, or applied from the solve run's settings without one), 2 for Cancel.
 // Blocks the calling solve thread until the user has answered; one request at a time.
 std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const TMove* moves);
 

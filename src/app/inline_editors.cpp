@@ -157,7 +157,7 @@ bool IsKnownTag(const std::wstring& tag)
 
 void RecordChangeOfCurrentProblem()
 {
-    if (TChessProblem* problem = CurrentProblem().load())
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
         RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
 }
 
@@ -165,7 +165,7 @@ void RecordChangeOfCurrentProblem()
 
 void OpenDescriptionEditor()
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsDescriptionEditorOpen() || !problem)
         return;
     wxRect rect = PaintedLayout().description;
@@ -193,7 +193,7 @@ void OpenDescriptionEditor()
 
 void ApplyDescriptionEdit()
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     auto* edit = dynamic_cast<wxTextCtrl*>(FindControl(kDescriptionEditorId));
     if (!problem || !edit || !IsDescriptionEditorOpen())
         return;
@@ -203,12 +203,12 @@ void ApplyDescriptionEdit()
 
 void AddMoveCommentCommand()
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position || position->m_shPliesLeft == position->m_shPliesAtStart ||
         position == problem->GetStartPosition())
         return;
-    const auto& redo = RedoLists()[problem->m_nNumber].moves;
+    const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
     const int a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const int b = LongestVariantMatch(*problem, *position, redo, &best);
@@ -225,7 +225,7 @@ void AddMoveCommentCommand()
 
 void OpenCommentEditor(const std::wstring& variantName, std::size_t moveIndex)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsCommentEditorOpen() || !problem)
         return;
     const auto it = problem->m_variants.find(variantName);
@@ -250,7 +250,7 @@ void OpenCommentEditor(const std::wstring& variantName, std::size_t moveIndex)
 void ApplyCommentEdit()
 {
     SetCommentBracketRemoved(false);
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     auto* edit = dynamic_cast<wxTextCtrl*>(FindControl(kCommentEditorId));
     if (!problem || !edit || !IsCommentEditorOpen())
         return;
@@ -290,7 +290,7 @@ void ShowProblemCombo(int mode)
             if (mode == 1 && problem)
                 entry += L". #" + std::to_wstring((problem->m_shPlies + 1) / 2) + L" " +
                          problem->m_description.substr(0, 1000);
-            if (number == CurrentProblemNumber().load())
+            if (number == DisplayedProblem().currentProblemNumber.load())
                 selected = static_cast<int>(combo->GetCount());
             combo->Append(wxString(entry));
         }
@@ -300,7 +300,7 @@ void ShowProblemCombo(int mode)
     BeginProblemCombo(Destroyer(combo));
     // While the box is open its choices are previews: no tablebase query
     // starts until it closes.
-    ProblemPreviewActive().store(1);
+    DisplayedProblem().previewActive.store(1);
     // Moving through the list shows each problem; an entry chosen from the
     // dropped-down list (which has closed with the choice) ends the box there.
     combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [](wxCommandEvent& event) {
@@ -344,14 +344,14 @@ void ApplyComboSelection(bool bFinal)
     NavigateToProblem(number, true, true, true);
     if (bFinal && IsProblemComboOpen()) {
         CloseProblemCombo();
-        if (TChessboard* shown = DisplayedPosition().load())
+        if (TChessboard* shown = DisplayedProblem().displayedPosition.load())
             SetDisplayedPosition(shown, false, false);
     }
 }
 
 void ShowTagCombo(int mode)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsTagComboOpen() || !problem)
         return;
     const wxRect field = PaintedLayout().tag;
@@ -387,7 +387,7 @@ void ShowTagCombo(int mode)
 void TagComboCommand()
 {
     auto* combo = dynamic_cast<wxComboBox*>(FindControl(kTagComboId));
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!combo || !problem || !IsTagComboOpen())
         return;
     std::wstring tag = combo->GetValue().ToStdWstring();
@@ -434,7 +434,7 @@ void TagComboCommand()
 
 void ShowVariantCombo(int mode, const std::wstring& renamed)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (IsVariantComboOpen() || !problem)
         return;
     const wxRect field = PaintedLayout().tag;

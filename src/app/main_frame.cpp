@@ -30,6 +30,7 @@
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/tray_icon.h"
@@ -104,10 +105,10 @@ void ShowFirstProblem()
 
 } // namespace
 
-MainFrame::MainFrame(std::wstring collectionPath)
+MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     : wxFrame(nullptr, wxID_ANY, wxString(kProgramTitle), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
-      m_collectionPath(std::move(collectionPath)), m_statusTimer(this, res::TIMER_STATUS),
+      m_collectionPath(std::move(collectionPath)), m_displayed(displayed), m_statusTimer(this, res::TIMER_STATUS),
       m_clockTimer(this, res::TIMER_PROBLEM_CLOCKS), m_busyTimer(this, res::TIMER_BUSY_ICON)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -237,7 +238,7 @@ void MainFrame::StartupThread()
         loaded.DeleteAllProblems();
         ShowMessageBox(this, error, kStartupErrorCaption, wxOK | wxICON_WARNING);
     }
-    RunStates().problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
+    SolveShared().runStates.problemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
     if (m_closing)
         return;
 
@@ -251,7 +252,7 @@ void MainFrame::StartupThread()
         }
         SetMainWindowTitle(path);
         ShowFirstProblem();
-        if (CurrentProblem().load()) {
+        if (m_displayed.currentProblem.load()) {
             std::wstring status;
             if (SecondInstance() && Settings().warnAboutSecondInstanceOfProgram == 1)
                 status = SelectTextByLanguage(L"UWAGA: Nie jest to pierwsza działająca instacja programu.\n",
@@ -270,7 +271,7 @@ void MainFrame::StartupThread()
             ::SetStatusText(status);
         }
         m_statusTimer.Stop();
-        if (!CurrentProblem().load()) {
+        if (!m_displayed.currentProblem.load()) {
             TChessProblem* problem = NewTwoKingsProblem(1);
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -283,7 +284,7 @@ void MainFrame::StartupThread()
             RememberCurrentProblemState();
         }
         m_view.board.positionSettingMode = false;
-        RunStates().shellInitialised = true;
+        SolveShared().runStates.shellInitialised = true;
         CreateMenus();
         Refresh(false);
     });
@@ -294,7 +295,7 @@ void MainFrame::StartupThread()
     if (m_closing)
         return;
 
-    RunStates().paintFinished = false;
+    SolveShared().runStates.paintFinished = false;
     RunOnUiThread([this] {
         m_menus.ready = true;
         m_view.board.positionSettingMode = false;
@@ -302,15 +303,15 @@ void MainFrame::StartupThread()
         Refresh(false);
         RefreshMenuStateNow(m_menus);
     });
-    if (!WaitFor(RunStates().paintFinished))
+    if (!WaitFor(SolveShared().runStates.paintFinished))
         return;
     const wxSize client = RunOnUiThread([this] { return GetClientSize(); });
     if (client.x < kClientWidth || client.y < kClientHeight)
         QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
 
-    RunStates().fullPaintFinished = false;
+    SolveShared().runStates.fullPaintFinished = false;
     RunOnUiThread([this] { Refresh(false); });
-    if (!WaitFor(RunStates().fullPaintFinished))
+    if (!WaitFor(SolveShared().runStates.fullPaintFinished))
         return;
     RunOnUiThread([this] { CreateTooltips(); });
 
@@ -373,8 +374,8 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
         CloseCommentEditor(true);
         if (IsProblemComboOpen()) {
             CloseProblemCombo();
-            ProblemPreviewActive() = 0;
-            SetDisplayedPosition(DisplayedPosition().load());
+            m_displayed.previewActive = 0;
+            SetDisplayedPosition(m_displayed.displayedPosition.load());
         }
         CloseTagCombo();
         CloseVariantCombo();
@@ -517,7 +518,7 @@ bool MainFrame::ResizeForProgressPanel(bool toggle)
         return false;
     int height = kClientHeight;
     if (m_view.window.panelEnlarged) {
-        const TChessboard* position = DisplayedPosition().load();
+        const TChessboard* position = m_displayed.displayedPosition.load();
         height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
     }
     SetClientSize(kClientWidth, height);
@@ -581,11 +582,11 @@ void MainFrame::OnClose(wxCloseEvent& event)
 
 void MainFrame::CloseNow()
 {
-    RunStates().regressionTestActive = false;
+    SolveShared().runStates.regressionTestActive = false;
     StopVariantPresentation();
     WaitForVariantPresentation();
     StopAllSolves();
-    while (RunStates().regressionThreadBusy)
+    while (SolveShared().runStates.regressionThreadBusy)
         PumpWindowMessages(this);
     // The solve threads use the problems and report to this window: they
     // end before either goes away.
@@ -617,8 +618,8 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 {
     // The window's icon follows the engine jobs: animated while one runs,
     // the paused icon while every running job is paused, else the idle one.
-    const bool busy = BusyJobCount().load() > 0;
-    const bool paused = PausedJobCount().load() > 0;
+    const bool busy = SolveShared().busyJobs.load() > 0;
+    const bool paused = SolveShared().pausedJobs.load() > 0;
     const unsigned frame = busy ? m_busyFrame++ : 0;
     if (m_trayIcon)
         m_trayIcon->ShowJobs(busy, paused, frame, wxString(kProgramTitle));
@@ -634,7 +635,7 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
 
 void MainFrame::OnClockTimer(wxTimerEvent&)
 {
-    if (ProblemClockTick(CurrentProblem().load()))
+    if (ProblemClockTick(m_displayed.currentProblem.load()))
         RefreshRect(wxRect(wxPoint(427, 92), wxPoint(493, 128)), false);
 }
 
@@ -678,14 +679,14 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     const int x = event.GetX();
     const int y = event.GetY();
     UpdateHoveredTooltip(x, y);
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     if (ProgressPanelHitTest(x, y)) {
-        const std::int16_t hovered = ProgressPanelState().m_shHoveredEntry;
+        const std::int16_t hovered = SolveShared().progressPanel.m_shHoveredEntry;
         if (hovered != m_view.board.progressPreviewIndex ||
-            (hovered != -1 && m_view.board.progressPreviewPlacement != ProgressPanelState().m_previewBoard)) {
+            (hovered != -1 && m_view.board.progressPreviewPlacement != SolveShared().progressPanel.m_previewBoard)) {
             m_view.board.progressPreviewIndex = hovered;
             if (hovered != -1)
-                m_view.board.progressPreviewPlacement = ProgressPanelState().m_previewBoard;
+                m_view.board.progressPreviewPlacement = SolveShared().progressPanel.m_previewBoard;
             Refresh(false);
         }
         return;
@@ -741,7 +742,7 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
     const int previous = m_view.board.hoverSquare;
     m_view.board.hoverSquare = static_cast<std::int8_t>(square);
     const bool playMode = IsMovePlayMode(m_view.board);
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = m_displayed.displayedPosition.load();
     if (playMode && square != m_view.board.highlightedSquare && position) {
         const BYTE piece = position->m_aBoard[m_view.board.highlightedSquare];
         const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&
@@ -863,7 +864,7 @@ void MainFrame::OnToggleProgressPanel(wxCommandEvent&)
 
 void MainFrame::OnRemainingPliesCheckBox(wxCommandEvent& event)
 {
-    TCriticalSectionLock lock(StatusTextLock());
-    ProgressPanelState().m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    SolveShared().progressPanel.m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
     Refresh(false);
 }

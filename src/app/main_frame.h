@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include "app/board_painter.h"
+#include "app/displayed_problem.h"
 #include "app/find_dialog.h"
 #include "app/main_window_services.h"
 #include "app/main_window_state.h"
@@ -31,8 +32,9 @@ wxDECLARE_EVENT(EVT_SHELL_TOGGLE_PROGRESS_PANEL, wxCommandEvent);
 class MainFrame : public wxFrame, public TMainWindowServices {
 public:
     // The window, sized 640 x 557 (client area) and not yet shown. The start-up
-    // sequence loads the collection named (empty: the default one).
-    explicit MainFrame(std::wstring collectionPath);
+    // sequence loads the collection named (empty: the default one). The window
+    // shows the displayed problem given, which outlives it.
+    MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed);
     ~MainFrame() override;
 
     // Starts the start-up thread (collection, menus, tooltips).
@@ -48,6 +50,7 @@ public:
     // The window's menus and named tooltips.
     TShellMenuState& Menus() override { return m_menus; }
     TFindMemory& FindMemory() override { return m_findMemory; }
+    TDisplayedProblem& Displayed() override { return m_displayed; }
 
     // Builds and attaches the menus and the accelerators at start-up.
     void CreateMenus();
@@ -101,6 +104,7 @@ private:
     void OnActivate(wxActivateEvent& event);
 
     std::wstring m_collectionPath;
+    TDisplayedProblem& m_displayed;
     TMainWindowLayout m_layout;
     TMainWindowView m_view;
     TShellMenuState m_menus;

@@ -9,6 +9,7 @@
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/progress_panel.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -50,28 +51,28 @@ std::wstring LineText(const TChessProblem& problem, const TChessboard& shown)
 
 void BeginMainVariantPlay()
 {
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     g_firstReport.clear();
 }
 
 void KeepMainVariantFirstReport()
 {
-    if (RunStates().mainVariantPlayState.load() != 1)
+    if (SolveShared().runStates.mainVariantPlayState.load() != 1)
         return;
-    TCriticalSectionLock lock(StatusTextLock());
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
     if (g_firstReport.empty())
-        g_firstReport = ProgressPanelState().m_message;
+        g_firstReport = SolveShared().progressPanel.m_message;
 }
 
 void EndMainVariantPlay(TChessProblem& problem)
 {
     PostToUiThread([&problem] {
-        if (CurrentProblem().load() != &problem)
+        if (DisplayedProblem().currentProblem.load() != &problem)
             return;
-        const TChessboard* shown = DisplayedPosition().load();
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         std::wstring first;
         {
-            TCriticalSectionLock lock(StatusTextLock());
+            TCriticalSectionLock lock(SolveShared().statusTextLock);
             first.swap(g_firstReport);
         }
         if (shown && !first.empty())

@@ -6,9 +6,12 @@ struct TMainWindowLayout;
 struct TMainWindowView;
 struct TShellMenuState;
 struct TFindMemory;
+class TDisplayedProblem;
 
 class TMainWindowServices {
 public:
+    // The problem the window shows, with its histories.
+    virtual TDisplayedProblem& Displayed() = 0;
     // The window's own view state (user-interface thread).
     virtual TMainWindowView& View() = 0;
     // The rectangles and texts the window's last paint recorded.

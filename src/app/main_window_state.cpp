@@ -5,17 +5,11 @@
 #include "app/displayed_problem.h"
 #include "board/chessboard.h"
 
-TRunStates& RunStates()
-{
-    static TRunStates states;
-    return states;
-}
-
 bool IsMovePlayMode(const TBoardView& board)
 {
     if (!board.positionSettingMode)
         return true;
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     return position && position->m_pParent != nullptr;
 }
 

@@ -44,37 +44,6 @@ struct TWindowView {
     int rightPanelTab = 0;
 };
 
-// What the solve threads, the start-up's loader and the user-interface
-// thread share for as long as the program runs: the runs the threads start,
-// follow or end, and the handshakes between painting and the threads. All
-// atomic; any thread.
-struct TRunStates {
-    // Run states of the solve-and-show-main-variant run and of a variant
-    // presentation: 0 none, 1 running, 2 paused.
-    std::atomic<int> mainVariantPlayState{0};
-    std::atomic<int> variantPresentationState{0};
-    std::atomic<bool> regressionTestActive{false};
-    std::atomic<bool> regressionThreadBusy{false};
-    std::atomic<bool> displayedProblemBusy{false};
-    // Thread peeked by the progress panel; -1 for all.
-    std::atomic<int> peekedThreadIndex{-1};
-    // Branch id of the peeked thread at its last report (pausing one thread pauses it).
-    std::atomic<std::int16_t> peekedThreadBranch{0};
-    // Engine threads for the first move and multithreading levels of the next solve.
-    std::atomic<int> threadCount{1};
-    // Set when the start-up has loaded the first collection; the painter draws
-    // the start-up picture until then.
-    std::atomic<bool> shellInitialised{false};
-    // Raised at the end of every paint and of every complete paint of the board.
-    std::atomic<bool> paintFinished{false};
-    std::atomic<bool> fullPaintFinished{false};
-    // Paints under way; solve threads wait for 0 before changing the displayed position.
-    std::atomic<int> paintInProgress{0};
-    // Number of problems loaded so far by the first collection load.
-    std::atomic<int> problemsLoadedSoFar{0};
-    std::atomic<bool> startBoardRefreshPending{false};
-};
-
 // The stored move the comment command of popup 117 edits: variant name and
 // move index, chosen by the last right click on the moves list.
 struct TCommentTarget {
@@ -110,7 +79,6 @@ struct TMainWindowView {
 // The one set of run states of the program, kept for as long as it runs:
 // the solve threads and the start-up read it before and after any window
 // exists.
-TRunStates& RunStates();
 
 // Play mode of the board: position setting is off, or moves have been made.
 bool IsMovePlayMode(const TBoardView& board);

@@ -13,6 +13,7 @@
 #include "app/precalc_commands.h"
 #include "app/processor_affinity.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/undo_redo.h"
 #include "platform/process.h"
 #include "problems/chess_problem.h"
@@ -165,7 +166,7 @@ void RelabelMenus(TShellMenuState& state, std::int32_t language)
 
 void RenameMainVariants(std::int32_t language)
 {
-    LocaliseMainVariantName(RememberedProblemState().variants, language);
+    LocaliseMainVariantName(DisplayedProblem().remembered.variants, language);
     TCriticalSectionLock lock(g_collectionLock);
     for (auto& [number, problem] : g_openCollection.m_problems)
         if (problem)
@@ -283,10 +284,10 @@ void RefreshMenuStateNow(TShellMenuState& state)
     for (int id = res::CMD_PRIORITY_HIGH; id <= res::CMD_PRIORITY_LOW; ++id)
         CheckItem(state, id, id == priority);
 
-    TChessboard* position = DisplayedPosition().load();
+    TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!position)
         return;
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
 
     if (problem) {
         CheckItem(state, res::CMD_TYPE_DIRECT_MATE, problem->GetType() == 1);
@@ -296,25 +297,25 @@ void RefreshMenuStateNow(TShellMenuState& state)
     EnableItem(state, res::CMD_TYPE_SELFMATE, false);
     EnableItem(state, res::CMD_TYPE_HELPMATE, false);
 
-    const bool P = IsCurrentProblemPending() || RunStates().regressionTestActive;
+    const bool P = IsCurrentProblemPending() || SolveShared().runStates.regressionTestActive;
     bool M = false, N = false;
     if (!P && problem) {
         M = position != ShownStartPosition(problem);
-        const auto redo = RedoLists().find(problem->GetNumber());
-        N = redo != RedoLists().end() && !redo->second.moves.empty();
+        const auto redo = DisplayedProblem().redoLists.find(problem->GetNumber());
+        N = redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty();
     }
     const bool W = (position->m_shPliesLeft & 1) != 0;
     const bool D = position->m_shPliesLeft != 0;
     const bool E = position->m_shPliesLeft != position->m_shPliesAtStart;
     const bool F = problem && problem->ReadRun().m_schedulerState.State() == SCHEDULER_PAUSE && problem->ReadRun().m_schedulerState.Owner() == kAllBranches;
-    const int S1 = RunStates().mainVariantPlayState.load();
-    const int S2 = RunStates().variantPresentationState.load();
+    const int S1 = SolveShared().runStates.mainVariantPlayState.load();
+    const int S2 = SolveShared().runStates.variantPresentationState.load();
     const bool A = S1 != 0 || S2 != 0;
     const bool variants = problem && !problem->m_variants.empty();
     const std::int32_t language = CurrentLanguageId();
     const bool mainVariant = problem && problem->m_variants.count(MainVariantName(language)) != 0;
-    const bool undoStack = !UndoHistory().empty();
-    const bool redoStack = !RedoHistory().empty();
+    const bool undoStack = !DisplayedProblem().changes.undo.empty();
+    const bool redoStack = !DisplayedProblem().changes.redo.empty();
     const bool canUndoWhileSolving = P && undoStack && IsUndoLimitedToTextAndTags();
     const bool canRedoWhileSolving = P && redoStack && IsRedoLimitedToTextAndTags();
     const std::size_t lastSearchResults = LastSearchResult().found.size();
@@ -342,7 +343,8 @@ void RefreshMenuStateNow(TShellMenuState& state)
     // A generation or verification of precalculated data is stopped by the same command.
     EnableItem(state, res::CMD_STOP, P || A || IsPrecalcWorkRunning());
     EnableItem(state, res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
-    EnableItem(state, res::CMD_PAUSE_ONE_THREAD, P && !F && RunStates().peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
+    EnableItem(state, res::CMD_PAUSE_ONE_THREAD,
+               P && !F && SolveShared().runStates.peekedThreadIndex != -1 && S1 != 2 && S2 != 2);
     EnableItem(state, res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
     EnableItem(state, res::CMD_SKIP_FIRST_MOVE, P);
     for (int id : {158, 157})
@@ -353,9 +355,10 @@ void RefreshMenuStateNow(TShellMenuState& state)
         EnableItem(state, res::CMD_PREVIOUS_PROBLEM,
                    problem && !problems.empty() && problems.begin()->first != problem->GetNumber());
     }
-    EnableItem(state, res::CMD_HISTORY_BACK, NavigationHistoryIndex() >= 1);
+    EnableItem(state, res::CMD_HISTORY_BACK, DisplayedProblem().navigationIndex >= 1);
     EnableItem(state, res::CMD_HISTORY_FORWARD,
-               NavigationHistoryIndex() + 1 < static_cast<std::int32_t>(NavigationHistory().size()));
+               DisplayedProblem().navigationIndex + 1 <
+                   static_cast<std::int32_t>(DisplayedProblem().navigationHistory.size()));
     for (int id : {270, 271})
         EnableItem(state, id, !P && E && S2 == 0);
     for (int id : {274, 275})

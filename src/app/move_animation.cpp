@@ -21,7 +21,7 @@ namespace {
 void AnimationPause(int ms, std::uint32_t generation)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && SolveGeneration().load() == generation)
+    while (std::chrono::steady_clock::now() < end && SolveShared().solveGeneration.load() == generation)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -50,8 +50,8 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
                         std::uint32_t generation)
 {
-    ++BoardAnimationCounter();
-    BoardAnimationFlag() = true;
+    ++SolveShared().boardAnimationCounter;
+    SolveShared().boardAnimationFlag = true;
     bool bMade = false;
     try {
         RunOnUiThread([&] {
@@ -61,14 +61,15 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
         AnimationPause(pauseMs, generation);
         RunOnUiThread([&] {
             SetHighlightedBoardSquare(move.to);
-            if (SolveGeneration().load() == generation) {
-                if (CurrentProblem().load() == &problem && DisplayedPosition().load() == from)
+            if (SolveShared().solveGeneration.load() == generation) {
+                if (DisplayedProblem().currentProblem.load() == &problem &&
+                    DisplayedProblem().displayedPosition.load() == from)
                     bMade = MakeMoveOnBoard(move);
-                else if (CurrentProblem().load() != &problem)
+                else if (DisplayedProblem().currentProblem.load() != &problem)
                     bMade = PlayOnShownPosition(problem, move) != nullptr;
             }
-            BoardAnimationFlag() = false;
-            RunStates().displayedProblemBusy = false;
+            SolveShared().boardAnimationFlag = false;
+            SolveShared().runStates.displayedProblemBusy = false;
             RepaintMainWindow(false);
             RequestMenuRefresh();
         });
@@ -81,7 +82,7 @@ bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const T
     } catch (const std::future_error&) {
         // The application went away: nothing is left to show the move on.
     }
-    BoardAnimationFlag() = false;
-    --BoardAnimationCounter();
+    SolveShared().boardAnimationFlag = false;
+    --SolveShared().boardAnimationCounter;
     return bMade;
 }

@@ -13,7 +13,7 @@ class TChessProblem;
 // Plays the move when `from` is still the displayed position of the current
 // problem `problem`; otherwise plays it on that problem's shown position
 // (so that the problem shows it when displayed again). The pauses are cut
-// short when the solves are abandoned (SolveGeneration moved on). Lowers
+// short when the solves are abandoned (the solve generation moved on). Lowers
 // DisplayedProblemBusy when the move is played. True when the move was made.
 bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
                         std::uint32_t generation);

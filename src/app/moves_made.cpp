@@ -148,8 +148,8 @@ void ForgetBoardContexts()
 
 void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!problem || !displayed || displayed == problem->GetStartPosition())
         return;
     const int made = static_cast<std::int16_t>(displayed->m_shPliesAtStart - displayed->m_shPliesLeft);
@@ -157,7 +157,7 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
         return;
     const auto [move, text] = displayed->GetLastMoveWithText();
     // The move waits in the redo list with its check mark, as it stood among the moves made.
-    FindOrAppendMoveRecord(RedoLists()[problem->m_nNumber],
+    FindOrAppendMoveRecord(DisplayedProblem().redoLists[problem->m_nNumber],
                            TMoveWithText{move, text + MovesMadeMark(*displayed, false)});
     if (made > 1 && displayed->m_pParent) {
         SetDisplayedPosition(const_cast<TChessboard*>(displayed->m_pParent), false, bNoTablebaseQuery);
@@ -173,11 +173,11 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
 
 void RedoMove(bool bNoTablebaseQuery)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!problem || !displayed)
         return;
-    TRedoList& list = RedoLists()[problem->m_nNumber];
+    TRedoList& list = DisplayedProblem().redoLists[problem->m_nNumber];
     if (list.moves.empty())
         return;
     const TMove move = list.moves.back().move;
@@ -200,21 +200,22 @@ void RedoMove(bool bNoTablebaseQuery)
 
 void ReturnToStartPosition(bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    for (TChessboard* d = DisplayedPosition().load(); problem && d && d != problem->GetStartPosition() &&
-                                                    d->m_shPliesAtStart != d->m_shPliesLeft;
-         d = DisplayedPosition().load()) {
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    for (TChessboard* d = DisplayedProblem().displayedPosition.load();
+         problem && d && d != problem->GetStartPosition() && d->m_shPliesAtStart != d->m_shPliesLeft;
+         d = DisplayedProblem().displayedPosition.load()) {
         const bool more = d->m_pParent && d->m_pParent->m_shPliesLeft != d->m_shPliesAtStart;
         UndoMoves(bClearStatus, more);
-        if (DisplayedPosition().load() == d)
+        if (DisplayedProblem().displayedPosition.load() == d)
             break; // nothing was taken back
     }
 }
 
 bool MakeMoveOnBoard(const TMove& move)
 {
-    TChessboard* displayed = DisplayedPosition().load();
-    if (!CurrentProblem().load() || !displayed || displayed->m_shPliesLeft == 0 || !IsLegalMove(*displayed, move))
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    if (!DisplayedProblem().currentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 ||
+        !IsLegalMove(*displayed, move))
         return false;
     TChessboard* child = PlayOnChild(*displayed, move);
 
@@ -230,8 +231,8 @@ bool MakeMoveOnBoard(const TMove& move)
 
 TDroppedMove PlayDroppedMove(const TMove& move)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!problem || !displayed || displayed->m_shPliesLeft == 0)
         return TDroppedMove::Illegal;
     if (displayed->m_shPliesLeft == displayed->m_shPliesAtStart) {
@@ -292,8 +293,8 @@ TDroppedMove PlayDroppedMove(const TMove& move)
 
 bool PlayListedMove(const TMove& move)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!problem || !displayed)
         return false;
     if (displayed->m_shPliesLeft == 0) {

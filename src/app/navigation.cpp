@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -22,12 +23,6 @@
 #include "problems/collection_reader.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
-
-std::wstring& NavigationMessage()
-{
-    static std::wstring value;
-    return value;
-}
 
 namespace {
 
@@ -77,7 +72,7 @@ TPendingAnswer AskAboutPendingSolve(bool bAlwaysAsk)
 // The old problem's engine data released before another problem is shown.
 void ReleaseEngineData(bool bClearStatusAfter)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     SetStatusText(SelectTextByLanguage(L"Usuwanie danych tymczasowych z pamięci...",
                                        L"Removing temporary data from memory...",
                                        L"Видалення тимчасових даних з пам'яті..."));
@@ -89,19 +84,19 @@ void ReleaseEngineData(bool bClearStatusAfter)
     // Precalculated data is shared by every solve and by a generation or
     // verification: it goes only when none of them runs.
     if (!IsAnySolvePending() && !IsPrecalcWorkRunning()) {
-        TCriticalSectionLock lock(StatusTextLock());
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
         TGlobalRegisterManager::Instance().Reset(false);
     }
-    SetStatusText(bClearStatusAfter ? std::wstring() : NavigationMessage());
+    SetStatusText(bClearStatusAfter ? std::wstring() : DisplayedProblem().navigationMessage);
 }
 
 void WaitForMoveAnimation()
 {
-    while (BoardAnimationFlag()) {
+    while (SolveShared().boardAnimationFlag) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PumpWindowMessages(MainWindowOrNull());
     }
-    RunStates().mainVariantPlayState = 0;
+    SolveShared().runStates.mainVariantPlayState = 0;
 }
 
 // The problem made current, its visit recorded, its state remembered.
@@ -111,7 +106,7 @@ void MakeCurrent(TChessProblem* problem, bool bRecord)
     if (bRecord)
         PushNavigationHistory(problem->GetNumber());
     ClearChangeHistories();
-    SetStatusText(NavigationMessage());
+    SetStatusText(DisplayedProblem().navigationMessage);
     RememberCurrentProblemState(false);
 }
 
@@ -141,7 +136,7 @@ TChessProblem* NeighbourProblem(bool bNext)
     auto& problems = g_openCollection.m_problems;
     if (problems.empty())
         return nullptr;
-    auto it = problems.find(CurrentProblemNumber().load());
+    auto it = problems.find(DisplayedProblem().currentProblemNumber.load());
     if (bNext) {
         if (it == problems.end())
             return nullptr;
@@ -163,7 +158,7 @@ TChessProblem* NeighbourProblem(bool bNext)
 
 void DisplayCurrentProblem()
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
     TChessboard* shown = problem->GetCurrentPosition();
@@ -233,7 +228,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
 
     bool bCreated = false;
     if (bAbsolute) {
-        if (target != CurrentProblemNumber().load()) {
+        if (target != DisplayedProblem().currentProblemNumber.load()) {
             TChessProblem* problem = nullptr;
             {
                 TCriticalSectionLock lock(g_collectionLock);
@@ -252,7 +247,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
         if (neighbour) {
             MakeCurrent(neighbour, bRecord);
         } else if (target >= 0) {
-            SetStatusText(NavigationMessage());
+            SetStatusText(DisplayedProblem().navigationMessage);
             const int answer = ShowMessageBoxByLanguage(
                 MainWindowOrNull(),
                 SelectTextByLanguage(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
@@ -260,7 +255,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
                                      L"Це остання задача.\nБажаєте створити нову?"),
                 TCaption::Question, wxYES_NO | wxICON_QUESTION);
             if (answer == wxYES) {
-                InsertNewProblem(CurrentProblemNumber().load() + 1, bRecord);
+                InsertNewProblem(DisplayedProblem().currentProblemNumber.load() + 1, bRecord);
                 bCreated = true;
                 RepaintMainWindow(false);
                 ClearChangeHistories();
@@ -269,8 +264,8 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
     }
     if (!bCreated)
         DisplayCurrentProblem();
-    NavigationMessage().clear();
-    RunStates().displayedProblemBusy = IsCurrentProblemPending();
+    DisplayedProblem().navigationMessage.clear();
+    SolveShared().runStates.displayedProblemBusy = IsCurrentProblemPending();
 }
 
 void NewProblemCommand()
@@ -281,7 +276,7 @@ void NewProblemCommand()
     InsertNewProblem(GetLastProblemNumber() + 1, true);
     RepaintMainWindow(false);
     ClearChangeHistories();
-    RunStates().displayedProblemBusy = false;
+    SolveShared().runStates.displayedProblemBusy = false;
 }
 
 void NewFreePlayProblemCommand()
@@ -333,29 +328,28 @@ void GoToProblemNumberText(const std::wstring& text)
 
 void NavigateHistoryBack()
 {
-    if (NavigationHistoryIndex() <= 0)
-        return;
-    --NavigationHistoryIndex();
-    NavigateToProblem(NavigationHistory()[static_cast<std::size_t>(NavigationHistoryIndex())], true, false, true);
+    const std::int32_t number = DisplayedProblem().StepNavigationBack();
+    if (number != -1)
+        NavigateToProblem(number, true, false, true);
 }
 
 void NavigateHistoryForward()
 {
-    if (NavigationHistoryIndex() + 1 >= static_cast<std::int32_t>(NavigationHistory().size()))
-        return;
-    ++NavigationHistoryIndex();
-    NavigateToProblem(NavigationHistory()[static_cast<std::size_t>(NavigationHistoryIndex())], true, false, true);
+    const std::int32_t number = DisplayedProblem().StepNavigationForward();
+    if (number != -1)
+        NavigateToProblem(number, true, false, true);
 }
 
 bool ConfirmQuitWithPendingSolves()
 {
-    if (!IsAnySolvePending() && !RunStates().regressionTestActive && !RunStates().regressionThreadBusy)
+    if (!IsAnySolvePending() && !SolveShared().runStates.regressionTestActive &&
+        !SolveShared().runStates.regressionThreadBusy)
         return true;
     std::size_t count = 0;
     {
-        TCriticalSectionLock lock(PendingProblemsLock());
-        TReadSpinLockGuard guard(PendingProblemsSpinLock());
-        count = PendingProblems().size();
+        TCriticalSectionLock lock(SolveShared().pendingLock);
+        TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
+        count = SolveShared().pendingProblems.size();
     }
     const std::wstring n = std::to_wstring(count);
     return ShowMessageBoxByLanguage(

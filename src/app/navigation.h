@@ -26,5 +26,3 @@ void NavigateHistoryBack();
 void NavigateHistoryForward();
 bool ConfirmQuitWithPendingSolves();
 bool ConfirmCloseProgram();
-// The text shown as the status after the next navigation (then emptied).
-std::wstring& NavigationMessage();

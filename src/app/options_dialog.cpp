@@ -17,6 +17,7 @@
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -77,7 +78,7 @@ struct TOptionsSnapshot {
     std::uint8_t tempRatio = Settings().maxMemRatioForTempReg;
     std::int16_t schedulerLevels = Settings().schedulerLevels;
     std::int16_t lichessLevels = Settings().lichessLevels;
-    int threads = RunStates().threadCount.load();
+    int threads = SolveShared().runStates.threadCount.load();
     std::uint8_t levels = Settings().multithreadingLevels;
 
     void Restore() const
@@ -87,7 +88,7 @@ struct TOptionsSnapshot {
         EditSettings().maxMemRatioForTempReg = tempRatio;
         EditSettings().schedulerLevels = schedulerLevels;
         EditSettings().lichessLevels = lichessLevels;
-        RunStates().threadCount = threads;
+        SolveShared().runStates.threadCount = threads;
         EditSettings().multithreadingLevels = levels;
     }
 };
@@ -391,7 +392,7 @@ wxTextCtrl* TOptionsDialog::Field(int id) const { return static_cast<wxTextCtrl*
 
 void TOptionsDialog::FillControls()
 {
-    Field(OD_THREADS)->SetValue(std::to_wstring(RunStates().threadCount.load()));
+    Field(OD_THREADS)->SetValue(std::to_wstring(SolveShared().runStates.threadCount.load()));
     Field(OD_LEVELS)->SetValue(std::to_wstring(Settings().multithreadingLevels));
     Field(OD_SCHEDULER_LEVELS)->SetValue(std::to_wstring(Settings().schedulerLevels));
     Field(OD_OBSERVER_LEVELS)->SetValue(std::to_wstring(Settings().observerLevels));
@@ -487,7 +488,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                                      TCaption::Information, wxOK | wxICON_INFORMATION);
         }
     }
-    RunStates().threadCount = static_cast<int>(threads);
+    SolveShared().runStates.threadCount = static_cast<int>(threads);
     EditSettings().multithreadingLevels = static_cast<std::uint8_t>(levels);
 
     long budget = 0;

@@ -13,6 +13,7 @@
 #include "app/moves_made.h"
 #include "app/position_utilities.h"
 #include "app/positions_of_type.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -35,8 +36,8 @@ int AskOkCancel(const std::wstring& text)
 // are being played on the board.
 bool IsPositionEditRefused()
 {
-    return IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0 ||
-           RunStates().variantPresentationState != 0;
+    return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0 ||
+           SolveShared().runStates.variantPresentationState != 0;
 }
 
 void BindSolvedRegister(TChessProblem& problem)
@@ -83,7 +84,8 @@ bool LeaveSettingMode(TChessProblem& problem)
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
-    if (VariantPresentationCount().load() == 0 && !IsProblemComboOpen() && GetDisplayHooks().startTablebaseQuery)
+    if (DisplayedProblem().variantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
+        GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*start);
     return true;
 }
@@ -100,7 +102,7 @@ void EnterSettingMode(TChessProblem& problem)
             L"case)",
             L"Ви дійсно бажаєте почати редагування поточної позиції?\n(усі зроблені ходи буде втрачено)"));
         if (answer == wxOK) {
-            const TChessboard* current = DisplayedPosition().load();
+            const TChessboard* current = DisplayedProblem().displayedPosition.load();
             if (current && current != start)
                 std::memcpy(start->m_aBoard, current->m_aBoard, 64);
             start->TryValidatePosition(true);
@@ -116,7 +118,7 @@ void EnterSettingMode(TChessProblem& problem)
 // What the whole-board edits share before they change the board: refusal, question, change record.
 bool PrepareWholeBoardEdit(const wchar_t* question)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
     if (IsPositionEditRefused()) {
@@ -124,7 +126,7 @@ bool PrepareWholeBoardEdit(const wchar_t* question)
                        L"Informacja", wxOK | wxICON_INFORMATION);
         return false;
     }
-    if (DisplayedPosition().load() != problem->GetStartPosition()) {
+    if (DisplayedProblem().displayedPosition.load() != problem->GetStartPosition()) {
         if (AskOkCancel(question) != wxOK)
             return false;
         ReturnToStartPosition();
@@ -140,7 +142,7 @@ void FinishWholeBoardEdit(TChessProblem& problem)
     TChessboard* start = problem.GetStartPosition();
     start->TryValidatePosition(true);
     BindSolvedRegister(problem);
-    if (DisplayedPosition().load() != start)
+    if (DisplayedProblem().displayedPosition.load() != start)
         SetDisplayedPosition(start, false, false);
     ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
@@ -151,7 +153,7 @@ void WholeBoardEdit(const wchar_t* question, const std::function<void(TChessProb
 {
     if (!PrepareWholeBoardEdit(question))
         return;
-    TChessProblem& problem = *CurrentProblem().load();
+    TChessProblem& problem = *DisplayedProblem().currentProblem.load();
     edit(problem);
     FinishWholeBoardEdit(problem);
 }
@@ -161,7 +163,7 @@ void BackToStart(TChessProblem& problem)
 {
     ReturnToStartPosition();
     SetStatusText(L"");
-    if (DisplayedPosition().load() != problem.GetStartPosition())
+    if (DisplayedProblem().displayedPosition.load() != problem.GetStartPosition())
         SetDisplayedPosition(problem.GetStartPosition(), false, false);
 }
 
@@ -178,13 +180,14 @@ void ForgetEngineData(TChessProblem& problem)
 
 bool IsSettingAtStart()
 {
-    const TChessProblem* problem = CurrentProblem().load();
-    return IsPositionSettingMode() && problem && DisplayedPosition().load() == problem->GetStartPosition();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    return IsPositionSettingMode() && problem &&
+           DisplayedProblem().displayedPosition.load() == problem->GetStartPosition();
 }
 
 bool TogglePositionSettingMode()
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
     if (IsCurrentProblemPending()) {
@@ -201,7 +204,7 @@ bool TogglePositionSettingMode()
 
 bool IsSetPositionSavable()
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !IsSettingAtStart())
         return true;
     // A copy is checked: the position being set keeps its state until the mode is left.
@@ -211,7 +214,7 @@ bool IsSetPositionSavable()
 
 bool ChangeStipulation(int deltaMoves)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !IsSettingAtStart() || IsCurrentProblemPending()) {
         InformUser(SelectTextByLanguage(
             L"Narzędzie do zmiany warunku (długości analizy) jest obecnie niedostępne.\n\nPrzełącz się w tryb "
@@ -252,7 +255,7 @@ void SwapColours()
 
 void ChangeProblemType(int newType)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || (newType != 1 && newType != 2) || IsCurrentProblemPending())
         return;
     BackToStart(*problem);

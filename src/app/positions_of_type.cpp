@@ -52,7 +52,7 @@ void InformNoInformationOfType()
 // false (the board untouched) when the index is no valid position.
 bool SetDisplayedFromIndex(const TGlobalRegister& reg, std::uint64_t index)
 {
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!displayed)
         return false;
     TChessboard trial = *displayed;
@@ -98,7 +98,7 @@ std::wstring ValueText(WORD value)
 
 void GoToAdjacentPositionOfType(int step)
 {
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!displayed)
         return;
     if (!displayed->IsWhiteToMove()) {
@@ -124,7 +124,7 @@ void GoToAdjacentPositionOfType(int step)
 
 void ShowPositionInfo()
 {
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!displayed)
         return;
     if (!displayed->IsWhiteToMove()) {
@@ -159,7 +159,7 @@ void PastePositionOfTypeByIndex(const std::string& text)
         InformByLanguage(L"Oczekiwano liczby całkowitej", L"Expected a integer number", L"Очікувалося ціле число");
         return;
     }
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!displayed)
         return;
     WithRegisterOfDisplayed(*displayed, InformNoInformationOfType, [&](const TGlobalRegister& reg) {
@@ -198,7 +198,7 @@ void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
         g_maxMateRegister = &reg;
         g_maxMateOrdinal = 0;
     }
-    TChessboard trial = *DisplayedPosition().load();
+    TChessboard trial = *DisplayedProblem().displayedPosition.load();
     std::size_t skipped = 0;
     const int moves = bPrevious ? reg.GoToPreviousMaxMatePosition(trial, nullptr, skipped)
                                 : reg.GoToNextMaxMatePosition(trial, nullptr, skipped);
@@ -211,7 +211,7 @@ void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
     g_maxMateOrdinal += bPrevious ? -1 : 1;
     ReturnToStartPosition(false);
     ClearCurrentRedoMoves();
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (displayed && trial.TryValidatePosition(false)) {
         std::copy(std::begin(trial.m_aBoard), std::end(trial.m_aBoard), std::begin(displayed->m_aBoard));
         displayed->TryValidatePosition(false);
@@ -227,7 +227,7 @@ void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
 
 void FindMaxMateOfType(bool bPrevious)
 {
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!displayed)
         return;
     if (displayed->m_shPliesLeft != displayed->m_shPliesAtStart) {

@@ -19,6 +19,7 @@
 #include "app/precalc_files_status.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "engine/precalc/composite_generation.h"
@@ -91,7 +92,7 @@ bool IsCompositeTypeName(const std::string& name) { return name.find('+') != std
 // The type of the displayed position; empty (and the status text says why) when it has none that can be worked on.
 std::string TypeOfDisplayed(bool bCompositeAllowed = false)
 {
-    const TChessboard* displayed = DisplayedPosition().load();
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!displayed) {
         SetStatusText(L"No position");
         return {};
@@ -115,7 +116,7 @@ constexpr std::uint8_t kRunTempRegisterRatio = 3;
 // The displayed problem's temporary register takes the limits of the current ratio (UI thread).
 void ApplyTempRegisterLimits()
 {
-    if (TChessProblem* problem = CurrentProblem().load())
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
         if (TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister())
             reg->SetMemoryLimits();
 }
@@ -276,8 +277,8 @@ bool StartWork(std::function<void()> work, TRunSettings settings = {})
 
 std::uint64_t TempRegisterEntries()
 {
-    TCriticalSectionLock lock(StatusTextLock());
-    return ProgressPanelState().m_nTempRegisterEntries;
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    return SolveShared().progressPanel.m_nTempRegisterEntries;
 }
 
 // A failed generation from its second level on offers to remove the partial files; they go only after Yes.
@@ -407,8 +408,8 @@ void GenerateComposite(const TCompositeJob& job)
 // Prepares a composite generation on the UI thread; false (the status text says why) when it cannot run.
 bool PrepareCompositeJob(TCompositeJob& job)
 {
-    const TChessboard* displayed = DisplayedPosition().load();
-    const TChessProblem* current = CurrentProblem().load();
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    const TChessProblem* current = DisplayedProblem().currentProblem.load();
     if (!displayed)
         return false;
     job.problem = std::make_shared<TChessProblem>();
@@ -537,7 +538,7 @@ void DisplaySampleOfType(const std::string& name)
         return;
     try {
         RunOnUiThread([&] {
-            TChessboard* displayed = DisplayedPosition().load();
+            TChessboard* displayed = DisplayedProblem().displayedPosition.load();
             if (!displayed)
                 return 0;
             TChessboard placed = *displayed;
@@ -657,7 +658,7 @@ void VerifyPrecalcFilesCommand(bool bResumeFromDisplayed)
     bool bVerify = true;
     std::string resumeName;
     if (bResumeFromDisplayed) {
-        const TChessboard* displayed = DisplayedPosition().load();
+        const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
         if (displayed)
             resumeName = GetRegisterTypeNameOfPosition(*displayed);
     } else {

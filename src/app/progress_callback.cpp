@@ -8,6 +8,7 @@
 #include "app/main_window_state.h"
 #include "app/progress_panel.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/runner/search_progress_snapshot.h"
@@ -155,9 +156,9 @@ bool HasQuickerMateNestingMark(const TChessboard& position)
 // The panel's figures from an accepted report (status-text and progress locks held).
 void RecordReport(TChessProblem& problem, const TChessboard& position)
 {
-    TProgressPanelState& s = ProgressPanelState();
-    const auto found = FoundSoFarTexts().find(problem.m_nNumber);
-    s.m_progressText = found == FoundSoFarTexts().end() ? std::wstring() : found->second;
+    TProgressPanelState& s = SolveShared().progressPanel;
+    const auto found = SolveShared().foundSoFarTexts.find(problem.m_nNumber);
+    s.m_progressText = found == SolveShared().foundSoFarTexts.end() ? std::wstring() : found->second;
     s.m_bMessageMode = 0;
     s.m_analysedLine = AnalysedLine(position);
     const TChessboard* grandparent = position.m_pParent != nullptr ? position.m_pParent->m_pParent : nullptr;
@@ -189,24 +190,19 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
 
 } // namespace
 
-std::atomic<std::uint64_t>& ShellProgressReports()
-{
-    static std::atomic<std::uint64_t> value{0};
-    return value;
-}
 
 void RepaintOnNextProgressReport()
 {
-    TCriticalSectionLock mapLock(ProgressLock());
+    TCriticalSectionLock mapLock(SolveShared().progressLock);
     const std::uint64_t now = platform::GetTickCount64();
     g_lastReportTick = now > 3600 ? now - 3600 : 0;
 }
 
 void ShellProgressCallback(const TChessboard* position, const char* text)
 {
-    ++ShellProgressReports();
-    TCriticalSectionLock statusLock(StatusTextLock());
-    TCriticalSectionLock mapLock(ProgressLock());
+    ++SolveShared().progressReports;
+    TCriticalSectionLock statusLock(SolveShared().statusTextLock);
+    TCriticalSectionLock mapLock(SolveShared().progressLock);
     if (!position) {
         // A worker ended: the key is its ply stack's address, and its number
         // is free again, whichever problem it worked for.
@@ -218,10 +214,10 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
     if (!position->m_pProblem || !position->m_pSearchContext)
         return;
     TChessProblem* problem = position->m_pProblem;
-    if (problem != CurrentProblem().load())
+    if (problem != DisplayedProblem().currentProblem.load())
         return;
     const std::uint64_t now = platform::GetTickCount64();
-    const int watched = RunStates().peekedThreadIndex.load();
+    const int watched = SolveShared().runStates.peekedThreadIndex.load();
     if (watched == -1 && now < g_lastReportTick + 500)
         return;
     const TSearchContext& context = *position->m_pSearchContext;
@@ -233,7 +229,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text)
         const auto found = numbers.find(key);
         if (found == numbers.end() || found->second != watched)
             return;
-        RunStates().peekedThreadBranch = context.m_shBranchId;
+        SolveShared().runStates.peekedThreadBranch = context.m_shBranchId;
     }
     if (now < g_lastReportTick + 500)
         return;
@@ -253,7 +249,7 @@ void InstallShellProgressCallback()
 
 std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock());
+    TCriticalSectionLock lock(SolveShared().progressLock);
     std::vector<std::int16_t> result;
     if (const auto it = g_threadNumbers.find(problemNumber); it != g_threadNumbers.end())
         for (const auto& [key, number] : it->second)
@@ -264,7 +260,7 @@ std::vector<std::int16_t> ThreadNumbersInUse(std::int32_t problemNumber)
 
 void ForgetThreadNumbers(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock());
+    TCriticalSectionLock lock(SolveShared().progressLock);
     g_threadNumbers.erase(problemNumber);
 }
 

@@ -19,8 +19,6 @@ void ShellProgressCallback(const TChessboard* position, const char* text);
 // nearest ancestor an even number of plies up whose context has no such mark
 // (the topmost one reached when every ancestor has it).
 std::uint32_t GetShownHeuristicsMask(const TChessboard& position);
-// Reports received so far (all of them, before any throttling).
-std::atomic<std::uint64_t>& ShellProgressReports();
 // Makes ShellProgressCallback the engine's progress callback.
 void InstallShellProgressCallback();
 // The next progress report repaints at once (the viewed thread changed).

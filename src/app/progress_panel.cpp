@@ -9,6 +9,7 @@
 #include <wx/window.h>
 
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
@@ -18,31 +19,13 @@
 #include "registers/global/global_register.h"
 #include "board/special_heuristics.h"
 
-TProgressPanelState& ProgressPanelState()
-{
-    static TProgressPanelState value;
-    return value;
-}
-
-std::atomic<TSearchContext*>& PeekedSearchContext()
-{
-    static std::atomic<TSearchContext*> value{nullptr};
-    return value;
-}
-
-std::atomic<int>& RunningDefenceAnalyses()
-{
-    static std::atomic<int> value{0};
-    return value;
-}
-
 void SetStatusText(const std::wstring& text)
 {
-    TCriticalSectionLock lock(StatusTextLock());
-    ProgressPanelState().m_message = text;
-    ProgressPanelState().m_bMessageMode = 1;
-    ProgressPanelState().m_bPassChipHovered = 0;
-    ProgressPanelState().m_analysedLine.clear();
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    SolveShared().progressPanel.m_message = text;
+    SolveShared().progressPanel.m_bMessageMode = 1;
+    SolveShared().progressPanel.m_bPassChipHovered = 0;
+    SolveShared().progressPanel.m_analysedLine.clear();
 }
 
 namespace {
@@ -230,7 +213,7 @@ std::string FormatPreviewMove(const TMove& move)
 void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* position, int listX, int listY)
 {
     TCriticalSectionLock lock(g_painterLock);
-    TProgressPanelState& s = ProgressPanelState();
+    TProgressPanelState& s = SolveShared().progressPanel;
     dc.SetBackgroundMode(wxTRANSPARENT);
     if (s.m_bMessageMode) {
         DrawStatusText(dc, wxString(s.m_message), panel);
@@ -346,7 +329,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
 
     // The percentage and the node count close the line; on the panel's last
     // row the line leaves them room, so that a long line never hides them.
-    const bool showTail = RunningDefenceAnalyses().load() == 0;
+    const bool showTail = SolveShared().runningDefenceAnalyses.load() == 0;
     const wxString percent = wxString::Format("%0.1f%%", static_cast<double>(s.m_fPercent));
     const wxString nodes = wxString::Format("%llu", static_cast<unsigned long long>(s.m_nNodeCount));
     const int tailWidth = showTail ? 5 + dc.GetTextExtent(percent).x + 5 + dc.GetTextExtent(nodes).x : 0;
@@ -428,7 +411,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
 
 void DrawFirstMovePreview(wxDC& dc, int x, int y)
 {
-    const TProgressPanelState& s = ProgressPanelState();
+    const TProgressPanelState& s = SolveShared().progressPanel;
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(x - 15, y, 186, 334);
@@ -480,14 +463,14 @@ void RepaintProgressPanel(const TChessboard* position)
     // Workers never paint: the panel is repainted by the window's own paint
     // on the user-interface thread, which this only asks for.
     if (position)
-        PeekedSearchContext() = position->m_pSearchContext;
+        SolveShared().peekedSearchContext = position->m_pSearchContext;
     if (!wxTheApp)
         return;
     wxTheApp->CallAfter([] {
         wxWindow* window = g_panelWindow.load();
         if (!window)
             return;
-        const TPanelRect r = ProgressPanelState().m_panelRect;
+        const TPanelRect r = SolveShared().progressPanel.m_panelRect;
         window->RefreshRect(wxRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1), false);
     });
 }
@@ -495,8 +478,8 @@ void RepaintProgressPanel(const TChessboard* position)
 bool ProgressPanelHitTest(int x, int y)
 {
     // Reports from the solve threads write the same state.
-    TCriticalSectionLock lock(StatusTextLock());
-    TProgressPanelState& s = ProgressPanelState();
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    TProgressPanelState& s = SolveShared().progressPanel;
     wxWindow* window = g_panelWindow.load();
     auto invalidate = [window] {
         if (window)

@@ -82,7 +82,7 @@ std::wstring LoadRegisterFile(TChessProblem& problem, const std::wstring& path, 
 
 void LoadTemporaryRegisterCommand(bool bChooseFile)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (problem == nullptr)
         return;
     if (IsProblemPending(problem->m_nNumber, false)) {
@@ -112,7 +112,7 @@ std::string PositionIdText(const TChessboard& position, bool bWithFEN, int langu
 void PositionIdCommand(const TBoardView& board)
 {
     TChessboard preview;
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     const bool bHovered = board.progressPreviewIndex != -1;
     if (bHovered) {
         std::copy(board.progressPreviewPlacement.begin(), board.progressPreviewPlacement.end(),
@@ -134,8 +134,8 @@ std::wstring DoubtfulPositionCheckText(TChessboard& position)
 
 void DoubtfulPositionCheckCommand()
 {
-    TChessProblem* problem = CurrentProblem().load();
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (problem == nullptr || displayed == nullptr)
         return;
     // The tests read the search context; the displayed line has the board's own.

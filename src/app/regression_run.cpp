@@ -48,7 +48,7 @@ constexpr std::uint32_t kQuickTestSeconds = 64;
 
 void Log(const std::string& text) { (void)AppendToRegressionTestLog(text); }
 
-bool Active() { return RunStates().regressionTestActive.load(); }
+bool Active() { return SolveShared().runStates.regressionTestActive.load(); }
 
 // Runs on the user-interface thread; false when the application is gone.
 template <class F>
@@ -64,12 +64,12 @@ bool OnUi(F&& task)
 
 bool IsAnythingSolved()
 {
-    if (WholeProblemSolveRunning().load() != 0 || DefenceSearchCount().load() != 0 ||
-        FromPositionSolveCount().load() != 0 || BoardAnimationCounter().load() != 0)
+    if (SolveShared().wholeProblemSolves.load() != 0 || SolveShared().defenceSearches.load() != 0 ||
+        SolveShared().fromPositionSolves.load() != 0 || SolveShared().boardAnimationCounter.load() != 0)
         return true;
-    TCriticalSectionLock lock(PendingProblemsLock());
-    TReadSpinLockGuard guard(PendingProblemsSpinLock());
-    return !PendingProblems().empty();
+    TCriticalSectionLock lock(SolveShared().pendingLock);
+    TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
+    return !SolveShared().pendingProblems.empty();
 }
 
 void WaitUntilNothingIsSolved()
@@ -104,7 +104,8 @@ template <class Count>
 void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<Count>& kindCount)
 {
     SleepWhile([serial, &kindCount] {
-        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 || BoardAnimationCounter().load() != 0;
+        return IsSolveThreadStartedAfterRunning(serial) || kindCount.load() != 0 ||
+               SolveShared().boardAnimationCounter.load() != 0;
     });
 }
 
@@ -181,7 +182,7 @@ void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, co
     std::string found;
     bool bSame = false;
     OnUi([&] {
-        const TChessboard* shown = DisplayedPosition().load();
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown == nullptr)
             return;
         const TChessboard* parent = shown->m_pParent;
@@ -208,14 +209,15 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 2 || !Active())
             continue;
-        WaitForSolvesAfter(solveStart, WholeProblemSolveRunning());
+        WaitForSolvesAfter(solveStart, SolveShared().wholeProblemSolves);
         bool bMoved = false;
         OnUi([&] {
-            bMoved = DisplayedPosition().load() != nullptr && DisplayedPosition().load()->m_pParent != nullptr;
+            bMoved = DisplayedProblem().displayedPosition.load() != nullptr &&
+                     DisplayedProblem().displayedPosition.load()->m_pParent != nullptr;
         });
         if (!bMoved || !Active())
             continue;
-        WaitForSolvesAfter(StartSolveOnUi(bAll), DefenceSearchCount());
+        WaitForSolvesAfter(StartSolveOnUi(bAll), SolveShared().defenceSearches);
         CompareLastMove(v, j, "Error in best defence:");
         if (!(problem.m_wOptions & PO_GUICHECK))
             continue;
@@ -224,7 +226,7 @@ void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main, std::
         ++j;
         if (n < 3 || !Active())
             continue;
-        WaitForSolvesAfter(StartSolveOnUi(bAll), FromPositionSolveCount());
+        WaitForSolvesAfter(StartSolveOnUi(bAll), SolveShared().fromPositionSolves);
         CompareLastMove(v, j, "Error in auxMate:");
     }
 }
@@ -390,7 +392,7 @@ std::wstring RegressionRunEndText(const std::wstring& logPath, const TRegression
 
 void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 {
-    const bool busyBefore = RunStates().regressionThreadBusy.exchange(true);
+    const bool busyBefore = SolveShared().runStates.regressionThreadBusy.exchange(true);
     const std::uint32_t limitBefore = SolveTimeLimitSeconds.load();
     if (bQuick)
         SolveTimeLimitSeconds = kQuickTestSeconds;
@@ -404,11 +406,11 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
         // The run ends; what it changed was given back problem by problem.
     }
     const bool bStopped = !Active();
-    RunStates().regressionTestActive = false;
+    SolveShared().runStates.regressionTestActive = false;
     RequestMenuRefresh();
     RepaintMainWindow(false);
     SolveTimeLimitSeconds = limitBefore;
-    RunStates().regressionThreadBusy = busyBefore;
+    SolveShared().runStates.regressionThreadBusy = busyBefore;
     TellRunEnd(bStopped);
 }
 
@@ -416,7 +418,8 @@ void StartRegressionTestCommand(bool bQuick)
 {
     if (RefuseWhilePrecalcWorkRuns())
         return;
-    if (IsAnyProblemPending() || RunStates().regressionTestActive || RunStates().regressionThreadBusy) {
+    if (IsAnyProblemPending() || SolveShared().runStates.regressionTestActive ||
+        SolveShared().runStates.regressionThreadBusy) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.",
                                                       L"Триває розв'язування."),
@@ -440,7 +443,7 @@ void StartRegressionTestCommand(bool bQuick)
         return;
     // The old log is kept as the backup; a failed rotation keeps both files.
     (void)BackupRegressionTestLog();
-    RunStates().regressionTestActive = true;
+    SolveShared().runStates.regressionTestActive = true;
     const bool bMirror = answer == wxYES;
     StartSolveThread([bMirror, bQuick] { RegressionTestRun(bMirror, bQuick); });
 }

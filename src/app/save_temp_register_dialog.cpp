@@ -173,7 +173,7 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
 
 void SaveTemporaryRegisterCommand(bool bChooseFile)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (problem == nullptr)
         return;
     // A running search changes the register while it would be written; a paused one does not.

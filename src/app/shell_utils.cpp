@@ -244,7 +244,7 @@ std::uint16_t GetDisplayedLineLength(const TChessboard* displayedPosition)
     return count;
 }
 
-std::uint16_t GetDisplayedLineLength() { return GetDisplayedLineLength(DisplayedPosition().load()); }
+std::uint16_t GetDisplayedLineLength() { return GetDisplayedLineLength(DisplayedProblem().displayedPosition.load()); }
 
 std::uint8_t FindPawnOnPromotionRank(const std::uint8_t (&board)[64])
 {

@@ -22,6 +22,7 @@
 #include "app/solve_from_position.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/ui_dispatch.h"
@@ -134,19 +135,19 @@ void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int1
 
 void StopSolving()
 {
-    if (RunStates().variantPresentationState != 0)
+    if (SolveShared().runStates.variantPresentationState != 0)
         StopVariantPresentation();
-    if (RunStates().mainVariantPlayState != 0 || RunStates().variantPresentationState != 0) {
-        RunStates().mainVariantPlayState = 0;
-        if (VariantPresentationCount().load() != 0)
-            RunStates().variantPresentationState = 1;
+    if (SolveShared().runStates.mainVariantPlayState != 0 || SolveShared().runStates.variantPresentationState != 0) {
+        SolveShared().runStates.mainVariantPlayState = 0;
+        if (DisplayedProblem().variantPresentationCount.load() != 0)
+            SolveShared().runStates.variantPresentationState = 1;
         SetStatusText(L"");
         RequestMenuRefresh();
         RepaintMainWindow(false);
     }
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, true)) {
-        RunStates().mainVariantPlayState = 0;
+        SolveShared().runStates.mainVariantPlayState = 0;
         return;
     }
     const std::int32_t number = problem->m_nNumber;
@@ -165,7 +166,7 @@ void StopSolving()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ErasePendingProblem(number);
-    RunStates().mainVariantPlayState = 0;
+    SolveShared().runStates.mainVariantPlayState = 0;
     if (IsStopRequested(number))
         SetStatusText(SelectTextByLanguage(L"Zatrzymywanie w toku...", L"Stop pending...", L"Зупинка триває..."));
     RepaintMainWindow(false);
@@ -173,23 +174,24 @@ void StopSolving()
 
 void PauseSolving(bool oneThread)
 {
-    if (RunStates().mainVariantPlayState != 0) {
-        RunStates().mainVariantPlayState = 2;
+    if (SolveShared().runStates.mainVariantPlayState != 0) {
+        SolveShared().runStates.mainVariantPlayState = 2;
         RequestMenuRefresh();
         oneThread = false;
-    } else if (RunStates().variantPresentationState != 0) {
-        RunStates().variantPresentationState = 2;
+    } else if (SolveShared().runStates.variantPresentationState != 0) {
+        SolveShared().runStates.variantPresentationState = 2;
         RequestMenuRefresh();
         return;
     }
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
         return;
     TSchedulerState& state = problem->Run().m_schedulerState;
     const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
-    const int peeked = RunStates().peekedThreadIndex.load();
+    const int peeked = SolveShared().runStates.peekedThreadIndex.load();
     const bool onlyOne = oneThread && peeked != -1;
-    RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? RunStates().peekedThreadBranch.load() : kAllBranches);
+    RequestSchedulerState(*problem, SCHEDULER_PAUSE,
+                          onlyOne ? SolveShared().runStates.peekedThreadBranch.load() : kAllBranches);
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
         BusyIndicator(-1);
@@ -201,17 +203,18 @@ void PauseSolving(bool oneThread)
 
 void ResumeSolving()
 {
-    if (RunStates().mainVariantPlayState == 2) {
-        RunStates().mainVariantPlayState = 1;
-        const TChessboard* displayed = DisplayedPosition().load();
+    if (SolveShared().runStates.mainVariantPlayState == 2) {
+        SolveShared().runStates.mainVariantPlayState = 1;
+        const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
         if (displayed && displayed->m_shPliesLeft != 0) {
             RepaintMainWindow(false);
             StartSolve(false);
             return;
         }
-        RunStates().mainVariantPlayState = 0;
-    } else if (RunStates().mainVariantPlayState == 0 && RunStates().variantPresentationState == 0) {
-        TChessProblem* problem = CurrentProblem().load();
+        SolveShared().runStates.mainVariantPlayState = 0;
+    } else if (SolveShared().runStates.mainVariantPlayState == 0 &&
+               SolveShared().runStates.variantPresentationState == 0) {
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         if (!problem || !IsCurrentProblemPending() || IsStopForAllStanding(*problem))
             return;
         TSchedulerState& state = problem->Run().m_schedulerState;
@@ -225,15 +228,15 @@ void ResumeSolving()
         RequestMenuRefresh();
         return;
     }
-    if (RunStates().variantPresentationState == 2)
-        RunStates().variantPresentationState = 1;
+    if (SolveShared().runStates.variantPresentationState == 2)
+        SolveShared().runStates.variantPresentationState = 1;
     RequestMenuRefresh();
     RepaintMainWindow(false);
 }
 
 void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint8_t action)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, false))
         return;
     // A skipped or reordered first move leaves an all-solutions analysis
@@ -247,11 +250,11 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
 
 void StopAllSolves()
 {
-    ++SolveGeneration();
+    ++SolveShared().solveGeneration;
     bool anyPending = false;
     {
-        TReadSpinLockGuard guard(PendingProblemsSpinLock());
-        anyPending = !PendingProblems().empty();
+        TReadSpinLockGuard guard(SolveShared().pendingSpinLock);
+        anyPending = !SolveShared().pendingProblems.empty();
     }
     {
         TCriticalSectionLock lock(g_collectionLock);
@@ -264,9 +267,9 @@ void StopAllSolves()
     }
     if (anyPending)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    TCriticalSectionLock lock(PendingProblemsLock());
-    TWriteSpinLockGuard guard(PendingProblemsSpinLock());
-    PendingProblems().clear();
+    TCriticalSectionLock lock(SolveShared().pendingLock);
+    TWriteSpinLockGuard guard(SolveShared().pendingSpinLock);
+    SolveShared().pendingProblems.clear();
 }
 
 bool WaitForSolveThreads(std::chrono::milliseconds timeout)
@@ -306,7 +309,7 @@ void StartNextSolve()
 // Starts the free-play move thread for the displayed position.
 void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
 {
-    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load()};
+    const TSolveRequest request{&problem, NewSolveId(), SolveShared().solveGeneration.load()};
     TChessboard* position = &displayed;
     StartSolveThread([request, position] { FreePlayMoveThread(request, position); });
 }
@@ -315,7 +318,7 @@ void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
 // false when the position does not validate.
 bool LeavePositionSettingMode(TChessProblem& problem)
 {
-    if (&problem != CurrentProblem().load() || !IsSettingAtStart())
+    if (&problem != DisplayedProblem().currentProblem.load() || !IsSettingAtStart())
         return true;
     return TogglePositionSettingMode();
 }
@@ -334,7 +337,7 @@ void ApplyRequestedThreadCount(TChessProblem& problem)
     start->TryValidatePosition(true);
     if (auto* reg = problem.GetSolvedSubproblemsRegister())
         reg->SetProblemPosition(*start, nullptr);
-    if (CurrentProblem().load() == &problem)
+    if (DisplayedProblem().currentProblem.load() == &problem)
         SetDisplayedPosition(start, false, false);
 }
 
@@ -346,7 +349,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
-    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(RunStates().threadCount.load(), 255));
+    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(SolveShared().runStates.threadCount.load(), 255));
     ApplyRequestedThreadCount(problem);
     // A start from the corner of the start button asks the solved-problem record
     // first, and keeps the temporary register for it; the click is used up.
@@ -360,8 +363,9 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         InvalidateProgressPanel();
         problem.GetTemporaryRegister()->Clear(0, false);
     }
-    RunStates().startBoardRefreshPending = true;
-    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration().load(), bAnswerFromRecord, StartNextSolve};
+    SolveShared().runStates.startBoardRefreshPending = true;
+    const TSolveRequest request{&problem, NewSolveId(), SolveShared().solveGeneration.load(), bAnswerFromRecord,
+                                StartNextSolve};
     BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
 }
@@ -370,25 +374,25 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 
 void StartSolve(bool variant)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    TChessboard* displayed = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     if (!problem || !displayed)
         return;
     if (IsStopRequested(problem->m_nNumber))
         return;
-    if (RunStates().mainVariantPlayState == 2) {
-        RunStates().mainVariantPlayState = 1;
+    if (SolveShared().runStates.mainVariantPlayState == 2) {
+        SolveShared().runStates.mainVariantPlayState = 1;
         if (displayed->m_shPliesLeft == 0) {
-            RunStates().mainVariantPlayState = 0;
-            if (RunStates().variantPresentationState == 2)
-                RunStates().variantPresentationState = 1;
+            SolveShared().runStates.mainVariantPlayState = 0;
+            if (SolveShared().runStates.variantPresentationState == 2)
+                SolveShared().runStates.variantPresentationState = 1;
             RequestMenuRefresh();
             RepaintMainWindow(false);
             return;
         }
         RepaintMainWindow(false);
-    } else if (RunStates().variantPresentationState == 2) {
-        RunStates().variantPresentationState = 1;
+    } else if (SolveShared().runStates.variantPresentationState == 2) {
+        SolveShared().runStates.variantPresentationState = 1;
         RequestMenuRefresh();
         RepaintMainWindow(false);
         return;
@@ -404,7 +408,7 @@ void StartSolve(bool variant)
     // A generation or verification of precalculated data holds the registers the solve would load;
     // the status text says so, and no main-variant play is left waiting for the refused solve.
     if (RefuseWhilePrecalcWorkRuns()) {
-        RunStates().mainVariantPlayState = 0;
+        SolveShared().runStates.mainVariantPlayState = 0;
         RequestMenuRefresh();
         return;
     }
@@ -425,8 +429,8 @@ void StartSolve(bool variant)
     RepaintMainWindow(false);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(0);
     // The corner of the start button asks the record of solved sub-problems first.
-    const TSolveRequest request{problem, NewSolveId(), SolveGeneration().load(), TakeSolveButtonCornerClick(),
-                                StartNextSolve};
+    const TSolveRequest request{problem, NewSolveId(), SolveShared().solveGeneration.load(),
+                                TakeSolveButtonCornerClick(), StartNextSolve};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.
         problem->m_byLastSolveMode = static_cast<BYTE>(

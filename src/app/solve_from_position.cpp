@@ -372,7 +372,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     TChessProblem& Q = run.problem;
     const std::int32_t number = Q.m_nNumber;
     auto& solutions = run.result.solutions;
-    if (!solutions.empty() && Q.GetType() == 1 && !RunStates().regressionTestActive) {
+    if (!solutions.empty() && Q.GetType() == 1 && !SolveShared().runStates.regressionTestActive) {
         TThreatMap threats;
         if (position.m_byPassMode > 2)
             position.m_byPassMode = 2;
@@ -397,20 +397,20 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     StoreSolvedSubproblem(run, position);
     RepaintMainWindow(false);
     if (solutions.empty()) {
-        RunStates().displayedProblemBusy = false;
+        SolveShared().runStates.displayedProblemBusy = false;
         if (!IsStopOrReorderAsked(Q))
             ShowNoSolution(run, bSecondPassOff);
         return;
     }
     (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation);
-    if (RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &Q) {
-        const TChessboard* shown = DisplayedPosition().load();
+    if (SolveShared().runStates.mainVariantPlayState == 1 && DisplayedProblem().currentProblem.load() == &Q) {
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
             Q.m_shStartPlies = Q.m_shPlies;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(run.request);
         } else {
-            RunStates().mainVariantPlayState = 0;
+            SolveShared().runStates.mainVariantPlayState = 0;
             EndMainVariantPlay(Q);
         }
     }
@@ -550,11 +550,11 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
     const TSolveThreadProblem solving(&Q);
-    RunStates().displayedProblemBusy = true;
-    while (DefenceSearchCount().load() != 0 || BoardAnimationCounter().load() != 0)
+    SolveShared().runStates.displayedProblemBusy = true;
+    while (SolveShared().defenceSearches.load() != 0 || SolveShared().boardAnimationCounter.load() != 0)
         std::this_thread::yield();
-    const TRunningSolveCount running(FromPositionSolveCount());
-    while (RunStates().paintInProgress.load() != 0)
+    const TRunningSolveCount running(SolveShared().fromPositionSolves);
+    while (SolveShared().runStates.paintInProgress.load() != 0)
         std::this_thread::yield();
     TFromPositionRun run(request, Q, displayed);
     try {
@@ -564,26 +564,26 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         run.plies = position.m_shPliesLeft;
         Q.Run().m_bHasMoveHistory = 1;
         Q.m_shStartPlies = run.plies;
-        RunStates().peekedThreadIndex = -1;
+        SolveShared().runStates.peekedThreadIndex = -1;
         RunSolve(run, position);
         Q.Run().m_bHasMoveHistory = 0;
         const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
-        if (SolveGeneration().load() != request.generation)
+        if (SolveShared().solveGeneration.load() != request.generation)
             MarkProblemPending(false, number);
         else if (Q.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(Q);
-        else if (CurrentProblem().load() == &Q)
+        else if (DisplayedProblem().currentProblem.load() == &Q)
             ReportFromPositionToDisplayedProblem(run, position, bSecondPassOff);
         else
             ReportFromPositionToOtherProblem(run);
     } catch (...) {
         const std::wstring error = SolveErrorText();
         Q.Run().m_bHasMoveHistory = 0;
-        if (SolveGeneration().load() == request.generation)
+        if (SolveShared().solveGeneration.load() == request.generation)
             ReportSolveThreadError(Q, error);
         else
             MarkProblemPending(false, number);
-        RunStates().displayedProblemBusy = false;
+        SolveShared().runStates.displayedProblemBusy = false;
     }
     Q.m_shStartPlies = Q.m_shPlies;
 }

@@ -7,6 +7,7 @@
 #include "app/main_window_owner.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -21,30 +22,6 @@
 #include "problems/variants.h"
 #include "engine/search/checkmate_kind.h"
 #include "engine/search/make_move_white.h"
-
-platform::CriticalSection& ProgressLock()
-{
-    static platform::CriticalSection value(1000);
-    return value;
-}
-
-std::map<std::int32_t, std::wstring>& FoundSoFarTexts()
-{
-    static std::map<std::int32_t, std::wstring> value;
-    return value;
-}
-
-std::atomic<std::uint64_t>& BoardAnimationCounter()
-{
-    static std::atomic<std::uint64_t> value{0};
-    return value;
-}
-
-std::atomic<bool>& BoardAnimationFlag()
-{
-    static std::atomic<bool> value{false};
-    return value;
-}
 
 namespace {
 
@@ -85,8 +62,8 @@ std::wstring CheckMark(TChessboard& after)
 
 void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock());
-    std::wstring& line = FoundSoFarTexts()[problemNumber];
+    TCriticalSectionLock lock(SolveShared().progressLock);
+    std::wstring& line = SolveShared().foundSoFarTexts[problemNumber];
     auto& found = g_foundSoFarMoves[problemNumber];
     if (text == nullptr) {
         line.clear();
@@ -118,9 +95,9 @@ void SolutionsSoFarCallback(TChessProblem* problem)
 
 std::wstring FoundSoFarText(std::int32_t problemNumber)
 {
-    TCriticalSectionLock lock(ProgressLock());
-    const auto it = FoundSoFarTexts().find(problemNumber);
-    return it == FoundSoFarTexts().end() ? std::wstring() : it->second;
+    TCriticalSectionLock lock(SolveShared().progressLock);
+    const auto it = SolveShared().foundSoFarTexts.find(problemNumber);
+    return it == SolveShared().foundSoFarTexts.end() ? std::wstring() : it->second;
 }
 
 BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move)

@@ -20,13 +20,6 @@
 
 class TChessProblem;
 
-// Guards the found-so-far maps; taken after the status-text lock when both are held.
-platform::CriticalSection& ProgressLock();
-std::map<std::int32_t, std::wstring>& FoundSoFarTexts();
-
-// Raised while a found move is shown on the board.
-std::atomic<std::uint64_t>& BoardAnimationCounter();
-std::atomic<bool>& BoardAnimationFlag();
 
 // One reported key or refutation of a problem; without text the problem's
 // line and move set are emptied.

@@ -11,6 +11,7 @@
 #include "app/main_window_state.h"
 #include "app/settings.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -28,18 +29,6 @@ void PostBoxByLanguage(std::wstring text, TCaption caption, long style)
 
 } // namespace
 
-std::atomic<std::int64_t>& FromPositionSolveCount()
-{
-    static std::atomic<std::int64_t> value{0};
-    return value;
-}
-
-std::atomic<std::int64_t>& DefenceSearchCount()
-{
-    static std::atomic<std::int64_t> value{0};
-    return value;
-}
-
 void PostNextSolve(const TSolveRequest& request)
 {
     if (request.startNextSolve)
@@ -54,9 +43,9 @@ void LeavePending(std::int32_t number)
 void ReportCancelledSolve(TChessProblem& problem)
 {
     LeavePending(problem.m_nNumber);
-    if (CurrentProblem().load() != &problem)
+    if (DisplayedProblem().currentProblem.load() != &problem)
         return;
-    RunStates().displayedProblemBusy = false;
+    SolveShared().runStates.displayedProblemBusy = false;
     SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
                                        L"Solving cancelled (no heuristics chosen)",
                                        L"Розв'язування скасовано (евристики не вибрано)"));
@@ -73,9 +62,9 @@ void SetExactModeFlag(TChessProblem& problem)
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
 {
     SetStatusText(L"");
-    if (CurrentProblem().load() == &problem) {
+    if (DisplayedProblem().currentProblem.load() == &problem) {
         LeavePending(problem.m_nNumber);
-        RunStates().displayedProblemBusy = false;
+        SolveShared().runStates.displayedProblemBusy = false;
         RepaintMainWindow(false);
         PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
     } else {
@@ -103,5 +92,5 @@ std::wstring SolveErrorText()
 
 int KeyMoveAnimationPauseMs()
 {
-    return RunStates().regressionTestActive ? 100 : 800;
+    return SolveShared().runStates.regressionTestActive ? 100 : 800;
 }

@@ -16,7 +16,7 @@ class TChessProblem;
 struct TSolveRequest {
     TChessProblem* problem = nullptr;
     std::uint64_t solveId = 0;
-    std::uint32_t generation = 0; // SolveGeneration at the start
+    std::uint32_t generation = 0; // the solve generation at the start
     bool bAnswerFromRecord = false; // answer from the solved-problem record when it has one
     // What starts the next solve when the show-whole-main-variant play goes
     // on after this one (solve control's F5); empty where no play goes on.
@@ -27,10 +27,6 @@ struct TSolveRequest {
 // on the user-interface thread (nothing when the request names none).
 void PostNextSolve(const TSolveRequest& request);
 
-// Solves from a position with White to move running at the moment.
-std::atomic<std::int64_t>& FromPositionSolveCount();
-// Defence searches (positions with Black to move) running at the moment.
-std::atomic<std::int64_t>& DefenceSearchCount();
 
 // The problem leaves both pending sets, whoever shows it.
 void LeavePending(std::int32_t number);

@@ -43,7 +43,7 @@ namespace {
 void NoteSolvingTimeLimit(bool bHit)
 {
     const std::uint32_t limit = SolveTimeLimitSeconds.load();
-    if (!bHit || !RunStates().regressionTestActive || limit == kNoTimeLimit)
+    if (!bHit || !SolveShared().runStates.regressionTestActive || limit == kNoTimeLimit)
         return;
     // A line that cannot be written costs only this note.
     (void)AppendToRegressionTestLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
@@ -57,7 +57,7 @@ std::wstring MateSearchResultCaption()
 // "; threat: ..." of the first key of a direct mate, or empty.
 std::wstring ThreatTextOfKey(TChessProblem& problem, const std::vector<TMove>& solutions)
 {
-    if (solutions.empty() || problem.GetType() != 1 || RunStates().regressionTestActive)
+    if (solutions.empty() || problem.GetType() != 1 || SolveShared().runStates.regressionTestActive)
         return {};
     TThreatMap threats;
     if (!FindThreatsAfterKey(*problem.GetStartPosition(), solutions.front(), threats))
@@ -175,12 +175,12 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     LeavePending(number);
     RepaintMainWindow(false);
     if (solutions.empty()) {
-        RunStates().displayedProblemBusy = false;
-        if (!bStopped && !RunStates().regressionTestActive)
+        SolveShared().runStates.displayedProblemBusy = false;
+        if (!bStopped && !SolveShared().runStates.regressionTestActive)
             ShowNoSolutionBox(problem);
         return;
     }
-    if (solutions.size() > 1 && !RunStates().regressionTestActive)
+    if (solutions.size() > 1 && !SolveShared().runStates.regressionTestActive)
         ShowSeveralSolutionsBox(problem, solutions.size());
     // The engine may have replaced the start position during the solve: the
     // key is played on the one it left.
@@ -190,17 +190,19 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
         // The engine is done with the start position: the window shows it
         // again instead of its copy, and the key is played on it.
         EndStartPositionCopy(problem, request.solveId, start);
-        if (CurrentProblem().load() == &problem && DisplayedPosition().load() == shownAtStart && shownAtStart != start)
+        if (DisplayedProblem().currentProblem.load() == &problem &&
+            DisplayedProblem().displayedPosition.load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false, false);
     });
     AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), request.generation);
-    if (playStateAtStart == 1 && RunStates().mainVariantPlayState == 1 && CurrentProblem().load() == &problem) {
-        const TChessboard* shown = DisplayedPosition().load();
+    if (playStateAtStart == 1 && SolveShared().runStates.mainVariantPlayState == 1 &&
+        DisplayedProblem().currentProblem.load() == &problem) {
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
         } else {
-            RunStates().mainVariantPlayState = 0;
+            SolveShared().runStates.mainVariantPlayState = 0;
             RepaintMainWindow(false);
         }
     }
@@ -220,17 +222,17 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
 {
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
-    RunStates().startBoardRefreshPending = false;
-    SolveStarting().store(0);
+    SolveShared().runStates.startBoardRefreshPending = false;
+    DisplayedProblem().solveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
     const TChessboard* shown = nullptr;
     RunOnUiThread([&] {
-        if (CurrentProblem().load() == &problem) {
+        if (DisplayedProblem().currentProblem.load() == &problem) {
             SetDisplayedPosition(problem.GetStartPosition(), false, false);
-            shown = DisplayedPosition().load();
+            shown = DisplayedProblem().displayedPosition.load();
         }
     });
-    while (RunStates().paintInProgress.load() != 0)
+    while (SolveShared().runStates.paintInProgress.load() != 0)
         std::this_thread::yield();
     return shown;
 }
@@ -245,7 +247,7 @@ void PrepareOptionBytes(TChessProblem& problem)
 // The engine asks before it writes a problem's regression result line.
 bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 {
-    return RunStates().regressionTestActive;
+    return SolveShared().runStates.regressionTestActive;
 }
 
 } // namespace
@@ -271,7 +273,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
                                                  .bAnswerFromRecord = bAnswerFromRecord,
                                                  .recordInfo = recordInfo,
                                                  .pauseTotal = &pausedMs,
-                                                 .bRegression = RunStates().regressionTestActive,
+                                                 .bRegression = SolveShared().runStates.regressionTestActive,
                                                  .regressionQuery = &IsRegressionResultWanted,
                                                  .watchdogFlags = watchdogFlags,
                                                  .callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,
@@ -289,11 +291,11 @@ void SolveProblemThread(TSolveRequest request)
     // Below the window's priority by default, so that the window answers while the engine
     // runs; the engine's own threads start from this one's.
     platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
-    RunStates().displayedProblemBusy = true;
-    ++WholeProblemSolveRunning();
-    const int playStateAtStart = RunStates().mainVariantPlayState.load();
+    SolveShared().runStates.displayedProblemBusy = true;
+    ++SolveShared().wholeProblemSolves;
+    const int playStateAtStart = SolveShared().runStates.mainVariantPlayState.load();
     try {
-        RunStates().peekedThreadIndex = -1;
+        SolveShared().runStates.peekedThreadIndex = -1;
         PrepareOptionBytes(problem);
         const TChessboard* shownAtStart = ShowStartPosition(problem);
         ForgetThreadNumbers(number);
@@ -324,18 +326,18 @@ void SolveProblemThread(TSolveRequest request)
         const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;
         const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
         const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
-        if (SolveGeneration().load() != request.generation)
+        if (SolveShared().solveGeneration.load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (problem.Run().m_bSolveCancelled != 0)
             ReportCancelledSolve(problem);
-        else if (CurrentProblem().load() == &problem)
+        else if (DisplayedProblem().currentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
                                      playStateAtStart, shownAtStart, request);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
         // A solve abandoned with its collection or window has no one to tell.
-        if (SolveGeneration().load() != request.generation)
+        if (SolveShared().solveGeneration.load() != request.generation)
             LeavePending(number);
         else
             ReportSolveThreadError(problem, SolveErrorText());
@@ -343,5 +345,5 @@ void SolveProblemThread(TSolveRequest request)
     // This thread is done with the start position: the window may read it again.
     TChessboard* start = problem.GetStartPosition();
     PostToUiThread([&problem, id = request.solveId, start] { EndStartPositionCopy(problem, id, start); });
-    --WholeProblemSolveRunning();
+    --SolveShared().wholeProblemSolves;
 }

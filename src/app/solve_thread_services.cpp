@@ -1,30 +1,9 @@
 #include "app/solve_thread_services.h"
 
-std::atomic<int>& BusyJobCount()
-{
-    static std::atomic<int> value{0};
-    return value;
-}
-
-std::atomic<int>& PausedJobCount()
-{
-    static std::atomic<int> value{0};
-    return value;
-}
-
-std::atomic<int>& WholeProblemSolveRunning()
-{
-    static std::atomic<int> value{0};
-    return value;
-}
-
-std::atomic<std::uint32_t>& SolveGeneration()
-{
-    static std::atomic<std::uint32_t> value{0};
-    return value;
-}
+#include "platform/invariant_check.h"
 
 namespace {
+TSolveSharedState* g_shared = nullptr;
 thread_local const TChessProblem* t_solvingProblem = nullptr;
 } // namespace
 
@@ -41,14 +20,27 @@ void BusyIndicator(int event)
 {
     // The main window's icon follows the counts on its busy timer.
     if (event == 2) {
-        --PausedJobCount();
+        --SolveShared().pausedJobs;
         event = 1;
     } else if (event == -1) {
-        ++PausedJobCount();
+        ++SolveShared().pausedJobs;
         event = 0;
     }
     if (event > 0)
-        ++BusyJobCount();
+        ++SolveShared().busyJobs;
     else
-        --BusyJobCount();
+        --SolveShared().busyJobs;
+}
+
+TSolveSharedState& SolveShared()
+{
+    TQ_CHECK(g_shared != nullptr);
+    return *g_shared;
+}
+
+TSolveSharedState* InstallSolveShared(TSolveSharedState* shared)
+{
+    TSolveSharedState* before = g_shared;
+    g_shared = shared;
+    return before;
 }

@@ -4,11 +4,8 @@
 
 #include <string>
 
-#include "platform/critical_section.h"
-
-// Taken by the painter for its whole paint, by the mouse handler and by every
-// thread that changes the status text or the lists the panel shows.
-platform::CriticalSection& StatusTextLock();
+// The lock that guards the status text and the panel's lists is solve
+// control's shared state's statusTextLock (app/solve_thread_services.h).
 
 // Shows the text in the progress panel (message mode), dropping the line
 // under analysis and the hover mark of the pass chip; the caller repaints.

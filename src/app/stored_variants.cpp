@@ -16,6 +16,7 @@
 #include "app/moves_made.h"
 #include "app/position_utilities.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -42,8 +43,8 @@ struct TPresentationThread {
 } g_presentation;
 
 struct TPlayCounter {
-    TPlayCounter() { ++VariantPresentationCount(); }
-    ~TPlayCounter() { --VariantPresentationCount(); }
+    TPlayCounter() { ++DisplayedProblem().variantPresentationCount; }
+    ~TPlayCounter() { --DisplayedProblem().variantPresentationCount; }
 };
 
 // The start position plays without heuristics; its own are given back on
@@ -112,7 +113,7 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
             current = child;
         }
     }
-    if (CurrentProblem().load() == &problem && current != start) {
+    if (DisplayedProblem().currentProblem.load() == &problem && current != start) {
         SetDisplayedPosition(current, false, false);
         SetPositionSettingMode(false);
     }
@@ -131,18 +132,18 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
     const auto waitFor = [](std::chrono::milliseconds span) {
         const auto until = std::chrono::steady_clock::now() + span;
         while (!g_presentationStopRequest &&
-               (std::chrono::steady_clock::now() < until || RunStates().variantPresentationState > 1))
+               (std::chrono::steady_clock::now() < until || SolveShared().runStates.variantPresentationState > 1))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     for (const TVariantMove& stored : variant.m_moves) {
-        waitFor(std::chrono::milliseconds(RunStates().regressionTestActive ? 100 : 800));
+        waitFor(std::chrono::milliseconds(SolveShared().runStates.regressionTestActive ? 100 : 800));
         if (g_presentationStopRequest)
             break;
         bool bGoOn = false;
         try {
             bGoOn = RunOnUiThread([&] {
-                TChessboard* shown = DisplayedPosition().load();
-                if (CurrentProblem().load() != problem || !shown)
+                TChessboard* shown = DisplayedProblem().displayedPosition.load();
+                if (DisplayedProblem().currentProblem.load() != problem || !shown)
                     return false;
                 if (shown->m_shPliesLeft == 0) {
                     SayVariantTooLong(variant);
@@ -156,7 +157,7 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
         if (!bGoOn)
             break;
     }
-    RunStates().variantPresentationState = 0;
+    SolveShared().runStates.variantPresentationState = 0;
     PostToUiThread([] { RequestMenuRefresh(); });
 }
 
@@ -176,7 +177,7 @@ void RecordVariantsChange(TChessProblem& problem)
 
 bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, bool bAnimated, bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
     TPlayCounter counting;
@@ -201,12 +202,12 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
 
 void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return;
-    const auto redo = RedoLists().find(problem->m_nNumber);
-    if (!bForce && (DisplayedPosition().load() != problem->GetStartPosition() ||
-                    (redo != RedoLists().end() && !redo->second.moves.empty())))
+    const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);
+    if (!bForce && (DisplayedProblem().displayedPosition.load() != problem->GetStartPosition() ||
+                    (redo != DisplayedProblem().redoLists.end() && !redo->second.moves.empty())))
         return;
     if (problem->m_variants.empty())
         return;
@@ -219,11 +220,11 @@ void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool b
 
 void BuildVariantFromMovesMade(TProblemVariant& variant)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* position = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     if (!problem || !position)
         return;
-    const auto& redo = RedoLists()[problem->m_nNumber].moves;
+    const auto& redo = DisplayedProblem().redoLists[problem->m_nNumber].moves;
     const std::size_t a = MainVariantMatchLength(*problem, *position, redo);
     const TProblemVariant* best = nullptr;
     const std::size_t b = LongestVariantMatch(*problem, *position, redo, &best);
@@ -250,7 +251,7 @@ void BuildVariantFromMovesMade(TProblemVariant& variant)
 
 bool StoreVariant(const TProblemVariant& variant)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return false;
     const auto it = problem->m_variants.find(variant.m_name);
@@ -282,7 +283,7 @@ void SaveMovesAsMainVariant()
 
 bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring& renamed)
 {
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
         return true;
     const std::wstring name = StripVariantName(typed);
@@ -351,8 +352,8 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
 
 void StartVariantPresentation(const TProblemVariant* variant)
 {
-    TChessProblem* problem = CurrentProblem().load();
-    if (!problem || RunStates().variantPresentationState != 0)
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    if (!problem || SolveShared().runStates.variantPresentationState != 0)
         return;
     TProblemVariant copy;
     if (variant) {
@@ -367,7 +368,7 @@ void StartVariantPresentation(const TProblemVariant* variant)
     }
     WaitForVariantPresentation();
     g_presentationStopRequest = false;
-    RunStates().variantPresentationState = 1;
+    SolveShared().runStates.variantPresentationState = 1;
     RequestMenuRefresh();
     g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem);
 }
@@ -381,7 +382,7 @@ void WaitForVariantPresentation()
 {
     if (!g_presentation.thread.joinable())
         return;
-    while (RunStates().variantPresentationState != 0) {
+    while (SolveShared().runStates.variantPresentationState != 0) {
         PumpWindowMessages(MainWindowOrNull());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

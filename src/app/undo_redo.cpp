@@ -20,20 +20,20 @@ void ReturnProblemToStartPosition(TChessProblem& problem)
     TChessboard* start = problem.m_pStartPosition;
     const auto& takeBack = GetDisplayHooks().takeBackMove;
     for (int step = 0; takeBack && step < kMaxMovesToTakeBack; ++step) {
-        const TChessboard* shown = DisplayedPosition().load();
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         if (!shown || shown == start || !shown->m_pParent)
             break;
         takeBack();
-        if (DisplayedPosition().load() == shown)
+        if (DisplayedProblem().displayedPosition.load() == shown)
             break; // nothing was taken back: do not spin
     }
-    if (DisplayedPosition().load() != start)
+    if (DisplayedProblem().displayedPosition.load() != start)
         SetDisplayedPosition(start);
 }
 
 bool IsNewestStepLimited(const std::deque<TProblemSnapshot>& history)
 {
-    const TChessProblem* problem = CurrentProblem().load();
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (history.empty() || !problem)
         return false;
     return IsStepLimitedToTextAndTags(history.back(), *problem);
@@ -44,7 +44,7 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
 {
     if (from.empty())
         return;
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem || !problem->m_pStartPosition)
         return;
     TChessboard* start = problem->m_pStartPosition;
@@ -91,28 +91,28 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
 
 void UndoLastChange()
 {
-    ApplyNewestStep(UndoHistory(), RedoHistory(), false);
+    ApplyNewestStep(DisplayedProblem().changes.undo, DisplayedProblem().changes.redo, false);
 }
 
 void RedoLastChange()
 {
-    ApplyNewestStep(RedoHistory(), UndoHistory(), true);
+    ApplyNewestStep(DisplayedProblem().changes.redo, DisplayedProblem().changes.undo, true);
 }
 
 void DropLastUndoStep()
 {
-    if (UndoHistory().empty())
+    if (DisplayedProblem().changes.undo.empty())
         return;
-    UndoHistory().pop_back();
+    DisplayedProblem().changes.undo.pop_back();
     RequestMenuRefresh();
 }
 
 bool IsUndoLimitedToTextAndTags()
 {
-    return IsNewestStepLimited(UndoHistory());
+    return IsNewestStepLimited(DisplayedProblem().changes.undo);
 }
 
 bool IsRedoLimitedToTextAndTags()
 {
-    return IsNewestStepLimited(RedoHistory());
+    return IsNewestStepLimited(DisplayedProblem().changes.redo);
 }

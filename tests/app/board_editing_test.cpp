@@ -37,6 +37,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/text_utils.h"
@@ -82,8 +83,8 @@ constexpr const char* kOtherCollection = "UTF-8\n\n"
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock());
-    return ProgressPanelState().m_message;
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    return SolveShared().progressPanel.m_message;
 }
 
 int Sq(const char* name)
@@ -141,18 +142,18 @@ protected:
         StopVariantPresentation();
         WaitForVariantPresentation();
         CloseShell(10s);
-        UndoHistory().clear();
-        RedoHistory().clear();
+        DisplayedProblem().changes.undo.clear();
+        DisplayedProblem().changes.redo.clear();
         SetClipboardBackend({});
     }
 
     void OpenWindow()
     {
-        m_frame = new MainFrame(m_first.wstring());
+        m_frame = new MainFrame(m_first.wstring(), m_displayed);
         m_frame->Show();
         m_frame->StartStartup();
         ASSERT_TRUE(PumpUntil([this] { return m_frame->IsStartupFinished(); }, 20s));
-        ASSERT_EQ(CurrentProblemNumber().load(), 1);
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
         m_boxes.clear();
         Render();
     }
@@ -188,7 +189,7 @@ protected:
         return false;
     }
 
-    TChessProblem& Current() { return *CurrentProblem().load(); }
+    TChessProblem& Current() { return *DisplayedProblem().currentProblem.load(); }
 
     // The board part of the window (with its coordinate strips) as a picture.
     wxImage BoardPicture() { return Render().GetSubImage(wxRect(0, 30, 430, 440)); }
@@ -205,10 +206,10 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     ASSERT_TRUE(IsSettingAtStart());
 
     // The rook dragged off the board is gone, with one change recorded.
-    const std::size_t changes = UndoHistory().size();
+    const std::size_t changes = DisplayedProblem().changes.undo.size();
     Drag(SquareCentre(Sq("a1")), {520, 300});
     EXPECT_EQ(start->m_aBoard[Sq("a1")], PIECE_EMPTY);
-    EXPECT_EQ(UndoHistory().size(), changes + 1);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes + 1);
     // A white queen from the palette onto d1, the white king moved e6-e5.
     Click(PaletteCell(1, true));
     EXPECT_EQ(m_frame->View().board.paletteSelection, WHITE_QUEEN);
@@ -300,24 +301,24 @@ TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarter
     EXPECT_FALSE(IsLegalDragTarget(Sq("e6"), Sq("e7"))) << "next to the black king";
     // An illegal drop changes nothing.
     Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("b2")));
-    EXPECT_EQ(DisplayedPosition().load(), Current().GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), Current().GetStartPosition());
     EXPECT_EQ(m_frame->View().board.dragOriginSquare, -1);
     // A black man cannot be picked up while White is to move.
     StartBoardDrag(SquareCentre(Sq("e8")).x, SquareCentre(Sq("e8")).y, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(m_frame->View().board.dragOriginSquare, -1);
     Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
-    ASSERT_NE(DisplayedPosition().load(), Current().GetStartPosition());
-    EXPECT_EQ(DisplayedPosition().load()->m_aBoard[Sq("a7")], WHITE_ROOK);
+    ASSERT_NE(DisplayedProblem().displayedPosition.load(), Current().GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_aBoard[Sq("a7")], WHITE_ROOK);
 
     // After Black's move the status tells a mate in one.
     m_clipboard = {};
     m_clipboard.kind = TClipboardContent::TKind::Text;
     m_clipboard.text = L"k7/8/1K6/8/8/8/8/7R w - - 0 1";
     m_frame->RunCommand(res::ACC_PASTE);
-    ASSERT_EQ(DisplayedPosition().load(), Current().GetStartPosition());
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), Current().GetStartPosition());
     Drag(SquareCentre(Sq("h1")), SquareCentre(Sq("h2")));
     Drag(SquareCentre(Sq("a8")), SquareCentre(Sq("b8")));
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
     EXPECT_EQ(StatusText(), L"#1 in current position");
 
     // Quarters of a square, on screen: upper left queen, upper right rook,
@@ -373,9 +374,9 @@ TEST_F(BoardEditingTest, TheDescriptionAndTheStipulationAreEditedInPlaceWithUndo
     EXPECT_EQ(problem.m_shPlies, 25);
     BoardRightClick(tens.x + 5, tens.GetBottom() - 2, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(problem.m_shPlies, 5);
-    const std::size_t changes = UndoHistory().size();
+    const std::size_t changes = DisplayedProblem().changes.undo.size();
     BoardRightClick(SquareCentre(Sq("c4")).x, SquareCentre(Sq("c4")).y, m_frame->Layout(), m_frame->View());
-    EXPECT_EQ(UndoHistory().size(), changes);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
     Click(HandTool());
     Render();
     BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout(), m_frame->View());
@@ -389,14 +390,14 @@ TEST_F(BoardEditingTest, StoredVariantsStepForwardAndBackOnTheBoard)
     TChessboard* start = problem.GetStartPosition();
     // The main variant waits in the redo list from the start (ShowMainVariant).
     m_frame->RunCommand(res::CMD_SHOW_MAIN_VARIANT);
-    EXPECT_EQ(DisplayedPosition().load(), start);
-    ASSERT_EQ(RedoLists()[1].moves.size(), 3u);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    ASSERT_EQ(DisplayedProblem().redoLists[1].moves.size(), 3u);
     for (int i = 0; i < 3; ++i)
         m_frame->RunCommand(res::CMD_REDO_MOVE);
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "5k2/R7/4K3/8/8/8/8/8");
-    EXPECT_EQ(RedoLists()[1].moves.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "5k2/R7/4K3/8/8/8/8/8");
+    EXPECT_EQ(DisplayedProblem().redoLists[1].moves.size(), 1u);
 
     // The variant box shows another variant by its name.
     m_frame->RunCommand(res::CMD_SHOW_VARIANT);
@@ -404,11 +405,11 @@ TEST_F(BoardEditingTest, StoredVariantsStepForwardAndBackOnTheBoard)
     SetInlineControlText(504, L"Try");
     ASSERT_TRUE(HandleComboEnterKey());
     EXPECT_FALSE(IsVariantComboOpen());
-    EXPECT_EQ(DisplayedPosition().load(), start);
-    ASSERT_EQ(RedoLists()[1].moves.size(), 2u);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    ASSERT_EQ(DisplayedProblem().redoLists[1].moves.size(), 2u);
     m_frame->RunCommand(res::CMD_REDO_MOVE);
     m_frame->RunCommand(res::CMD_REDO_MOVE);
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
 
     // The moves made stored under a new name; an identical save asks nothing.
     m_frame->RunCommand(res::CMD_SAVE_VARIANT);
@@ -432,7 +433,7 @@ TEST_F(BoardEditingTest, StoredVariantsStepForwardAndBackOnTheBoard)
         longer.m_moves.push_back(move);
     }
     EXPECT_TRUE(PlayVariantOnBoard(longer, false, false, true));
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
     EXPECT_NE(StatusText().find(L"The stored variant is too long: 2 moves"), std::wstring::npos);
 }
 
@@ -446,7 +447,7 @@ TEST_F(BoardEditingTest, ACopiedProblemPastedIntoAnotherCollectionReadsBackEqual
 
     m_nextPath = m_other;
     m_frame->RunCommand(res::ACC_OPEN_FILE);
-    ASSERT_EQ(CurrentProblemNumber().load(), 5);
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 5);
     m_frame->RunCommand(res::ACC_PASTE);
     TChessProblem& pasted = Current();
     EXPECT_EQ(pasted.m_nNumber, 5);
@@ -478,13 +479,13 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
 
     // A numbered move list is played from the displayed position.
     paste(L"1. Ra1-a7 Ke8-f8 2. Ra7-a8", false);
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
     EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
 
     // A FEN without castling or en passant fields is taken silently.
     paste(L"  8/8/8/8/8/1k6/8/K1Q5 w - - 0 1 ", false);
     EXPECT_EQ(start->GetFENString(true), "8/8/8/8/8/1k6/8/K1Q5");
-    EXPECT_EQ(DisplayedPosition().load(), start);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
     EXPECT_TRUE(m_boxes.empty());
 
     // A listing of a problem database.
@@ -495,19 +496,19 @@ TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
     EXPECT_TRUE(problem.m_tags.count(L"1st prize"));
 
     // Text that is nothing of these: the reader's message, nothing changed.
-    const std::size_t changes = UndoHistory().size();
+    const std::size_t changes = DisplayedProblem().changes.undo.size();
     paste(L"this is no chess at all", false);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].rfind(L"Operation failed:\n", 0), 0u) << WideToNarrow(m_boxes[0]);
     EXPECT_EQ(start->GetFENString(true), "8/8/8/3P4/3R4/K7/8/1k6");
-    EXPECT_EQ(UndoHistory().size(), changes);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
 
     // While a line is played on the board nothing is pasted.
-    RunStates().mainVariantPlayState = 1;
+    SolveShared().runStates.mainVariantPlayState = 1;
     paste(L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1", false);
-    RunStates().mainVariantPlayState = 0;
+    SolveShared().runStates.mainVariantPlayState = 0;
     EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified"));
-    EXPECT_EQ(UndoHistory().size(), changes);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes);
 }
 
 TEST_F(BoardEditingTest, ABoardPaintedByTheProgramIsRecognisedInBothOrientations)
@@ -607,7 +608,7 @@ TEST_F(BoardEditingTest, TheProblemBoxJumpsToTheChosenProblem)
     ASSERT_TRUE(IsProblemComboOpen());
     SetInlineControlText(501, L"2. #3 Another");
     ASSERT_TRUE(HandleComboEnterKey());
-    EXPECT_EQ(CurrentProblemNumber().load(), 2);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     EXPECT_FALSE(IsProblemComboOpen());
 }
 
@@ -616,10 +617,10 @@ TEST_F(BoardEditingTest, WholeBoardEditsLeaveOneChangeEachAndAreRefusedWhileALin
     OpenWindow();
     TChessProblem& problem = Current();
     TChessboard* start = problem.GetStartPosition();
-    const std::size_t changes = UndoHistory().size();
+    const std::size_t changes = DisplayedProblem().changes.undo.size();
     m_frame->RunCommand(res::CMD_SHIFT_RIGHT);
     EXPECT_EQ(start->GetFENString(true), "5k2/8/5K2/8/8/8/8/1R6");
-    EXPECT_EQ(UndoHistory().size(), changes + 1);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), changes + 1);
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
     EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
 
@@ -634,19 +635,19 @@ TEST_F(BoardEditingTest, WholeBoardEditsLeaveOneChangeEachAndAreRefusedWhileALin
 
     // With moves made the edit asks first and works on the start position.
     Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
-    ASSERT_NE(DisplayedPosition().load(), start);
+    ASSERT_NE(DisplayedProblem().displayedPosition.load(), start);
     m_boxes.clear();
     m_frame->RunCommand(res::CMD_SHIFT_UP);
     EXPECT_TRUE(BoxSaid(L"Operacja będzie wykonana na pozycji startowej problemu."));
-    EXPECT_EQ(DisplayedPosition().load(), start);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
     EXPECT_EQ(start->GetFENString(true), "8/4K3/8/8/8/8/R7/8");
     m_frame->RunCommand(res::CMD_UNDO_CHANGE);
 
     // While a variant is presented nothing changes.
-    RunStates().variantPresentationState = 1;
+    SolveShared().runStates.variantPresentationState = 1;
     m_boxes.clear();
     m_frame->RunCommand(res::CMD_SHIFT_LEFT);
-    RunStates().variantPresentationState = 0;
+    SolveShared().runStates.variantPresentationState = 0;
     EXPECT_TRUE(BoxSaid(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa."));
     EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
 }
@@ -676,7 +677,7 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     OpenWindow();
     for (const auto& [from, to] : {std::pair{"a1", "a7"}, std::pair{"e8", "f8"}, std::pair{"a7", "a8"}})
         Drag(SquareCentre(Sq(from)), SquareCentre(Sq(to)));
-    ASSERT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
     EXPECT_TRUE(CopyMovesMadeCommand(false));
     EXPECT_EQ(WideToNarrow(m_clipboard.text), "1. Ra1-a7 Ke8-f8 2. Ra7-a8+ ");
     EXPECT_FALSE(m_clipboard.bUnicode);
@@ -708,22 +709,22 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     Render();
     const wxPoint undo = Centre(m_frame->Layout().undo);
     BoardRightClick(undo.x, undo.y, m_frame->Layout(), m_frame->View());
-    EXPECT_EQ(DisplayedPosition().load(), Current().GetStartPosition());
-    EXPECT_EQ(RedoLists()[1].moves.size(), 3u);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), Current().GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().redoLists[1].moves.size(), 3u);
     const wxPoint redo = Centre(m_frame->Layout().redo);
     BoardRightClick(redo.x, redo.y, m_frame->Layout(), m_frame->View());
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
 }
 
 TEST_F(BoardEditingTest, TheToolkitClipboardCarriesACopiedFenToThePaste)
 {
     OpenWindow();
     SetClipboardBackend({});
-    DisplayedPosition().load()->m_aBoard[Sq("a1")] = PIECE_EMPTY;
-    DisplayedPosition().load()->m_aBoard[Sq("h1")] = WHITE_ROOK;
+    DisplayedProblem().displayedPosition.load()->m_aBoard[Sq("a1")] = PIECE_EMPTY;
+    DisplayedProblem().displayedPosition.load()->m_aBoard[Sq("h1")] = WHITE_ROOK;
     m_frame->RunCommand(res::ACC_COPY_FEN);
-    DisplayedPosition().load()->m_aBoard[Sq("h1")] = PIECE_EMPTY;
-    DisplayedPosition().load()->m_aBoard[Sq("a1")] = WHITE_ROOK;
+    DisplayedProblem().displayedPosition.load()->m_aBoard[Sq("h1")] = PIECE_EMPTY;
+    DisplayedProblem().displayedPosition.load()->m_aBoard[Sq("a1")] = WHITE_ROOK;
     m_boxes.clear();
     m_frame->RunCommand(res::ACC_PASTE);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
@@ -755,14 +756,14 @@ TEST_F(BoardEditingTest, AMarkerWhereAStoredVariantLeavesTheMovesMadeShowsThatVa
     EXPECT_EQ(hit.following.size(), 2u);
     EXPECT_EQ(MovesListTooltipAt(at.x, at.y, m_frame->Layout(), m_frame->View()), L"Right click to display context menu with variants/branches");
     BoardClickHandler(at.x, at.y, false, m_frame->Layout(), m_frame->View());
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
     EXPECT_EQ(StatusText(), L"Try");
 
     // Back at the start with nothing to redo, the marker after the last move
     // offers both first moves.
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    RedoLists()[1].moves.clear();
+    DisplayedProblem().redoLists[1].moves.clear();
     Render();
     ASSERT_EQ(m_frame->Layout().markers.size(), 1u);
     EXPECT_TRUE(m_frame->Layout().markers[0].bNextMoves);
@@ -815,12 +816,15 @@ TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountTh
         Drag(SquareCentre(Sq(from)), SquareCentre(Sq(to)));
     const int rowHeight = m_frame->Layout().movesRowHeight;
     Click({480, 135});
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "back to the first move";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8")
+        << "back to the first move";
     EXPECT_EQ(m_frame->Layout().movesToRedoListed, 2);
     Click({480, 130 + rowHeight + 5});
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8") << "forward to the last listed";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8")
+        << "forward to the last listed";
     Click({560, 130 + 3 * rowHeight + 5});
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8") << "nothing listed there";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8")
+        << "nothing listed there";
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
@@ -837,9 +841,9 @@ TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountTh
     };
     const Case cases[] = {{30, upper, 31}, {31, upper, 31}, {31, lower, 30}, {1, lower, 1}, {32, upper, 32}};
     for (const Case& c : cases) {
-        RunStates().threadCount = c.before;
+        SolveShared().runStates.threadCount = c.before;
         Click(c.at);
-        EXPECT_EQ(RunStates().threadCount.load(), c.after) << c.before;
+        EXPECT_EQ(SolveShared().runStates.threadCount.load(), c.after) << c.before;
     }
 }
 
@@ -848,25 +852,26 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     OpenWindow();
     TChessboard* start = Current().GetStartPosition();
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
-    EXPECT_EQ(RunStates().variantPresentationState.load(), 1);
-    EXPECT_EQ(DisplayedPosition().load(), start);
+    EXPECT_EQ(SolveShared().runStates.variantPresentationState.load(), 1);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
     m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
     m_clipboard.kind = TClipboardContent::TKind::Text;
     m_boxes.clear();
     m_frame->RunCommand(res::ACC_PASTE);
     EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified")) << "nothing is pasted meanwhile";
-    ASSERT_TRUE(PumpUntil([] { return RunStates().variantPresentationState.load() == 0; }, 10s));
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    ASSERT_TRUE(PumpUntil([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 10s));
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    RedoLists()[1].moves.clear();
+    DisplayedProblem().redoLists[1].moves.clear();
     m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
-    ASSERT_TRUE(PumpUntil([start] { return DisplayedPosition().load() != start; }, 5s));
+    ASSERT_TRUE(PumpUntil([start] { return DisplayedProblem().displayedPosition.load() != start; }, 5s));
     m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
-    ASSERT_TRUE(PumpUntil([] { return RunStates().variantPresentationState.load() == 0; }, 5s));
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "stopped after the first move";
+    ASSERT_TRUE(PumpUntil([] { return SolveShared().runStates.variantPresentationState.load() == 0; }, 5s));
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8")
+        << "stopped after the first move";
 }
 
 TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesArePlayed)
@@ -895,7 +900,7 @@ TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesA
     EXPECT_EQ(TMove::FromWord(m_frame->Layout().details[0].move).to, Sq("h2"));
     EXPECT_EQ(TMove::FromWord(mate.move).to, Sq("h8"));
     Click(Centre(mate.rect));
-    EXPECT_EQ(DisplayedPosition().load()->GetFENString(true), "k6R/8/1K6/8/8/8/8/8");
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k6R/8/1K6/8/8/8/8/8");
     Click(Centre(m_frame->Layout().movesTab));
     EXPECT_EQ(m_frame->View().window.rightPanelTab, 0);
     {

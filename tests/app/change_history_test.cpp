@@ -30,8 +30,8 @@ protected:
     {
         SetDisplayHooks({});
         ClearDisplayedProblem();
-        UndoHistory().clear();
-        RedoHistory().clear();
+        DisplayedProblem().changes.undo.clear();
+        DisplayedProblem().changes.redo.clear();
     }
 
     TChessProblem problem;
@@ -103,26 +103,26 @@ TEST_F(ChangeHistoryTest, RecordingTakesTheOldTextOrVariantsAndClearsRedo)
     TDisplayHooks hooks;
     hooks.refreshMenuState = [&] { ++refreshes; };
     SetDisplayHooks(hooks);
-    RedoHistory().emplace_back();
+    DisplayedProblem().changes.redo.emplace_back();
 
     const std::wstring oldText = L"Old";
     RecordProblemChange(*problem.m_pStartPosition, false, &oldText, nullptr);
-    EXPECT_EQ(RedoHistory().size(), 1u);
-    ASSERT_EQ(UndoHistory().size(), 1u);
-    EXPECT_EQ(UndoHistory().back().description, L"Old");
-    EXPECT_EQ(UndoHistory().back().tags, problem.m_tags);
+    EXPECT_EQ(DisplayedProblem().changes.redo.size(), 1u);
+    ASSERT_EQ(DisplayedProblem().changes.undo.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.back().description, L"Old");
+    EXPECT_EQ(DisplayedProblem().changes.undo.back().tags, problem.m_tags);
 
     TVariantMap oldVariants;
     oldVariants[L"Try"] = TProblemVariant(L"Try");
     RecordProblemChange(*problem.m_pStartPosition, true, nullptr, &oldVariants);
-    EXPECT_TRUE(RedoHistory().empty());
-    ASSERT_EQ(UndoHistory().size(), 2u);
-    EXPECT_EQ(UndoHistory().back().description, L"Description");
-    EXPECT_EQ(UndoHistory().back().variants.count(L"Try"), 1u);
+    EXPECT_TRUE(DisplayedProblem().changes.redo.empty());
+    ASSERT_EQ(DisplayedProblem().changes.undo.size(), 2u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.back().description, L"Description");
+    EXPECT_EQ(DisplayedProblem().changes.undo.back().variants.count(L"Try"), 1u);
     EXPECT_EQ(refreshes, 2);
 
     ClearChangeHistories();
-    EXPECT_TRUE(UndoHistory().empty());
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty());
     EXPECT_EQ(refreshes, 3);
 }
 
@@ -159,17 +159,18 @@ TEST_F(ChangeHistoryTest, OnlyTextAndTagStepsAreLimited)
     EXPECT_FALSE(IsUndoLimitedToTextAndTags()); // empty history
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UndoHistory().clear();
+        DisplayedProblem().changes.undo.clear();
         RecordProblemChange(*problem.m_pStartPosition, true, nullptr, nullptr);
-        c.change(UndoHistory().back());
+        c.change(DisplayedProblem().changes.undo.back());
         EXPECT_EQ(IsUndoLimitedToTextAndTags(), c.limited);
-        RedoHistory().assign(UndoHistory().begin(), UndoHistory().end());
+        DisplayedProblem().changes.redo.assign(DisplayedProblem().changes.undo.begin(),
+                                               DisplayedProblem().changes.undo.end());
         EXPECT_EQ(IsRedoLimitedToTextAndTags(), c.limited);
     }
     // A problem of 6 plies has the 3 moves of the recorded 5-ply step.
-    UndoHistory().clear();
+    DisplayedProblem().changes.undo.clear();
     RecordProblemChange(*problem.m_pStartPosition, true, nullptr, nullptr);
-    UndoHistory().back().description = L"Other";
+    DisplayedProblem().changes.undo.back().description = L"Other";
     problem.m_shPlies = 6;
     EXPECT_TRUE(IsUndoLimitedToTextAndTags());
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "app/displayed_problem.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
@@ -42,7 +44,7 @@ protected:
     {
         SetMessageBoxHandler({});
         ResetOpenCollectionState();
-        RememberedProblemState() = TRememberedProblemState{};
+        DisplayedProblem().remembered = TRememberedProblemState{};
         EditSettings().lichessLevels = 0;
         CloseDescriptionEditor(true);
         CloseCommentEditor(true);
@@ -65,22 +67,75 @@ TEST_F(DisplayedProblemTest, HistoryPushAfterGoingBackCutsTheForwardPart)
 {
     for (std::int32_t number : {5, 7, 9})
         PushNavigationHistory(number);
-    NavigationHistoryIndex() -= 2; // history back twice
+    DisplayedProblem().navigationIndex -= 2; // history back twice
     EXPECT_EQ(PushNavigationHistory(4), 1);
-    EXPECT_EQ(NavigationHistory(), (std::vector<std::int32_t>{5, 4}));
-    EXPECT_EQ(NavigationHistoryIndex(), 1);
+    EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{5, 4}));
+    EXPECT_EQ(DisplayedProblem().navigationIndex, 1);
 
     ClearDisplayedProblem();
     for (std::int32_t number : {3, 7, 9})
         PushNavigationHistory(number);
-    --NavigationHistoryIndex();
+    --DisplayedProblem().navigationIndex;
     PushNavigationHistory(5);
-    EXPECT_EQ(NavigationHistory(), (std::vector<std::int32_t>{3, 7, 5}));
-    EXPECT_EQ(NavigationHistoryIndex(), 2);
+    EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{3, 7, 5}));
+    EXPECT_EQ(DisplayedProblem().navigationIndex, 2);
 
     // Equal neighbours are kept.
     PushNavigationHistory(5);
-    EXPECT_EQ(NavigationHistory(), (std::vector<std::int32_t>{3, 7, 5, 5}));
+    EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{3, 7, 5, 5}));
+}
+
+TEST(DisplayedProblemInstance, EachInstanceKeepsItsOwnHistoriesAndTheInstalledOneIsReached)
+{
+    TDisplayedProblem first;
+    TDisplayedProblem second;
+    EXPECT_EQ(first.navigationIndex, -1);
+    EXPECT_EQ(first.currentProblemNumber.load(), -1);
+    first.PushNavigation(3);
+    first.PushNavigation(7);
+    first.changes.undo.emplace_back();
+    second.changes.undo.emplace_back();
+    second.redoLists[4];
+
+    TDisplayedProblem* const before = InstallDisplayedProblem(&second);
+    EXPECT_EQ(&DisplayedProblem(), &second);
+    EXPECT_EQ(PushNavigationHistory(9), 0);
+    ClearChangeHistories();
+    EXPECT_EQ(InstallDisplayedProblem(before), &second);
+
+    EXPECT_EQ(second.navigationHistory, (std::vector<std::int32_t>{9}));
+    EXPECT_TRUE(second.changes.undo.empty());
+    EXPECT_EQ(second.redoLists.count(4), 1u);
+    // The other instance is untouched.
+    EXPECT_EQ(first.navigationHistory, (std::vector<std::int32_t>{3, 7}));
+    EXPECT_EQ(first.navigationIndex, 1);
+    EXPECT_EQ(first.changes.undo.size(), 1u);
+    // Back and forward move the index over the entries and stop at either end.
+    EXPECT_EQ(first.StepNavigationForward(), -1);
+    EXPECT_EQ(first.StepNavigationBack(), 3);
+    EXPECT_EQ(first.StepNavigationBack(), -1);
+    EXPECT_EQ(first.navigationIndex, 0);
+    EXPECT_EQ(first.StepNavigationForward(), 7);
+    EXPECT_EQ(first.navigationIndex, 1);
+    first.ClearNavigation();
+    EXPECT_TRUE(first.navigationHistory.empty());
+    EXPECT_EQ(first.navigationIndex, -1);
+}
+
+TEST(SolveSharedStateInstance, ThePendingSetsAreThoseOfTheInstalledState)
+{
+    TSolveSharedState own;
+    TSolveSharedState* const before = InstallSolveShared(&own);
+    EXPECT_EQ(&SolveShared(), &own);
+    MarkProblemPending(true, 12);
+    EXPECT_TRUE(CheckProblemPending(12, true));
+    EXPECT_TRUE(IsStopRequested(12));
+    EXPECT_EQ(own.pendingProblems, (std::set<std::int32_t>{12}));
+    EXPECT_EQ(own.stopRequestedProblems, (std::set<std::int32_t>{12}));
+    EXPECT_EQ(InstallSolveShared(before), &own);
+    // The state installed before knows nothing of that solve.
+    EXPECT_FALSE(CheckProblemPending(12, false));
+    EXPECT_FALSE(IsStopRequested(12));
 }
 
 TEST_F(DisplayedProblemTest, PendingSetAddAndRemoveWithStopRequests)
@@ -118,20 +173,20 @@ TEST_F(DisplayedProblemTest, CurrentProblemPendingFollowsTheDisplayedProblem)
     Show(first);
     MarkCurrentProblemPending(true);
     EXPECT_TRUE(IsCurrentProblemPending());
-    EXPECT_EQ(DisplayedProblemPending().load(), 1);
+    EXPECT_EQ(DisplayedProblem().pending.load(), 1);
 
     // Another problem's solve ending leaves the displayed problem's flag alone.
     MarkProblemPending(true, 2);
     MarkProblemPending(false, 2);
-    EXPECT_EQ(DisplayedProblemPending().load(), 1);
+    EXPECT_EQ(DisplayedProblem().pending.load(), 1);
 
     Show(second);
-    EXPECT_EQ(DisplayedProblemPending().load(), 0);
+    EXPECT_EQ(DisplayedProblem().pending.load(), 0);
     Show(first);
-    EXPECT_EQ(DisplayedProblemPending().load(), 1);
+    EXPECT_EQ(DisplayedProblem().pending.load(), 1);
     MarkCurrentProblemPending(false);
     EXPECT_FALSE(IsCurrentProblemPending());
-    EXPECT_EQ(DisplayedProblemPending().load(), 0);
+    EXPECT_EQ(DisplayedProblem().pending.load(), 0);
 }
 
 TEST_F(DisplayedProblemTest, PendingSetStaysConsistentUnderSolveThreads)
@@ -152,8 +207,8 @@ TEST_F(DisplayedProblemTest, PendingSetStaysConsistentUnderSolveThreads)
     for (auto& thread : threads)
         thread.join();
     // Every fourth number stays pending, and those of them asked to stop stay asked.
-    EXPECT_EQ(PendingProblems().size(), static_cast<std::size_t>(kThreads * kRounds / 4));
-    EXPECT_EQ(StopRequestedProblems().size(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_EQ(SolveShared().pendingProblems.size(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_EQ(SolveShared().stopRequestedProblems.size(), static_cast<std::size_t>(kThreads * kRounds / 4));
     EXPECT_TRUE(CheckProblemPending(1004, false));
     EXPECT_FALSE(CheckProblemPending(1005, false));
 }
@@ -230,8 +285,8 @@ TEST_F(DisplayedProblemTest, NewProblemCountsAsModified)
     SetDisplayedPosition(problem->m_pStartPosition);
     RememberCurrentProblemState(true);
     EXPECT_TRUE(IsCurrentProblemModified());
-    EXPECT_EQ(RememberedProblemState().description, L"New Problem");
-    EXPECT_EQ(RememberedProblemState().moves, 0);
+    EXPECT_EQ(DisplayedProblem().remembered.description, L"New Problem");
+    EXPECT_EQ(DisplayedProblem().remembered.moves, 0);
 }
 
 TEST_F(DisplayedProblemTest, DiscardingTheOnlyNewProblemLeavesNoCurrentProblem)
@@ -245,13 +300,13 @@ TEST_F(DisplayedProblemTest, DiscardingTheOnlyNewProblemLeavesNoCurrentProblem)
 
     EXPECT_TRUE(DiscardCurrentProblemChanges());
     EXPECT_TRUE(g_openCollection.m_problems.empty());
-    EXPECT_EQ(CurrentProblem().load(), nullptr);
-    EXPECT_EQ(CurrentProblemNumber().load(), -1);
-    EXPECT_EQ(DisplayedPosition().load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), -1);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), nullptr);
     EXPECT_EQ(CurrentProblemIterator(), g_openCollection.m_problems.end());
-    EXPECT_TRUE(NavigationHistory().empty());
-    EXPECT_EQ(NavigationHistoryIndex(), -1);
-    EXPECT_TRUE(UndoHistory().empty()); // its steps went with it
+    EXPECT_TRUE(DisplayedProblem().navigationHistory.empty());
+    EXPECT_EQ(DisplayedProblem().navigationIndex, -1);
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty()); // its steps went with it
     EXPECT_EQ(GetLastProblemNumber(), -1);
     EXPECT_FALSE(IsCurrentProblemModified());
     EXPECT_FALSE(IsCurrentProblemPending());
@@ -275,12 +330,12 @@ TEST_F(DisplayedProblemTest, DiscardingANewProblemShowsTheLastOne)
 
     EXPECT_TRUE(DiscardCurrentProblemChanges());
     EXPECT_EQ(g_openCollection.m_problems.count(5), 0u);
-    EXPECT_EQ(CurrentProblem().load(), older);
-    EXPECT_EQ(DisplayedPosition().load(), older->m_pCurrentPosition);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load(), older);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), older->m_pCurrentPosition);
     EXPECT_EQ(CurrentProblemIterator()->first, 4);
     // Both 5s gone (the cursor moving back with them), then the visit of 4.
-    EXPECT_EQ(NavigationHistory(), (std::vector<std::int32_t>{2, 4, 4}));
-    EXPECT_EQ(NavigationHistoryIndex(), 2);
+    EXPECT_EQ(DisplayedProblem().navigationHistory, (std::vector<std::int32_t>{2, 4, 4}));
+    EXPECT_EQ(DisplayedProblem().navigationIndex, 2);
     EXPECT_FALSE(IsCurrentProblemModified());
     EXPECT_EQ(panelResizes, 1);
 }
@@ -307,7 +362,7 @@ TEST_F(DisplayedProblemTest, DiscardingAStoredProblemRestoresItsSavedState)
     EXPECT_EQ(problem->m_description, L"Original");
     EXPECT_EQ(problem->m_shPlies, 3);
     EXPECT_EQ(problem->m_shStartPlies, 3);
-    EXPECT_EQ(DisplayedPosition().load(), problem->m_pStartPosition);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->m_pStartPosition);
     EXPECT_EQ(problem->m_pStartPosition->m_shPliesLeft, 3);
     EXPECT_EQ(std::memcmp(problem->m_pStartPosition->m_aBoard, savedStart.m_aBoard, 64), 0);
     EXPECT_EQ(problem->m_pStartPosition->WhiteKingSquare(), 4);
@@ -323,8 +378,8 @@ TEST_F(DisplayedProblemTest, AProblemRemovedBehindTheShellIsForgotten)
         g_openCollection.DeleteAllProblems();
     }
     EXPECT_FALSE(EnsureCurrentProblemExists());
-    EXPECT_EQ(CurrentProblem().load(), nullptr);
-    EXPECT_EQ(DisplayedPosition().load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), nullptr);
 }
 
 TEST_F(DisplayedProblemTest, ReplayingTheLastTakenBackMoveKeepsTheOthers)
@@ -333,21 +388,21 @@ TEST_F(DisplayedProblemTest, ReplayingTheLastTakenBackMoveKeepsTheOthers)
     Show(problem);
     const TMove first{4, 12, 0, 0};
     const TMove second{7, 15, 0, 0};
-    RedoLists()[7].moves = {{second, "Rh1-h2"}, {first, "Ke1-e2"}};
+    DisplayedProblem().redoLists[7].moves = {{second, "Rh1-h2"}, {first, "Ke1-e2"}};
 
     TMove sameMarkedOtherwise = first;
     sameMarkedOtherwise.key = 17; // the order key does not count
     SyncRedoMovesWithMove(sameMarkedOtherwise);
-    ASSERT_EQ(RedoLists()[7].moves.size(), 1u);
-    EXPECT_EQ(RedoLists()[7].moves[0].text, "Rh1-h2");
+    ASSERT_EQ(DisplayedProblem().redoLists[7].moves.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().redoLists[7].moves[0].text, "Rh1-h2");
 
     SyncRedoMovesWithMove(TMove{7, 23, 0, 0}, 7); // a different move
-    EXPECT_TRUE(RedoLists()[7].moves.empty());
+    EXPECT_TRUE(DisplayedProblem().redoLists[7].moves.empty());
 
     // A promotion to another piece is another move.
-    RedoLists()[7].moves = {{TMove{52, 60, 12, 0}, "e7-e8Q"}};
+    DisplayedProblem().redoLists[7].moves = {{TMove{52, 60, 12, 0}, "e7-e8Q"}};
     SyncRedoMovesWithMove(TMove{52, 60, 16, 0});
-    EXPECT_TRUE(RedoLists()[7].moves.empty());
+    EXPECT_TRUE(DisplayedProblem().redoLists[7].moves.empty());
 }
 
 TEST_F(DisplayedProblemTest, CachedTablebaseAnswersLoadForSevenMenOrFewer)
@@ -389,9 +444,9 @@ TEST_F(DisplayedProblemTest, SolveThreadDisplayLowersTheStartFlagAndInstallsRest
 {
     TChessProblem* problem = AddProblem(1);
     SetCurrentProblem(problem);
-    SolveStarting().store(1);
+    DisplayedProblem().solveStarting.store(1);
     SetDisplayedPosition(problem->m_pStartPosition, true, true);
-    EXPECT_EQ(SolveStarting().load(), 0);
+    EXPECT_EQ(DisplayedProblem().solveStarting.load(), 0);
     EXPECT_EQ(problem->Run().m_pfnEngineRestarted, &RestoreDisplayAfterEngineRestart);
 
     int restores = 0;
@@ -402,7 +457,7 @@ TEST_F(DisplayedProblemTest, SolveThreadDisplayLowersTheStartFlagAndInstallsRest
     moved.m_pParent = problem->m_pStartPosition;
     SetDisplayedPosition(&moved, false, true);
     RestoreDisplayAfterEngineRestart(problem, 0);
-    EXPECT_EQ(DisplayedPosition().load(), problem->m_pStartPosition);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->m_pStartPosition);
     EXPECT_EQ(restores, 1);
 
     TChessProblem other;
@@ -439,12 +494,12 @@ TEST_F(DisplayedProblemTest, WorkerHookReplacesOnlyTheShownContext)
     auto* worker = reinterpret_cast<TSearchContext*>(0x1000);
     auto* other = reinterpret_cast<TSearchContext*>(0x2000);
     auto* replacement = reinterpret_cast<TSearchContext*>(0x3000);
-    PeekedSearchContext().store(worker);
+    SolveShared().peekedSearchContext.store(worker);
     EXPECT_EQ(SchedulerWorkerDoneHook(worker, replacement), worker);
-    EXPECT_EQ(PeekedSearchContext().load(), replacement);
+    EXPECT_EQ(SolveShared().peekedSearchContext.load(), replacement);
     EXPECT_EQ(SchedulerWorkerDoneHook(other, worker), replacement);
-    EXPECT_EQ(PeekedSearchContext().load(), replacement);
-    PeekedSearchContext().store(nullptr);
+    EXPECT_EQ(SolveShared().peekedSearchContext.load(), replacement);
+    SolveShared().peekedSearchContext.store(nullptr);
 }
 
 TEST_F(DisplayedProblemTest, DescriptionEditorRecordsOnCommitAndRestoresOnCancel)
@@ -453,13 +508,13 @@ TEST_F(DisplayedProblemTest, DescriptionEditorRecordsOnCommitAndRestoresOnCancel
     problem->m_description = L"Before";
     Show(problem);
     int destroyed = 0;
-    RedoHistory().emplace_back();
+    DisplayedProblem().changes.redo.emplace_back();
 
     BeginDescriptionEdit([&] { ++destroyed; });
     problem->m_description = L"Typed";
     CloseDescriptionEditor(true);
     EXPECT_EQ(problem->m_description, L"Before");
-    EXPECT_TRUE(UndoHistory().empty());
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty());
     EXPECT_EQ(destroyed, 1);
 
     BeginDescriptionEdit([&] { ++destroyed; });
@@ -467,15 +522,15 @@ TEST_F(DisplayedProblemTest, DescriptionEditorRecordsOnCommitAndRestoresOnCancel
     CloseDescriptionEditor(false);
     EXPECT_FALSE(IsDescriptionEditorOpen());
     EXPECT_EQ(problem->m_description, L"Typed");
-    ASSERT_EQ(UndoHistory().size(), 1u);
-    EXPECT_EQ(UndoHistory().back().description, L"Before");
-    EXPECT_TRUE(RedoHistory().empty());
+    ASSERT_EQ(DisplayedProblem().changes.undo.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.back().description, L"Before");
+    EXPECT_TRUE(DisplayedProblem().changes.redo.empty());
     CloseDescriptionEditor(false); // already closed: nothing
     EXPECT_EQ(destroyed, 2);
 
     BeginDescriptionEdit({});
     CloseDescriptionEditor(false); // unchanged text: no step
-    EXPECT_EQ(UndoHistory().size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), 1u);
 }
 
 TEST_F(DisplayedProblemTest, CommentEditorRestoresOnEscapeAndWarnsAboutBrackets)
@@ -496,7 +551,7 @@ TEST_F(DisplayedProblemTest, CommentEditorRestoresOnEscapeAndWarnsAboutBrackets)
     annotation() = L"changed";
     CloseCommentEditor(true);
     EXPECT_EQ(annotation(), L"nice");
-    EXPECT_TRUE(UndoHistory().empty());
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty());
     EXPECT_TRUE(boxes.empty());
 
     BeginCommentEdit(L"Main variant", 0, {});
@@ -504,8 +559,8 @@ TEST_F(DisplayedProblemTest, CommentEditorRestoresOnEscapeAndWarnsAboutBrackets)
     SetCommentBracketRemoved(true);
     CloseCommentEditor(false);
     EXPECT_EQ(annotation(), L"ab");
-    ASSERT_EQ(UndoHistory().size(), 1u);
-    EXPECT_EQ(UndoHistory().back().variants.at(L"Main variant").m_moves[0].m_annotation, L"nice");
+    ASSERT_EQ(DisplayedProblem().changes.undo.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.back().variants.at(L"Main variant").m_moves[0].m_annotation, L"nice");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], L"Komentarze nie mogą zawierać znaku ']'");
 }
@@ -516,12 +571,12 @@ TEST_F(DisplayedProblemTest, ClosingTheProblemBoxShowsTheCurrentProblemAgain)
     TChessProblem* previewed = AddProblem(2);
     Show(shown);
     BeginProblemCombo({});
-    ProblemPreviewActive().store(1);
+    DisplayedProblem().previewActive.store(1);
     SetDisplayedPosition(previewed->m_pStartPosition);
     CloseProblemCombo();
     EXPECT_FALSE(IsProblemComboOpen());
-    EXPECT_EQ(ProblemPreviewActive().load(), 0);
-    EXPECT_EQ(DisplayedPosition().load(), shown->m_pStartPosition);
+    EXPECT_EQ(DisplayedProblem().previewActive.load(), 0);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown->m_pStartPosition);
 
     int destroyed = 0;
     BeginTagCombo([&] { ++destroyed; });
@@ -639,7 +694,7 @@ TEST_F(DisplayedProblemUiThreadTest, WorkerReportsReachTheWindowOnTheUiThread)
         if (c == ' ')
             c = '_';
 
-    SolveStarting().store(1);
+    DisplayedProblem().solveStarting.store(1);
     std::atomic<bool> finished{false};
     std::thread solveThread([&] {
         MarkProblemPending(true, 1);
@@ -655,8 +710,8 @@ TEST_F(DisplayedProblemUiThreadTest, WorkerReportsReachTheWindowOnTheUiThread)
     });
     solveThread.join();
     ASSERT_TRUE(done);
-    EXPECT_EQ(SolveStarting().load(), 0);
-    EXPECT_EQ(DisplayedPosition().load(), problem->m_pStartPosition);
+    EXPECT_EQ(DisplayedProblem().solveStarting.load(), 0);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->m_pStartPosition);
     EXPECT_FALSE(IsAnySolvePending());
     for (const auto& caller : callers)
         EXPECT_EQ(caller, uiThread);

@@ -252,14 +252,14 @@ TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
     dialog.Field(748)->SetValue(L"4");
     Press(dialog, wxID_OK);
     ASSERT_TRUE(FindNextOrReport(true, false, false));
-    EXPECT_EQ(CurrentProblemNumber().load(), fourMovers[0]);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), fourMovers[0]);
     ASSERT_TRUE(FindNextOrReport(false, false, false));
-    EXPECT_EQ(CurrentProblemNumber().load(), fourMovers[1]);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), fourMovers[1]);
     ASSERT_TRUE(FindNextOrReport(false, false, false));
-    EXPECT_EQ(CurrentProblemNumber().load(), fourMovers[2]);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), fourMovers[2]);
     EXPECT_EQ(LastSearchResult().currentIndex, 2u); // "Problem 3 of 25 that match criteria"
     ASSERT_TRUE(FindNextOrReport(false, true, false));
-    EXPECT_EQ(CurrentProblemNumber().load(), fourMovers[1]);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), fourMovers[1]);
     EXPECT_TRUE(messages.empty());
 }
 

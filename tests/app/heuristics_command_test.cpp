@@ -40,7 +40,7 @@ protected:
 
 TEST_F(HeuristicsCommandTest, AShortProblemSaysWhyNoDialogComesAndLeavesNoRequestBehind)
 {
-    ASSERT_EQ(CurrentProblemNumber().load(), 1);
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
     m_frame->RunCommand(res::CMD_HEURISTICS_AND_SOLVE);
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_EQ(m_boxes.front().rfind(L"Heuristics are chosen for problems of four or more moves", 0), 0u)
@@ -53,7 +53,7 @@ TEST_F(HeuristicsCommandTest, AShortProblemSaysWhyNoDialogComesAndLeavesNoReques
 TEST_F(HeuristicsCommandTest, AFourMoverAsksForTheDialogWithoutAWord)
 {
     NavigateToProblem(2, true, true, true);
-    ASSERT_EQ(CurrentProblemNumber().load(), 2);
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     RequestHeuristicsDialogForNextSolve();
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(engine_settings::AskHeuristicsAtStart.load());

@@ -15,6 +15,7 @@
 
 #include "app/displayed_problem.h"
 #include "app/heuristics_dialog.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
@@ -39,7 +40,7 @@ protected:
         context = std::make_unique<TSearchContext>(position);
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-        SolveRunHeuristics().Clear();
+        SolveShared().solveRunHeuristics.Clear();
         wxTheApp->Bind(wxEVT_IDLE, &HeuristicsRequestTest::AnswerOpenDialog, this);
     }
     void TearDown() override
@@ -47,7 +48,7 @@ protected:
         if (!s_ready)
             return;
         wxTheApp->Unbind(wxEVT_IDLE, &HeuristicsRequestTest::AnswerOpenDialog, this);
-        SolveRunHeuristics().Clear();
+        SolveShared().solveRunHeuristics.Clear();
         position->m_pSearchContext = nullptr;
         for (auto& [number, p] : problems)
             delete p;
@@ -102,7 +103,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     EXPECT_EQ(dialogsShown, 1);
     const DWORD accepted = SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK;
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
-    EXPECT_TRUE(SolveRunHeuristics().IsValid());
+    EXPECT_TRUE(SolveShared().solveRunHeuristics.IsValid());
     EXPECT_TRUE(problem->m_heuristicOptions.count(SH_KEEPKINGONTHEEDGE)); // written back to the entry
     EXPECT_EQ(problem->Run().m_bHeuristicsDialogOpen.load(), 0);
 
@@ -113,7 +114,7 @@ TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgai
     EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
 
     // A new run (the solve thread empties the record) asks again.
-    SolveRunHeuristics().Clear();
+    SolveShared().solveRunHeuristics.Clear();
     EXPECT_EQ(AskFromSolveThread(), kHeuristicsAccepted);
     EXPECT_EQ(dialogsShown, 2);
 }
@@ -124,7 +125,7 @@ TEST_F(HeuristicsRequestTest, CancelAnswersTwoAndChangesNothing)
     EXPECT_EQ(AskFromSolveThread(), kHeuristicsCancelled);
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_EQ(position->m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
-    EXPECT_FALSE(SolveRunHeuristics().IsValid());
+    EXPECT_FALSE(SolveShared().solveRunHeuristics.IsValid());
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
 }
 
@@ -135,7 +136,7 @@ TEST_F(HeuristicsRequestTest, HeuristicsTakenWithOkMarkTheShownProblemChangedAnd
         bool bChanged;
     };
     for (const TCase c : {TCase{wxID_CANCEL, false}, TCase{wxID_OK, true}}) {
-        SolveRunHeuristics().Clear();
+        SolveShared().solveRunHeuristics.Clear();
         problem->m_heuristicOptions.clear();
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;

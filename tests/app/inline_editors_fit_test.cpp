@@ -103,7 +103,7 @@ TEST_F(InlineEditorsFitTest, AProblemChosenFromTheListClosesTheBoxThere)
     chosen.SetInt(1);
     combo->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_TRUE(Pump([] { return !IsProblemComboOpen(); }, std::chrono::seconds(2)));
-    EXPECT_EQ(CurrentProblemNumber().load(), 120);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 120);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
@@ -128,13 +129,13 @@ TEST_F(KeyboardTest, EveryAcceleratorOfTheTableRunsItsCommandInEveryLanguage)
 
 TEST_F(KeyboardTest, PlainArrowsStepThroughTheCollection)
 {
-    ASSERT_EQ(CurrentProblemNumber().load(), 1);
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
     m_simulator.Char(WXK_RIGHT);
-    EXPECT_TRUE(
-        Pump([] { return CurrentProblemNumber().load() == 2; }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    EXPECT_TRUE(Pump([] { return DisplayedProblem().currentProblemNumber.load() == 2; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
     m_simulator.Char(WXK_LEFT);
-    EXPECT_TRUE(
-        Pump([] { return CurrentProblemNumber().load() == 1; }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
+    EXPECT_TRUE(Pump([] { return DisplayedProblem().currentProblemNumber.load() == 1; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(2))));
 }
 
 TEST_F(KeyboardTest, AnOpenEditorTakesTheKeysAndGivesThemBackWhenItCloses)
@@ -146,14 +147,14 @@ TEST_F(KeyboardTest, AnOpenEditorTakesTheKeysAndGivesThemBackWhenItCloses)
     Pump([] { return false; }, std::chrono::milliseconds(100));
     // Typed text goes into the description at the caret (its start); Ctrl+S saves nothing while the editor is open.
     m_simulator.Text("xy");
-    EXPECT_TRUE(Pump([] { return CurrentProblem().load()->m_description == L"xyFirst"; },
+    EXPECT_TRUE(Pump([] { return DisplayedProblem().currentProblem.load()->m_description == L"xyFirst"; },
                      sanitizerbuild::Scaled(std::chrono::seconds(2))))
-        << WideToNarrow(CurrentProblem().load()->m_description);
+        << WideToNarrow(DisplayedProblem().currentProblem.load()->m_description);
     EXPECT_TRUE(Press('S', wxMOD_CONTROL).empty());
     // Escape closes the editor and restores the text; the keys work again.
     m_simulator.Char(WXK_ESCAPE);
     EXPECT_TRUE(Pump([] { return !IsDescriptionEditorOpen(); }, sanitizerbuild::Scaled(std::chrono::seconds(2))));
-    EXPECT_EQ(CurrentProblem().load()->m_description, L"First");
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->m_description, L"First");
     Pump([] { return false; }, std::chrono::milliseconds(100));
     m_frame->SyncAcceleratorsWithEditors();
     m_frame->ReclaimKeyboardFocus();
@@ -204,7 +205,8 @@ protected:
 
     bool Idle() const
     {
-        return !IsCurrentProblemPending() && RunStates().mainVariantPlayState == 0 && BusyJobCount().load() == 0;
+        return !IsCurrentProblemPending() && SolveShared().runStates.mainVariantPlayState == 0 &&
+               SolveShared().busyJobs.load() == 0;
     }
 
     // Presses the key until the condition holds (a press made while the
@@ -245,36 +247,40 @@ TEST_F(KeyboardSolveTest, APastedFenWithBlackToMoveIsToldThatWhiteMoves)
         m_boxes.clear();
         const std::string placement = WideToNarrow(std::wstring(c.fen).substr(0, std::wstring(c.fen).find(L' ')));
         EXPECT_TRUE(PressUntil('V', wxMOD_CONTROL, [&] {
-            return CurrentProblem().load()->GetStartPosition()->GetFENString(true) == placement;
+            return DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true) == placement;
         })) << WideToNarrow(c.fen);
         Pump([] { return false; }, std::chrono::milliseconds(100));
         EXPECT_EQ(m_boxes, c.boxes) << WideToNarrow(c.fen);
         // The position is the problem's, with White to move, whatever the FEN said.
-        EXPECT_TRUE(CurrentProblem().load()->GetStartPosition()->IsWhiteToMove());
+        EXPECT_TRUE(DisplayedProblem().currentProblem.load()->GetStartPosition()->IsWhiteToMove());
     }
 }
 
 TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheMovesList)
 {
-    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT,
-                           [] { return IsCurrentProblemPending() || RunStates().mainVariantPlayState != 0; }));
+    ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] {
+        return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0;
+    }));
     ASSERT_TRUE(Pump(
-        [this] { return Idle() && RunningSolveThreadCount() == 0 && DisplayedPosition().load()->m_pParent != nullptr; },
+        [this] {
+            return Idle() && RunningSolveThreadCount() == 0 &&
+                   DisplayedProblem().displayedPosition.load()->m_pParent != nullptr;
+        },
         std::chrono::seconds(30)));
     Render();
     const std::vector<std::string> cells = m_frame->Layout().movesCellTexts;
     EXPECT_EQ(cells, std::vector<std::string>{"Ra1-a8x"});
     // The status strip names the key with the same mark.
-    EXPECT_NE(ProgressPanelState().m_message.find(L"Ra1-a8x"), std::wstring::npos)
-        << WideToNarrow(ProgressPanelState().m_message);
+    EXPECT_NE(SolveShared().progressPanel.m_message.find(L"Ra1-a8x"), std::wstring::npos)
+        << WideToNarrow(SolveShared().progressPanel.m_message);
 }
 
 TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUnchanged)
 {
     m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
-    ASSERT_EQ(CurrentProblemNumber().load(), 2);
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     ASSERT_FALSE(IsCurrentProblemModified());
-    const auto optionsBefore = CurrentProblem().load()->m_heuristicOptions;
+    const auto optionsBefore = DisplayedProblem().currentProblem.load()->m_heuristicOptions;
     // The dialog runs a loop of its own: the user's click is made from there.
     DWORD shownMask = 0;
     bool bClicked = false;
@@ -313,7 +319,7 @@ TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUncha
     ASSERT_TRUE(bAnswered);
     EXPECT_NE(shownMask, 0u) << "the engine chose no heuristics: the dialog had nothing to write";
     EXPECT_FALSE(IsCurrentProblemModified());
-    EXPECT_EQ(CurrentProblem().load()->m_heuristicOptions, optionsBefore);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->m_heuristicOptions, optionsBefore);
     // The solve stops; its thread ends while the window answers it.
     StopAllSolves();
     EXPECT_TRUE(Pump([this] { return Idle() && RunningSolveThreadCount() == 0; }, std::chrono::seconds(20)));

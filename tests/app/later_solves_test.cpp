@@ -29,6 +29,7 @@
 #include "app/solve_control.h"
 #include "app/solve_from_position.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -75,8 +76,8 @@ matesearch::TDirectMate FixtureRow(const std::string& placement)
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock());
-    return ProgressPanelState().m_message;
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    return SolveShared().progressPanel.m_message;
 }
 
 // The displayed position as a FEN with the side to move, set up on its own:
@@ -107,13 +108,13 @@ protected:
     {
         if (!s_ready)
             return;
-        RunStates().regressionTestActive = false;
+        SolveShared().runStates.regressionTestActive = false;
         CloseShell(20s);
     }
 
     void OpenWindowWith(const std::filesystem::path& collection)
     {
-        m_frame = new MainFrame(m_start.wstring());
+        m_frame = new MainFrame(m_start.wstring(), m_displayed);
         m_frame->Show();
         m_frame->StartStartup();
         ASSERT_TRUE(PumpUntil([this] { return m_frame->IsStartupFinished(); }, 20s));
@@ -125,12 +126,13 @@ protected:
     void GoTo(std::int32_t number)
     {
         GoToProblemNumberText(std::to_wstring(number));
-        ASSERT_EQ(CurrentProblemNumber().load(), number);
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), number);
     }
 
     static bool Idle()
     {
-        return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && BoardAnimationCounter().load() == 0;
+        return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
+               SolveShared().boardAnimationCounter.load() == 0;
     }
 
     // The regression run over the GUICHECK collection, answering "no" to the
@@ -145,7 +147,7 @@ protected:
             return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
         };
         m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-        ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 120s));
+        ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
         const std::string log = ReadBytes(RegressionTestLogPath());
         EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
         EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
@@ -170,11 +172,12 @@ protected:
     {
         OpenWindowWith(m_sample);
         GoTo(121);
-        const matesearch::TDirectMate row = FixtureRow(CurrentProblem().load()->GetStartPosition()->GetFENString(true));
+        const matesearch::TDirectMate row =
+            FixtureRow(DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true));
         ASSERT_EQ(row.n, 3);
         Play(ParseCoordinates(*row.keys.begin()));
         TMove replies[kMaxMoves] = {};
-        ASSERT_GT(GenerateLegalBlackMoves(*DisplayedPosition().load(), replies), 0);
+        ASSERT_GT(GenerateLegalBlackMoves(*DisplayedProblem().displayedPosition.load(), replies), 0);
         Play(replies[0]);
     }
 };
@@ -183,14 +186,14 @@ TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
 {
     PlayKeyAndReplyOfTheThreeMover();
     ASSERT_FALSE(HasFatalFailure());
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* before = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* before = DisplayedProblem().displayedPosition.load();
     ASSERT_EQ(before->m_shPliesLeft, 3);
     ASSERT_TRUE(BruteForceWhiteMatesIn(*before, 2)) << "the key mates in three against every reply";
 
     const std::wstring status = Run(res::ACC_SOLVE);
     EXPECT_TRUE(std::regex_search(WideToNarrow(status), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(status);
-    const TChessboard* after = DisplayedPosition().load();
+    const TChessboard* after = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(after, before) << WideToNarrow(status);
     ASSERT_EQ(after->m_pParent, before);
     const std::string move = MoveCoordinates(after->m_LastMove);
@@ -206,7 +209,7 @@ TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
     // runs, written from the later position.
     const std::string keyText = MoveTextFrom(*before, after->m_LastMove);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    ASSERT_EQ(DisplayedPosition().load(), before);
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(), before);
     Run(res::ACC_ALL_SOLUTIONS);
     const std::wstring found = FoundSoFarText(problem->m_nNumber);
     EXPECT_EQ(found.rfind(L"Solutions found so far: ", 0), 0u) << WideToNarrow(found);
@@ -222,8 +225,8 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
 {
     PlayKeyAndReplyOfTheThreeMover();
     ASSERT_FALSE(HasFatalFailure());
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* later = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* later = DisplayedProblem().displayedPosition.load();
     const bool savedQuickMode = Settings().quickMode;
     const WORD savedOptions = problem->m_wOptions;
     struct TCase {
@@ -236,17 +239,17 @@ TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
         problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
         problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
         problem->Run().m_pfnAskHeuristics = nullptr;
-        SolveRunHeuristics().valid = 1;
+        SolveShared().solveRunHeuristics.valid = 1;
         Run(res::ACC_SOLVE);
         EXPECT_EQ(problem->m_bFullSearch.load(), c.exact) << "quick " << c.quickMode << " safe " << c.safeMode;
         EXPECT_EQ(problem->Run().m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
-        EXPECT_FALSE(SolveRunHeuristics().IsValid()) << "no dialog ran: nothing chosen for this run";
+        EXPECT_FALSE(SolveShared().solveRunHeuristics.IsValid()) << "no dialog ran: nothing chosen for this run";
         // Three plies: no depth above seven, so the pass estimate stays unknown
         // and the node counter is cleared after each depth.
         EXPECT_EQ(problem->Run().m_nProgressPasses, 0x8000u);
         EXPECT_EQ(problem->Run().m_nNodes.load(), 0u);
         m_frame->RunCommand(res::CMD_MOVE_BACK);
-        ASSERT_EQ(DisplayedPosition().load(), later);
+        ASSERT_EQ(DisplayedProblem().displayedPosition.load(), later);
     }
     EditSettings().quickMode = savedQuickMode;
     problem->m_wOptions = savedOptions;
@@ -256,8 +259,8 @@ TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfi
 {
     OpenWindowWith(m_sample);
     GoTo(121);
-    AttachBoardContext(*CurrentProblem().load());
-    const TChessboard* start = CurrentProblem().load()->GetStartPosition();
+    AttachBoardContext(*DisplayedProblem().currentProblem.load());
+    const TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
     const matesearch::TDirectMate row = FixtureRow(start->GetFENString(true));
     ASSERT_EQ(row.n, 3);
     // A first move that is not a key and leaves Black a reply.
@@ -275,12 +278,12 @@ TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfi
     }
     ASSERT_NE(nonKey.from, nonKey.to);
     Play(nonKey);
-    const TChessboard* before = DisplayedPosition().load();
+    const TChessboard* before = DisplayedProblem().displayedPosition.load();
     ASSERT_FALSE(before->IsWhiteToMove());
 
     const std::wstring status = Run(res::ACC_SOLVE, 120s);
     EXPECT_EQ(status.rfind(L"Mate in the requested stipulation was refuted with: ", 0), 0u) << WideToNarrow(status);
-    const TChessboard* after = DisplayedPosition().load();
+    const TChessboard* after = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(after, before) << "the refutation is played on the board";
     ASSERT_EQ(after->m_pParent, before);
     EXPECT_NE(status.find(NarrowToWide(MoveTextFrom(*before, after->m_LastMove))), std::wstring::npos);
@@ -291,17 +294,17 @@ TEST_F(LaterSolvesTest, FromTheCornerOfTheStartButtonTheRecordOfSolvedSubproblem
 {
     OpenWindowWith(m_sample);
     GoTo(121);
-    AttachBoardContext(*CurrentProblem().load());
-    const TChessboard* start = CurrentProblem().load()->GetStartPosition();
+    AttachBoardContext(*DisplayedProblem().currentProblem.load());
+    const TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
     TMove moves[kMaxMoves] = {};
     ASSERT_GT(GenerateLegalWhiteMoves(*start, moves), 0);
     Play(moves[0]);
-    const TChessboard* before = DisplayedPosition().load();
+    const TChessboard* before = DisplayedProblem().displayedPosition.load();
     TMove replies[kMaxMoves] = {};
     ASSERT_GT(GenerateLegalBlackMoves(*before, replies), 1);
     // Whatever the truth, the record is taken at its word: the last reply holds.
     const TMove recorded = replies[GenerateLegalBlackMoves(*before, replies) - 1];
-    TChessboardRegister<bool>& solved = *CurrentProblem().load()->GetSolvedSubproblemsRegister();
+    TChessboardRegister<bool>& solved = *DisplayedProblem().currentProblem.load()->GetSolvedSubproblemsRegister();
     EXPECT_EQ(ChooseStartStopImage(m_frame->View().board), res::BMP_START_EXCLAMATION)
         << "nothing recorded for the position yet";
     solved.InsertDefence(before->m_shPliesLeft, *before, 1, &recorded, false);
@@ -312,7 +315,7 @@ TEST_F(LaterSolvesTest, FromTheCornerOfTheStartButtonTheRecordOfSolvedSubproblem
     const std::wstring status = Run(res::ACC_SOLVE, 60s);
     EXPECT_EQ(status.rfind(L"Mate in the requested stipulation was refuted with: ", 0), 0u) << WideToNarrow(status);
     EXPECT_NE(status.find(L" (from register)"), std::wstring::npos) << WideToNarrow(status);
-    EXPECT_EQ(MoveCoordinates(DisplayedPosition().load()->m_LastMove), MoveCoordinates(recorded));
+    EXPECT_EQ(MoveCoordinates(DisplayedProblem().displayedPosition.load()->m_LastMove), MoveCoordinates(recorded));
     EXPECT_FALSE(m_frame->View().solveButtonCornerClicked) << "the click is used up";
 }
 
@@ -323,19 +326,21 @@ TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)
     std::ofstream(forced) << "UTF-8\n\n1 #2\n{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
     OpenWindowWith(forced);
     Play(ParseCoordinates("c6c7"));
-    ASSERT_EQ(GenerateLegalBlackMoves(*DisplayedPosition().load(), std::vector<TMove>(kMaxMoves).data()), 1);
+    ASSERT_EQ(
+        GenerateLegalBlackMoves(*DisplayedProblem().displayedPosition.load(), std::vector<TMove>(kMaxMoves).data()), 1);
     EXPECT_EQ(Run(res::ACC_SOLVE), L"The only reply: Ka8-a7");
-    EXPECT_EQ(MoveCoordinates(DisplayedPosition().load()->m_LastMove), "a8a7");
+    EXPECT_EQ(MoveCoordinates(DisplayedProblem().displayedPosition.load()->m_LastMove), "a8a7");
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    ASSERT_EQ(DisplayedPosition().load(), CurrentProblem().load()->GetStartPosition());
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
     Play(ParseCoordinates("b1b8"));
     Play(ParseCoordinates("a8b8"));
     m_boxes.clear();
-    const TChessboard* before = DisplayedPosition().load();
+    const TChessboard* before = DisplayedProblem().displayedPosition.load();
     Run(res::ACC_SOLVE);
-    EXPECT_EQ(DisplayedPosition().load(), before) << "no move is played";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), before) << "no move is played";
     PumpUntil([this] { return !m_boxes.empty(); }, 2s);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes.front(), L"No solution found");
@@ -351,11 +356,11 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
     for (int i = 0; i < 6; ++i)
         m_frame->RunCommand(res::CMD_STIPULATION_UP);
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
-    ASSERT_EQ(CurrentProblem().load()->m_shPlies, 19);
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_shPlies, 19);
     ASSERT_FALSE(m_frame->View().board.positionSettingMode);
     TMove moves[kMaxMoves] = {};
-    AttachBoardContext(*CurrentProblem().load());
-    ASSERT_GT(GenerateLegalWhiteMoves(*DisplayedPosition().load(), moves), 1);
+    AttachBoardContext(*DisplayedProblem().currentProblem.load());
+    ASSERT_GT(GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), moves), 1);
     Play(moves[1]);
     m_frame->RunCommand(res::ACC_SOLVE);
     ASSERT_TRUE(IsCurrentProblemPending());
@@ -369,16 +374,16 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
 
     // White to move after a black reply: a later-position solve of 17 plies.
     TMove replies[kMaxMoves] = {};
-    const TChessboard* shown = DisplayedPosition().load();
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
     if (!shown->IsWhiteToMove()) {
         ASSERT_GT(GenerateLegalBlackMoves(*shown, replies), 0);
         Play(replies[0]);
     }
-    ASSERT_TRUE(DisplayedPosition().load()->IsWhiteToMove());
+    ASSERT_TRUE(DisplayedProblem().displayedPosition.load()->IsWhiteToMove());
     m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
     ASSERT_TRUE(IsCurrentProblemPending());
     PumpUntil([] { return false; }, 500ms);
-    ASSERT_EQ(FromPositionSolveCount().load(), 1) << "the later-position solve still runs";
+    ASSERT_EQ(SolveShared().fromPositionSolves.load(), 1) << "the later-position solve still runs";
     const auto openAsked = std::chrono::steady_clock::now();
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
     m_nextPath = m_start;
@@ -393,23 +398,23 @@ TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMo
     const std::filesystem::path freePlay = m_dir / "free_play.cp";
     std::ofstream(freePlay) << kFreePlayCollection;
     OpenWindowWith(freePlay);
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_EQ(problem->GetType(), 4);
     int played = 0;
     for (const char* white : {"e2e4", "d2d4", "g1f3", "b1c3"}) {
         const TMove move = ParseCoordinates(white);
-        TChessboard* shown = DisplayedPosition().load();
+        TChessboard* shown = DisplayedProblem().displayedPosition.load();
         ASSERT_TRUE(shown->IsWhiteToMove());
         if (!IsLegalMove(*shown, move))
             continue; // the engine's answer took the square or pinned the man
         ++played;
         Play(move);
-        const TChessboard* before = DisplayedPosition().load();
+        const TChessboard* before = DisplayedProblem().displayedPosition.load();
         TMove legal[kMaxMoves] = {};
         const BYTE count = GenerateLegalBlackMoves(*before, legal);
         ASSERT_GT(count, 0);
         Run(res::ACC_SOLVE, 20s);
-        const TChessboard* after = DisplayedPosition().load();
+        const TChessboard* after = DisplayedProblem().displayedPosition.load();
         ASSERT_NE(after, before) << white;
         ASSERT_EQ(after->m_pParent, before);
         bool bLegal = false;
@@ -439,8 +444,8 @@ TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileA
         return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
     };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(RunStates().regressionTestActive.load());
-    ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 600s));
+    ASSERT_TRUE(SolveShared().runStates.regressionTestActive.load());
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 600s));
 
     std::ifstream log(RegressionTestLogPath());
     std::string line;
@@ -462,7 +467,8 @@ TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileA
 
     EXPECT_EQ(ReadBytes(m_sample), bytes) << "the collection file is unchanged";
     EXPECT_FALSE(IsCurrentProblemModified());
-    EXPECT_EQ(DisplayedPosition().load(), CurrentProblem().load()->GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
     // Leaving the collection asks nothing: no problem was changed.
     m_boxes.clear();
     m_nextPath = m_sample;
@@ -482,7 +488,7 @@ TEST_F(LaterSolvesTest, RegressionRunWithMirrorsSolvesEachProblemTwiceAndGivesBa
     OpenWindowWith(small);
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    ASSERT_TRUE(PumpUntil([] { return !RunStates().regressionTestActive.load() && Idle(); }, 120s));
+    ASSERT_TRUE(PumpUntil([] { return !SolveShared().runStates.regressionTestActive.load() && Idle(); }, 120s));
     const std::string log = ReadBytes(RegressionTestLogPath());
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M0 ok)"))) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M1 ok)"))) << "the mirrored key is expected mirrored: " << log;

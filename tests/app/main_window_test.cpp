@@ -26,6 +26,7 @@
 #include "app/settings.h"
 #include "app/signal_close.h"
 #include "app/shell_bitmaps.h"
+#include "app/solve_thread_services.h"
 #include "app/text_utils.h"
 #include "app/tray_icon.h"
 #include "app/ui_dispatch.h"
@@ -199,7 +200,7 @@ protected:
 
     void OpenWindow()
     {
-        m_frame = new MainFrame(m_collection.wstring());
+        m_frame = new MainFrame(m_collection.wstring(), m_displayed);
         m_frame->Show();
         m_frame->StartStartup();
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
@@ -240,16 +241,29 @@ TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
 {
     OpenWindow();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.front()));
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->GetNumber(), 1);
-    EXPECT_EQ(DisplayedPosition().load(), problem->GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), problem->GetStartPosition());
     EXPECT_EQ(m_frame->GetClientSize().x, 640);
     // The start-up ends with the enlarged panel: 82 pixels more for a #2.
     EXPECT_TRUE(m_frame->View().window.panelEnlarged);
     EXPECT_EQ(m_frame->GetClientSize().y, 557 + 82);
     EXPECT_NE(m_frame->Menus().menus.menuBar, nullptr);
     EXPECT_EQ(m_frame->Menus().menus.menuBar->GetMenuCount(), 9u);
+}
+
+TEST_F(MainWindowTest, TheWindowShowsTheDisplayedProblemItWasGiven)
+{
+    OpenWindow();
+    // The window hands its commands the test's displayed problem, which the
+    // start-up filled: the first problem is current in it.
+    EXPECT_EQ(&m_frame->Displayed(), &m_displayed);
+    EXPECT_EQ(&DisplayedProblem(), &m_displayed);
+    TChessProblem* problem = m_displayed.currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(m_displayed.currentProblemNumber.load(), problem->GetNumber());
+    EXPECT_EQ(m_displayed.displayedPosition.load(), problem->GetStartPosition());
 }
 
 TEST_F(MainWindowTest, BoardShowsLightAndDarkSquaresAndThePiecesOfTheFirstProblem)
@@ -264,7 +278,7 @@ TEST_F(MainWindowTest, BoardShowsLightAndDarkSquaresAndThePiecesOfTheFirstProble
     EXPECT_TRUE(SquareShows(shot, wxPoint(200, 380), PieceBitmap(WHITE_KING, false))); // e1 is dark
     EXPECT_TRUE(SquareShows(shot, wxPoint(200, 30), PieceBitmap(BLACK_KING, true)));  // e8 is light
     // Every square of the position, as the problem holds it.
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(position, nullptr);
     for (int square = 0; square < 64; ++square) {
         const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
@@ -293,7 +307,7 @@ TEST_F(MainWindowTest, ANewWindowStartsWithItsOwnViewAndMenus)
     ASSERT_NE(m_frame->Menus().menus.menuBar, nullptr);
     m_frame->Destroy();
     wxTheApp->ProcessIdle();
-    m_frame = new MainFrame(m_collection.wstring());
+    m_frame = new MainFrame(m_collection.wstring(), m_displayed);
     // Nothing of the window before is left: no turned board, no menus until its own start-up builds them.
     EXPECT_FALSE(m_frame->View().board.boardFlipped);
     EXPECT_FALSE(m_frame->Menus().ready);
@@ -369,7 +383,7 @@ TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)
 TEST_F(MainWindowTest, LongDescriptionStaysInsideItsHeaderBox)
 {
     OpenWindow();
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     problem->GetDescription().clear();
     const wxImage plain = Render();
@@ -399,11 +413,11 @@ TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
     OpenWindow();
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(m_collection));
-    const TChessboard* position = DisplayedPosition().load();
+    const TChessboard* position = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->m_aBoard[MakeSquare(4, 0)], WHITE_KING);
     EXPECT_EQ(position->m_aBoard[MakeSquare(4, 7)], BLACK_KING);
-    EXPECT_EQ(CurrentProblem().load()->GetNumber(), 1);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
 }
 
 // A read-only install without a usable home: one clear notice naming the
@@ -426,8 +440,8 @@ TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNo
 
 TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 {
-    m_frame = new MainFrame(m_collection.wstring());
-    RunStates().shellInitialised = false;
+    m_frame = new MainFrame(m_collection.wstring(), m_displayed);
+    SolveShared().runStates.shellInitialised = false;
     const wxImage shot = Render();
     EXPECT_EQ(shot.GetRed(2, 2), 173);
     EXPECT_EQ(shot.GetGreen(2, 2), 216);
@@ -484,18 +498,18 @@ TEST_F(MainWindowTest, ATipDoesNotOutliveThePointerLeavingTheWindowOrAMenu)
 TEST_F(MainWindowTest, BlackToMoveEnablesTheDefenceSearchInsteadOfTheSolve)
 {
     OpenWindow();
-    TChessboard* start = DisplayedPosition().load();
+    TChessboard* start = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(start, nullptr);
     TChessboard afterMove = *start;
     afterMove.m_pParent = start;
     afterMove.m_shPliesLeft = static_cast<WORD>(start->m_shPliesLeft - 1);
-    DisplayedPosition() = &afterMove;
+    DisplayedProblem().displayedPosition = &afterMove;
     RefreshMenuStateNow(m_frame->Menus());
     EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_SOLVE));
     EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
     EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
     EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_MOVE_BACK));
-    DisplayedPosition() = start;
+    DisplayedProblem().displayedPosition = start;
     RefreshMenuStateNow(m_frame->Menus());
     EXPECT_TRUE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
     EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_MOVE_BACK));
@@ -507,15 +521,15 @@ TEST_F(MainWindowTest, ReloadReadsTheChangedFileAndKeepsTheOldOneOnFailure)
     std::ofstream(m_collection) << kFixtureCollection << "3 #3\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
     ReloadOpenCollection();
     EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
-    ASSERT_NE(CurrentProblem().load(), nullptr);
-    EXPECT_EQ(CurrentProblem().load()->GetNumber(), 1);
+    ASSERT_NE(DisplayedProblem().currentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->GetNumber(), 1);
     EXPECT_TRUE(m_boxes.empty());
 
     std::ofstream(m_collection) << "UTF-8\n\n";
     ReloadOpenCollection();
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
-    ASSERT_NE(CurrentProblem().load(), nullptr);
+    ASSERT_NE(DisplayedProblem().currentProblem.load(), nullptr);
     EXPECT_EQ(g_openCollection.m_path, m_collection.wstring());
 }
 
@@ -657,7 +671,7 @@ TEST_F(MainWindowTest, ATerminationSignalEndsAnOpenBoxAndClosesTheWindow)
 
 TEST_F(MainWindowTest, ClosingDuringStartUpWaitsForTheStartUpThread)
 {
-    m_frame = new MainFrame(m_collection.wstring());
+    m_frame = new MainFrame(m_collection.wstring(), m_displayed);
     m_frame->Show();
     m_frame->StartStartup();
     m_frame->Close();
@@ -671,7 +685,7 @@ TEST_F(MainWindowTest, WindowClosedDuringStartUpGoesAwayWithoutFurtherEvents)
     // Closing serves the start-up thread through the event loop, which may
     // use up the loop's idle pass; the window must still be deleted (and the
     // program end) without waiting for some later event.
-    m_frame = new MainFrame(m_collection.wstring());
+    m_frame = new MainFrame(m_collection.wstring(), m_displayed);
     m_frame->Show();
     m_frame->StartStartup();
     wxGUIEventLoop loop;
@@ -771,8 +785,12 @@ TEST_F(MainWindowTest, GoingToAnotherProblemReleasesThePrecalculatedDataWhenNoSo
     MarkGlobalRegisterUsed(reg, false);
     ASSERT_TRUE(manager.HasEntry(request.key));
     m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
-    ASSERT_TRUE(Pump([] { return CurrentProblem().load() != nullptr && CurrentProblem().load()->GetNumber() == 2; },
-                     std::chrono::seconds(10)));
+    ASSERT_TRUE(Pump(
+        [] {
+            return DisplayedProblem().currentProblem.load() != nullptr &&
+                   DisplayedProblem().currentProblem.load()->GetNumber() == 2;
+        },
+        std::chrono::seconds(10)));
     EXPECT_FALSE(manager.HasEntry(request.key));
     manager.SetLoader({});
     manager.Reset(false);

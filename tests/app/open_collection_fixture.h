@@ -9,6 +9,7 @@
 
 #include "app/change_history.h"
 #include "app/displayed_problem.h"
+#include "app/solve_thread_services.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -21,15 +22,16 @@ inline void ResetOpenCollectionState()
 {
     SetDisplayHooks({});
     ClearDisplayedProblem();
-    for (std::int32_t number : std::vector<std::int32_t>(PendingProblems().begin(), PendingProblems().end()))
+    for (std::int32_t number :
+         std::vector<std::int32_t>(SolveShared().pendingProblems.begin(), SolveShared().pendingProblems.end()))
         MarkProblemPending(false, number);
     {
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.DeleteAllProblems();
     }
-    UndoHistory().clear();
-    RedoHistory().clear();
-    RedoLists().clear();
+    DisplayedProblem().changes.undo.clear();
+    DisplayedProblem().changes.redo.clear();
+    DisplayedProblem().redoLists.clear();
 }
 
 // A mate in `moves` from the FEN, numbered and put into the open collection.

@@ -15,6 +15,7 @@
 #include "open_collection_fixture.h"
 #include "registers/temporary/aggregated_register.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "platform/program_folder.h"
 #include "support/temp_folder.h"
@@ -69,7 +70,7 @@ TEST_F(OptionsDialogTest, EveryShownKeyRoundTripsThroughTheDialog)
                             "EnableManualEngineControl=1\n";
     std::ofstream(m_folder.Path() / "options.ini") << ini;
     LoadOptions();
-    RunStates().threadCount = 4;
+    SolveShared().runStates.threadCount = 4;
     messages.clear();
     {
         TOptionsDialog dialog(nullptr);
@@ -131,7 +132,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsAreAdjustedNotRefused)
     bool changed = false;
     // 64 threads on one level pass the budget; the level's adjustment is told.
     EXPECT_TRUE(dialog.ValidateOptionsDialog(changed));
-    EXPECT_EQ(RunStates().threadCount.load(), 64);
+    EXPECT_EQ(SolveShared().runStates.threadCount.load(), 64);
     EXPECT_EQ(Settings().multithreadingLevels, 1);
     EXPECT_EQ(messages.at(0), L"Improper value in multithreading levels option: value truncated/adjusted");
     dialog.Field(866)->SetValue(L"3");
@@ -153,7 +154,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
         {L"4", L"abc", L"Improper value in field with number of multithreading levels."},
     };
     for (const auto& c : cases) {
-        RunStates().threadCount = 6;
+        SolveShared().runStates.threadCount = 6;
         EditSettings().multithreadingLevels = 2;
         messages.clear();
         TOptionsDialog dialog(nullptr);
@@ -163,7 +164,7 @@ TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
         ASSERT_EQ(messages.size(), 1u) << c.threads << " ^ " << c.levels;
         EXPECT_EQ(messages[0], c.message);
         EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
-        EXPECT_EQ(RunStates().threadCount.load(), 6);
+        EXPECT_EQ(SolveShared().runStates.threadCount.load(), 6);
         EXPECT_EQ(Settings().multithreadingLevels, 2);
     }
 }

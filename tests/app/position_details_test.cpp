@@ -134,7 +134,8 @@ TEST_F(PositionDetailsWindow, APositionWithPrecalculatedDataShowsEveryMoveInItsD
     Click(layout.detailsTab.GetPosition() + wxPoint(layout.detailsTab.width / 2, layout.detailsTab.height / 2));
     EXPECT_EQ(m_frame->View().window.rightPanelTab, 1);
     TMove legal[kMaxMoves];
-    EXPECT_EQ(m_frame->Layout().details.size(), GenerateLegalWhiteMoves(*DisplayedPosition().load(), legal));
+    EXPECT_EQ(m_frame->Layout().details.size(),
+              GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), legal));
     m_frame->View().window.rightPanelTab = 0;
 }
 
@@ -155,7 +156,7 @@ TEST_F(PositionDetailsWindow, NoDetailsAreShownWhileARegisterIsBeingLoaded)
     Click(layout.detailsTab.GetPosition() + wxPoint(layout.detailsTab.width / 2, layout.detailsTab.height / 2));
     ASSERT_EQ(m_frame->View().window.rightPanelTab, 1);
     TMove legal[kMaxMoves];
-    const std::size_t moves = GenerateLegalWhiteMoves(*DisplayedPosition().load(), legal);
+    const std::size_t moves = GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), legal);
     ASSERT_EQ(m_frame->Layout().details.size(), moves);
 
     // Another type's load, held by its loader until the test lets it go.

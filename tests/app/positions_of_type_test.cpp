@@ -13,6 +13,7 @@
 #include "app/main_window_state.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "board/position_flags.h"
 #include "resources/ids.h"
@@ -79,7 +80,7 @@ protected:
 
     void OpenWindow()
     {
-        m_frame = new MainFrame(m_collection.wstring());
+        m_frame = new MainFrame(m_collection.wstring(), m_displayed);
         m_frame->Show();
         m_frame->Raise();
         m_frame->SetFocus();
@@ -150,8 +151,8 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        return SolveShared().progressPanel.m_message;
     }
     // The men of an index of the type, worked out from the layout.
     static std::vector<std::pair<int, BYTE>> MenOfIndex(std::uint64_t index)
@@ -162,7 +163,7 @@ protected:
     }
     static void ExpectBoardShows(std::uint64_t index)
     {
-        const TChessboard* board = DisplayedPosition().load();
+        const TChessboard* board = DisplayedProblem().displayedPosition.load();
         ASSERT_NE(board, nullptr);
         int men = 0;
         for (const BYTE square : board->m_aBoard)
@@ -271,13 +272,13 @@ TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
     Drag(SquareCentre(63), SquareCentre(28));
     ExpectBoardShows(kQueenE4Index);
     EXPECT_EQ(Status(), L"2+1  DB: #7");
-    EXPECT_TRUE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
+    EXPECT_TRUE(HasStatus(*DisplayedProblem().displayedPosition.load(), kStatusGlobalRegister));
     // A white rook from the palette onto h1: a type without data, the counts alone.
     Click(PaletteCell(2, true));
     Click(SquareCentre(7));
-    EXPECT_EQ(DisplayedPosition().load()->m_aBoard[7], WHITE_ROOK);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_aBoard[7], WHITE_ROOK);
     EXPECT_EQ(Status(), L"3+1");
-    EXPECT_FALSE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
+    EXPECT_FALSE(HasStatus(*DisplayedProblem().displayedPosition.load(), kStatusGlobalRegister));
     // The rook dragged off the board again, then the queen to e6: no mate stored.
     Drag(SquareCentre(7), {520, 300});
     EXPECT_EQ(Status(), L"2+1  DB: #7");
@@ -316,7 +317,7 @@ TEST_F(PositionsOfTypeTest, PastedPositionsShowTheMaterialAndTheStoredValue)
         SetClipboard(c.fen);
         Press('V', wxMOD_CONTROL);
         EXPECT_TRUE(m_boxes.empty());
-        EXPECT_EQ(DisplayedPosition().load()->GetFENString(true),
+        EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true),
                   std::string(c.fen).substr(0, std::string(c.fen).find(' ')));
         EXPECT_EQ(Status(), c.status);
     }
@@ -332,7 +333,7 @@ TEST_F(PositionsOfTypeTest, WithoutDataAPastedPositionShowsTheMaterialOnly)
     EXPECT_TRUE(m_boxes.empty());
     ExpectBoardShows(kQueenE4Index);
     EXPECT_EQ(Status(), L"2+1");
-    EXPECT_FALSE(HasStatus(*DisplayedPosition().load(), kStatusGlobalRegister));
+    EXPECT_FALSE(HasStatus(*DisplayedProblem().displayedPosition.load(), kStatusGlobalRegister));
 }
 
 } // namespace

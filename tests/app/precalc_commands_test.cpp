@@ -16,6 +16,7 @@
 #include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
+#include "app/solve_thread_services.h"
 #include "platform/system_info.h"
 #include "registers/temporary/aggregated_register.h"
 #include "app/status_text.h"
@@ -38,8 +39,8 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        return SolveShared().progressPanel.m_message;
     }
     bool WaitForStatus(const std::wstring& prefix)
     {
@@ -104,7 +105,7 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
         return std::min(physical, (physical / 1048576) * ratio / 100 * 1048576);
     };
     const std::uint64_t ratio = Settings().maxMemRatioForTempReg;
-    const auto tempCap = [] { return CurrentProblem().load()->GetTemporaryRegister()->m_qwMemoryCap; };
+    const auto tempCap = [] { return DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->m_qwMemoryCap; };
     EXPECT_TRUE(Pump([&] { return tempCap() == cap(ratio); }, std::chrono::seconds(5))) << tempCap();
 
     AnswerBoxes({{kFixQuestion, wxNO}});
@@ -347,7 +348,7 @@ TEST_P(PrecalcFilesScan, VerifiesThePresentTypesFromItsStart)
     for (const std::string& name : c.skipped)
         EXPECT_EQ(log.find("position type " + name), std::string::npos) << log;
     // The displayed position is the last verified type's sample: kings on f8 and h8, its man on a2.
-    const TChessboard* displayed = DisplayedPosition().load();
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(displayed, nullptr);
     EXPECT_EQ(displayed->m_aBoard[61], WHITE_KING);
     EXPECT_EQ(displayed->m_aBoard[63], BLACK_KING);

@@ -16,6 +16,7 @@
 #include "app/menu_state.h"
 #include "app/precalc_commands.h"
 #include "app/progress_panel.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "engine/precalc/generation.h"
 #include "registers/global/global_register.h"
@@ -65,8 +66,8 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        return SolveShared().progressPanel.m_message;
     }
     bool IsMenuItemEnabled(int id)
     {
@@ -128,7 +129,7 @@ TEST_F(PrecalcWindowKeysTest, WhileAGenerationRunsStopIsEnabledAndF5IsRefused)
     // So is Alt+F5, which leaves no main-variant play waiting for it.
     SetStatusText(L"");
     EXPECT_TRUE(PressUntilStatus(WXK_F5, wxMOD_ALT, refused)) << wxString(Status()).ToStdString();
-    EXPECT_EQ(RunStates().mainVariantPlayState.load(), 0);
+    EXPECT_EQ(SolveShared().runStates.mainVariantPlayState.load(), 0);
     EXPECT_FALSE(IsAnySolvePending());
     // The progress shows the mate length, the level and, once a pace is known, an estimate.
     ASSERT_TRUE(Pump([] { return Status().find(L", level ") != std::wstring::npos; }, sanitizerbuild::Scaled(std::chrono::seconds(60))))

@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 
 #include "app/progress_panel.h"
+#include "app/solve_thread_services.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -68,10 +69,10 @@ protected:
     {
         if (ToolkitMissing())
             return;
-        m_saved = ProgressPanelState();
-        ProgressPanelState() = TProgressPanelState{};
+        m_saved = SolveShared().progressPanel;
+        SolveShared().progressPanel = TProgressPanelState{};
     }
-    void TearDown() override { ProgressPanelState() = m_saved; }
+    void TearDown() override { SolveShared().progressPanel = m_saved; }
 
     // Paints the panel into a white bitmap and tells whether any pixel below
     // the given panel-relative row is not white.
@@ -107,79 +108,79 @@ protected:
 TEST_F(ProgressPanelPaintTest, MessageModeShowsOnlyTheMessage)
 {
     const TPanelRect panel{55, 470, 610, 584};
-    ProgressPanelState().m_bMessageMode = 1;
-    ProgressPanelState().m_message = L"short";
-    ProgressPanelState().m_analysedLine = {Entry("e2-e4", 3, 1), Entry("e7-e5", 2, 2)};
+    SolveShared().progressPanel.m_bMessageMode = 1;
+    SolveShared().progressPanel.m_message = L"short";
+    SolveShared().progressPanel.m_analysedLine = {Entry("e2-e4", 3, 1), Entry("e7-e5", 2, 2)};
     EXPECT_TRUE(InkBelow(panel, 0));
     // One line of text: nothing below the first line, no line drawn.
     EXPECT_FALSE(InkBelow(panel, 20));
-    EXPECT_TRUE(ProgressPanelState().m_analysedLine[0].hitRect.IsEmpty());
+    EXPECT_TRUE(SolveShared().progressPanel.m_analysedLine[0].hitRect.IsEmpty());
 }
 
 TEST_F(ProgressPanelPaintTest, AnalysedLineRecordsHitRectanglesAndHoverShowsItsBoard)
 {
     TPanelRect panel{55, 470, 610, 584};
-    ProgressPanelState().m_panelRect = panel;
-    ProgressPanelState().m_bMessageMode = 0;
-    ProgressPanelState().m_progressText = L"Solving";
-    ProgressPanelState().m_analysedLine = {Entry("Qb8-g3", 7, 1), Entry("Kh7-h6", 6, 2), Entry("Ng8-f6", 5, 3)};
-    ProgressPanelState().m_analysedLine[1].board[10] = 0x41;
+    SolveShared().progressPanel.m_panelRect = panel;
+    SolveShared().progressPanel.m_bMessageMode = 0;
+    SolveShared().progressPanel.m_progressText = L"Solving";
+    SolveShared().progressPanel.m_analysedLine = {Entry("Qb8-g3", 7, 1), Entry("Kh7-h6", 6, 2), Entry("Ng8-f6", 5, 3)};
+    SolveShared().progressPanel.m_analysedLine[1].board[10] = 0x41;
     EXPECT_TRUE(InkBelow(panel, 0));
-    const wxRect second = ProgressPanelState().m_analysedLine[1].hitRect;
+    const wxRect second = SolveShared().progressPanel.m_analysedLine[1].hitRect;
     ASSERT_FALSE(second.IsEmpty());
     // The first move's rectangle starts at its number chip.
-    EXPECT_LT(ProgressPanelState().m_analysedLine[0].hitRect.x, second.x);
+    EXPECT_LT(SolveShared().progressPanel.m_analysedLine[0].hitRect.x, second.x);
 
     const int x = panel.left + second.x + second.width / 2;
     const int y = panel.top + second.y + second.height / 2;
     EXPECT_TRUE(ProgressPanelHitTest(x, y));
-    EXPECT_EQ(ProgressPanelState().m_shHoveredEntry, 1);
-    EXPECT_EQ(ProgressPanelState().m_previewBoard[10], 0x41);
-    EXPECT_EQ(ProgressPanelState().m_wHoveredPliesLeft, 6);
+    EXPECT_EQ(SolveShared().progressPanel.m_shHoveredEntry, 1);
+    EXPECT_EQ(SolveShared().progressPanel.m_previewBoard[10], 0x41);
+    EXPECT_EQ(SolveShared().progressPanel.m_wHoveredPliesLeft, 6);
     // Outside the panel the hover ends.
     EXPECT_FALSE(ProgressPanelHitTest(10, 10));
-    EXPECT_EQ(ProgressPanelState().m_shHoveredEntry, -1);
+    EXPECT_EQ(SolveShared().progressPanel.m_shHoveredEntry, -1);
 }
 
 TEST_F(ProgressPanelPaintTest, PanelTooLowForASecondLineStopsAfterTheProgressText)
 {
     const TPanelRect panel{55, 470, 610, 484};
-    ProgressPanelState().m_bMessageMode = 0;
-    ProgressPanelState().m_progressText = L"first line\nsecond line";
-    ProgressPanelState().m_analysedLine = {Entry("e2-e4", 3, 1)};
+    SolveShared().progressPanel.m_bMessageMode = 0;
+    SolveShared().progressPanel.m_progressText = L"first line\nsecond line";
+    SolveShared().progressPanel.m_analysedLine = {Entry("e2-e4", 3, 1)};
     InkBelow(panel, 0);
-    EXPECT_TRUE(ProgressPanelState().m_analysedLine[0].hitRect.IsEmpty());
+    EXPECT_TRUE(SolveShared().progressPanel.m_analysedLine[0].hitRect.IsEmpty());
 }
 
 TEST_F(ProgressPanelPaintTest, PassChipHoverNeedsAMask)
 {
     const TPanelRect panel{55, 470, 610, 584};
-    ProgressPanelState().m_panelRect = panel;
-    ProgressPanelState().m_bMessageMode = 0;
+    SolveShared().progressPanel.m_panelRect = panel;
+    SolveShared().progressPanel.m_bMessageMode = 0;
     InkBelow(panel, 0);
-    const TPanelRect chip = ProgressPanelState().m_passChipRect;
+    const TPanelRect chip = SolveShared().progressPanel.m_passChipRect;
     EXPECT_FALSE(ProgressPanelHitTest(panel.left + chip.left + 2, panel.top + chip.top + 2));
-    EXPECT_EQ(ProgressPanelState().m_bPassChipHovered, 0);
-    ProgressPanelState().m_dwShownHeuristics = 0x204;
+    EXPECT_EQ(SolveShared().progressPanel.m_bPassChipHovered, 0);
+    SolveShared().progressPanel.m_dwShownHeuristics = 0x204;
     EXPECT_FALSE(ProgressPanelHitTest(panel.left + chip.left + 2, panel.top + chip.top + 2));
-    EXPECT_EQ(ProgressPanelState().m_bPassChipHovered, 1);
+    EXPECT_EQ(SolveShared().progressPanel.m_bPassChipHovered, 1);
 }
 
 TEST_F(ProgressPanelPaintTest, AProgressTextThatWrapsPutsThePassChipBelowItsLastRow)
 {
     const TPanelRect panel{55, 470, 610, 584};
-    ProgressPanelState().m_bMessageMode = 0;
+    SolveShared().progressPanel.m_bMessageMode = 0;
     // One line of text, too long for the panel: it is drawn on two rows.
     std::wstring text = L"Solutions found so far:";
     for (int i = 0; i < 12; ++i)
         text += L" Re6-g6,";
-    ProgressPanelState().m_progressText = text;
+    SolveShared().progressPanel.m_progressText = text;
     InkBelow(panel, 0);
     wxBitmap probe(10, 10, 24);
     wxMemoryDC dc(probe);
     const int rows = static_cast<int>(WrapTextToWidth(dc, wxString(text) + "... ", panel.right - panel.left + 1).size());
     ASSERT_GE(rows, 2);
-    EXPECT_GE(ProgressPanelState().m_passChipRect.top, rows * dc.GetCharHeight());
+    EXPECT_GE(SolveShared().progressPanel.m_passChipRect.top, rows * dc.GetCharHeight());
 }
 
 // The strip of the normal window holds two rows: a long line under analysis
@@ -192,17 +193,17 @@ TEST_F(ProgressPanelPaintTest, ALongLineLeavesRoomForThePercentageAndTheNodeCoun
     };
     for (const TCase c : {TCase{499, 40}, TCase{499, 12}, TCase{584, 200}, TCase{499, 2}}) {
         const TPanelRect panel{55, 470, 610, c.bottom};
-        ProgressPanelState() = TProgressPanelState{};
-        ProgressPanelState().m_panelRect = panel;
-        ProgressPanelState().m_bMessageMode = 0;
-        ProgressPanelState().m_progressText = L"Solving";
-        ProgressPanelState().m_fPercent = 8.3f;
-        ProgressPanelState().m_nNodeCount = 1234567;
+        SolveShared().progressPanel = TProgressPanelState{};
+        SolveShared().progressPanel.m_panelRect = panel;
+        SolveShared().progressPanel.m_bMessageMode = 0;
+        SolveShared().progressPanel.m_progressText = L"Solving";
+        SolveShared().progressPanel.m_fPercent = 8.3f;
+        SolveShared().progressPanel.m_nNodeCount = 1234567;
         for (std::size_t i = 0; i < c.moves; ++i)
-            ProgressPanelState().m_analysedLine.push_back(
+            SolveShared().progressPanel.m_analysedLine.push_back(
                 Entry(i % 2 == 0 ? "Ka1-a2" : "Re1-e3", static_cast<WORD>(200 - i), static_cast<WORD>(i + 1)));
         InkBelow(panel, 0);
-        const TPanelRect percent = ProgressPanelState().m_percentChipRect;
+        const TPanelRect percent = SolveShared().progressPanel.m_percentChipRect;
         ASSERT_LE(percent.left, percent.right) << "panel bottom " << c.bottom << ", " << c.moves << " moves";
         EXPECT_GE(percent.top, 0);
         EXPECT_LE(percent.bottom, panel.bottom - panel.top + 1);

@@ -88,7 +88,7 @@ TEST_F(RegisterAndPositionChecksTest, TheDefaultFileIsReadBackIntoTheProblemsReg
 {
     Open("7k/8/6K1/8/8/8/8/R7", 2);
     ASSERT_FALSE(HasFatalFailure());
-    TChessProblem& problem = *CurrentProblem().load();
+    TChessProblem& problem = *DisplayedProblem().currentProblem.load();
     const std::size_t stored = StoreSomeEntries(problem);
     ASSERT_GT(stored, 0u);
     const std::filesystem::path file = SavedTempRegisterPath(*problem.GetStartPosition());
@@ -113,7 +113,7 @@ TEST_F(RegisterAndPositionChecksTest, UnreadableFilesAndCancelledChoicesLeaveThe
 {
     Open("7k/8/6K1/8/8/8/8/R7", 2);
     ASSERT_FALSE(HasFatalFailure());
-    TChessProblem& problem = *CurrentProblem().load();
+    TChessProblem& problem = *DisplayedProblem().currentProblem.load();
     const std::size_t stored = StoreSomeEntries(problem);
     // No default file yet.
     m_boxes.clear();
@@ -140,7 +140,7 @@ TEST_F(RegisterAndPositionChecksTest, ThePositionIdIsShownAndCopied)
     const char* fen = "7k/8/6K1/8/8/8/8/R7";
     Open(fen, 2);
     ASSERT_FALSE(HasFatalFailure());
-    const TChessboard& shown = *DisplayedPosition().load();
+    const TChessboard& shown = *DisplayedProblem().displayedPosition.load();
     const std::string id = TChessboardId(shown.m_aBoard).ToAlphanum6();
     m_boxes.clear();
     ChooseMenuItem(res::CMD_POSITION_ID);

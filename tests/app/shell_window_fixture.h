@@ -26,6 +26,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "platform/program_folder.h"
 #include "problems/collection.h"
@@ -40,8 +41,13 @@ inline std::filesystem::path ShippedDataFolder()
 
 class TShellWindowTest : public TWxAppTest<> {
 protected:
-    // folderName: the test's own folder below the temporary one.
-    explicit TShellWindowTest(const char* folderName) : m_folder(folderName), m_dir(m_folder.Path()) {}
+    // folderName: the test's own folder below the temporary one. The test
+    // runs with a displayed problem of its own, which its window shows.
+    explicit TShellWindowTest(const char* folderName)
+        : m_folder(folderName), m_dir(m_folder.Path()), m_displayedBefore(InstallDisplayedProblem(&m_displayed))
+    {
+    }
+    ~TShellWindowTest() override { InstallDisplayedProblem(m_displayedBefore); }
 
     // A fixture's own SetUp calls this first and returns when the test is
     // skipped or has failed.
@@ -83,7 +89,7 @@ protected:
         PublishSettingsToEngine();
         const std::filesystem::path path = m_dir / fileName;
         std::ofstream(path) << collectionText;
-        m_frame = new MainFrame(path.wstring());
+        m_frame = new MainFrame(path.wstring(), m_displayed);
         m_frame->Show();
         m_frame->StartStartup();
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
@@ -103,8 +109,8 @@ protected:
         g_openCollection.DeleteAllProblems();
         g_openCollection.CloseChangeNotification();
         g_openCollection.m_path.clear();
-        RedoLists().clear();
-        RunStates().shellInitialised = false;
+        DisplayedProblem().redoLists.clear();
+        SolveShared().runStates.shellInitialised = false;
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         ResetOptionsToDefaults();
@@ -132,6 +138,8 @@ protected:
 
     const support::TTempFolder m_folder;
     const std::filesystem::path m_dir;
+    TDisplayedProblem m_displayed;
+    TDisplayedProblem* const m_displayedBefore;
     std::filesystem::path m_sample;
     std::filesystem::path m_start;
     std::filesystem::path m_nextPath;

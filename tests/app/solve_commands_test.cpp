@@ -98,8 +98,8 @@ bool StatusNamesKey(const std::wstring& status, const std::string& key)
 
 std::wstring StatusText()
 {
-    TCriticalSectionLock lock(StatusTextLock());
-    return ProgressPanelState().m_message;
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    return SolveShared().progressPanel.m_message;
 }
 
 std::string CollectionText(const std::map<std::int32_t, TChessProblem*>& problems)
@@ -145,13 +145,13 @@ protected:
 
     void OpenWindowWithSample()
     {
-        m_frame = new MainFrame(m_start.wstring());
+        m_frame = new MainFrame(m_start.wstring(), m_displayed);
         m_frame->Show();
         m_frame->StartStartup();
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
         m_nextPath = m_sample;
         m_frame->RunCommand(res::ACC_OPEN_FILE);
-        ASSERT_EQ(CurrentProblemNumber().load(), 1);
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
         ASSERT_GT(g_openCollection.m_problems.size(), 200u);
     }
 
@@ -166,11 +166,11 @@ protected:
     void GoTo(std::int32_t number)
     {
         GoToProblemNumberText(std::to_wstring(number));
-        ASSERT_EQ(CurrentProblemNumber().load(), number);
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), number);
     }
 
     // The engine's progress reports so far: they stand still while the search does.
-    static std::uint64_t LastProgress() { return ShellProgressReports().load(); }
+    static std::uint64_t LastProgress() { return SolveShared().progressReports.load(); }
 
     // Problem 181 (#4) asked for all keys in seven moves: a solve of many seconds.
     void StartLongSolve()
@@ -180,10 +180,10 @@ protected:
         m_frame->RunCommand(res::CMD_POSITION_SETTING);
         for (int i = 0; i < 3; ++i)
             m_frame->RunCommand(res::CMD_STIPULATION_UP);
-        ASSERT_EQ(CurrentProblem().load()->m_shPlies, 13);
+        ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_shPlies, 13);
         m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
         ASSERT_TRUE(IsCurrentProblemPending());
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, 10s));
         const std::uint64_t first = LastProgress();
         ASSERT_TRUE(Pump([first] { return LastProgress() != first; }, 10s));
@@ -197,19 +197,20 @@ TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMov
     EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(m_sample.wstring()), std::wstring::npos);
 
     GoTo(2);
-    const std::string twoMover = CurrentProblem().load()->GetStartPosition()->GetFENString(true);
+    const std::string twoMover = DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true);
     const std::set<std::string> keys = FixtureKeys(twoMover);
     ASSERT_EQ(keys.size(), 1u) << twoMover;
     const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
     EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
     EXPECT_TRUE(std::regex_search(WideToNarrow(report), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(report);
     // The key stands on the board once shown.
-    ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
-    EXPECT_NE(DisplayedPosition().load(), CurrentProblem().load()->GetStartPosition());
+    ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
+    EXPECT_NE(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
 
     GoTo(121);
     const std::set<std::string> threeMoverKeys =
-        FixtureKeys(CurrentProblem().load()->GetStartPosition()->GetFENString(true));
+        FixtureKeys(DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true));
     ASSERT_EQ(threeMoverKeys.size(), 1u);
     const std::wstring threeMover = SolveDisplayed(res::ACC_SOLVE);
     EXPECT_TRUE(StatusNamesKey(threeMover, *threeMoverKeys.begin())) << WideToNarrow(threeMover);
@@ -225,20 +226,21 @@ TEST_F(SolveCommandsTest, TheSolveRunsWithTheThreadsTheOptionsGive)
         int threads;
     };
     for (const TCase c : {TCase{2, 3}, TCase{3, 1}, TCase{4, 2}}) {
-        RunStates().threadCount = c.threads;
+        SolveShared().runStates.threadCount = c.threads;
         GoTo(c.problem);
-        const std::string placement = CurrentProblem().load()->GetStartPosition()->GetFENString(true);
+        const std::string placement = DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true);
         const std::set<std::string> keys = FixtureKeys(placement);
         ASSERT_FALSE(keys.empty()) << placement;
         const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
         EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return StatusNamesKey(report, key); }))
             << c.threads << " threads: " << WideToNarrow(report);
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         EXPECT_EQ(int{problem->m_byBoardThreads}, c.threads);
         EXPECT_EQ(problem->HasMultithreadedStartPosition(), c.threads > 1);
         EXPECT_EQ(problem->GetStartPosition()->GetFENString(true), placement);
-        ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
-        EXPECT_EQ(DisplayedPosition().load()->m_pParent, problem->GetStartPosition()) << "the key stands on the board";
+        ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
+        EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_pParent, problem->GetStartPosition())
+            << "the key stands on the board";
     }
 }
 
@@ -246,7 +248,7 @@ TEST_F(SolveCommandsTest, TheRegisterCountStandsWholeBelowTheStartButton)
 {
     OpenWindowWithSample();
     for (const std::uint32_t entries : {66u * 1024, 2700000u, 800u}) {
-        ProgressPanelState().m_nTempRegisterEntries = entries;
+        SolveShared().progressPanel.m_nTempRegisterEntries = entries;
         const wxImage image = Render();
         const TMainWindowLayout& layout = m_frame->Layout();
         const wxRect counts = layout.registerCounts;
@@ -277,7 +279,8 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
 {
     OpenWindowWithSample();
     GoTo(181); // a mate in 4: its first moves are prepared, so the heuristics are asked for
-    const std::set<std::string> keys = FixtureKeys(CurrentProblem().load()->GetStartPosition()->GetFENString(true));
+    const std::set<std::string> keys =
+        FixtureKeys(DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true));
     ASSERT_FALSE(keys.empty());
     // The user: answers the dialog the solve thread opened with the button of the moment.
     struct TUser {
@@ -314,8 +317,8 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
     const std::wstring cancelled = SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
     PumpFor(300ms); // a box the solve thread posted would show now
     EXPECT_EQ(user.shown, 1);
-    EXPECT_EQ(CurrentProblem().load()->Run().m_bSolveCancelled, 1);
-    EXPECT_TRUE(CurrentProblem().load()->m_foundSolutions.empty());
+    EXPECT_EQ(DisplayedProblem().currentProblem.load()->Run().m_bSolveCancelled, 1);
+    EXPECT_TRUE(DisplayedProblem().currentProblem.load()->m_foundSolutions.empty());
     // A cancelled choice reports neither a solution nor the lack of one.
     EXPECT_EQ(cancelled.find(L"Not found"), std::wstring::npos) << WideToNarrow(cancelled);
     EXPECT_EQ(cancelled.find(L"sec.)"), std::wstring::npos) << WideToNarrow(cancelled);
@@ -398,7 +401,7 @@ TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
         }
         EXPECT_EQ(g_openCollection.m_problems.size(), count) << c.file;
         EXPECT_EQ(g_openCollection.m_path, path);
-        EXPECT_EQ(CurrentProblemNumber().load(), 150);
+        EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 150);
         EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
     }
 }
@@ -408,33 +411,34 @@ TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistor
     OpenWindowWithSample();
     const std::int32_t last = g_openCollection.m_problems.rbegin()->first;
     m_frame->RunCommand(res::ACC_PREVIOUS_PROBLEM);
-    EXPECT_EQ(CurrentProblemNumber().load(), last) << "previous wraps from the first to the last";
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), last) << "previous wraps from the first to the last";
     m_answer = [](const std::wstring& text, long) {
         return text.find(L"This is the last problem.") != std::wstring::npos ? wxNO : wxOK;
     };
     const std::size_t count = g_openCollection.m_problems.size();
     m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
-    EXPECT_EQ(CurrentProblemNumber().load(), last) << "next on the last asks and stays";
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), last) << "next on the last asks and stays";
     EXPECT_EQ(g_openCollection.m_problems.size(), count);
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_NE(m_boxes.back().find(L"Do you want to create a new one?"), std::wstring::npos);
     m_frame->RunCommand(res::ACC_FIRST_PROBLEM);
-    EXPECT_EQ(CurrentProblemNumber().load(), 1);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
     m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
-    EXPECT_EQ(CurrentProblemNumber().load(), 2);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     m_frame->RunCommand(res::ACC_LAST_PROBLEM);
-    EXPECT_EQ(CurrentProblemNumber().load(), last);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), last);
     GoToProblemNumberText(L"150");
-    EXPECT_EQ(CurrentProblemNumber().load(), 150);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 150);
     GoToProblemNumberText(L"9999");
-    EXPECT_EQ(CurrentProblemNumber().load(), 150) << "a number no problem has changes nothing";
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 150) << "a number no problem has changes nothing";
     m_frame->RunCommand(res::CMD_HISTORY_BACK);
-    EXPECT_EQ(CurrentProblemNumber().load(), last);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), last);
     m_frame->RunCommand(res::CMD_HISTORY_BACK);
-    EXPECT_EQ(CurrentProblemNumber().load(), 2);
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     m_frame->RunCommand(res::CMD_HISTORY_FORWARD);
-    EXPECT_EQ(CurrentProblemNumber().load(), last);
-    EXPECT_EQ(DisplayedPosition().load(), CurrentProblem().load()->GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), last);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
 }
 
 TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheThread)
@@ -442,7 +446,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     OpenWindowWithSample();
     const auto solveAsked = std::chrono::steady_clock::now();
     StartLongSolve();
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     m_frame->RunCommand(res::ACC_SOLVE);
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_EQ(m_boxes.back(), L"Search for solution of the current problem is pending") << "a second F5 only tells";
@@ -485,15 +489,15 @@ TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
 {
     OpenWindowWithSample();
     GoTo(181);
-    const std::string placement = CurrentProblem().load()->GetStartPosition()->GetFENString(true);
+    const std::string placement = DisplayedProblem().currentProblem.load()->GetStartPosition()->GetFENString(true);
     m_answer = [](const std::wstring& text, long style) {
         if (text.find(L"Do you want to stop this task?") != std::wstring::npos)
             return wxNO; // let it run
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
     StartLongSolve();
-    TChessProblem* problem = CurrentProblem().load();
-    const TChessboard* shown = DisplayedPosition().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown, problem->GetStartPosition()) << "the window does not read what the solve writes";
     EXPECT_EQ(shown, ShownStartPosition(problem));
@@ -502,23 +506,25 @@ TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
     (void)Render();
 
     GoTo(2);
-    EXPECT_EQ(DisplayedPosition().load(), CurrentProblem().load()->GetStartPosition()) << "problem 2 is not solved";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), DisplayedProblem().currentProblem.load()->GetStartPosition())
+        << "problem 2 is not solved";
     GoTo(181);
-    EXPECT_EQ(DisplayedPosition().load(), shown) << "back on the solved problem, the copy is shown again";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), shown)
+        << "back on the solved problem, the copy is shown again";
     (void)Render();
 
     // A stopped solve may already have found a key, which is then played on the board.
     m_frame->RunCommand(res::CMD_STOP);
     const auto onStartPosition = [problem] {
-        const TChessboard* displayed = DisplayedPosition().load();
+        const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
         const TChessboard* start = problem->GetStartPosition();
         return displayed && (displayed == start || displayed->m_pParent == start);
     };
-    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && BoardAnimationCounter().load() == 0 &&
+    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && SolveShared().boardAnimationCounter.load() == 0 &&
                                   ShownStartPosition(problem) == problem->GetStartPosition(); }, 10s))
         << "the copy goes once the solve has ended";
     EXPECT_TRUE(Pump(onStartPosition, 2s)) << "the start position (or its key) is shown again";
-    EXPECT_EQ(problem->GetCurrentPosition(), DisplayedPosition().load());
+    EXPECT_EQ(problem->GetCurrentPosition(), DisplayedProblem().displayedPosition.load());
 }
 
 TEST_F(SolveCommandsTest, ClosingTheWindowDuringASolveEndsItWithinTwoSeconds)
@@ -541,42 +547,42 @@ TEST_F(SolveCommandsTest, MovesMadeAreTakenBackAndReplayed)
 {
     OpenWindowWithSample();
     GoTo(2);
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     TChessboard* start = problem->GetStartPosition();
     TMove moves[kMaxMoves] = {};
     ASSERT_GT(GenerateLegalWhiteMoves(*start, moves), 0);
     ASSERT_TRUE(MakeMoveOnBoard(moves[0]));
-    TChessboard* afterWhite = DisplayedPosition().load();
+    TChessboard* afterWhite = DisplayedProblem().displayedPosition.load();
     TMove replies[kMaxMoves] = {};
     ASSERT_GT(GenerateLegalBlackMoves(*afterWhite, replies), 0);
     ASSERT_TRUE(MakeMoveOnBoard(replies[0]));
     const std::array<BYTE, 64> twoPlies = [] {
         std::array<BYTE, 64> squares{};
         for (int s = 0; s < 64; ++s)
-            squares[s] = DisplayedPosition().load()->m_aBoard[s];
+            squares[s] = DisplayedProblem().displayedPosition.load()->m_aBoard[s];
         return squares;
     }();
 
     m_frame->RunCommand(res::CMD_MOVE_BACK);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    EXPECT_EQ(DisplayedPosition().load(), start);
-    ASSERT_EQ(RedoLists()[2].moves.size(), 2u);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    ASSERT_EQ(DisplayedProblem().redoLists[2].moves.size(), 2u);
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    EXPECT_EQ(DisplayedPosition().load(), start) << "nothing left to take back";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start) << "nothing left to take back";
 
     m_frame->RunCommand(res::CMD_REDO_MOVE);
     m_frame->RunCommand(res::CMD_REDO_MOVE);
-    EXPECT_TRUE(RedoLists()[2].moves.empty());
+    EXPECT_TRUE(DisplayedProblem().redoLists[2].moves.empty());
     for (int s = 0; s < 64; ++s)
-        EXPECT_EQ(DisplayedPosition().load()->m_aBoard[s], twoPlies[static_cast<std::size_t>(s)]) << s;
+        EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_aBoard[s], twoPlies[static_cast<std::size_t>(s)]) << s;
 
     // Another move after taking one back drops the moves to replay.
     m_frame->RunCommand(res::CMD_MOVE_BACK);
-    ASSERT_EQ(RedoLists()[2].moves.size(), 1u);
-    const BYTE count = GenerateLegalBlackMoves(*DisplayedPosition().load(), replies);
+    ASSERT_EQ(DisplayedProblem().redoLists[2].moves.size(), 1u);
+    const BYTE count = GenerateLegalBlackMoves(*DisplayedProblem().displayedPosition.load(), replies);
     ASSERT_GT(count, 1);
     ASSERT_TRUE(MakeMoveOnBoard(replies[1]));
-    EXPECT_TRUE(RedoLists()[2].moves.empty());
+    EXPECT_TRUE(DisplayedProblem().redoLists[2].moves.empty());
     for (const std::wstring& box : m_boxes)
         EXPECT_EQ(box.find(L"Illegal move"), std::wstring::npos);
 }
@@ -703,7 +709,7 @@ TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)
         const wxImage empty = Render();
         SetStatusText(text);
         const wxImage shown = Render();
-        const int bottom = large ? 499 + EnlargedPanelExtra(CurrentProblem().load()->m_shPlies) : 499;
+        const int bottom = large ? 499 + EnlargedPanelExtra(DisplayedProblem().currentProblem.load()->m_shPlies) : 499;
         int changedInside = 0;
         for (int y = 440; y < shown.GetHeight(); ++y)
             for (int x = 0; x < shown.GetWidth(); ++x) {
@@ -743,7 +749,7 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
 {
     for (int language : {0, 1, 2}) {
         SetLanguageId(language);
-        m_frame = new MainFrame(m_start.wstring());
+        m_frame = new MainFrame(m_start.wstring(), m_displayed);
         m_frame->Show();
         m_frame->StartStartup();
         // As soon as the menus exist they speak the saved language.
@@ -762,6 +768,7 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
 } // namespace
 
 #include "app/fen_check.h"
+#include "app/solve_thread_services.h"
 #include "engine/moves_from_text.h"
 
 namespace {
@@ -795,7 +802,7 @@ TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatPro
     GoTo(181);
     m_frame->RunCommand(res::CMD_POSITION_SETTING);
     m_frame->RunCommand(res::CMD_STIPULATION_UP);
-    TChessProblem* solved = CurrentProblem().load();
+    TChessProblem* solved = DisplayedProblem().currentProblem.load();
     m_answer = [](const std::wstring& text, long style) {
         if (text.find(L"Do you want to stop this task?") != std::wstring::npos)
             return wxNO; // let it run
@@ -804,7 +811,7 @@ TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatPro
     m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
     ASSERT_TRUE(IsCurrentProblemPending());
     m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
-    ASSERT_EQ(CurrentProblemNumber().load(), 182) << "the user moved on while the solve runs";
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 182) << "the user moved on while the solve runs";
     ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 60s));
     ASSERT_TRUE(Pump([this] {
         for (const std::wstring& box : m_boxes)
@@ -816,8 +823,9 @@ TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatPro
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown, solved->GetStartPosition()) << "problem 181 shows the position after its key";
     EXPECT_TRUE(IsLegalMove(*solved->GetStartPosition(), shown->m_LastMove));
-    EXPECT_EQ(CurrentProblemNumber().load(), 182) << "the displayed problem is untouched";
-    EXPECT_EQ(DisplayedPosition().load(), CurrentProblem().load()->GetStartPosition());
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 182) << "the displayed problem is untouched";
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
 }
 
 } // namespace
@@ -836,8 +844,8 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     ASSERT_TRUE(std::filesystem::exists(m_nextPath));
     EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
     EXPECT_EQ(g_openCollection.m_path, m_nextPath.wstring());
-    EXPECT_EQ(CurrentProblemNumber().load(), 1);
-    EXPECT_TRUE(NavigationHistory().size() == 1u && RedoLists().empty());
+    EXPECT_EQ(DisplayedProblem().currentProblemNumber.load(), 1);
+    EXPECT_TRUE(DisplayedProblem().navigationHistory.size() == 1u && DisplayedProblem().redoLists.empty());
     EXPECT_TRUE(LastSearchResult().found.empty());
     RefreshMenuStateNow(m_frame->Menus());
     EXPECT_FALSE(m_frame->Menus().menus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
@@ -848,7 +856,7 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
 {
     OpenWindowWithSample();
     StartLongSolve();
-    TChessboardRegister<bool>* reg = CurrentProblem().load()->GetSolvedSubproblemsRegister();
+    TChessboardRegister<bool>* reg = DisplayedProblem().currentProblem.load()->GetSolvedSubproblemsRegister();
     ASSERT_NE(reg, nullptr);
     EXPECT_FALSE(reg->m_bNoSave.load());
     m_frame->RunCommand(res::CMD_SKIP_FIRST_MOVE);
@@ -856,7 +864,7 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
     // The menu of an entry of the analysed line reorders at that entry's plies and branch.
     m_frame->View().analysisMenuEntry = {11, -1};
     m_frame->RunCommand(res::CMD_ANALYSIS_SWAP_WITH_NEXT);
-    const TSchedulerState& scheduler = CurrentProblem().load()->Run().m_schedulerState;
+    const TSchedulerState& scheduler = DisplayedProblem().currentProblem.load()->Run().m_schedulerState;
     EXPECT_EQ(scheduler.ReorderLevel(), 11);
     EXPECT_EQ(scheduler.ReorderAction(), 1);
     m_frame->RunCommand(res::CMD_STOP);
@@ -869,29 +877,29 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
 {
     OpenWindowWithSample();
     GoTo(2);
-    TChessboard* start = DisplayedPosition().load();
+    TChessboard* start = DisplayedProblem().displayedPosition.load();
     const std::string key = *FixtureKeys(start->GetFENString(true)).begin();
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     auto animate = [problem](TChessboard* from, const std::string& move) {
         bool bMade = false;
         std::atomic<bool> bDone{false};
         std::thread thread([&] {
-            bMade =
-                AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20, SolveGeneration().load());
+            bMade = AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20,
+                                       SolveShared().solveGeneration.load());
             bDone = true;
         });
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 10s));
         thread.join();
         return bMade;
     };
-    RunStates().displayedProblemBusy = true;
+    SolveShared().runStates.displayedProblemBusy = true;
     EXPECT_TRUE(animate(start, key));
-    EXPECT_FALSE(RunStates().displayedProblemBusy.load()) << "the problem is free once the move stands";
-    TChessboard* after = DisplayedPosition().load();
+    EXPECT_FALSE(SolveShared().runStates.displayedProblemBusy.load()) << "the problem is free once the move stands";
+    TChessboard* after = DisplayedProblem().displayedPosition.load();
     ASSERT_NE(after, start);
     const TMove played = matesearch::ParseCoordinates(key);
     EXPECT_EQ(after->m_aBoard[played.to], start->m_aBoard[played.from]);
-    EXPECT_EQ(BoardAnimationCounter().load(), 0u);
+    EXPECT_EQ(SolveShared().boardAnimationCounter.load(), 0u);
     EXPECT_EQ(m_frame->View().board.highlightedSquare, -1);
 
     // Black to move now: a black move from an empty square is refused.
@@ -900,10 +908,10 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
         ++empty;
     const std::string from{static_cast<char>('a' + empty % 8), static_cast<char>('1' + empty / 8)};
     // Something to replay, which any move made would use up or drop.
-    RedoLists()[2].moves.push_back(TMoveWithText{played, "x"});
+    DisplayedProblem().redoLists[2].moves.push_back(TMoveWithText{played, "x"});
     EXPECT_FALSE(animate(after, from + (empty == 0 ? "a2" : "a1")));
-    EXPECT_EQ(DisplayedPosition().load(), after);
-    EXPECT_EQ(RedoLists()[2].moves.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), after);
+    EXPECT_EQ(DisplayedProblem().redoLists[2].moves.size(), 1u);
 }
 
 // A start from the corner of the start button takes the key from the problem's
@@ -912,7 +920,7 @@ TEST_F(SolveCommandsTest, AStartFromTheButtonCornerReportsTheStoredSolutionWithI
 {
     OpenWindowWithSample();
     GoTo(2);
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     const std::set<std::string> keys = FixtureKeys(problem->GetStartPosition()->GetFENString(true));
     ASSERT_EQ(keys.size(), 1u);
     const std::string key = *keys.begin();

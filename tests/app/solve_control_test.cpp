@@ -19,6 +19,7 @@
 #include "app/progress_panel.h"
 #include "app/signal_close.h"
 #include "app/solve_control.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "problems/chess_problem.h"
@@ -67,8 +68,8 @@ protected:
 
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        return SolveShared().progressPanel.m_message;
     }
     bool IsMenuItemEnabled(int id)
     {
@@ -94,7 +95,7 @@ protected:
     // F5, and the wait until the engine runs its root preparation.
     void StartTheLongPreparation()
     {
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         ASSERT_NE(problem, nullptr);
         ASSERT_EQ(problem->m_shPlies, 31);
         bool pressed = false;
@@ -127,7 +128,7 @@ TEST_F(SolveControlTest, PauseFromTheMenuAndResumeFromTheStartButtonAgreeAndStop
 {
     StartTheLongPreparation();
     ASSERT_FALSE(HasFatalFailure());
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     EXPECT_TRUE(IsMenuItemEnabled(res::CMD_PAUSE));
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_RESUME));
 
@@ -171,7 +172,7 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
 {
     StartTheLongPreparation();
     ASSERT_FALSE(HasFatalFailure());
-    TChessProblem* problem = CurrentProblem().load();
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ChooseMenuItem(res::CMD_PAUSE);
     ASSERT_TRUE(IsPausedForAll(*problem));
     // What the stop command writes first.

@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/threats.h"
@@ -56,8 +57,8 @@ TEST(SolveReports, AStoredSolutionShowsItsDateAndAnotherProgramsVersion)
 
     // A stopped run with no move still sets the status text.
     ReportSolutionFromDatabase({}, {20261218, 235959, kOwnRecordVersion}, L"", true, setup.root, false);
-    TCriticalSectionLock lock(StatusTextLock());
-    EXPECT_EQ(ProgressPanelState().m_message, L" (2026-12-18, 23:59)");
+    TCriticalSectionLock lock(SolveShared().statusTextLock);
+    EXPECT_EQ(SolveShared().progressPanel.m_message, L" (2026-12-18, 23:59)");
 }
 
 TEST(SolveReports, NoSolutionNotesNameTheSwitchedOffPassesAndQuickMode)
@@ -379,6 +380,7 @@ TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)
 #include "app/displayed_problem.h"
 #include "app/progress_callback.h"
 #include "app/progress_panel.h"
+#include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "engine/search/search_context.h"
 
@@ -394,21 +396,21 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past any earlier report's interval
 
     TChessProblem other;
-    CurrentProblem().store(&other);
+    DisplayedProblem().currentProblem.store(&other);
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 1) << "another problem's report changes nothing";
+    EXPECT_EQ(SolveShared().progressPanel.m_bMessageMode, 1) << "another problem's report changes nothing";
 
-    CurrentProblem().store(setup.problem.get());
+    DisplayedProblem().currentProblem.store(setup.problem.get());
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 0);
-    ASSERT_EQ(ProgressPanelState().m_analysedLine.size(), 1u);
-    EXPECT_EQ(ProgressPanelState().m_analysedLine[0].text, "b2-b3");
+    EXPECT_EQ(SolveShared().progressPanel.m_bMessageMode, 0);
+    ASSERT_EQ(SolveShared().progressPanel.m_analysedLine.size(), 1u);
+    EXPECT_EQ(SolveShared().progressPanel.m_analysedLine[0].text, "b2-b3");
 
     SetStatusText(L"status");
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState().m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
-    CurrentProblem().store(nullptr);
+    EXPECT_EQ(SolveShared().progressPanel.m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
+    DisplayedProblem().currentProblem.store(nullptr);
 }
 
 // A report prepares the alternatives of the hovered move from the reporting
@@ -429,13 +431,13 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     context.m_abCurrentMoveIndex2[J] = 1;
     context.m_abCurrentMoveIndex[J] = 1;
 
-    const TProgressPanelState saved = ProgressPanelState();
-    CurrentProblem().store(setup.problem.get());
-    ProgressPanelState().m_shHoveredEntry = 0;
-    ProgressPanelState().m_bPreviewValid = 0;
+    const TProgressPanelState saved = SolveShared().progressPanel;
+    DisplayedProblem().currentProblem.store(setup.problem.get());
+    SolveShared().progressPanel.m_shHoveredEntry = 0;
+    SolveShared().progressPanel.m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
-    const TProgressPanelState& s = ProgressPanelState();
+    const TProgressPanelState& s = SolveShared().progressPanel;
     EXPECT_EQ(s.m_bPreviewValid, 1);
     ASSERT_EQ(s.m_byPreviewCount, 3);
     for (int k = 0; k < 3; ++k)
@@ -445,15 +447,15 @@ TEST(ProgressCallback, AReportFillsTheHoveredMovesAlternatives)
     EXPECT_EQ(s.m_bPreviewFirstMoveStates, 0) << "a single-thread solve has no first-move states";
 
     // Nothing hovered: the report leaves the preview alone.
-    ProgressPanelState().m_shHoveredEntry = -1;
-    ProgressPanelState().m_bPreviewValid = 0;
+    SolveShared().progressPanel.m_shHoveredEntry = -1;
+    SolveShared().progressPanel.m_bPreviewValid = 0;
     RepaintOnNextProgressReport();
     ShellProgressCallback(child, nullptr);
-    EXPECT_EQ(ProgressPanelState().m_bPreviewValid, 0);
+    EXPECT_EQ(SolveShared().progressPanel.m_bPreviewValid, 0);
     context.m_apMoveList[J] = nullptr;
     context.m_abMoveCount[J] = 0;
-    CurrentProblem().store(nullptr);
-    ProgressPanelState() = saved;
+    DisplayedProblem().currentProblem.store(nullptr);
+    SolveShared().progressPanel = saved;
 }
 
 } // namespace

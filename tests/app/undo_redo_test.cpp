@@ -60,10 +60,10 @@ TEST_F(UndoRedoTest, DescriptionEditComesBackWithRedo)
     EXPECT_EQ(problem->m_description, L"Edited");
     UndoLastChange();
     EXPECT_EQ(problem->m_description, L"Before");
-    EXPECT_TRUE(UndoHistory().empty());
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty());
     UndoLastChange(); // nothing left: no change
     EXPECT_EQ(problem->m_description, L"Before");
-    EXPECT_EQ(RedoHistory().size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.redo.size(), 1u);
 }
 
 TEST_F(UndoRedoTest, StipulationChangeIsUndoneInProblemAndStartPosition)
@@ -111,17 +111,17 @@ TEST_F(UndoRedoTest, UndoWithMovesOnTheBoardFirstReturnsToTheStartPosition)
     TDisplayHooks hooks;
     hooks.takeBackMove = [&] {
         ++takeBacks;
-        SetDisplayedPosition(const_cast<TChessboard*>(DisplayedPosition().load()->m_pParent));
+        SetDisplayedPosition(const_cast<TChessboard*>(DisplayedProblem().displayedPosition.load()->m_pParent));
     };
     SetDisplayHooks(hooks);
-    RedoLists()[1].moves.push_back({TMove{7, 15, 0, 0}, "Rh1-h2"});
+    DisplayedProblem().redoLists[1].moves.push_back({TMove{7, 15, 0, 0}, "Rh1-h2"});
 
     EditDescription(L"Edited");
     SetDisplayedPosition(&line[1]);
     UndoLastChange();
     EXPECT_EQ(takeBacks, 2);
-    EXPECT_EQ(DisplayedPosition().load(), start);
-    EXPECT_TRUE(RedoLists()[1].moves.empty());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
+    EXPECT_TRUE(DisplayedProblem().redoLists[1].moves.empty());
     EXPECT_EQ(problem->m_description, L"Before");
 }
 
@@ -137,7 +137,7 @@ TEST_F(UndoRedoTest, ATakeBackThatDoesNothingStillEndsAtTheStartPosition)
     SetDisplayedPosition(&moved);
     UndoLastChange();
     EXPECT_EQ(takeBacks, 1);
-    EXPECT_EQ(DisplayedPosition().load(), start);
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load(), start);
 }
 
 TEST_F(UndoRedoTest, NewEditAfterUndoEmptiesRedo)
@@ -145,9 +145,9 @@ TEST_F(UndoRedoTest, NewEditAfterUndoEmptiesRedo)
     EditDescription(L"One");
     EditDescription(L"Two");
     UndoLastChange();
-    EXPECT_EQ(RedoHistory().size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.redo.size(), 1u);
     EditProblem([&] { problem->m_tags.insert(L"miniature"); });
-    EXPECT_TRUE(RedoHistory().empty());
+    EXPECT_TRUE(DisplayedProblem().changes.redo.empty());
     RedoLastChange();
     EXPECT_EQ(problem->m_description, L"One");
     EXPECT_EQ(problem->m_tags.count(L"miniature"), 1u);
@@ -162,16 +162,16 @@ TEST_F(UndoRedoTest, WhileSolvingOnlyDescriptionAndTagStepsApply)
     UndoLastChange(); // the description: allowed, the solve goes on
     EXPECT_EQ(problem->m_description, L"Before");
     EXPECT_TRUE(IsCurrentProblemPending());
-    EXPECT_EQ(UndoHistory().size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), 1u);
 
     UndoLastChange(); // the position: refused while solving
     EXPECT_EQ(start->m_aBoard[15], 0x48);
-    EXPECT_EQ(UndoHistory().size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), 1u);
 
     MarkCurrentProblemPending(false);
     UndoLastChange();
     EXPECT_EQ(start->m_aBoard[7], 0x48);
-    EXPECT_TRUE(UndoHistory().empty());
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty());
 }
 
 TEST_F(UndoRedoTest, AnotherProblemBeingSolvedDoesNotLimitUndo)
@@ -209,8 +209,8 @@ TEST_F(UndoRedoTest, DropLastUndoStepRemovesOnlyTheNewest)
     EditDescription(L"One");
     EditDescription(L"Two");
     DropLastUndoStep();
-    ASSERT_EQ(UndoHistory().size(), 1u);
-    EXPECT_EQ(UndoHistory().back().description, L"Before");
+    ASSERT_EQ(DisplayedProblem().changes.undo.size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.back().description, L"Before");
 }
 
 TEST_F(UndoRedoTest, SwitchingProblemsLeavesNothingToUndo)
@@ -220,8 +220,8 @@ TEST_F(UndoRedoTest, SwitchingProblemsLeavesNothingToUndo)
     EditDescription(L"Again");
     TChessProblem other;
     SetCurrentProblem(&other);
-    EXPECT_TRUE(UndoHistory().empty());
-    EXPECT_TRUE(RedoHistory().empty());
+    EXPECT_TRUE(DisplayedProblem().changes.undo.empty());
+    EXPECT_TRUE(DisplayedProblem().changes.redo.empty());
     SetCurrentProblem(problem);
     UndoLastChange();
     RedoLastChange();
@@ -230,7 +230,7 @@ TEST_F(UndoRedoTest, SwitchingProblemsLeavesNothingToUndo)
     // Making the same problem current again keeps its steps.
     EditDescription(L"Third");
     SetCurrentProblem(problem);
-    EXPECT_EQ(UndoHistory().size(), 1u);
+    EXPECT_EQ(DisplayedProblem().changes.undo.size(), 1u);
 }
 
 } // namespace

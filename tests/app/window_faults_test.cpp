@@ -40,6 +40,7 @@
 #include "app/board_painter.h"
 #include "board/square_geometry.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/regression_log.h"
@@ -88,14 +89,15 @@ protected:
     }
     static std::wstring Status()
     {
-        TCriticalSectionLock lock(StatusTextLock());
-        return ProgressPanelState().m_message;
+        TCriticalSectionLock lock(SolveShared().statusTextLock);
+        return SolveShared().progressPanel.m_message;
     }
     bool WaitForSolves(std::chrono::milliseconds limit = 60s)
     {
         return Pump(
             [] {
-                return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && RunStates().mainVariantPlayState == 0;
+                return RunningSolveThreadCount() == 0 && !IsAnySolvePending() &&
+                       SolveShared().runStates.mainVariantPlayState == 0;
             },
             limit);
     }
@@ -108,7 +110,7 @@ protected:
     void GoTo(std::int32_t number)
     {
         GoToProblemNumberText(std::to_wstring(number));
-        ASSERT_EQ(CurrentProblemNumber().load(), number);
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), number);
     }
     // A real click at a point of the client area.
     void Click(const wxPoint& client)
@@ -133,10 +135,10 @@ protected:
         m_frame->RunCommand(res::CMD_POSITION_SETTING);
         for (int i = 0; i < m_ups; ++i)
             m_frame->RunCommand(res::CMD_STIPULATION_UP);
-        ASSERT_EQ(CurrentProblem().load()->m_shPlies, 7 + 2 * m_ups);
+        ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_shPlies, 7 + 2 * m_ups);
         Press(WXK_F5, wxMOD_SHIFT);
         ASSERT_TRUE(IsCurrentProblemPending());
-        TChessProblem* problem = CurrentProblem().load();
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
         ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, 10s));
     }
     // A real drag of the piece on one square to another.
@@ -174,7 +176,7 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
 {
     OpenSample();
     ASSERT_FALSE(HasFatalFailure());
-    RunStates().threadCount = 4;
+    SolveShared().runStates.threadCount = 4;
     EditSettings().multithreadingLevels = 2;
     m_ups = 5; // a mate in nine: the second level runs
     StartLongSolve();
@@ -184,9 +186,9 @@ TEST_F(WindowFaultsTest, TheProgressPanelNumbersOnlyRunningThreads)
     ASSERT_TRUE(Pump([this] { return !m_frame->Layout().peekedThread.IsEmpty(); }, sanitizerbuild::Scaled(10s)));
     const wxRect indicator = m_frame->Layout().peekedThread;
     Click(wxPoint(indicator.x + indicator.width / 2, indicator.y + 2));
-    ASSERT_EQ(RunStates().peekedThreadIndex.load(), 1);
-    const std::int32_t number = CurrentProblemNumber().load();
-    ASSERT_EQ(CurrentProblem().load()->m_byMultithreadingLevels, 2);
+    ASSERT_EQ(SolveShared().runStates.peekedThreadIndex.load(), 1);
+    const std::int32_t number = DisplayedProblem().currentProblemNumber.load();
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_byMultithreadingLevels, 2);
     ASSERT_TRUE(Pump([number] { return !ThreadNumbersInUse(number).empty(); }, sanitizerbuild::Scaled(20s)))
         << "the second level reports";
     const auto until = std::chrono::steady_clock::now() + 2s;
@@ -238,14 +240,15 @@ TEST_F(WindowFaultsTest, AltF5EndsWithTheKeyItsTimeAndTheLine)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_SHOW_MAIN_VARIANT)) << "no main variant yet";
     Press(WXK_F5, wxMOD_ALT);
-    ASSERT_TRUE(Pump([] { return RunStates().mainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
+    ASSERT_TRUE(
+        Pump([] { return SolveShared().runStates.mainVariantPlayState.load() == 1 || IsCurrentProblemPending(); }, 5s));
     ASSERT_TRUE(WaitForSolves());
     Pump([] { return false; }, 300ms);
     const std::string status = WideToNarrow(Status());
     EXPECT_TRUE(std::regex_search(status, std::regex(R"(^Rb3-b7\+? \(\d+(\.\d+)? sec\.\).*; main variant: 1\. Rb3-b7\+? K.* 2\. .*x$)")))
         << status;
-    EXPECT_EQ(DisplayedPosition().load()->m_shPliesLeft, 0) << "the line ends in mate";
-    EXPECT_TRUE(CurrentProblem().load()->m_variants.empty());
+    EXPECT_EQ(DisplayedProblem().displayedPosition.load()->m_shPliesLeft, 0) << "the line ends in mate";
+    EXPECT_TRUE(DisplayedProblem().currentProblem.load()->m_variants.empty());
     EXPECT_FALSE(IsMenuItemEnabled(res::CMD_SHOW_MAIN_VARIANT));
 }
 
@@ -261,22 +264,23 @@ TEST_F(WindowFaultsTest, ThreatsAndMovesTakenBackKeepTheirCheckMarks)
     // Re8+, is taken by the rook on a8. Re2-e8+ Rxe8 Rxe8 mates in two (the
     // king on g8 is walled in by its pawns): a checking threat.
     DragPiece("b1", "c1");
-    ASSERT_EQ(DisplayedPosition().load()->GetFENString(true), "r5k1/5ppp/8/8/8/8/4R3/2K1R3");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "r5k1/5ppp/8/8/8/8/4R3/2K1R3");
     const std::wstring status = Status();
     EXPECT_NE(status.find(L"threat: "), std::wstring::npos) << WideToNarrow(status);
     EXPECT_NE(status.find(L"Re2-e8+"), std::wstring::npos) << WideToNarrow(status);
     EXPECT_NE(status.find(L"(#2)"), std::wstring::npos) << WideToNarrow(status);
 
     Press(WXK_RIGHT);
-    ASSERT_EQ(CurrentProblemNumber().load(), 2);
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 2);
     // Rh8 checks; the king escapes to a7 (b7 is the king's on c6).
     DragPiece("h1", "h8");
-    ASSERT_EQ(DisplayedPosition().load()->GetFENString(true), "k6R/8/2K5/8/8/8/8/8");
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "k6R/8/2K5/8/8/8/8/8");
     Render();
     ASSERT_FALSE(m_frame->Layout().movesCellTexts.empty());
     EXPECT_EQ(m_frame->Layout().movesCellTexts.front(), "Rh1-h8+");
     Click(Centre(m_frame->Layout().undo));
-    ASSERT_EQ(DisplayedPosition().load(), CurrentProblem().load()->GetStartPosition());
+    ASSERT_EQ(DisplayedProblem().displayedPosition.load(),
+              DisplayedProblem().currentProblem.load()->GetStartPosition());
     Render();
     ASSERT_EQ(m_frame->Layout().movesToRedoListed, 1);
     EXPECT_EQ(m_frame->Layout().movesCellTexts.back(), "Rh1-h8+") << "greyed, waiting to be redone";
@@ -289,20 +293,22 @@ TEST_F(WindowFaultsTest, TheRegisterCountBelowTheStartButtonFollowsTheDisplayedP
     ASSERT_FALSE(HasFatalFailure());
     StartLongSolve();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Pump([] { return ProgressPanelState().m_nTempRegisterEntries > 0; }, 10s))
+    ASSERT_TRUE(Pump([] { return SolveShared().progressPanel.m_nTempRegisterEntries > 0; }, 10s))
         << "the solve fills the register";
     StopByClick();
-    ASSERT_TRUE(Pump([] { return BoardAnimationCounter().load() == 0; }, 5s));
-    const std::uint32_t solved = CurrentProblem().load()->GetTemporaryRegister()->GetCount();
+    ASSERT_TRUE(Pump([] { return SolveShared().boardAnimationCounter.load() == 0; }, 5s));
+    const std::uint32_t solved = DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount();
     ASSERT_GT(solved, 0u);
     Press(WXK_RIGHT);
-    ASSERT_EQ(CurrentProblemNumber().load(), 182);
-    const TAggregatedTemporaryChessboardRegister* reg = CurrentProblem().load()->GetTemporaryRegister();
-    EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
-    EXPECT_LT(ProgressPanelState().m_nTempRegisterEntries, solved);
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 182);
+    const TAggregatedTemporaryChessboardRegister* reg =
+        DisplayedProblem().currentProblem.load()->GetTemporaryRegister();
+    EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries, reg ? reg->GetCount() : 0u);
+    EXPECT_LT(SolveShared().progressPanel.m_nTempRegisterEntries, solved);
     Press(WXK_LEFT);
-    ASSERT_EQ(CurrentProblemNumber().load(), 181);
-    EXPECT_EQ(ProgressPanelState().m_nTempRegisterEntries, CurrentProblem().load()->GetTemporaryRegister()->GetCount());
+    ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), 181);
+    EXPECT_EQ(SolveShared().progressPanel.m_nTempRegisterEntries,
+              DisplayedProblem().currentProblem.load()->GetTemporaryRegister()->GetCount());
 }
 
 // Escape on the question whether to reload the file changed outside answers No.
@@ -415,7 +421,7 @@ TEST_F(WindowFaultsTest, TheTabsInPlaceOfThePaletteShowTheirLabelsWhole)
 {
     Open("UTF-8\n\n1 #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n");
     ASSERT_FALSE(HasFatalFailure());
-    TChessboard* start = CurrentProblem().load()->GetStartPosition();
+    TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
     {
         TCriticalSectionLock lock(LichessAnswersLock());
         LichessAnswers()[LichessKeyOfFen(start->GetFENString(false))] = ReadLichessAnswer(
@@ -533,8 +539,8 @@ TEST_F(WindowFaultsTest, ARegressionSolveStoppedByItsTimeLimitIsNotedInTheLog)
     SolveTimeLimitSeconds = 1;
     m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
     m_frame->RunCommand(res::CMD_REGRESSION_TEST);
-    const bool ended =
-        Pump([] { return !RunStates().regressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
+    const bool ended = Pump(
+        [] { return !SolveShared().runStates.regressionTestActive.load() && RunningSolveThreadCount() == 0; }, 60s);
     SolveTimeLimitSeconds = limit;
     ASSERT_TRUE(ended);
     std::ifstream in(RegressionTestLogPath(), std::ios::binary);
