@@ -27,6 +27,14 @@ BYTE GenerateAllMovesInOrder(const TChessboard& position, TMove* out)
 BYTE GenerateAllWhiteMovesInOrder(const TChessboard& position, TMove* out) { return GenerateAllMovesInOrder<true>(position, out); }
 BYTE GenerateAllBlackMovesInOrder(const TChessboard& position, TMove* out) { return GenerateAllMovesInOrder<false>(position, out); }
 
+int AppendWhiteCapturesInOrder(const TChessboard& position, TMove* out, int count)
+{
+    for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
+        if (IsWhitePiece(position.m_aBoard[s]))
+            count += position.GenerateWhitePieceCaptures(s, out + count);
+    return count;
+}
+
 int GenerateBlackReplies(const TChessboard& position, TMove* replies)
 {
     int count = GenerateAllBlackMovesInOrder(position, replies);

@@ -1,5 +1,5 @@
 // Move lists of a whole side: the answers to a check, or every man's
-// pseudo-legal moves in square order; and Black's replies as the search
+// pseudo-legal moves (or captures) in square order; and Black's replies as the search
 // tries them (with the pass of one-colour play).
 #pragma once
 
@@ -14,6 +14,11 @@
 BYTE GenerateAllWhiteMovesInOrder(const TChessboard& position, TMove* out);
 // Black's twin of GenerateAllWhiteMovesInOrder.
 BYTE GenerateAllBlackMovesInOrder(const TChessboard& position, TMove* out);
+
+// Appends each white man's captures, in square order, to the count moves
+// already in out (a buffer of kMaxMoves records); stops before a man whose
+// captures might not fit. Returns the new count.
+int AppendWhiteCapturesInOrder(const TChessboard& position, TMove* out, int count);
 
 // Black's replies: GenerateAllBlackMovesInOrder, and when a one-colour
 // restriction is on and Black is not in check, Black's pass (from = to = the

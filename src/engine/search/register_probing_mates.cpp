@@ -223,10 +223,7 @@ int CollectNarrowMateCandidates(const TChessboard& position, TMove* out)
     if (wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 3)
         count = AddWhiteKingMovesToDistanceTwo(position, out, static_cast<BYTE>(count));
     TMove captures[kMaxMoves];
-    int found = 0;
-    for (int s = 0; s < 64 && found + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(position.m_aBoard[s]))
-            found += position.GenerateWhitePieceCaptures(s, captures + found);
+    int found = AppendWhiteCapturesInOrder(position, captures, 0);
     found = KeepMovesReachingBlackKingZone(position, captures, static_cast<BYTE>(found));
     for (int i = 0; i < found && count < kMaxMoves; ++i) {
         const bool bListed =

@@ -58,10 +58,7 @@ bool AreAllRepliesMatedInNinePlies(TChessboard& g)
 bool FindWinningCapture(TChessboard& c)
 {
     TMove captures[kMaxMoves];
-    BYTE n = 0;
-    for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(c.m_aBoard[s]))
-            n = static_cast<BYTE>(n + c.GenerateWhitePieceCaptures(s, captures + n));
+    const BYTE n = static_cast<BYTE>(AppendWhiteCapturesInOrder(c, captures, 0));
     const TMove* list = captures;
     return ForEachWhiteMove(c, list, n, [&](TChessboard& g, TMove&, int i) {
         const BYTE taken = c.m_aBoard[captures[i].to];

@@ -1,6 +1,7 @@
 // Does White threaten a short mate if Black passes (declared in engine/heuristics/mate_patterns/forcing_predicates.h)?
 // The passes and the shortened copy live in
 // the search context's child slots; the position is left as it was.
+#include "board/side_moves.h"
 #include "board/capture_safety.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
@@ -92,10 +93,7 @@ bool FindWhiteCaptureForcingMate(TChessboard& board)
     if (board.m_pSearchContext == nullptr || !board.IsWhiteToMove() || board.m_shPliesLeft == 0)
         return false;
     TMove captures[kMaxMoves];
-    BYTE n = 0;
-    for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(board.m_aBoard[s]))
-            n = static_cast<BYTE>(n + board.GenerateWhitePieceCaptures(s, captures + n));
+    const BYTE n = static_cast<BYTE>(AppendWhiteCapturesInOrder(board, captures, 0));
     const TMove* list = captures;
     return ForEachWhiteMove(board, list, n, [&](TChessboard& child, TMove&, int i) {
         if (!IsMovedWhiteManSafe(child) || !DoAllBlackRepliesAllowMateInFour(child))

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/side_moves.h"
 #include "board/black_king_box.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -414,10 +415,7 @@ bool FindAimedCaptureMate(TChessboard& p)
     if (p.m_shPliesLeft < 2)
         return false;
     TMove captures[kMaxMoves];
-    int count = 0;
-    for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(p.m_aBoard[s]))
-            count += p.GenerateWhitePieceCaptures(s, captures + count);
+    const int count = AppendWhiteCapturesInOrder(p, captures, 0);
     for (int i = 0; i < count; ++i) {
         TChessboard* q = PrepareChildSlot(p);
         TMove move = captures[i];

@@ -151,10 +151,7 @@ bool DoesSecondMoveRefute(TChessboard& afterReply, const TMove& move)
 bool IsReplyRefutedByForcingMove(TChessboard& afterReply)
 {
     TMove candidates[kMaxMoves];
-    int count = afterReply.GenerateWhiteCheckingMoves(candidates);
-    for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(afterReply.m_aBoard[s]))
-            count += afterReply.GenerateWhitePieceCaptures(s, candidates + count);
+    const int count = AppendWhiteCapturesInOrder(afterReply, candidates, afterReply.GenerateWhiteCheckingMoves(candidates));
     for (int i = 0; i < count; ++i)
         if (DoesSecondMoveRefute(afterReply, candidates[i]))
             return true;

@@ -58,11 +58,7 @@ int GenerateFirstMoves(const TChessboard& board, TMove* moves) { return Generate
 // the checking moves, then every man's captures in square order.
 int GenerateChecksAndCaptures(const TChessboard& board, TMove* moves)
 {
-    int count = board.GenerateWhiteCheckingMoves(moves);
-    for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(board.m_aBoard[s]))
-            count += board.GenerateWhitePieceCaptures(s, moves + count);
-    return count;
+    return AppendWhiteCapturesInOrder(board, moves, board.GenerateWhiteCheckingMoves(moves));
 }
 
 // A capture on a pin line to the black king, or by a slider aimed at it through one man.

@@ -159,9 +159,7 @@ int CollectStalemateCandidates(const TChessboard& p, TMove* out)
     if (BlackOfficers(p) == 1) {
         count = p.GenerateLegalWhiteMovesOntoSquare(free[0], out);
     } else {
-        for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
-            if (IsWhitePiece(p.m_aBoard[s]))
-                count += p.GenerateWhitePieceCaptures(s, out + count);
+        count = AppendWhiteCapturesInOrder(p, out, count);
     }
     const int bk = p.BlackKingSquare();
     int lineMan = -1;
