@@ -175,7 +175,9 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ChooseMenuItem(res::CMD_PAUSE);
     ASSERT_TRUE(IsPausedForAll(*problem));
-    // What the stop command writes first.
+    // What the stop command does first: the paused solve counted busy again,
+    // the stop written.
+    BusyIndicator(2);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
     problem->Run().m_schedulerState.StopAll();
     ChooseMenuItem(res::CMD_RESUME);
