@@ -188,6 +188,24 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
         << "the stopped solve ends";
 }
 
+// A paused solve that every solve's stop ends (another collection opened, the
+// window closed) leaves neither a busy nor a paused job counted: the busy icon
+// comes back to rest.
+TEST_F(SolveControlTest, APausedSolveEndedByTheStopOfEverySolveLeavesNoJobCounted)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ChooseMenuItem(res::CMD_PAUSE);
+    ASSERT_TRUE(IsPausedForAll(*problem));
+    EXPECT_EQ(SolveShared().pausedJobs.load(), 1);
+    StopAllSolves();
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, Scaled(std::chrono::milliseconds(10000))))
+        << "the paused solve ends";
+    EXPECT_EQ(SolveShared().busyJobs.load(), 0);
+    EXPECT_EQ(SolveShared().pausedJobs.load(), 0);
+}
+
 // Closing the window while the preparation runs ends the solve and the window
 // together, with the one question of a close during a solve.
 TEST_F(SolveControlTest, ClosingTheWindowDuringThePreparationEndsTheSolve)
