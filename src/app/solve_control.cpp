@@ -260,6 +260,10 @@ void StopAllSolves()
         TCriticalSectionLock lock(g_collectionLock);
         for (auto& [number, problem] : g_openCollection.m_problems)
             if (problem) {
+                // A paused solve counts as busy again until it ends, as the stop command has it.
+                if (problem->Run().m_schedulerState.State() == SCHEDULER_PAUSE &&
+                    problem->Run().m_schedulerState.Owner() == kAllBranches)
+                    BusyIndicator(2);
                 // Also a solve whose engine has not started yet: it checks this flag first.
                 std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
                 problem->Run().m_schedulerState.StopAll();

@@ -175,7 +175,9 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ChooseMenuItem(res::CMD_PAUSE);
     ASSERT_TRUE(IsPausedForAll(*problem));
-    // What the stop command writes first.
+    // What the stop command does first: the paused solve counted busy again,
+    // the stop written.
+    BusyIndicator(2);
     std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
     problem->Run().m_schedulerState.StopAll();
     ChooseMenuItem(res::CMD_RESUME);
@@ -184,6 +186,24 @@ TEST_F(SolveControlTest, APauseOrResumeGivenWhileAStopIsUnderWayLeavesTheStop)
     EXPECT_EQ(problem->Run().m_schedulerState.State(), SCHEDULER_STOP) << "nor does a pause";
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000))))
         << "the stopped solve ends";
+}
+
+// A paused solve that every solve's stop ends (another collection opened, the
+// window closed) leaves neither a busy nor a paused job counted: the busy icon
+// comes back to rest.
+TEST_F(SolveControlTest, APausedSolveEndedByTheStopOfEverySolveLeavesNoJobCounted)
+{
+    StartTheLongPreparation();
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ChooseMenuItem(res::CMD_PAUSE);
+    ASSERT_TRUE(IsPausedForAll(*problem));
+    EXPECT_EQ(SolveShared().pausedJobs.load(), 1);
+    StopAllSolves();
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, Scaled(std::chrono::milliseconds(10000))))
+        << "the paused solve ends";
+    EXPECT_EQ(SolveShared().busyJobs.load(), 0);
+    EXPECT_EQ(SolveShared().pausedJobs.load(), 0);
 }
 
 // Closing the window while the preparation runs ends the solve and the window

@@ -17,6 +17,7 @@
 #include <wx/log.h>
 
 #include "app/ui_dispatch.h"
+#include "support/private_display.h"
 
 // Base of a fixture that needs a running wxApp; Base is the fixture it
 // extends. Without a display s_ready stays false and the fixture's SetUp
@@ -59,6 +60,7 @@ protected:
         static int argc = 1;
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
+        TPrivateDisplay::NoteToolkitStart();
         wxApp::SetInstance(new wxApp);
         // What the toolkit logs while it starts (a slow session bus, a missing
         // theme) goes to the error stream: a log box would wait for a click

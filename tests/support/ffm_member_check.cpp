@@ -19,6 +19,7 @@
 #include "engine/search/white_node.h"
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
+#include "support/temp_folder.h"
 #include "engine/search/forced_mate_state_access.h"
 
 namespace ffmcheck {
@@ -412,6 +413,8 @@ testing::AssertionResult CheckLogTwin(const TFFMVariant& row, const std::vector<
     logging.log = true;
     if (FindFFMNodeMember(plain) == nullptr || FindFFMNodeMember(logging) == nullptr)
         return testing::AssertionFailure() << Describe(row) << " has no logging and plain pair";
+    // The logging member writes its analysis log into a folder of its own.
+    const support::TTempProgramFolder logFolder("ffm_log_twin");
     for (const TSample& sample : samples) {
         auto a = SetUpSample(sample, row.level);
         auto b = SetUpSample(sample, row.level);
@@ -558,6 +561,8 @@ testing::AssertionResult ConfirmMatesByBruteForce(const TFFMVariant& row, const 
 void ExpectEveryMemberOfTable(const std::vector<TFFMVariant>& rows, const TTableRun& run)
 {
     ASSERT_FALSE(run.samples.empty());
+    // The table's logging rows write their analysis logs into a folder of their own.
+    const support::TTempProgramFolder logFolder("ffm_member_table");
     const TSample* withLine = nullptr;
     for (const TSample& sample : run.samples)
         if (!sample.line.empty()) {

@@ -54,14 +54,15 @@ inline std::vector<std::string> ReadTextLines(const std::filesystem::path& path)
 }
 
 // A fresh folder that is the program's folder (where logs and settings go)
-// for the object's lifetime; the default folder comes back after.
+// for the object's lifetime; the folder set before (or the default choice,
+// when none was set) comes back after, so that one may hold another.
 class TTempProgramFolder {
 public:
-    explicit TTempProgramFolder(const std::string& prefix) : m_folder(prefix)
+    explicit TTempProgramFolder(const std::string& prefix) : m_folder(prefix), m_before(platform::ProgramFolder())
     {
         platform::SetProgramFolder(m_folder.Path());
     }
-    ~TTempProgramFolder() { platform::SetProgramFolder({}); }
+    ~TTempProgramFolder() { platform::SetProgramFolder(m_before); }
     TTempProgramFolder(const TTempProgramFolder&) = delete;
     TTempProgramFolder& operator=(const TTempProgramFolder&) = delete;
 
@@ -69,6 +70,7 @@ public:
 
 private:
     TTempFolder m_folder;
+    std::filesystem::path m_before;
 };
 
 // Replaces the file's content with the bytes.

@@ -22,6 +22,7 @@
 #include "support/brute_force_mate.h"
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
 #include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
@@ -138,7 +139,9 @@ TEST(FFMNode, MatesInDeepSearchesWithTheRegisterAreMates)
 TEST(FFMNode, MatesOfTheOtherMembersAreMates)
 {
     // The pre-stage, the queen-move cap, no register, depth 11 below level 7
-    // and the log, on the three- and four-movers.
+    // and the log, on the three- and four-movers; the logging member writes
+    // its analysis log into a folder of its own.
+    const support::TTempProgramFolder logFolder("ffm_node_members");
     TSweep sweep;
     for (int verify : {1, 0, -1})
         sweep.members.push_back(TFFMVariant{2, static_cast<signed char>(verify), false, true, false, -11});

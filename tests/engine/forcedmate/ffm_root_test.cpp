@@ -18,6 +18,7 @@
 #include "engine/search/search_results.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
 #include "engine/search/forced_mate_state_access.h"
 
 namespace {
@@ -75,7 +76,9 @@ TSearchResult AnswerInterrupted(TChessboard&, WORD) { return SEARCH_INTERRUPTED;
 
 TEST(FFMRootTest, AHintThatMatesAtOnceIsAKeyAtEveryLevelThatListsIt)
 {
-    // Rh8 mates; the minimax agrees.
+    // Rh8 mates; the minimax agrees. The logging root writes its analysis
+    // log into a folder of its own.
+    const support::TTempProgramFolder logFolder("ffm_root_hint");
     const char* fen = "k7/8/1K6/8/8/8/8/7R w - - 0 1";
     for (int level : {0, 2, 5, 9}) {
         SCOPED_TRACE(level);
