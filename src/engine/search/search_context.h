@@ -171,8 +171,9 @@ struct TSearchContext : TSearchContextBlock {
     static constexpr int kSideStackSize = 13;
 
     // Builds the member block and both stacks; root (and owner) is the given
-    // position. Throws std::runtime_error("Cannot allocate memory") when a
-    // stack cannot be had, leaking nothing.
+    // position, and the context is bound to its problem's solving record.
+    // Throws std::runtime_error("Cannot allocate memory") when a stack cannot
+    // be had, leaking nothing.
     explicit TSearchContext(TChessboard* root = nullptr);
     ~TSearchContext();
     TSearchContext(const TSearchContext&) = delete;
@@ -238,9 +239,10 @@ struct TSearchContext : TSearchContextBlock {
 
     // The solving record the nodes of this context count in, poll and read the
     // solve's modes from, and the problem it is the record of. It is bound
-    // where the context starts serving a problem's positions: the runner binds
-    // it where it attaches a context to a problem's start position, the lease
-    // binds it, a clone takes its parent's, and a search of another problem's
+    // where the context starts serving a problem's positions: a context built
+    // for a position serves that position's problem, the runner binds it where
+    // it attaches a context to a problem's start position, the lease binds it,
+    // a clone takes its parent's, and a search of another problem's
     // position on this context binds it for its span (TSearchRunBinding). The
     // nodes read it as it stands; the checked builds check at node entry that
     // it is the node's problem's current record.
