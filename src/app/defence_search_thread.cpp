@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/displayed_problem.h"
+#include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_variant_play.h"
 #include "app/main_window_state.h"
@@ -33,6 +34,7 @@
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "engine/runner/solve_entry.h"
+#include "engine/runner/solve_run_start.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
@@ -72,25 +74,20 @@ void RefutationsSoFarCallback(TChessProblem* problem)
             FoundSoFarCallback(moves[i], MoveTextFrom(position, moves[i]).c_str(), problem->m_nNumber);
 }
 
-// The problem's callbacks and analysis state while the thread runs, put back on every way out.
+// The analysed position the refutations are written against while the thread
+// runs, and the problem's start plies, put back on every way out.
 class TDefenceRunScope {
 public:
-    TDefenceRunScope(TChessProblem& problem, const TChessboard& position)
-        : m_problem(problem), m_solutions(problem.Run().m_pfnSolutionsSoFar), m_refutations(problem.Run().m_pfnRefutationsSoFar)
+    TDefenceRunScope(TChessProblem& problem, const TChessboard& position) : m_problem(problem)
     {
         {
             std::lock_guard lock(g_analysedLock);
             g_analysedPositions[&problem] = position;
         }
         FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
-        problem.Run().m_pfnRefutationsSoFar = &RefutationsSoFarCallback;
-        problem.Run().m_pfnSolutionsSoFar = nullptr;
     }
     ~TDefenceRunScope()
     {
-        m_problem.Run().m_pfnSolutionsSoFar = m_solutions;
-        m_problem.Run().m_pfnRefutationsSoFar = m_refutations;
-        m_problem.Run().m_bDefenceAnalysis = 0;
         m_problem.ResetStartPlies();
         std::lock_guard lock(g_analysedLock);
         g_analysedPositions.erase(&m_problem);
@@ -100,9 +97,19 @@ public:
 
 private:
     TChessProblem& m_problem;
-    TProblemCallback m_solutions;
-    TProblemCallback m_refutations;
 };
+
+// What the analysis asks of its record: the refutations it finds reported as
+// found so far (no key moves), the heuristics request of the solve it may run
+// on a copy, the mirror pass of a regression run, and its mode.
+TSolveRunRequest DefenceAnalysisRequest(bool bQuick, const TChessboard& position)
+{
+    return {.callbacks = {.refutationsSoFar = &RefutationsSoFarCallback, .askHeuristics = &AskHeuristicsDuringSolve},
+            .bMirrorPass = SolveShared().runStates.IsMirrorPassRunning(),
+            .bDefenceAnalysis = true,
+            .bFirstRefutationOnly = bQuick,
+            .defencePlies = static_cast<std::int16_t>(position.m_shPliesLeft)};
+}
 
 // What the shortcuts and the search decided.
 struct TDefenceRun {
@@ -228,14 +235,12 @@ void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
     MarkProblemPending(true, Q.m_nNumber);
     const TMove first = marked[0];
     const BYTE mode = Q.m_byLastSolveMode;
-    const TProblemCallback solutions = Q.Run().m_pfnSolutionsSoFar;
     try {
         TMove threat{};
         const bool bThreat = FindSingleThreat(position, threat);
         TChessboard* after = PrepareChildSlot(position);
         TMove made = first;
         if (MakeBlackMoveDrawCutoffOnly(*after, made) != BLACK_MOVE_REFUSED) {
-            Q.Run().m_pfnSolutionsSoFar = nullptr;
             Q.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
             const WORD length = QuickestMateAfter(*after);
             std::vector<TDefenceChoice> defences;
@@ -274,7 +279,6 @@ void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
         // A stop ("Thread stopped") or a failure: what was known stays.
     }
     Q.m_byLastSolveMode = mode;
-    Q.Run().m_pfnSolutionsSoFar = solutions;
     MarkProblemPending(false, Q.m_nNumber);
 }
 
@@ -429,17 +433,14 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     if (position.m_byPassMode == 0)
         position.m_byPassMode = 1;
     TakeShortcuts(run, position);
-    Q.Run().m_bDefenceAnalysis = 1;
-    Q.Run().m_bFirstRefutationMode = run.bQuick ? 1 : 0;
+    // The search on a record of its own; the analysis's mode ends with this function.
+    const TDrivenSolveRun record(Q, DefenceAnalysisRequest(run.bQuick, position), *position.m_pSearchContext);
     Q.m_shStartPlies = position.m_shPliesLeft;
-    Q.ClearNodeCountCache();
     SolveShared().runStates.peekedThreadIndex = -1;
-    g_nHeuristicsDialogMs.store(0);
     Q.m_bySchedulerLevels =
         static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
     if (position.m_shPliesLeft == 0)
         return;
-    Q.Run().m_schedulerState.SetNormal();
     position.m_byPassMode = 1;
     position.ValidatePosition(true);
     if (run.g == kNoPrecalcAnswer && WalkToEarlierEqualPosition(position, Q.m_shStartPlies) != 0) {
@@ -450,7 +451,6 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     }
     InstallShellProgressCallback();
     Q.ClearMarkedMoves();
-    Q.Run().m_shDefencePlies = static_cast<std::int16_t>(position.m_shPliesLeft);
     if (!run.bConfirmed && run.r != kUndecided && !run.registerList.empty())
         Q.SetMoveMark(run.registerList.front().move, false);
     else if (!run.bConfirmed && run.r == kUndecided && run.g == kNoPrecalcAnswer && run.request.bAnswerFromRecord)
@@ -594,7 +594,6 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         const TDefenceRunScope scope(Q, position);
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
-        Q.Run().m_bDefenceAnalysis = 0;
         if (SolveShared().solveGeneration.load() == request.generation) {
             if (NoteUserStop(run))
                 ReportDefence(run, position);

@@ -182,12 +182,8 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
         LoadPendingRegisterFiles(*problem);
 
     DisplayedProblem().displayedPosition.store(shown);
-    if (problem) {
+    if (problem)
         problem->m_pCurrentPosition = position;
-        // Written once: a solve thread may be reading it.
-        if (problem->Run().m_pfnEngineRestarted != &RestoreDisplayAfterEngineRestart)
-            problem->Run().m_pfnEngineRestarted = &RestoreDisplayAfterEngineRestart;
-    }
     DisplayedProblem().pending.store(IsCurrentProblemPending() ? 1 : 0);
 
     if (bProblemChanged) {

@@ -143,7 +143,8 @@ TChessboard* ShownStartPosition(const TChessProblem* problem);
 // unless asked not to, starts an online tablebase query. Called from a solve
 // thread it lowers the flag at once and runs the rest on the UI thread.
 void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart = false, bool bSkipTablebaseQuery = false);
-// The engine-restart callback of displayed problems (runs on a solve thread).
+// The engine-restart callback the shell installs for the process (runs on a
+// solve thread): the displayed problem shows its new start position.
 void RestoreDisplayAfterEngineRestart(TChessProblem* problem, int unused);
 // Callback of the online tablebase query (any thread): repaints when an
 // answer (state 1) concerns the displayed position.

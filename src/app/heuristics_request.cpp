@@ -89,10 +89,8 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
             problem->Run().m_bHeuristicsDialogOpen = 1;
         const std::uint64_t opened = platform::GetTickCount64();
         result = RunDialogOnUiThread(*position, count, moves);
-        const std::uint64_t waited = platform::GetTickCount64() - opened;
-        // The solve's time limit grows by the time the dialog stood open.
-        g_nHeuristicsDialogMs.exchange(waited);
-        SolveShared().heuristicsDialogPausedMs += waited;
+        // The engine lengthens the solve's time limit by the time it waited for this answer.
+        SolveShared().heuristicsDialogPausedMs += platform::GetTickCount64() - opened;
         if (problem != nullptr)
             problem->Run().m_bHeuristicsDialogOpen = 0;
         if (result == kHeuristicsAccepted) {

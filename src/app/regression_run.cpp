@@ -113,7 +113,7 @@ void WaitForSolvesAfter(std::uint64_t serial, const std::atomic<Count>& kindCoun
 struct TProblemFields {
     explicit TProblemFields(const TChessProblem& p)
         : options(p.m_wOptions), description(p.m_description), answer(p.m_answer), variants(p.m_variants),
-          mirrored(p.m_bMirrored), mirrorPass(p.Run().m_bMirrorPass)
+          mirrored(p.m_bMirrored), mirrorPass(SolveShared().runStates.regressionMirrorPass.load())
     {
     }
     void GiveBack(TChessProblem& p) const
@@ -123,14 +123,14 @@ struct TProblemFields {
         p.m_answer = answer;
         p.m_variants = variants;
         p.m_bMirrored = mirrored;
-        p.Run().m_bMirrorPass = mirrorPass;
+        SolveShared().runStates.regressionMirrorPass = mirrorPass;
     }
     WORD options;
     std::wstring description;
     TMoveList answer;
     TVariantMap variants;
     BYTE mirrored;
-    BYTE mirrorPass;
+    bool mirrorPass;
 };
 
 TChessProblem* FindProblem(std::int32_t number)
@@ -255,7 +255,7 @@ void RunRegressionPass(TChessProblem& problem, int pass, const TProblemFields& k
             problem.m_description = L"Mirror: " + kept.description;
             SetDisplayedPosition(problem.GetStartPosition(), false, true);
         });
-    problem.Run().m_bMirrorPass = static_cast<BYTE>(pass);
+    SolveShared().runStates.regressionMirrorPass = pass == 1;
     const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
     const std::uint64_t solveStart = StartSolveOnUi(bAll);
     if (TProblemVariant* main = problem.FindMainVariant(); main != nullptr && Active()) {

@@ -36,6 +36,7 @@
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/solve_entry.h"
+#include "engine/runner/solve_run_start.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
@@ -449,11 +450,9 @@ public:
         m_saved = FoundKeyMoves(problem);
         ClearFoundKeyMoves(problem);
         g_laterSolveRoot.store(&m_root);
-        problem.Run().m_pfnSolutionsSoFar = &LaterKeysSoFarCallback;
     }
     ~TLaterKeysListing()
     {
-        m_problem.Run().m_pfnSolutionsSoFar = nullptr;
         g_laterSolveRoot.store(nullptr);
         ReplaceFoundKeyMoves(m_problem, m_saved);
     }
@@ -466,11 +465,27 @@ private:
     std::vector<TMove> m_saved;
 };
 
-// The engine's part of the run on the private copy of the position.
+// What a solve from the later position asks of its record: the keys it finds
+// listed against that position, the heuristics request, the mirror pass of a
+// regression run, and White's moves there for the progress figures (the
+// passes are not known before the first long depth counts them).
+TSolveRunRequest LaterPositionRequest(const TChessboard& position)
+{
+    TMove legal[kMaxMoves] = {};
+    return {.callbacks = {.solutionsSoFar = &LaterKeysSoFarCallback, .askHeuristics = &AskHeuristicsDuringSolve},
+            .bMirrorPass = SolveShared().runStates.IsMirrorPassRunning(),
+            .bLaterPosition = true,
+            .progressMoves = GenerateLegalWhiteMoves(position, legal),
+            .progressPasses = 0x8000};
+}
+
+// The engine's part of the run on the private copy of the position, on a
+// record of its own.
 void RunSolve(TFromPositionRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
     TSearchContext& X = *position.m_pSearchContext;
+    const TDrivenSolveRun record(Q, LaterPositionRequest(position), X);
     X.ResetSearchFields();
     ResetRelaxationStep(X.m_choiceState);
     // A new run asks for its heuristics again, and uses the exact mode of the
@@ -482,13 +497,9 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
         reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : run.plies), true);
     Q.m_bySchedulerLevels =
         static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, Settings().schedulerLevels)));
-    Q.Run().m_bSchedulerOff.store(0);
-    Q.Run().m_nNodes.store(0);
-    Q.Run().m_nNodes2.store(0);
     DecideGlobalRegisterPermission(position, run.plies);
     // The heuristics of the problem's last solve, when the start position is still the same.
     const bool bPreset = RestoreSolvedRootSettings(Q, position);
-    Q.Run().m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();
     std::int16_t registerPlies = 0;
@@ -512,17 +523,10 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
         }
     }
 
-    Q.Run().m_schedulerState.SetNormal();
     BusyIndicator(1);
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
-    TMove legal[kMaxMoves] = {};
-    Q.Run().m_byProgressMoves = GenerateLegalWhiteMoves(position, legal);
-    // The passes are not known before the first long depth counts them.
-    Q.Run().m_nProgressPasses = 0x8000;
     const bool bAsk = AskHeuristicsAtStart.load();
-    g_nHeuristicsDialogMs.store(0);
-    Q.Run().m_bSolveCancelled = 0;
     const auto began = std::chrono::steady_clock::now();
     try {
         const TLaterKeysListing listing(Q, position);
@@ -562,11 +566,9 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
         TChessboard& position = work->Position();
         run.plies = position.m_shPliesLeft;
-        Q.Run().m_bHasMoveHistory = 1;
         Q.m_shStartPlies = run.plies;
         SolveShared().runStates.peekedThreadIndex = -1;
         RunSolve(run, position);
-        Q.Run().m_bHasMoveHistory = 0;
         const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
         if (SolveShared().solveGeneration.load() != request.generation)
             MarkProblemPending(false, number);
@@ -578,7 +580,6 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
             ReportFromPositionToOtherProblem(run);
     } catch (...) {
         const std::wstring error = SolveErrorText();
-        Q.Run().m_bHasMoveHistory = 0;
         if (SolveShared().solveGeneration.load() == request.generation)
             ReportSolveThreadError(Q, error);
         else

@@ -276,8 +276,9 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
                                                  .bRegression = SolveShared().runStates.regressionTestActive,
                                                  .regressionQuery = &IsRegressionResultWanted,
                                                  .watchdogFlags = watchdogFlags,
-                                                 .callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,
-                                                               .askHeuristics = &AskHeuristicsDuringSolve}});
+                                                 .request = {.callbacks = {.solutionsSoFar = &SolutionsSoFarCallback,
+                                                                           .askHeuristics = &AskHeuristicsDuringSolve},
+                                                             .bMirrorPass = SolveShared().runStates.IsMirrorPassRunning()}});
     NoteSolvingTimeLimit(watchdogFlags[0] != 0);
     solutions.assign(keys.begin(), keys.end());
     AttachBoardContext(problem);

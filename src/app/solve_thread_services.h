@@ -35,6 +35,9 @@ struct TRunStates {
     std::atomic<int> variantPresentationState{0};
     std::atomic<bool> regressionTestActive{false};
     std::atomic<bool> regressionThreadBusy{false};
+    // The regression test's mirror pass runs: the solves it starts ask for it.
+    std::atomic<bool> regressionMirrorPass{false};
+    bool IsMirrorPassRunning() const { return regressionTestActive.load() && regressionMirrorPass.load(); }
     std::atomic<bool> displayedProblemBusy{false};
     // Thread peeked by the progress panel; -1 for all.
     std::atomic<int> peekedThreadIndex{-1};

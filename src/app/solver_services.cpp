@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/problem_clocks.h"
@@ -55,6 +56,8 @@ void InstallSolverPrompts()
         });
     };
     SetSolverPrompts(std::move(prompts));
+    // A solve started again with another thread count shows its new start position.
+    SetEngineRestartCallback(&RestoreDisplayAfterEngineRestart);
     // The relaxation's time rule notes its decisions near the limit in the program log.
     SetRelaxationProgramLog([](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); });
 }

@@ -235,7 +235,6 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_bUserStop = std::atomic_ref<const BYTE>(source.m_bUserStop).load();
     m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
     m_pfnAskHeuristics = source.m_pfnAskHeuristics;
-    m_pfnEngineRestarted = source.m_pfnEngineRestarted;
     m_moveCounts = source.m_moveCounts;
     m_nProcessed.store(source.m_nProcessed.load());
     m_nProgressPasses = source.m_nProgressPasses;
@@ -248,30 +247,13 @@ void TSolveRun::CopyForSolving(const TSolveRun& source)
     m_census = source.m_census;
 }
 
-void TSolveRun::TakeRequestFrom(const TSolveRun& last)
-{
-    m_pfnSolutionsSoFar = last.m_pfnSolutionsSoFar;
-    m_pfnRefutationsSoFar = last.m_pfnRefutationsSoFar;
-    m_pfnAskHeuristics = last.m_pfnAskHeuristics;
-    m_pfnEngineRestarted = last.m_pfnEngineRestarted;
-    m_bySolveModeRequest = last.m_bySolveModeRequest;
-    m_bDefenceAnalysis = last.m_bDefenceAnalysis;
-    m_bFirstRefutationMode = last.m_bFirstRefutationMode;
-    m_shDefencePlies = last.m_shDefencePlies;
-    m_bHasMoveHistory = last.m_bHasMoveHistory;
-    m_bOwnProgressCount = last.m_bOwnProgressCount;
-    m_bMirrorPass = last.m_bMirrorPass;
-    // The window writes the stop while the solve's thread starts the record.
-    m_bUserStop = std::atomic_ref<const BYTE>(last.m_bUserStop).load();
-}
-
 TSolveRun& TChessProblem::MakeRun() const { return m_run.Get(); }
 
-TSolveRun& TChessProblem::StartSolveRun()
+TSolveRun& TChessProblem::StartSolveRun(std::unique_ptr<TSolveRun> fresh)
 {
-    auto fresh = std::make_unique<TSolveRun>();
+    // The window writes the stop while the solve's thread starts the record.
     if (const TSolveRun* last = m_run.Peek())
-        fresh->TakeRequestFrom(*last);
+        fresh->m_bUserStop = std::atomic_ref<const BYTE>(last->m_bUserStop).load();
     // The window may still read the record it found a moment ago: the one
     // replaced is kept until the next solve replaces this one.
     m_pRetiredRun.reset(m_run.Exchange(fresh.release()));

@@ -219,10 +219,12 @@ public:
     const std::set<TSquares64>& SharedReplyBoards() const { return ReadRun().sharedReplyBoards; }
     // The record of the problem's solving once made, or null; never makes it.
     const TSolveRun* PeekRun() const { return m_run.Peek(); }
-    // A fresh record for a solve of the whole problem that starts now: it takes
-    // what the shell set for the solve from the record before (TSolveRun::TakeRequestFrom).
-    // Only while no search of the problem runs.
-    TSolveRun& StartSolveRun();
+    // Makes the given record, filled for a solve that starts now, the problem's
+    // current one; of the record before it takes only the user's stop (one
+    // pressed between the request and the start stands). The record replaced
+    // stays until the next start, for a reader that found it before. Only while
+    // no search of the problem runs.
+    TSolveRun& StartSolveRun(std::unique_ptr<TSolveRun> fresh = std::make_unique<TSolveRun>());
 
     // The node counts per first move, allocated (zero) on first use.
     TNodesByMove& NodesByMove();
@@ -273,6 +275,9 @@ public:
     // several forcing first moves; a later solve then goes the whole way.
     BYTE m_bEarlyReturnTaken = 0;
     BYTE m_byRequestedThreads = 0;
+    // The solve command the settings are prepared for: 1 one key move, 2 all key
+    // moves, 0 by the threads (engine/runner/solve_settings.h).
+    BYTE m_bySolveModeRequest = 0;
     WORD m_shGuiCheckCount = 0;
     TMoveList m_foundSolutions;
     std::map<std::int32_t, std::string> m_heuristicOptions; // SH_ bit -> parameter words or "OFF"

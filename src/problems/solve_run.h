@@ -2,7 +2,9 @@
 // shell's progress and callbacks share while a solve runs, apart from the
 // problem itself (its positions, stipulation, options and results) and what
 // the problem keeps of its analysis between solves (problems/problem_analysis.h).
-// The runner makes a fresh one as a whole-problem solve starts
+// Every solve of the problem (the whole problem, a later position, a defence
+// analysis) starts with a fresh one that the runner fills with what the solve
+// asks for (engine/runner/solve_run_start.h) and hands to the problem
 // (TChessProblem::StartSolveRun); the problem holds its current one behind one
 // pointer, made on first use otherwise: a loaded problem that is never solved
 // does without it. The last record stays the problem's after its solve, for
@@ -35,7 +37,6 @@ using TProblemCallback = void (*)(TChessProblem* problem);
 // The heuristics request of a solve: the root position with White's first moves; 1 when the
 // settings were accepted, anything else cancels the solve.
 using THeuristicsRequest = std::int64_t (*)(TChessboard* position, BYTE count, const TMove* moves);
-using TEngineRestartCallback = void (*)(TChessProblem* problem, int restartCount);
 
 // Node counts per first move of a solve, and the counts they are compared with.
 struct TNodesByMove {
@@ -56,11 +57,8 @@ struct TSolveRun {
     TProblemCallback m_pfnSolutionsSoFar = nullptr;
     TProblemCallback m_pfnRefutationsSoFar = nullptr;
     THeuristicsRequest m_pfnAskHeuristics = nullptr;
-    TEngineRestartCallback m_pfnEngineRestarted = nullptr;
 
-    // --- The solve's mode, as the shell's command and the runner set it ---
-    // The shell's solve command: 1 one key move, 2 all key moves, 0 by the threads.
-    BYTE m_bySolveModeRequest = 0;
+    // --- The solve's mode, as the solve's request and the runner set it ---
     BYTE m_bDefenceAnalysis = 0;
     // The defence analysis stops at the first refutation (started by the plain
     // solve command, not by the all-solutions one).
@@ -84,7 +82,9 @@ struct TSolveRun {
 
     // --- The runner's flags ---
     // The user's stop: the shell clears it when a solve is asked for and sets it
-    // at the stop command; the engine never clears it.
+    // at the stop command; the engine never clears it. The one thing a record
+    // takes from the record before it (a stop pressed between the request and
+    // the start stands).
     BYTE m_bUserStop = 0;
     // The closing pass without heuristics runs after the heuristic passes; a solve
     // in quick mode clears it, the automatic choice may set it again, and the
@@ -93,6 +93,8 @@ struct TSolveRun {
     BYTE m_bSolveCancelled = 0; // the user cancelled the heuristics of the solve
     // Set while the heuristics dialog of a solve is open: its time limit waits for the user.
     std::atomic<BYTE> m_bHeuristicsDialogOpen{0};
+    // Milliseconds the solve's heuristics requests kept it waiting; added to its time limit.
+    std::atomic<std::uint64_t> m_nHeuristicsDialogMs{0};
     // The heuristics saved from the earlier solve were written back into that later position.
     BYTE m_bSettingsReapplied = 0;
     BYTE m_bThreadProposalMade = 0;
@@ -152,12 +154,6 @@ struct TSolveRun {
             m_schedulerState.StopAll();
     }
     TSolveRun& operator=(const TSolveRun&) = delete;
-
-    // What a new solve of the same problem takes from the record before it: what
-    // the shell set for the solve it asked for (its callbacks, the solve's mode,
-    // the mirror pass, the defence analysis's mode, a later position's history)
-    // and the user's stop. Counters, flags, clocks and caches start afresh.
-    void TakeRequestFrom(const TSolveRun& last);
 
     // What a copy of the problem for solving takes from the source's run: the callbacks
     // and clocks, the mode of a solve from a later position, the scheduler's state, the

@@ -440,14 +440,16 @@ TEST_F(DisplayedProblemTest, CachedTablebaseAnswersLoadForSevenMenOrFewer)
     }
 }
 
-TEST_F(DisplayedProblemTest, SolveThreadDisplayLowersTheStartFlagAndInstallsRestart)
+// The engine-restart callback itself the shell installs with its solver
+// prompts (solver_services_test): displaying a problem writes nothing into its record.
+TEST_F(DisplayedProblemTest, SolveThreadDisplayLowersTheStartFlagAndARestartShowsTheStart)
 {
     TChessProblem* problem = AddProblem(1);
     SetCurrentProblem(problem);
     DisplayedProblem().solveStarting.store(1);
     SetDisplayedPosition(problem->m_pStartPosition, true, true);
     EXPECT_EQ(DisplayedProblem().solveStarting.load(), 0);
-    EXPECT_EQ(problem->Run().m_pfnEngineRestarted, &RestoreDisplayAfterEngineRestart);
+    EXPECT_EQ(problem->PeekRun(), nullptr);
 
     int restores = 0;
     TDisplayHooks hooks;

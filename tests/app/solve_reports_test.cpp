@@ -191,9 +191,9 @@ TEST(SolveReports, TheFoundSoFarListOfAFifteenThreadSolveNamesEveryKeyOnce)
         TChessProblem problem;
         ASSERT_TRUE(threadedsolve::SetUpThreadedProblem(problem, row.fen, row.n, 15, 6, 0, 0)) << row.fen;
         problem.m_nNumber = 9100 + static_cast<std::int32_t>(i);
-        problem.Run().m_pfnSolutionsSoFar = &SolutionsSoFarCallback;
         FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
-        const auto keys = threadedsolve::SolveWithin(problem, sanitizerbuild::Scaled(std::chrono::seconds(60)));
+        const auto keys = threadedsolve::SolveWithin(problem, sanitizerbuild::Scaled(std::chrono::seconds(60)),
+                                                     {.callbacks = {.solutionsSoFar = &SolutionsSoFarCallback}});
         ASSERT_TRUE(keys.has_value()) << row.fen << ": the solve did not end";
         EXPECT_EQ(*keys, row.keys) << row.fen;
         const std::wstring listed = FoundSoFarText(problem.m_nNumber);

@@ -7,6 +7,7 @@
 
 #include <wx/msgdlg.h>
 
+#include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/problem_clocks.h"
 #include "app/settings.h"
@@ -36,6 +37,7 @@ protected:
     {
         SetMessageBoxHandler({});
         SetSolverPrompts({});
+        SetEngineRestartCallback(nullptr);
         SetLanguageId(1);
     }
 
@@ -76,6 +78,13 @@ TEST_F(SolverPromptsTest, TheSolvesClockStandsWhileTheThreadCountQuestionIsOpen)
     // The engine leaves the question's time out itself: it is not counted again as a stop.
     EXPECT_EQ(ProblemClockStoppedMs(solve), 0u);
     ForgetProblemClock(solve);
+}
+
+// An engine restart with another thread count shows the displayed problem's
+// new start position: one callback for every solve, installed with the prompts.
+TEST_F(SolverPromptsTest, TheEngineRestartCallbackIsTheDisplaysOwn)
+{
+    EXPECT_EQ(EngineRestartCallback(), &RestoreDisplayAfterEngineRestart);
 }
 
 TEST_F(SolverPromptsTest, NoticeIsShownAsItIs)

@@ -167,11 +167,8 @@ inline TSweepCounts SweepRowBySolve(const matesearch::TDirectMate& row, int leve
     std::vector<std::string> keys;
     std::uint64_t nodes = 0;
     std::string reason;
-    const bool bSolved = matesearch::SolveBenchProblem(
-        row.fen, row.n, threads, L, keys, nodes, reason, [](TChessProblem& problem, const std::function<void()>& solve) {
-            problem.Run().m_pfnAskHeuristics = &ForcePassHeuristics;
-            solve();
-        });
+    const bool bSolved = matesearch::SolveBenchProblem(row.fen, row.n, threads, L, keys, nodes, reason, {},
+                                                       {.callbacks = {.askHeuristics = &ForcePassHeuristics}});
     SetFFMPassObserver(nullptr);
     engine_settings::PromptHeuristics.store(bPrompt);
     const std::string where = "solve level " + std::to_string(level) + " verify " + std::to_string(verify) +

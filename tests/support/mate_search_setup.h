@@ -238,7 +238,7 @@ inline bool SetUpProblemForEngineEntryUnchecked(TChessProblem& problem, const st
                                                 bool* pCastlingDenied = nullptr)
 {
     problem.SetMateMoves(n);
-    problem.Run().m_bySolveModeRequest = 2;
+    problem.m_bySolveModeRequest = 2;
     problem.m_byRequestedThreads = static_cast<BYTE>(threads);
     TChessboard* start = PrepareSolveSettings(problem, 0);
     bool bCastlingDenied = false;

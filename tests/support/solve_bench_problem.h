@@ -41,7 +41,7 @@ using TSolveWrapper = std::function<void(TChessProblem& problem, const std::func
 // is refused rather than solved with castling.
 inline bool SolveBenchProblem(const std::string& fen, int n, int threads, const TBenchLevels& L,
                               std::vector<std::string>& keys, std::uint64_t& nodes, std::string& reason,
-                              const TSolveWrapper& wrap = {})
+                              const TSolveWrapper& wrap = {}, const TSolveRunRequest& request = {})
 {
     if (!IsWhiteToMoveInFEN(fen)) {
         reason = "not White to move";
@@ -62,7 +62,7 @@ inline bool SolveBenchProblem(const std::string& fen, int n, int threads, const 
     if (L.scheduler >= 0)
         problem->m_shSchedulerLevelsOption = static_cast<std::int16_t>(L.scheduler);
     TMoveVector solutions;
-    const auto solve = [&] { solutions = RunSolver(*problem); };
+    const auto solve = [&] { solutions = RunSolver(*problem, {.request = request}); };
     if (wrap)
         wrap(*problem, solve);
     else

@@ -25,7 +25,7 @@ inline bool SetUpThreadedProblem(TChessProblem& problem, const std::string& fen,
     problem.m_shSchedulerLevelsOption = static_cast<std::int16_t>(scheduler);
     if (!matesearch::SetUpProblemForEngineEntry(problem, fen, n, threads))
         return false;
-    problem.Run().m_bySolveModeRequest = mode;
+    problem.m_bySolveModeRequest = mode;
     PrepareSolveSettings(problem, 0);
     return problem.m_byMultithreadingLevels == levels;
 }
@@ -33,11 +33,12 @@ inline bool SetUpThreadedProblem(TChessProblem& problem, const std::string& fen,
 // Solves through the engine entry on a thread of its own; the keys, or
 // nothing when the solve did not end within the limit (it is then stopped
 // for all and waited for).
-inline std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, std::chrono::seconds limit)
+inline std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, std::chrono::seconds limit,
+                                                        const TSolveRunRequest& request = {})
 {
-    auto solved = std::async(std::launch::async, [&problem] {
+    auto solved = std::async(std::launch::async, [&problem, request] {
         std::set<std::string> keys;
-        for (const TMove& key : RunSolver(problem))
+        for (const TMove& key : RunSolver(problem, {.request = request}))
             keys.insert(matesearch::MoveCoordinates(key));
         return keys;
     });

@@ -31,7 +31,6 @@
 #include "engine/search/make_move_white.h"
 
 std::atomic<std::uint32_t> SolveTimeLimitSeconds{kNoTimeLimit};
-std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
 std::atomic<std::uint64_t> g_nPrecalculatedDataQuota{0};
 
 namespace {
@@ -41,6 +40,7 @@ struct TFoundKeyMoveBlock {
 };
 TFoundKeyMoveBlock g_blocks[kFoundKeyMoveBlocks];
 std::atomic<std::uint64_t> g_nBlocksInUse{0};
+std::atomic<TEngineRestartCallback> g_pfnEngineRestarted{nullptr};
 constexpr int kBlockInUseByte = 2;
 // The record constant that the record info carries in its third field.
 constexpr std::int32_t kRecordConstant = 979;
@@ -227,12 +227,12 @@ std::unique_ptr<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, 
     return kept;
 }
 
-// The start of a solve: its record (fresh counters, flags and caches), the
-// process-wide figures and the register sized for the stipulation.
-void ResetSolveCounters(TChessProblem& problem)
+// The start of a solve: its record (what the solve asks for, fresh counters,
+// flags and caches), the process-wide figures and the register sized for the
+// stipulation.
+void ResetSolveCounters(TChessProblem& problem, const TSolveRunRequest& request)
 {
-    problem.StartSolveRun();
-    g_nHeuristicsDialogMs = 0;
+    StartSolveRecord(problem, request);
     if (problem.GetTemporaryRegister() != nullptr)
         problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(problem.m_shPlies), true);
     g_nPrecalculatedDataQuota = PrecalculatedDataQuota(problem);
@@ -351,8 +351,8 @@ private:
             *m_pPauseTotal += platform::GetTickCount64() - asked;
         m_forcedThreads = static_cast<BYTE>(n);
         ++m_restarts;
-        if (m_problem.Run().m_pfnEngineRestarted != nullptr)
-            m_problem.Run().m_pfnEngineRestarted(&m_problem, m_restarts);
+        if (const TEngineRestartCallback restarted = g_pfnEngineRestarted.load())
+            restarted(&m_problem, m_restarts);
         if (m_problem.m_byBoardThreads <= 1) {
             ResetPauseTotal();
             return TProposalOutcome::NextAttempt;
@@ -386,15 +386,9 @@ private:
 
 void SetSearchProgressCallback(TProgressCallback callback) { g_pfnProgressCallback = callback; }
 
-void InstallSolveCallbacks(TSolveRun& run, const TSolveCallbacks& callbacks)
-{
-    if (callbacks.solutionsSoFar != nullptr)
-        run.m_pfnSolutionsSoFar = callbacks.solutionsSoFar;
-    if (callbacks.askHeuristics != nullptr)
-        run.m_pfnAskHeuristics = callbacks.askHeuristics;
-    if (callbacks.engineRestarted != nullptr)
-        run.m_pfnEngineRestarted = callbacks.engineRestarted;
-}
+void SetEngineRestartCallback(TEngineRestartCallback callback) { g_pfnEngineRestarted.store(callback); }
+
+TEngineRestartCallback EngineRestartCallback() { return g_pfnEngineRestarted.load(); }
 
 BYTE* AcquireFoundKeyMoveBlock()
 {
@@ -429,9 +423,8 @@ TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options)
     const bool bRegression = options.bRegression;
     bool (*const regressionQuery)(std::int32_t number) = options.regressionQuery;
     BYTE* const watchdogFlags = options.watchdogFlags;
-    ResetSolveCounters(problem);
+    ResetSolveCounters(problem, options.request);
     TPassScope scope(problem, requiredHeuristics);
-    InstallSolveCallbacks(problem.Run(), options.callbacks);
     TMoveVector result;
     // The user stopped the solve before the engine started it.
     if (std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0)

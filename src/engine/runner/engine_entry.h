@@ -13,21 +13,8 @@
 
 #include "board/chessboard.h"
 #include "engine/runner/multithreading_levels.h"
+#include "engine/runner/solve_run_start.h"
 #include "problems/chess_problem.h"
-
-// The shell's callbacks for one solve, handed to the solve's record as it
-// starts; a null one leaves the record's own.
-struct TSolveCallbacks {
-    // The key moves found so far (an all-solutions solve).
-    TProblemCallback solutionsSoFar = nullptr;
-    // The heuristics request once the first moves are listed.
-    THeuristicsRequest askHeuristics = nullptr;
-    // The engine starts again with another thread count.
-    TEngineRestartCallback engineRestarted = nullptr;
-};
-
-// Puts the callbacks given into the solving record.
-void InstallSolveCallbacks(TSolveRun& run, const TSolveCallbacks& callbacks);
 
 // How RunSolver solves and what it reports besides the key moves.
 struct TRunSolverOptions {
@@ -47,8 +34,8 @@ struct TRunSolverOptions {
     bool (*regressionQuery)(std::int32_t number) = nullptr;
     // Byte 0 is 1 after the watchdog stopped the solve on time.
     BYTE* watchdogFlags = nullptr;
-    // What the solve reports through and asks with.
-    TSolveCallbacks callbacks{};
+    // What the solve asks of its record: its callbacks and modes.
+    TSolveRunRequest request{};
 };
 
 // The one engine entry for a solve of the problem's start position, on one
@@ -58,13 +45,18 @@ TMoveVector RunSolver(TChessProblem& problem, const TRunSolverOptions& options =
 // Time limit of a solve in seconds; kNoTimeLimit means none.
 constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFF;
 extern std::atomic<std::uint32_t> SolveTimeLimitSeconds;
-// Milliseconds the heuristics selection kept the engine waiting; added to the limit.
-extern std::atomic<std::uint64_t> g_nHeuristicsDialogMs;
 // Bytes the precalculated data may take, set at every entry.
 extern std::atomic<std::uint64_t> g_nPrecalculatedDataQuota;
 
 // Installs the process-wide search progress callback (null removes it).
 void SetSearchProgressCallback(TProgressCallback callback);
+
+// The engine starts a solve again with another thread count (the restarts so
+// far): the program that shows the problem shows its new start position. One
+// for the process, installed once (null removes it).
+using TEngineRestartCallback = void (*)(TChessProblem* problem, int restartCount);
+void SetEngineRestartCallback(TEngineRestartCallback callback);
+TEngineRestartCallback EngineRestartCallback();
 
 // Found-key-move blocks shared by at most four all-solutions solves at once.
 constexpr std::size_t kFoundKeyMoveBlockSize = 1024;

@@ -128,9 +128,9 @@ void PrintSecondsLine()
     std::fputs(line, stderr);
 }
 
-bool IsOverTime(std::uint64_t t0)
+bool IsOverTime(const TChessProblem* problem, std::uint64_t t0)
 {
-    return SolveTimeLimitSeconds.load() != kNoTimeLimit && platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
+    return SolveTimeLimitSeconds.load() != kNoTimeLimit && platform::GetTickCount64() - t0 > SolveTimeBudgetMs(problem);
 }
 
 // Fills the first-move table from the prepared list.
@@ -206,7 +206,7 @@ public:
             if (platform::WaitForAllThreads(m_handles.data(), m_handles.size(), Tick(bTimeLimited)))
                 return true;
             if (!OnTick(t0, bTimeLimited))
-                return !IsOverTime(t0);
+                return !IsOverTime(m_main.m_pProblem, t0);
         }
         return true;
     }
@@ -252,7 +252,7 @@ private:
     {
         if (bTimeLimited)
             PrintSecondsLine();
-        return !IsOverTime(t0) && !m_main.m_pProblem->Run().m_schedulerState.IsStopForAll();
+        return !IsOverTime(m_main.m_pProblem, t0) && !m_main.m_pProblem->Run().m_schedulerState.IsStopForAll();
     }
 
     TMultithreadedChessboard& m_main;

@@ -161,7 +161,7 @@ TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
                                                         : engine_settings::SchedulerLevels + 1);
     if (problem.m_bySchedulerLevels == 0)
         problem.m_bCustomScheduler = 0;
-    BYTE mode = problem.Run().m_bySolveModeRequest;
+    BYTE mode = problem.m_bySolveModeRequest;
     if (mode == 0)
         mode = (problem.m_byRequestedThreads > 1 || platform::GetProcessorCount(false, true) > 1) ? 5 : 1;
     if (problem.m_wOptions & PO_ALLSOLUTIONS)

@@ -86,9 +86,10 @@ std::vector<TPathStep> CollectPath(const TChessboard& position, bool bForDisplay
 
 } // namespace
 
-std::uint64_t SolveTimeBudgetMs()
+std::uint64_t SolveTimeBudgetMs(const TChessProblem* problem)
 {
-    return static_cast<std::uint64_t>(SolveTimeLimitSeconds.load()) * 1000 + g_nHeuristicsDialogMs.load();
+    const std::uint64_t waited = problem != nullptr ? problem->ReadRun().m_nHeuristicsDialogMs.load() : 0;
+    return static_cast<std::uint64_t>(SolveTimeLimitSeconds.load()) * 1000 + waited;
 }
 
 TSolveWatchdog::TSolveWatchdog(TChessboard& start, BYTE* flags) : m_pProblem(start.m_pProblem), m_pFlags(flags) {}
@@ -117,7 +118,7 @@ void TSolveWatchdog::End()
     // The drivers enforce the same limit between their waits and may stop the
     // solve just before the watchdog does: it is a time-out all the same.
     const bool bOverTime = SolveTimeLimitSeconds.load() != kNoTimeLimit &&
-                           platform::GetTickCount64() - m_t0 > SolveTimeBudgetMs();
+                           platform::GetTickCount64() - m_t0 > SolveTimeBudgetMs(m_pProblem);
     if (m_pFlags != nullptr && bOverTime && m_pProblem != nullptr && m_pProblem->Run().m_schedulerState.IsStopForAll())
         m_pFlags[0] = 1;
 }
@@ -131,7 +132,7 @@ void TSolveWatchdog::Run()
         const TChessProblem* problem = m_pProblem;
         if (problem != nullptr && problem->Run().m_bHeuristicsDialogOpen.load() != 0)
             return false;
-        return platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
+        return platform::GetTickCount64() - t0 > SolveTimeBudgetMs(problem);
     };
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {

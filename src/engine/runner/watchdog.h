@@ -50,9 +50,9 @@ private:
     platform::ThreadHandle m_thread;
 };
 
-// The milliseconds a solve may run: the time limit (seconds, 0xFFFFFFFF none)
-// times 1000 plus the time the heuristics selection was open.
-std::uint64_t SolveTimeBudgetMs();
+// The milliseconds a solve of the problem may run: the time limit (seconds,
+// 0xFFFFFFFF none) times 1000 plus the time its heuristics requests kept it waiting.
+std::uint64_t SolveTimeBudgetMs(const TChessProblem* problem);
 
 // Writes the progress line of a position into a buffer of `size` bytes:
 // "Pass <pass mode>, <heuristics><path><percent>% <nodes>" followed by 13

@@ -130,7 +130,7 @@ TEST(EngineEntry, WaitForFirstKeyModeStopsAtTheFirstKeyAndLeavesAStopForAll)
     const std::string fen = "2Q5/8/8/3PR1K1/4R3/2B5/8/3k4 w - - 0 1";
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 2, 4));
-    problem.Run().m_bySolveModeRequest = 1;
+    problem.m_bySolveModeRequest = 1;
     PrepareSolveSettings(problem, 0);
     const std::set<std::string> keys = SolveThroughEngineEntry(problem);
     ASSERT_EQ(keys.size(), 1u);
@@ -470,11 +470,12 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
         SetSolverPrompts(prompts);
         g_nRestarts = 0;
         TChessProblem problem;
-        problem.Run().m_pfnEngineRestarted = CountRestart;
+        SetEngineRestartCallback(CountRestart);
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 8, 2));
         std::uint64_t pause = 0;
         RunSolver(problem, {.pauseTotal = &pause});
         SetSolverPrompts({});
+        SetEngineRestartCallback(nullptr);
         ASSERT_EQ(asked, std::vector<int>{3}) << bAccept;
         auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
         if (bAccept) {

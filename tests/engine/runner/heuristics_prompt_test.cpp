@@ -30,6 +30,12 @@ std::int64_t Answer(TChessboard*, BYTE count, const TMove*)
     return g_answer;
 }
 
+std::int64_t AnswerAfterAWhile(TChessboard*, BYTE, const TMove*)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    return 1;
+}
+
 struct TPromptCase {
     bool prompt;
     bool once;
@@ -106,6 +112,27 @@ TEST(HeuristicsPrompt, TheTimeLimitWaitsWhileTheDialogIsOpen)
     SolveTimeLimitSeconds = kNoTimeLimit;
 }
 
+// The engine measures how long the request kept the solve waiting; the solve's
+// time limit, and only that solve's, grows by it.
+TEST(HeuristicsPrompt, TheTimeTheRequestKeptTheSolveWaitingLengthensItsTimeLimit)
+{
+    TChessProblem problem;
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
+    root.board.m_pProblem = &problem;
+    problem.Run().m_pfnAskHeuristics = &AnswerAfterAWhile;
+    engine_settings::AskHeuristicsAtStart = true;
+    TMove moves[1] = {};
+    EXPECT_TRUE(AskForSolveHeuristics(root.board, 1, moves));
+    const std::uint64_t waited = problem.Run().m_nHeuristicsDialogMs.load();
+    EXPECT_GE(waited, 50u);
+    SolveTimeLimitSeconds = 2;
+    EXPECT_EQ(SolveTimeBudgetMs(&problem), 2000u + waited);
+    const TChessProblem other;
+    EXPECT_EQ(SolveTimeBudgetMs(&other), 2000u);
+    SolveTimeLimitSeconds = kNoTimeLimit;
+}
+
 TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
 {
     const auto rows = matesearch::LoadDirectMates();
@@ -116,12 +143,11 @@ TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
         for (std::int64_t answer : {std::int64_t{2}, std::int64_t{1}}) {
             TChessProblem problem;
             ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row->fen, row->n, threads));
-            problem.Run().m_pfnAskHeuristics = &Answer;
             g_answer = answer;
             g_calls = 0;
             engine_settings::AskHeuristicsAtStart = true;
             std::set<std::string> keys;
-            for (const TMove& key : RunSolver(problem))
+            for (const TMove& key : RunSolver(problem, {.request = {.callbacks = {.askHeuristics = &Answer}}}))
                 keys.insert(matesearch::MoveCoordinates(key));
             EXPECT_EQ(g_calls, 1) << threads;
             EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());

@@ -230,7 +230,7 @@ TEST_F(RegressionLog, ASolveOfThirteenPliesIsRecordedAndOneOfElevenIsNot)
     for (const int n : {6, 7}) {
         TChessProblem problem;
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/1K6/8/8/8/7Q/8 w - - 0 1", n, 1));
-        problem.Run().m_bySolveModeRequest = 1;
+        problem.m_bySolveModeRequest = 1;
         // The shell binds the record to the start position before it solves.
         problem.GetSolvedSubproblemsRegister()->SetProblemPosition(*PrepareSolveSettings(problem, 0), nullptr);
         const TMoveVector keys = RunSolver(problem);

@@ -1,4 +1,4 @@
-// What the engine entry takes from the shell as a solve starts: the callbacks
+// What the engine entry takes from the shell as a solve starts: the request
 // handed in its options, and a stop the user pressed once the solve was asked
 // for, which stands and ends the solve at once.
 #include <gtest/gtest.h>
@@ -17,38 +17,39 @@ namespace {
 void NoteSolutions(TChessProblem*) {}
 void OtherSolutions(TChessProblem*) {}
 std::int64_t AcceptHeuristics(TChessboard*, BYTE, const TMove*) { return 1; }
-void NoteRestart(TChessProblem*, int) {}
-
 } // namespace
 
-TEST(SolveStart, TheOptionsCallbacksReachTheSolvingRecord)
+TEST(SolveStart, TheOptionsRequestReachesTheSolvingRecord)
 {
     const auto rows = LoadDirectMates(2);
     ASSERT_FALSE(rows.empty());
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
     TRunSolverOptions options;
-    options.callbacks = {.solutionsSoFar = &NoteSolutions, .askHeuristics = &AcceptHeuristics, .engineRestarted = &NoteRestart};
+    options.request = {.callbacks = {.solutionsSoFar = &NoteSolutions, .askHeuristics = &AcceptHeuristics},
+                       .bMirrorPass = true};
     EXPECT_FALSE(RunSolver(problem, options).empty());
     EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, &NoteSolutions);
     EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &AcceptHeuristics);
-    EXPECT_EQ(problem.Run().m_pfnEngineRestarted, &NoteRestart);
+    EXPECT_EQ(problem.Run().m_pfnRefutationsSoFar, nullptr);
+    EXPECT_EQ(problem.Run().m_bMirrorPass, 1);
 }
 
-TEST(SolveStart, ACallbackLeftNullKeepsTheRecordsOwn)
+// A callback the request leaves null is none: the record before does not lend its own.
+TEST(SolveStart, ACallbackLeftNullIsNoneWhateverTheRecordBeforeHad)
 {
     const auto rows = LoadDirectMates(2);
     ASSERT_FALSE(rows.empty());
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
     problem.Run().m_pfnSolutionsSoFar = &OtherSolutions;
-    problem.Run().m_pfnEngineRestarted = &NoteRestart;
+    problem.Run().m_pfnRefutationsSoFar = &OtherSolutions;
     TRunSolverOptions options;
-    options.callbacks.askHeuristics = &AcceptHeuristics;
+    options.request.callbacks.askHeuristics = &AcceptHeuristics;
     EXPECT_FALSE(RunSolver(problem, options).empty());
-    EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, &OtherSolutions);
+    EXPECT_EQ(problem.Run().m_pfnSolutionsSoFar, nullptr);
+    EXPECT_EQ(problem.Run().m_pfnRefutationsSoFar, nullptr);
     EXPECT_EQ(problem.Run().m_pfnAskHeuristics, &AcceptHeuristics);
-    EXPECT_EQ(problem.Run().m_pfnEngineRestarted, &NoteRestart);
 }
 
 // The stop came after the shell asked for the solve and before the engine
@@ -98,9 +99,9 @@ TEST(SolveStart, AProblemOnlyShownReadsTheRecordsDefaults)
     EXPECT_EQ(problem.PeekRun(), nullptr);
 }
 
-// Each whole-problem solve has a record of its own: what the shell set for it
-// carries over from the record before, the rest starts afresh, and what the
-// problem keeps of its analysis stays with the problem.
+// Each whole-problem solve has a record of its own: it holds what the request
+// asks for, nothing the shell or a solve left in the record before, and what
+// the problem keeps of its analysis stays with the problem.
 TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
 {
     const auto rows = LoadDirectMates(2);
@@ -110,6 +111,10 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     TSolveRun& before = problem.Run();
     before.m_pfnSolutionsSoFar = &OtherSolutions;
     before.m_bMirrorPass = 1;
+    before.m_bHasMoveHistory = 1;
+    before.m_bDefenceAnalysis = 1;
+    before.m_bFirstRefutationMode = 1;
+    before.m_nHeuristicsDialogMs = 5000;
     before.m_nNodes2.store(77);
     before.m_bSolveCancelled = 1;
     problem.Analysis().m_knownMates->insert({{TSquares64{}, WORD{3}}, BYTE{1}});
@@ -117,11 +122,16 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
     problem.MarkedPieces() = {7};
     problem.SetMoveMark(TMove{60, 52, 0, 0}, true);
 
-    EXPECT_EQ(RunSolver(problem).size(), rows[0].keys.size());
+    const TRunSolverOptions asked{.request = {.callbacks = {.solutionsSoFar = &NoteSolutions}, .bMirrorPass = true}};
+    EXPECT_EQ(RunSolver(problem, asked).size(), rows[0].keys.size());
     const TSolveRun& after = problem.Run();
     ASSERT_NE(&after, &before);
-    EXPECT_EQ(after.m_pfnSolutionsSoFar, &OtherSolutions);
+    EXPECT_EQ(after.m_pfnSolutionsSoFar, &NoteSolutions);
     EXPECT_EQ(after.m_bMirrorPass, 1);
+    EXPECT_EQ(after.m_bHasMoveHistory, 0);
+    EXPECT_EQ(after.m_bDefenceAnalysis, 0);
+    EXPECT_EQ(after.m_bFirstRefutationMode, 0);
+    EXPECT_EQ(after.m_nHeuristicsDialogMs.load(), 0u);
     EXPECT_EQ(after.m_bSolveCancelled, 0);
     EXPECT_GT(after.m_nNodes.load(), 0u);
     EXPECT_EQ(problem.ReadAnalysis().m_knownMates->count({TSquares64{}, WORD{3}}), 1u) << "known mates stay for the next solve";
@@ -133,7 +143,7 @@ TEST(SolveStart, EachSolveHasAFreshRecordThatTakesTheShellsRequest)
 
     // The next solve counts the same nodes again, from a record of its own.
     const std::uint64_t nodes = after.m_nNodes.load();
-    EXPECT_EQ(RunSolver(problem).size(), rows[0].keys.size());
+    EXPECT_EQ(RunSolver(problem, asked).size(), rows[0].keys.size());
     EXPECT_NE(&problem.Run(), &after);
     EXPECT_EQ(problem.Run().m_nNodes.load(), nodes);
 }

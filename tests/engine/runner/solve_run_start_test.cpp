@@ -1,0 +1,227 @@
+// The start of the record of a solve the shell drives itself (from a later
+// position, a defence analysis): a fresh record with what the request asks
+// for, nothing the solve before left in its record, the context the solve
+// searches in bound to it, and the user's stop pressed before the start kept.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+
+#include "board/legality.h"
+#include "engine/runner/engine_entry.h"
+#include "engine/runner/solve_entry.h"
+#include "engine/runner/solve_run_start.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/refutation_search.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "support/mate_search_setup.h"
+
+using matesearch::LoadDirectMates;
+using matesearch::MoveCoordinates;
+using matesearch::TSearchSetup;
+
+namespace {
+
+void LeftOver(TChessProblem*) {}
+std::int64_t AcceptHeuristics(TChessboard*, BYTE, const TMove*) { return 1; }
+
+int g_refutationsHeard = 0;
+void HearRefutations(TChessProblem*) { ++g_refutationsHeard; }
+
+// What a solve before leaves in the problem's record besides its counters.
+void LeaveLeftovers(TSolveRun& run)
+{
+    run.m_pfnSolutionsSoFar = &LeftOver;
+    run.m_pfnRefutationsSoFar = &LeftOver;
+    run.m_pfnAskHeuristics = &AcceptHeuristics;
+    run.m_bHasMoveHistory = 1;
+    run.m_bDefenceAnalysis = 1;
+    run.m_bFirstRefutationMode = 1;
+    run.m_bMirrorPass = 1;
+    run.m_bSolveCancelled = 1;
+    run.m_bSchedulerOff.store(1);
+    run.m_nHeuristicsDialogMs.store(5000);
+    run.m_nProgressPasses = 9;
+    run.m_byProgressMoves = 9;
+}
+
+std::set<std::string> Coordinates(const TMoveVector& moves)
+{
+    std::set<std::string> out;
+    for (const TMove& m : moves)
+        out.insert(MoveCoordinates(m));
+    return out;
+}
+
+} // namespace
+
+TEST(SolveRunStart, ALaterPositionSolveStartsOnAFreshRecordBoundToItsContext)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(rows[0].fen, rows[0].n, 0));
+    TChessProblem& problem = *setup.problem;
+    problem.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    const WORD plies = setup.root.m_shPliesLeft;
+
+    // The solve before: its nodes bind the context to its record.
+    TMoveVector keys;
+    SolveProblem(&setup.root, plies, keys, {.bFreshStart = true});
+    ASSERT_EQ(Coordinates(keys), rows[0].keys);
+    TSolveRun& before = problem.Run();
+    const std::uint64_t nodesBefore = before.m_nNodes.load();
+    ASSERT_GT(nodesBefore, 0u);
+    ASSERT_TRUE(setup.context->IsBoundTo(&problem));
+    LeaveLeftovers(before);
+
+    {
+        TMove legal[kMaxMoves] = {};
+        const BYTE moves = GenerateLegalWhiteMoves(setup.root, legal);
+        const TDrivenSolveRun record(problem,
+                                     {.callbacks = {.solutionsSoFar = &HearRefutations},
+                                      .bLaterPosition = true,
+                                      .progressMoves = moves,
+                                      .progressPasses = 0x8000},
+                                     *setup.context);
+        TSolveRun& run = record.Run();
+        ASSERT_NE(&run, &before);
+        EXPECT_EQ(&problem.Run(), &run);
+        EXPECT_TRUE(setup.context->IsBoundTo(&problem)) << "bound to the fresh record";
+        EXPECT_EQ(run.m_nNodes.load(), 0u);
+        EXPECT_EQ(run.m_nNodes2.load(), 0u);
+        EXPECT_EQ(run.m_bHasMoveHistory, 1);
+        EXPECT_EQ(run.m_pfnSolutionsSoFar, &HearRefutations);
+        EXPECT_EQ(run.m_pfnRefutationsSoFar, nullptr);
+        EXPECT_EQ(run.m_pfnAskHeuristics, nullptr);
+        EXPECT_EQ(run.m_bDefenceAnalysis, 0);
+        EXPECT_EQ(run.m_bFirstRefutationMode, 0);
+        EXPECT_EQ(run.m_bMirrorPass, 0);
+        EXPECT_EQ(run.m_bSolveCancelled, 0);
+        EXPECT_EQ(run.m_bSchedulerOff.load(), 0);
+        EXPECT_EQ(run.m_nHeuristicsDialogMs.load(), 0u);
+        EXPECT_EQ(run.m_byProgressMoves, moves);
+        EXPECT_EQ(run.m_nProgressPasses, 0x8000u);
+        EXPECT_EQ(run.m_schedulerState.State(), SCHEDULER_NORMAL);
+
+        // The search counts into the fresh record; the one replaced keeps its figures.
+        keys.clear();
+        SolveProblem(&setup.root, plies, keys, {.bFreshStart = true});
+        EXPECT_EQ(Coordinates(keys), rows[0].keys);
+        EXPECT_GT(run.m_nNodes.load(), 0u);
+        EXPECT_EQ(before.m_nNodes.load(), nodesBefore);
+    }
+    // The solve's mode ends with it; the record stays the problem's for the window.
+    EXPECT_EQ(problem.Run().m_bHasMoveHistory, 0);
+    EXPECT_NE(&problem.Run(), &before);
+}
+
+TEST(SolveRunStart, ADefenceAnalysisStartsOnAFreshRecordAndItsModeEndsWithIt)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    // The start position after a first move that is no key: Black to move, refutations to find.
+    TSearchSetup start;
+    ASSERT_TRUE(start.SetUp(rows[0].fen, rows[0].n, 0));
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(start.root, moves);
+    std::string fen;
+    for (BYTE i = 0; i < count && fen.empty(); ++i) {
+        if (matesearch::IsKey(rows[0], moves[i]))
+            continue;
+        TChessboard* child = PrepareChildSlot(start.root);
+        TMove move = moves[i];
+        TMove replies[kMaxMoves] = {};
+        if (MakeWhiteMove(*child, move) && GenerateLegalBlackMoves(*child, replies) != 0)
+            fen = child->GetFENString(false);
+    }
+    ASSERT_FALSE(fen.empty());
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(fen, rows[0].n, 2));
+    TChessProblem& problem = *setup.problem;
+    TChessboard& root = setup.root;
+    root.m_shPliesLeft = root.m_shPliesAtStart = static_cast<WORD>(2 * rows[0].n - 2);
+    problem.m_shPlies = problem.m_shStartPlies = root.m_shPliesAtStart;
+
+    // A later-position solve before left its mode, callbacks and counts; the context is bound to its record.
+    TSolveRun& before = problem.Run();
+    LeaveLeftovers(before);
+    before.m_bDefenceAnalysis = 0;
+    before.m_nNodes.store(1234);
+    setup.context->BindRun(&problem);
+
+    g_refutationsHeard = 0;
+    {
+        const TDrivenSolveRun record(problem,
+                                     {.callbacks = {.refutationsSoFar = &HearRefutations},
+                                      .bDefenceAnalysis = true,
+                                      .defencePlies = static_cast<std::int16_t>(root.m_shPliesLeft)},
+                                     *setup.context);
+        TSolveRun& run = record.Run();
+        ASSERT_NE(&run, &before);
+        EXPECT_TRUE(setup.context->IsBoundTo(&problem));
+        EXPECT_EQ(run.m_bDefenceAnalysis, 1);
+        EXPECT_EQ(run.m_bFirstRefutationMode, 0);
+        EXPECT_EQ(run.m_shDefencePlies, root.m_shPliesLeft);
+        EXPECT_EQ(run.m_bHasMoveHistory, 0) << "the later position's mode is not the analysis's";
+        EXPECT_EQ(run.m_pfnSolutionsSoFar, nullptr);
+        EXPECT_EQ(run.m_pfnRefutationsSoFar, &HearRefutations);
+        EXPECT_EQ(run.m_nNodes.load(), 0u);
+
+        EXPECT_EQ(FindBlackDefenceAtRefutationRoot(root), SEARCH_NO_MATE) << fen;
+        EXPECT_GT(g_refutationsHeard, 0) << "the request's callback heard the refutations";
+        EXPECT_FALSE(problem.GetMarkedMoves().empty());
+        EXPECT_GT(run.m_nNodes.load(), 0u);
+        EXPECT_EQ(before.m_nNodes.load(), 1234u);
+    }
+    EXPECT_EQ(problem.Run().m_bDefenceAnalysis, 0);
+}
+
+// The user pressed stop once the solve was asked for and before its record
+// started: the stop stands in the fresh record and its scheduler starts stopped
+// for all. Asked for again (the shell clears the stop), the next starts normal.
+TEST(SolveRunStart, AStopPressedBeforeTheStartStands)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(rows[0].fen, rows[0].n, 0));
+    TChessProblem& problem = *setup.problem;
+    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(1);
+    problem.Run().m_schedulerState.StopAll();
+    for (const bool bDefence : {false, true}) {
+        const TDrivenSolveRun record(problem, {.bLaterPosition = !bDefence, .bDefenceAnalysis = bDefence}, *setup.context);
+        EXPECT_EQ(std::atomic_ref<BYTE>(record.Run().m_bUserStop).load(), 1) << bDefence;
+        EXPECT_TRUE(record.Run().m_schedulerState.IsStopForAll()) << bDefence;
+    }
+    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(0);
+    const TDrivenSolveRun again(problem, {.bLaterPosition = true}, *setup.context);
+    EXPECT_EQ(std::atomic_ref<BYTE>(again.Run().m_bUserStop).load(), 0);
+    EXPECT_EQ(again.Run().m_schedulerState.State(), SCHEDULER_NORMAL);
+}
+
+// The record's start is one for every solve: the whole-problem solve, too,
+// starts on a record of its own bound to nothing the solve before left.
+TEST(SolveRunStart, TheWholeProblemSolveStartsItsRecordTheSameWay)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TChessProblem problem;
+    ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
+    TSolveRun& before = problem.Run();
+    LeaveLeftovers(before);
+    EXPECT_EQ(Coordinates(RunSolver(problem, {.request = {.callbacks = {.askHeuristics = &AcceptHeuristics}}})), rows[0].keys);
+    const TSolveRun& after = problem.Run();
+    ASSERT_NE(&after, &before);
+    EXPECT_EQ(after.m_pfnSolutionsSoFar, nullptr);
+    EXPECT_EQ(after.m_pfnRefutationsSoFar, nullptr);
+    EXPECT_EQ(after.m_pfnAskHeuristics, &AcceptHeuristics);
+    EXPECT_EQ(after.m_bHasMoveHistory, 0);
+    EXPECT_EQ(after.m_bDefenceAnalysis, 0);
+    EXPECT_EQ(after.m_bFirstRefutationMode, 0);
+    EXPECT_EQ(after.m_bMirrorPass, 0);
+    EXPECT_EQ(after.m_nHeuristicsDialogMs.load(), 0u);
+    EXPECT_GT(after.m_nNodes.load(), 0u);
+}
