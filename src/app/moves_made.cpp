@@ -135,6 +135,7 @@ TSearchContext& AttachBoardContext(TChessProblem& problem)
     std::unique_ptr<TSearchContext>& context = g_boardContexts[&problem];
     if (!context || context->m_pOwnerBoard != start)
         context = std::make_unique<TSearchContext>(start);
+    context->BindRun(&problem); // the problem's current solving record: a solve may have replaced it
     if (!start->m_pSearchContext)
         start->m_pSearchContext = context.get();
     return *context;

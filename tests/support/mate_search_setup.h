@@ -28,6 +28,15 @@
 
 namespace matesearch {
 
+// The problem the position is searched for from now on: set on the position,
+// and its context (when it has one) bound to the problem's solving record.
+inline void AttachProblem(TChessboard& position, TChessProblem* problem)
+{
+    position.m_pProblem = problem;
+    if (position.m_pSearchContext != nullptr)
+        position.m_pSearchContext->BindRun(problem);
+}
+
 struct TDirectMate {
     std::string fen;
     int n = 0;
@@ -161,7 +170,7 @@ bool ForEachThreeMoverWhitePosition(TChessProblem* problem, WORD pliesAtStart, F
         perft::TRoot root;
         if (!SetUpWithPlies(root, row.fen, 5, pliesAtStart))
             return false;
-        root.board.m_pProblem = problem;
+        AttachProblem(root.board, problem);
         visit(root.board, row.fen);
         TMove whiteMoves[kMaxMoves] = {};
         const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);

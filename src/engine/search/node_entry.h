@@ -1,7 +1,7 @@
 // Does a search node stand inside the records it searches with: its search
-// context there, its plies within the context's ply stack and the side to move
-// its own? A node outside them is a fault of its caller, answered doubtful,
-// never "no mate".
+// context there (bound to its problem's solving record), its plies within the
+// context's ply stack and the side to move its own? A node outside them is a
+// fault of its caller, answered doubtful, never "no mate".
 #pragma once
 
 #include "engine/search/search_context.h"
@@ -13,6 +13,8 @@ inline bool IsNodeWithinContext(const TChessboard& node)
 {
     TQ_CHECK(node.m_pSearchContext != nullptr);
     TQ_CHECK(node.m_shPliesLeft < TSearchContextBlock::kPlies);
+    // The context is bound to the node's problem's current solving record.
+    CheckRunBinding(node);
     return node.m_pSearchContext != nullptr && node.m_shPliesLeft < TSearchContextBlock::kPlies;
 }
 

@@ -169,9 +169,13 @@ struct TQuickerMateScope {
     std::int16_t extraGain;
 
     explicit TQuickerMateScope(TChessboard& position, bool bRefutation = false)
+        : TQuickerMateScope(position, NodeRun(position), bRefutation)
+    {
+    }
+    TQuickerMateScope(TChessboard& position, TSolveRun* run, bool bRefutation)
         : P(position), X(position.m_pSearchContext),
-          counter(NodeRun(position) != nullptr ? &NodeRun(position)->m_nNodes : nullptr),
-          secondCounter(bRefutation && NodeRun(position) != nullptr ? &NodeRun(position)->m_nNodes2 : nullptr),
+          counter(run != nullptr ? &run->m_nNodes : nullptr),
+          secondCounter(bRefutation && run != nullptr ? &run->m_nNodes2 : nullptr),
           plies(position.m_shPliesLeft),
           gain(X->m_quickerMateState.m_shQuickerMateGain), extraGain(X->m_quickerMateState.m_shQuickerMateExtraGain)
     {

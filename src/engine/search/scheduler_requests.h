@@ -97,11 +97,21 @@ inline bool IsSchedulerPollQuiet(const TChessboard& position)
 // true when the poll answers Go without serving anything (nearly always).
 inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
 {
-    TSolveRun* run = SearchRunOf(position);
+    TSearchContext* X = position.m_pSearchContext;
+    if (X == nullptr) [[unlikely]] {
+        // Without a context no poll is quiet: the problem's record is told, the rest is served.
+        TSolveRun* run = ProblemRunOf(position);
+        if (run != nullptr)
+            run->m_schedulerState.NotifyPoll(kNoBranch, position.m_shPliesLeft);
+        return run == nullptr;
+    }
+    // The record the context is bound to, read as it stands.
+    CheckRunBinding(position);
+    TSolveRun* run = X->m_pRun;
     if (run == nullptr)
         return true;
-    run->m_schedulerState.NotifyPoll(BranchOf(position.m_pSearchContext), position.m_shPliesLeft);
-    return IsSchedulerPollQuiet(position, *run);
+    run->m_schedulerState.NotifyPoll(X->m_shBranchId, position.m_shPliesLeft);
+    return X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() && run->m_schedulerState.State() == SCHEDULER_NORMAL;
 }
 
 // The rest of the poll once IsQuietAfterNotifyingPoll answered false.

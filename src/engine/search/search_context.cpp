@@ -34,6 +34,10 @@ TSearchContext::TSearchContext(TChessboard* root)
     // board's castling rules can reach the root from then on.
     SetSearchRootLookup(&RootBoardOfContext);
     InitMembers();
+    // A context starts out serving its root's problem (bound before the
+    // stacks are had, so that a record that cannot be made leaks nothing).
+    if (root != nullptr)
+        BindRun(root->m_pProblem);
     // Slots are plain records: the ply stack starts as zero bytes, the side
     // stack is left as allocated (every use copies a whole position first).
     m_pPlyStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kPlyStackSize, kSlotAlignment, std::nothrow));
@@ -243,13 +247,36 @@ const TSearchContextBlock::TSaveQueenRookHandOff* FindSaveQueenRookHandOff(const
 }
 
 TSearchContextLease::TSearchContextLease(TChessboard& position, const TSearchContext* cloneFrom)
-    : m_position(position)
+    : m_position(position), m_pLeased(cloneFrom != nullptr ? cloneFrom->Clone(&position) : new TSearchContext(&position)),
+      m_pSetAside(position.m_pSearchContext)
 {
-    m_position.m_pSearchContext = cloneFrom != nullptr ? cloneFrom->Clone(&position) : new TSearchContext(&position);
-    m_position.m_pSearchContext->BindRun(position.m_pProblem);
+    m_pLeased->BindRun(position.m_pProblem);
+    m_position.m_pSearchContext = m_pLeased;
 }
 
-TSearchContextLease::~TSearchContextLease() { DeleteSearchContext(m_position); }
+TSearchContextLease::~TSearchContextLease()
+{
+    // The searches of the lease leave the position with the leased context.
+    TQ_CHECK(m_position.m_pSearchContext == m_pLeased);
+    delete m_pLeased;
+    m_position.m_pSearchContext = m_pSetAside;
+}
+
+TSearchRunBinding::TSearchRunBinding(TSearchContext* context, const TChessProblem* problem)
+    : m_pContext(context), m_pSavedRun(context != nullptr ? context->m_pRun : nullptr),
+      m_pSavedProblem(context != nullptr ? context->m_pRunProblem : nullptr)
+{
+    if (m_pContext != nullptr)
+        m_pContext->BindRun(problem);
+}
+
+TSearchRunBinding::~TSearchRunBinding()
+{
+    if (m_pContext == nullptr)
+        return;
+    m_pContext->m_pRun = m_pSavedRun;
+    m_pContext->m_pRunProblem = m_pSavedProblem;
+}
 
 void DeleteSearchContext(TChessboard& board)
 {

@@ -171,8 +171,9 @@ struct TSearchContext : TSearchContextBlock {
     static constexpr int kSideStackSize = 13;
 
     // Builds the member block and both stacks; root (and owner) is the given
-    // position. Throws std::runtime_error("Cannot allocate memory") when a
-    // stack cannot be had, leaking nothing.
+    // position, and the context is bound to its problem's solving record.
+    // Throws std::runtime_error("Cannot allocate memory") when a stack cannot
+    // be had, leaking nothing.
     explicit TSearchContext(TChessboard* root = nullptr);
     ~TSearchContext();
     TSearchContext(const TSearchContext&) = delete;
@@ -237,10 +238,14 @@ struct TSearchContext : TSearchContextBlock {
     TChessboard* m_pSideStack = nullptr;
 
     // The solving record the nodes of this context count in, poll and read the
-    // solve's modes from, and the problem it is the record of. The runner binds
-    // it where it attaches a context to a problem's start position; a clone
-    // takes its parent's; a node whose position names another problem (or a
-    // context never bound) binds it anew (NodeRun).
+    // solve's modes from, and the problem it is the record of. It is bound
+    // where the context starts serving a problem's positions: a context built
+    // for a position serves that position's problem, the runner binds it where
+    // it attaches a context to a problem's start position, the lease binds it,
+    // a clone takes its parent's, and a search of another problem's
+    // position on this context binds it for its span (TSearchRunBinding). The
+    // nodes read it as it stands; the checked builds check at node entry that
+    // it is the node's problem's current record.
     TSolveRun* m_pRun = nullptr;
     const TChessProblem* m_pRunProblem = nullptr;
     // Binds the context to the problem's solving record (none without a problem).
@@ -249,15 +254,20 @@ struct TSearchContext : TSearchContextBlock {
     bool IsBoundTo(const TChessProblem* problem) const;
 };
 
-// The solving record a node reaches through its context: that of the node's
-// problem, or null for a position without one.
+// The checked builds stop on a position searched on a context that is not
+// bound to its problem's current solving record; the others do not look.
+inline void CheckRunBinding(const TChessboard& position)
+{
+    TQ_CHECK(position.m_pSearchContext == nullptr || position.m_pSearchContext->IsBoundTo(position.m_pProblem));
+}
+
+// The solving record a node reaches through its context: the one the context
+// is bound to, that of the node's problem (null for a position without one).
 inline TSolveRun* NodeRun(const TChessboard& node)
 {
-    TSearchContext* context = node.m_pSearchContext;
+    const TSearchContext* context = node.m_pSearchContext;
     TQ_CHECK(context != nullptr);
-    if (context->m_pRunProblem != node.m_pProblem) [[unlikely]]
-        context->BindRun(node.m_pProblem);
-    TQ_CHECK(context->IsBoundTo(node.m_pProblem));
+    CheckRunBinding(node);
     return context->m_pRun;
 }
 
@@ -274,9 +284,28 @@ inline TSolveRun* SearchRunOf(const TChessboard& position)
     return ProblemRunOf(position);
 }
 
+// For the length of a search of a problem's positions on a context that
+// serves another problem (or none): the context bound to that problem's
+// current solving record, and its binding before put back when the scope ends.
+// A null context is left alone.
+class TSearchRunBinding {
+public:
+    TSearchRunBinding(TSearchContext* context, const TChessProblem* problem);
+    ~TSearchRunBinding();
+    TSearchRunBinding(const TSearchRunBinding&) = delete;
+    TSearchRunBinding& operator=(const TSearchRunBinding&) = delete;
+
+private:
+    TSearchContext* m_pContext;
+    TSolveRun* m_pSavedRun;
+    const TChessProblem* m_pSavedProblem;
+};
+
 // A search context for a position for as long as a search runs on it: built fresh, or
-// cloned from the given context, and deleted (the position left without one) when the
-// scope ends. Positions of a problem hold no context between searches.
+// cloned from the given context, bound to the position's problem, and deleted when the
+// scope ends. A context the position named before (its own, or the one of the position
+// it was copied from) is set aside meanwhile and named again then; a position without
+// one is left without one.
 class TSearchContextLease {
 public:
     explicit TSearchContextLease(TChessboard& position, const TSearchContext* cloneFrom = nullptr);
@@ -286,6 +315,8 @@ public:
 
 private:
     TChessboard& m_position;
+    TSearchContext* m_pLeased;
+    TSearchContext* m_pSetAside;
 };
 
 // Copies the parent into the context's child slot for a move to be made there.

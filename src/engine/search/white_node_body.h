@@ -47,8 +47,6 @@ struct TNodeEnv {
     TSearchContext* ctx;
     TChessProblem* problem;
     TAggregatedTemporaryChessboardRegister* reg;
-    // The problem's solving record, as the node's context holds it (null without a problem).
-    TSolveRun* run;
     // SH_KEEPKINGONTHEEDGE under the context's strict reading, as the node found it.
     bool bStrictEdge = false;
     // The context's hand-over mode as the node found it before its first
@@ -62,16 +60,18 @@ struct TNodeEnv {
     // followed by the node count, so that a later probe can add it back.
     bool bMeasuring = false;
 
+    // The problem's solving record, as the node's context holds it (null without a problem).
+    TSolveRun* Run() const { return ctx->m_pRun; }
     WORD Plies() const { return node.m_shPliesLeft; }
     WORD PliesAtStart() const { return node.m_shPliesAtStart; }
-    BYTE State() const { return run != nullptr ? run->m_schedulerState.State() : 0; }
-    bool ConcernsThisBranch() const { return IsAddressedToBranch(run->m_schedulerState, ctx); }
-    bool StopRequested() const { return run != nullptr && IsStopForBranch(run->m_schedulerState, ctx); }
+    BYTE State() const { return Run() != nullptr ? Run()->m_schedulerState.State() : 0; }
+    bool ConcernsThisBranch() const { return IsAddressedToBranch(Run()->m_schedulerState, ctx); }
+    bool StopRequested() const { return Run() != nullptr && IsStopForBranch(Run()->m_schedulerState, ctx); }
     // A reorder or a stop for this branch: the node's findings are neither stored nor concluded.
     bool ReorderOrStopRequested() const { return State() >= SCHEDULER_REORDER && ConcernsThisBranch(); }
     bool StopOrPauseAbort() const { return StopRequested() || ctx->m_nPause.load() >= 2; }
     bool Thorough() const { return problem != nullptr && problem->m_bFullSearch != 0; }
-    bool NodeCounting() const { return run != nullptr && run->m_bDefenceAnalysis != 0; }
+    bool NodeCounting() const { return Run() != nullptr && Run()->m_bDefenceAnalysis != 0; }
 
     // The conditions under which a verdict of this node may go to the register.
     bool MayStore() const
@@ -100,7 +100,7 @@ struct TNodeEnv {
     void StoreNodeCount(DWORD mask, DWORD params)
     {
         if (bMeasuring && problem != nullptr)
-            problem->StoreNodeCountInCache(node, mask, params, run->m_nNodes2.load() - nodesAtEntry);
+            problem->StoreNodeCountInCache(node, mask, params, Run()->m_nNodes2.load() - nodesAtEntry);
     }
 };
 
@@ -255,9 +255,9 @@ inline std::optional<TSearchResult> AnswerBeforeMoves(TNodeEnv& env, bool bProbe
     }
     // The node count near the root; the defence analysis measures its replies by the second counter.
     if (p <= 3 && env.problem != nullptr) {
-        CountSearchNode(env.run->m_nNodes);
+        CountSearchNode(env.Run()->m_nNodes);
         if constexpr (Kind == kSearchKindRefutation)
-            env.run->m_nNodes2.fetch_add(1, std::memory_order_relaxed);
+            env.Run()->m_nNodes2.fetch_add(1, std::memory_order_relaxed);
     }
     if (p == 1) {
         if constexpr (RootFilter)
@@ -358,7 +358,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
     TChessboard& node = env.node;
     if constexpr (Kind == kSearchKindRefutation)
         if (env.problem != nullptr)
-            env.nodesAtMove = env.run->m_nNodes2.load();
+            env.nodesAtMove = env.Run()->m_nNodes2.load();
     TSearchResult polled = SEARCH_NO_MATE;
     if (PollSchedulerBeforeWhiteMove(node, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
         return TMoveVerdict::Answer(polled);
@@ -523,11 +523,10 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
     CheckNodeSideToMove(board, true);
     TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
-                 NodeRun(board),
                  (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
     {
-        env.nodesAtEntry = env.nodesAtMove = env.run != nullptr ? env.run->m_nNodes2.load() : 0;
+        env.nodesAtEntry = env.nodesAtMove = env.Run() != nullptr ? env.Run()->m_nNodes2.load() : 0;
         env.bMeasuring = true;
     }
     if (const std::optional<TSearchResult> early = AnswerBeforeMoves<Kind, Log, RootFilter>(env, bProbeRegister))

@@ -143,7 +143,7 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
         if (ctx->m_nPause.load() >= 2 || env.StopRequested())
             return false;
         const BYTE state = env.State();
-        if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.run->m_schedulerState.ReorderLevel())
+        if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.Run()->m_schedulerState.ReorderLevel())
             return false;
         if (ctx->m_nPause.load() == 0 && (state == 0 || !env.ConcernsThisBranch()))
             return true;
@@ -203,7 +203,7 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch)
     return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_quickerMateState.m_nQuickerMateNesting == 0 &&
            ctx->m_nDeepeningNesting == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
            ctx->m_shBlockBlackPawnsLevel == -1 && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
-           ctx->m_bOrderingActive == 0 && !env.NodeCounting() && env.run->m_bHasMoveHistory == 0 &&
+           ctx->m_bOrderingActive == 0 && !env.NodeCounting() && env.Run()->m_bHasMoveHistory == 0 &&
            (p > 12 || (p > 10 && HasStatus(node, kStatusEarlyMultithreading)));
 }
 
@@ -358,7 +358,7 @@ void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index)
 {
     if (env.problem != nullptr) {
         // One exchange, so that no count of another thread's progress read is lost in between.
-        std::atomic<std::uint64_t>& counter = env.run->m_nNodes2;
+        std::atomic<std::uint64_t>& counter = env.Run()->m_nNodes2;
         std::uint64_t now = counter.load();
         while (!counter.compare_exchange_weak(now, now - (env.nodesAtMove - env.nodesAtEntry))) {
         }

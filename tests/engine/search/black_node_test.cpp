@@ -124,7 +124,7 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
     root.context->m_nPause.store(0);
 
     TChessProblem problem;
-    child->m_pProblem = &problem;
+    matesearch::AttachProblem(*child, &problem);
     problem.Run().m_schedulerState.Set(3, -1);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_NO_MATE) << "a stop for every thread";
     problem.Run().m_schedulerState.Set(3, 7);
@@ -142,7 +142,7 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
     problem.Run().m_schedulerState.RequestReorder(-1, child->m_shPliesLeft, 0);
     EXPECT_EQ(FindBlackDefence(*child), SEARCH_MATE) << "a reorder at this node's level";
     EXPECT_EQ(problem.Run().m_schedulerState.State(), 0) << "the request was consumed";
-    child->m_pProblem = nullptr;
+    matesearch::AttachProblem(*child, nullptr);
 }
 
 TEST(BlackNode, PauseBlocksUntilCleared)

@@ -7,6 +7,7 @@
 #include "engine/search/node_entry.h"
 #include "engine/search/white_node.h"
 #include "platform/invariant_check.h"
+#include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 
 namespace {
@@ -87,4 +88,24 @@ TEST(NodeEntry, APlySlotOutsideTheStackIsAFault)
     TChessboard detached = root.board;
     detached.m_pSearchContext = nullptr;
     EXPECT_DEATH(PrepareChildSlot(detached), "invariant broken");
+}
+
+// A node searched on a context bound to another problem's solving record
+// would count, poll and read its modes in the wrong record: its caller's
+// fault, which the checked builds stop on at node entry.
+TEST(NodeEntry, ANodeOnAContextBoundToAnotherProblemIsAFault)
+{
+    if constexpr (!platform::kInvariantsChecked)
+        GTEST_SKIP() << "the invariant is checked in the checked builds only";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TChessProblem other;
+    perft::TRoot white;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(white, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1));
+    ASSERT_NE(white.board.m_pProblem, &other);
+    white.board.m_pSearchContext->BindRun(&other);
+    EXPECT_DEATH(FindWhiteMate(white.board), "invariant broken");
+    perft::TRoot black;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(black, "6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 2));
+    black.board.m_pSearchContext->BindRun(&other);
+    EXPECT_DEATH(FindBlackDefence(black.board), "invariant broken");
 }

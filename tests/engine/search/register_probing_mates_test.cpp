@@ -162,14 +162,14 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     // With 9 plies at the start nothing is stored, whatever the plies left.
     perft::TRoot shallow;
     ASSERT_TRUE(matesearch::SetUpWithPlies(shallow, mateInTwo, 5, 9));
-    shallow.board.m_pProblem = &problem;
+    matesearch::AttachProblem(shallow.board, &problem);
     EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(shallow.board));
     EXPECT_EQ(reg->GetCount(), 0u);
 
     // Deep in a long search a proved mate in two is stored as three plies.
     perft::TRoot deep;
     ASSERT_TRUE(matesearch::SetUpWithPlies(deep, mateInTwo, 5, 11));
-    deep.board.m_pProblem = &problem;
+    matesearch::AttachProblem(deep.board, &problem);
     EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(deep.board));
     EXPECT_EQ(lengths(deep.board), (std::pair<WORD, WORD>(3, 0)));
 
@@ -178,7 +178,7 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     for (const auto& row : matesearch::LoadDirectMates(3)) {
         perft::TRoot three;
         ASSERT_TRUE(matesearch::SetUpWithPlies(three, row.fen, 5, 11));
-        three.board.m_pProblem = &problem;
+        matesearch::AttachProblem(three.board, &problem);
         if (!HasMateInThreeNarrowWithRegisterProbe(three.board))
             continue;
         ++threeMoveMates;
@@ -189,7 +189,7 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     // A stored mate answers without a search, a stored no-mate likewise.
     perft::TRoot quiet;
     ASSERT_TRUE(matesearch::SetUpWithPlies(quiet, "k7/8/8/8/8/8/8/K7 w - - 0 1", 5, 11));
-    quiet.board.m_pProblem = &problem;
+    matesearch::AttachProblem(quiet.board, &problem);
     reg->Insert(5, quiet.board, true);
     EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(quiet.board)) << "the register's word is taken";
     EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(quiet.board)) << "five plies are beyond the check test";
@@ -197,7 +197,7 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     // A failed check test stores nothing; the narrow one stores its no-mate.
     perft::TRoot bare;
     ASSERT_TRUE(matesearch::SetUpWithPlies(bare, "k7/8/8/8/8/8/8/1K5R w - - 0 1", 5, 11));
-    bare.board.m_pProblem = &problem;
+    matesearch::AttachProblem(bare.board, &problem);
     const DWORD before = reg->GetCount();
     EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(bare.board));
     EXPECT_EQ(reg->GetCount(), before);
@@ -209,7 +209,7 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     // A stop for every thread ends a test with no mate and nothing stored.
     perft::TRoot stopped;
     ASSERT_TRUE(matesearch::SetUpWithPlies(stopped, twoMovers.back().fen, 5, 11));
-    stopped.board.m_pProblem = &problem;
+    matesearch::AttachProblem(stopped.board, &problem);
     problem.Run().m_schedulerState.Set(3, -1);
     const DWORD atStop = reg->GetCount();
     EXPECT_FALSE(HasMateInThreeNarrowWithRegisterProbe(stopped.board));
@@ -225,7 +225,7 @@ TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
     TAggregatedTemporaryChessboardRegister* reg = SmallRegisterWithRoom(problem);
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/8/8/8/8/4K2R w K - 0 1", 11, 11));
-    root.board.m_pProblem = &problem;
+    matesearch::AttachProblem(root.board, &problem);
     root.board.m_pSearchContext->m_pRootBoard = &root.board;
     // A mate this position does not have, so that only a lookup can answer it.
     reg->Insert(3, root.board, true);
@@ -252,7 +252,7 @@ TEST(RegisterProbingMates, TheQuickerMateDeepeningAsksTheRegisterWithOnePlyLeft)
     // Bare kings: no mate at all, so only the register can say mate.
     perft::TRoot quiet;
     ASSERT_TRUE(matesearch::SetUpWithPlies(quiet, "k7/8/8/8/8/8/8/K7 w - - 0 1", 1, 11));
-    quiet.board.m_pProblem = &problem;
+    matesearch::AttachProblem(quiet.board, &problem);
     reg->Insert(3, quiet.board, true);
     TSearchContext& X = *quiet.board.m_pSearchContext;
     X.m_quickerMateState.m_nQuickerMateNesting = 1;
@@ -362,7 +362,7 @@ void CompareStoredLength(const std::string& fen, TChessProblem& problem)
     const bool bMate = PlainNarrowMate(plain.board, bNeedsThree);
     perft::TRoot deep;
     ASSERT_TRUE(matesearch::SetUpWithPlies(deep, fen, 5, 11)) << fen;
-    deep.board.m_pProblem = &problem;
+    matesearch::AttachProblem(deep.board, &problem);
     ASSERT_EQ(HasMateInThreeNarrowWithRegisterProbe(deep.board), bMate) << fen;
     WORD mate = 0;
     WORD noMate = 0;

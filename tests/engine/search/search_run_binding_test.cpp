@@ -1,6 +1,6 @@
 // The nodes reach their problem's solving record through the search context:
-// bound where a context is attached, kept by a clone, bound anew for a
-// position of another problem.
+// bound where a context is built or attached, kept by a clone, bound for its
+// span to another problem whose position it searches.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,7 +48,9 @@ TEST(SearchRunBinding, ACloneKeepsItsParentsRun)
     worker.m_pSearchContext = nullptr;
 }
 
-TEST(SearchRunBinding, ANodeUnderAnotherProblemBindsItsContextAnew)
+// A search of another problem's position on a context binds the context to
+// that problem's record for its span, and the binding before comes back after it.
+TEST(SearchRunBinding, ASearchOfAnotherProblemBindsTheContextForItsSpan)
 {
     const auto first = std::make_unique<TChessProblem>();
     const auto second = std::make_unique<TChessProblem>();
@@ -56,16 +58,42 @@ TEST(SearchRunBinding, ANodeUnderAnotherProblemBindsItsContextAnew)
     position.m_pProblem = first.get();
     const TSearchContextLease lease(position);
     EXPECT_EQ(NodeRun(position), &first->Run());
-    position.m_pProblem = second.get();
-    EXPECT_EQ(NodeRun(position), &second->Run());
-    EXPECT_EQ(position.m_pSearchContext->m_pRunProblem, second.get());
-    position.m_pProblem = nullptr;
-    EXPECT_EQ(NodeRun(position), nullptr);
-    EXPECT_EQ(SearchRunOf(position), nullptr);
+    {
+        const TSearchRunBinding binding(position.m_pSearchContext, second.get());
+        position.m_pProblem = second.get();
+        EXPECT_EQ(NodeRun(position), &second->Run());
+        EXPECT_EQ(position.m_pSearchContext->m_pRunProblem, second.get());
+        EXPECT_TRUE(position.m_pSearchContext->IsBoundTo(second.get()));
+    }
+    position.m_pProblem = first.get();
+    EXPECT_EQ(NodeRun(position), &first->Run());
+    EXPECT_EQ(position.m_pSearchContext->m_pRunProblem, first.get());
+    {
+        const TSearchRunBinding binding(position.m_pSearchContext, nullptr);
+        position.m_pProblem = nullptr;
+        EXPECT_EQ(NodeRun(position), nullptr);
+        EXPECT_EQ(SearchRunOf(position), nullptr);
+    }
+    position.m_pProblem = first.get();
+    EXPECT_EQ(SearchRunOf(position), &first->Run());
 }
 
-// A context made before its position had a problem binds on the first node.
-TEST(SearchRunBinding, AContextMadeBeforeItsProblemBindsOnFirstUse)
+// A context built for a position serves the position's problem from the start.
+TEST(SearchRunBinding, AContextBuiltForAPositionIsBoundToItsProblem)
+{
+    const auto problem = std::make_unique<TChessProblem>();
+    TChessboard position;
+    position.m_pProblem = problem.get();
+    TSearchContext context(&position);
+    position.m_pSearchContext = &context;
+    EXPECT_EQ(context.m_pRun, &problem->Run());
+    EXPECT_EQ(context.m_pRunProblem, problem.get());
+    EXPECT_EQ(NodeRun(position), &problem->Run());
+    position.m_pSearchContext = nullptr;
+}
+
+// A context made before its position had a problem is bound once it serves one.
+TEST(SearchRunBinding, AContextMadeBeforeItsProblemIsBoundWhereItStartsServingIt)
 {
     const auto problem = std::make_unique<TChessProblem>();
     TChessboard position;
@@ -74,9 +102,27 @@ TEST(SearchRunBinding, AContextMadeBeforeItsProblemBindsOnFirstUse)
     position.m_pSearchContext = &context;
     position.m_pProblem = problem.get();
     EXPECT_EQ(context.m_pRun, nullptr);
+    EXPECT_FALSE(context.IsBoundTo(problem.get()));
+    context.BindRun(problem.get());
     EXPECT_EQ(NodeRun(position), &problem->Run());
     EXPECT_EQ(context.m_pRun, &problem->Run());
     position.m_pSearchContext = nullptr;
+}
+
+// A record replaced by a fresh solve's leaves the context bound to none of the
+// problem's current ones until it is bound again.
+TEST(SearchRunBinding, AReplacedRecordIsNoLongerTheCurrentOne)
+{
+    const auto problem = std::make_unique<TChessProblem>();
+    TChessboard position;
+    position.m_pProblem = problem.get();
+    TSearchContext context(&position);
+    EXPECT_TRUE(context.IsBoundTo(problem.get()));
+    TSolveRun& fresh = problem->StartSolveRun();
+    EXPECT_FALSE(context.IsBoundTo(problem.get()));
+    context.BindRun(problem.get());
+    EXPECT_TRUE(context.IsBoundTo(problem.get()));
+    EXPECT_EQ(context.m_pRun, &fresh);
 }
 
 // A position searched without a context reads its problem's record directly.

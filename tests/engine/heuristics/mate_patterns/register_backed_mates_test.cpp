@@ -51,6 +51,7 @@ bool PlainMateInTwo(const TChessboard& position)
 {
     TChessboard copy = position;
     copy.m_pProblem = nullptr;
+    const TSearchRunBinding binding(copy.m_pSearchContext, nullptr);
     if (copy.m_shPliesLeft > 3)
         copy.m_shPliesLeft = 3;
     return IsMateInTwo(copy);
@@ -212,7 +213,7 @@ bool SetUpDeep(perft::TRoot& root, const char* fen, WORD plies, TChessProblem* p
 {
     if (!matesearch::SetUpWithPlies(root, fen, plies, pliesAtStart))
         return false;
-    root.board.m_pProblem = problem;
+    matesearch::AttachProblem(root.board, problem);
     return true;
 }
 
@@ -381,7 +382,7 @@ TEST(BlockedFigureMates, EscapesKeepingTheFigureHomeAreSetAside)
 
     TChessProblem fresh;
     RegisterWithRoom(fresh);
-    root.board.m_pProblem = &fresh;
+    matesearch::AttachProblem(root.board, &fresh);
     ListBlockedFigure(root.board, Sq("e5"), Sq("a7"));
     EXPECT_EQ(IsMateInTwoExceptBlockedFigure(root.board), 0);
     EXPECT_EQ(StoredLengths(root.board), (std::pair<WORD, WORD>(0, 3)));

@@ -84,12 +84,15 @@ TEST(SeaSnakeProperty, TheSeaSnakeChangesNoPositionOfRandomGames)
         kPositions, 2305,
         [&](TChessboard& b) {
             TChessProblem* own = b.m_pProblem;
-            b.m_pProblem = &problem;
-            b.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
-            b.m_dwHeurParams = ComputeHeurParams(b);
-            AskSeaSnake(b, b.IsWhiteToMove() && detections++ < kDetections);
-            b.m_dwSpecialHeuristics = 0;
-            b.m_dwHeurParams = ComputeHeurParams(b);
+            {
+                const TSearchRunBinding binding(b.m_pSearchContext, &problem);
+                b.m_pProblem = &problem;
+                b.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
+                b.m_dwHeurParams = ComputeHeurParams(b);
+                AskSeaSnake(b, b.IsWhiteToMove() && detections++ < kDetections);
+                b.m_dwSpecialHeuristics = 0;
+                b.m_dwHeurParams = ComputeHeurParams(b);
+            }
             b.m_pProblem = own;
         },
         8);
