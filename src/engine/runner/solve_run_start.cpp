@@ -33,6 +33,11 @@ TSolveRun& StartSolveRecord(TChessProblem& problem, const TSolveRunRequest& requ
     for (TSearchContext* context : contexts)
         if (context != nullptr)
             context->BindRun(&problem);
+    // The context attached to the problem's start position (the window's board
+    // plays its moves in it) serves the problem too: bound to each new record, it
+    // never names one that a later start deletes.
+    if (TChessboard* start = problem.GetStartPosition(); start != nullptr && start->m_pSearchContext != nullptr)
+        start->m_pSearchContext->BindRun(&problem);
     return run;
 }
 

@@ -46,7 +46,8 @@ struct TSolveRunRequest {
 // Starts the problem's record for a solve that starts now: a fresh record
 // with the request written into it, its counters at zero, its scheduler
 // started (stopped for all while the user's stop stands), and each context
-// given bound to it. A context the solve uses that is not given and was bound
+// given bound to it, as is the context attached to the problem's start
+// position. Another context the solve uses that is not given and was bound
 // before the start still names the record replaced. Only while no search of
 // the problem runs.
 TSolveRun& StartSolveRecord(TChessProblem& problem, const TSolveRunRequest& request,

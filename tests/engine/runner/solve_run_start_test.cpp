@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -224,4 +225,29 @@ TEST(SolveRunStart, TheWholeProblemSolveStartsItsRecordTheSameWay)
     EXPECT_EQ(after.m_bMirrorPass, 0);
     EXPECT_EQ(after.m_nHeuristicsDialogMs.load(), 0u);
     EXPECT_GT(after.m_nNodes.load(), 0u);
+}
+
+// The window's board keeps a context attached to the problem's start position
+// between solves and plays its moves there. Every solve the shell drives on a
+// context of its own starts a record; the board's context follows each one, so
+// it never names a record that a later start deleted.
+TEST(SolveRunStart, TheContextAttachedToTheStartPositionFollowsEveryNewRecord)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TChessProblem problem;
+    ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
+    TChessboard& start = *problem.GetStartPosition();
+    const auto board = std::make_unique<TSearchContext>(&start);
+    start.m_pSearchContext = board.get();
+    TChessboard detached = start;
+    const auto own = std::make_unique<TSearchContext>(&detached);
+    detached.m_pSearchContext = own.get();
+    for (const bool bDefence : {false, true, false}) {
+        const TDrivenSolveRun record(problem, {.bLaterPosition = !bDefence, .bDefenceAnalysis = bDefence}, *own);
+        EXPECT_TRUE(own->IsBoundTo(&problem)) << bDefence;
+        EXPECT_TRUE(board->IsBoundTo(&problem)) << bDefence;
+        EXPECT_EQ(board->m_pRun, &record.Run()) << bDefence;
+    }
+    start.m_pSearchContext = nullptr;
 }
