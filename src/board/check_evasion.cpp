@@ -5,9 +5,9 @@
 
 #include "board/attack_lists.h"
 #include "board/attacks.h"
-#include "board/legality.h"
 #include "board/movegen_steps.h"
 #include "board/movers_to_square.h"
+#include "board/pin_rule.h"
 #include "board/square_geometry.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
-#include "board/legality.h"
 #include "board/movegen_partial.h"
+#include "board/pin_rule.h"
 #include "board/square_geometry.h"
 
 namespace {

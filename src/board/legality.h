@@ -1,15 +1,10 @@
 // Legality filters (TChessboard::FilterLegalBlackMoves / FilterLegalWhiteMoves),
-// the legal move lists built on them
-// and the pin rule they share with the generators.
+// the legal move lists built on them, and the pin rule they share with the
+// generators (board/pin_rule.h).
 #pragma once
 
 #include "board/move_list.h"
-
-// The shared pin rule: a non-king move from -> to of a man of the given side
-// exposes its king when the man stands on a line of the king, the move leaves
-// that line and the man is pinned there.
-bool IsWhiteMoveBlockedByPin(const TChessboard& pos, int from, int to);
-bool IsBlackMoveBlockedByPin(const TChessboard& pos, int from, int to);
+#include "board/pin_rule.h"
 
 // Every legal move of the side to move, in generator order, into a buffer of
 // kMaxMoves records (the out-of-check generator when in check, otherwise each

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
-#include "board/legality.h"
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
 #include "board/movegen_steps.h"
+#include "board/pin_rule.h"
 #include "board/square_geometry.h"
 
 namespace {
