@@ -111,7 +111,7 @@ inline bool IsQuietAfterNotifyingPoll(const TChessboard& position)
     if (run == nullptr)
         return true;
     run->m_schedulerState.NotifyPoll(X->m_shBranchId, position.m_shPliesLeft);
-    return X->m_nPause.load() == 0 && !X->m_abandonedReorder.IsSet() && run->m_schedulerState.State() == SCHEDULER_NORMAL;
+    return IsSchedulerPollQuiet(position, *run);
 }
 
 // The rest of the poll once IsQuietAfterNotifyingPoll answered false.
