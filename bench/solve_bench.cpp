@@ -330,19 +330,16 @@ int main(int argc, char** argv)
         bool bSolved = false;
         try {
             matesearch::TSolveWrapper wrap;
-            if (bRequests || ffmLevel >= 0)
+            if (bRequests)
                 wrap = [&](TChessProblem& problem, const std::function<void()>& solve) {
-                    if (ffmLevel >= 0)
-                        problem.Run().m_pfnAskHeuristics = &ffmsweep::ForcePassHeuristics;
-                    if (!bRequests) {
-                        solve();
-                        return;
-                    }
                     const randomrequests::TRandomRequester requests(problem, randomrequests::TRequests::PausesAndReorders,
                                                                     seed + static_cast<unsigned>(lineNumber));
                     solve();
                 };
-            bSolved = matesearch::SolveBenchProblem(fen, n, threads, L, keys, nodes, reason, wrap);
+            // A forced pass is asked for through the solve's heuristics request.
+            const TSolveRunRequest request{
+                .callbacks = {.askHeuristics = ffmLevel >= 0 ? &ffmsweep::ForcePassHeuristics : nullptr}};
+            bSolved = matesearch::SolveBenchProblem(fen, n, threads, L, keys, nodes, reason, wrap, request);
         } catch (const ChessException& e) {
             reason = e.m_strMessage;
         } catch (const std::string& e) {

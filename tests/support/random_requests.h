@@ -25,13 +25,17 @@ inline const char* NameOf(TRequests kind)
     return kind == TRequests::PausesAndReorders ? "pauses, resumes, swaps and postponements" : "skips and stops";
 }
 
-// Sends random requests to one problem until destroyed.
+// Sends random requests to one problem until destroyed, each to the
+// scheduler of the problem's current solving record: a solve starts a record
+// of its own after the requester starts.
 class TRandomRequester {
 public:
     TRandomRequester(TChessProblem& problem, TRequests kind, unsigned seed)
-        : m_state(problem.Run().m_schedulerState), m_plies(problem.m_shPlies), m_kind(kind), m_rng(seed),
-          m_thread([this] { Run(); })
+        : m_problem(problem), m_plies(problem.m_shPlies), m_kind(kind), m_rng(seed)
     {
+        // The problem's record is made here, not raced for on the requests' thread.
+        (void)m_problem.Run();
+        m_thread = std::thread([this] { Run(); });
     }
     ~TRandomRequester()
     {
@@ -63,25 +67,26 @@ private:
             if (sent >= kRequestsPerSolve)
                 continue;
             m_sent.store(sent + 1);
+            TSchedulerState& state = m_problem.Run().m_schedulerState;
             if (m_kind == TRequests::SkipsAndStops) {
                 if (Pick(0, 1) == 0)
-                    m_state.RequestReorder(Owner(), Level(), 0);
+                    state.RequestReorder(Owner(), Level(), 0);
                 else
                     // Mostly single branches, now and then every one.
-                    m_state.Set(SCHEDULER_STOP, Pick(0, 5) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)));
+                    state.Set(SCHEDULER_STOP, Pick(0, 5) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)));
                 continue;
             }
             if (Pick(0, 2) == 0) {
-                m_state.Set(SCHEDULER_PAUSE, Owner());
+                state.Set(SCHEDULER_PAUSE, Owner());
                 Sleep(1, 20);
-                m_state.SetNormal();
+                state.SetNormal();
             } else {
-                m_state.RequestReorder(Owner(), Level(), static_cast<std::uint8_t>(Pick(1, 2)));
+                state.RequestReorder(Owner(), Level(), static_cast<std::uint8_t>(Pick(1, 2)));
             }
         }
     }
 
-    TSchedulerState& m_state;
+    TChessProblem& m_problem;
     const int m_plies;
     const TRequests m_kind;
     std::mt19937 m_rng;
