@@ -177,8 +177,13 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         if constexpr (V.quickerMateDepth == 9)
             ReportFFMProgress(node);
         const TQuickerMate quicker = RunQuickerMateTest<V.verify, V.quickerMateDepth>(node, pliesLimit, escalation);
-        if (quicker.bMate)
-            return ExitWithFFMMate<V.useTmpReg>(node, quicker.depth, quicker.extra);
+        // A mate through more additional moves than the limit leaves room
+        // for is stored at its length, and the candidates are searched.
+        if (quicker.bMate) {
+            const TSearchResult stored = ExitWithFFMMate<V.useTmpReg>(node, quicker.depth, quicker.extra);
+            if (IsQuickerMateWithinBudget(quicker.depth, quicker.extra, pliesLimit))
+                return stored;
+        }
     }
 
     // The candidates.

@@ -403,9 +403,14 @@ TSearchResult SearchNode(TChessboard& node, WORD nMoves)
     if constexpr (N::kQuickMask != TQuickMask::None) {
         const WORD depth = std::min<WORD>({static_cast<WORD>(budgetPlies - 2), plies, kQuickerMateCap});
         // Stored with the additional moves the test took up (its end has
-        // put the allowance itself back).
-        if (FindsQuickerMate<N::kQuickMask>(node, depth))
-            return StoreFFMMate(node, depth, static_cast<WORD>(2 * QuickerMateCredit(node)));
+        // put the allowance itself back). A mate that needed more plies than
+        // the budget is no answer of this node: its candidates are searched.
+        if (FindsQuickerMate<N::kQuickMask>(node, depth)) {
+            const std::int16_t credit = QuickerMateCredit(node);
+            StoreFFMMate(node, depth, static_cast<WORD>(2 * credit));
+            if (IsQuickerMateWithinBudget(depth, credit, budgetPlies))
+                return SEARCH_MATE;
+        }
     }
     const BYTE knightCycle = N::kKnightCycle ? IsKnightCheckCycle(node, 8) : 0;
 

@@ -56,6 +56,15 @@ bool IsFFMLineRepetition(const TChessboard& position);
 // does.
 TSearchResult StoreFFMMate(TChessboard& node, WORD bound = 0xFFFF, WORD creditedPlies = 0);
 
+// A quicker mate proved at `depth` plies through `creditedMoves` additional
+// moves is a mate of depth + 2 * creditedMoves plies. A node held to a budget
+// answers it as its own mate only when that fits in the budget's plies (it
+// stores it at its length either way).
+constexpr bool IsQuickerMateWithinBudget(WORD depth, std::int16_t creditedMoves, WORD budgetPlies)
+{
+    return depth + 2 * (creditedMoves > 0 ? int{creditedMoves} : 0) <= int{budgetPlies};
+}
+
 // The standard search on the reply position `reply`, `afterCandidate` being
 // the position after the node's candidate (from `node`): when White has won
 // Black's queen or last officers and keeps heavy material, the search without

@@ -363,7 +363,9 @@ bool RegisterShowsNoEscape(TChessboard& position, const TMove& move)
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
     const BYTE result = MakeBlackMove(*after, made);
-    return result == BLACK_MOVE_MADE && ProbeTemporaryRegisterAfterMove(*after) != SEARCH_NO_MATE;
+    // Only a mate the register knows leaves no escape: a doubtful entry or
+    // none at all says nothing about the reply.
+    return result == BLACK_MOVE_MADE && ProbeTemporaryRegisterAfterMove(*after) == SEARCH_MATE;
 }
 
 bool IsMateKnownInTemporaryRegister(TChessboard& position)

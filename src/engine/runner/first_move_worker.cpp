@@ -32,6 +32,9 @@ namespace {
 
 constexpr TSearchResult kNotAnalysed = SEARCH_UNDECIDED;
 constexpr BYTE kNoMove = 0xFF;
+// The times-taken count of a move left undecided when no relaxation is left:
+// the dealing takes only moves taken fewer times.
+constexpr BYTE kClosedTries = 0xFF;
 
 bool IsUndecided(TSearchResult result) { return !IsDecidedResult(result); }
 
@@ -103,7 +106,18 @@ struct TWorker {
         }
         LeaveFirstMove(data);
     }
-    void RecordUndecided(BYTE k) { Record(k, R.m_byPassMode == 2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL); }
+    // An analysis that decided nothing (a forced-mate pass without a mate, a
+    // move the heuristics set aside, a doubtful answer). While a relaxation
+    // step is left the move is dealt again at the next level; once none is
+    // left it stays undecided for good, never "no mate", and is dealt no more.
+    void RecordUndecided(BYTE k, TSearchResult result = SEARCH_DOUBTFUL)
+    {
+        if (R.m_byPassMode == 2) {
+            TCriticalSectionLock lock(M.m_csFirstMoveTable);
+            M.m_vFirstMoveTries[k] = kClosedTries;
+        }
+        Record(k, result);
+    }
 
     // A key move: false when the worker must end at once (stop at the first key).
     bool RecordKey(BYTE k, const TMove& move)
@@ -260,8 +274,10 @@ struct TWorker {
             GiveBack(k);
             return true;
         }
-        // A doubtful answer becomes final once no relaxation is left.
-        Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? SEARCH_NO_MATE : r);
+        if (IsUndecided(r))
+            RecordUndecided(k, r);
+        else
+            Record(k, r);
         return Report();
     }
 

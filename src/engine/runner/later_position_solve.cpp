@@ -122,7 +122,9 @@ TMaterialRuling LoneMinorRuling(TChessboard& p)
 
 enum class TReplyVerdict { Refuted, Mated, Abandon };
 
-// A reply position (White to move): refuted, mated within `value` plies, or undecided.
+// A reply position (White to move): refuted, mated within `value` plies, or
+// undecided (the material rules leave it open, or the register holds no value
+// for it).
 TReplyVerdict JudgeLaterPositionReply(TChessboard& reply, std::int16_t& value)
 {
     const int men = CountNonKingMen(reply);
@@ -132,10 +134,14 @@ TReplyVerdict JudgeLaterPositionReply(TChessboard& reply, std::int16_t& value)
         if (TGlobalRegister* reg = GetGlobalRegisterForPosition(reply)) {
             const TGlobalRegisterUse use(reg);
             SetStatus(reply, kStatusGlobalRegister);
-            const auto v = static_cast<std::int16_t>(reg->IsMateByIndex(reply));
-            if (v == 0)
+            const WORD stored = reg->IsMateByIndex(reply);
+            if (stored == 0)
                 return TReplyVerdict::Refuted;
-            value = std::max(value, v);
+            // A position the data hold no value for (or an out-of-range
+            // value) says nothing about the reply: the search decides it.
+            if (stored == kGlobalRegisterNoValue || stored >= 0x8000)
+                return TReplyVerdict::Abandon;
+            value = std::max(value, static_cast<std::int16_t>(stored));
             return TReplyVerdict::Mated;
         }
     }

@@ -16,6 +16,7 @@
 #include "engine/runner/register_defences.h"
 #include "engine/search/register_move_verdicts.h"
 #include "engine/search/search_context.h"
+#include "registers/temporary/aggregated_register.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
@@ -215,6 +216,39 @@ TEST(RegisterMoveVerdicts, MatesAndStalematesAreSettledWithoutData)
     setup.root.m_shPliesLeft = 1;
     EXPECT_EQ(ClassifyMovesByGlobalRegister(setup.root, nullptr, none), 0);
     EXPECT_TRUE(none.empty());
+}
+
+// After Kb8 White mates at once (Rh8: b8, a8 and c8 on the rook's rank, a7 and
+// c7 guarded by the king). Only the register's knowledge of that mate shows
+// that the reply has no escape; a doubtful entry or none at all is no
+// knowledge, and a reply the register knows nothing of is not mated.
+TEST(DefenceChoice, OnlyAKnownMateShowsThatAReplyHasNoEscape)
+{
+    enum class TEntry { None, Doubtful, Mate };
+    const struct {
+        TEntry entry;
+        bool bNoEscape;
+        const char* why;
+    } cases[] = {
+        {TEntry::None, false, "nothing stored after the reply"},
+        {TEntry::Doubtful, false, "a doubtful no-mate stored after the reply"},
+        {TEntry::Mate, true, "the mate stored after the reply"},
+    };
+    for (const auto& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpWithPlies(setup, "k7/8/1K6/8/8/8/8/7R b - - 0 1", 4));
+        TChessboard* after = matesearch::Play(setup.root, "a8b8");
+        ASSERT_NE(after, nullptr);
+        ASSERT_EQ(Legal(setup.root).size(), 1u) << "Kb8 is Black's only move";
+        ASSERT_EQ(CountMatesInOne(*after), 1) << "Rh8 mates";
+        TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
+        ASSERT_NE(reg, nullptr);
+        if (c.entry == TEntry::Doubtful)
+            reg->InsertDoubtful(after->m_shPliesLeft, *after, after->m_dwSpecialHeuristics, after->m_dwHeurParams);
+        else if (c.entry == TEntry::Mate)
+            reg->Insert(after->m_shPliesLeft, *after, true);
+        EXPECT_EQ(RegisterShowsNoEscape(setup.root, matesearch::ParseCoordinates("a8b8")), c.bNoEscape) << c.why;
+    }
 }
 
 TEST(RegisterMoveVerdicts, TwoKnightsCannotMateAKingInTheMiddle)
