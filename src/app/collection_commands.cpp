@@ -91,6 +91,25 @@ void ShowFirstProblemOfCollection()
         GetDisplayHooks().displayMainVariant();
 }
 
+// An empty collection opened: problem 1 with the two kings (e1, e8), shown
+// in the position-setting mode, and no file, so that the next save asks
+// for a name rather than write into the file opened.
+void ShowTemplateProblemWithoutFile()
+{
+    TChessProblem* problem = NewTwoKingsProblem(1);
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems[1] = problem;
+        g_openCollection.SetProblemFilePath(L"");
+    }
+    SetMainWindowTitle(L"");
+    SetCurrentProblem(problem);
+    PushNavigationHistory(1);
+    RememberCurrentProblemState(false);
+    SetDisplayedPosition(problem->GetStartPosition(), false, false);
+    SetPositionSettingMode(true);
+}
+
 // A file of no bytes at all: not a collection, whatever its name.
 bool IsEmptyFile(const std::wstring& path)
 {
@@ -203,10 +222,15 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         PumpWindowMessages(MainWindowOrNull());
         // The file is read whole before the open collection is closed: a file that cannot
         // be read leaves the open collection as it was.
-        LoadCollectionInto(loaded, chosen);
-        if (loaded.m_problems.empty())
-            throw std::wstring(L"Error opening file: ") + chosen +
-                (IsEmptyFile(chosen) ? L" (the file is empty)" : L" (the file holds no problems)");
+        // An empty file opens as a new collection, the template problem below
+        // (the reader, which wants at least one entry, is not asked); a file
+        // of text that holds no problem is most likely no collection at all,
+        // and the open one stays.
+        const bool bEmptyFile = IsEmptyFile(chosen);
+        if (!bEmptyFile)
+            LoadCollectionInto(loaded, chosen);
+        if (loaded.m_problems.empty() && !bEmptyFile)
+            throw std::wstring(L"Error opening file: ") + chosen + L" (the file holds no problems)";
     } catch (...) {
         error = CurrentExceptionText();
     }
@@ -233,6 +257,8 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
     ShowFirstProblemOfCollection();
     SetMainWindowTitle(chosen);
     SetStatusText(GetFileSummaryText());
+    if (DisplayedProblem().currentProblem.load() == nullptr)
+        ShowTemplateProblemWithoutFile();
     RepaintMainWindow(false);
     RequestMenuRefresh();
 }
