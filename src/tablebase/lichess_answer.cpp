@@ -216,7 +216,10 @@ TLichessAnswer ReadLichessAnswer(std::string_view body)
     const auto dtm = parsed.find("dtm");
     const auto wdl = parsed.find("wdl");
     const std::optional<std::int64_t> wdlValue = wdl == parsed.end() ? std::nullopt : IntegerOf(*wdl);
-    if (wdlValue && dtm != parsed.end()) {
+    if (wdl != parsed.end() && wdl->is_null() && dtm != parsed.end()) {
+        // The service says it does not know the result: the category is not asked.
+        answer.result = LICHESS_UNDETERMINED;
+    } else if (wdlValue && dtm != parsed.end()) {
         answer.result = ResultFromWdl(*wdlValue);
     } else {
         const auto category = parsed.find("category");
