@@ -196,8 +196,10 @@ bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
     const std::filesystem::path chosen(path);
     if (!std::filesystem::exists(chosen, ec))
         return true;
+    // The collection's own file, changed by another program meanwhile, is
+    // asked about as a save would ask.
     if (!ownPath.empty() && std::filesystem::equivalent(chosen, std::filesystem::path(ownPath), ec))
-        return true;
+        return MayOverwriteChangedFile(ownPath);
     return AskAboutSaving(SelectTextByLanguage(L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić?",
                                                L"File " + path + L" already exists.\nDo you want to replace it?",
                                                L"Файл " + path + L" вже існує.\nЗамінити його?"),

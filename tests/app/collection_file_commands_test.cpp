@@ -22,6 +22,7 @@
 #include "board/square_geometry.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
+#include "resources/ids.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
 #include "support/sanitizer_build.h"
@@ -183,6 +184,20 @@ TEST_F(CollectionFileCommandsTest, ASaveAfterTheReloadWasDeclinedAsksBeforeRepla
     EXPECT_TRUE(Pump([this] { return FileText(m_path).find("changed again") != std::string::npos; },
                      sanitizerbuild::Scaled(3s)));
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// Save as onto the collection's own file is asked about the same way.
+TEST_F(CollectionFileCommandsTest, SaveAsOntoItsOwnChangedFileAsksToo)
+{
+    WriteAsAnotherProgram(kOtherProgramsVersion);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    m_nextPath = m_path;
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_EQ(m_dialogs, std::vector<bool>{true});
+    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
+    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+    EXPECT_EQ(g_openCollection.m_path, m_path.wstring());
 }
 
 // A change the poll has not seen yet (the window was busy) is found by the
