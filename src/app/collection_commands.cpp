@@ -33,6 +33,7 @@
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/collection_writer.h"
+#include "problems/text_encoding.h"
 
 namespace {
 
@@ -108,6 +109,23 @@ void ShowTemplateProblemWithoutFile()
     RememberCurrentProblemState(false);
     SetDisplayedPosition(problem->GetStartPosition(), false, false);
     SetPositionSettingMode(true);
+}
+
+// How the tag names of another file are decoded: UTF-8 when its first line
+// begins (after blanks and tabs) with "UTF-8"; otherwise the file is in the
+// Windows code page, unless it is valid UTF-8 as a whole, as the collection
+// reader takes a file without the header.
+bool IsUtf8TagSource(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return true;
+    const std::size_t start = lines.front().find_first_not_of(" \t");
+    if (start != std::string::npos && lines.front().compare(start, 5, "UTF-8") == 0)
+        return true;
+    for (const std::string& line : lines)
+        if (!IsValidUtf8(line))
+            return false;
+    return true;
 }
 
 // A file of no bytes at all: not a collection, whatever its name.
@@ -407,14 +425,17 @@ void JoinTagSetOfOtherFile(const std::optional<std::wstring>& path)
             TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    // Files are UTF-8 on this platform whether or not they say so.
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    const bool bUtf8 = IsUtf8TagSource(lines);
+    bool inSection = false;
+    for (const std::string& line : lines) {
         if (inSection && line.rfind("//#", 0) == 0) {
-            AddToCollectionTagList(NarrowToWide(line.substr(3)));
+            AddToCollectionTagList(CollectionTextToWide(line.substr(3), bUtf8));
             continue;
         }
         inSection = line == "//#TAGS";

@@ -22,6 +22,7 @@
 #include "board/square_geometry.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
+#include "problems/collection_reader.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
@@ -210,6 +211,33 @@ TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
     ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
     EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
     EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+}
+
+// The tag names of another file: a first line "UTF-8" makes them UTF-8;
+// without it they are in the Windows code page (ł is the byte B3 there),
+// unless the file is valid UTF-8 as a whole.
+TEST_F(CollectionFileCommandsTest, TagNamesOfAnotherFileAreDecodedAsItsFirstLineSays)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::wstring tag;
+    } cases[] = {
+        {"UTF-8 header", "UTF-8\n\n//#TAGS\n//#Miniatura \xC5\x82\n", L"Miniatura \u0142"},
+        {"header after blanks", " \tUTF-8\n//#TAGS\n//#Dwa \xC5\x82\n", L"Dwa \u0142"},
+        {"Windows code page", "//#TAGS\n//#Trzy \xB3\n1 #2\n", L"Trzy \u0142"},
+        {"valid UTF-8 without the header", "//#TAGS\n//#Cztery \xC5\x82\n", L"Cztery \u0142"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path source = m_dir / "tags.cp";
+        std::ofstream(source, std::ios::binary | std::ios::trunc) << c.text;
+        m_nextPath = source;
+        m_frame->RunCommand(res::CMD_APPEND_TAGS);
+        TCriticalSectionLock lock(CollectionTagListLock);
+        EXPECT_EQ(CollectionTagList.count(c.tag), 1u);
+    }
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
 }
 
 } // namespace
