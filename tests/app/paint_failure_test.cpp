@@ -71,12 +71,13 @@ protected:
     wxUIActionSimulator m_simulator;
 };
 
-// The header strip's text row, as "Out of memory..." is written there: some
-// pixel of it is black text once the notice is drawn over the strip.
+// The start of the header strip, where "Out of memory..." begins: the fault
+// comes after the header text (from x 31 on) and before the arrow that covers
+// this corner, so only the notice puts dark text there.
 bool HasDarkTextInHeader(const wxImage& image)
 {
     for (int y = 8; y < 28; ++y)
-        for (int x = 5; x < 160; ++x)
+        for (int x = 5; x < 30; ++x)
             if (image.GetRed(x, y) < 80 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80)
                 return true;
     return false;
