@@ -22,9 +22,11 @@
 // and not taken into account (en passant is not possible on the first move).
 // One line per problem gives the FEN, n, the keys found (from-to squares plus
 // a promotion letter, sorted, separated by single spaces) and the milliseconds
-// taken, all separated by tabs; the last line is "total <ms>". --nodes adds
-// the problem's node counter after the milliseconds (and its sum to the total
-// line): a measure of the work done that does not depend on the machine's load.
+// taken, all separated by tabs; the last line is "total <ms>". Standard output
+// holds these lines only; the progress of a solve goes to standard error when
+// that is a terminal. A FEN of more than six fields is skipped with its count.
+// --nodes adds the problem's node counter after the milliseconds (and its sum
+// to the total line): a measure of the work done that does not depend on the machine's load.
 // --cpu adds the processor time of the solve, all threads together, as user
 // plus system milliseconds ("<user>+<sys>") after that, and their sums to the
 // total line; the thread starts and the system threads created go to stderr.
@@ -71,6 +73,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "engine/engine_settings.h"
@@ -78,6 +82,7 @@
 #include "engine/precalc/verification.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/scheduler_level.h"
+#include "engine/runner/watchdog.h"
 #include "engine/search/search_context.h"
 #include "platform/thread_pool.h"
 #include "platform/ticks.h"
@@ -234,6 +239,10 @@ int main(int argc, char** argv)
                      "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9, C >= 0, 0 <= L <= 9, V 1, 0 or -1)\n";
         return 2;
     }
+    // Standard output holds the rows and the total only: the engine's progress
+    // lines, each ending in a carriage return that lets the next overwrite it,
+    // go to standard error, and only when a terminal shows it.
+    SetConsoleProgressStream(isatty(STDERR_FILENO) ? stderr : nullptr);
     engine_settings::QuickMode = bQuick;
     if (bSweep) {
         solve_bench::TSweepOptions sweep;

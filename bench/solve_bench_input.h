@@ -16,6 +16,8 @@ namespace solve_bench {
 
 // Longest piece of an input line that a message repeats.
 inline constexpr std::size_t kShownLineChars = 80;
+// Fields of a whole FEN; a line's FEN may give fewer.
+inline constexpr std::size_t kFenFields = 6;
 
 // A whole field as a decimal number (digits only: no sign, blank, exponent
 // or trailing text) from least to most; none otherwise.
@@ -37,7 +39,7 @@ inline std::optional<int> ParseMoveCount(std::string_view field, int maxMoves)
 }
 
 // The castling and en-passant fields of a FEN with White to move, judged
-// against its placement. A field that cannot be (a castling right without
+// against its placement, and the count of its fields (at most six). A field that cannot be (a castling right without
 // king and rook at home, an en-passant square that is no square or that no
 // black pawn can just have passed) refuses the line: its reason. A possible
 // en-passant square is only noted (note): as in the window, en passant is not
@@ -60,6 +62,14 @@ inline TFenFieldVerdict JudgeFenFields(std::string_view fen)
     }
     if (fields.empty())
         return verdict;
+    // Placement, side, castling, en passant and the two move counters: a
+    // seventh field is no part of a FEN (a column separator lost, or two
+    // lines run together), and what it meant is not guessed.
+    if (fields.size() > kFenFields) {
+        verdict.refusal = "the FEN has " + std::to_string(fields.size()) + " fields where a FEN has at most " +
+                          std::to_string(kFenFields);
+        return verdict;
+    }
     // board[rank][file], rank 0 the first rank; '.' empty.
     char board[8][8];
     for (auto& rank : board)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -788,17 +789,66 @@ int ChooseStartStopImage(const TBoardView& board)
     return res::BMP_START;
 }
 
+namespace {
+
+// Counts the paint as under way for its lifetime, however it ends: the solve
+// threads wait for no paint before they change the displayed position, so a
+// count left raised would hold every later solve at its start.
+class TPaintInProgressGuard {
+public:
+    TPaintInProgressGuard() { ++SolveShared().runStates.paintInProgress; }
+    ~TPaintInProgressGuard() { --SolveShared().runStates.paintInProgress; }
+    TPaintInProgressGuard(const TPaintInProgressGuard&) = delete;
+    TPaintInProgressGuard& operator=(const TPaintInProgressGuard&) = delete;
+};
+
+std::function<void()> g_paintFaultForTesting;
+
+// What a paint that failed half-way leaves in the header strip (the
+// allocation of a drawing object is what fails in practice).
+void PaintFailureNotice(wxDC& dc)
+{
+    dc.SetFont(*wxNORMAL_FONT);
+    dc.SetTextForeground(*wxBLACK);
+    TextVCentred(dc, wxString(L"Out of memory..."), wxRect(5, 5, 635, 25));
+}
+
+void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, TMainWindowView& view);
+
+} // namespace
+
+void SetPaintFaultForTesting(std::function<void()> fault)
+{
+    g_paintFaultForTesting = std::move(fault);
+}
+
 void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
 {
-    ++SolveShared().runStates.paintInProgress;
+    const TPaintInProgressGuard paintGuard;
     const wxSize size = dc.GetSize();
     dc.SetFont(*wxNORMAL_FONT);
     if (!SolveShared().runStates.shellInitialised) {
         PaintStartup(dc, size);
         SolveShared().runStates.paintFinished = true;
-        --SolveShared().runStates.paintInProgress;
         return;
     }
+    // A failure ends the paint, not the program: the locks, the register
+    // entry and the paint count are released on the way out, and the next
+    // paint draws everything again.
+    try {
+        PaintWholeWindow(dc, size, layout, view);
+    } catch (...) {
+        AppendGuiLogLine("The main window's paint failed: %s", WideToNarrow(CurrentExceptionText()).c_str());
+        PaintFailureNotice(dc);
+    }
+    SolveShared().runStates.paintFinished = true;
+}
+
+namespace {
+
+// The paint of the initialised window, in drawing order.
+void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, TMainWindowView& view)
+{
     TCriticalSectionLock lock(SolveShared().statusTextLock);
     const bool playMode = IsMovePlayMode(view.board);
     const bool pending = IsCurrentProblemPending();
@@ -814,6 +864,8 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
     PanelRectangle(dc, 0, 470, 640, 500);
     if (problem)
         PaintHeader(dc, problem, playMode, layout, view.window);
+    if (g_paintFaultForTesting)
+        g_paintFaultForTesting();
     Blit(dc, res::BMP_PREVIOUS_PROBLEM, 0, 0);
     layout.previousProblem = RecordRect(0, 0, 29, 29);
     Blit(dc, res::BMP_NEXT_PROBLEM, kNextProblemLeft, 0);
@@ -855,7 +907,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view)
     if (!playMode && !pending)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
-    SolveShared().runStates.paintFinished = true;
     SolveShared().runStates.fullPaintFinished = true;
-    --SolveShared().runStates.paintInProgress;
 }
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,5 +94,12 @@ int ChooseStartStopImage(const TBoardView& board);
 
 // Paints the whole client area into the device context (a buffered paint DC,
 // or a memory DC of 640 x 557 or taller) as the window's view shows it, and
-// records the layout. Runs on the user-interface thread.
+// records the layout. Runs on the user-interface thread. A failure half-way
+// (an exception) ends the paint with "Out of memory..." in the header strip
+// and is logged; the paint counts as ended either way.
 void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout, TMainWindowView& view);
+
+// Test seam: called in every paint of the initialised window after the
+// header is drawn; a test installs one that throws to follow the paint's
+// failure path. Empty (the default) does nothing.
+void SetPaintFaultForTesting(std::function<void()> fault);

@@ -33,6 +33,7 @@
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/collection_writer.h"
+#include "problems/text_encoding.h"
 
 namespace {
 
@@ -89,6 +90,42 @@ void ShowFirstProblemOfCollection()
     SetDisplayedPosition(shown, false, false);
     if (Settings().showMainVariant && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant();
+}
+
+// An empty collection opened: problem 1 with the two kings (e1, e8), shown
+// in the position-setting mode, and no file, so that the next save asks
+// for a name rather than write into the file opened.
+void ShowTemplateProblemWithoutFile()
+{
+    TChessProblem* problem = NewTwoKingsProblem(1);
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems[1] = problem;
+        g_openCollection.SetProblemFilePath(L"");
+    }
+    SetMainWindowTitle(L"");
+    SetCurrentProblem(problem);
+    PushNavigationHistory(1);
+    RememberCurrentProblemState(false);
+    SetDisplayedPosition(problem->GetStartPosition(), false, false);
+    SetPositionSettingMode(true);
+}
+
+// How the tag names of another file are decoded: UTF-8 when its first line
+// begins (after blanks and tabs) with "UTF-8"; otherwise the file is in the
+// Windows code page, unless it is valid UTF-8 as a whole, as the collection
+// reader takes a file without the header.
+bool IsUtf8TagSource(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return true;
+    const std::size_t start = lines.front().find_first_not_of(" \t");
+    if (start != std::string::npos && lines.front().compare(start, 5, "UTF-8") == 0)
+        return true;
+    for (const std::string& line : lines)
+        if (!IsValidUtf8(line))
+            return false;
+    return true;
 }
 
 // A file of no bytes at all: not a collection, whatever its name.
@@ -203,10 +240,15 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         PumpWindowMessages(MainWindowOrNull());
         // The file is read whole before the open collection is closed: a file that cannot
         // be read leaves the open collection as it was.
-        LoadCollectionInto(loaded, chosen);
-        if (loaded.m_problems.empty())
-            throw std::wstring(L"Error opening file: ") + chosen +
-                (IsEmptyFile(chosen) ? L" (the file is empty)" : L" (the file holds no problems)");
+        // An empty file opens as a new collection, the template problem below
+        // (the reader, which wants at least one entry, is not asked); a file
+        // of text that holds no problem is most likely no collection at all,
+        // and the open one stays.
+        const bool bEmptyFile = IsEmptyFile(chosen);
+        if (!bEmptyFile)
+            LoadCollectionInto(loaded, chosen);
+        if (loaded.m_problems.empty() && !bEmptyFile)
+            throw std::wstring(L"Error opening file: ") + chosen + L" (the file holds no problems)";
     } catch (...) {
         error = CurrentExceptionText();
     }
@@ -233,6 +275,8 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
     ShowFirstProblemOfCollection();
     SetMainWindowTitle(chosen);
     SetStatusText(GetFileSummaryText());
+    if (DisplayedProblem().currentProblem.load() == nullptr)
+        ShowTemplateProblemWithoutFile();
     RepaintMainWindow(false);
     RequestMenuRefresh();
 }
@@ -381,14 +425,17 @@ void JoinTagSetOfOtherFile(const std::optional<std::wstring>& path)
             TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    // Files are UTF-8 on this platform whether or not they say so.
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    const bool bUtf8 = IsUtf8TagSource(lines);
+    bool inSection = false;
+    for (const std::string& line : lines) {
         if (inSection && line.rfind("//#", 0) == 0) {
-            AddToCollectionTagList(NarrowToWide(line.substr(3)));
+            AddToCollectionTagList(CollectionTextToWide(line.substr(3), bUtf8));
             continue;
         }
         inSection = line == "//#TAGS";

@@ -34,6 +34,32 @@ int AskAboutSaving(const std::wstring& text, TCaption caption, long style)
     return ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
 }
 
+// A save onto a file that another program changed since the collection was
+// read or last saved replaces that program's version (the backup keeps it
+// only until the next save): the user says so first.
+bool MayOverwriteChangedFile(const std::wstring& path)
+{
+    bool bChanged = false;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        bChanged = g_openCollection.IsChangedOutside();
+    }
+    if (!bChanged)
+        return true;
+    return AskAboutSaving(
+               SelectTextByLanguage(
+                   L"Plik " + path + L" został zmieniony przez inny program od czasu jego otwarcia lub "
+                   L"ostatniego zapisu.\n\nCzy chcesz zastąpić tamtą wersję otwartym zbiorem?\n(wybierz 'Nie', "
+                   L"aby niczego nie zapisywać; zmiany możesz zapisać do innego pliku: Plik... Zapisz jako)",
+                   L"The file " + path + L" has been changed by another program since it was opened or last "
+                   L"saved.\n\nDo you want to replace that version with the open collection?\n(select 'No' to "
+                   L"write nothing; you can save the changes to another file: File... Save As)",
+                   L"Файл " + path + L" було змінено іншою програмою після його відкриття або останнього "
+                   L"збереження.\n\nЗамінити ту версію відкритою збіркою?\n(виберіть 'Ні', щоб нічого не "
+                   L"записувати; зміни можна зберегти в інший файл: Файл... Зберегти як)"),
+               TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
 std::wstring FileDialog(bool bSave, std::wstring extension)
 {
     if (!extension.empty() && extension.front() == L'.')
@@ -135,6 +161,11 @@ bool SaveProblemFileCommand()
         }
         if (path.empty())
             return SaveProblemFileAsCommand();
+        // Declined, nothing is written: the save did not happen, so a command
+        // that asked for it (leaving the problem, closing the program) stops
+        // and the changes stay for a save elsewhere.
+        if (!MayOverwriteChangedFile(path))
+            return false;
         SaveProblemFile(path);
         RememberCurrentProblemState(false);
         CloseDescriptionEditor(false);
@@ -165,8 +196,10 @@ bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
     const std::filesystem::path chosen(path);
     if (!std::filesystem::exists(chosen, ec))
         return true;
+    // The collection's own file, changed by another program meanwhile, is
+    // asked about as a save would ask.
     if (!ownPath.empty() && std::filesystem::equivalent(chosen, std::filesystem::path(ownPath), ec))
-        return true;
+        return MayOverwriteChangedFile(ownPath);
     return AskAboutSaving(SelectTextByLanguage(L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić?",
                                                L"File " + path + L" already exists.\nDo you want to replace it?",
                                                L"Файл " + path + L" вже існує.\nЗамінити його?"),

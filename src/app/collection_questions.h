@@ -23,7 +23,8 @@ void SetFileDialogHandler(TFileDialogHandler handler);
 void SetMainWindowTitle(const std::wstring& path);
 
 // Saves the current problem into the open collection's file (save as when it
-// has none); false when it was not saved.
+// has none); false when it was not saved. A file that another program changed
+// since it was read or last saved is replaced only when the user says so.
 bool SaveProblemFileCommand();
 // Saves the collection under a chosen name; the collection keeps its old name
 // and file when that fails.

@@ -342,6 +342,8 @@ void SaveProblemFile(TProblemFile& collection, const std::wstring& path)
     const TChangeWatchPause pause(collection);
     for (const auto& [file, bAnnotations] : CollectionFiles(path))
         WriteFileReplacing(file, WriteCollectionText(collection.m_problems, bAnnotations), true);
+    if (path == collection.m_path)
+        collection.NoteFileIsOwnVersion();
 }
 
 void SaveProblemFile(const std::wstring& path)

@@ -1,10 +1,13 @@
 #include "tablebase/lichess_answer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "board/move_list.h"
+#include "board/side_moves.h"
 #include "board/validation.h"
 
 namespace {
@@ -213,7 +216,10 @@ TLichessAnswer ReadLichessAnswer(std::string_view body)
     const auto dtm = parsed.find("dtm");
     const auto wdl = parsed.find("wdl");
     const std::optional<std::int64_t> wdlValue = wdl == parsed.end() ? std::nullopt : IntegerOf(*wdl);
-    if (wdlValue && dtm != parsed.end()) {
+    if (wdl != parsed.end() && wdl->is_null() && dtm != parsed.end()) {
+        // The service says it does not know the result: the category is not asked.
+        answer.result = LICHESS_UNDETERMINED;
+    } else if (wdlValue && dtm != parsed.end()) {
         answer.result = ResultFromWdl(*wdlValue);
     } else {
         const auto category = parsed.find("category");
@@ -270,4 +276,31 @@ TLichessAnswer CLiChessHTTP::QueryPosition(std::string_view fenWithUnderscores)
     if (IsConnected() && path.size() <= kMaxLichessRequestPath)
         body = GetHTMLPage(path);
     return ReadLichessAnswer(body);
+}
+
+std::vector<TLichessMoveKey> LegalLichessMoves(const TChessboard& position)
+{
+    TMove moves[kMaxMoves];
+    BYTE count = 0;
+    if (position.IsWhiteToMove()) {
+        count = GenerateAllWhiteMovesInOrder(position, moves);
+        count = position.FilterLegalWhiteMoves(moves, count);
+    } else {
+        count = GenerateAllBlackMovesInOrder(position, moves);
+        count = position.FilterLegalBlackMoves(moves, count);
+    }
+    std::vector<TLichessMoveKey> legal;
+    legal.reserve(count);
+    for (BYTE i = 0; i < count; ++i)
+        legal.push_back({moves[i].from, moves[i].to, static_cast<BYTE>(moves[i].Promotion())});
+    std::sort(legal.begin(), legal.end());
+    return legal;
+}
+
+bool AreLichessMovesAmong(const TLichessAnswer& answer, const std::vector<TLichessMoveKey>& legal)
+{
+    return std::all_of(answer.moves.begin(), answer.moves.end(), [&](const TLichessMove& move) {
+        const TLichessMoveKey key{move.from, move.to, static_cast<BYTE>(move.promotion & TYPE_MASK)};
+        return std::binary_search(legal.begin(), legal.end(), key);
+    });
 }

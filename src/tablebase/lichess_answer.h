@@ -82,6 +82,20 @@ TLichessAnswer ReadLichessAnswer(std::string_view body);
 // result code and two different squares on the board.
 bool IsValidLichessAnswer(const TLichessAnswer& answer, bool bFromFile = false);
 
+// A move as an answer names it: from, to and promotion type (0 none).
+struct TLichessMoveKey {
+    BYTE from = 0;
+    BYTE to = 0;
+    BYTE promotion = 0;
+    friend auto operator<=>(const TLichessMoveKey&, const TLichessMoveKey&) = default;
+};
+// The legal moves of the side to move in the position, as answers name them.
+std::vector<TLichessMoveKey> LegalLichessMoves(const TChessboard& position);
+// Whether every move of the answer is among these legal moves: an answer that
+// names a move its position does not have is about another position (or no
+// answer at all) and is neither stored nor used.
+bool AreLichessMovesAmong(const TLichessAnswer& answer, const std::vector<TLichessMoveKey>& legal);
+
 // The body that stands for an answer when the client has no connection.
 inline constexpr const char* kNoInternetConnectionText = "No internet connection";
 // Request paths longer than this are not sent.

@@ -201,7 +201,7 @@ void ClearLichessAnswers()
 }
 
 int QueryLichessWithCache(CLiChessHTTP& client, std::string_view fen, const BYTE (&startSquares)[64],
-                          const TLichessQueryCallback& callback)
+                          const std::vector<TLichessMoveKey>& legal, const TLichessQueryCallback& callback)
 {
     TPendingRelease release;
     if (engine_settings::LichessLevels.load() < 0)
@@ -213,17 +213,23 @@ int QueryLichessWithCache(CLiChessHTTP& client, std::string_view fen, const BYTE
             TCriticalSectionLock lock(LichessAnswersLock());
             TLichessAnswerMap& map = LichessAnswers();
             const std::string_view prefix = WithoutFullMoveNumber(key);
-            if (!prefix.empty() && FindLichessAnswerByKeyPrefix(prefix, map) != map.end()) {
+            const auto known = prefix.empty() ? map.end() : FindLichessAnswerByKeyPrefix(prefix, map);
+            if (known != map.end() && AreLichessMovesAmong(known->second, legal)) {
                 lock.Unlock();
                 if (callback)
                     callback(key, 2);
                 return 2;
             }
+            // An answer with a move this position does not have (read from a
+            // file written before answers were checked) would block every
+            // request for the position: it goes, and the service is asked.
+            if (known != map.end())
+                map.erase(known);
             // Concurrent lookups find an entry (that passes no test) while the service is asked.
             map[key] = TLichessAnswer::Undetermined();
         }
         TLichessAnswer answer = client.QueryPosition(key);
-        if (!IsValidLichessAnswer(answer)) {
+        if (!IsValidLichessAnswer(answer) || !AreLichessMovesAmong(answer, legal)) {
             std::this_thread::yield();
         } else {
             {

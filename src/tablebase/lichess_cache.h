@@ -43,10 +43,14 @@ using TLichessQueryCallback = std::function<void(const std::string& key, int sta
 
 // The body of one request: asks the client about the FEN text unless the map
 // knows it, stores a valid answer and appends it to the file of the problem
-// whose start squares are given. 0 failed, 1 answered and stored, 2 already
-// in the map. Lowers the pending count once, whatever happens.
+// whose start squares are given. `legal` holds the legal moves of the
+// position the FEN describes (LegalLichessMoves): an answer naming any other
+// move is dropped as an invalid one is, and an answer already in the map that
+// names one (an older file's) is replaced by the service's. 0 failed, 1
+// answered and stored, 2 already in the map. Lowers the pending count once,
+// whatever happens.
 int QueryLichessWithCache(CLiChessHTTP& client, std::string_view fen, const BYTE (&startSquares)[64],
-                          const TLichessQueryCallback& callback);
+                          const std::vector<TLichessMoveKey>& legal, const TLichessQueryCallback& callback);
 
 // A second running instance of the program reads the files but never writes them.
 void SetLichessFilesReadOnly(bool bReadOnly);

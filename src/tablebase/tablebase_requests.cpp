@@ -153,29 +153,6 @@ std::int16_t ScoreOfMove(const TLichessMove& move, bool bWhiteToMove)
     return static_cast<std::int16_t>(score);
 }
 
-// The legal moves of the side to move.
-std::vector<TMove> LegalMoves(const TChessboard& position)
-{
-    TMove moves[kMaxMoves];
-    BYTE count = 0;
-    if (position.IsWhiteToMove()) {
-        count = GenerateAllWhiteMovesInOrder(position, moves);
-        count = position.FilterLegalWhiteMoves(moves, count);
-    } else {
-        count = GenerateAllBlackMovesInOrder(position, moves);
-        count = position.FilterLegalBlackMoves(moves, count);
-    }
-    return std::vector<TMove>(moves, moves + count);
-}
-
-bool IsAmong(const TLichessMove& move, const std::vector<TMove>& legal)
-{
-    for (const TMove& m : legal)
-        if (m.from == move.from && m.to == move.to && m.Promotion() == (move.promotion & TYPE_MASK))
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::shared_ptr<CLiChessHTTP> LichessClient() { return RequestState().Client(); }
@@ -213,10 +190,13 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallbac
     struct TRequest {
         std::string fen;
         BYTE startSquares[64];
+        // Taken now: the answer comes when the position may be gone.
+        std::vector<TLichessMoveKey> legal;
     };
     auto request = std::make_shared<TRequest>();
     request->fen = FenForRequest(position);
     CopyStartSquares(position, request->startSquares);
+    request->legal = LegalLichessMoves(position);
     std::shared_ptr<CLiChessHTTP> client = LichessClient();
     if (bGateOnRequestThread) {
         const std::atomic<bool>* stop = RequestState().StopFlag();
@@ -226,7 +206,7 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallbac
                     callback(LichessKeyOfFen(request->fen), 0);
                 return;
             }
-            QueryLichessWithCache(*client, request->fen, request->startSquares, callback);
+            QueryLichessWithCache(*client, request->fen, request->startSquares, request->legal, callback);
         });
         return TABLEBASE_STARTED;
     }
@@ -234,7 +214,7 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallbac
         return TABLEBASE_SKIPPED_AT_GATE;
     try {
         RequestState().Start([request, client, callback = std::move(callback)] {
-            QueryLichessWithCache(*client, request->fen, request->startSquares, callback);
+            QueryLichessWithCache(*client, request->fen, request->startSquares, request->legal, callback);
         });
     } catch (...) {
         // No request runs to give the gate back.
@@ -254,7 +234,7 @@ BYTE QueryOnlineTablebaseSync(const TChessboard& board)
     const std::shared_ptr<CLiChessHTTP> client = LichessClient();
     if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE)
         return TABLEBASE_SKIPPED_AT_GATE;
-    QueryLichessWithCache(*client, fen, startSquares, nullptr);
+    QueryLichessWithCache(*client, fen, startSquares, LegalLichessMoves(board), nullptr);
     return TABLEBASE_NOT_ASKED;
 }
 
@@ -264,10 +244,8 @@ bool FillMoveMapFromTablebaseAnswer(const TLichessAnswer* answer, TTablebaseMove
 {
     if (!answer || answer->moveCount < 0 || answer->moves.size() != static_cast<std::size_t>(answer->moveCount))
         return false;
-    const std::vector<TMove> legal = LegalMoves(position);
-    for (const TLichessMove& move : answer->moves)
-        if (!IsAmong(move, legal))
-            return false;
+    if (!AreLichessMovesAmong(*answer, LegalLichessMoves(position)))
+        return false;
     const bool bWhiteToMove = position.IsWhiteToMove();
     for (const TLichessMove& move : answer->moves) {
         TMove m;

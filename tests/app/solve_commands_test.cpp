@@ -379,15 +379,17 @@ TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
         for (int i = 0; i < 4096; ++i)
             out.put(static_cast<char>((i * 7919 + 13) % 256));
     }
-    const std::filesystem::path empty = m_dir / "empty.cp";
-    std::ofstream(empty).close();
+    // A file of only the header holds no entry: the reader refuses it. (An
+    // empty file opens as a new collection: collection_file_commands_test.)
+    const std::filesystem::path headerOnly = m_dir / "header_only.cp";
+    std::ofstream(headerOnly) << "UTF-8\n\n";
     struct TCase {
         std::filesystem::path file;
         const wchar_t* reason;
     };
     const TCase cases[] = {
         {noise, L""},
-        {empty, L"Unexpected end of file"},
+        {headerOnly, L"Unexpected end of file"},
         {m_dir / "no such folder" / "gone.cp", L"(No such file or directory)"},
     };
     for (const TCase& c : cases) {

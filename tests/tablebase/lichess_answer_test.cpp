@@ -49,6 +49,12 @@ TEST(LichessAnswer, CannedBodiesReadAsTheServiceMeansThem)
          LICHESS_DRAW, kLichessNoDtm, 0, 0},
         {"win with dtm and dtz", {200, R"({"wdl":2,"category":"win","dtz":7,"dtm":13,"moves":[]})"},
          LICHESS_WIN, 13, 7, 0},
+        // A "wdl" of null is an unknown result, whatever the category says; the
+        // known distance keeps the answer.
+        {"wdl null", {200, R"({"wdl":null,"category":"win","dtz":1,"dtm":5,"moves":[]})"},
+         LICHESS_UNDETERMINED, 5, 1, 0},
+        {"wdl null and no dtm", {200, R"({"wdl":null,"category":"win","dtz":1,"moves":[]})"},
+         LICHESS_UNDETERMINED, kLichessNoDtm, 255, -1},
         {"loss by category", {200, R"({"category":"blessed-loss","dtz":-40,"dtm":-12,"moves":[]})"},
          LICHESS_LOSS, -12, 40, 0},
         {"dtz 300", {200, R"({"category":"win","dtz":300,"dtm":301,"moves":[]})"}, LICHESS_WIN, 301, 254, 0},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -51,14 +52,31 @@ std::vector<BYTE> ExpectedRecord()
     return bytes;
 }
 
-// Runs the body of one request as the gate would: the pending count is raised first.
+// Runs the body of one request as the gate would: the pending count is raised
+// first; the answer is checked against the legal moves of the start position.
 int Query(const std::string& host, const std::string& fen, const TChessboard& start,
           const TLichessQueryCallback& callback = nullptr)
 {
     CLiChessHTTP client(host.c_str(), ShortLimits());
     PendingLichessRequests()++;
-    return QueryLichessWithCache(client, fen, start.m_aBoard, callback);
+    return QueryLichessWithCache(client, fen, start.m_aBoard, LegalLichessMoves(start), callback);
 }
+
+// kBody with its one move replaced.
+std::string BodyWithMove(const std::string& uci)
+{
+    return R"({"category":"win","dtz":1,"dtm":1,"moves":[{"uci":")" + uci + R"(","category":"loss","dtz":0,"dtm":0}]})";
+}
+
+// Moves that White Kc6, Qb6 against Ka8 does not have, each a well-formed
+// move of an answer: they pass the validity test of the answer's form.
+const char* const kMovesNotInThePosition[] = {
+    "a1a2",  // no man on a1
+    "c6b7",  // the king next to the black king
+    "b6b7q", // a queen does not promote
+    "a8a7",  // Black's king: White is to move
+    "b6c8",  // no line of the queen
+};
 
 TEST(LichessCache, AnswerIsStoredWrittenByteExactAndReloaded)
 {
@@ -117,6 +135,65 @@ TEST(LichessCache, UnusableAnswerLeavesOnlyThePlaceholder)
         EXPECT_FALSE(std::filesystem::exists(LichessFilePath(start.m_aBoard)));
         EXPECT_EQ(PendingLichessRequests().load(), 0);
     }
+}
+
+// An answer naming a move the asked position does not have is about another
+// position: it is neither stored nor written, so that once the map is read
+// again from the file (as at the next problem shown) the service is asked
+// again and its sound answer taken.
+TEST(LichessCache, AnAnswerWithAMoveThePositionDoesNotHaveIsNeitherStoredNorWritten)
+{
+    for (const char* move : kMovesNotInThePosition) {
+        SCOPED_TRACE(move);
+        std::string body = BodyWithMove(move);
+        TLoopbackHttpServer server([&](const TLoopbackRequest&) { return TLoopbackReply{200, body}; });
+        TTablebaseScope scope(server.Address());
+        const TChessboard start = Position(kPlacement);
+        EXPECT_EQ(Query(server.Address(), kKey, start), 0);
+        const std::optional<TLichessAnswer> placeholder = FindLichessAnswer(start);
+        ASSERT_TRUE(placeholder.has_value());
+        EXPECT_FALSE(IsValidLichessAnswer(*placeholder));
+        EXPECT_FALSE(std::filesystem::exists(LichessFilePath(start.m_aBoard)));
+
+        body = kBody;
+        ClearLichessAnswers();
+        LoadLichessAnswersFile(start, false);
+        EXPECT_EQ(Query(server.Address(), kKey, start), 1);
+        EXPECT_EQ(server.Requests().size(), 2u);
+        ASSERT_TRUE(FindLichessAnswer(start).has_value());
+        ASSERT_EQ(FindLichessAnswer(start)->moves.size(), 1u);
+        EXPECT_EQ(FindLichessAnswer(start)->moves[0].to, 49); // b7
+        EXPECT_EQ(FileBytes(LichessFilePath(start.m_aBoard)), ExpectedRecord());
+        EXPECT_EQ(PendingLichessRequests().load(), 0);
+    }
+}
+
+// A file written before answers were checked may hold such an answer: a
+// request finds it, sees a move the position does not have, and asks the
+// service instead of answering "already known" for ever.
+TEST(LichessCache, AStoredAnswerWithAMoveThePositionDoesNotHaveIsAskedAgain)
+{
+    TLoopbackHttpServer server([](const TLoopbackRequest&) { return TLoopbackReply{200, kBody}; });
+    TTablebaseScope scope(server.Address());
+    const TChessboard start = Position(kPlacement);
+    TLichessAnswer wrong = ReadLichessAnswer(BodyWithMove("c6b7"));
+    ASSERT_TRUE(IsValidLichessAnswer(wrong));
+    const std::filesystem::path file = LichessFilePath(start.m_aBoard);
+    AppendBytes(file, EncodeLichessRecord(kKey, wrong));
+    ASSERT_TRUE(LoadLichessAnswersFile(start, true));
+    ASSERT_TRUE(FindLichessAnswer(start).has_value());
+
+    EXPECT_EQ(Query(server.Address(), kKey, start), 1);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    ASSERT_TRUE(FindLichessAnswer(start).has_value());
+    EXPECT_EQ(FindLichessAnswer(start)->moves.at(0).to, 49);
+    // Appended: the later record wins when the file is read again.
+    ClearLichessAnswers();
+    ASSERT_TRUE(LoadLichessAnswersFile(start, true));
+    EXPECT_EQ(FindLichessAnswer(start)->moves.at(0).to, 49);
+    // A sound stored answer is still "already known".
+    EXPECT_EQ(Query(server.Address(), kKey, start), 2);
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST(LichessCache, NegativeSettingAsksNothing)

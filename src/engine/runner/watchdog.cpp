@@ -185,15 +185,35 @@ void FormatProgressLine(const TChessboard& board, char* buffer, std::size_t size
 }
 
 
+namespace {
+
+// Null until a program names a stream: standard output then.
+std::atomic<bool> g_bConsoleProgressStreamNamed{false};
+std::atomic<std::FILE*> g_pConsoleProgressStream{nullptr};
+
+std::FILE* ConsoleProgressStream()
+{
+    return g_bConsoleProgressStreamNamed.load() ? g_pConsoleProgressStream.load() : stdout;
+}
+
+} // namespace
+
+void SetConsoleProgressStream(std::FILE* stream)
+{
+    g_pConsoleProgressStream = stream;
+    g_bConsoleProgressStreamNamed = true;
+}
+
 void PrintConsoleProgress(const TChessboard* position, const char*)
 {
-    if (position == nullptr)
+    std::FILE* const stream = ConsoleProgressStream();
+    if (position == nullptr || stream == nullptr)
         return;
     char line[2048];
     FormatProgressLine(*position, line, sizeof line);
     // The text goes out as it is: a '%' in it is never read as a format.
-    std::fputs(line, stdout);
-    std::fflush(stdout);
+    std::fputs(line, stream);
+    std::fflush(stream);
 }
 
 DWORD CollectDisplayedPath(const TChessboard& position, std::vector<TDisplayedMove>& list)

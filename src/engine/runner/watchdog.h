@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -60,9 +61,15 @@ std::uint64_t SolveTimeBudgetMs(const TChessProblem* problem);
 // path is cut rather than overflow the buffer.
 void FormatProgressLine(const TChessboard& position, char* buffer, std::size_t size);
 
-// The console progress callback: prints the position's line to standard
-// output; the thread-end form (no position) prints nothing.
+// The console progress callback: prints the position's line to the console
+// progress stream (standard output unless a program names another); the
+// thread-end form (no position) prints nothing.
 void PrintConsoleProgress(const TChessboard* position, const char* key);
+
+// Names the stream the console progress lines go to; null prints none. A
+// program whose standard output is its result (solve-bench's rows) keeps the
+// lines, which overwrite one another with carriage returns, out of it.
+void SetConsoleProgressStream(std::FILE* stream);
 
 // One move of the path that the window shows for a reported position.
 struct TDisplayedMove {

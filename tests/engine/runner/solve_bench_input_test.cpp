@@ -63,6 +63,33 @@ TEST(SolveBenchInput, CastlingAndEnPassantFieldsThatCannotBeAreRefused)
     }
 }
 
+// A FEN has six fields at most; a line whose FEN has more is refused with
+// the count, whatever the extra fields hold.
+TEST(SolveBenchInput, AFenWithMoreThanSixFieldsIsRefusedWithTheCount)
+{
+    struct Case {
+        const char* fen;
+        const char* refusal; // nullptr: taken
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", nullptr},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0", nullptr},
+        {"4k3/8/8/8/8/8/8/R3K3 w", nullptr},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1 2", "the FEN has 7 fields where a FEN has at most 6"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1 #2", "the FEN has 7 fields where a FEN has at most 6"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1 4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+         "the FEN has 12 fields where a FEN has at most 6"},
+        // Blanks between fields are no fields.
+        {"4k3/8/8/8/8/8/8/R3K3  w  -  -  0  1 ", nullptr},
+    };
+    for (const Case& c : cases) {
+        const solve_bench::TFenFieldVerdict verdict = solve_bench::JudgeFenFields(c.fen);
+        if (c.refusal == nullptr)
+            EXPECT_FALSE(verdict.refusal.has_value()) << c.fen << ": " << verdict.refusal.value_or("");
+        else
+            EXPECT_EQ(verdict.refusal.value_or("(taken)"), c.refusal) << c.fen;
+    }
+}
+
 TEST(SolveBenchInput, ARejectedLineIsShownByItsBeginning)
 {
     EXPECT_EQ(solve_bench::ShortLine("8/8/8/8/8/8/8/K6k w - - 0 1\tx"), "8/8/8/8/8/8/8/K6k w - - 0 1\tx");

@@ -1,0 +1,243 @@
+// The collection's file commands from the keyboard: an empty file opens as a
+// new collection without a file, and a save never replaces another
+// program's version of the file without asking.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <wx/msgdlg.h>
+#include <wx/uiaction.h>
+
+#include "app/app.h"
+#include "app/displayed_problem.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/text_utils.h"
+#include "board/chessboard.h"
+#include "board/square_geometry.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "resources/ids.h"
+#include "shell_window_fixture.h"
+#include "support/private_display.h"
+#include "support/sanitizer_build.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kCollection = "UTF-8\n\n"
+                                    "1 #2\n{\n\tDescription: First\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+                                    "2 #2\n{\n\tDescription: Second\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
+// What another program writes into the file meanwhile.
+constexpr const char* kOtherProgramsVersion = "UTF-8\n\n"
+                                              "7 #3\n{\n\tDescription: Theirs\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class CollectionFileCommandsTest : public TOnPrivateDisplay<TShellWindowTest> {
+protected:
+    CollectionFileCommandsTest() : TOnPrivateDisplay("tq_collection_file_commands") {}
+
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetFileDialogHandler([this](bool bSave, const std::wstring&) {
+            m_dialogs.push_back(bSave);
+            return m_nextPath.wstring();
+        });
+        OpenShellOn(kCollection, "mine.cp");
+        if (HasFatalFailure())
+            return;
+        m_path = m_dir / "mine.cp";
+        m_frame->Raise();
+        // Without a window manager the keyboard goes to the window under the pointer.
+        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
+        Pump([] { return false; }, 200ms);
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, 100ms);
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        CloseShell(10s);
+    }
+
+    // Presses the key until the condition holds; false after three tries.
+    template <class F>
+    bool PressUntil(int key, int modifiers, F&& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_simulator.Char(key, modifiers);
+            if (Pump(done, sanitizerbuild::Scaled(1500ms)))
+                return true;
+            m_frame->ReclaimKeyboardFocus();
+        }
+        return false;
+    }
+
+    // Another program writes the file; its write time is later than the
+    // program's, as that of a real later write is.
+    void WriteAsAnotherProgram(const char* text)
+    {
+        const auto before = std::filesystem::last_write_time(m_path);
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << text;
+        std::filesystem::last_write_time(m_path, before + 5s);
+    }
+
+    // Every box shown, for a failure's message.
+    std::string Boxes() const
+    {
+        std::string all;
+        for (const std::wstring& box : m_boxes)
+            all += "[" + WideToNarrow(box) + "] ";
+        return all;
+    }
+
+    bool BoxShownWith(const std::wstring& part) const
+    {
+        for (const std::wstring& box : m_boxes)
+            if (box.find(part) != std::wstring::npos)
+                return true;
+        return false;
+    }
+
+    wxUIActionSimulator m_simulator;
+    std::filesystem::path m_path;
+    std::vector<bool> m_dialogs; // one per file dialog shown: true for a save dialog
+};
+
+TEST_F(CollectionFileCommandsTest, AnEmptyFileOpensAsTheTwoKingsInPositionSettingAndTheNextSaveAsksForAName)
+{
+    const std::filesystem::path empty = m_dir / "empty.cp";
+    { std::ofstream created(empty); }
+    m_nextPath = empty;
+    ASSERT_TRUE(PressUntil('O', wxMOD_CONTROL, [this] { return !m_dialogs.empty(); }));
+    EXPECT_EQ(m_dialogs, std::vector<bool>{false});
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+
+    ASSERT_EQ(g_openCollection.m_problems.size(), 1u);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->GetNumber(), 1);
+    const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    ASSERT_EQ(shown, problem->GetStartPosition());
+    int men = 0;
+    for (const BYTE square : shown->m_aBoard)
+        men += square != 0;
+    EXPECT_EQ(men, 2);
+    EXPECT_EQ(shown->m_aBoard[MakeSquare(4, 0)], WHITE_KING);
+    EXPECT_EQ(shown->m_aBoard[MakeSquare(4, 7)], BLACK_KING);
+    EXPECT_TRUE(IsPositionSettingMode());
+    EXPECT_TRUE(g_openCollection.m_path.empty());
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(m_frame->GetLabel(), wxString(L"Tarnwick - Quillmere"));
+
+    // The save goes to the name chosen, never into the empty file opened.
+    const std::filesystem::path named = m_dir / "named.cp";
+    m_nextPath = named;
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return m_dialogs.size() == 2; }));
+    EXPECT_EQ(m_dialogs.back(), true);
+    EXPECT_TRUE(std::filesystem::exists(named));
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+    EXPECT_EQ(g_openCollection.m_path, named.wstring());
+}
+
+TEST_F(CollectionFileCommandsTest, ASaveAfterTheReloadWasDeclinedAsksBeforeReplacingTheOtherProgramsVersion)
+{
+    WriteAsAnotherProgram(kOtherProgramsVersion);
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    PollOpenCollectionFile(m_frame);
+    ASSERT_TRUE(BoxShownWith(L"Do you want to reload the file?"));
+    m_boxes.clear();
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    ASSERT_TRUE(IsCurrentProblemModified());
+
+    // No: nothing is written.
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
+    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+    EXPECT_TRUE(IsCurrentProblemModified());
+
+    // Yes: the open collection replaces it, and the next save asks nothing.
+    m_boxes.clear();
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_TRUE(BoxShownWith(L"has been changed by another program"));
+    EXPECT_NE(FileText(m_path).find("Mine, changed"), std::string::npos);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    m_boxes.clear();
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed again";
+    m_simulator.Char('S', wxMOD_CONTROL);
+    EXPECT_TRUE(Pump([this] { return FileText(m_path).find("changed again") != std::string::npos; },
+                     sanitizerbuild::Scaled(3s)));
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+// Save as onto the collection's own file is asked about the same way.
+TEST_F(CollectionFileCommandsTest, SaveAsOntoItsOwnChangedFileAsksToo)
+{
+    WriteAsAnotherProgram(kOtherProgramsVersion);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    m_nextPath = m_path;
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_EQ(m_dialogs, std::vector<bool>{true});
+    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
+    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+    EXPECT_EQ(g_openCollection.m_path, m_path.wstring());
+}
+
+// A change the poll has not seen yet (the window was busy) is found by the
+// file's write time.
+TEST_F(CollectionFileCommandsTest, AChangeThePollHasNotSeenIsAskedAboutToo)
+{
+    WriteAsAnotherProgram(kOtherProgramsVersion);
+    DisplayedProblem().currentProblem.load()->m_description = L"Mine, changed";
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxNO : wxOK; };
+    ASSERT_TRUE(PressUntil('S', wxMOD_CONTROL, [this] { return !m_boxes.empty(); }));
+    EXPECT_TRUE(BoxShownWith(L"has been changed by another program")) << Boxes();
+    EXPECT_EQ(FileText(m_path), kOtherProgramsVersion);
+}
+
+// The tag names of another file: a first line "UTF-8" makes them UTF-8;
+// without it they are in the Windows code page (ł is the byte B3 there),
+// unless the file is valid UTF-8 as a whole.
+TEST_F(CollectionFileCommandsTest, TagNamesOfAnotherFileAreDecodedAsItsFirstLineSays)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::wstring tag;
+    } cases[] = {
+        {"UTF-8 header", "UTF-8\n\n//#TAGS\n//#Miniatura \xC5\x82\n", L"Miniatura \u0142"},
+        {"header after blanks", " \tUTF-8\n//#TAGS\n//#Dwa \xC5\x82\n", L"Dwa \u0142"},
+        {"Windows code page", "//#TAGS\n//#Trzy \xB3\n1 #2\n", L"Trzy \u0142"},
+        {"valid UTF-8 without the header", "//#TAGS\n//#Cztery \xC5\x82\n", L"Cztery \u0142"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path source = m_dir / "tags.cp";
+        std::ofstream(source, std::ios::binary | std::ios::trunc) << c.text;
+        m_nextPath = source;
+        m_frame->RunCommand(res::CMD_APPEND_TAGS);
+        TCriticalSectionLock lock(CollectionTagListLock);
+        EXPECT_EQ(CollectionTagList.count(c.tag), 1u);
+    }
+    EXPECT_TRUE(m_boxes.empty()) << Boxes();
+}
+
+} // namespace
