@@ -164,6 +164,32 @@ TEST(MoveShapes, BlackEnPassantDiscoveringCheck)
     EXPECT_FALSE(DoesBlackEnPassantGiveDiscoveredCheck(quiet, 3, 3));
 }
 
+TEST(MoveShapes, BlackEnPassantOpensTheDiagonalOfTheTakenPawnOnlyWhenTheRestIsEmpty)
+{
+    // e2-e4, then f4xe3 takes the pawn on e4 off the diagonal b1-h7 on which
+    // the bishop on g6 stands; a man on c2 or d3 still closes it.
+    struct Case {
+        const char* fen;
+        bool check;
+    } cases[] = {
+        {"k7/8/6b1/8/5p2/8/4P3/1K6 w - - 0 1", true},
+        {"k7/8/6b1/8/5p2/8/2N1P3/1K6 w - - 0 1", false},
+        {"k7/8/6b1/8/5p2/3P4/4P3/1K6 w - - 0 1", false},
+        // Another man beyond the taken pawn stands in front of the bishop.
+        {"k7/8/6b1/5n2/5p2/8/4P3/1K6 w - - 0 1", false},
+    };
+    for (const Case& c : cases) {
+        TLine line(c.fen, {"e2e4"});
+        TChessboard after = *line.last;
+        // The capture itself, played: does it leave the white king in check?
+        TChessboard* child = perft::ChildSlot(*line.last);
+        TMove capture{BYTE(Sq("f4")), BYTE(Sq("e3")), 0, 0};
+        ASSERT_TRUE(perft::MakeOnBoard(*child, capture)) << c.fen;
+        ASSERT_EQ(child->m_chWhiteKingChecker != NO_CHECKER, c.check) << c.fen;
+        EXPECT_EQ(DoesBlackEnPassantGiveDiscoveredCheck(after, 5, 3), c.check) << c.fen;
+    }
+}
+
 TEST(MaterialPatterns, RookSquaresAndPawnPlacement)
 {
     const TChessboard b = Position("3k4/3P4/2P5/8/8/8/1p6/R3K2R w - - 0 1");

@@ -176,6 +176,10 @@ TEST(WhiteMovesAttackingSquare, TwoMoveReachAndKingZone)
         {"4k3/8/8/8/5p2/8/8/4K2R w K - 0 1", "f4", true},
         // A bishop between the square and a rook on its file, free to step aside.
         {"4k3/3p4/8/8/8/3B4/8/3RK3 w - - 0 1", "d7", true},
+        // The double step b2-b4 and then b4xc5: the target on the fifth rank.
+        {"4k3/8/8/2n5/8/8/1P6/4K3 w - - 0 1", "c5", true},
+        // A man on b3 stops the pawn.
+        {"4k3/8/8/2n5/8/1p6/1P6/4K3 w - - 0 1", "c5", false},
     };
     for (const Case& c : cases) {
         perft::TBoardRoot root;

@@ -340,6 +340,12 @@ TEST(LZ4Codec, DumpEntryChoosesTheFormBySize)
     ASSERT_TRUE(CompressToLZ4Container(large.data(), large.size(), c));
     EXPECT_EQ(std::memcmp(c.data(), platform::GetProcessorCount(false, true) > 1 ? "lz4 " : "LZ4 ", 4), 0);
     EXPECT_EQ(RoundTrip(c), large);
+
+    // CompressLZ4 is the same entry under the codec's own name.
+    TLZ4Buffer same;
+    ASSERT_TRUE(CompressLZ4(small.data(), small.size(), same));
+    ASSERT_TRUE(CompressToLZ4Container(small.data(), small.size(), c));
+    EXPECT_EQ(same, c);
 }
 
 TEST(LZ4Codec, ReadsBlocksOfTheSystemLibrary)

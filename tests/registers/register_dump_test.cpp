@@ -117,6 +117,13 @@ TEST_F(RegisterDump, StreamGroupsEntriesByLevelLongestFirst)
     EXPECT_EQ(SaveToFile(reg, 7, 1 << 20, complete, stop), expected);
     EXPECT_TRUE(complete);
 
+    // SaveExactToBuffer is the same stream under the dump format's own name.
+    std::vector<BYTE> same(expected.size() + 64);
+    std::uint64_t count = 0;
+    EXPECT_TRUE(reg.SaveExactToBuffer(same.data(), same.size(), count, 7, stop));
+    same.resize(count);
+    EXPECT_EQ(same, expected);
+
     // An even entry is not written from an odd starting level.
     reg.InsertLoaded(4, Position(4, 60, 9).m_aBoard, true);
     EXPECT_EQ(SaveToBuffer(reg, 7, 1 << 20), expected);

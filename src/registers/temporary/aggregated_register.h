@@ -92,6 +92,15 @@ public:
     bool SaveToFile(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount, WORD startLevel, WORD& stopLevel);
     bool SaveExact(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount, WORD level);
     bool SaveToBuffer(BYTE* buffer, std::uint64_t budget, std::uint64_t& byteCount, WORD startLevel, WORD& stopLevel);
+    // The dump format's own names for the two above.
+    bool SaveLevels(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount, WORD startLevel, WORD& stopLevel)
+    {
+        return SaveToFile(file, budget, byteCount, startLevel, stopLevel);
+    }
+    bool SaveExactToBuffer(BYTE* buffer, std::uint64_t budget, std::uint64_t& byteCount, WORD startLevel, WORD& stopLevel)
+    {
+        return SaveToBuffer(buffer, budget, byteCount, startLevel, stopLevel);
+    }
     // Merges a dump into the register; true when every record was sound.
     // Throws a narrow string for an empty, unreadable or undecodable file.
     bool Load(std::FILE* file, DWORD bucketCount, std::uint64_t fileLength);

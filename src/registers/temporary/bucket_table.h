@@ -114,7 +114,8 @@ public:
     // update(mate&, noMate&, bool isNew). New entries start at (0, 0) and are
     // seeded by update. Returns true when a new entry was created. Throws
     // std::bad_alloc when memory runs out; a bucket whose conversion to a map
-    // failed loses its entries.
+    // failed keeps its vector and its entries (the map is built whole before
+    // it replaces the vector), so the entry count stays true.
     template <typename Update>
     bool Merge(const BYTE* key, DWORD hash, Update update);
 

@@ -35,6 +35,11 @@ constexpr std::uint64_t LZ4_PARALLEL_THRESHOLD = 0x1FFFFF;
 // The entry used for register dumps: a multi-block container above 2 MiB on a
 // machine with more than one core, else one standard block.
 bool CompressToLZ4Container(const std::uint8_t* pInput, std::uint64_t nSize, TLZ4Buffer& output);
+// The codec's own name for the same entry.
+inline bool CompressLZ4(const std::uint8_t* pInput, std::uint64_t nSize, TLZ4Buffer& output)
+{
+    return CompressToLZ4Container(pInput, nSize, output);
+}
 // One "LZ4 " container.
 bool CompressLZ4Standard(const std::uint8_t* pInput, std::uint64_t nSize, TLZ4Buffer& output);
 // One "LZ4e" container, its buffer shrunk to fit.
