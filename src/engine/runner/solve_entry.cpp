@@ -645,6 +645,11 @@ private:
                 break;
             if (SearchFirstMove(m))
                 return true;
+            // Every index of the heuristic and closing passes counts toward the
+            // progress, whatever became of its move (searched, decided before,
+            // refused, left for later), so that a pass ends at its full share.
+            if (R.m_byPassMode >= 1)
+                Q.AdvanceProgress();
         }
         return false;
     }
@@ -701,7 +706,8 @@ private:
         const DWORD mask = R.m_dwSpecialHeuristics;
         if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && m_plies > 3)
             return SearchFirstMoveByForcedMate(m);
-        if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
+        // The zugzwang moves are the position map's (the pass among them lets every move through).
+        if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !IsMoveInPositionMap(Q, move) &&
             !HasPositionMapEntryWithEqualCounts(Q)) {
             ++m_undecided;
             return false;
@@ -763,8 +769,6 @@ private:
             progress(&R, nullptr);
             X.m_tLastProgress = platform::GetTickCount64();
         }
-        if (R.m_byPassMode >= 1)
-            Q.AdvanceProgress();
     }
 
     TChessboard& R;
