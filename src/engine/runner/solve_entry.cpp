@@ -295,9 +295,10 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
         return;
     TCriticalSectionLock lock(g_csHeuristicsSnapshot);
     THeuristicsSettings& snapshot = problem.SavedHeuristics();
-    // A record of a later position (-1) ranks above one of the start position (1).
-    const BYTE level = problem.Run().m_bHasMoveHistory ? 255 : 1;
-    const BYTE held = static_cast<BYTE>(snapshot.valid);
+    // The levels compare as signed bytes: a record of the start position (1)
+    // ranks above one of a later position (-1), which never replaces it.
+    const signed char level = problem.Run().m_bHasMoveHistory ? -1 : 1;
+    const signed char held = snapshot.valid;
     const bool bOtherBoard = !std::equal(snapshot.board.begin(), snapshot.board.end(), position.m_aBoard);
     if (held == 0 || held < level || (held == level && bOtherBoard))
         CaptureFromPosition(snapshot, position, problem.Run().m_bHasMoveHistory);
