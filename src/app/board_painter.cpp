@@ -891,7 +891,7 @@ void PaintWholeWindow(wxDC& dc, const wxSize& size, TMainWindowLayout& layout, T
     Blit(dc, playMode ? res::BMP_HAND_GRAYED : res::BMP_HAND, 400, 430);
     layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
 
-    if (!pending) {
+    if (!pending || SolveShared().runStates.registerClearing) {
         const std::string counts = FormatEntryCount(SolveShared().progressPanel.m_nTempRegisterEntries);
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));

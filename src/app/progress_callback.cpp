@@ -72,7 +72,10 @@ bool NumberReportingThread(const TChessProblem& problem, const TSearchContext& c
         return false;
     const int levels = problem.m_byMultithreadingLevels;
     const int cap = std::max<int>(1, context.m_nLevelThreadCap);
-    const int perLevel = std::min(cap, 64);
+    // Threads per level: the cap, or the thread count the start position set
+    // aside (when the engine forced another) while that is smaller and above 1.
+    const int saved = static_cast<int>(problem.GetSavedThreadCount());
+    const int perLevel = std::min(problem.m_byBoardThreads > 1 && saved > 1 && saved < cap ? saved : cap, 64);
     int base = cap;
     for (int i = 2; i < levels; ++i)
         base *= perLevel + 1;

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
+#include <wx/window.h>
 
 #include "app/defence_search_thread.h"
 #include "app/displayed_problem.h"
@@ -345,6 +347,20 @@ void ApplyRequestedThreadCount(TChessProblem& problem)
         SetDisplayedPosition(start, false, false);
 }
 
+// The window painted before the next step (the removal text and the
+// register's count shown while the register is cleared); on the window's own
+// thread only, elsewhere it is asked to repaint.
+void PaintMainWindowAtOnce()
+{
+    wxWindow* window = MainWindowOrNull();
+    if (window == nullptr || !wxThread::IsMain()) {
+        InvalidateProgressPanel();
+        return;
+    }
+    window->Refresh(false);
+    window->Update();
+}
+
 void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 {
     MarkCurrentProblemPending(true);
@@ -364,8 +380,11 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
             L"jest włączona)",
             L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
             L"Видалення тимчасових даних з пам'яті...\n(опцію очищення цих даних на початку розв'язування увімкнено)"));
-        InvalidateProgressPanel();
+        SolveShared().runStates.registerClearing = true;
+        PaintMainWindowAtOnce();
         problem.GetTemporaryRegister()->Clear(0, false);
+        SolveShared().runStates.registerClearing = false;
+        InvalidateProgressPanel();
     }
     SolveShared().runStates.startBoardRefreshPending = true;
     const TSolveRequest request{&problem, NewSolveId(), SolveShared().solveGeneration.load(), bAnswerFromRecord,

@@ -320,8 +320,9 @@ void SolveProblemThread(TSolveRequest request)
             BusyIndicator(0);
             throw;
         }
-        // The solve's time leaves out its pauses and the dialogs it waited for.
-        elapsedMs -= std::min(ProblemClockStoppedMs(request.solveId), elapsedMs);
+        // The time reported is the engine's for the whole solve, the user's
+        // pauses included (the engine leaves out only the time its own
+        // questions and the heuristics dialog kept it waiting).
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
         const bool bStopped = std::atomic_ref<BYTE>(problem.Run().m_bUserStop).load() != 0;

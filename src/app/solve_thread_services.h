@@ -56,6 +56,9 @@ struct TRunStates {
     // Number of problems loaded so far by the first collection load.
     std::atomic<int> problemsLoadedSoFar{0};
     std::atomic<bool> startBoardRefreshPending{false};
+    // Raised while a start clears the temporary register: the painter shows
+    // the register's count then, though the problem is already pending.
+    std::atomic<bool> registerClearing{false};
 };
 
 class TSolveSharedState {

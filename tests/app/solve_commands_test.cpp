@@ -476,12 +476,13 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
     EXPECT_FALSE(IsStopRequested(problem->m_nNumber));
     EXPECT_NE(StatusText().find(L"stopped by user"), std::wstring::npos) << WideToNarrow(StatusText());
-    // The time reported leaves the pause out.
+    // The time reported is the whole solve's, its pause included.
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - solveAsked).count();
     const std::string status = WideToNarrow(StatusText());
     std::smatch time;
     ASSERT_TRUE(std::regex_search(status, time, std::regex(R"(\((\d+(\.\d+)?) sec\.\))"))) << status;
-    EXPECT_LE(std::stod(time[1].str()), wallSeconds - pausedSeconds + 0.1) << status;
+    EXPECT_GE(std::stod(time[1].str()), pausedSeconds - 0.5) << status;
+    EXPECT_LE(std::stod(time[1].str()), wallSeconds + 0.1) << status;
 }
 
 // The solve thread writes its start position (depth, checks): the window
@@ -696,6 +697,37 @@ TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
     EXPECT_TRUE(affinity->IsChecked(id));
     for (const std::wstring& box : m_boxes)
         EXPECT_EQ(box.find(L"Settings were changed outside the program"), std::wstring::npos);
+}
+
+// The register's count under the start button is drawn while no solve of
+// the problem is pending, and, though pending, while a start clears the
+// register; the start lowers the flag again.
+TEST_F(SolveCommandsTest, RegisterCountIsDrawnWhileAStartClearsTheRegister)
+{
+    OpenWindowWithSample();
+    const auto greenPixels = [](const wxImage& image) {
+        int n = 0;
+        for (int y = 488; y < std::min(image.GetHeight(), 516); ++y)
+            for (int x = 1; x < std::min(image.GetWidth(), 100); ++x)
+                n += image.GetGreen(x, y) > image.GetRed(x, y) + 60 && image.GetGreen(x, y) > image.GetBlue(x, y) + 60;
+        return n;
+    };
+    // The count's green text, the rest of the strip alike in each pair compared.
+    SolveShared().progressPanel.m_nTempRegisterEntries = 0;
+    const int idleWithout = greenPixels(Render());
+    SolveShared().progressPanel.m_nTempRegisterEntries = 5000;
+    const int idle = greenPixels(Render());
+    MarkCurrentProblemPending(true);
+    const int pending = greenPixels(Render());
+    SolveShared().runStates.registerClearing = true;
+    const int clearing = greenPixels(Render());
+    SolveShared().progressPanel.m_nTempRegisterEntries = 0;
+    const int clearingWithout = greenPixels(Render());
+    SolveShared().runStates.registerClearing = false;
+    MarkCurrentProblemPending(false);
+    EXPECT_GT(idle, idleWithout) << "the count is drawn while nothing is pending";
+    EXPECT_EQ(pending, clearingWithout) << "a pending solve hides it";
+    EXPECT_GT(clearing, pending) << "a start that clears the register shows it";
 }
 
 TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)

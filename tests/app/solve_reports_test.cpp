@@ -383,6 +383,7 @@ TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "engine/search/search_context.h"
+#include "problems/multithreaded_chessboard.h"
 
 namespace {
 
@@ -411,6 +412,50 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     ShellProgressCallback(child, nullptr);
     EXPECT_EQ(SolveShared().progressPanel.m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
     DisplayedProblem().currentProblem.store(nullptr);
+}
+
+// With several multithreading levels a worker's thread number comes from its
+// branch id less the ids the levels above hand out: the cap b times (m + 1)
+// per level below the first, m the cap or the start position's saved thread
+// count when that lies between 1 and b.
+TEST(ProgressCallback, ThreadNumbersOfTheLevelsCountTheSavedThreadCount)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TChessProblem& problem = *setup.problem;
+    if (!problem.HasMultithreadedStartPosition())
+        GTEST_SKIP() << "a one-core machine builds no multithreaded start position";
+    auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove move = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(MakeWhiteMove(*child, move));
+    struct Case {
+        int saved;
+        std::int16_t branch;
+        std::vector<std::int16_t> numbers;
+    } cases[] = {
+        {3, 40, {9}},  // m = 3: 8 * 4 = 32 ids above, 40 - 32 + 1
+        {3, 20, {}},   // an id of the levels above: no number
+        {0, 80, {9}},  // no count saved: m = 8, 8 * 9 = 72 ids above
+        {1, 80, {9}},  // a saved count of 1 is not taken
+        {12, 80, {9}}, // nor one above the cap
+    };
+    const TProgressPanelState saved = SolveShared().progressPanel;
+    DisplayedProblem().currentProblem.store(&problem);
+    problem.m_byBoardThreads = 8;
+    problem.m_byMultithreadingLevels = 3;
+    setup.context->m_nLevelThreadCap = 8;
+    for (const Case& c : cases) {
+        start->m_nSavedThreads = c.saved;
+        setup.context->m_shBranchId = c.branch;
+        ForgetThreadNumbers(problem.m_nNumber);
+        RepaintOnNextProgressReport();
+        ShellProgressCallback(child, nullptr);
+        EXPECT_EQ(ThreadNumbersInUse(problem.m_nNumber), c.numbers) << c.saved << " " << c.branch;
+    }
+    ForgetThreadNumbers(problem.m_nNumber);
+    DisplayedProblem().currentProblem.store(nullptr);
+    SolveShared().progressPanel = saved;
 }
 
 // A report prepares the alternatives of the hovered move from the reporting

@@ -295,9 +295,10 @@ void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
         return;
     TCriticalSectionLock lock(g_csHeuristicsSnapshot);
     THeuristicsSettings& snapshot = problem.SavedHeuristics();
-    // A record of a later position (-1) ranks above one of the start position (1).
-    const BYTE level = problem.Run().m_bHasMoveHistory ? 255 : 1;
-    const BYTE held = static_cast<BYTE>(snapshot.valid);
+    // The levels compare as signed bytes: a record of the start position (1)
+    // ranks above one of a later position (-1), which never replaces it.
+    const signed char level = problem.Run().m_bHasMoveHistory ? -1 : 1;
+    const signed char held = snapshot.valid;
     const bool bOtherBoard = !std::equal(snapshot.board.begin(), snapshot.board.end(), position.m_aBoard);
     if (held == 0 || held < level || (held == level && bOtherBoard))
         CaptureFromPosition(snapshot, position, problem.Run().m_bHasMoveHistory);
@@ -645,6 +646,11 @@ private:
                 break;
             if (SearchFirstMove(m))
                 return true;
+            // Every index of the heuristic and closing passes counts toward the
+            // progress, whatever became of its move (searched, decided before,
+            // refused, left for later), so that a pass ends at its full share.
+            if (R.m_byPassMode >= 1)
+                Q.AdvanceProgress();
         }
         return false;
     }
@@ -701,7 +707,8 @@ private:
         const DWORD mask = R.m_dwSpecialHeuristics;
         if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && m_plies > 3)
             return SearchFirstMoveByForcedMate(m);
-        if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
+        // The zugzwang moves are the position map's (the pass among them lets every move through).
+        if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !IsMoveInPositionMap(Q, move) &&
             !HasPositionMapEntryWithEqualCounts(Q)) {
             ++m_undecided;
             return false;
@@ -763,8 +770,6 @@ private:
             progress(&R, nullptr);
             X.m_tLastProgress = platform::GetTickCount64();
         }
-        if (R.m_byPassMode >= 1)
-            Q.AdvanceProgress();
     }
 
     TChessboard& R;

@@ -139,9 +139,13 @@ bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
         if (!bPresent)
             solutions.push_back(m);
     }
+    // Each key is recorded among the problem's keys found so far before the
+    // callback, which shows what that list holds, is called for it.
     TChessProblem* problem = board.m_pProblem;
     if (problem != nullptr && (problem->m_wOptions & 0x2) && problem->Run().m_pfnSolutionsSoFar != nullptr)
-        for (std::size_t k = 0; k < solutions.size(); ++k)
+        for (const TMove& key : solutions.moves) {
+            AddFoundKeyMove(*problem, key);
             problem->Run().m_pfnSolutionsSoFar(problem);
+        }
     return true;
 }

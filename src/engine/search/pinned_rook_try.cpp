@@ -47,7 +47,8 @@ int PinnedRookProbeDepthLimit(WORD plies) { return std::min((plies / 3 | 1) + 1,
 
 bool IsPinnedRookTryDue(const TChessboard& position)
 {
-    if (position.m_shPliesLeft < kPinnedRookTryMinPlies || position.m_byPassMode == 2 ||
+    // Only a position whose piece-square lists are valid is tried.
+    if (position.m_shPliesLeft < kPinnedRookTryMinPlies || position.m_byPassMode == 2 || !position.m_bPieceSquaresValid ||
         position.GetCheckState() != 0)
         return false;
     return FindQueenPinningRookNextToKing(position) >= 0;

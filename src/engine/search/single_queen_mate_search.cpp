@@ -103,8 +103,12 @@ signed char CornerKey(TChessboard& p, const TMove& m, BYTE corner)
     return worst < 0 ? static_cast<signed char>(-128) : static_cast<signed char>(worst);
 }
 
-// Third case: the key of a queen move toward the square behind the king, seen from the target.
-signed char TargetKey(const TChessboard& p, const TMove& m, BYTE target, int df, int dr, int zf, int zr, bool bZAttacked)
+// Third case: the key of a queen move toward the square behind the king, seen
+// from the target. (zf, zr) is that square clamped to the board; bZFileOn and
+// bZRankOn tell whether its file and rank were on the board before the clamp
+// (off when the king stands on the edge that faces away from the target).
+signed char TargetKey(const TChessboard& p, const TMove& m, BYTE target, int df, int dr, int zf, int zr, bool bZFileOn,
+                      bool bZRankOn, bool bZAttacked)
 {
     const int kf = p.m_byBlackKingFile;
     const int kr = p.m_byBlackKingRank;
@@ -117,8 +121,6 @@ signed char TargetKey(const TChessboard& p, const TMove& m, BYTE target, int df,
     int key = static_cast<BYTE>(4 * std::max(F, R) + a * F + b * R);
     if (key == 0 && !bZAttacked)
         key = 30;
-    const bool bZFileOn = zf >= 0 && zf < 8;
-    const bool bZRankOn = zr >= 0 && zr < 8;
     if (Sign(wf - kf) != Sign(kf - SquareFile(target)) && !(!bZFileOn && wf == kf))
         key += kf == SquareFile(target) ? 1 : 15;
     if (Sign(wr - kr) != Sign(kr - SquareRank(target)) && !(!bZRankOn && wr == kr))
@@ -165,15 +167,19 @@ bool OrderWhiteMovesForSingleQueenMate(TChessboard& board, BYTE count, TMove* mo
         return false;
     const int df = board.m_byBlackKingFile - SquareFile(target);
     const int dr = board.m_byBlackKingRank - SquareRank(target);
-    const int zf = std::clamp(board.m_byBlackKingFile + Sign(df), 0, 7);
-    const int zr = std::clamp(board.m_byBlackKingRank + Sign(dr), 0, 7);
+    const int rawZf = board.m_byBlackKingFile + Sign(df);
+    const int rawZr = board.m_byBlackKingRank + Sign(dr);
+    const bool bZFileOn = rawZf >= 0 && rawZf < 8;
+    const bool bZRankOn = rawZr >= 0 && rawZr < 8;
+    const int zf = std::clamp(rawZf, 0, 7);
+    const int zr = std::clamp(rawZr, 0, 7);
     // The square behind the king, attacked with the queen lifted.
     TChessboard lifted = board;
     if (board.m_byWhiteQueenSquare < 64)
         lifted.m_aBoard[board.m_byWhiteQueenSquare] = PIECE_EMPTY;
     const bool bZAttacked = lifted.IsSquareAttackedByWhite(zf, zr);
     for (int i = 0; i < count; ++i)
-        moves[i].key = TargetKey(board, moves[i], target, df, dr, zf, zr, bZAttacked);
+        moves[i].key = TargetKey(board, moves[i], target, df, dr, zf, zr, bZFileOn, bZRankOn, bZAttacked);
     SortBySignedKey(moves, count);
     return false;
 }

@@ -757,6 +757,55 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     start.m_pSearchContext = nullptr;
 }
 
+// The snapshot taken when the start position was solved is kept when a later
+// position of the problem is solved; one of a later position gives way to the
+// start position's, and to another later position's board.
+TEST(ProblemRecords, TheStartPositionsSolvingHeuristicsOutrankALaterPositions)
+{
+    const auto row = LoadDirectMates(2).front();
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 1));
+    TChessboard& start = *problem.GetStartPosition();
+    TSearchContext context(&start);
+    start.m_pSearchContext = &context;
+    const auto solveWith = [&](DWORD mask, BYTE bHistory) {
+        problem.Run().m_bHasMoveHistory = bHistory;
+        start.m_dwSpecialHeuristics = mask;
+        start.m_dwHeurParams = ComputeHeurParams(start);
+        RememberSolvedRoot(problem, start);
+        problem.Run().m_bHasMoveHistory = 0;
+    };
+    const auto restored = [&]() {
+        start.m_dwSpecialHeuristics = 0;
+        EXPECT_TRUE(RestoreSolvedRootSettings(problem, start));
+        return start.m_dwSpecialHeuristics;
+    };
+    solveWith(SH_KEEPKINGONTHEEDGE, 0);
+    solveWith(SH_DONTRECEDEBLACKKING, 1);
+    EXPECT_EQ(restored(), DWORD{SH_KEEPKINGONTHEEDGE}) << "a later position's solve keeps the start position's record";
+    solveWith(SH_DONTRECEDEBLACKKING, 0);
+    EXPECT_EQ(restored(), DWORD{SH_KEEPKINGONTHEEDGE}) << "the same board at the same level is kept";
+
+    TChessProblem later;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(later, row.fen, row.n, 1));
+    TChessboard& laterStart = *later.GetStartPosition();
+    TSearchContext laterContext(&laterStart);
+    laterStart.m_pSearchContext = &laterContext;
+    later.Run().m_bHasMoveHistory = 1;
+    laterStart.m_dwSpecialHeuristics = SH_DONTRECEDEBLACKKING;
+    laterStart.m_dwHeurParams = ComputeHeurParams(laterStart);
+    RememberSolvedRoot(later, laterStart);
+    later.Run().m_bHasMoveHistory = 0;
+    laterStart.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    laterStart.m_dwHeurParams = ComputeHeurParams(laterStart);
+    RememberSolvedRoot(later, laterStart);
+    laterStart.m_dwSpecialHeuristics = 0;
+    EXPECT_TRUE(RestoreSolvedRootSettings(later, laterStart));
+    EXPECT_EQ(laterStart.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE}) << "the start position's record replaces a later one's";
+    start.m_pSearchContext = nullptr;
+    laterStart.m_pSearchContext = nullptr;
+}
+
 // A lone white queen against a single black rook (every other black officer
 // immobile, none here) is searched on one multithreading level; a second
 // mobile black officer keeps the levels asked for.

@@ -16,6 +16,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/runner/problem_records.h"
+#include "engine/engine_settings.h"
 
 namespace {
 
@@ -253,6 +255,75 @@ TEST(SolveEntry, SwapsKingOnEdgeForSurroundedKingOnlyForQueenAndBishop)
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics,
                   c.bSwapped ? static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED) : static_cast<DWORD>(SH_KEEPKINGONTHEEDGE))
             << c.fen;
+    }
+}
+
+// One pass under the root's heuristics, all keys: a fresh start at pass 1
+// (no quick pass), and no closing pass (it runs only under the edge or
+// surrounded-king heuristics).
+TSolveOutcome SolveFirstPassOnly(TSearchSetup& setup, int n)
+{
+    setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    const bool bClearBefore = engine_settings::ClearRegisterOnStartSolving.load();
+    engine_settings::ClearRegisterOnStartSolving = true;
+    TMoveVector solutions;
+    TSolveOutcome outcome;
+    outcome.result =
+        SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, {.bLimitSecondPass = true, .bFreshStart = true, .nStartPass = 1})
+            .code;
+    engine_settings::ClearRegisterOnStartSolving = bClearBefore;
+    for (const TMove& key : solutions)
+        outcome.keys.insert(MoveCoordinates(key));
+    outcome.listed = solutions.size();
+    return outcome;
+}
+
+// Under SH_ZUGZWANG the heuristic pass searches the first moves of the
+// problem's position map (the zugzwang moves the user gave) and no other,
+// unless the map holds White's pass; the Sea snake's set plays no part.
+TEST(SolveEntry, ZugzwangPassSearchesTheMovesOfThePositionMap)
+{
+    // Mate in two by the fixture, one key: 1.Rg7-b7 (g7b7).
+    const std::string fen = "4N3/6R1/B7/6R1/k7/3B3K/8/8 w - - 0 1";
+    const auto* row = FindRow(fen);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->keys, std::set<std::string>{"g7b7"});
+    struct Case {
+        std::vector<const char*> mapped; // "h3h3": White's pass
+        bool bKeyFound;
+    } cases[] = {
+        {{}, false},              // no zugzwang move given: nothing is searched
+        {{"d3c4"}, false},        // only a move that does not mate
+        {{"d3c4", "g7b7"}, true}, // the key among them
+        {{"h3h3"}, true},         // the pass: every move is searched
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(fen, row->n, 1));
+        for (const char* text : c.mapped)
+            StorePositionMapEntry(*setup.problem, setup.root, matesearch::ParseCoordinates(text), {});
+        setup.root.m_dwSpecialHeuristics = SH_ZUGZWANG;
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        const TSolveOutcome outcome = SolveFirstPassOnly(setup, row->n);
+        EXPECT_EQ(outcome.result == TSolveCode::KeyFound, c.bKeyFound) << c.mapped.size();
+        EXPECT_EQ(outcome.keys.count("g7b7") != 0, c.bKeyFound) << c.mapped.size();
+        // Each index of the pass counts toward the progress, skipped or searched.
+        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), setup.problem->Run().m_byProgressMoves) << c.mapped.size();
+    }
+}
+
+// The progress of a heuristic pass counts every first-move index, also the
+// moves that make-move refuses: the pass ends at its full share.
+TEST(SolveEntry, EveryFirstMoveIndexOfAPassAdvancesTheProgress)
+{
+    // The knight on e2 is pinned to its king by the rook on e8: its moves are refused.
+    const char* fens[] = {"4r2k/8/8/8/8/8/4N3/3QK3 w - - 0 1", "4N3/6R1/B7/6R1/k7/3B3K/8/8 w - - 0 1"};
+    for (const char* fen : fens) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(fen, 2, 1));
+        SolveFirstPassOnly(setup, 2);
+        EXPECT_GT(setup.problem->Run().m_byProgressMoves, 1);
+        EXPECT_EQ(setup.problem->Run().m_nProcessed.load(), setup.problem->Run().m_byProgressMoves) << fen;
     }
 }
 

@@ -58,6 +58,11 @@ TEST(PinnedRookTry, RunsFromTwentyOnePliesOutsideThePassAndCheck)
     board.m_shPliesLeft = 21;
     board.m_byPassMode = 2;
     EXPECT_FALSE(IsPinnedRookTryDue(board));
+    // Without valid piece-square lists the try does not run.
+    board.m_byPassMode = 0;
+    ASSERT_TRUE(board.m_bPieceSquaresValid);
+    board.m_bPieceSquaresValid = false;
+    EXPECT_FALSE(IsPinnedRookTryDue(board));
 
     // The rook on g7 gives check along the g-file.
     ASSERT_TRUE(SetUpBoard(board, "7k/6r1/8/8/8/8/8/Q5K1 w - - 0 1"));

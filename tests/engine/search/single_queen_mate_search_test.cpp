@@ -2,6 +2,8 @@
 // its pawn test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board/legality.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
@@ -48,6 +50,38 @@ TEST(SingleQueenMateSearch, QueenMoveLeavingNoFlightComesFirst)
     ASSERT_TRUE(MakeWhiteMove(*child, first));
     for (int sq : {Sq("a7"), Sq("b7"), Sq("b8")})
         EXPECT_TRUE(child->IsSquareAttackedByWhite(SquareFile(sq), SquareRank(sq)));
+}
+
+// Pattern mode 0, the key of a queen move toward the target: the side terms
+// of a file (or rank) whose square behind the king lies off the board are
+// left out, as for a king on the edge that faces away from the target.
+TEST(SingleQueenMateSearch, TargetKeysLeaveOutTheSideTermsOffTheBoard)
+{
+    // Black king a4, target c4: the square behind the king is off the board
+    // on the file (a4 clamped); its rank, the fourth, is on the board.
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/4Q3/8/8/k7/8/2K5/8 w - - 0 1", 3, 1));
+    SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(setup.root, moves);
+    EXPECT_FALSE(OrderWhiteMovesForSingleQueenMate(setup.root, count, moves, static_cast<BYTE>(Sq("c4"))));
+    struct Case {
+        const char* to;
+        int key;
+    } cases[] = {
+        // e7-a7: F 0, R 3 from a4: 4*3 + 2*0 + 1*3 = 15; the file terms are
+        // left out (a7 on the king's file, the file behind off the board);
+        // off the king's rank, 1 (the king stands on the target's rank).
+        {"a7", 16},
+        // e7-e4: F 4, R 0: 16 + 8 = 24; 15 for the file (e is not beyond a
+        // from c); on the king's rank with the rank behind on the board, 15.
+        {"e4", 54},
+    };
+    for (const Case& c : cases) {
+        const TMove* m = std::find_if(moves, moves + count, [&](const TMove& x) { return x.from == Sq("e7") && x.to == Sq(c.to); });
+        ASSERT_NE(m, moves + count) << c.to;
+        EXPECT_EQ(static_cast<int>(static_cast<BYTE>(m->key)), c.key) << c.to;
+    }
 }
 
 TEST(SingleQueenMateSearch, BlackNodeFailsOnAFigureMove)

@@ -2,7 +2,9 @@
 // agreement, repetition walk, post-move tests and move-list routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "board/legality.h"
 #include "board/move_list.h"
@@ -15,6 +17,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
+#include "support/squares.h"
 #include "support/temp_folder.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
@@ -24,6 +27,7 @@
 #include "engine/search/white_node_log.h"
 #include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
+#include "engine/runner/problem_records.h"
 
 namespace {
 
@@ -177,6 +181,34 @@ TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
     EXPECT_FALSE(TrySingleQueenMateCandidates(setup.root, solutions));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEEPKINGONTHEEDGE));
     EXPECT_TRUE(solutions.empty());
+}
+
+// The keys the single-queen pattern proves at the root are reported as keys
+// found so far: when the callback runs, the problem's found keys hold them.
+std::vector<std::size_t> g_foundAtReport;
+void RecordFoundKeysAtReport(TChessProblem* problem) { g_foundAtReport.push_back(FoundKeyMoves(*problem).size()); }
+
+TEST(MoveListRoutines, SingleQueenMateKeysAreReportedAsFoundKeys)
+{
+    // Qh3-h8 mates the cornered king on a8, the target (Qc8 mates too).
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/7Q/8/8 w - - 0 1", 2, kPassMode1));
+    setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+    setup.context->m_singleQueenState.m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq("a8"));
+    SetSingleQueenPatternMode(setup.context->m_singleQueenState, 0);
+    setup.problem->m_byLastSolveMode = 0;
+    setup.problem->m_wOptions |= 0x2;
+    setup.problem->Run().m_pfnSolutionsSoFar = &RecordFoundKeysAtReport;
+    g_foundAtReport.clear();
+    TMoveList solutions;
+    ASSERT_TRUE(TrySingleQueenMateCandidates(setup.root, solutions));
+    ASSERT_FALSE(solutions.empty());
+    ASSERT_EQ(g_foundAtReport.size(), solutions.size()) << "one report per key";
+    EXPECT_EQ(g_foundAtReport.back(), solutions.size());
+    EXPECT_GE(g_foundAtReport.front(), 1u);
+    const std::vector<TMove> found = FoundKeyMoves(*setup.problem);
+    for (const TMove& key : solutions.moves)
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const TMove& m) { return IsSameMove(m, key); }));
 }
 
 // --- quick make-move ---

@@ -63,9 +63,9 @@ int ChooseSettingsByQueenRules(TChessboard& b, int w, int black)
                 return 4;
         }
     }
-    const BYTE immobile = b.m_pSearchContext != nullptr && b.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces != 0xFF
-                              ? b.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces
-                              : 0;
+    // Byte arithmetic on the count as it stands: a count the root analysis has
+    // not set (0xFF) leaves one more than the officers, so the rule goes on.
+    const BYTE immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces : 0;
     const BYTE mobile = static_cast<BYTE>(BlackOfficers(b) - immobile);
     if (mobile < 3 || CountMenOnBoard(b) <= 12)
         return 0;

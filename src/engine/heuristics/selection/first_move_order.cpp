@@ -341,22 +341,19 @@ void MoveEntry(TMove* moves, int from, int to)
     moves[to] = move;
 }
 
-// One pass of the sort indications over the list written so far.
+// One pass of the sort indications over the list written so far: each place
+// is visited once, in order. A "~" move goes to the end, and the move that
+// slides into its place is not looked at again in this pass (the pass after
+// the next key's moves visits it); a move sent to the front pushes the
+// visited ones up one place, so the next place holds the next move.
 void ApplyIndicationsToList(TChessboard& root, const TIndications& in, TMove* moves, int w)
 {
-    std::vector<TMove> visited;
     for (int i = 0; i < w; ++i) {
-        const TMove move = moves[i];
-        if (std::any_of(visited.begin(), visited.end(), [&](const TMove& m) { return IsSameListedMove(m, move); }))
-            continue;
-        visited.push_back(move);
-        const int r = MatchIndicationOfMove(in, 1, root, move);
-        if (r == -1 && i != w - 1) {
+        const int r = MatchIndicationOfMove(in, 1, root, moves[i]);
+        if (r == -1 && i != w - 1)
             MoveEntry(moves, i, w - 1);
-            --i;
-        } else if (r == 1 && i != 0) {
+        else if (r == 1 && i != 0)
             MoveEntry(moves, i, 0);
-        }
     }
 }
 
@@ -483,6 +480,13 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
     if (root.m_pProblem != nullptr &&
         (root.m_pProblem->Analysis().positionMap.Peek() == nullptr || root.m_pProblem->Analysis().positionMap.Peek()->empty()))
         Evaluate(root, record, TMove{}, base.bShallow, false);
+}
+
+void ApplySortIndicationsToWrittenMoves(TChessboard& root, TMove* moves, int w)
+{
+    const TIndications in = UsableIndications(root);
+    if (in.Usable())
+        ApplyIndicationsToList(root, in, moves, w);
 }
 
 BYTE OrderFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, BYTE& knownMates, TFirstMovePreparation& prep)

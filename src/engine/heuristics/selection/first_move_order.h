@@ -27,6 +27,11 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
 // Puts the moves in the order the solve tries them; answers how many to
 // search. knownMates is set to the number of leading moves that mate already.
 BYTE OrderFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, BYTE& knownMates, TFirstMovePreparation& prep);
+// The pass of the problem's sort indications (when they are usable here) over
+// the first w moves of the list, as the answer-count order runs it after
+// each key's moves: a match with "~" goes to the end of the w moves, another
+// match to the front.
+void ApplySortIndicationsToWrittenMoves(TChessboard& root, TMove* moves, int w);
 // The answer count under which the answer map files the move; throws
 // "Error in GetAnswerCountFromMap!" when it is not filed.
 std::int32_t GetAnswerCountFromMap(const TMove& move, const TFirstMoveMap& answers);

@@ -1,6 +1,7 @@
 // The material-guard rules of the automatic choice: save a lone white queen
 // or rook, watch promoted black men, keep the black king from receding before
 // minor pieces, and stop a free black queen from checking twice.
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -144,7 +145,8 @@ void ApplyMaterialGuardRules(TChessboard& position, TChoiceRun& run)
 bool CanBlackPawnPromoteInTime(const TChessboard& board)
 {
     for (int s = 0; s < 64; ++s) {
-        if (board.m_aBoard[s] != BLACK_PAWN)
+        // A pawn marked as one that may not advance straight counts as well.
+        if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         // A pawn on its start rank needs one move fewer thanks to the double step.
         const int moves = SquareRank(s) == 6 ? 5 : SquareRank(s);

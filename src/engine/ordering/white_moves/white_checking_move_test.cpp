@@ -34,13 +34,16 @@ bool IsClearBetweenReading(const TChessboard& b, int from, int to, int empty = -
 }
 
 // The first man met walking from the square away from `towards` (exclusive),
-// with `empty` read as empty; PIECE_EMPTY at the edge.
-BYTE FirstManBehindSkipping(const TChessboard& b, int square, int towards, int empty = -1)
+// with `empty` read as empty and a white pawn read on `placed`; PIECE_EMPTY
+// at the edge.
+BYTE FirstManBehindSkipping(const TChessboard& b, int square, int towards, int empty = -1, int placed = -1)
 {
     const int df = -Sign(SquareFile(towards) - SquareFile(square));
     const int dr = -Sign(SquareRank(towards) - SquareRank(square));
     for (int f = SquareFile(square) + df, r = SquareRank(square) + dr; OnBoard(f, r); f += df, r += dr) {
         const int s = MakeSquare(f, r);
+        if (s == placed)
+            return WHITE_PAWN;
         if (s != empty && b.m_aBoard[s] != PIECE_EMPTY)
             return b.m_aBoard[s];
     }
@@ -378,8 +381,12 @@ bool DoesWhiteEnPassantDiscoverCheck(const TChessboard& board, int pawnFile, int
     if (board.m_byBlackKingFile == pawnFile)
         return IsClearBetweenReading(board, k, p) && IsWhiteSlider(FirstManBehindSkipping(board, p, k), false);
     if (AreOnDiagonal(p, k)) {
+        // The capturing pawn lands on the square behind the double-stepped
+        // pawn: on the diagonal, between the king and its square or beyond
+        // it, it closes the line again.
         const int target = e + 8;
-        return IsClearBetweenReading(board, k, p, -1, target) && IsWhiteSlider(FirstManBehindSkipping(board, p, k), true);
+        return IsClearBetweenReading(board, k, p, -1, target) &&
+               IsWhiteSlider(FirstManBehindSkipping(board, p, k, -1, target), true);
     }
     return false;
 }

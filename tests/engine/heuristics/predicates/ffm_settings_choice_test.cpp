@@ -110,6 +110,28 @@ TEST(FfmSettingsChoice, WorkedExamples)
     }
 }
 
+// The queen rule on Black's mobile figures reads the count of immobile ones
+// as a byte: unset (0xFF) it leaves one more than the figures, and the rules
+// go on; set to 0, two figures end the choice with 0.
+TEST(FfmSettingsChoice, UnsetImmobileCountIsReadAsAByte)
+{
+    // Thirteen men, White a queen and three pawns (14), Black a rook, a bishop
+    // and five pawns (13). Four black men next to the king on g8 (f8, h8, f7,
+    // g7), its one free square h7 covered by the queen, and the black men
+    // defending its zone outnumber White's attackers: the crowded-king rule
+    // grades 2 once the count of immobile figures lets the choice reach it.
+    const char* fen = "5rkb/ppp2pp1/8/8/8/3Q4/PPP5/1K6 w - - 0 1";
+    struct Case {
+        BYTE immobile;
+        WORD expected;
+    } cases[] = {{0xFF, 2}, {0, 0}, {1, 0}};
+    for (const Case& c : cases) {
+        TRoot r(fen);
+        r.context->m_immobilityState.m_nImmobileBlackPieces = c.immobile;
+        EXPECT_EQ(Choose(r.root), c.expected) << int(c.immobile);
+    }
+}
+
 TEST(FfmSettingsChoice, RookReachAndRegionMeasures)
 {
     TRoot r("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");

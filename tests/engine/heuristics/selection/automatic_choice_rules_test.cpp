@@ -188,6 +188,13 @@ TEST(AutomaticChoiceRules, BlackPawnPromotesInTime)
         setup.root.m_shPliesLeft = c.plies;
         EXPECT_EQ(CanBlackPawnPromoteInTime(setup.root), c.bInTime) << c.fen << " " << c.plies;
     }
+    // A pawn marked as one that may not advance straight is a black pawn all
+    // the same (it promotes by a capture): the c2 pawn, marked, still decides.
+    matesearch::TSearchSetup marked;
+    ASSERT_TRUE(marked.SetUp("7k/8/p7/8/8/8/2p5/K7 w - - 0 1", 1, 1));
+    marked.root.m_aBoard[10] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
+    marked.root.m_shPliesLeft = 5;
+    EXPECT_TRUE(CanBlackPawnPromoteInTime(marked.root));
 }
 
 TEST(AutomaticChoiceRules, KingSurroundingsAndBishopCages)

@@ -22,6 +22,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/scripted_requests.h"
+#include "problems/sort_indications.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
@@ -300,6 +301,40 @@ TEST(FirstMoveOrder, AnswerCountOrderPutsTheMovesThatLeaveFewestAnswersFirst)
         }
     }
     EXPECT_EQ(ordered, legalMoves);
+}
+
+// The sort indications' pass over the written list visits each place once:
+// a "~" move goes to the end, and the move that slides into its place is not
+// looked at in that pass; a move matched without "~" goes to the front.
+TEST(FirstMoveOrder, SortIndicationsVisitEachPlaceOfTheListOnce)
+{
+    struct Case {
+        const char* indications;
+        std::vector<const char*> list;
+        std::vector<const char*> expected;
+    } cases[] = {
+        // a1a3 goes last; a1a4, sliding into its place, is not moved to the front.
+        {"~1.Ra1-a3; 1.Ra1-a4", {"a1a2", "a1a3", "a1a4", "e1d1"}, {"a1a2", "a1a4", "e1d1", "a1a3"}},
+        // Two "~" moves side by side: the second slides into the first's place and stays.
+        {"~1.Ra1-a3; ~1.Ra1-a4", {"a1a3", "a1a4", "a1a2", "e1d1"}, {"a1a4", "a1a2", "e1d1", "a1a3"}},
+        // Front moves: the visited moves move up, the next place holds the next move.
+        {"1.Ra1-a4; 1.Ke1-d1", {"a1a2", "a1a4", "a1a3", "e1d1"}, {"e1d1", "a1a4", "a1a2", "a1a3"}},
+        // A move already last or first stays.
+        {"~1.Ke1-d1; 1.Ra1-a2", {"a1a2", "a1a3", "e1d1"}, {"a1a2", "a1a3", "e1d1"}},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/8/R3K3 w - - 0 1", 7, 1));
+        ParseSortIndicationsText(*setup.problem->Run().m_effectiveSortIndications, c.indications);
+        std::vector<TMove> moves;
+        for (const char* text : c.list)
+            moves.push_back(matesearch::ParseCoordinates(text));
+        ApplySortIndicationsToWrittenMoves(setup.root, moves.data(), static_cast<int>(moves.size()));
+        std::vector<std::string> order;
+        for (const TMove& m : moves)
+            order.push_back(MoveCoordinates(m));
+        EXPECT_EQ(order, std::vector<std::string>(c.expected.begin(), c.expected.end())) << c.indications;
+    }
 }
 
 TEST(FirstMoveOrder, ShortProblemsKeepTheEngineOrder)

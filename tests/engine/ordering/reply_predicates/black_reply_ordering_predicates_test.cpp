@@ -15,6 +15,7 @@
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "support/mate_search_setup.h"
 #include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/ordering/evaluator/after_reply_loop.h"
 #include "engine/ordering/reply_predicates/black_king_paths.h"
@@ -144,6 +145,51 @@ TEST(WhiteCheckingMoveTest, HandPositions)
         ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
         EXPECT_EQ(HasWhiteForcingMove(root.board), HasLegalCheckingMove(root.board)) << c.fen;
         EXPECT_EQ(HasWhiteForcingMove(root.board), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+// The en-passant capture of a pawn that has just made its double step
+// uncovers a white line piece on the black king or not; the truth is the
+// position after the legal capture: the black king is in check by a man
+// other than the capturing pawn.
+TEST(WhiteCheckingMoveTest, EnPassantDiscoveredCheckAgreesWithThePositionAfterTheCapture)
+{
+    struct TCase {
+        const char* fen; // Black to move, before the double step
+        const char* doubleStep;
+        const char* capture;
+        bool expected;
+        const char* why;
+    } const cases[] = {
+        {"6B1/4p3/3n4/3P4/8/1k6/8/7K b - - 0 1", "e7e5", "d5e6", false,
+         "the pawn on e6 closes the g8-b3 diagonal again (the knight keeps d5-d6 shut)"},
+        {"6Q1/4p3/3n4/3P4/8/1k6/8/7K b - - 0 1", "e7e5", "d5e6", false, "the same with a queen on g8"},
+        {"k7/4p3/8/3P4/8/5B2/8/7K b - - 0 1", "e7e5", "d5e6", true, "d5 leaves the f3-a8 diagonal"},
+        {"8/4p2k/8/5P2/8/8/8/1B5K b - - 0 1", "e7e5", "f5e6", true, "f5 leaves the b1-h7 diagonal"},
+        {"8/4pk2/8/3P4/8/1B6/8/7K b - - 0 1", "e7e5", "d5e6", false, "e6 between the bishop and the king: only the pawn checks"},
+        {"8/4p3/8/k2P3R/8/8/8/7K b - - 0 1", "e7e5", "d5e6", true, "both pawns leave the fifth rank"},
+        {"3k4/4p3/8/3P4/8/8/8/3R3K b - - 0 1", "e7e5", "d5e6", true, "d5 leaves the d-file"},
+        {"3k4/2p5/8/3P4/8/8/8/3B3K b - - 0 1", "c7c5", "d5c6", false, "a bishop behind on the file uncovers nothing"},
+    };
+    for (const TCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 3)) << c.fen;
+        TChessboard* afterStep = PrepareChildSlot(root.board);
+        TMove step = matesearch::ParseCoordinates(c.doubleStep);
+        ASSERT_TRUE(perft::Make(*afterStep, step)) << c.fen;
+        const TMove wanted = matesearch::ParseCoordinates(c.capture);
+        TMove moves[kMaxMoves];
+        const BYTE n = GenerateLegalWhiteMoves(*afterStep, moves);
+        const TMove* capture = std::find_if(moves, moves + n, [&](const TMove& m) { return m.from == wanted.from && m.to == wanted.to; });
+        ASSERT_NE(capture, moves + n) << c.fen << ": the capture is legal";
+        TChessboard* afterCapture = PrepareChildSlot(*afterStep);
+        TMove played = *capture;
+        ASSERT_TRUE(perft::Make(*afterCapture, played)) << c.fen;
+        const int checker = afterCapture->m_chBlackKingChecker;
+        const bool bDiscovered = checker != NO_CHECKER && checker != wanted.to;
+        EXPECT_EQ(bDiscovered, c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(DoesWhiteEnPassantDiscoverCheck(*afterStep, SquareFile(wanted.from), 4), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasWhiteForcingMove(*afterStep), HasLegalCheckingMove(*afterStep)) << c.fen;
     }
 }
 
