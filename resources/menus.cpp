@@ -149,8 +149,9 @@ const std::vector<TMenuText> kItems = {
     {CMD_FIND_SIMILAR, L"Znajdź podobne pozycje", L"Find similar positions", L"Знайти схожі позиції"},
     // View
     {CMD_ROTATE_BOARD, L"&Obróć widok szachownicy", L"&Rotate chessboard view", L"Повернути шахову дошку"},
-    {CMD_PROGRESS_AREA_SIZE, L"&Powiększ/zmniejsz informację o postępie\tCtrl+Z",
-     L"&Enlarge/minimize progress information area", L"Збільшити/зменшити інформацію про прогрес\tCtrl+Z"},
+    // No key enlarges the panel (Ctrl+Z undoes the last change): no shortcut is shown.
+    {CMD_PROGRESS_AREA_SIZE, L"&Powiększ/zmniejsz informację o postępie", L"&Enlarge/minimize progress information area",
+     L"Збільшити/зменшити інформацію про прогрес"},
     // Variant
     {CMD_SAVE_MAIN_VARIANT, L"Zapisz ruchy jako wariant główny", L"Save moves as main variant",
      L"Зберегти ходи як головний варіант"},
@@ -208,7 +209,7 @@ const std::vector<TMenuText> kItems = {
      L"Show &max #n for positions of this type + next position\tCtrl+M",
      L"Вкажіть max #n для позицій цього типу + наступна позиція\tCtrl+M"},
     {CMD_MAX_MATE_PREVIOUS, L"Wskaż max #n dla pozycji tego typu - poprzednia pozycja\tCtrl+Shift+M",
-     L"Show max #n for positions of this type - previous position\tCtrl+M",
+     L"Show max #n for positions of this type - previous position\tCtrl+Shift+M",
      L"Вкажіть max #n для позицій цього типу - попередня позиція\tCtrl+Shift+M"},
     {CMD_POSITION_INFORMATION, L"&Informacje o pozycji\tCtrl+I", L"&Information about position\tCtrl+I",
      L"Інформація про позицію\tCtrl+I"},

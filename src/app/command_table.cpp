@@ -1,6 +1,8 @@
 #include "app/default_collection.h"
 #include "app/command_table.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -50,6 +52,24 @@
 #include "resources/ids.h"
 
 namespace {
+
+// Runs an undo or a redo of a change; when it put other men on the start position, the status
+// shows the material and the stored value of the board, as after every other edit of the board.
+void ShowingTheBoardsMaterial(void (*step)())
+{
+    const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    const TChessboard* start = problem ? problem->m_pStartPosition : nullptr;
+    std::array<BYTE, 64> before{};
+    if (start)
+        std::copy(std::begin(start->m_aBoard), std::end(start->m_aBoard), before.begin());
+    step();
+    TChessboard* shown = DisplayedProblem().displayedPosition.load();
+    if (!start || shown != start || IsCurrentProblemPending() ||
+        std::equal(before.begin(), before.end(), std::begin(start->m_aBoard)))
+        return;
+    ShowPrecalcDataForDisplayedPosition(*shown);
+    RepaintMainWindow(false);
+}
 
 std::int32_t EdgeProblemNumber(bool bLast)
 {
@@ -266,8 +286,8 @@ const TCommandMap& Commands()
         add({CMD_TYPE_SELFMATE}, [] { ChangeProblemType(2); });
         add({CMD_BONUS}, [] { NewFreePlayProblemCommand(); });
         AddEditingCommands(add);
-        add({CMD_UNDO_CHANGE}, [] { UndoProblemChange(); });
-        add({CMD_REDO_CHANGE}, [] { RedoProblemChange(); });
+        add({CMD_UNDO_CHANGE}, [] { ShowingTheBoardsMaterial(UndoProblemChange); });
+        add({CMD_REDO_CHANGE}, [] { ShowingTheBoardsMaterial(RedoProblemChange); });
         // Problem
         add({CMD_SOLVE, CMD_BEST_DEFENCE, ACC_SOLVE}, [] { StartSolve(false); });
         add({CMD_ALL_SOLUTIONS, CMD_BEST_DEFENCE_THOROUGH, ACC_ALL_SOLUTIONS}, [] { StartSolve(true); });

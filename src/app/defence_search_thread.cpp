@@ -71,7 +71,7 @@ void RefutationsSoFarCallback(TChessProblem* problem)
     const std::vector<bool> bits = problem->MarkBits();
     for (std::size_t i = 0; i < moves.size(); ++i)
         if (i >= bits.size() || !bits[i])
-            FoundSoFarCallback(moves[i], MoveTextFrom(position, moves[i]).c_str(), problem->m_nNumber);
+            FoundSoFarCallback(moves[i], MarkedMoveText(position, moves[i]).c_str(), problem->m_nNumber);
 }
 
 // The analysed position the refutations are written against while the thread

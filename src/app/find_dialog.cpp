@@ -45,6 +45,7 @@ enum : int {
     FD_TEXT = 710,
     FD_CASE_SENSITIVE = 730,
     FD_REGEX = 735,
+    FD_REGEX_NOTE = 736,
     FD_STIPULATION_FROM = 744,
     FD_STIPULATION_TO = 748,
     FD_KING_ON_EDGE = 815,
@@ -66,6 +67,15 @@ constexpr std::int64_t kCodeFfmWithOthers = 513;
 constexpr std::int64_t kCodeFfmPartially = 511;
 
 constexpr std::int16_t kMaxStipulation = 300;
+
+// What the user is told of the cut that a regular expression reads.
+std::wstring RegexCutNote()
+{
+    const std::wstring count = std::to_wstring(kMaxPatternSearchedDescriptionLength);
+    return SelectTextByLanguage(L"(wyrażenie regularne: tylko pierwsze " + count + L" znaków opisu)",
+                                L"(regular expression: the first " + count + L" characters of a description only)",
+                                L"(регулярний вираз: лише перші " + count + L" символів опису)");
+}
 
 // A text in the three languages, Polish, English and Ukrainian.
 struct TText3 {
@@ -214,6 +224,7 @@ void TFindDialog::BuildControls()
                                 SelectTextByLanguage(L"Wyrażenie regularne", L"Regular expression",
                                                      L"Регулярний вираз")));
     top->Add(options, 0, wxALL, 4);
+    top->Add(new wxStaticText(this, FD_REGEX_NOTE, RegexCutNote()), 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
 
     auto* grid = new wxFlexGridSizer(4, 4, 6);
     auto range = [&](const wchar_t* label, int fromId, int toId) {

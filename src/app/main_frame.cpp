@@ -442,7 +442,7 @@ void MainFrame::FitMenuBarToWidth(wxMenuBar* bar)
 void MainFrame::CreateTooltips()
 {
     if (!m_remainingPlies) {
-        m_remainingPlies = new wxCheckBox(this, res::CTRL_REMAINING_PLIES_CHECKBOX, wxEmptyString, wxPoint(614, 474));
+        m_remainingPlies = new wxCheckBox(this, res::CTRL_REMAINING_PLIES_CHECKBOX, wxEmptyString, wxPoint(614, 497));
         m_remainingPlies->Hide();
         m_remainingPlies->Bind(wxEVT_CHECKBOX, &MainFrame::OnRemainingPliesCheckBox, this);
         m_menus.menus.remainingPliesCheckBox = m_remainingPlies;

@@ -25,17 +25,20 @@
 
 namespace {
 
-// The remaining-moves check box at the status strip's right end: as large as
-// the theme draws it, whole inside the window, centred on the strip.
+// The remaining-moves check box at the status strip's right end, below the
+// peeked-thread indicator (its icon at (610, 480) and its number in the
+// rectangle from (620, 477), 25 x 20) that a solve with several threads
+// shows: as large as the theme draws it, whole inside the window, clear of
+// the indicator.
 void FitRemainingPliesCheckBox(wxWindow& box)
 {
     constexpr int kPreferredLeft = 614; // just right of the progress panel
-    constexpr int kStripTop = 470, kStripBottom = 502;
+    constexpr int kBelowIndicator = 477 + 20;
     const wxWindow* parent = box.GetParent();
-    const int clientWidth = parent ? parent->GetClientSize().x : kPreferredLeft + 26;
+    const wxSize client = parent ? parent->GetClientSize() : wxSize(kPreferredLeft + 26, kBelowIndicator + 20);
     const wxSize size = box.GetEffectiveMinSize();
-    const int left = std::max(0, std::min(kPreferredLeft, clientWidth - size.x - 2));
-    const int top = std::max(0, (kStripTop + kStripBottom - size.y) / 2);
+    const int left = std::max(0, std::min(kPreferredLeft, client.x - size.x - 2));
+    const int top = std::max(0, std::min(kBelowIndicator, client.y - size.y));
     if (box.GetRect() != wxRect(left, top, size.x, size.y))
         box.SetSize(left, top, size.x, size.y);
 }

@@ -157,9 +157,10 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
     if (made <= 0)
         return;
     const auto [move, text] = displayed->GetLastMoveWithText();
-    // The move waits in the redo list with its check mark, as it stood among the moves made.
+    // The move waits in the redo list with its mark as the last move made showed it: a mate
+    // taken back is still listed as a mate.
     FindOrAppendMoveRecord(DisplayedProblem().redoLists[problem->m_nNumber],
-                           TMoveWithText{move, text + MovesMadeMark(*displayed, false)});
+                           TMoveWithText{move, text + MoveMarkAfter(*displayed)});
     if (made > 1 && displayed->m_pParent) {
         SetDisplayedPosition(const_cast<TChessboard*>(displayed->m_pParent), false, bNoTablebaseQuery);
     } else {
@@ -324,17 +325,9 @@ bool PlayListedMove(const TMove& move)
 
 std::string MovesMadeMark(const TChessboard& after, bool bLastListed)
 {
+    // Only the last listed move can reach a mate or a stalemate; the others show their check.
+    if (bLastListed)
+        return MoveMarkAfter(after);
     const BYTE check = after.GetCheckState();
-    if (bLastListed && check != 0 && GetCheckmateKind(after, false) != 0)
-        return "x";
-    if (check == 2)
-        return "++";
-    if (check == 1)
-        return "+";
-    if (bLastListed && !after.IsWhiteToMove()) {
-        TChessboard probe = after;
-        if (probe.IsBlackStalemated())
-            return "=";
-    }
-    return {};
+    return check == 2 ? "++" : check == 1 ? "+" : "";
 }

@@ -308,24 +308,7 @@ bool IsPrecalcStopRequested() { return g_stopRequested.load(); }
 bool IsPrecalcPauseRequested() { return g_pauseRequested.load(); }
 
 // The level of the last progress report and when it began, for the estimate of the time it still takes.
-std::mutex g_levelClockLock;
-int g_reportedLevel = 0;
-std::uint64_t g_levelStartTick = 0;
-
-// Seconds the level still takes at the pace so far; -1 while there is no pace yet.
-double SecondsLeftInLevel(int level, double percent)
-{
-    std::lock_guard lock(g_levelClockLock);
-    const std::uint64_t now = platform::GetTickCount64();
-    if (level != g_reportedLevel) {
-        g_reportedLevel = level;
-        g_levelStartTick = now;
-    }
-    const double elapsed = static_cast<double>(now - g_levelStartTick) / 1000.0;
-    if (percent < 1.0 || elapsed < 1.0)
-        return -1;
-    return elapsed * (100.0 - percent) / percent;
-}
+TLevelClock g_levelClock;
 
 // A generation's progress report in the status text.
 void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
@@ -333,7 +316,7 @@ void PostGenerationProgress(int moves, double percent, bool bBlack, int bound)
     const int level = 2 * moves - 1 + (bBlack ? 1 : 0);
     PostProgressStatus(
         PrecalcProgressText(moves, percent, bBlack, bound, TempRegisterEntries(), GetGlobalRegisterMemoryInUse()) +
-        PrecalcLevelEstimateText(level, SecondsLeftInLevel(level, percent)));
+        PrecalcLevelEstimateText(level, g_levelClock.SecondsLeft(level, percent, platform::GetTickCount64())));
 }
 
 // The question about a data file found at the start of a generation (the
@@ -367,6 +350,7 @@ void GenerateTypeData(const std::string& name)
     // the window's own loop keeps its messages flowing meanwhile.
     options.idle = [] { PumpWindowMessages(nullptr); };
     options.progress = PostGenerationProgress;
+    g_levelClock.Restart();
     options.continueAfterSavedLevel = [](int moves) {
         return AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO) == wxYES;
     };
@@ -392,6 +376,7 @@ void GenerateComposite(const TCompositeJob& job)
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
     options.progress = PostGenerationProgress;
+    g_levelClock.Restart();
     options.askAboutStoredData = [](int largest) {
         const int answer =
             AskAboutSavedData(L"The file already exists and contains up to #", largest, wxYES_NO | wxCANCEL);
@@ -691,6 +676,27 @@ void WaitForPrecalcWork()
     }
     if (worker)
         platform::WaitForThread(worker);
+}
+
+void TLevelClock::Restart()
+{
+    std::lock_guard lock(m_lock);
+    m_level = 0;
+}
+
+double TLevelClock::SecondsLeft(int level, double percent, std::uint64_t nowMs)
+{
+    std::lock_guard lock(m_lock);
+    if (level != m_level) {
+        m_level = level;
+        m_startMs = nowMs;
+        m_startPercent = percent;
+    }
+    const double elapsed = static_cast<double>(nowMs - m_startMs) / 1000.0;
+    const double done = percent - m_startPercent;
+    if (done < 1.0 || elapsed < 1.0)
+        return -1;
+    return elapsed * (100.0 - percent) / done;
 }
 
 std::wstring PrecalcLevelEstimateText(int level, double secondsLeft)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 // Whether a generation, verification or files scan is running.
@@ -38,5 +39,22 @@ std::wstring PrecalcProgressText(int moves, double percent, bool bBlack, int bou
 // 2n for Black's losses within them) and, once a pace is known, about how
 // long the level still takes (secondsLeft below 0: not known yet).
 std::wstring PrecalcLevelEstimateText(int level, double secondsLeft);
+// The pace of the level a generation works on, for the estimate of the time it still takes:
+// measured from the level's first report in this generation (a resumed level starts well
+// above 0 %), and started afresh by each generation, so that a stopped generation started
+// again, or another one that begins at the same level, is not timed from the earlier start.
+class TLevelClock {
+public:
+    void Restart();
+    // Seconds the level still takes at that pace; -1 before a second and a percent of its
+    // work were measured.
+    double SecondsLeft(int level, double percent, std::uint64_t nowMs);
+
+private:
+    std::mutex m_lock;
+    int m_level = 0;
+    std::uint64_t m_startMs = 0;
+    double m_startPercent = 0;
+};
 // "%dMB" below 1000 MB, else "%0.1fGB".
 std::wstring FormatPrecalcMemory(std::uint64_t bytes);

@@ -59,24 +59,11 @@ void DrawChip(wxDC& dc, const TPanelRect& panel, const wxString& text, int x, in
     dc.DrawText(text, panel.left + x, panel.top + y);
 }
 
-void DrawWrapped(wxDC& dc, const wxString& text, const TPanelRect& panel)
+void DrawLaidOutText(wxDC& dc, const TStatusTextLayout& layout, const TPanelRect& panel)
 {
-    const int lineHeight = dc.GetCharHeight();
-    int y = panel.top;
-    dc.SetTextForeground(kBlack);
-    for (const wxString& line : WrapTextToWidth(dc, text, panel.right - panel.left + 1)) {
-        if (y > panel.bottom)
-            break;
-        dc.DrawText(line, panel.left, y);
-        y += lineHeight;
-    }
-}
-
-// The status text drawn within its box, every line whole.
-void DrawStatusText(wxDC& dc, const wxString& text, const TPanelRect& panel)
-{
+    if (layout.lines.empty())
+        return;
     const wxFont saved = dc.GetFont();
-    const TStatusTextLayout layout = LayoutStatusText(dc, text, panel);
     dc.SetFont(layout.font);
     dc.SetTextForeground(kBlack);
     int y = panel.top;
@@ -85,6 +72,12 @@ void DrawStatusText(wxDC& dc, const wxString& text, const TPanelRect& panel)
         y += layout.lineHeight;
     }
     dc.SetFont(saved);
+}
+
+// The status text drawn within its box, every line whole.
+void DrawStatusText(wxDC& dc, const wxString& text, const TPanelRect& panel)
+{
+    DrawLaidOutText(dc, LayoutStatusText(dc, text, panel), panel);
 }
 
 TChessProblem* ProblemOf(const TChessboard* position)
@@ -165,6 +158,13 @@ TStatusTextLayout LayoutStatusText(wxDC& dc, const wxString& text, const TPanelR
     return layout;
 }
 
+TStatusTextLayout LayoutProgressText(wxDC& dc, const std::wstring& progressText, const TPanelRect& panel)
+{
+    if (progressText.empty())
+        return {dc.GetFont(), std::max(1, dc.GetCharHeight()), {}};
+    return LayoutStatusText(dc, wxString(progressText) + "... ", panel);
+}
+
 std::string FormatMemorySize(std::uint64_t bytes)
 {
     const std::uint32_t mb = static_cast<std::uint32_t>(bytes >> 20);
@@ -236,16 +236,17 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         return true;
     };
 
-    const wxString progress = s.m_progressText.empty() ? wxString() : wxString(s.m_progressText) + "... ";
-    // The text's extent as it is drawn, wrapped to the panel's width: a long
-    // line that wraps takes the rows below it, and the chips follow it there
-    // instead of being drawn over its second row.
+    // The chips follow the progress text's last row instead of being drawn
+    // over its second one.
     wxCoord w = 0, h = 0;
-    if (!progress.empty()) {
-        const std::vector<wxString> lines = WrapTextToWidth(dc, progress, W);
-        for (const wxString& line : lines)
+    const TStatusTextLayout text = LayoutProgressText(dc, s.m_progressText, panel);
+    if (!text.lines.empty()) {
+        const wxFont saved = dc.GetFont();
+        dc.SetFont(text.font);
+        for (const wxString& line : text.lines)
             w = std::max(w, dc.GetTextExtent(line).x);
-        h = static_cast<wxCoord>(lines.size()) * dc.GetCharHeight();
+        dc.SetFont(saved);
+        h = static_cast<wxCoord>(text.lines.size()) * text.lineHeight;
     }
     if (LH > 0 && (h + 1 + LH / 2) / LH > 1) {
         y = h;
@@ -254,7 +255,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
         x = w;
         y = 0;
     }
-    DrawWrapped(dc, progress, panel);
+    DrawLaidOutText(dc, text, panel);
     if (y + LH > H)
         return;
 

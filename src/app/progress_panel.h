@@ -56,6 +56,9 @@ struct TStatusTextLayout {
     std::vector<wxString> lines;
 };
 TStatusTextLayout LayoutStatusText(wxDC& dc, const wxString& text, const TPanelRect& box);
+// The progress text of a running solve (the list of keys found so far) followed by "... ",
+// laid out as the status text is: no row of a long list is lost below the panel's edge.
+TStatusTextLayout LayoutProgressText(wxDC& dc, const std::wstring& progressText, const TPanelRect& panel);
 
 // The lines of a text broken at its line breaks and between words so that
 // each fits the width.

@@ -111,7 +111,7 @@ void RegisterPassAtDepth(TChessProblem& problem, TChessboard& position, WORD dep
         lastDepthWritten = depth;
         result.texts[depth].push_back(text);
         if (bAll)
-            FoundSoFarCallback(move, MoveTextFrom(position, move).c_str(), problem.m_nNumber);
+            FoundSoFarCallback(move, MarkedMoveText(position, move).c_str(), problem.m_nNumber);
         result.bFound = true;
     }
 }
@@ -440,7 +440,7 @@ void LaterKeysSoFarCallback(TChessProblem* problem)
     if (problem == nullptr || root == nullptr)
         return;
     for (const TMove& move : FoundKeyMoves(*problem))
-        FoundSoFarCallback(move, MoveTextFrom(*root, move).c_str(), problem->m_nNumber);
+        FoundSoFarCallback(move, MarkedMoveText(*root, move).c_str(), problem->m_nNumber);
 }
 
 class TLaterKeysListing {

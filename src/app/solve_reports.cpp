@@ -12,6 +12,7 @@
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
+#include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/move_text.h"
 #include "engine/runner/problem_records.h"
@@ -46,19 +47,39 @@ TChessboard* PlayWhiteMoveForReport(const TChessboard& position, const TMove& mo
     return result == WHITE_MOVE_REFUSED ? nullptr : after;
 }
 
-// The mark after a white move: "x", "++", "+", "=" or nothing.
-std::wstring CheckMark(TChessboard& after)
+} // namespace
+
+std::string MoveMarkAfter(const TChessboard& after)
 {
-    if (after.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE)) {
-        if (!after.CanBlackEscapeCheck())
-            return L"x";
-        return after.m_chBlackKingChecker == 64 ? L"++" : L"+";
+    // Board queries only: the found-so-far lists are marked on the engine's threads.
+    TMove moves[kMaxMoves] = {};
+    const BYTE check = after.GetCheckState();
+    if (check != 0) {
+        const bool bMated = after.IsWhiteToMove() ? GenerateLegalWhiteMoves(after, moves) == 0
+                                                  : !after.CanBlackEscapeCheck();
+        if (bMated)
+            return "x";
+        return check == 2 ? "++" : "+";
     }
-    TMove replies[kMaxMoves] = {};
-    return GenerateLegalBlackMoves(after, replies) == 0 ? L"=" : L"";
+    if (!after.IsWhiteToMove() && GenerateLegalBlackMoves(after, moves) == 0)
+        return "=";
+    return {};
 }
 
-} // namespace
+std::string MarkedMoveText(const TChessboard& position, const TMove& move)
+{
+    std::string text = MoveTextFrom(position, move);
+    // The move is played on a copy with the board's own make-move, which touches no search
+    // context, so any thread may ask.
+    TChessboard after = position;
+    after.m_pParent = &position;
+    TMove made = move;
+    const TMakeMoveResult result =
+        position.IsWhiteToMove() ? MakePlainWhiteMove(after, made) : MakePlainBlackMove(after, made);
+    if (IsMoveMade(result))
+        text += MoveMarkAfter(after);
+    return text;
+}
 
 void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber)
 {
@@ -90,7 +111,7 @@ void SolutionsSoFarCallback(TChessProblem* problem)
     if (!problem || !problem->m_pStartPosition)
         return;
     for (const TMove& move : FoundKeyMoves(*problem))
-        FoundSoFarCallback(move, MoveTextFrom(*problem->m_pStartPosition, move).c_str(), problem->m_nNumber);
+        FoundSoFarCallback(move, MarkedMoveText(*problem->m_pStartPosition, move).c_str(), problem->m_nNumber);
 }
 
 std::wstring FoundSoFarText(std::int32_t problemNumber)
@@ -118,7 +139,7 @@ std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove
         text += NarrowToWide(MoveTextFrom(position, moves[i]));
         if (position.m_pSearchContext)
             if (TChessboard* after = PlayWhiteMoveForReport(position, moves[i]))
-                text += CheckMark(*after);
+                text += NarrowToWide(MoveMarkAfter(*after));
         if (mateKinds) {
             const BYTE kind = mateKinds->at(i);
             if (kind != 0)

@@ -30,6 +30,14 @@ void SolutionsSoFarCallback(TChessProblem* problem);
 // The found-so-far line of a problem (empty when none).
 std::wstring FoundSoFarText(std::int32_t problemNumber);
 
+// The one mark of a move, read from the position it reached: "x" when the side to move is
+// mated, "++" for a double check, "+" for a check, "=" when Black to move is stalemated,
+// else nothing. The key moves, the moves made and the moves to redo all carry it.
+std::string MoveMarkAfter(const TChessboard& after);
+// The move's text against the position followed by its mark (nothing when the move does
+// not stand); safe on any thread, as the found-so-far lists need it.
+std::string MarkedMoveText(const TChessboard& position, const TMove& move);
+
 // Mate kind of a position after a white move: 0 no mate, 1 mate (2 model and
 // 3 ideal mates are told apart once the mate classification exists).
 BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move);

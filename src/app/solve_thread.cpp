@@ -150,9 +150,11 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
         return;
     }
     const std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
+    // A solve that found nothing says so in the log as in the status, not with an empty result.
+    const std::wstring logged = solutions.empty() ? NoSolutionText(problem) + result : result;
     if (!(bStopped && solutions.empty()))
         LogSolveEvent(*problem.GetStartPosition(), bStopped ? "Engine stopped: %s" : "Engine has completed: %s",
-                      WideToNarrow(result).c_str(), allSolutions);
+                      WideToNarrow(logged).c_str(), allSolutions);
     // The status text says that the user stopped the solve, as the defence search's does.
     if (bStopped && solutions.empty())
         SetStatusText(StoppedByUserText() + FormatSolveTime(elapsedMs));

@@ -13,16 +13,6 @@
 
 namespace {
 
-// A threat that checks carries "+" ("++" for a double check), as the moves
-// made do; a threat that mates at once needs no sign beside its "(#1)".
-const char* CheckSign(TChessboard& after)
-{
-    const BYTE check = after.GetCheckState();
-    if (check == 0 || !after.CanBlackEscapeCheck())
-        return "";
-    return check == 2 ? "++" : "+";
-}
-
 // Does the white move, made on `after`, mate within `plies` against every reply?
 bool DoesMoveMateAgainstEveryReply(TChessboard& after, WORD plies)
 {
@@ -59,8 +49,9 @@ BYTE FindShortestMates(TChessboard& position, WORD limitPlies, TThreatMap& threa
                 continue;
             if (!DoesMoveMateAgainstEveryReply(*after, plies))
                 continue;
+            // A threat carries the mark of every listed move: "x" for one that mates at once.
             threats[static_cast<std::int16_t>(plies)].push_back(
-                {candidates[i], MoveTextFrom(position, candidates[i]) + CheckSign(*after)});
+                {candidates[i], MoveTextFrom(position, candidates[i]) + MoveMarkAfter(*after)});
             ++found;
         }
         if (found != 0)

@@ -270,6 +270,11 @@ public:
     std::int32_t m_nGlobRegMBOption = -1;
     BYTE m_bStopRelaxOnFirstSolution = 0;
     std::wstring m_description;
+    // The comments that stood between the entry before this one (or the file's start) and this
+    // entry, and those after this entry when it was the file's last: a save writes them back
+    // around the entry, as the file had them. Empty for a problem not read from a file.
+    std::wstring m_commentsBefore;
+    std::wstring m_commentsAfter;
     BYTE m_byLastSolveMode = 0;
     // Set when a solve of this problem has once returned early at a root with
     // several forcing first moves; a later solve then goes the whole way.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -373,7 +374,17 @@ bool ParseDefaultClause(const char*& cursor, TDefaultClauses& defaults)
     return true;
 }
 
+// Reads one entry, the cursor following the reading (where a failure leaves it, it says where
+// the entry went wrong).
+void ReadEntryAt(TChessProblem& problem, const char*& cursor, bool bUtf8, const TDefaultClauses& defaults);
+
 const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultClauses& defaults)
+{
+    ReadEntryAt(problem, cursor, bUtf8, defaults);
+    return cursor;
+}
+
+void ReadEntryAt(TChessProblem& problem, const char*& cursor, bool bUtf8, const TDefaultClauses& defaults)
 {
     problem.m_nNumber = static_cast<std::int32_t>(LeadingNumber(GetNextIdentifier(cursor)));
 
@@ -496,8 +507,76 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
     // Given the problem, the register leaves its files to be read when the problem is shown,
     // so reading a long collection opens no file per entry.
     problem.BindSolvedSubproblemsRegisterForDisplay(start.m_aBoard);
-    return cursor;
 }
+
+namespace {
+
+// "\nin problem N, line L" (or "\nin the entry at line L" before the number was read): the
+// line of the file where the reading of an entry stopped.
+std::string WhereInText(const std::string& text, const char* at, std::optional<std::int32_t> number)
+{
+    const auto end = std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, at - text.c_str())));
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+    return (number ? "\nin problem " + std::to_string(*number) + ", line " : std::string("\nin the entry at line ")) +
+           std::to_string(line);
+}
+
+// The comments of a stretch between entries (the reader skipped nothing else there), without
+// the blanks around them; empty when it holds none.
+std::wstring CommentsBetweenEntries(const char* from, const char* to, bool bUtf8)
+{
+    while (from < to && IsLexBlank(*from))
+        ++from;
+    while (to > from && IsLexBlank(to[-1]))
+        --to;
+    if (from == to)
+        return {};
+    return CollectionTextToWide(std::string(from, to), bUtf8);
+}
+
+// Where the entry at the cursor begins: its first lexeme, after blanks and comments.
+const char* EntryStart(const char* cursor)
+{
+    const char* end = cursor;
+    const std::string first = GetNextLexem(end, false, false);
+    return first.empty() ? end : end - first.size();
+}
+
+// Reads the entry at the cursor; a failure is passed on, of its own kind, with the problem's
+// number and the line where the reading stopped.
+void ReadEntryOfText(TChessProblem& problem, const std::string& text, const char*& cursor, bool bUtf8,
+                     const TDefaultClauses& defaults)
+{
+    const char* at = cursor;
+    const auto where = [&] {
+        const char* numberEnd = cursor;
+        bool bNumberRead = false;
+        try {
+            GetNextIdentifier(numberEnd);
+            bNumberRead = at >= numberEnd;
+        } catch (...) {
+            // No number stands there: the entry is named by its line alone.
+        }
+        return WhereInText(text, at, bNumberRead ? std::optional<std::int32_t>(problem.m_nNumber) : std::nullopt);
+    };
+    try {
+        ReadEntryAt(problem, at, bUtf8, defaults);
+    } catch (const ChessException& e) {
+        // A position that cannot be: the problem's number says where it stands.
+        throw e.m_strMessage + where();
+    } catch (const std::wstring& message) {
+        throw message + Utf8ToWide(where());
+    } catch (const std::string& message) {
+        throw message + where();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw e.what() + where();
+    }
+    cursor = at;
+}
+
+} // namespace
 
 void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<std::int32_t, TChessProblem*>& problems)
 {
@@ -531,12 +610,9 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
         int read = 0;
         for (;;) {
             auto problem = std::make_unique<TChessProblem>();
-            try {
-                cursor = ParseEntry(*problem, cursor, bUtf8, defaults);
-            } catch (const ChessException& e) {
-                // A position that cannot be: the problem's number says where it stands.
-                throw e.m_strMessage + "\nin problem " + std::to_string(problem->m_nNumber);
-            }
+            problem->m_commentsBefore = CommentsBetweenEntries(cursor, EntryStart(cursor), bUtf8);
+            ReadEntryOfText(*problem, text, cursor, bUtf8, defaults);
+            TChessProblem* const lastRead = problem.get();
             {
                 TCriticalSectionLock lock(g_collectionLock);
                 const std::int32_t number = problem->m_nNumber;
@@ -553,8 +629,21 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
                 ++read;
             }
             const char* lookahead = cursor;
-            if (GetNextTrimmedLexem(lookahead, false, false).empty())
+            std::string next;
+            try {
+                next = GetNextTrimmedLexem(lookahead, false, false);
+            } catch (const std::string& message) {
+                // What follows an entry is the start of the next one.
+                const char* next = lookahead;
+                while (*next == ' ' || *next == '\t' || *next == '\n')
+                    ++next;
+                throw message + WhereInText(text, next, std::nullopt);
+            }
+            if (next.empty()) {
+                // The last entry keeps the comments that end the file.
+                lastRead->m_commentsAfter = CommentsBetweenEntries(cursor, cursor + std::strlen(cursor), bUtf8);
                 break;
+            }
         }
         TellReadLog(std::to_string(read) + " problem(s) read from " + WideToUtf8(sourceName) + ".");
     } catch (const std::wstring& message) {

@@ -1,5 +1,6 @@
 #include "problems/collection_writer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -213,9 +214,36 @@ std::vector<std::pair<std::wstring, bool>> CollectionFiles(const std::wstring& p
 
 } // namespace
 
+namespace {
+
+// Comments as a file keeps them between entries. A "//!default" line, a comment between
+// entries, would read as a default clause before the first entry: it is kept as a plain
+// comment of the same text.
+std::string CommentLines(const std::wstring& comments)
+{
+    if (comments.empty())
+        return {};
+    std::string out;
+    std::string text = WideToUtf8(comments);
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line.compare(first, 10, "//!default") == 0)
+            line.insert(first, "// ");
+        out += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
 std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations)
 {
-    std::string out = "\n" + std::to_string(problem.m_nNumber);
+    std::string out = "\n" + CommentLines(problem.m_commentsBefore) + std::to_string(problem.m_nNumber);
     if (problem.m_byType == 1)
         out += " #" + std::to_string((problem.m_shPlies + 1) / 2);
     else if (problem.m_byType == 2)
@@ -260,6 +288,7 @@ std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations)
         out += MoveListText(problem.m_expectedWhiteOrder, start) + "\n";
     }
     out += "}\n";
+    out += CommentLines(problem.m_commentsAfter);
     return out;
 }
 

@@ -148,12 +148,11 @@ bool TextMatches(const TTextCriterion& t, const TChessboard& start, const std::w
     }
     if (t.idSquares)
         return std::memcmp(t.idSquares->data(), start.m_aBoard, 64) == 0;
-    const std::wstring searched = description.substr(0, kMaxSearchedDescriptionLength);
     if (t.bRegex)
-        return std::regex_search(searched, t.pattern);
+        return std::regex_search(description.substr(0, kMaxPatternSearchedDescriptionLength), t.pattern);
     if (t.bCaseSensitive)
-        return searched.find(t.text) != std::wstring::npos;
-    return UpperCase(searched).find(t.upper) != std::wstring::npos;
+        return description.find(t.text) != std::wstring::npos;
+    return UpperCase(description).find(t.upper) != std::wstring::npos;
 }
 
 // A solved problem carries its verdict or its solution in its solved-problem record.

@@ -65,8 +65,10 @@ struct TProblemSearchResult {
 
 // A user's pattern is bounded so that a search never holds the window for long.
 constexpr std::size_t kMaxSearchPatternLength = 254;
-// Only this much of a description is matched against a pattern.
-constexpr std::size_t kMaxSearchedDescriptionLength = 4096;
+// A regular expression is matched against this much of a description only: the library's
+// matcher recurses along the subject and a long one exhausts the stack. A plain text is
+// looked for in the whole description; the Find dialog tells the user of the cut.
+constexpr std::size_t kMaxPatternSearchedDescriptionLength = 4096;
 constexpr std::chrono::milliseconds kDefaultSearchTimeLimit{20000};
 
 // Thrown for a pattern that is too long or does not compile; what() says why.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/language_texts.h"
@@ -285,4 +286,20 @@ TEST_F(FindDialogTest, TextsAndMessagesFollowTheLanguage)
                             L"Szukanie problemów według FEN lub z opisem zawierającym: queen\n"}));
     SetLanguageId(1);
     PublishLanguageToEngine();
+}
+
+// A long description is searched whole for a plain text; the dialog says how much of it a
+// regular expression reads.
+TEST_F(FindDialogTest, APlainTextIsFoundFarIntoALongDescriptionAndThePatternCutIsShown)
+{
+    const std::wstring longText = L"Begin " + std::wstring(6184, L'a') + L" zebrafish";
+    AddProblemToOpenCollection(37)->m_description = longText;
+    TFindDialog dialog(nullptr, m_memory);
+    auto* note = dynamic_cast<wxStaticText*>(dialog.FindWindow(736));
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(note->GetLabel().ToStdWstring().find(L"4096 characters"), std::wstring::npos) << note->GetLabel();
+    dialog.Field(710)->SetValue(L"zebrafish");
+    Press(dialog, wxID_OK);
+    EXPECT_EQ(LastSearchResult().found, std::vector<std::int32_t>{37});
+    EXPECT_TRUE(messages.empty());
 }

@@ -1,5 +1,6 @@
 #include "app/options_dialog.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -254,4 +255,38 @@ TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)
     EXPECT_LE(dialog.GetSize().x, 1280);
     EXPECT_LE(dialog.GetSize().y, 1024);
     SetLanguageId(1);
+}
+
+// The file keeps the multithreading levels and has no key for the thread count: the note
+// after "Save settings" speaks of the thread count only, and only when it changed.
+TEST_F(OptionsDialogTest, TheSaveNoteNamesOnlyWhatTheFileDoesNotKeep)
+{
+    constexpr const wchar_t* kThreadNote =
+        L"Note that the number of threads will not be saved (the multithreading levels are)";
+    struct TCase {
+        const wchar_t* threads;
+        const wchar_t* levels;
+        bool bNote;
+        const char* levelsInFile;
+    };
+    const TCase cases[] = {
+        {L"4", L"2", false, "2"}, // the levels alone changed: they are written, nothing to tell
+        {L"6", L"2", true, "2"},  // the thread count changed: it is not written
+        {L"4", L"1", false, "1"},
+    };
+    for (const auto& c : cases) {
+        SolveShared().runStates.threadCount = 4;
+        EditSettings().multithreadingLevels = 1;
+        messages.clear();
+        TOptionsDialog dialog(nullptr);
+        dialog.Field(861)->SetValue(c.threads);
+        dialog.Field(866)->SetValue(c.levels);
+        Press(dialog, kSave);
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << c.threads << " " << c.levels;
+        const bool bNote = std::find(messages.begin(), messages.end(), kThreadNote) != messages.end();
+        EXPECT_EQ(bNote, c.bNote) << c.threads << " " << c.levels;
+        for (const std::wstring& message : messages)
+            EXPECT_EQ(message.find(L"thread settings will not be saved"), std::wstring::npos) << message;
+        EXPECT_EQ(FileValue("MultithreadingLevels"), c.levelsInFile);
+    }
 }

@@ -377,3 +377,22 @@ TEST(RequiredPrecalcData, EveryNamedMaterialMustHaveItsData)
 }
 
 } // namespace
+
+// The estimate of a level's rest is timed by this generation's own work on it: a level that
+// a stopped generation left at 40 % and a new generation finishes within a second is never
+// estimated from the minutes between the two; a resumed level counts from where it resumed.
+TEST(PrecalcLevelClock, ALevelIsTimedFromItsFirstReportInThisGeneration)
+{
+    TLevelClock clock;
+    clock.Restart();
+    EXPECT_LT(clock.SecondsLeft(1, 10.0, 1000), 0) << "no pace at the first report";
+    EXPECT_DOUBLE_EQ(clock.SecondsLeft(1, 40.0, 4000), 3.0 * 60.0 / 30.0); // 30 % in 3 s, 60 % left
+    // The generation is stopped; five minutes later another one works on level 1 again.
+    clock.Restart();
+    EXPECT_LT(clock.SecondsLeft(1, 41.0, 304000), 0) << "a new generation starts its own clock";
+    EXPECT_LT(clock.SecondsLeft(1, 100.0, 304600), 0) << "a level done within a second has no estimate";
+    // A level resumed at 90 % that does 5 % in a second has about a second left.
+    EXPECT_LT(clock.SecondsLeft(3, 90.0, 400000), 0);
+    EXPECT_DOUBLE_EQ(clock.SecondsLeft(3, 95.0, 401000), 1.0);
+    EXPECT_EQ(PrecalcLevelEstimateText(3, 1.0), L", level 3, about 1 s left of it");
+}

@@ -5,6 +5,7 @@
 
 #include "app/progress_panel.h"
 #include "app/solve_thread_services.h"
+#include "app/text_utils.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -212,3 +213,40 @@ TEST_F(ProgressPanelPaintTest, ALongLineLeavesRoomForThePercentageAndTheNodeCoun
 }
 
 } // namespace
+
+// The strip of the normal window is 33 pixels high: a list of keys found so far that wraps
+// into four rows keeps every row within the panel, in a smaller font, or ends its last row
+// shown in "..." where the rest is left out. The words shown are the list's own, in order.
+TEST_F(ProgressPanelPaintTest, AListFoundSoFarThatWrapsIntoFourRowsLosesNoRowUnseen)
+{
+    wxBitmap probe(10, 10, 24);
+    wxMemoryDC dc(probe);
+    const int rowHeight = dc.GetCharHeight();
+    const TPanelRect panel{55, 470, 610, 470 + 3 * rowHeight - 1}; // room for three rows
+    std::wstring text = L"Solutions found so far:";
+    std::vector<std::wstring> words;
+    for (int i = 0; WrapTextToWidth(dc, wxString(text) + "... ", panel.right - panel.left + 1).size() < 4; ++i) {
+        words.push_back(L"Q" + std::wstring(1, static_cast<wchar_t>(L'a' + i % 8)) + std::to_wstring(i % 8 + 1) +
+                        L"-h" + std::to_wstring(i % 7 + 1) + L"+,");
+        text += L" " + words.back();
+    }
+    const TStatusTextLayout layout = LayoutProgressText(dc, text, panel);
+    ASSERT_FALSE(layout.lines.empty());
+    EXPECT_LE(static_cast<int>(layout.lines.size()) * layout.lineHeight, panel.bottom - panel.top + 1);
+    wxString shown;
+    for (const wxString& line : layout.lines)
+        shown += (shown.empty() ? wxString() : wxString(" ")) + line;
+    const std::wstring all = (wxString(text) + "...").ToStdWstring();
+    const std::wstring seen = shown.ToStdWstring();
+    if (seen.size() >= 3 && seen.compare(seen.size() - 3, 3, L"...") == 0 && seen != all) {
+        // Cut visibly: what is shown is the start of the list.
+        const std::wstring start = seen.substr(0, seen.size() - 3);
+        EXPECT_EQ(all.rfind(start, 0), 0u) << WideToNarrow(seen);
+    } else {
+        EXPECT_NE(seen.find(words.back()), std::wstring::npos) << "the last key is shown: " << shown;
+    }
+    // The painter draws the same rows: nothing is drawn below the panel.
+    SolveShared().progressPanel.m_bMessageMode = 0;
+    SolveShared().progressPanel.m_progressText = text;
+    EXPECT_TRUE(InkBelow(panel, 0));
+}

@@ -130,11 +130,11 @@ TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
     ASSERT_EQ(threats.size(), 1u);
     ASSERT_EQ(threats.begin()->first, 1);
     ASSERT_EQ(threats.begin()->second.size(), 1u);
-    EXPECT_EQ(threats.begin()->second[0].text, "Ra1-a8");
+    EXPECT_EQ(threats.begin()->second[0].text, "Ra1-a8x"); // it mates at once: the mark of every mate
     SetLanguageId(1);
     std::wstring text;
     AppendThreatText(text, threats, true);
-    EXPECT_EQ(text, L"; threat: Ra1-a8 (#1)");
+    EXPECT_EQ(text, L"; threat: Ra1-a8x (#1)");
 
     TThreatMap none;
     EXPECT_FALSE(FindThreatsAfterKey(setup.root, matesearch::ParseCoordinates("a1a8"), none)) << "a key that mates";

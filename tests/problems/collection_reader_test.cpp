@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +28,15 @@ namespace {
 
 const std::string kWhere = "\nwhen loading file test.cp";
 const char* const kKings = "{ W: Ke1 B: ke8 }";
+
+// The place of a failing entry that the reader adds to its message: "\nin problem N, line L",
+// or "\nin the entry at line L" before the entry's number was read.
+std::string WithoutPlace(const std::string& message, bool& bPlaced)
+{
+    static const std::regex place(R"(\nin (problem -?\d+, line \d+|the entry at line \d+))");
+    bPlaced = std::regex_search(message, place);
+    return std::regex_replace(message, place, "", std::regex_constants::format_first_only);
+}
 
 std::string Entry(const std::string& head, const std::string& body)
 {
@@ -62,7 +74,7 @@ TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
         {"1 #2 { FEN 8/8 }", "Colon ':' expected after FEN identifier."},
         {"1 #2 { FEN: 8/8/8 }", "Improper FEN code"},
         {"1 #2 { FEN: }", "Improper FEN code"},
-        {"1 #2 { FEN: 8/8/8/8/8/8/8/8 }", "Illegal number of kings.\nin problem 1"},
+        {"1 #2 { FEN: 8/8/8/8/8/8/8/8 }", "Illegal number of kings."},
         {"1 #2 { W Ke1 B: ke8 }", "Colon ':' expected after white figures identifier."},
         {"1 #2 { W: Ke1 X: ke8 }", "Black figures identifier expected (B, BL or BLACK)."},
         {"1 #2 { W: }", "Black figures identifier expected (B, BL or BLACK)."},
@@ -108,9 +120,17 @@ TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
         {std::string("1 #2 { W: Ke1 B: ke8 }\0 2", 25), "Unsupported text encoding (NUL byte found; collections are UTF-8 text)."},
         {"UTF-8 1 #2\n//#TAGS\n//#\xC5\n" + std::string(kKings), "Invalid UTF-8 text (byte 0)"},
     };
+    // Failures before the first entry (the default clauses, the text as a whole) name no entry.
+    const std::set<std::string> beforeAnyEntry = {
+        "Unexpected end of file.", "Error in 'default' clause.", "Incorrect 'default' clause.",
+        "Unsupported text encoding (NUL byte found; collections are UTF-8 text)."};
     for (const Case& c : cases) {
         TLoaded loaded;
-        EXPECT_EQ(LoadText(c.text, loaded), c.message + kWhere) << c.text;
+        bool bPlaced = false;
+        EXPECT_EQ(WithoutPlace(LoadText(c.text, loaded), bPlaced), c.message + kWhere) << c.text;
+        const bool bInEntry = beforeAnyEntry.count(c.message) == 0 ||
+                              (c.message == "Unexpected end of file." && c.text != "UTF-8");
+        EXPECT_EQ(bPlaced, bInEntry) << c.text;
     }
 }
 
@@ -121,7 +141,7 @@ TEST(CollectionReader, AnImpossiblePositionNamesItsProblem)
     TLoaded loaded;
     // Each king stands in check from the rook beside it.
     EXPECT_EQ(LoadText("1 #2 { W: Ke1 B: ke8 }\n7 #2 { FEN: 4k3/4R3/8/8/8/8/4r3/4K3 }\n", loaded),
-              "Both kings attacked.\nin problem 7" + kWhere);
+              "Both kings attacked.\nin problem 7, line 2" + kWhere);
     EXPECT_EQ(loaded.problems.size(), 1u);
 }
 
@@ -129,7 +149,7 @@ TEST(CollectionReader, ProblemsReadBeforeAnErrorStay)
 {
     TLoaded loaded;
     const std::string text = "1 #2 { W: Ke1 B: ke8 }\n2 #3 { W: Ke1 B: ke8 }\n3 #2 { W: Ke1 B: ke8 Solution: z1-a1 }";
-    EXPECT_EQ(LoadText(text, loaded), "Invalid correct answer ('from' element): z1" + kWhere);
+    EXPECT_EQ(LoadText(text, loaded), "Invalid correct answer ('from' element): z1\nin problem 3, line 3" + kWhere);
     ASSERT_EQ(loaded.problems.size(), 2u);
     EXPECT_EQ(loaded.at(2).m_shPlies, 5);
 }
@@ -220,7 +240,7 @@ TEST(CollectionReader, GuiCheckWithoutCountReadsTheNextWordAgain)
 {
     TLoaded loaded;
     EXPECT_EQ(LoadText("1 #2 GUICHECK 0 {W:Ke1 B:ke8}", loaded),
-              "Opening bracket expected { or unrecognized option encountered: 0" + kWhere);
+              "Opening bracket expected { or unrecognized option encountered: 0\nin problem 1, line 1" + kWhere);
 }
 
 // An option word of a million letters is no option: it is refused at once,
@@ -237,7 +257,8 @@ TEST(CollectionReader, AVeryLongOptionWordIsRefusedWithItsFirstEightyBytes)
     for (const auto& [word, cut] : cases) {
         TLoaded loaded;
         EXPECT_EQ(LoadText("1 #2 " + word + " {W:Ke1 B:ke8}", loaded),
-                  "Opening bracket expected { or unrecognized option encountered: " + cut + kWhere);
+                  "Opening bracket expected { or unrecognized option encountered: " + cut + "\nin problem 1, line 1" +
+                      kWhere);
     }
 }
 
@@ -482,3 +503,28 @@ TEST(CollectionReader, ShippedCollectionsHoldTheFixtureKeys)
 }
 
 } // namespace
+
+// A failing entry names its problem and the line where the reading stopped, so that the
+// user finds it in a long file: a full FEN in the "FEN:" line of problem 5, the third
+// entry, standing on line 12.
+TEST(CollectionReader, AFailingEntryNamesItsProblemAndItsLine)
+{
+    struct TCase {
+        std::string text;
+        std::string message;
+    };
+    const std::string two = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n2 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n";
+    const TCase cases[] = {
+        {two + "5 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3 w - - 0 1\n}\n",
+         "Closing bracket expected.\nin problem 5, line 15"},
+        {two + "5 #2 Foo\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n",
+         "Opening bracket expected { or unrecognized option encountered: FOO\nin problem 5, line 13"},
+        {two + "5 #2\n{\n\tW: Ke1\n\tX: ke8\n}\n", "Black figures identifier expected (B, BL or BLACK).\nin problem 5, line 16"},
+        {two + "/ 5 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n", "Unexpected lexem (slash).\nin the entry at line 13"},
+    };
+    for (const auto& c : cases) {
+        TLoaded loaded;
+        EXPECT_EQ(LoadText(c.text, loaded), c.message + kWhere) << c.text;
+        EXPECT_EQ(loaded.problems.size(), 2u) << "the entries before it stay";
+    }
+}

@@ -414,3 +414,54 @@ TEST(CollectionWriter, FilesOnDiskHaveTheirExactBytes)
 }
 
 } // namespace
+
+// The comments of a collection stand between its entries and after the last: a save writes
+// them back where they were (before the entry that followed them, after the file's last), so
+// that a collection read and saved keeps them; the problems read back the same.
+TEST(CollectionWriter, TheCommentsBetweenEntriesAreKept)
+{
+    const std::string original = "UTF-8\n"
+                                 "// The collection of the club, autumn\n"
+                                 "/* two problems\n   and a note */\n"
+                                 "1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n"
+                                 "// Zażółć: the second one\n"
+                                 "//!default #2 AllSolutions\n"
+                                 "2 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n"
+                                 "// end of the file\n";
+    TLoaded loaded;
+    ASSERT_EQ(LoadText(original, loaded), "");
+    EXPECT_EQ(loaded.at(2).m_wOptions & PO_ALLSOLUTIONS, 0) << "a clause between entries is a comment";
+    const std::string written = WriteCollectionText(loaded.problems, true);
+    for (const char* comment : {"// The collection of the club, autumn\n", "/* two problems\n   and a note */\n",
+                                "// Zażółć: the second one\n", "// end of the file\n"})
+        EXPECT_NE(written.find(comment), std::string::npos) << comment << " in\n" << written;
+    // Each stays on its side of its entry.
+    EXPECT_LT(written.find("and a note */"), written.find("\n1 #2"));
+    EXPECT_LT(written.find("\n1 #2"), written.find("Zażółć"));
+    EXPECT_LT(written.find("Zażółć"), written.find("\n2 #2"));
+    EXPECT_GT(written.find("end of the file"), written.find("\n2 #2"));
+    TLoaded again;
+    ASSERT_EQ(LoadText(written, again), "") << written;
+    ASSERT_EQ(again.problems.size(), 2u);
+    ExpectSameProblem(loaded.at(1), again.at(1));
+    ExpectSameProblem(loaded.at(2), again.at(2));
+    EXPECT_EQ(WriteCollectionText(again.problems, true), written);
+}
+
+// Problem 2 written first (renumbered below problem 1's number) takes its comments along; a
+// "//!default" line among them stays a comment there, where the reader would take it for a
+// clause.
+TEST(CollectionWriter, ACommentThatWouldReadAsAClauseStaysAComment)
+{
+    const std::string original = "UTF-8\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n"
+                                 "//!default #2 AllSolutions\n"
+                                 "2 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    TLoaded loaded;
+    ASSERT_EQ(LoadText(original, loaded), "");
+    std::map<std::int32_t, TChessProblem*> reordered{{0, loaded.problems.at(2)}, {1, loaded.problems.at(1)}};
+    const std::string written = WriteCollectionText(reordered, true);
+    EXPECT_NE(written.find("// //!default #2 AllSolutions\n"), std::string::npos) << written;
+    TLoaded again;
+    ASSERT_EQ(LoadText(written, again), "") << written;
+    EXPECT_EQ(again.at(1).m_wOptions & PO_ALLSOLUTIONS, 0);
+}

@@ -234,3 +234,35 @@ TEST(FoundProblemNavigation, NextAndPreviousMoveAmongTheFound)
     result.onlySimilarState = 1;
     EXPECT_EQ(ChooseFoundProblem(result, 0, true, false, false)->statusText, L"Found similar problems: 1");
 }
+
+// A plain text is looked for in the whole of a long description; a regular expression reads
+// only its first kMaxPatternSearchedDescriptionLength characters.
+TEST(ProblemSearchLongDescription, PlainTextReadsTheWholeDescriptionAndAPatternItsCut)
+{
+    std::string description(6190, 'a');
+    for (std::size_t at = 80; at < description.size(); at += 81)
+        description[at] = ' ';
+    description += " zebrafish";
+    const std::string text = "UTF-8\n\n37 #2\n{\n\tDescription: Begin " + description +
+                             "\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    TLoaded loaded;
+    ASSERT_EQ(collection_test::LoadText(text, loaded), "");
+    ASSERT_EQ(loaded.problems.count(37), 1u);
+    ASSERT_GT(loaded.problems.at(37)->GetDescription().find(L"zebrafish"), kMaxPatternSearchedDescriptionLength);
+    struct TCase {
+        const wchar_t* text;
+        bool bCaseSensitive;
+        bool bRegex;
+        std::vector<std::int32_t> found;
+    };
+    const TCase cases[] = {
+        {L"zebrafish", false, false, {37}}, {L"ZEBRAFISH", false, false, {37}}, {L"zebrafish", true, false, {37}},
+        {L"ZEBRAFISH", true, false, {}},    {L"^Begin a", false, true, {37}},   {L"zebra", false, true, {}},
+    };
+    for (const auto& c : cases) {
+        TProblemSearchCriteria criteria;
+        criteria.bCaseSensitive = c.bCaseSensitive;
+        criteria.bRegularExpression = c.bRegex;
+        EXPECT_EQ(RunProblemSearch(loaded.problems, c.text, criteria).found, c.found) << c.text;
+    }
+}
