@@ -294,7 +294,7 @@ TEST(StoppedGeneration, ItsWorkingTableIsReadByNoOneElse)
     EXPECT_EQ(Acquire("R"), nullptr);
     std::filesystem::remove(folder.Precalc("R.precalc.sum"));
     TGenerationOptions resume;
-    resume.continueAfterSavedLevel = [](int) { return true; };
+    resume.askAboutSavedLevel = [](int) { return TStoredDataAnswer::ContinueAfter; };
     ASSERT_EQ(GeneratePrecalcData("R", resume).result, TGenerationResult::Done);
     TGlobalRegisterManager::Instance().Reset(false);
     const TGlobalRegisterUse rook(Acquire("R"));
