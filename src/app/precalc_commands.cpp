@@ -284,6 +284,9 @@ std::uint64_t TempRegisterEntries()
 // A failed generation from its second level on offers to remove the partial files; they go only after Yes.
 void ReportFailedGeneration(const TGenerationOutcome& outcome)
 {
+    // A working buffer the memory cannot hold fails without a box (the log says why).
+    if (outcome.message.empty())
+        return;
     const std::wstring text = WideFromUtf8(outcome.message);
     if (outcome.levels < 2 || outcome.dataFile.empty()) {
         InformOnUiThread(text);
@@ -367,8 +370,11 @@ void GenerateTypeData(const std::string& name)
     // the window's own loop keeps its messages flowing meanwhile.
     options.idle = [] { PumpWindowMessages(nullptr); };
     options.progress = PostGenerationProgress;
-    options.continueAfterSavedLevel = [](int moves) {
-        return AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO) == wxYES;
+    options.askAboutSavedLevel = [](int moves) {
+        const int answer = AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO | wxCANCEL);
+        return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
+               : answer == wxNO ? TStoredDataAnswer::Repeat
+                                : TStoredDataAnswer::Cancel;
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
