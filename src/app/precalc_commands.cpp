@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "app/language_texts.h"
 #include "app/position_utilities.h"
 #include "app/precalc_files_status.h"
+#include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
@@ -105,6 +107,21 @@ std::string TypeOfDisplayed(bool bCompositeAllowed = false)
         return {};
     }
     return name;
+}
+
+// The displayed problem's temporary register during a generation or a verification.
+constexpr DWORD kRunTempRegisterBuckets = 0x4000;
+
+// Before a generation or a verification asks its questions (UI thread): every
+// loaded register goes, and the displayed problem's temporary register shrinks
+// to kRunTempRegisterBuckets buckets (keeping what fits), so that the run has
+// the memory.
+void FreeMemoryForRun()
+{
+    TGlobalRegisterManager::Instance().Reset(false);
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
+        if (TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister())
+            reg->ResizeBuckets(kRunTempRegisterBuckets, true);
 }
 
 // The settings of a run: the precalculated-data quota raised to 90 % of the
@@ -479,9 +496,46 @@ struct TVerifyChoice {
     bool bScan = false; // a files scan: no question, no fix, no error box
 };
 
+// While the verification command runs, the displayed problem shows it as a
+// solve does: marked pending, the busy indicator on and its clock running.
+// Made on the worker thread at the start and undone before the result is
+// shown, whatever the run's end.
+class TVerificationCommandMarks {
+public:
+    TVerificationCommandMarks()
+        : m_problem(DisplayedProblem().currentProblem.load()),
+          m_number(DisplayedProblem().currentProblemNumber.load()), m_clock(NewSolveId())
+    {
+        if (m_problem)
+            MarkProblemPending(true, m_number);
+        BusyIndicator(1);
+        ResetProblemClock(m_clock, m_problem);
+        SetProblemClockRunning(m_clock, true);
+    }
+    ~TVerificationCommandMarks()
+    {
+        ForgetProblemClock(m_clock);
+        BusyIndicator(0);
+        if (m_problem)
+            MarkProblemPending(false, m_number);
+        PostToUiThread([] { RepaintMainWindow(true); });
+    }
+    TVerificationCommandMarks(const TVerificationCommandMarks&) = delete;
+    TVerificationCommandMarks& operator=(const TVerificationCommandMarks&) = delete;
+
+private:
+    const TChessProblem* m_problem;
+    std::int32_t m_number;
+    std::uint64_t m_clock;
+};
+
 // Verifies the precalculated data of one position type as the user chose.
 TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice)
 {
+    // A files scan verifies type after type without marking the problem.
+    std::optional<TVerificationCommandMarks> marks;
+    if (!choice.bScan)
+        marks.emplace();
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TVerificationOptions options;
     options.threads = WorkerThreads();
@@ -503,6 +557,7 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    marks.reset();
     // Also a run that ended before its pass shows how it ended.
     PostStatus(WideFromUtf8(outcome.StatusText()));
     if (!choice.bScan && !outcome.message.empty()) {
@@ -618,8 +673,14 @@ void GeneratePrecalcCommand()
     if (RefuseWhileSolving())
         return;
     const std::string name = TypeOfDisplayed(true);
+    if (name.empty())
+        return;
+    FreeMemoryForRun();
+    // The generation runs as a one-solution request of the problem.
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
+        problem->m_bySolveModeRequest = 1;
     TRunSettings settings;
-    if (name.empty() || !AskAboutSlowSettings(true, settings))
+    if (!AskAboutSlowSettings(true, settings))
         return;
     if (IsCompositeTypeName(name)) {
         TCompositeJob job;
@@ -636,9 +697,12 @@ void VerifyPrecalcCommand(bool bPartial)
     if (RefuseWhileSolving())
         return;
     const std::string name = TypeOfDisplayed();
+    if (name.empty())
+        return;
+    FreeMemoryForRun();
     TRunSettings settings;
     settings.bKeepReducedTempLimits = true;
-    if (name.empty() || !AskAboutSlowSettings(false, settings))
+    if (!AskAboutSlowSettings(false, settings))
         return;
     TVerifyChoice choice;
     choice.bPartial = bPartial;
