@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "registers/global/data_checks.h"
 
 class TChessProblem;
 
@@ -112,7 +113,6 @@ bool NextCombination(int n, int k, int* chosen);
 std::uint64_t KeyOfTypeName(const std::string& typeName);
 
 // Texts of the generation.
-inline constexpr const char* kSavePendingSuffix = ".SAVE_PENDING";
 inline constexpr const char* kLevelFileSuffix = ".iter";
 inline constexpr const char* kValueFileSuffix = ".details";
 inline constexpr const char* kTwoBitTableSuffix = ".BIT_DATA";
