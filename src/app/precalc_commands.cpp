@@ -496,26 +496,32 @@ struct TVerifyChoice {
     bool bScan = false; // a files scan: no question, no fix, no error box
 };
 
-// While the verification command runs, the displayed problem shows it as a
-// solve does: marked pending, the busy indicator on and its clock running.
-// Made on the worker thread at the start and undone before the result is
-// shown, whatever the run's end.
+// While a verification runs, the displayed problem is marked pending as
+// during a solve; the verification command also turns the busy indicator on
+// and runs the problem's clock (a files scan does not). Made on the worker
+// thread at the start and undone before the result is shown, whatever the
+// run's end.
 class TVerificationCommandMarks {
 public:
-    TVerificationCommandMarks()
+    explicit TVerificationCommandMarks(bool bCommand)
         : m_problem(DisplayedProblem().currentProblem.load()),
-          m_number(DisplayedProblem().currentProblemNumber.load()), m_clock(NewSolveId())
+          m_number(DisplayedProblem().currentProblemNumber.load()), m_bCommand(bCommand),
+          m_clock(bCommand ? NewSolveId() : 0)
     {
         if (m_problem)
             MarkProblemPending(true, m_number);
+        if (!m_bCommand)
+            return;
         BusyIndicator(1);
         ResetProblemClock(m_clock, m_problem);
         SetProblemClockRunning(m_clock, true);
     }
     ~TVerificationCommandMarks()
     {
-        ForgetProblemClock(m_clock);
-        BusyIndicator(0);
+        if (m_bCommand) {
+            ForgetProblemClock(m_clock);
+            BusyIndicator(0);
+        }
         if (m_problem)
             MarkProblemPending(false, m_number);
         PostToUiThread([] { RepaintMainWindow(true); });
@@ -526,16 +532,15 @@ public:
 private:
     const TChessProblem* m_problem;
     std::int32_t m_number;
+    bool m_bCommand;
     std::uint64_t m_clock;
 };
 
 // Verifies the precalculated data of one position type as the user chose.
 TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice)
 {
-    // A files scan verifies type after type without marking the problem.
     std::optional<TVerificationCommandMarks> marks;
-    if (!choice.bScan)
-        marks.emplace();
+    marks.emplace(!choice.bScan);
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TVerificationOptions options;
     options.threads = WorkerThreads();
@@ -614,6 +619,18 @@ void DisplaySampleOfType(const std::string& name)
     }
 }
 
+// Runs the work on the UI thread and waits for it; nothing when the window is gone.
+void RunOnUiThreadIgnoringClose(void (*work)())
+{
+    try {
+        RunOnUiThread([work] {
+            work();
+            return 0;
+        });
+    } catch (...) {
+    }
+}
+
 void ScanFiles(bool bVerify, const std::string& resumeName)
 {
     TPrecalcScanHooks hooks;
@@ -627,6 +644,8 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         TVerifyChoice choice;
         choice.bScan = true;
         DisplaySampleOfType(name);
+        // Every verification starts with the memory of the registers and of the temporary register freed.
+        RunOnUiThreadIgnoringClose(FreeMemoryForRun);
         PostStatus(L"Verifying " + WideFromUtf8(name));
         const TVerificationOutcome outcome = VerifyTypeData(name, choice);
         bStopped = outcome.bCancelled || !outcome.message.empty() || g_stopRequested.load();
