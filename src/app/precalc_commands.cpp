@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "app/language_texts.h"
 #include "app/position_utilities.h"
 #include "app/precalc_files_status.h"
+#include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
@@ -105,6 +107,21 @@ std::string TypeOfDisplayed(bool bCompositeAllowed = false)
         return {};
     }
     return name;
+}
+
+// The displayed problem's temporary register during a generation or a verification.
+constexpr DWORD kRunTempRegisterBuckets = 0x4000;
+
+// Before a generation or a verification asks its questions (UI thread): every
+// loaded register goes, and the displayed problem's temporary register shrinks
+// to kRunTempRegisterBuckets buckets (keeping what fits), so that the run has
+// the memory.
+void FreeMemoryForRun()
+{
+    TGlobalRegisterManager::Instance().Reset(false);
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
+        if (TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister())
+            reg->ResizeBuckets(kRunTempRegisterBuckets, true);
 }
 
 // The settings of a run: the precalculated-data quota raised to 90 % of the
@@ -284,6 +301,9 @@ std::uint64_t TempRegisterEntries()
 // A failed generation from its second level on offers to remove the partial files; they go only after Yes.
 void ReportFailedGeneration(const TGenerationOutcome& outcome)
 {
+    // A working buffer the memory cannot hold fails without a box (the log says why).
+    if (outcome.message.empty())
+        return;
     const std::wstring text = WideFromUtf8(outcome.message);
     if (outcome.levels < 2 || outcome.dataFile.empty()) {
         InformOnUiThread(text);
@@ -351,8 +371,11 @@ void GenerateTypeData(const std::string& name)
     options.idle = [] { PumpWindowMessages(nullptr); };
     options.progress = PostGenerationProgress;
     g_levelClock.Restart();
-    options.continueAfterSavedLevel = [](int moves) {
-        return AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO) == wxYES;
+    options.askAboutSavedLevel = [](int moves) {
+        const int answer = AskAboutSavedData(L"File already exists and contains up to #", moves, wxYES_NO | wxCANCEL);
+        return answer == wxYES  ? TStoredDataAnswer::ContinueAfter
+               : answer == wxNO ? TStoredDataAnswer::Repeat
+                                : TStoredDataAnswer::Cancel;
     };
     const TGenerationOutcome outcome = GeneratePrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
@@ -458,9 +481,51 @@ struct TVerifyChoice {
     bool bScan = false; // a files scan: no question, no fix, no error box
 };
 
+// While a verification runs, the displayed problem is marked pending as
+// during a solve; the verification command also turns the busy indicator on
+// and runs the problem's clock (a files scan does not). Made on the worker
+// thread at the start and undone before the result is shown, whatever the
+// run's end.
+class TVerificationCommandMarks {
+public:
+    explicit TVerificationCommandMarks(bool bCommand)
+        : m_problem(DisplayedProblem().currentProblem.load()),
+          m_number(DisplayedProblem().currentProblemNumber.load()), m_bCommand(bCommand),
+          m_clock(bCommand ? NewSolveId() : 0)
+    {
+        if (m_problem)
+            MarkProblemPending(true, m_number);
+        if (!m_bCommand)
+            return;
+        BusyIndicator(1);
+        ResetProblemClock(m_clock, m_problem);
+        SetProblemClockRunning(m_clock, true);
+    }
+    ~TVerificationCommandMarks()
+    {
+        if (m_bCommand) {
+            ForgetProblemClock(m_clock);
+            BusyIndicator(0);
+        }
+        if (m_problem)
+            MarkProblemPending(false, m_number);
+        PostToUiThread([] { RepaintMainWindow(true); });
+    }
+    TVerificationCommandMarks(const TVerificationCommandMarks&) = delete;
+    TVerificationCommandMarks& operator=(const TVerificationCommandMarks&) = delete;
+
+private:
+    const TChessProblem* m_problem;
+    std::int32_t m_number;
+    bool m_bCommand;
+    std::uint64_t m_clock;
+};
+
 // Verifies the precalculated data of one position type as the user chose.
 TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice& choice)
 {
+    std::optional<TVerificationCommandMarks> marks;
+    marks.emplace(!choice.bScan);
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TVerificationOptions options;
     options.threads = WorkerThreads();
@@ -482,6 +547,7 @@ TVerificationOutcome VerifyTypeData(const std::string& name, const TVerifyChoice
     }
     const TVerificationOutcome outcome = VerifyPrecalcData(name, options);
     TGlobalRegisterManager::Instance().AddFileUser(name, false);
+    marks.reset();
     // Also a run that ended before its pass shows how it ended.
     PostStatus(WideFromUtf8(outcome.StatusText()));
     if (!choice.bScan && !outcome.message.empty()) {
@@ -538,6 +604,18 @@ void DisplaySampleOfType(const std::string& name)
     }
 }
 
+// Runs the work on the UI thread and waits for it; nothing when the window is gone.
+void RunOnUiThreadIgnoringClose(void (*work)())
+{
+    try {
+        RunOnUiThread([work] {
+            work();
+            return 0;
+        });
+    } catch (...) {
+    }
+}
+
 void ScanFiles(bool bVerify, const std::string& resumeName)
 {
     TPrecalcScanHooks hooks;
@@ -551,6 +629,8 @@ void ScanFiles(bool bVerify, const std::string& resumeName)
         TVerifyChoice choice;
         choice.bScan = true;
         DisplaySampleOfType(name);
+        // Every verification starts with the memory of the registers and of the temporary register freed.
+        RunOnUiThreadIgnoringClose(FreeMemoryForRun);
         PostStatus(L"Verifying " + WideFromUtf8(name));
         const TVerificationOutcome outcome = VerifyTypeData(name, choice);
         bStopped = outcome.bCancelled || !outcome.message.empty() || g_stopRequested.load();
@@ -597,8 +677,14 @@ void GeneratePrecalcCommand()
     if (RefuseWhileSolving())
         return;
     const std::string name = TypeOfDisplayed(true);
+    if (name.empty())
+        return;
+    FreeMemoryForRun();
+    // The generation runs as a one-solution request of the problem.
+    if (TChessProblem* problem = DisplayedProblem().currentProblem.load())
+        problem->m_bySolveModeRequest = 1;
     TRunSettings settings;
-    if (name.empty() || !AskAboutSlowSettings(true, settings))
+    if (!AskAboutSlowSettings(true, settings))
         return;
     if (IsCompositeTypeName(name)) {
         TCompositeJob job;
@@ -615,9 +701,12 @@ void VerifyPrecalcCommand(bool bPartial)
     if (RefuseWhileSolving())
         return;
     const std::string name = TypeOfDisplayed();
+    if (name.empty())
+        return;
+    FreeMemoryForRun();
     TRunSettings settings;
     settings.bKeepReducedTempLimits = true;
-    if (name.empty() || !AskAboutSlowSettings(false, settings))
+    if (!AskAboutSlowSettings(false, settings))
         return;
     TVerifyChoice choice;
     choice.bPartial = bPartial;

@@ -12,6 +12,7 @@
 #include "app/displayed_problem.h"
 #include "app/position_utilities.h"
 #include "app/precalc_commands.h"
+#include "app/problem_clocks.h"
 #include "problems/chess_problem.h"
 #include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
@@ -190,6 +191,80 @@ TEST_F(PrecalcCommandsTest, ADamagedValueIsWrittenBackOnlyAfterYes)
     EXPECT_TRUE(std::filesystem::exists(m_dir / "PrecalcFailuresQ_pass2.txt"));
     EXPECT_EQ(precalc::ReadBytes(data), sound);
     EXPECT_EQ(precalc::ReadBytes(backup), broken);
+}
+
+// Before its questions a verification or generation empties the register
+// manager and shrinks the displayed problem's temporary register to 0x4000
+// buckets. While the verification command runs, the problem is marked pending,
+// the busy indicator is on and the problem's clock runs; all of it ends with
+// the run.
+TEST_F(PrecalcCommandsTest, AVerificationRunsAsASolveOfTheDisplayedProblem)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    problem->GetTemporaryRegister()->ResizeBuckets(0x10000, true);
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    {
+        TGlobalRegisterRequest request;
+        request.key = KeyOfTypeName("R");
+        request.men = 3;
+        const TGlobalRegisterUse rook(manager.GetRegister(request));
+        ASSERT_NE(rook.Get(), nullptr);
+    }
+    ASSERT_NE(manager.FindRegister(KeyOfTypeName("R")), nullptr);
+    const int busyBefore = SolveShared().busyJobs.load();
+    AnswerBoxes({{kFixQuestion, wxNO}});
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    // Held by the pause from its start, so that its marks can be seen.
+    PausePrecalcWork(true);
+    EXPECT_EQ(problem->GetTemporaryRegister()->m_nSubregisterBuckets, 0x4000u);
+    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("R")), nullptr) << "every loaded register went";
+    ASSERT_TRUE(IsPrecalcWorkRunning());
+    const bool bMarked = Pump(
+        [&] { return IsAnySolvePending() && SolveShared().busyJobs.load() == busyBefore + 1 && ProblemClockSeconds(problem) >= 0; },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(bMarked) << IsAnySolvePending() << " " << SolveShared().busyJobs.load() << " "
+                         << ProblemClockSeconds(problem);
+    PausePrecalcWork(false);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(SolveShared().busyJobs.load(), busyBefore);
+    EXPECT_EQ(ProblemClockSeconds(problem), -1);
+
+    // The generation command empties the manager and shrinks the register too.
+    problem->GetTemporaryRegister()->ResizeBuckets(0x10000, true);
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    PausePrecalcWork(true);
+    EXPECT_EQ(problem->GetTemporaryRegister()->m_nSubregisterBuckets, 0x4000u);
+    EXPECT_EQ(manager.FindRegister(KeyOfTypeName("Q")), nullptr);
+    EXPECT_EQ(problem->m_bySolveModeRequest, 1) << "a one-solution request";
+    PausePrecalcWork(false);
+    ChooseMenuItem(res::CMD_STOP);
+    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+}
+
+// A saved level found by the generation command is offered for resuming with
+// Yes, No and Cancel; Cancel ends the command as cancelled, the files as they were.
+TEST_F(PrecalcCommandsTest, CancelAtTheResumeQuestionLeavesTheSavedLevel)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
+    const std::filesystem::path data = m_dir / "Precalc" / "R.precalc";
+    TGenerationOptions stopAfterFirstLevel;
+    const std::filesystem::path levelFile = m_dir / "Precalc" / "R.precalc.iter";
+    stopAfterFirstLevel.isStopped = [&] { return std::filesystem::exists(levelFile); };
+    ASSERT_EQ(GeneratePrecalcData("R", stopAfterFirstLevel).result, TGenerationResult::Cancelled);
+    const std::vector<std::uint8_t> saved = precalc::ReadBytes(data);
+    const wchar_t* const kResume = L"File already exists and contains up to #1.";
+    AnswerBoxes({{kResume, wxCANCEL}});
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    ASSERT_TRUE(WaitForStatus(L"Cancelled")) << Status();
+    ASSERT_EQ(BoxesStartingWith(kResume).size(), 1u);
+    EXPECT_EQ(precalc::ReadBytes(data), saved);
+    EXPECT_EQ(precalc::ReadBytes(levelFile), (std::vector<std::uint8_t>{1, 0, 0, 0}));
 }
 
 TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)

@@ -18,6 +18,7 @@
 #include "problems/chess_problem.h"
 #include "registers/global/data_checks.h"
 #include "registers/global/data_files.h"
+#include "registers/global/global_register_environment.h"
 #include "registers/global/packed_copies.h"
 
 namespace {
@@ -340,14 +341,17 @@ TGenerationOutcome GenerateCompositePrecalcData(TGlobalRegister& reg, TChessProb
     TChessboard& start = *problem.m_pStartPosition;
     const std::uint64_t count = reg.GetIndexCount();
     const std::uint64_t memory = platform::TotalPhysicalMemory();
+    // A buffer the memory cannot hold fails without a message of its own, as the plain generation's does.
+    const std::string buffer = "the working buffer of " + std::to_string(count) +
+                               " bytes for the generation of " + reg.GetTypeName();
     if (count > (options.bToolMode ? memory / 4 * 3 : memory / 2)) {
-        outcome.message = "Not enough memory to allocate buffer for data generation.";
+        LogGlobalRegisterLine("Not enough memory for " + buffer);
         return outcome;
     }
     try {
         reg.m_data.assign(count, kCompositeOpenValue);
     } catch (const std::bad_alloc&) {
-        outcome.message = "Not enough memory to allocate buffer for data generation.";
+        LogGlobalRegisterLine("Cannot allocate " + buffer);
         return outcome;
     }
     reg.m_bGenerating = true;

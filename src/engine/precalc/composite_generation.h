@@ -17,10 +17,6 @@
 
 class TChessProblem;
 
-// The answer to "The file already exists and contains up to #m": continue
-// after m (Yes), run level m again over the stored data (No), or stop.
-enum class TStoredDataAnswer { ContinueAfter, Repeat, Cancel };
-
 inline constexpr BYTE kCompositeOpenValue = 0xFF;
 
 struct TCompositeGenerationOptions {

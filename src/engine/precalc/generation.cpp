@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/precalc/level_mate_search.h"
+#include "engine/search/mating_material.h"
 #include "engine/search/search_context.h"
 #include "platform/system_info.h"
 #include "platform/thread.h"
@@ -24,6 +25,7 @@
 #include "registers/global/packed_copies.h"
 #include "registers/global/value_file.h"
 #include "registers/global/global_register.h"
+#include "registers/global/global_register_environment.h"
 
 namespace {
 
@@ -225,10 +227,11 @@ BYTE GenerateLevel(TLevelShared& s, std::uint64_t start, std::uint64_t step)
     position.m_pParent = nullptr;
     try {
         InitForGenerator(position, s.reg->GetTypeName());
-        std::uint64_t visited = 0;
         // Index 0 is never a position: its byte holds the table's flags.
-        for (std::uint64_t i = start == 0 ? step : start; i < s.count; i += step, ++visited) {
-            if (visited % 256 == 0 && !WaitWhileGenerationPaused(*s.options))
+        for (std::uint64_t i = start == 0 ? step : start; i < s.count; i += step) {
+            // Stop and pause are looked at before every index: a stop takes
+            // effect at once, and a paused thread decides nothing more.
+            if (!WaitWhileGenerationPaused(*s.options))
                 return 255;
             if (s.stop)
                 return 0;
@@ -372,8 +375,9 @@ bool WritePackedCopies(const TGlobalRegister& reg, const std::filesystem::path& 
     return reg.GetTypeName().size() + 2 < kFirstPackedMen || WritePackedLzwDataCopy(dataFile);
 }
 
-// The stored level, 0 when there is none.
-WORD ReadSavedLevel(const std::filesystem::path& dataFile, WORD lastLevel)
+// The level stored in the level file beside the data file, 0 when the file
+// is missing or short or names no level of the form.
+WORD ReadLevelFile(const std::filesystem::path& dataFile, WORD lastLevel)
 {
     std::ifstream in(WithSuffix(dataFile, kLevelFileSuffix), std::ios::binary);
     unsigned char bytes[4] = {};
@@ -381,6 +385,86 @@ WORD ReadSavedLevel(const std::filesystem::path& dataFile, WORD lastLevel)
         return 0;
     const std::uint32_t level = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
     return level <= lastLevel ? static_cast<WORD>(level) : 0;
+}
+
+// A data file found at the start holds the saved level of an earlier run:
+// it is read whole into the working buffer and its level taken from the level
+// file (saved stays 0 when there is no data file). A file of another size,
+// a missing or short level file, a failed read, a one-byte level that does not
+// match its sum, or a 2-bit level without its value file ends the generation
+// (false, the message says why); the files are left as they are.
+bool ReadSavedLevel(TGlobalRegister& reg, const std::filesystem::path& dataFile, std::uint64_t bufferSize,
+                    WORD lastLevel, WORD& saved, std::string& message)
+{
+    if (!DataFileExists(dataFile))
+        return true;
+    const std::string remedy = " (remove it, with its level file " +
+                               WithSuffix(dataFile, kLevelFileSuffix).string() + ", to generate the type anew)";
+    const std::int64_t size = DataFileSize(dataFile);
+    if (size != static_cast<std::int64_t>(bufferSize)) {
+        message = "The data file " + dataFile.string() + " holds " + std::to_string(size) +
+                  " bytes where a saved level of this type holds " + std::to_string(bufferSize) +
+                  ": the generation cannot be continued from it" + remedy;
+        return false;
+    }
+    saved = ReadLevelFile(dataFile, lastLevel);
+    if (saved == 0) {
+        message = "The level file " + WithSuffix(dataFile, kLevelFileSuffix).string() +
+                  " is missing or short: the generation cannot be continued from " + dataFile.string() + remedy;
+        return false;
+    }
+    if (reg.m_bTwoBitTable && !DataFileExists(WithSuffix(dataFile, kValueFileSuffix))) {
+        message = "The value file " + WithSuffix(dataFile, kValueFileSuffix).string() +
+                  " of the saved level is missing: the generation cannot be continued from " + dataFile.string() +
+                  remedy;
+        return false;
+    }
+    std::ifstream in(dataFile, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(reg.m_data.data()), static_cast<std::streamsize>(bufferSize))) {
+        message = "Error reading register data from disk";
+        return false;
+    }
+    if (!reg.m_bTwoBitTable && CheckDataSum(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()),
+                                            kSavedLevelSumSuffix) == TSumCheck::Mismatch) {
+        message = "The saved level in " + dataFile.string() +
+                  " does not match its sum file: the generation cannot be continued from it";
+        return false;
+    }
+    return true;
+}
+
+// The working buffer, filled with the form's open code. A buffer of a type
+// of fewer than six men that the memory cannot hold (three quarters of it in
+// tool mode, half otherwise) or whose allocation fails ends the generation
+// without a message of its own (the register log says why); the 2-bit table
+// is tried once more after the register manager is emptied.
+bool AllocateWorkingBuffer(TGlobalRegister& reg, bool bTwoBit, std::uint64_t bufferSize, std::string& message)
+{
+    const std::string what = "the working buffer of " + std::to_string(bufferSize) + " bytes for the generation of " +
+                             reg.GetTypeName();
+    if (reg.GetPieceCount() < 6) {
+        const std::uint64_t total = platform::TotalPhysicalMemory();
+        const std::uint64_t limit = TGlobalRegisterManager::Instance().HasToolUsers() ? total / 4 * 3 : total / 2;
+        if (bufferSize > limit) {
+            LogGlobalRegisterLine("Not enough memory for " + what + " (at most " + std::to_string(limit) +
+                                  " bytes may be taken)");
+            return false;
+        }
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            reg.m_data.assign(bufferSize, bTwoBit ? 0 : kUndecidedValue);
+            return true;
+        } catch (const std::bad_alloc&) {
+        }
+        if (!bTwoBit) {
+            LogGlobalRegisterLine("Cannot allocate " + what);
+            return false;
+        }
+        TGlobalRegisterManager::Instance().Reset(false);
+    }
+    message = "Not enough memory to allocate buffer for data generation.";
+    return false;
 }
 
 bool RenameWithRetries(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -498,17 +582,28 @@ std::set<std::string> NamesAfterMoveOf(const std::string& name, bool bWhite)
     return names;
 }
 
-// White cannot mate with the bare king, nor with one minor piece against the bare king.
-bool IsMateless(const std::string& name)
+// The material of the type decides every position's value with White to
+// move (White cannot mate, or only a mate in one or a short exhaustive test
+// counts): the level search reads no data of such a type.
+bool IsDecidedByMaterial(const std::string& name)
 {
-    int white = 0;
-    int minors = 0;
-    for (const char c : name)
-        if (IsWhiteLetter(c)) {
-            ++white;
-            minors += c == 'B' || c == 'N';
+    TMatingMaterialCounts men;
+    for (const char c : name) {
+        switch (c) {
+        case 'Q': ++men.whiteQueens; break;
+        case 'R': ++men.whiteRooks; break;
+        case 'B': ++men.whiteBishops; break;
+        case 'N': ++men.whiteKnights; break;
+        case 'P': ++men.whitePawns; break;
+        case 'q': ++men.blackQueens; break;
+        case 'r': ++men.blackRooks; break;
+        case 'b': ++men.blackBishops; break;
+        case 'n': ++men.blackKnights; break;
+        case 'p': ++men.blackPawns; break;
+        default: return false;
         }
-    return white == 0 || (white == 1 && minors == 1 && name.size() == 1);
+    }
+    return ClassOfMatingMaterial(men) != TMatingMaterialClass::Undecided;
 }
 
 // Runs the threads of one level, calling the idle callback while they work.
@@ -581,7 +676,7 @@ std::vector<std::string> RequiredSubtypes(const std::string& typeName)
     std::set<std::string> names;
     for (const std::string& afterWhite : NamesAfterMoveOf(typeName, true))
         for (const std::string& afterBlack : NamesAfterMoveOf(afterWhite, false))
-            if (afterBlack != typeName && !IsMateless(afterBlack))
+            if (afterBlack != typeName && !IsDecidedByMaterial(afterBlack))
                 names.insert(afterBlack);
     return {names.begin(), names.end()};
 }
@@ -631,6 +726,17 @@ WORD EstimateLongestSubtypeMate(const std::string& typeName)
     return longest;
 }
 
+void SetUpGenerationLayout(TGlobalRegister& reg, const std::filesystem::path& dataFile)
+{
+    bool bCombinations = true;
+    // A saved level keeps the layout it was written in: its first byte holds the flags.
+    if (DataFileExists(WithSuffix(dataFile, kLevelFileSuffix)))
+        if (const int first = ReadFirstByteOfFile(dataFile); first >= 0)
+            bCombinations = (first & kDataFlagCombinations) != 0;
+    reg.m_bCombinationIndexing = bCombinations && reg.CreateCombinationMappings();
+    reg.ComputeIndexMultipliers();
+}
+
 TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGenerationOptions& options)
 {
     TGenerationOutcome outcome;
@@ -642,6 +748,7 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     TGlobalRegister reg(key);
     const std::filesystem::path dataFile = reg.GetDataFileName(kDataFileRaw, false, false);
     outcome.dataFile = dataFile;
+    SetUpGenerationLayout(reg, dataFile);
     const std::filesystem::path marker = WithSuffix(dataFile, kSavePendingSuffix);
     std::error_code ec;
     if (std::filesystem::exists(marker, ec)) {
@@ -651,8 +758,9 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
         return outcome;
     }
     std::filesystem::create_directories(dataFile.parent_path(), ec);
-    // Data that has appeared since a type was found missing is looked for again.
-    TGlobalRegisterManager::Instance().ForgetMissingTypes();
+    // Every register is loaded anew (data that has appeared since a type was
+    // found missing is looked for again).
+    TGlobalRegisterManager::Instance().Reset(false);
     if (const std::vector<std::string> missing = MissingSubtypes(typeName); !missing.empty()) {
         outcome.message = "No global register found for position type " + missing.front();
         for (std::size_t i = 1; i < missing.size(); ++i)
@@ -663,22 +771,17 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     const std::uint64_t count = reg.GetIndexCount();
     const bool bTwoBit = options.bTwoBitForm || typeName.size() + 2 >= 6 || typeName == "PPp";
     const std::uint64_t bufferSize = bTwoBit ? (count + 3) / 4 : count;
-    // The working buffer may take three quarters of the physical memory at most.
-    if (bufferSize > platform::TotalPhysicalMemory() / 4 * 3) {
-        outcome.message = "Not enough memory to allocate buffer for data generation.";
+    if (!AllocateWorkingBuffer(reg, bTwoBit, bufferSize, outcome.message))
         return outcome;
-    }
-    try {
-        reg.m_data.assign(bufferSize, bTwoBit ? 0 : kUndecidedValue);
-    } catch (const std::bad_alloc&) {
-        outcome.message = "Not enough memory to allocate buffer for data generation.";
-        return outcome;
-    }
     reg.m_bTwoBitTable = bTwoBit;
     reg.m_bGenerating = true;
     reg.m_byElementSize = 1;
     reg.m_byValueEntrySize = 1;
     const std::filesystem::path valueFile = WithSuffix(dataFile, kValueFileSuffix);
+    const WORD lastLevel = bTwoBit ? kLastTwoBitLevel : kLastLevel;
+    WORD saved = 0;
+    if (!ReadSavedLevel(reg, dataFile, bufferSize, lastLevel, saved, outcome.message))
+        return outcome;
     if (bTwoBit) {
         if (!reg.OpenValueFile(valueFile, count)) {
             outcome.message = "Cannot create file (not enough disk space?)";
@@ -690,25 +793,15 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
     } else {
         reg.m_data[0] = reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0;
     }
-    const WORD lastLevel = bTwoBit ? kLastTwoBitLevel : kLastLevel;
     WORD level = 1;
-    const WORD saved = DataFileSize(dataFile) == static_cast<std::int64_t>(bufferSize) ? ReadSavedLevel(dataFile, lastLevel) : 0;
     if (saved != 0) {
-        std::ifstream in(dataFile, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(reg.m_data.data()), static_cast<std::streamsize>(bufferSize))) {
-            outcome.message = "Error reading register data from disk";
+        const TStoredDataAnswer answer =
+            options.askAboutSavedLevel ? options.askAboutSavedLevel(saved / 2 + 1) : TStoredDataAnswer::ContinueAfter;
+        if (answer == TStoredDataAnswer::Cancel) {
+            outcome.result = TGenerationResult::Cancelled;
             return outcome;
         }
-        if (!bTwoBit && CheckDataSum(dataFile, SumOfBytes(reg.m_data.data(), reg.m_data.size()),
-                                     kSavedLevelSumSuffix) == TSumCheck::Mismatch) {
-            outcome.message = "The saved level in " + dataFile.string() +
-                              " does not match its sum file: the generation cannot be continued from it";
-            return outcome;
-        }
-        if (!bTwoBit)
-            reg.m_data[0] = reg.m_bHasPawns && reg.m_bCountPawnSquares ? kDataFlagPawnSquares : 0;
-        const bool bContinue = !options.continueAfterSavedLevel || options.continueAfterSavedLevel(saved / 2 + 1);
-        level = bContinue ? static_cast<WORD>(saved + 1) : saved;
+        level = answer == TStoredDataAnswer::ContinueAfter ? static_cast<WORD>(saved + 1) : saved;
     }
     if (bTwoBit && level == 1 && HeaderFlags(reg) != 0 && !reg.QueueValueWrite(0, HeaderFlags(reg))) {
         outcome.message = "Cannot create file (not enough disk space?)";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "registers/global/data_checks.h"
 
 class TChessProblem;
 
@@ -23,6 +24,10 @@ inline std::filesystem::path WithSuffix(const std::filesystem::path& name, const
 }
 
 enum class TGenerationResult { Done, Failed, Cancelled };
+
+// The answer to "The file already exists and contains up to #m": continue
+// after m (Yes), run level m again over the stored data (No), or stop.
+enum class TStoredDataAnswer { ContinueAfter, Repeat, Cancel };
 
 struct TGenerationOptions {
     int threads = 1; // at most 64
@@ -48,13 +53,17 @@ struct TGenerationOptions {
     // The 2-bit working form (two bits per index, the values in the value
     // file) also for a type that the one-byte form would take.
     bool bTwoBitForm = false;
-    // A saved level found at the start: true continues after it, false runs it again.
-    std::function<bool(int storedMoves)> continueAfterSavedLevel;
+    // A saved level found at the start (n of its mates): continue after it,
+    // run it again over the saved data, or cancel the generation. Without a
+    // callback the generation continues after it.
+    std::function<TStoredDataAnswer(int storedMoves)> askAboutSavedLevel;
 };
 
 struct TGenerationOutcome {
     TGenerationResult result = TGenerationResult::Failed;
-    std::string message;   // the failure's text; when done, a failed compression
+    // The failure's text; when done, a failed compression. A working buffer
+    // too large for the memory fails with no text (the register log says why).
+    std::string message;
     WORD longestMate = 0;  // n of the longest mate found
     int levels = 0;        // last level run
     std::filesystem::path dataFile; // the type's data file (saved levels)
@@ -63,16 +72,30 @@ struct TGenerationOutcome {
 // The bound of a progress report when no mate length is known to exist.
 inline constexpr int kNoMateBound = 0x8000;
 
-// Generates the type's data file in the register data folder. The types that
-// captures and promotions lead to must have their data already: a missing one
-// fails the generation before its first level. A finished type (with its sum
+// Generates the type's data file in the register data folder. The register
+// manager is emptied first (every loaded register goes; no register of the
+// manager may be in use). The types that captures and promotions lead to must
+// have their data already: a missing one fails the generation before its
+// first level. A data file found at the start must hold a saved level (of
+// the working buffer's size, beside its level file); anything else fails the
+// generation, which leaves the file alone. A finished type (with its sum
 // files) is usable at once, without a restart.
 TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGenerationOptions& options);
 
+// The index layout of the register being generated: men of one kind and
+// colour are indexed as one combination in a type of six men or more (the
+// data's flags say so), except that a saved level of an earlier run (its data
+// file beside its level file) is continued in the layout its first byte
+// names, so that a level written square by square stays readable.
+class TGlobalRegister;
+void SetUpGenerationLayout(TGlobalRegister& reg, const std::filesystem::path& dataFile);
+
 // The types whose data the generation of the named type reads: those that a
 // White move and Black's reply lead to by captures and promotions, without
-// the type itself and the material White cannot mate with, and without the
-// minor promotions that the level search decides without data (a bishop or a
+// the type itself, without the material that decides every value by itself
+// (White cannot mate, or only a mate in one or a three-ply test counts, as
+// with two knights or a knight against a knight), and without the minor
+// promotions that the level search decides without data (a bishop or a
 // knight as White's only man against one black man, except a knight against
 // a pawn; a bishop against two, one of them a queen or a rook).
 std::vector<std::string> RequiredSubtypes(const std::string& typeName);
@@ -90,7 +113,6 @@ bool NextCombination(int n, int k, int* chosen);
 std::uint64_t KeyOfTypeName(const std::string& typeName);
 
 // Texts of the generation.
-inline constexpr const char* kSavePendingSuffix = ".SAVE_PENDING";
 inline constexpr const char* kLevelFileSuffix = ".iter";
 inline constexpr const char* kValueFileSuffix = ".details";
 inline constexpr const char* kTwoBitTableSuffix = ".BIT_DATA";

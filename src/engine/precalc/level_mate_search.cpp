@@ -11,6 +11,8 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one_probes.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mating_material.h"
 #include "engine/search/search_context.h"
 #include "registers/global/data_files.h"
 #include "registers/global/packed_buffer.h"
@@ -69,6 +71,19 @@ WORD OtherTypeValue(const TChessboard& p)
         throw message.c_str();
     }
     return use.Get()->GetValueOfIndex(IndexIn(*use.Get(), p));
+}
+
+int ValueByMatingMaterial(TChessboard& p)
+{
+    switch (ClassifyByMatingMaterial(p)) {
+    case 0:
+        return 0;
+    case 1:
+        // The three-ply test of some material also answers 1 for a mate in two.
+        return IsMateInOne(p) ? 1 : 3;
+    default:
+        return -1;
+    }
 }
 
 bool IsBlackKingAttacked(const TChessboard& p)
@@ -147,11 +162,14 @@ int SameTypeWhiteValue(const TGlobalRegister& reg, std::uint64_t index)
     return element == 0 ? 0 : static_cast<int>(2 * element - 1);
 }
 
-// White to move after Black's move: mated within the given plies?
-bool IsWhiteToMoveMatedWithin(const TChessboard& p, const TGlobalRegister& reg, int plies)
+// White to move after Black's move: mated within the given plies? The
+// material decides first where it can (White cannot mate, or only a mate in
+// one or a short exhaustive test counts), so no data of such a type is read;
+// the rest is read from the table being generated or from the type's data.
+bool IsWhiteToMoveMatedWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
 {
-    if (WhiteCannotMate(p))
-        return false;
+    if (const int byMaterial = ValueByMatingMaterial(p); byMaterial >= 0)
+        return byMaterial >= 1 && byMaterial <= plies;
     int value = 0;
     if (IsSameType(p, reg)) {
         const std::uint64_t index = IndexIn(reg, p);

@@ -72,6 +72,13 @@ std::uint64_t IndexIn(const TGlobalRegister& reg, const TChessboard& position);
 // plain string naming the type when it has no data.
 WORD OtherTypeValue(const TChessboard& position);
 
+// The value (in plies, as the data holds values) that the material alone
+// gives a White-to-move position: 0 when White cannot mate or the material's
+// short exact test finds no mate, 1 for a mate in one, 3 for a mate in two
+// found by the three-ply test; -1 when the material decides nothing, so that
+// the data of the type must answer.
+int ValueByMatingMaterial(TChessboard& position);
+
 // Counts the type name's letters into the position's men counters; throws
 // "Error in InitForGenerator" for a letter that names no man.
 void InitForGenerator(TChessboard& position, const std::string& typeName);

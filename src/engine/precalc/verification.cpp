@@ -31,8 +31,10 @@
 
 namespace {
 
-// The stored value of a White-to-move position reached by Black's reply.
-std::int16_t ValueAfterReply(const TChessboard& g, const TGlobalRegister& reg)
+// The stored value of a White-to-move position reached by Black's reply. A
+// type without data is valued by its material where that decides (the
+// generation reads no data of such a type either).
+std::int16_t ValueAfterReply(TChessboard& g, const TGlobalRegister& reg)
 {
     if (IsSameType(g, reg)) {
         const std::uint64_t index = IndexIn(reg, g);
@@ -41,6 +43,8 @@ std::int16_t ValueAfterReply(const TChessboard& g, const TGlobalRegister& reg)
     }
     const TGlobalRegisterUse use(GetGlobalRegisterForPosition(g));
     if (!use.Get()) {
+        if (const int byMaterial = ValueByMatingMaterial(g); byMaterial >= 0)
+            return static_cast<std::int16_t>(byMaterial);
         static thread_local std::string message;
         message = "Register not found or loaded for position " + g.GetFENString(true) + " !";
         throw message.c_str();
@@ -344,28 +348,6 @@ bool PrepareSecondPass(const std::string& typeName, const TVerificationOptions& 
 
 } // namespace
 
-namespace {
-
-// The data of the type is there in a form the pass cannot check and correct:
-// the message says which form, what is missing and what to do.
-std::string UncheckableFormText(const TGlobalRegister& reg)
-{
-    const std::string raw = reg.GetDataFileName(kDataFileRaw, false, false).string();
-    if (reg.UsesDiskAccess())
-        return "The data of " + reg.GetTypeName() + " cannot be verified as it is loaded: it is read from " + raw +
-               " at every look-up (ini: GlobalRegisterForceDiskAccess, or too little memory for it).\nAnswer CANCEL "
-               "to the question about GlobalRegisterForceDiskAccess, or free memory, so that the data is loaded "
-               "into memory for the verification.";
-    return "The data of " + reg.GetTypeName() + " cannot be verified as it is loaded: it is in its packed "
-           "random-access form only (" + reg.GetDataFileName(kDataFilePackedLzw, false, false).string() +
-           ", ini: UseDataPackedForRandomAccess), and its raw data file " + raw +
-           " is missing.\nAnswer CANCEL to the question about UseDataPackedForRandomAccess, so that the data is "
-           "unpacked into memory for the verification, or create the raw file (ini: "
-           "AskIfSaveAfterDecompressAllToMem) to have the faults fixed in it too.";
-}
-
-} // namespace
-
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options)
 {
     TVerificationOutcome outcome;
@@ -377,16 +359,13 @@ TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerif
     TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
     manager.Reset(true);
     manager.ReleaseKey(loaded->GetKey());
-    // The raw file is the one checked and corrected; without it the loaded form is checked. Every
+    // The raw file is the one checked and corrected; without it the loaded
+    // form is checked through its storage (a packed buffer, or the file read
+    // at every look-up), and faults are corrected in memory only. Every
     // value is recomputed here, so a raw file that does not match its sum is checked all the same.
     const bool bRawFile = loaded->GetKey() != 0 && loaded->LoadRawDataFile(true);
     if (loaded->GetKey() == 0 || !(bRawFile || loaded->Load(true, true))) {
         outcome.message = kNoInformationText;
-        return outcome;
-    }
-    if (loaded->UsesDiskAccess() || loaded->IsPacked()) {
-        outcome.message = UncheckableFormText(*loaded);
-        outcome.bNotRun = true;
         return outcome;
     }
     TGlobalRegister* const adopted = manager.Adopt(std::move(loaded));

@@ -47,8 +47,7 @@ struct TVerificationOptions {
 
 struct TVerificationOutcome {
     bool bCancelled = false;
-    // Ended before the pass: inform said why, or the message does (data in a
-    // form the pass cannot check).
+    // Ended before the pass: inform said why.
     bool bNotRun = false;
     std::string message; // the reason a check failed
     std::size_t faults = 0;
@@ -67,9 +66,12 @@ inline constexpr const char* kNoInformationText = "No information about position
 // in the base folder.
 std::filesystem::path FailureLogPath(const std::string& typeName, bool bSecondPass);
 
-// Verifies the type's data in memory. The pass runs on the type's register,
+// Verifies the type's data. The raw file is loaded into memory when it is
+// there; otherwise the type is checked in the form it loads in, through its
+// storage (a packed random-access buffer, or the file read at every look-up),
+// and a fault can then be corrected in memory only (fixing says that the raw
+// file cannot be opened for update). The pass runs on the type's register,
 // which the register manager keeps loaded afterwards with every correction
 // made in memory, also those that fixing off leaves out of the file (unless
-// the raw file still does not match its sum file). Data that is only packed
-// or read from disk is not checked: the message says why and what to do.
+// the raw file still does not match its sum file).
 TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options);

@@ -50,49 +50,78 @@ BYTE DeepMatingMaterialTest(TChessboard& position)
 
 } // namespace
 
-BYTE ClassifyByMatingMaterial(TChessboard& board)
+TMatingMaterialClass ClassOfMatingMaterial(const TMatingMaterialCounts& men)
 {
-    const int wq = board.m_nWhiteQueens, wr = board.m_nWhiteRooks, wb = board.m_nWhiteBishops, wn = board.m_nWhiteKnights, wp = board.m_nWhitePawns;
-    const int bq = board.m_nBlackQueens, br = board.m_nBlackRooks, bb = board.m_nBlackBishops, bn = board.m_nBlackKnights, bp = board.m_nBlackPawns;
+    const int wq = men.whiteQueens, wr = men.whiteRooks, wb = men.whiteBishops, wn = men.whiteKnights, wp = men.whitePawns;
+    const int bq = men.blackQueens, br = men.blackRooks, bb = men.blackBishops, bn = men.blackKnights, bp = men.blackPawns;
     const int w = 1 + wq + wr + wb + wn + wp;
     const int b = bq + br + bb + bn + bp;
     const int t = w + b;
     const int h = wq + wr;
-    const auto mateInOne = [&]() -> BYTE { return IsMateInOne(board) ? 1 : 0; };
+    using C = TMatingMaterialClass;
     if (w == 1)
-        return 0;
+        return C::CannotMate;
     if (t == 2 && h == 0 && wp == 0)
-        return 0;
+        return C::CannotMate;
     if (t == 3) {
         if (wn == 2)
-            return mateInOne();
+            return C::MateInOneOnly;
         if (b == 0 || h > 0 || wp > 0 || (wn == 1 && bp == 1))
-            return 255;
+            return C::Undecided;
         if (bq == 1)
-            return 0;
-        return mateInOne();
+            return C::CannotMate;
+        return C::MateInOneOnly;
     }
     if (t == 4) {
         if (w == 2) {
             if (wp + wq + wr != 0)
-                return 255;
-            if (bp == 0) {
-                const int king = board.BlackKingSquare();
-                return king >= 0 && !IsEdgeSquare(king) ? 0 : mateInOne();
-            }
+                return C::Undecided;
+            if (bp == 0)
+                return C::MateInOneOnEdge;
             if (wn != 0 || br + bq == 0)
-                return 255;
-            return board.m_pSearchContext != nullptr ? DeepMatingMaterialTest(board) : 255;
+                return C::Undecided;
+            return C::DeepTest;
         }
         if (w == 3 && wn == 2) {
             if (bq == 1)
-                return mateInOne();
+                return C::MateInOneOnly;
             if (br == 1)
-                return board.m_pSearchContext != nullptr ? DeepMatingMaterialTest(board) : 255;
+                return C::DeepTest;
         }
-        return 255;
+        return C::Undecided;
     }
     if (w == 3 && wn == 2 && bp + bb + bn == 0)
+        return C::MateInOneOnly;
+    return C::Undecided;
+}
+
+BYTE ClassifyByMatingMaterial(TChessboard& board)
+{
+    TMatingMaterialCounts men;
+    men.whiteQueens = board.m_nWhiteQueens;
+    men.whiteRooks = board.m_nWhiteRooks;
+    men.whiteBishops = board.m_nWhiteBishops;
+    men.whiteKnights = board.m_nWhiteKnights;
+    men.whitePawns = board.m_nWhitePawns;
+    men.blackQueens = board.m_nBlackQueens;
+    men.blackRooks = board.m_nBlackRooks;
+    men.blackBishops = board.m_nBlackBishops;
+    men.blackKnights = board.m_nBlackKnights;
+    men.blackPawns = board.m_nBlackPawns;
+    const auto mateInOne = [&]() -> BYTE { return IsMateInOne(board) ? 1 : 0; };
+    switch (ClassOfMatingMaterial(men)) {
+    case TMatingMaterialClass::CannotMate:
+        return 0;
+    case TMatingMaterialClass::MateInOneOnly:
         return mateInOne();
+    case TMatingMaterialClass::MateInOneOnEdge: {
+        const int king = board.BlackKingSquare();
+        return king >= 0 && !IsEdgeSquare(king) ? 0 : mateInOne();
+    }
+    case TMatingMaterialClass::DeepTest:
+        return board.m_pSearchContext != nullptr ? DeepMatingMaterialTest(board) : 255;
+    case TMatingMaterialClass::Undecided:
+        break;
+    }
     return 255;
 }

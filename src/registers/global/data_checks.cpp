@@ -355,6 +355,21 @@ bool IsUnfinishedGenerationTable(const std::filesystem::path& dataFile)
     return DataFileExists(DataSumFileName(dataFile, kSavedLevelSumSuffix));
 }
 
+bool IsTableOfAnInterruptedSave(const std::filesystem::path& dataFile)
+{
+    std::filesystem::path marker = dataFile;
+    marker += kSavePendingSuffix;
+    return DataFileExists(marker);
+}
+
+std::string ResumeGenerationHint(const std::string& typeName)
+{
+    return "resume the generation of the type to finish it (in the window: Advanced > Precalculate data on a "
+           "position of type " +
+           typeName + ", answering Yes to continue from the saved level; or solve-bench --precalc DIR --generate " +
+           typeName + ")";
+}
+
 std::string CheckTableFlags(const TGlobalRegister& reg, unsigned flags)
 {
     if (reg.IsComposite())

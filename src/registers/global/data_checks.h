@@ -78,6 +78,14 @@ TSumCheck CheckDataFileSum(const std::filesystem::path& dataFile, std::string* r
 // A table beside which a generation's saved level has its sum: the working
 // table of a generation that has not finished, which only that generation reads.
 bool IsUnfinishedGenerationTable(const std::filesystem::path& dataFile);
+// The marker a generation keeps beside the data file while it saves a level
+// (the data file's name plus this): a table found beside it may be half
+// written, and the generation cannot continue from it.
+inline constexpr const char* kSavePendingSuffix = ".SAVE_PENDING";
+bool IsTableOfAnInterruptedSave(const std::filesystem::path& dataFile);
+// What to do with the working table of a generation that has not finished:
+// resume the generation of the type, which continues from its saved level.
+std::string ResumeGenerationHint(const std::string& typeName);
 // How the user gets a file without a (current) sum file checked and used.
 std::string DataFileVerificationHint(const std::string& typeName);
 

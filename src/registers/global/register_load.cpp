@@ -167,11 +167,22 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
 {
     const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
     // The generation that saved the level reads it itself; nothing else takes it for data.
+    // A save under way first removes the sums beside the table; with no sum left the marker tells why.
+    if (IsTableOfAnInterruptedSave(name) && !DataFileExists(DataSumFileName(name)) && !IsUnfinishedGenerationTable(name)) {
+        std::filesystem::path marker = name;
+        marker += kSavePendingSuffix;
+        RefuseDataFile(*this, name,
+                       "a generation stopped while it saved a level (its marker " + Describe(marker) +
+                           " is beside it), so the table may be half written and the generation cannot be "
+                           "continued from it; remove the type's files, the marker included, and generate the "
+                           "type anew");
+        return false;
+    }
     if (IsUnfinishedGenerationTable(name)) {
         RefuseDataFile(*this, name,
                        "it is the working table of a generation that has not finished (its saved level's sum " +
                            Describe(DataSumFileName(name, kSavedLevelSumSuffix)) +
-                           " is beside it), which only that generation reads; generate the type again to finish it");
+                           " is beside it), which only that generation reads; " + ResumeGenerationHint(m_typeName));
         return false;
     }
     const int first = ReadFirstByteOfFile(name);
@@ -193,7 +204,9 @@ bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolU
     if (IsTwoBitTableSize(size, count)) {
         // Its codes are no values: only the generation (a tool) reads them.
         if (!bToolUsers) {
-            RefuseDataFile(*this, name, "it is the 2-bit working table of a generation that has not finished");
+            RefuseDataFile(*this, name,
+                           "it is the 2-bit working table of a generation that has not finished; " +
+                               ResumeGenerationHint(m_typeName));
             return false;
         }
         if (const std::string reason = CheckTwoBitTableFlags(*this, static_cast<unsigned>(first)); !reason.empty()) {

@@ -267,6 +267,36 @@ TGlobalRegister* Acquire(const std::string& name)
     return TGlobalRegisterManager::Instance().GetRegister(request);
 }
 
+// A generation ended while it saved a level leaves its marker beside a table
+// that may be half written, with no sum left (the save removes them first):
+// every reader refuses the table and names the marker.
+TEST(StoppedGeneration, ATableBesideAnInterruptedSaveIsRefusedNamingTheMarker)
+{
+    precalc::TDataFolder folder("tq_precalc_interrupted_save");
+    std::vector<std::string> notes;
+    TGlobalRegisterUserInterface ui;
+    ui.status = [&notes](const std::string& text) { notes.push_back(text); };
+    SetGlobalRegisterUserInterface(ui);
+    ASSERT_EQ(GeneratePrecalcData("R", {}).result, TGenerationResult::Done);
+    const std::filesystem::path data = folder.Precalc("R.precalc");
+    std::filesystem::remove(data.string() + ".sum");
+    for (const char* copy : {".lz4", ".lz4.sum"})
+        std::filesystem::remove(data.string() + copy);
+    precalc::WriteBytes(data.string() + ".SAVE_PENDING", {});
+    TGlobalRegisterManager::Instance().Reset(false);
+    EXPECT_EQ(Acquire("R"), nullptr);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("R.precalc: a generation stopped while it saved a level (its marker " + data.string() +
+                            ".SAVE_PENDING is beside it)"),
+              std::string::npos)
+        << notes[0];
+    // With the sum of finished data beside it, the marker of a save that had not begun is no matter.
+    WriteDataSumFile(data);
+    TGlobalRegisterManager::Instance().Reset(false);
+    const TGlobalRegisterUse rook(Acquire("R"));
+    EXPECT_NE(rook.Get(), nullptr);
+}
+
 // A generation stopped after a level leaves its working table for itself: no
 // other reader takes it for data (its one-byte working form may even pass the
 // format checks), and the generation resumed from it finishes the type.
@@ -288,13 +318,16 @@ TEST(StoppedGeneration, ItsWorkingTableIsReadByNoOneElse)
     EXPECT_NE(notes[0].find("R.precalc: it is the working table of a generation that has not finished"),
               std::string::npos)
         << notes[0];
+    // The note says what to do: resume the generation.
+    EXPECT_NE(notes[0].find("resume the generation of the type to finish it"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("solve-bench --precalc DIR --generate R"), std::string::npos) << notes[0];
     // Not even with a sum file of finished data beside it (the verification's, say).
     WriteDataSumFile(folder.Precalc("R.precalc"));
     TGlobalRegisterManager::Instance().Reset(false);
     EXPECT_EQ(Acquire("R"), nullptr);
     std::filesystem::remove(folder.Precalc("R.precalc.sum"));
     TGenerationOptions resume;
-    resume.continueAfterSavedLevel = [](int) { return true; };
+    resume.askAboutSavedLevel = [](int) { return TStoredDataAnswer::ContinueAfter; };
     ASSERT_EQ(GeneratePrecalcData("R", resume).result, TGenerationResult::Done);
     TGlobalRegisterManager::Instance().Reset(false);
     const TGlobalRegisterUse rook(Acquire("R"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/precalc/generation.h"
+#include "registers/global/data_checks.h"
 #include "registers/global/max_mate_cache.h"
 #include "support/precalc_files.h"
 
@@ -44,15 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TSubtypeCase{"P", {"Q", "R"}}, TSubtypeCase{"Qq", {"Q"}}, TSubtypeCase{"QR", {"Q", "R"}},
                       // Black's rook taken; White's queen or rook taken by Black's rook; both.
                       TSubtypeCase{"QRr", {"Q", "QR", "Qr", "R", "Rr"}},
-                      // A knight against a knight can mate: its data is read.
-                      TSubtypeCase{"NNn", {"NN", "Nn"}},
+                      // Two knights against the bare king, and a knight against a knight, mate
+                      // only at once: the material decides them, and no data of theirs is read.
+                      TSubtypeCase{"NNn", {}},
                       // A bishop or a knight promoted against the lone queen counts only as a
                       // checkmate at once: no data of theirs is read.
                       TSubtypeCase{"Pq", {"P", "Q", "Qq", "R", "Rq"}},
-                      // Against the lone pawn the knight's data is read (and the types of
-                      // Black's promotions after it), the bishop's not.
-                      TSubtypeCase{"Pp", {"Nb", "Nn", "Np", "Nq", "Nr", "P", "Pb", "Pn", "Pq", "Pr", "Qb", "Qn",
-                                          "Qp", "Qq", "Qr", "Rb", "Rn", "Rp", "Rq", "Rr"}}),
+                      // Against the lone pawn the knight's data is read, the bishop's not; after
+                      // Black's promotion the knight's material decides by itself (no mate against
+                      // a queen, a mate only at once against a rook, a bishop or a knight).
+                      TSubtypeCase{"Pp", {"Np", "P", "Pb", "Pn", "Pq", "Pr", "Qb", "Qn", "Qp", "Qq", "Qr", "Rb",
+                                          "Rn", "Rp", "Rq", "Rr"}}),
     [](const auto& info) { return std::string(info.param.type); });
 
 TEST(PrecalcGenerationAvailability, AMissingSubtypeFailsTheGenerationBeforeItsFirstLevel)
@@ -90,6 +93,9 @@ TEST(PrecalcGenerationAvailability, AGeneratedTypeIsUsableAtOnce)
     EXPECT_EQ(GeneratePrecalcData("P", {}).result, TGenerationResult::Done);
 }
 
+// Earlier data without a level file holds no saved level: the generation
+// ends before its first level and leaves it alone. Once it is removed, the
+// generation replaces the copy loaded before and removes the type's cache.
 TEST(PrecalcGenerationAvailability, AGenerationReplacesTheDataLoadedBeforeAndItsCache)
 {
     precalc::TDataFolder folder("tq_precalc_replaced");
@@ -104,6 +110,19 @@ TEST(PrecalcGenerationAvailability, AGenerationReplacesTheDataLoadedBeforeAndIts
     }
     TGlobalRegister probe(KeyOfTypeName("Q"));
     ASSERT_TRUE(std::filesystem::exists(GetMaxMateIndexesCacheFileName(probe)));
+    const TGenerationOutcome refused = GeneratePrecalcData("Q", {});
+    EXPECT_EQ(refused.result, TGenerationResult::Failed);
+    EXPECT_NE(refused.message.find("The level file " + folder.Precalc("Q.precalc.iter").string() +
+                                   " is missing or short"),
+              std::string::npos)
+        << refused.message;
+    EXPECT_EQ(refused.levels, 0);
+    EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc")), earlier) << "the earlier data stays";
+    {
+        const TGlobalRegisterUse loaded(Acquire("Q"));
+        ASSERT_NE(loaded.Get(), nullptr);
+    }
+    std::filesystem::remove(folder.Precalc("Q.precalc"));
     ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
     EXPECT_FALSE(std::filesystem::exists(GetMaxMateIndexesCacheFileName(probe)));
     const TGlobalRegisterUse queen(Acquire("Q"));
@@ -111,6 +130,70 @@ TEST(PrecalcGenerationAvailability, AGenerationReplacesTheDataLoadedBeforeAndIts
     std::set<std::uint64_t> indexes;
     EXPECT_EQ(queen.Get()->GetMaxMateIndexes(indexes, 1, true), 10) << "the generated data, not the earlier";
 }
+
+// A saved level is continued only as it was saved: its data file of the
+// working buffer's size beside its level file. Anything else ends the
+// generation before its first level, with the reason, the files left alone;
+// the Cancel answer to the resume question ends it as cancelled.
+struct TSavedLevelCase {
+    const char* name;
+    std::size_t dataBytes; // 0: no data file
+    int levelBytes;        // bytes of the level file, -1: none
+    TStoredDataAnswer answer;
+    TGenerationResult expected;
+    const char* reason; // in the message
+};
+
+class SavedLevelAtTheStart : public ::testing::TestWithParam<TSavedLevelCase> {};
+
+TEST_P(SavedLevelAtTheStart, IsContinuedOnlyAsSaved)
+{
+    const TSavedLevelCase& c = GetParam();
+    precalc::TDataFolder folder(std::string("tq_precalc_saved_") + c.name);
+    std::vector<std::uint8_t> table(c.dataBytes, 0x7F);
+    if (!table.empty()) {
+        table[0] = 0;
+        precalc::WriteBytes(folder.Precalc("Q.precalc"), table);
+        WriteDataSumFile(folder.Precalc("Q.precalc"), kSavedLevelSumSuffix);
+    }
+    if (c.levelBytes >= 0) {
+        const std::vector<std::uint8_t> level{7, 0, 0, 0};
+        precalc::WriteBytes(folder.Precalc("Q.precalc.iter"),
+                            std::vector<std::uint8_t>(level.begin(), level.begin() + c.levelBytes));
+    }
+    int asked = 0;
+    TGenerationOptions options;
+    options.askAboutSavedLevel = [&](int moves) {
+        asked = moves;
+        return c.answer;
+    };
+    const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+    EXPECT_EQ(outcome.result, c.expected) << outcome.message;
+    EXPECT_NE(outcome.message.find(c.reason), std::string::npos) << outcome.message;
+    if (c.expected != TGenerationResult::Done) {
+        EXPECT_EQ(outcome.levels, 0);
+        if (!table.empty())
+            EXPECT_EQ(precalc::ReadBytes(folder.Precalc("Q.precalc")), table) << "the data file stays";
+    }
+    // Level 7 holds the mates in 4.
+    if (c.levelBytes == 4 && c.dataBytes == 40960)
+        EXPECT_EQ(asked, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SavedLevelAtTheStart,
+    ::testing::Values(
+        TSavedLevelCase{"NoLevelFile", 40960, -1, TStoredDataAnswer::ContinueAfter, TGenerationResult::Failed,
+                        "is missing or short"},
+        TSavedLevelCase{"ShortLevelFile", 40960, 2, TStoredDataAnswer::ContinueAfter, TGenerationResult::Failed,
+                        "is missing or short"},
+        TSavedLevelCase{"ShortDataFile", 40000, 4, TStoredDataAnswer::ContinueAfter, TGenerationResult::Failed,
+                        "holds 40000 bytes where a saved level of this type holds 40960"},
+        TSavedLevelCase{"Cancelled", 40960, 4, TStoredDataAnswer::Cancel, TGenerationResult::Cancelled, ""},
+        // No runs level 7 again over the saved data, and the levels after it.
+        TSavedLevelCase{"Repeated", 40960, 4, TStoredDataAnswer::Repeat, TGenerationResult::Done, ""},
+        TSavedLevelCase{"NoDataFile", 0, 4, TStoredDataAnswer::Cancel, TGenerationResult::Done, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrecalcGenerationAvailability, ADamagedSavedLevelIsNotContinued)
 {
@@ -126,7 +209,7 @@ TEST(PrecalcGenerationAvailability, ADamagedSavedLevelIsNotContinued)
     damaged[20000] ^= 0x7F;
     precalc::WriteBytes(folder.Precalc("R.precalc"), damaged);
     TGenerationOptions resume;
-    resume.continueAfterSavedLevel = [](int) { return true; };
+    resume.askAboutSavedLevel = [](int) { return TStoredDataAnswer::ContinueAfter; };
     const TGenerationOutcome refused = GeneratePrecalcData("R", resume);
     EXPECT_EQ(refused.result, TGenerationResult::Failed);
     EXPECT_NE(refused.message.find("does not match its sum file"), std::string::npos) << refused.message;

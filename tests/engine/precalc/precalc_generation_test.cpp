@@ -114,16 +114,17 @@ TEST(Generation, StopEndsAsCancelledAndTheRunResumesFromTheSavedLevel)
     {
         TGenerationOptions first = options;
         std::atomic<int> polls{0};
-        first.isStopped = [&] { return ++polls > 400; };
+        // Both threads look at the stop before every index: about two and a half levels of 40960.
+        first.isStopped = [&] { return ++polls > 400 * 256; };
         const TGenerationOutcome outcome = GeneratePrecalcData("Q", first);
         EXPECT_EQ(outcome.result, TGenerationResult::Cancelled);
         levelsSeen = outcome.levels;
     }
     ASSERT_TRUE(std::filesystem::exists(folder.Precalc("Q.precalc.iter")));
     int asked = -1;
-    options.continueAfterSavedLevel = [&](int moves) {
+    options.askAboutSavedLevel = [&](int moves) {
         asked = moves;
-        return true;
+        return TStoredDataAnswer::ContinueAfter;
     };
     const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
     ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
@@ -265,6 +266,10 @@ TEST(Generation, TheTwoBitFormStoresTheSameDataAsTheOneByteForm)
         ASSERT_EQ(outcome.result, TGenerationResult::Done) << name << ": " << outcome.message;
     }
     const std::vector<std::uint8_t> oneByte = precalc::ReadBytes(folder.Precalc("P.precalc"));
+    // A generation continues only a saved level of its own form: the one-byte run's files go.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Precalc("")))
+        if (entry.path().filename().string().rfind("P.precalc", 0) == 0)
+            std::filesystem::remove(entry.path());
     TGenerationOptions options = TwoThreads();
     options.bTwoBitForm = true;
     const TGenerationOutcome outcome = GeneratePrecalcData("P", options);

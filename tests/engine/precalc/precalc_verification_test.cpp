@@ -372,30 +372,80 @@ TEST(Verification, WithFixingOffTheLoadedRegisterKeepsTheCorrections)
     manager.Reset(false);
 }
 
-// Data found only in its packed random-access form is not what the pass
-// checks: the message says which file is there, which is missing and what to
-// do; with the setting off for the run the data is unpacked and checked.
-TEST(Verification, DataInItsPackedFormOnlySaysWhatIsMissingAndWhatToDo)
+// Data found only in its packed random-access form is verified through that
+// form. (A whole pass reads the packed buffer for every successor, which takes
+// minutes: the second pass of a first-pass log naming the damaged index
+// checks it and the indexes stored as no mate.) The damaged value is found and
+// its recomputed value is the generated one; no raw file can be updated, so
+// fixing says so and writes nothing.
+TEST(Verification, DataInItsPackedFormOnlyIsVerifiedThroughIt)
 {
     precalc::TDataFolder folder("tq_verify_packed_only");
     ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
     const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    const std::uint64_t damaged = FirstMateIn(sound, 3);
+    ASSERT_NE(damaged, 0u);
+    std::vector<std::uint8_t> broken = sound;
+    broken[damaged] = 6; // a mate in 3 stored as a mate in 6: fixable
+    precalc::WriteSealedBytes(dataFile, broken);
     ASSERT_TRUE(WritePackedLzwDataCopy(dataFile));
     for (const char* suffix : {"", ".sum", ".lz4", ".lz4.sum", ".BAK"})
         std::filesystem::remove(dataFile.string() + suffix);
+    TGlobalRegisterManager::Instance().Reset(false);
     folder.Set(false, std::uint64_t{1} << 30, 2);
-    const TVerificationOutcome packed = VerifyPrecalcData("Q", {});
-    EXPECT_TRUE(packed.bNotRun);
-    EXPECT_EQ(packed.StatusText(), "Cancelled");
-    EXPECT_NE(packed.message, "No information about positions of this type");
-    for (const std::string& part : {std::string("packed random-access form"), dataFile.string() + ".packed.lzw",
-                                    "raw data file " + dataFile.string() + " is missing",
-                                    std::string("UseDataPackedForRandomAccess"), std::string("CANCEL")})
-        EXPECT_NE(packed.message.find(part), std::string::npos) << part << " in: " << packed.message;
-    folder.Set(false, std::uint64_t{1} << 30, 0);
-    const TVerificationOutcome unpacked = VerifyPrecalcData("Q", {});
-    EXPECT_TRUE(unpacked.message.empty()) << unpacked.message;
-    EXPECT_EQ(unpacked.StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    {
+        std::ofstream log(FailureLogPath("Q", false));
+        log << damaged << ",placement,6,5\n";
+    }
+    std::string told;
+    TVerificationOptions options;
+    options.threads = 2;
+    options.bSecondPass = true;
+    options.fixMode = TFixMode::On;
+    options.inform = [&](const std::string& text) { told = text; };
+    const TVerificationOutcome outcome = VerifyPrecalcData("Q", options);
+    EXPECT_FALSE(outcome.bNotRun) << outcome.message;
+    EXPECT_TRUE(outcome.message.empty()) << outcome.message;
+    EXPECT_EQ(outcome.StatusText(), "Complete (1 fault(s) found, 1 fixable, 0 fixed)");
+    EXPECT_EQ(LoggedIndexes(outcome.log), std::vector<std::uint64_t>{damaged});
+    const std::vector<std::uint8_t> logged = precalc::ReadBytes(outcome.log);
+    EXPECT_NE(std::string(logged.begin(), logged.end()).find(",11,5\n"), std::string::npos)
+        << "stored 11 plies, recomputed 5";
+    EXPECT_NE(told.find("Cannot open file " + dataFile.string() + " for update."), std::string::npos) << told;
+    EXPECT_FALSE(std::filesystem::exists(dataFile)) << "no raw file is made";
+}
+
+// Data read from its file at every look-up (the memory quota does not take
+// it) is verified through the file, and a damaged value is written back into
+// it. (The second pass, which checks the indexes stored as no mate, keeps the
+// run short.)
+TEST(Verification, DataReadFromDiskIsVerifiedThroughItsFile)
+{
+    precalc::TDataFolder folder("tq_verify_disk");
+    ASSERT_EQ(GeneratePrecalcData("Q", TwoThreads()).result, TGenerationResult::Done);
+    const auto dataFile = folder.Precalc("Q.precalc");
+    const std::vector<std::uint8_t> sound = precalc::ReadBytes(dataFile);
+    const std::uint64_t damaged = FirstMateIn(sound, 4);
+    ASSERT_NE(damaged, 0u);
+    std::vector<std::uint8_t> broken = sound;
+    broken[damaged] = 0; // a mate in 4 stored as no mate: fixable
+    precalc::WriteSealedBytes(dataFile, broken);
+    std::filesystem::remove(dataFile.string() + ".lz4");
+    std::filesystem::remove(dataFile.string() + ".lz4.sum");
+    TGlobalRegisterManager::Instance().Reset(false);
+    folder.Set(false, 1000, 0);
+    precalc::WriteBytes(FailureLogPath("Q", false), {});
+    TVerificationOptions options;
+    options.threads = 2;
+    options.bSecondPass = true;
+    options.fixMode = TFixMode::On;
+    const TVerificationOutcome outcome = VerifyPrecalcData("Q", options);
+    EXPECT_FALSE(outcome.bNotRun) << outcome.message;
+    EXPECT_TRUE(outcome.message.empty()) << outcome.message;
+    EXPECT_EQ(outcome.StatusText(), "Complete (1 fault(s) found, 1 fixable, 1 fixed)");
+    EXPECT_EQ(LoggedIndexes(outcome.log), std::vector<std::uint64_t>{damaged});
+    EXPECT_EQ(precalc::ReadBytes(dataFile), sound);
 }
 
 // A pause holds every thread; the resume lets the pass end.
