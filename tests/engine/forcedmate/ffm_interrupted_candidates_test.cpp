@@ -117,6 +117,7 @@ void RunAboveTheNode(const std::string& what, const TPrepare& prepare, const TSe
     TSearchSetup probe;
     ASSERT_TRUE(prepare(probe)) << what;
     const WORD nodePlies = probe.root.m_shPliesLeft;
+    ASSERT_EQ(search(probe) == SEARCH_MATE, bMates) << what << ": undisturbed";
     // The polls of the reply searches (a root's generator polls before it does).
     std::vector<std::size_t> below;
     bool bRootPolled = !bRoot;
@@ -178,9 +179,38 @@ std::vector<matesearch::TDirectMate> Rows(std::size_t count)
     return rows;
 }
 
+// A rook and the king against the king in the middle: no mate in four, and
+// the checks and threats of every level are searched deep enough for the
+// searches of Black's replies to poll.
+constexpr const char* kRookInTheMiddle = "8/8/8/4k3/8/8/8/R3K3 w - - 0 1";
+
 TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
 {
     TScriptedRun run;
+    {
+        TSearchSetup truth;
+        ASSERT_TRUE(truth.SetUp(kRookInTheMiddle, 4, 1));
+        ASSERT_FALSE(bruteforce::WhiteMatesIn(truth.root, 4));
+    }
+    for (int level : {0, 2, 5, 8}) {
+        const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, kRookInTheMiddle, 4, level); };
+        const TSearch search = [&](TSearchSetup& s) { return RunFindMateFFM(MainMember(level), s.root, 4); };
+        RunAboveTheNode(std::string(kRookInTheMiddle) + " level " + std::to_string(level), prepare, search, false, false, run);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    // A five-mover one move short: the searches of Black's replies are whole
+    // nodes of their own (five plies), each polling before its candidates.
+    const auto deep = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv", 5);
+    ASSERT_FALSE(deep.empty());
+    for (int level : {2, 5, 8}) {
+        const auto& row = deep.front();
+        const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, level); };
+        const TSearch shorter = [&](TSearchSetup& s) { return RunFindMateFFM(MainMember(level), s.root, static_cast<WORD>(row.n - 1)); };
+        RunAboveTheNode(row.fen + " level " + std::to_string(level) + ", one move short", prepare, shorter, false, false, run);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
     for (const auto& row : Rows(4))
             for (int level : {2, 5, 8}) {
                 const std::string what = row.fen + " level " + std::to_string(level);
@@ -242,12 +272,9 @@ TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCan
                 if (::testing::Test::HasFatalFailure())
                     return;
             }
-        // Two knights give checks but never mate the bare king: every node
-        // kind searches replies deep enough to poll there.
-        const char* const kTwoKnights = "8/8/8/3k4/8/8/2N1N3/4K3 w - - 0 1";
-        const TPrepare knights = [&](TSearchSetup& s) { return SetUpPass(s, kTwoKnights, 5, 3); };
-        const TSearch five = [&](TSearchSetup& s) { return node.run(s.root, 5); };
-        RunAboveTheNode(std::string(kTwoKnights) + " " + node.name, knights, five, false, false, run);
+        const TPrepare rook = [&](TSearchSetup& s) { return SetUpPass(s, kRookInTheMiddle, 4, 3); };
+        const TSearch four = [&](TSearchSetup& s) { return node.run(s.root, 4); };
+        RunAboveTheNode(std::string(kRookInTheMiddle) + " " + node.name, rook, four, false, false, run);
         if (::testing::Test::HasFatalFailure())
             return;
         EXPECT_GT(run.withoutVerdict, before) << node.name << ": no request above the node left it without a verdict";

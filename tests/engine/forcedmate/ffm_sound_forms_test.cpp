@@ -277,6 +277,96 @@ TEST(FFMSoundForms, AReplyWhoseSearchGivesUpLeavesTheCandidateWithoutAVerdict)
     }
 }
 
+// A root as the pass gives it: the hint in the context, the forced-mate flag.
+void PrepareRoot(TChessboard& R, const TMove& hint)
+{
+    R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+    R.m_dwHeurParams = ComputeHeurParams(R);
+    RecordForcedMateFirstMove(R.m_pSearchContext->m_forcedMateState, hint);
+}
+
+void HandOver(TSearchContext& X, TMove* moves, BYTE count)
+{
+    X.m_nHandOverMode = 2;
+    X.m_nHandOverCount = count;
+    X.m_pHandOverMoves = moves;
+}
+
+// The whole node, given Rxa5 alone (handed over, or the root's hint), with
+// every king move after it: a reorder above the node written before a poll
+// of any reply's searches leaves the node interrupted (a root: its hint
+// undecided, 0), never a mate, and nothing of it is stored.
+struct TWholeNode {
+    const char* name;
+    TSearchResult (*run)(TChessboard& node);
+    bool bRoot;
+};
+template <TFFMVariant V>
+TSearchResult WholeMainNode(TChessboard& node)
+{
+    return FindMateFFM<V>(node, 4);
+}
+const TWholeNode kWholeNodes[] = {
+    {"main node, level 0", &WholeMainNode<MainMember(0, 0)>, false},
+    {"main node, level 5", &WholeMainNode<MainMember(5, 1)>, false},
+    {"main node, level 8", &WholeMainNode<MainMember(8, -1)>, false},
+    {"verdict node", [](TChessboard& node) { return FindMateFFMForIsMateDoubtful<3>(node, 4); }, false},
+    {"verdict node, queen cap", [](TChessboard& node) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(node, 4); }, false},
+    {"evaluator node", [](TChessboard& node) { return FindMateFFMForMoveEvaluation<3>(node, 4); }, false},
+    {"root", [](TChessboard& node) { return FindMateFFMRoot<5, 0, false>(node, 0x7FFF); }, true},
+};
+
+TEST(FFMSoundForms, ANodeWhoseReplySearchGivesUpHasNoVerdict)
+{
+    {
+        TSearchSetup truth;
+        ASSERT_TRUE(truth.SetUp(kQueenWonCentralKing, 4, 1));
+        ASSERT_GT(bruteforce::CountRepliesEscapingMate(truth.root, ParseCoordinates("a1a5"), 3), 0) << "Rxa5 mates in four";
+    }
+    static TMove handed[1];
+    for (const TWholeNode& node : kWholeNodes) {
+        SCOPED_TRACE(node.name);
+        const auto prepare = [](TSearchSetup& setup) {
+            if (!SetUpPass(setup, kQueenWonCentralKing, 4, 0, 5))
+                return false;
+            handed[0] = ParseCoordinates("a1a5");
+            PrepareRoot(setup.root, handed[0]);
+            HandOver(*setup.context, handed, 1);
+            return true;
+        };
+        const auto search = [&](TSearchSetup& setup) { return node.run(setup.root); };
+        bool bPrepared = false;
+        const std::vector<std::uint16_t> plies = scriptedrequests::RecordPollsOf(prepare, search, bPrepared);
+        ASSERT_TRUE(bPrepared);
+        TSearchSetup probe;
+        ASSERT_TRUE(prepare(probe));
+        const WORD nodePlies = probe.root.m_shPliesLeft;
+        ASSERT_EQ(search(probe), SEARCH_NO_MATE) << "undisturbed";
+        // The node's own polls and those of its quicker-mate test come before the replies'.
+        std::size_t first = 0;
+        while (first < plies.size() && plies[first] != nodePlies)
+            ++first;
+        ASSERT_LT(first, plies.size()) << "the node polls before its candidate";
+        int withoutVerdict = 0;
+        const auto level = [&](std::uint16_t) { return static_cast<std::uint16_t>(nodePlies + 1); };
+        const auto judge = [&](const scriptedrequests::TPollRequest& request, TSearchResult answer, TSearchSetup& setup) {
+            const std::string where = "reorder above the node (action " + std::to_string(request.action) + ") before poll " +
+                                      std::to_string(request.at) + " of " + std::to_string(plies.size());
+            const bool bMate = answer == SEARCH_MATE;
+            EXPECT_FALSE(bMate) << where << ": a reply whose search gave up was taken for mated";
+            TChessboard& R = setup.root;
+            const bool bStored = setup.problem->GetTemporaryRegister()->Find(R.m_shPliesLeft, R, R.m_dwSpecialHeuristics,
+                                                                             R.m_dwHeurParams) == REGISTER_MATE;
+            EXPECT_FALSE(bStored) << where << ": stored as a mate";
+            withoutVerdict += answer == (node.bRoot ? SEARCH_NO_MATE : SEARCH_INTERRUPTED) ? 1 : 0;
+            return !bMate && !bStored;
+        };
+        const std::size_t step = (plies.size() - first) / 300 + 1;
+        ASSERT_TRUE(scriptedrequests::ReorderAtEachPoll(plies, first + 1, step, prepare, search, level, judge));
+        EXPECT_GT(withoutVerdict, 0) << "no request left the node without a verdict";
+    }
+}
+
 // The capped members keep their move limit too: with nMoves 3 (five plies)
 // the mate in three that the standard search finds after some replies is no
 // mate within the limit, and nothing is stored as a mate of the node.
@@ -496,20 +586,6 @@ TEST(FFMSoundForms, TheQuickerMateTestAndItsCreditedDepth)
     }
 }
 
-// A root as the pass gives it: the hint in the context, the forced-mate flag.
-void PrepareRoot(TChessboard& R, const TMove& hint)
-{
-    R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    R.m_dwHeurParams = ComputeHeurParams(R);
-    RecordForcedMateFirstMove(R.m_pSearchContext->m_forcedMateState, hint);
-}
-
-void HandOver(TSearchContext& X, TMove* moves, BYTE count)
-{
-    X.m_nHandOverMode = 2;
-    X.m_nHandOverCount = count;
-    X.m_pHandOverMoves = moves;
-}
 
 // The hint listed twice is searched once: a failing hint costs the nodes of
 // one search whatever follows it in the list.
