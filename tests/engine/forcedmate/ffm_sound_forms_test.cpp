@@ -271,7 +271,7 @@ TEST(FFMSoundForms, AReplyWhoseSearchGivesUpLeavesTheCandidateWithoutAVerdict)
                 ++(request.at < searchPolls ? interruptedInSearch : interruptedInFallback);
             return outcome != TCandidateOutcome::Mates;
         };
-        ASSERT_TRUE(scriptedrequests::ReorderAtEachPoll(plies, 0, 1, prepare, search, level, judge));
+        EXPECT_TRUE(scriptedrequests::ReorderAtEachPoll(plies, 0, 1, prepare, search, level, judge));
         EXPECT_GT(interruptedInSearch, 0) << "no request gave the reply's forced-mate search up";
         EXPECT_GT(interruptedInFallback, 0) << "no request gave the fallback's search up";
     }
@@ -362,7 +362,7 @@ TEST(FFMSoundForms, ANodeWhoseReplySearchGivesUpHasNoVerdict)
             return !bMate && !bStored;
         };
         const std::size_t step = (plies.size() - first) / 300 + 1;
-        ASSERT_TRUE(scriptedrequests::ReorderAtEachPoll(plies, first + 1, step, prepare, search, level, judge));
+        EXPECT_TRUE(scriptedrequests::ReorderAtEachPoll(plies, first + 1, step, prepare, search, level, judge));
         EXPECT_GT(withoutVerdict, 0) << "no request left the node without a verdict";
     }
 }
