@@ -26,9 +26,11 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
 #include "support/brute_force_mate.h"
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
+#include "support/reorder_at_each_poll.h"
 #include "support/scripted_requests.h"
 #include "engine/search/forced_mate_state_access.h"
 
@@ -46,6 +48,7 @@ using TPrepare = std::function<bool(TSearchSetup&)>;
 struct TScriptedRun {
     int cases = 0;  // scripted searches run
     int landed = 0; // of those, the ones whose request was written
+    int withoutVerdict = 0; // requests above the searched node that left it without a verdict
 };
 
 // Runs the search once undisturbed (recording its polls), then once per
@@ -98,6 +101,60 @@ void RunScripted(const std::string& what, const TPrepare& prepare, const TSearch
     }
 }
 
+// The same search with the request one ply above the searched position
+// itself, written before each poll of the searches of Black's replies below
+// it: the search of the reply that meets it gives up, and so does every
+// search of the thread below that level. The node has no verdict then
+// (interrupted; a root leaves its hint undecided, 0): a reply whose search
+// gave up is no mated reply, so a node that does not mate never answers
+// mate, nor stores one, and one that mates may only lose its verdict.
+void RunAboveTheNode(const std::string& what, const TPrepare& prepare, const TSearch& search, bool bMates, bool bRoot,
+                     TScriptedRun& run)
+{
+    bool bPrepared = false;
+    const std::vector<std::uint16_t> plies = scriptedrequests::RecordPollsOf(prepare, search, bPrepared);
+    ASSERT_TRUE(bPrepared) << what;
+    TSearchSetup probe;
+    ASSERT_TRUE(prepare(probe)) << what;
+    const WORD nodePlies = probe.root.m_shPliesLeft;
+    ASSERT_EQ(search(probe) == SEARCH_MATE, bMates) << what << ": undisturbed";
+    // The polls of the reply searches (a root's generator polls before it does).
+    std::vector<std::size_t> below;
+    bool bRootPolled = !bRoot;
+    for (std::size_t at = 0; at < plies.size(); ++at) {
+        bRootPolled = bRootPolled || plies[at] == nodePlies;
+        if (bRootPolled && plies[at] < nodePlies)
+            below.push_back(at);
+    }
+    const std::size_t step = below.size() / 100 + 1;
+    for (std::size_t k = 0; k < below.size(); k += step) {
+        const std::size_t at = below[k];
+        const auto level = [&](std::uint16_t) { return static_cast<std::uint16_t>(nodePlies + 1); };
+        const auto judge = [&](const scriptedrequests::TPollRequest& request, TSearchResult answer, TSearchSetup& setup) {
+            ++run.cases;
+            run.landed += request.bLanded ? 1 : 0;
+            const std::string where = what + ", reorder above the node (action " + std::to_string(request.action) +
+                                      ") before poll " + std::to_string(at) + " of " + std::to_string(plies.size()) +
+                                      " (plies " + std::to_string(plies[at]) + ")";
+            const bool bNoVerdict = bRoot ? answer == SEARCH_NO_MATE : answer == SEARCH_INTERRUPTED;
+            run.withoutVerdict += bNoVerdict ? 1 : 0;
+            if (bMates) {
+                EXPECT_TRUE(answer == SEARCH_MATE || bNoVerdict || answer == SEARCH_NO_MATE)
+                    << where << ": answered " << int{ResultCode(answer)};
+                return true;
+            }
+            const bool bMate = answer == SEARCH_MATE;
+            EXPECT_FALSE(bMate) << where << ": a reply whose search gave up was taken for mated";
+            TChessboard& R = setup.root;
+            const bool bStored = setup.problem->GetTemporaryRegister()->Find(R.m_shPliesLeft, R, R.m_dwSpecialHeuristics,
+                                                                             R.m_dwHeurParams) == REGISTER_MATE;
+            EXPECT_FALSE(bStored) << where << ": stored as a mate";
+            return !bMate && !bStored;
+        };
+        ASSERT_TRUE(scriptedrequests::ReorderAtEachPoll(plies, at, plies.size(), prepare, search, level, judge)) << what;
+    }
+}
+
 // A forced-mate pass's root position: the flag in the mask, the level in the
 // context, deeper in a longer problem so that the register takes part.
 bool SetUpPass(TSearchSetup& setup, const std::string& fen, int n, int level)
@@ -122,9 +179,38 @@ std::vector<matesearch::TDirectMate> Rows(std::size_t count)
     return rows;
 }
 
+// A rook and the king against the king in the middle: no mate in four, and
+// the checks and threats of every level are searched deep enough for the
+// searches of Black's replies to poll.
+constexpr const char* kRookInTheMiddle = "8/8/8/4k3/8/8/8/R3K3 w - - 0 1";
+
 TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
 {
     TScriptedRun run;
+    {
+        TSearchSetup truth;
+        ASSERT_TRUE(truth.SetUp(kRookInTheMiddle, 4, 1));
+        ASSERT_FALSE(bruteforce::WhiteMatesIn(truth.root, 4));
+    }
+    for (int level : {0, 2, 5, 8}) {
+        const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, kRookInTheMiddle, 4, level); };
+        const TSearch search = [&](TSearchSetup& s) { return RunFindMateFFM(MainMember(level), s.root, 4); };
+        RunAboveTheNode(std::string(kRookInTheMiddle) + " level " + std::to_string(level), prepare, search, false, false, run);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    // A five-mover one move short: the searches of Black's replies are whole
+    // nodes of their own (five plies), each polling before its candidates.
+    const auto deep = matesearch::LoadDirectMatesFrom(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv", 5);
+    ASSERT_FALSE(deep.empty());
+    for (int level : {2, 5, 8}) {
+        const auto& row = deep.front();
+        const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, level); };
+        const TSearch shorter = [&](TSearchSetup& s) { return RunFindMateFFM(MainMember(level), s.root, static_cast<WORD>(row.n - 1)); };
+        RunAboveTheNode(row.fen + " level " + std::to_string(level) + ", one move short", prepare, shorter, false, false, run);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
     for (const auto& row : Rows(4))
             for (int level : {2, 5, 8}) {
                 const std::string what = row.fen + " level " + std::to_string(level);
@@ -138,15 +224,18 @@ TEST(FFMInterruptedCandidates, AMainNodeSearchesAnInterruptedCandidateAgain)
                     return RunFindMateFFM(MainMember(level), s.root, static_cast<WORD>(row.n - 1));
                 };
                 RunScripted(what + ", one move short", prepare, shorter, false, false, run);
+                RunAboveTheNode(what + ", one move short", prepare, shorter, false, false, run);
                 TSearchSetup probe;
                 ASSERT_TRUE(prepare(probe));
                 if (search(probe) != SEARCH_MATE)
                     continue;
                 RunScripted(what, prepare, search, true, false, run);
+                RunAboveTheNode(what, prepare, search, true, false, run);
                 if (::testing::Test::HasFatalFailure())
                     return;
             }
     EXPECT_GT(run.landed, 0);
+    EXPECT_GT(run.withoutVerdict, 0) << "no request above the node left it without a verdict";
 }
 
 // The verdict's and the evaluators' nodes, with their entry budgets.
@@ -165,21 +254,31 @@ const TSkeletonNode kSkeletonNodes[] = {
 TEST(FFMInterruptedCandidates, TheVerdictAndEvaluatorNodesSearchAnInterruptedCandidateAgain)
 {
     TScriptedRun run;
-    for (const TSkeletonNode& node : kSkeletonNodes)
+    for (const TSkeletonNode& node : kSkeletonNodes) {
+        const int before = run.withoutVerdict;
             for (const auto& row : Rows(4)) {
                 const std::string what = row.fen + " " + node.name;
                 const TPrepare prepare = [&](TSearchSetup& s) { return SetUpPass(s, row.fen, row.n, 3); };
                 const TSearch search = [&](TSearchSetup& s) { return node.run(s.root, static_cast<WORD>(row.n)); };
                 const TSearch shorter = [&](TSearchSetup& s) { return node.run(s.root, static_cast<WORD>(row.n - 1)); };
                 RunScripted(what + ", one move short", prepare, shorter, false, false, run);
+                RunAboveTheNode(what + ", one move short", prepare, shorter, false, false, run);
                 TSearchSetup probe;
                 ASSERT_TRUE(prepare(probe));
                 if (search(probe) != SEARCH_MATE)
                     continue;
                 RunScripted(what, prepare, search, true, false, run);
+                RunAboveTheNode(what, prepare, search, true, false, run);
                 if (::testing::Test::HasFatalFailure())
                     return;
             }
+        const TPrepare rook = [&](TSearchSetup& s) { return SetUpPass(s, kRookInTheMiddle, 4, 3); };
+        const TSearch four = [&](TSearchSetup& s) { return node.run(s.root, 4); };
+        RunAboveTheNode(std::string(kRookInTheMiddle) + " " + node.name, rook, four, false, false, run);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_GT(run.withoutVerdict, before) << node.name << ": no request above the node left it without a verdict";
+    }
     EXPECT_GT(run.landed, 0);
 }
 
@@ -230,6 +329,7 @@ TEST(FFMInterruptedCandidates, ARootSearchesItsHintAgainAfterAReorderBelowIt)
                         continue;
                     RunScripted(what + " (pass)", prepare, pass, bMates, true, run);
                     RunScripted(what + " (root)", prepare, root, bMates, true, run);
+                    RunAboveTheNode(what + " (root)", prepare, root, bMates, true, run);
                     if (::testing::Test::HasFatalFailure())
                         return;
                 }

@@ -29,6 +29,7 @@
 #include "support/brute_force_mate.h"
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
+#include "support/reorder_at_each_poll.h"
 #include "support/scripted_requests.h"
 #include "engine/search/forced_mate_state_access.h"
 
@@ -150,6 +151,220 @@ TEST(FFMSoundForms, AFallbackGivenUpForAReorderLeavesTheCandidateUndecided)
         interrupted += outcome == TCandidateOutcome::Interrupted;
     }
     EXPECT_GT(interrupted, 0) << "some request gave the fallback's search up";
+}
+
+// White takes the black queen with check; after Ke4 two rooks have no mate
+// in three against the king in the middle, so the forced-mate search of the
+// reply finds none and the standard-search fallback, due once the queen is
+// won, searches the reply again and fails as well: Rxa5 is refuted there.
+constexpr const char* kQueenWonCentralKing = "8/8/8/q3k3/8/8/7R/R5K1 w - - 0 1";
+
+// The reply loops of the three kinds of forced-mate search, each run on the
+// one reply Ke4 to Rxa5 from the pass's node with four moves.
+struct TSkeletonReplyNode {
+    static constexpr bool kPublishes = false;
+    static TSearchResult Search(TChessboard& reply, WORD budget) { return FindMateFFMForIsMateDoubtful<3>(reply, budget); }
+    static TSearchResult Continue(TChessboard&, WORD) { return SEARCH_NO_MATE; }
+};
+
+template <TFFMVariant V>
+TCandidateOutcome MainNodeLoop(TChessboard& node, TChessboard& after, TMove* replies)
+{
+    return ffmnode::SearchFFMReplies<V>(node, 4, ParseCoordinates("a1a5"), after, replies, 1, false);
+}
+template <TFFMVariant V>
+TSearchResult MainNodeReplySearch(TChessboard& reply)
+{
+    return FindMateFFM<V>(reply, 3);
+}
+
+TCandidateOutcome SkeletonLoop(TChessboard& node, TChessboard& after, TMove* replies)
+{
+    int legal = 0;
+    return ffm::skeleton::AreAllRepliesMated<TSkeletonReplyNode>(node, after, ParseCoordinates("a1a5"), replies, 1, 3, false,
+                                                                 legal);
+}
+TSearchResult SkeletonReplySearch(TChessboard& reply) { return TSkeletonReplyNode::Search(reply, 3); }
+
+constexpr TFFMVariant kRootNode = MainMember(5, 0);
+TCandidateOutcome RootLoop(TChessboard& root, TChessboard& after, TMove* replies)
+{
+    const ffmroot::TRootNodes nodes{&FindMateFFM<kRootNode>, nullptr, false};
+    switch (ffmroot::SearchRootReplies(root, ParseCoordinates("a1a5"), after, replies, 1, nodes, false, false)) {
+    case ffmroot::TRootVerdict::Mates: return TCandidateOutcome::Mates;
+    case ffmroot::TRootVerdict::Interrupted: return TCandidateOutcome::Interrupted;
+    case ffmroot::TRootVerdict::Fails: break;
+    }
+    return TCandidateOutcome::Refuted;
+}
+TSearchResult RootReplySearch(TChessboard& reply) { return FindMateFFM<kRootNode>(reply, 0x7FFE); }
+
+struct TReplyLoop {
+    const char* name;
+    TCandidateOutcome (*run)(TChessboard& node, TChessboard& after, TMove* replies);
+    // The forced-mate search the loop runs on the reply, alone.
+    TSearchResult (*searchReply)(TChessboard& reply);
+};
+constexpr TFFMVariant kCappedNoRegister{5, 1, false, false, true, 11};
+const TReplyLoop kReplyLoops[] = {
+    {"main node, level 0", &MainNodeLoop<MainMember(0, 0)>, &MainNodeReplySearch<MainMember(0, 0)>},
+    {"main node, level 2", &MainNodeLoop<MainMember(2, 0)>, &MainNodeReplySearch<MainMember(2, 0)>},
+    {"main node, level 5, queen-move cap, no register", &MainNodeLoop<kCappedNoRegister>, &MainNodeReplySearch<kCappedNoRegister>},
+    {"main node, level 8", &MainNodeLoop<MainMember(8, -1)>, &MainNodeReplySearch<MainMember(8, -1)>},
+    {"verdict and evaluator nodes' skeleton", &SkeletonLoop, &SkeletonReplySearch},
+    {"root", &RootLoop, &RootReplySearch},
+};
+
+// A reply loop whose search of the reply gives up for a reorder request
+// above the node has no verdict: with the request written before each poll
+// in turn, the forced-mate search's and the fallback's alike, the loop
+// answers interrupted, never that Rxa5 mates. (Counted as mated, the reply
+// that gave up would make the candidate a mate in four.)
+TEST(FFMSoundForms, AReplyWhoseSearchGivesUpLeavesTheCandidateWithoutAVerdict)
+{
+    TSearchSetup truth;
+    ASSERT_TRUE(truth.SetUp(kQueenWonCentralKing, 4, 1));
+    TChessboard* taken = Play(truth.root, "a1a5");
+    ASSERT_NE(taken, nullptr);
+    TChessboard* centre = Play(*taken, "e5e4");
+    ASSERT_NE(centre, nullptr);
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(*centre, 3)) << "Ke4 escapes a mate in three";
+    for (const TReplyLoop& loop : kReplyLoops) {
+        SCOPED_TRACE(loop.name);
+        const auto prepare = [](TSearchSetup& setup) { return SetUpPass(setup, kQueenWonCentralKing, 4, 0, 5); };
+        const auto search = [&](TSearchSetup& setup) {
+            TMove replies[1] = {ParseCoordinates("e5e4")};
+            TChessboard* after = Play(setup.root, "a1a5");
+            return after != nullptr ? loop.run(setup.root, *after, replies) : TCandidateOutcome::Mates;
+        };
+        // The polls of the reply's forced-mate search come first, the fallback's after them.
+        bool bPrepared = false;
+        const std::vector<std::uint16_t> plies = scriptedrequests::RecordPollsOf(prepare, search, bPrepared);
+        ASSERT_TRUE(bPrepared);
+        std::size_t searchPolls = 0;
+        {
+            TSearchSetup alone;
+            ASSERT_TRUE(prepare(alone));
+            TChessboard* after = Play(alone.root, "a1a5");
+            TChessboard* reply = after != nullptr ? Play(*after, "e5e4") : nullptr;
+            ASSERT_NE(reply, nullptr);
+            const scriptedrequests::TPollRecorder recorder(alone.problem->Run().m_schedulerState);
+            ASSERT_EQ(loop.searchReply(*reply), SEARCH_NO_MATE);
+            searchPolls = recorder.Plies().size();
+        }
+        {
+            TSearchSetup alone;
+            ASSERT_TRUE(prepare(alone));
+            ASSERT_EQ(search(alone), TCandidateOutcome::Refuted) << "undisturbed, Ke4 refutes Rxa5";
+        }
+        ASSERT_GT(plies.size(), searchPolls + 1) << "the fallback's search polls";
+        TSearchSetup probe;
+        ASSERT_TRUE(prepare(probe));
+        const WORD nodePlies = probe.root.m_shPliesLeft;
+        int interruptedInSearch = 0, interruptedInFallback = 0;
+        const auto level = [&](std::uint16_t) { return static_cast<std::uint16_t>(nodePlies + 1); };
+        const auto judge = [&](const scriptedrequests::TPollRequest& request, TCandidateOutcome outcome, TSearchSetup&) {
+            EXPECT_NE(outcome, TCandidateOutcome::Mates)
+                << "reorder above the node (action " << int{request.action} << ") before poll " << request.at << " of "
+                << plies.size() << ": a reply whose search gave up was taken for mated";
+            if (outcome == TCandidateOutcome::Interrupted)
+                ++(request.at < searchPolls ? interruptedInSearch : interruptedInFallback);
+            return outcome != TCandidateOutcome::Mates;
+        };
+        EXPECT_TRUE(scriptedrequests::ReorderAtEachPoll(plies, 0, 1, prepare, search, level, judge));
+        EXPECT_GT(interruptedInSearch, 0) << "no request gave the reply's forced-mate search up";
+        EXPECT_GT(interruptedInFallback, 0) << "no request gave the fallback's search up";
+    }
+}
+
+// A root as the pass gives it: the hint in the context, the forced-mate flag.
+void PrepareRoot(TChessboard& R, const TMove& hint)
+{
+    R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
+    R.m_dwHeurParams = ComputeHeurParams(R);
+    RecordForcedMateFirstMove(R.m_pSearchContext->m_forcedMateState, hint);
+}
+
+void HandOver(TSearchContext& X, TMove* moves, BYTE count)
+{
+    X.m_nHandOverMode = 2;
+    X.m_nHandOverCount = count;
+    X.m_pHandOverMoves = moves;
+}
+
+// The whole node, given Rxa5 alone (handed over, or the root's hint), with
+// every king move after it: a reorder above the node written before a poll
+// of any reply's searches leaves the node interrupted (a root: its hint
+// undecided, 0), never a mate, and nothing of it is stored.
+struct TWholeNode {
+    const char* name;
+    TSearchResult (*run)(TChessboard& node);
+    bool bRoot;
+};
+template <TFFMVariant V>
+TSearchResult WholeMainNode(TChessboard& node)
+{
+    return FindMateFFM<V>(node, 4);
+}
+const TWholeNode kWholeNodes[] = {
+    {"main node, level 0", &WholeMainNode<MainMember(0, 0)>, false},
+    {"main node, level 5", &WholeMainNode<MainMember(5, 1)>, false},
+    {"main node, level 8", &WholeMainNode<MainMember(8, -1)>, false},
+    {"verdict node", [](TChessboard& node) { return FindMateFFMForIsMateDoubtful<3>(node, 4); }, false},
+    {"verdict node, queen cap", [](TChessboard& node) { return FindMateFFMForIsMateDoubtful<3, ffm::QCap>(node, 4); }, false},
+    {"evaluator node", [](TChessboard& node) { return FindMateFFMForMoveEvaluation<3>(node, 4); }, false},
+    {"root", [](TChessboard& node) { return FindMateFFMRoot<5, 0, false>(node, 0x7FFF); }, true},
+};
+
+TEST(FFMSoundForms, ANodeWhoseReplySearchGivesUpHasNoVerdict)
+{
+    {
+        TSearchSetup truth;
+        ASSERT_TRUE(truth.SetUp(kQueenWonCentralKing, 4, 1));
+        ASSERT_GT(bruteforce::CountRepliesEscapingMate(truth.root, ParseCoordinates("a1a5"), 3), 0) << "Rxa5 mates in four";
+    }
+    static TMove handed[1];
+    for (const TWholeNode& node : kWholeNodes) {
+        SCOPED_TRACE(node.name);
+        const auto prepare = [](TSearchSetup& setup) {
+            if (!SetUpPass(setup, kQueenWonCentralKing, 4, 0, 5))
+                return false;
+            handed[0] = ParseCoordinates("a1a5");
+            PrepareRoot(setup.root, handed[0]);
+            HandOver(*setup.context, handed, 1);
+            return true;
+        };
+        const auto search = [&](TSearchSetup& setup) { return node.run(setup.root); };
+        bool bPrepared = false;
+        const std::vector<std::uint16_t> plies = scriptedrequests::RecordPollsOf(prepare, search, bPrepared);
+        ASSERT_TRUE(bPrepared);
+        TSearchSetup probe;
+        ASSERT_TRUE(prepare(probe));
+        const WORD nodePlies = probe.root.m_shPliesLeft;
+        ASSERT_EQ(search(probe), SEARCH_NO_MATE) << "undisturbed";
+        // The node's own polls and those of its quicker-mate test come before the replies'.
+        std::size_t first = 0;
+        while (first < plies.size() && plies[first] != nodePlies)
+            ++first;
+        ASSERT_LT(first, plies.size()) << "the node polls before its candidate";
+        int withoutVerdict = 0;
+        const auto level = [&](std::uint16_t) { return static_cast<std::uint16_t>(nodePlies + 1); };
+        const auto judge = [&](const scriptedrequests::TPollRequest& request, TSearchResult answer, TSearchSetup& setup) {
+            const std::string where = "reorder above the node (action " + std::to_string(request.action) + ") before poll " +
+                                      std::to_string(request.at) + " of " + std::to_string(plies.size());
+            const bool bMate = answer == SEARCH_MATE;
+            EXPECT_FALSE(bMate) << where << ": a reply whose search gave up was taken for mated";
+            TChessboard& R = setup.root;
+            const bool bStored = setup.problem->GetTemporaryRegister()->Find(R.m_shPliesLeft, R, R.m_dwSpecialHeuristics,
+                                                                             R.m_dwHeurParams) == REGISTER_MATE;
+            EXPECT_FALSE(bStored) << where << ": stored as a mate";
+            withoutVerdict += answer == (node.bRoot ? SEARCH_NO_MATE : SEARCH_INTERRUPTED) ? 1 : 0;
+            return !bMate && !bStored;
+        };
+        const std::size_t step = (plies.size() - first) / 300 + 1;
+        EXPECT_TRUE(scriptedrequests::ReorderAtEachPoll(plies, first + 1, step, prepare, search, level, judge));
+        EXPECT_GT(withoutVerdict, 0) << "no request left the node without a verdict";
+    }
 }
 
 // The capped members keep their move limit too: with nMoves 3 (five plies)
@@ -371,20 +586,6 @@ TEST(FFMSoundForms, TheQuickerMateTestAndItsCreditedDepth)
     }
 }
 
-// A root as the pass gives it: the hint in the context, the forced-mate flag.
-void PrepareRoot(TChessboard& R, const TMove& hint)
-{
-    R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    R.m_dwHeurParams = ComputeHeurParams(R);
-    RecordForcedMateFirstMove(R.m_pSearchContext->m_forcedMateState, hint);
-}
-
-void HandOver(TSearchContext& X, TMove* moves, BYTE count)
-{
-    X.m_nHandOverMode = 2;
-    X.m_nHandOverCount = count;
-    X.m_pHandOverMoves = moves;
-}
 
 // The hint listed twice is searched once: a failing hint costs the nodes of
 // one search whatever follows it in the list.
