@@ -130,7 +130,7 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
     // Given up for a reorder: neither mated nor a refutation; the root's next
     // poll serves the request (the reply is searched again) or gives up.
     if (result == SEARCH_INTERRUPTED) {
-        root.bInterrupted = true;
+        root.interrupted.NoteInterrupted();
         return std::nullopt;
     }
     if (result == SEARCH_NO_MATE) {
@@ -161,7 +161,7 @@ TSearchResult ConcludeRoot(const TChessboard& position, const TRefutationRoot& r
     if (root.bRefuted)
         return SEARCH_NO_MATE;
     // A reply not searched to its end is no proof of a mate.
-    if (root.bDoubtful || root.bInterrupted)
+    if (root.bDoubtful || root.interrupted.Any())
         return SEARCH_DOUBTFUL;
     if (root.bRepetition)
         return SEARCH_REPETITION;

@@ -78,10 +78,11 @@ TEST(SchedulerState, AReorderRequestSavesWhatItReplacesAndItsServerPutsItBack)
 {
     TSchedulerState s;
     s.Set(SCHEDULER_PAUSE, 5);
-    s.RequestReorder(kAllBranches, ResolveReorderLevel(kReorderAtProblemMoves, 9), 1);
+    s.RequestReorder(kAllBranches, ResolveReorderLevel(kReorderAtFirstMoves, 9), 1);
     EXPECT_EQ(s.State(), SCHEDULER_REORDER);
     EXPECT_EQ(s.Owner(), kAllBranches);
-    EXPECT_EQ(s.ReorderLevel(), 5);
+    // Level 599 names the first moves, at the root's nine plies.
+    EXPECT_EQ(s.ReorderLevel(), 9);
     EXPECT_EQ(s.ReorderAction(), 1);
     EXPECT_TRUE(s.Restore(static_cast<std::uint8_t>(s.SavedState()), s.SavedOwner()));
     EXPECT_EQ(s.State(), SCHEDULER_PAUSE);
