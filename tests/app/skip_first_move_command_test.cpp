@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/displayed_problem.h"
+#include "app/heuristics_dialog.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
@@ -141,7 +142,7 @@ protected:
     static std::set<std::string> KeysShown(const TChessProblem& problem)
     {
         std::set<std::string> keys;
-        for (const TMove& key : problem.m_foundSolutions)
+        for (const TMove& key : problem.m_foundSolutions.moves)
             keys.insert(matesearch::MoveCoordinates(key));
         return keys;
     }
@@ -155,10 +156,35 @@ TEST_F(SkipFirstMoveCommandTest, ASkipWhileAFirstMoveThatDoesNotMateIsAnalysedLe
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     ASSERT_NE(problem, nullptr);
     ASSERT_EQ(problem->m_shPlies, 7);
-    g_shellProgress.store(g_pfnProgressCallback.load());
-    g_pfnProgressCallback.store(&ProgressThenShell);
+    // The user chooses the heuristics first (command 679, all solutions) and
+    // confirms the automatic choice: while the dialog stands the solve thread
+    // has installed the shell's progress callback and waits, and the test
+    // puts its own in front of it.
+    struct TUser {
+        bool bConfirmed = false;
+        void OnIdle(wxIdleEvent& event)
+        {
+            event.Skip();
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<THeuristicsDialog*>(window);
+                if (bConfirmed || dialog == nullptr || !dialog->IsModal() || dialog->GetReturnCode() != 0)
+                    continue;
+                g_shellProgress.store(g_pfnProgressCallback.exchange(&ProgressThenShell));
+                bConfirmed = true;
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                press.SetEventObject(dialog->FindWindow(wxID_OK));
+                dialog->ProcessWindowEvent(press);
+            }
+            event.RequestMore();
+        }
+    } user;
+    struct TBinding {
+        TUser& user;
+        explicit TBinding(TUser& u) : user(u) { wxTheApp->Bind(wxEVT_IDLE, &TUser::OnIdle, &user); }
+        ~TBinding() { wxTheApp->Unbind(wxEVT_IDLE, &TUser::OnIdle, &user); }
+    } binding(user);
 
-    m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
+    m_frame->RunCommand(res::CMD_HEURISTICS_AND_ALL_SOLUTIONS);
     ASSERT_TRUE(IsCurrentProblemPending());
     const auto solveEnded = [] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); };
     ASSERT_TRUE(Pump([&] { return landing.stage.load() == 1 || solveEnded(); }, sanitizerbuild::Scaled(60s)));

@@ -46,17 +46,19 @@ struct TSkipTally {
     int runs = 0;
     int landed = 0;
     int mates = 0; // answers of mate for a move that does not mate
+    int refuted = 0; // answers other than mate or interrupted for a key
     std::vector<std::string> firstFailures;
 
-    void Fail(const std::string& what)
+    void Fail(const std::string& what, bool bKey)
     {
-        ++mates;
+        ++(bKey ? refuted : mates);
         if (firstFailures.size() < 8)
             firstFailures.push_back(what);
     }
     std::string Summary() const
     {
-        std::string text = std::to_string(mates) + " mate answers in " + std::to_string(runs) + " runs (" +
+        std::string text = std::to_string(mates) + " mate answers, " + std::to_string(refuted) + " refutations in " +
+                           std::to_string(runs) + " runs (" +
                            std::to_string(landed) + " landed)";
         for (const std::string& failure : firstFailures)
             text += "\n  " + failure;
@@ -68,10 +70,11 @@ struct TSkipTally {
 // written before sampled polls, at each level from 1 to 9 (not above the
 // search's root plies + 1): `above` polls spread over those that lie below
 // the level (the poller gives up, the node at the level serves the skip)
-// and `below` over those at or above it (the poller serves it at once). The
-// position does not mate: no answer may be a mate.
+// and `below` over those at or above it (the poller serves it at once).
+// Where the position does not mate no answer may be a mate; where it mates
+// (bKey) every answer is a mate or interrupted, never a refutation.
 void RunScriptedSkips(const std::string& what, const TPrepare& prepare, const TSearch& search, WORD rootPlies,
-                      std::size_t above, std::size_t below, TSkipTally& tally)
+                      std::size_t above, std::size_t below, TSkipTally& tally, bool bKey = false)
 {
     std::vector<std::uint16_t> plies;
     {
@@ -79,7 +82,7 @@ void RunScriptedSkips(const std::string& what, const TPrepare& prepare, const TS
         ASSERT_TRUE(prepare(alone)) << what;
         const TPollRecorder recorder(alone.problem->Run().m_schedulerState);
         const TSearchResult undisturbed = search(alone);
-        ASSERT_FALSE(IsMateResult(undisturbed)) << what << ": undisturbed, the search answers mate";
+        ASSERT_EQ(undisturbed == SEARCH_MATE, bKey) << what << ": undisturbed answer " << int{ResultCode(undisturbed)};
         plies = recorder.Plies();
     }
     const int topLevel = std::min<int>(9, rootPlies + 1);
@@ -107,9 +110,12 @@ void RunScriptedSkips(const std::string& what, const TPrepare& prepare, const TS
                 tally.landed += request.Landed() ? 1 : 0;
             }
             ++tally.runs;
-            if (IsMateResult(answer))
+            const bool bWrong = bKey ? answer != SEARCH_MATE && answer != SEARCH_INTERRUPTED : IsMateResult(answer);
+            if (bWrong)
                 tally.Fail(what + ": skip at level " + std::to_string(level) + " before poll " + std::to_string(at) +
-                           " of " + std::to_string(plies.size()) + " (plies " + std::to_string(plies[at]) + ")");
+                               " of " + std::to_string(plies.size()) + " (plies " + std::to_string(plies[at]) +
+                               ") answered " + std::to_string(int{ResultCode(answer)}),
+                           bKey);
         }
     }
 }
@@ -188,6 +194,30 @@ TEST(SkipRequests, ASkipServedBelowTheRootNeverMakesAFirstMoveThatDoesNotMateAns
     }
     EXPECT_GT(tally.landed, 0);
     EXPECT_EQ(tally.mates, 0) << tally.Summary();
+}
+
+// A skip leaves the first move it cuts short undecided: a key is never
+// refuted by one (the keys from the fixture's column).
+TEST(SkipRequests, ASkipServedBelowTheRootNeverRefutesAKey)
+{
+    std::vector<TNonKey> keys;
+    std::vector<matesearch::TDirectMate> rows = matesearch::LoadDirectMates(4);
+    rows.resize(std::min<std::size_t>(rows.size(), 4));
+    for (const auto& row : rows)
+        keys.push_back({row.fen, row.n, *row.keys.begin()});
+    TSkipTally tally;
+    for (const TNonKey& key : keys) {
+        const TPrepare prepare = [&](TSearchSetup& s) { return s.SetUp(key.fen, key.n, 2); };
+        const TSearch search = [&](TSearchSetup& s) {
+            TChessboard* child = matesearch::Play(s.root, key.move.c_str());
+            return child != nullptr ? FindBlackDefence(*child) : SEARCH_UNDECIDED;
+        };
+        RunScriptedSkips(key.fen + " " + key.move, prepare, search, static_cast<WORD>(2 * key.n - 2), 12, 2, tally, true);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(tally.landed, 0);
+    EXPECT_EQ(tally.refuted, 0) << tally.Summary();
 }
 
 // ---- The forced-mate pass with a hint that is no key ----
