@@ -257,7 +257,7 @@ struct TWorker {
             const TAbandonedReorder given = X.m_abandonedReorder;
             if (!TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) || S.IsStopFor(Branch()))
                 break;
-            if (IsSkipOfFirstMove(given, pl)) {
+            if (IsSkipOfFirstMove(given, pl) && !IsMateResult(r)) {
                 Record(k, SEARCH_INTERRUPTED);
                 return Report();
             }
