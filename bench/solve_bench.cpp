@@ -37,8 +37,9 @@
 // without a fault writes its sum file). A data file that a solve refuses is
 // named on stderr with the reason.
 // --requests sends random scheduler requests to every problem while it is
-// solved (pauses, resumes, and reorders that swap or postpone the move under
-// analysis, from a generator seeded with SEED and the problem's line number),
+// solved (pauses, resumes, reorders that swap or postpone the move under
+// analysis at any level, and skips of a reply or move below the first moves,
+// from a generator seeded with SEED and the problem's line number),
 // as a user in the progress view would; the keys must stay exact. A line then
 // ends with "exact" or "WRONG, expected <the file's keys>" when the file gives
 // the keys in its third column, and the total line is followed by

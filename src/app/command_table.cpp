@@ -332,7 +332,7 @@ const TCommandMap& Commands()
             RequestHeuristicsDialogForNextSolve();
             StartSolve(true);
         });
-        add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(599, -1, 0); });
+        add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(kReorderAtFirstMoves, kAllBranches, 0); });
         add({CMD_ANALYSIS_SKIP_MOVE},
             [](TMainWindowServices& window) { ReorderAnalysedEntry(window.View().analysisMenuEntry, 0); });
         add({CMD_ANALYSIS_SWAP_WITH_NEXT},

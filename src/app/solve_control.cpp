@@ -246,7 +246,9 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
     if (problem->m_byLastSolveMode & SOLVEMODE_ALL_KEYS)
         if (TChessboardRegister<bool>* reg = problem->GetSolvedSubproblemsRegister())
             reg->m_bNoSave = true;
-    problem->Run().m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shPlies), action);
+    // The plies left at the root of the running solve (the problem's plies,
+    // or a later position's): level 599 names its first moves.
+    problem->Run().m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shStartPlies), action);
     ClearStatusAndRepaint();
 }
 

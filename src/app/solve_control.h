@@ -38,7 +38,7 @@ void PauseSolving(bool oneThread);
 void ResumeSolving();
 // Skips (0), swaps with the next (1) or moves to the end (2) the first move
 // under analysis at the level for the owner branch (-1 all; level 599 is the
-// first white move).
+// first move under analysis, at the plies left of the running solve's root).
 void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint8_t action);
 // Asks every solve of the open collection to stop and empties the pending set;
 // does not wait.

@@ -200,9 +200,9 @@ void TSchedulerState::CopyStateFrom(const TSchedulerState& source)
     Set(state, owner);
 }
 
-std::uint16_t ResolveReorderLevel(std::uint16_t level, std::uint16_t problemPlies)
+std::uint16_t ResolveReorderLevel(std::uint16_t level, std::uint16_t rootPlies)
 {
-    return level == kReorderAtProblemMoves ? static_cast<std::uint16_t>((problemPlies + 1) / 2) : level;
+    return level == kReorderAtFirstMoves ? rootPlies : level;
 }
 
 bool TakeAbandonedReorder(TSchedulerState& S, TAbandonedReorder& abandoned, std::int16_t branch)

@@ -22,8 +22,9 @@ enum : std::uint8_t {
 constexpr std::int16_t kAllBranches = -1;
 // A poller without a branch of its own: only requests for all address it.
 constexpr std::int16_t kNoBranch = std::numeric_limits<std::int16_t>::min();
-// Reorder level that stands for the problem's own move count, (plies + 1) / 2.
-constexpr std::uint16_t kReorderAtProblemMoves = 599;
+// Reorder level that stands for the first move under analysis: the plies
+// left at the root of the running solve.
+constexpr std::uint16_t kReorderAtFirstMoves = 599;
 
 // A request as a poll read it, without the spin byte. The serial names the
 // write that made it: a later write of the shell, the watchdog or a serving
@@ -175,8 +176,10 @@ private:
 };
 
 // The plies left at which a reorder request is served: level 599 stands for
-// the problem's move count (plies + 1) / 2.
-std::uint16_t ResolveReorderLevel(std::uint16_t level, std::uint16_t problemPlies);
+// the first move under analysis, at the root's plies left. (The problem's
+// move count would name a level deep in the tree, for an even count a black
+// one, where a skip would cut a reply short instead of the first move.)
+std::uint16_t ResolveReorderLevel(std::uint16_t level, std::uint16_t rootPlies);
 
 // ---- The poll before a move ----
 

@@ -1,6 +1,6 @@
 // Random scheduler requests sent to one problem from a thread of their own
-// while it is solved, as a user clicking pause, resume, swap or postpone (or
-// skip and stop) in the progress view would: the stress test and solve-bench's
+// while it is solved, as a user clicking pause, resume, skip, swap or postpone
+// (or stop) in the progress view would: the stress test and solve-bench's
 // --requests mode use them.
 #pragma once
 
@@ -16,13 +16,17 @@
 namespace randomrequests {
 
 enum class TRequests {
-    PausesAndReorders, // pauses, resumes, and reorders that swap or postpone: the keys stay exact
+    // Pauses, resumes, reorders that swap or postpone at any level, and skips
+    // below the first moves: the keys stay exact (a skipped reply or move
+    // leaves its first move undecided, and that first move is searched again).
+    PausesAndReorders,
     SkipsAndStops,     // reorders that skip, and stops: every solve still ends
 };
 
 inline const char* NameOf(TRequests kind)
 {
-    return kind == TRequests::PausesAndReorders ? "pauses, resumes, swaps and postponements" : "skips and stops";
+    return kind == TRequests::PausesAndReorders ? "pauses, resumes, skips below the first moves, swaps and postponements"
+                                                : "skips and stops";
 }
 
 // Sends random requests to one problem until destroyed, each to the
@@ -54,6 +58,10 @@ private:
     std::int16_t Owner() { return Pick(0, 2) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)); }
     // Any level of the search, and one above it.
     std::uint16_t Level() { return static_cast<std::uint16_t>(Pick(1, m_plies + 1)); }
+    // Any level below the first moves: a skip there cuts a reply or a later
+    // move short, never the first move itself (whose skip leaves it undecided
+    // for good, as the user asked).
+    std::uint16_t LevelBelowFirstMoves() { return static_cast<std::uint16_t>(Pick(1, m_plies - 1)); }
 
     // A bounded number of requests per solve: a search that a reorder made
     // give up is searched again, so requests without end would starve even a
@@ -81,7 +89,8 @@ private:
                 Sleep(1, 20);
                 state.SetNormal();
             } else {
-                state.RequestReorder(Owner(), Level(), static_cast<std::uint8_t>(Pick(1, 2)));
+                const auto action = static_cast<std::uint8_t>(Pick(m_plies > 1 ? 0 : 1, 2));
+                state.RequestReorder(Owner(), action == 0 ? LevelBelowFirstMoves() : Level(), action);
             }
         }
     }

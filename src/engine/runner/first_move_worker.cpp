@@ -235,7 +235,8 @@ struct TWorker {
             const TSearchResult r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
             R.m_dwSpecialHeuristics = mask;
             R.m_dwHeurParams = savedParams;
-            if (r != SEARCH_NO_MATE)
+            // Only a mate makes the hint a key.
+            if (IsMateResult(r))
                 return RecordKey(k, move) && Report();
             RecordUndecided(k);
             return true;
@@ -262,10 +263,19 @@ struct TWorker {
             return true;
         }
         TSearchResult r;
-        // A reorder that made the search below give up: the move is searched again.
-        do {
+        // A reorder that made the search below give up: the move is searched
+        // again, unless the request skips this first move: it is then left
+        // undecided, neither a key nor refuted.
+        for (;;) {
             r = Log ? FindBlackDefenceWithLog(*child) : FindBlackDefence(*child);
-        } while (TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) && !S.IsStopFor(Branch()));
+            const TAbandonedReorder given = X.m_abandonedReorder;
+            if (!TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) || S.IsStopFor(Branch()))
+                break;
+            if (IsSkipOfFirstMove(given, pl) && !IsMateResult(r)) {
+                Record(k, SEARCH_INTERRUPTED);
+                return Report();
+            }
+        }
         if (r == SEARCH_MATE)
             return RecordKey(k, move) && Report();
         // A search that was stopped, aborted or given up decides nothing: the
@@ -279,6 +289,13 @@ struct TWorker {
         else
             Record(k, r);
         return Report();
+    }
+
+    // A skip at the first move's level (or above it): the user's skip of the
+    // first move under analysis.
+    static bool IsSkipOfFirstMove(const TAbandonedReorder& given, WORD firstMovePlies)
+    {
+        return given.IsSet() && given.action == 0 && given.level >= firstMovePlies;
     }
 
     // The answer of the move's search is no verdict: the search gave up for a

@@ -23,6 +23,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/heur_params.h"
+#include "engine/search/interrupted_moves.h"
 #include "engine/search/analysis_log.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/node_entry.h"
@@ -177,8 +178,8 @@ struct TRootRecord<kSearchKindRefutationRoot> {
     bool bRefuted = false;
     bool bDoubtful = false;
     bool bRepetition = false;
-    // White's search of a reply gave up for a reorder, and no reorder was served since.
-    bool bInterrupted = false;
+    // The replies whose White search gave up for a reorder and was not searched again.
+    TInterruptedMoves interrupted;
 };
 using TRefutationRoot = TRootRecord<kSearchKindRefutationRoot>;
 
@@ -229,14 +230,28 @@ inline TSearchResult AbandonNode(const TChessboard& position, TRootRecord<Kind>&
     }
 }
 
-// The poll served a reorder at this node's level: a reply whose search gave
-// up for it is searched again (or, skipped, counts as the request says).
+// The replies that gave up for a reorder: the root's record keeps them, the
+// other kinds a local of the node.
 template <int Kind>
-inline void NoteServedReorder(TRootRecord<Kind>& root, bool& bInterrupted)
+inline TInterruptedMoves& InterruptedRepliesOf(TRootRecord<Kind>& root, TInterruptedMoves& local)
 {
-    bInterrupted = false;
     if constexpr (Kind == kSearchKindRefutationRoot)
-        root.bInterrupted = false;
+        return root.interrupted;
+    else {
+        (void)root;
+        return local;
+    }
+}
+
+// The poll before reply `before` answered Go, leaving the loop at j. A reply
+// whose White search gave up for a reorder is searched again only when the
+// reorder, served here, stepped the loop back onto it (a swap or a
+// postponement). A skip steps nothing back: the skipped reply was never
+// searched to its end, so it stays without a verdict and so does the node;
+// it is never counted as mated.
+inline void NotePollServed(TInterruptedMoves& interrupted, TPoll poll, int before, int j)
+{
+    interrupted.NotePoll(poll == TPoll::Served && j < before);
 }
 
 // The ordering of Black's replies for the search kind and log flag: the root
@@ -325,7 +340,7 @@ TSearchResult SearchWithFigureUnblockFirst(TChessboard& child)
 // left), else White's search of the child. The node's answer when the reply
 // holds; none when White mates against it.
 template <int Kind, bool Log>
-inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboard& child, bool& bInterrupted)
+inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboard& child, TInterruptedMoves& interrupted)
 {
     TSearchContext* X = position.m_pSearchContext;
     if (position.m_shPliesLeft > 2) {
@@ -357,7 +372,7 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
     // reply and after the last, searches the reply again for a swap or a
     // postponement at this level, or gives the node up for one above it.
     if (result == SEARCH_INTERRUPTED) {
-        bInterrupted = true;
+        interrupted.NoteInterrupted();
         return std::nullopt;
     }
     if (result == SEARCH_FORCING_DEPTH_END || result == SEARCH_REPETITION)
@@ -374,15 +389,15 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
 // step j back after a reorder.
 template <int Kind, bool Log>
 inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReplyBatch& replies, int& j, bool& bLegalPlayed,
-                                          bool& bInterrupted, TRootRecord<Kind>& root)
+                                          TInterruptedMoves& interrupted, TRootRecord<Kind>& root)
 {
     TSearchContext* X = position.m_pSearchContext;
     const WORD p = position.m_shPliesLeft;
+    const int before = j;
     const TPoll poll = PollScheduler(position, replies.list, replies.count, j, true);
     if (poll == TPoll::Stop || poll == TPoll::GiveUp)
         return AbandonNode(position, root, poll);
-    if (poll == TPoll::Served)
-        NoteServedReorder(root, bInterrupted);
+    NotePollServed(interrupted, poll, before, j);
     TMove reply = replies.list[j];
     if constexpr (Kind == kSearchKindRefutationRoot)
         if (!IsMarkedReplyToSearch(position, reply, root))
@@ -407,7 +422,7 @@ inline std::optional<TSearchResult> SearchOneReply(TChessboard& position, TReply
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         UpdateChildHeuristics(position, *child);
-        if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child, bInterrupted))
+        if (const std::optional<TSearchResult> answer = AnswerReply<Kind, Log>(position, *child, interrupted))
             return answer;
     }
     if (reply.Promotion() != 0 && X->m_bSkipOtherPromotions)
@@ -442,32 +457,34 @@ TSearchResult FindBlackDefenceNode(TChessboard& position)
     replies.bDeep = p >= kBlackNodeDeepPlies;
     replies.bInCheck = position.m_chBlackKingChecker != NO_CHECKER;
     bool bLegalPlayed = false;
-    // A reply whose White search gave up for a reorder that was not served
-    // since: the node then has no verdict.
-    bool bInterrupted = false;
+    // The replies whose White search gave up for a reorder and was not
+    // searched again: the node then has no verdict.
+    TInterruptedMoves local;
+    TInterruptedMoves& interrupted = InterruptedRepliesOf(root, local);
     do {
         if (const std::optional<TSearchResult> decided = CollectReplies<Kind, Log>(position, replies, root))
             return *decided;
         for (int j = 0;; ++j) {
             if (j == replies.count) {
                 // One more poll after the last reply: a reorder served here searches that reply again.
+                const int before = j;
                 const TPoll poll = PollScheduler(position, replies.list, replies.count, j, true);
                 if (poll == TPoll::Stop || poll == TPoll::GiveUp)
                     return AbandonNode(position, root, poll);
-                if (poll == TPoll::Served)
-                    NoteServedReorder(root, bInterrupted);
+                NotePollServed(interrupted, poll, before, j);
                 if (j == replies.count)
                     break;
             }
             if (const std::optional<TSearchResult> answer =
-                    SearchOneReply<Kind, Log>(position, replies, j, bLegalPlayed, bInterrupted, root))
+                    SearchOneReply<Kind, Log>(position, replies, j, bLegalPlayed, interrupted, root))
                 return *answer;
         }
     } while (replies.bFurtherBatch);
     if constexpr (Kind == kSearchKindRefutationRoot)
         return ConcludeRoot(position, root, bLegalPlayed);
-    // Never a mate while a reply's search was given up and not searched again.
-    if (bInterrupted)
+    // Never a mate while a reply's search was given up and not searched
+    // again: a skipped reply may be the one that escapes.
+    if (interrupted.Any())
         return SEARCH_INTERRUPTED;
     // Every legal reply answered; without one it is mate or stalemate.
     if (bLegalPlayed)

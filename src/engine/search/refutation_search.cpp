@@ -132,7 +132,7 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
     // As in the nodes below it, the flag outlives that poll only where a
     // request served at the root leaves the reply unsearched.
     if (result == SEARCH_INTERRUPTED) {
-        root.bInterrupted = true;
+        root.interrupted.NoteInterrupted();
         return std::nullopt;
     }
     if (result == SEARCH_NO_MATE) {
@@ -163,7 +163,7 @@ TSearchResult ConcludeRoot(const TChessboard& position, const TRefutationRoot& r
     if (root.bRefuted)
         return SEARCH_NO_MATE;
     // A reply not searched to its end is no proof of a mate.
-    if (root.bDoubtful || root.bInterrupted)
+    if (root.bDoubtful || root.interrupted.Any())
         return SEARCH_DOUBTFUL;
     if (root.bRepetition)
         return SEARCH_REPETITION;

@@ -13,6 +13,7 @@
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "engine/search/candidate_moves.h"
+#include "engine/search/interrupted_moves.h"
 #include "engine/search/quick_white_move.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
@@ -109,7 +110,23 @@ struct TNodeEnv {
 struct TMoveTally {
     int doubtful = 0;
     int repetitions = 0;
+    // The moves whose search gave up for a reorder and was not searched again.
+    TInterruptedMoves interrupted;
 };
+
+// The poll before move index of the node's list, with what it means for a
+// move whose search gave up for a reorder: a reorder served here that steps
+// the loop back searches that move again; a skip, or a poll that serves
+// nothing, leaves it without a verdict.
+inline TMoveTestOutcome PollBeforeMove(TNodeEnv& env, TMoveTally& tally, int& index, BYTE count, TMove* moves,
+                                       TSearchResult& polled)
+{
+    const int before = index;
+    const TMoveTestOutcome outcome = PollSchedulerBeforeWhiteMove(env.node, index, count, moves, polled);
+    if (outcome != TMoveTestOutcome::Return)
+        tally.interrupted.NotePoll(index < before);
+    return outcome;
+}
 
 // One batch of candidates as the node searches it.
 struct TBatch {
@@ -314,9 +331,14 @@ inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, TSearchRe
     if (answer == SEARCH_NO_MATE || answer == SEARCH_UNDECIDED)
         return TMoveVerdict::Next();
     // A search given up for a reorder decides nothing: the node's next poll
-    // gives up too or serves the request; should it ever go on, its own
-    // answer is at most doubtful.
-    if (answer == SEARCH_DOUBTFUL || answer == SEARCH_INTERRUPTED) {
+    // gives up too, or serves the request and searches the move again; a
+    // move skipped, or given up below and not searched again, leaves the
+    // node without a verdict unless another move mates.
+    if (answer == SEARCH_INTERRUPTED) {
+        tally.interrupted.NoteInterrupted();
+        return TMoveVerdict::Next();
+    }
+    if (answer == SEARCH_DOUBTFUL) {
         ++tally.doubtful;
         return TMoveVerdict::Next();
     }
@@ -360,7 +382,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
         if (env.problem != nullptr)
             env.nodesAtMove = env.Run()->m_nNodes2.load();
     TSearchResult polled = SEARCH_NO_MATE;
-    if (PollSchedulerBeforeWhiteMove(node, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
+    if (PollBeforeMove(env, tally, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
         return TMoveVerdict::Answer(polled);
     TMove& move = batch.moves[index];
     if (ApplyKingRecessionFilter(node, move) == TMoveTestOutcome::Prune) {
@@ -451,7 +473,7 @@ inline std::optional<TSearchResult> SearchBatch(TNodeEnv& env, const TBatch& bat
         if (i == batch.count) {
             // One more poll after the last move: a reorder served here searches that move again.
             TSearchResult polled = SEARCH_NO_MATE;
-            if (PollSchedulerBeforeWhiteMove(env.node, i, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
+            if (PollBeforeMove(env, tally, i, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
                 return polled;
             if (i == batch.count)
                 break;
@@ -494,6 +516,10 @@ inline std::optional<TSearchResult> Conclude(TNodeEnv& env, TMoveTally& tally, b
     // stored; a reorder above the node makes it give up as its poll would.
     if (env.ReorderOrStopRequested() || env.ctx->m_nPause.load() >= 2)
         return AnswerGivingUp(env);
+    // A move whose search gave up and was not searched again (skipped) may
+    // be the one that mates: no verdict, nothing stored.
+    if (tally.interrupted.Any())
+        return SEARCH_INTERRUPTED;
     const bool bThorough = env.Thorough();
     const TSearchResult result = bThorough ? ConcludeThorough(env, tally) : ConcludeQuick(env, tally);
     if (!bThorough && bRelax && TryRelaxFigureUnblock(env.node)) {

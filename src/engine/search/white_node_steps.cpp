@@ -278,7 +278,10 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
             return TMoveVerdict::Mate(level.m_byMateSlot - 1, SEARCH_MATE);
         if (IsMateResult(r))
             return TMoveVerdict::Mate(j, SEARCH_MATE);
-        if (r == SEARCH_DOUBTFUL || r == SEARCH_INTERRUPTED) {
+        // A worker's move given up for a reorder is not searched again here.
+        if (r == SEARCH_INTERRUPTED) {
+            tally.interrupted.NoteInterruptedElsewhere();
+        } else if (r == SEARCH_DOUBTFUL) {
             ++tally.doubtful;
         } else if (IsRepetitionResult(r)) {
             if (level.m_byMateSlot == 0)

@@ -78,11 +78,12 @@ TEST(InterruptedAnswers, AForcedMateNodeGivenUpForAReorderAboveItEndsWithoutAVer
 }
 
 // Every poll of Black's search after the first move, in turn, meets a
-// reorder (swap or postpone) one ply above the poller, and, every seventh
-// poll, one above the search's root; the request is gone at the next poll.
-// A first move that does not mate never answers mate; a key answers mate, or
-// interrupted when the request was above the search's root (its caller then
-// searches it again).
+// reorder (skip, swap or postpone) one ply above the poller, and, every
+// seventh poll, one above the search's root; the request is gone at the next
+// poll. A first move that does not mate never answers mate; a key answers
+// mate, or interrupted when the request was above the search's root (its
+// caller then searches it again) or skipped a reply or move of its tree
+// (the key is then undecided, never refuted).
 TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatDoesNotMate)
 {
     const std::vector<TFirstMove> firstMoves = {{"g6e8", false}, {"d3f4", true}};
@@ -108,7 +109,7 @@ TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatD
                     continue;
                 const std::uint16_t level = bAboveRoot ? static_cast<std::uint16_t>(rootPlies + 1)
                                                        : static_cast<std::uint16_t>(plies[at] + 1);
-                const std::uint8_t action = static_cast<std::uint8_t>(1 + at % 2);
+                const std::uint8_t action = static_cast<std::uint8_t>(at % 3);
                 TSearchSetup setup;
                 ASSERT_TRUE(setup.SetUp(kFourMover, 4, 2));
                 TSchedulerState& S = setup.problem->Run().m_schedulerState;
@@ -123,7 +124,7 @@ TEST(InterruptedAnswers, AReorderStandingForOnePollNeverMakesAFirstMoveMateThatD
                                          " of " + std::to_string(plies.size()) + " (plies " + std::to_string(plies[at]) + ")";
                 if (!first.bKey) {
                     ASSERT_FALSE(IsMateResult(answer)) << what << ": a first move that does not mate answered mate";
-                } else if (level > rootPlies) {
+                } else if (level > rootPlies || action == 0) {
                     ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_INTERRUPTED) << what << ": answered " << int{ResultCode(answer)};
                 } else {
                     ASSERT_EQ(answer, SEARCH_MATE) << what;

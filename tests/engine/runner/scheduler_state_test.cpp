@@ -78,14 +78,38 @@ TEST(SchedulerState, AReorderRequestSavesWhatItReplacesAndItsServerPutsItBack)
 {
     TSchedulerState s;
     s.Set(SCHEDULER_PAUSE, 5);
-    s.RequestReorder(kAllBranches, ResolveReorderLevel(kReorderAtProblemMoves, 9), 1);
+    s.RequestReorder(kAllBranches, ResolveReorderLevel(kReorderAtFirstMoves, 9), 1);
     EXPECT_EQ(s.State(), SCHEDULER_REORDER);
     EXPECT_EQ(s.Owner(), kAllBranches);
-    EXPECT_EQ(s.ReorderLevel(), 5);
+    // Level 599 names the first moves, at the root's nine plies.
+    EXPECT_EQ(s.ReorderLevel(), 9);
     EXPECT_EQ(s.ReorderAction(), 1);
     EXPECT_TRUE(s.Restore(static_cast<std::uint8_t>(s.SavedState()), s.SavedOwner()));
     EXPECT_EQ(s.State(), SCHEDULER_PAUSE);
     EXPECT_EQ(s.Owner(), 5);
+}
+
+// Level 599 (the window's skip of the first move) names the root's plies
+// left, the plies of the first move under analysis, never the problem's move
+// count: for an even count that is a black level deep in the tree. Every
+// other level stands as given.
+TEST(SchedulerState, TheFirstMovesLevelIsTheRootsPliesLeft)
+{
+    struct TCase {
+        std::uint16_t level;
+        std::uint16_t rootPlies;
+        std::uint16_t resolved;
+    };
+    const TCase cases[] = {
+        {kReorderAtFirstMoves, 7, 7},  // a mate in four: not 4
+        {kReorderAtFirstMoves, 15, 15}, // a mate in eight: not 8
+        {kReorderAtFirstMoves, 5, 5},  // a later position of a longer problem
+        {kReorderAtFirstMoves, 6, 6},  // the defence search of a black position
+        {4, 7, 4},
+        {1, 31, 1},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ResolveReorderLevel(c.level, c.rootPlies), c.resolved) << c.level << " at " << c.rootPlies;
 }
 
 // A second reorder request over a pending one keeps what the first saved,
