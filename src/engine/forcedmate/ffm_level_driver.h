@@ -16,7 +16,8 @@ inline TSearchResult StartMultithreadingLevelFFM(TChessboard& board, BYTE count,
     return StartMultithreadingLevelFFMVariant(V, board, count, list, nMoves);
 }
 
-// One driver member per node member of the list, compiled in ffm_level_driver.cpp.
+// One driver member per node member of the list, compiled beside its node
+// member in the source of its level (ffm_members_level<k>.cpp).
 #define TQ_FFM_EXTERN_DRIVER_MEMBER(L, V, G, T, Q, D)                                                      \
     extern template TSearchResult StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
 TQ_FFM_NODE_VARIANTS(TQ_FFM_EXTERN_DRIVER_MEMBER)

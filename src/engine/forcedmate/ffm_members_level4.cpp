@@ -1,5 +1,4 @@
-// The FindForcedMate node members of forcing level 4.
+// The FindForcedMate node members of forcing level 4, and their driver members.
 #include "engine/forcedmate/ffm_node_body.h"
 
-#define TQ_FFM_DEFINE_NODE_MEMBER(L, V, G, T, Q, D) template TSearchResult FindMateFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, WORD);
-TQ_FFM_NODE_VARIANTS_L4(TQ_FFM_DEFINE_NODE_MEMBER)
+TQ_FFM_DEFINE_LEVEL_MEMBERS(TQ_FFM_NODE_VARIANTS_L4)

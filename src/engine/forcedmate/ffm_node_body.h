@@ -241,3 +241,12 @@ TSearchResult FindMateFFM(TChessboard& node, WORD nMoves)
         LogResultToMovesLogger(node, SEARCH_DOUBTFUL);
     return SEARCH_NO_MATE;
 }
+
+// The members of one forcing level, each node member with its driver member,
+// from the level's part of the variant list (TQ_FFM_NODE_VARIANTS_L<k>):
+// the level's source (ffm_members_level<k>.cpp) expands it once, so a
+// combination added to the list gets both members in the same source.
+#define TQ_FFM_DEFINE_NODE_AND_DRIVER_MEMBER(L, V, G, T, Q, D)                                             \
+    template TSearchResult FindMateFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, WORD);              \
+    template TSearchResult StartMultithreadingLevelFFM<TQ_FFM_VARIANT(L, V, G, T, Q, D)>(TChessboard&, BYTE, TMove*, WORD);
+#define TQ_FFM_DEFINE_LEVEL_MEMBERS(LEVEL_LIST) LEVEL_LIST(TQ_FFM_DEFINE_NODE_AND_DRIVER_MEMBER)
