@@ -365,8 +365,8 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
                                                            : SearchWhiteChild<Kind, Log>(child);
     // White's search gave up for a reorder: the reply is neither refuted nor
     // mated; the node's next poll serves the request or gives up as well.
-    // The flag outlives that poll only where a request served here leaves
-    // the reply unsearched: White's search gives up only for a reorder at
+    // The reply stays marked past that poll only where a request served here
+    // (a skip) leaves it unsearched: White's search gives up only for a reorder at
     // this node's level or above it (the thread keeps it until the node at
     // its level serves it), and the poll, which comes before any further
     // reply and after the last, searches the reply again for a swap or a

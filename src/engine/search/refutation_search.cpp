@@ -129,8 +129,8 @@ std::optional<TSearchResult> AnswerRootReply(TChessboard& position, TChessboard&
         return std::nullopt;
     // Given up for a reorder: neither mated nor a refutation; the root's next
     // poll serves the request (the reply is searched again) or gives up.
-    // As in the nodes below it, the flag outlives that poll only where a
-    // request served at the root leaves the reply unsearched.
+    // As in the nodes below it, the reply stays marked past that poll only where a
+    // request served at the root (a skip) leaves it unsearched.
     if (result == SEARCH_INTERRUPTED) {
         root.interrupted.NoteInterrupted();
         return std::nullopt;
