@@ -303,8 +303,7 @@ void SolveProblemThread(TSolveRequest request)
         FoundSoFarCallback(TMove{}, nullptr, number);
         ForgetSolveRunHeuristics(); // a new run asks again
         InstallShellProgressCallback();
-        SetStatusText(SelectTextByLanguage(L"Sprawdzanie typu pozycji początkowej...", L"Initial position type check...",
-                                           L"Перевірка типу початкової позиції..."));
+        SetStatusText(InitialPositionCheckText());
         InvalidateProgressPanel();
         BusyIndicator(1);
         ResetProblemClock(request.solveId, &problem);
