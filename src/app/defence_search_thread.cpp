@@ -531,11 +531,12 @@ void ContinueAfterDefence(const TDefenceRun& run)
     if (SolveShared().runStates.mainVariantPlayState != 1 || DisplayedProblem().currentProblem.load() != &problem)
         return;
     const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-    if (shown && shown->m_shPliesLeft != 0) {
+    if (shown && MainVariantGoesOnFrom(*shown)) {
         RepaintMainWindow(false);
         PostNextSolve(run.request);
     } else {
         SolveShared().runStates.mainVariantPlayState = 0;
+        EndMainVariantPlay(problem);
     }
 }
 

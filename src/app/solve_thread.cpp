@@ -12,6 +12,7 @@
 #include "app/gui_log.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
+#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/moves_made.h"
@@ -198,12 +199,12 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     if (playStateAtStart == 1 && SolveShared().runStates.mainVariantPlayState == 1 &&
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-        if (shown && shown->m_shPliesLeft != 0) {
+        if (shown && MainVariantGoesOnFrom(*shown)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
         } else {
             SolveShared().runStates.mainVariantPlayState = 0;
-            RepaintMainWindow(false);
+            EndMainVariantPlay(problem);
         }
     }
 }

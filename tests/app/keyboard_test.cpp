@@ -29,6 +29,8 @@
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
+#include "support/brute_force_mate.h"
+#include "support/perft_driver.h"
 #include "support/sanitizer_build.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
@@ -273,6 +275,74 @@ TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheM
     // The status strip names the key with the same mark.
     EXPECT_NE(SolveShared().progressPanel.m_message.find(L"Ra1-a8x"), std::wstring::npos)
         << WideToNarrow(SolveShared().progressPanel.m_message);
+}
+
+// The position as a FEN set up on its own board, for the plain minimax.
+bool SetUpAlone(perft::TRoot& root, const TChessboard& position, int depth)
+{
+    return perft::SetUp(root, position.GetFENString(false), depth);
+}
+
+// Alt+F5 on a pasted position whose mate is shorter than the stipulation
+// asks: the line ends with the mate, and the status keeps the first solve's
+// key and time with the line played after it, as when the mate fills the
+// stipulation; no box follows. The mate's length is the plain minimax's.
+TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKeepsTheKeyTheTimeAndTheLine)
+{
+    constexpr const wchar_t* kMateInTwo = L"8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w";
+    {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, "8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w - - 0 1", 3));
+        ASSERT_FALSE(bruteforce::WhiteMatesIn(root.board, 1));
+        ASSERT_TRUE(bruteforce::WhiteMatesIn(root.board, 2));
+    }
+    for (const int stipulation : {3, 4}) {
+        SCOPED_TRACE(stipulation);
+        ClipboardText(kMateInTwo);
+        ASSERT_TRUE(PressUntil('V', wxMOD_CONTROL, [] {
+            const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+            return problem && problem->GetStartPosition()->GetFENString(true) == "8/3k4/8/2B3K1/2P5/6Q1/4P3/8";
+        }));
+        m_frame->RunCommand(res::CMD_POSITION_SETTING);
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
+        for (int i = 0; i < 8 && problem->m_shPlies < 2 * stipulation - 1; ++i)
+            m_frame->RunCommand(res::CMD_STIPULATION_UP);
+        m_frame->RunCommand(res::CMD_POSITION_SETTING);
+        ASSERT_EQ(problem->m_shPlies, 2 * stipulation - 1);
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+        m_boxes.clear();
+
+        ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] {
+            return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0;
+        }));
+        ASSERT_TRUE(Pump([this] { return Idle() && RunningSolveThreadCount() == 0; }, std::chrono::seconds(60)));
+        // Boxes are posted: a moment for them to come.
+        Pump([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes.front());
+
+        // The line played ends in mate after White's second move.
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_FALSE(shown->IsWhiteToMove());
+        perft::TRoot after;
+        ASSERT_TRUE(SetUpAlone(after, *shown, 1));
+        EXPECT_TRUE(bruteforce::BlackLosesWithin(after.board, 1)) << "Black is mated: " << shown->GetFENString(false);
+        EXPECT_EQ(shown->m_shPliesLeft, 2 * stipulation - 1 - 3) << "after three plies";
+
+        const std::wstring status = SolveShared().progressPanel.m_message;
+        const std::size_t line = status.find(L"; main variant: 1. ");
+        EXPECT_NE(line, std::wstring::npos) << WideToNarrow(status);
+        EXPECT_NE(status.find(L" sec.)"), std::wstring::npos) << "the first solve's time: " << WideToNarrow(status);
+        if (line != std::wstring::npos) {
+            // The key the status names first is the line's first move, and the line ends with a mate mark.
+            const std::wstring key = status.substr(0, status.find(L' '));
+            EXPECT_EQ(status.compare(line + 19, key.size(), key), 0) << WideToNarrow(status);
+            EXPECT_NE(status.find(L" 2. ", line), std::wstring::npos) << WideToNarrow(status);
+            EXPECT_EQ(status.find(L" 3. ", line), std::wstring::npos) << WideToNarrow(status);
+            EXPECT_EQ(status.back(), L'x') << WideToNarrow(status);
+        }
+    }
 }
 
 TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUnchanged)
