@@ -6,11 +6,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -21,6 +25,7 @@
 #include "app/progress_panel.h"
 #include "app/solve_control.h"
 #include "app/inline_editors.h"
+#include "app/options_dialog.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
@@ -169,6 +174,111 @@ constexpr const char* kProblemsToSolve =
     "UTF-8\n\n"
     "1 #1\n{\n\tDescription: Rook mates\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n\n"
     "2 #4\n{\n\tDescription: White to move mates in 4\n\tFEN: 8/1P6/1NK1R3/8/8/8/6pk/4N3\n}\n";
+
+// The "Using it" section of the README, as one line of words.
+std::string ReadmeUsingItSection()
+{
+    std::ifstream in(std::filesystem::path(TQ_SOURCE_DIR) / "README.md");
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    const std::size_t begin = text.find("## Using it");
+    const std::size_t end = begin == std::string::npos ? begin : text.find("\n## ", begin + 1);
+    std::string section = begin == std::string::npos ? std::string() : text.substr(begin, end - begin);
+    for (char& c : section)
+        if (c == '\n')
+            c = ' ';
+    return section;
+}
+
+// Quick mode is the options' default. The README says so, says what it may
+// miss and names the place of the setting that switches to the thorough mode
+// with the window's own texts: the Advanced menu's Options, whose radio
+// buttons a user clicks there, and the next solve then runs thoroughly.
+TEST_F(KeyboardTest, TheReadmeNamesTheQuickModeDefaultAndWhereTheThoroughModeIsChosen)
+{
+    SetLanguageId(1);
+    m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
+    EXPECT_TRUE(Settings().quickMode) << "the default of the options";
+    const std::string readme = ReadmeUsingItSection();
+    ASSERT_FALSE(readme.empty());
+    for (const char* said : {"quick mode unless the options say otherwise: it is the default",
+                             "(Advanced > Options, \"Add repeated positions to temporary data\": \"Yes (quick mode)\")",
+                             "1R6/8/K7/5P2/8/1P6/6k1/8 #7 is solved without its key Rb8-b7",
+                             "Choosing \"No (safe mode)\" there switches to the thorough mode"})
+        EXPECT_NE(readme.find(said), std::string::npos) << said;
+
+    // The menu path the README names.
+    wxMenuBar* bar = m_frame->Menus().menus.menuBar;
+    ASSERT_NE(bar, nullptr);
+    const int advanced = bar->FindMenu("Advanced");
+    ASSERT_NE(advanced, wxNOT_FOUND);
+    wxMenuItem* options = bar->GetMenu(static_cast<size_t>(advanced))->FindItem(res::CMD_OPTIONS);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetItemLabelText(), "Options");
+
+    // The dialog runs a loop of its own: the user's clicks are made from there.
+    std::wstring group, quick, safe;
+    bool bQuickChecked = false;
+    int step = 0;
+    auto clickAt = [this](wxWindow* control) {
+        m_simulator.MouseMove(control->ClientToScreen(wxPoint(8, control->GetSize().y / 2)));
+        m_simulator.MouseClick();
+    };
+    auto answer = [&](wxIdleEvent& event) {
+        event.Skip();
+        event.RequestMore();
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<TOptionsDialog*>(window);
+            if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                continue;
+            if (step == 0) {
+                for (wxWindow* child : dialog->GetChildren())
+                    if (auto* label = dynamic_cast<wxStaticText*>(child);
+                        label && label->GetLabel().ToStdWstring().find(L"repeated positions") != std::wstring::npos)
+                        group = label->GetLabel().ToStdWstring();
+                quick = dialog->Radio(921)->GetLabel().ToStdWstring();
+                safe = dialog->Radio(922)->GetLabel().ToStdWstring();
+                bQuickChecked = dialog->Radio(921)->GetValue();
+                // The simulated input yields to the loop, which comes back here: the step moves on first.
+                step = 1;
+                clickAt(dialog->Radio(922));
+            } else if (step == 1 && dialog->Radio(922)->GetValue()) {
+                step = 2;
+                wxWindow* save = dialog->FindWindow(955);
+                m_simulator.MouseMove(save->ClientToScreen(wxPoint(save->GetSize().x / 2, save->GetSize().y / 2)));
+                m_simulator.MouseClick();
+            }
+            return;
+        }
+    };
+    wxTheApp->Bind(wxEVT_IDLE, answer);
+    wxCommandEvent choose(wxEVT_MENU, res::CMD_OPTIONS);
+    choose.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(choose);
+    const bool bClosed = Pump([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* shown = dynamic_cast<TOptionsDialog*>(window); shown && shown->IsModal())
+                return false;
+        return step == 2;
+    }, sanitizerbuild::Scaled(std::chrono::milliseconds(10000)));
+    wxTheApp->Unbind(wxEVT_IDLE, answer);
+    ASSERT_TRUE(bClosed);
+    EXPECT_EQ(group, L"Add repeated positions to temporary data");
+    EXPECT_EQ(quick, L"Yes (quick mode)");
+    EXPECT_EQ(safe, L"No (safe mode)");
+    EXPECT_TRUE(bQuickChecked) << "the dialog shows the default";
+    EXPECT_FALSE(Settings().quickMode) << "the click on the safe mode took the thorough mode over";
+
+    // The next solve runs thoroughly.
+    m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
+    m_frame->ReclaimKeyboardFocus();
+    Pump([] { return false; }, std::chrono::milliseconds(100));
+    m_simulator.Char(WXK_F5);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    EXPECT_TRUE(Pump([problem] { return problem->m_bFullSearch != 0; }, sanitizerbuild::Scaled(std::chrono::milliseconds(3000))));
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsCurrentProblemPending(); }, std::chrono::seconds(20)));
+}
 
 class KeyboardSolveTest : public KeyboardTest {
 protected:
