@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <fstream>
 #include <string>
@@ -31,6 +32,8 @@
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
 #include "app/text_utils.h"
+#include "board/legality.h"
+#include "board/move_text.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
@@ -393,22 +396,47 @@ bool SetUpAlone(perft::TRoot& root, const TChessboard& position, int depth)
     return perft::SetUp(root, position.GetFENString(false), depth);
 }
 
+// White's first moves that mate in at most n moves, by the plain minimax, as
+// the window writes them.
+std::set<std::string> KeysMatingWithin(const std::string& fen, int n)
+{
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, fen, 2 * n - 1));
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
+    std::set<std::string> keys;
+    for (BYTE i = 0; i < count; ++i)
+        if (bruteforce::CountRepliesEscapingMate(root.board, moves[i], n - 1) == 0)
+            keys.insert(MoveTextFrom(root.board, moves[i]));
+    return keys;
+}
+
+// The moves of White in a line "1. Qg3-b8 Kd7-c6 2. Qb8-c8x".
+int WhiteMovesOfLine(const std::wstring& line)
+{
+    int moves = 0;
+    while (line.find(L" " + std::to_wstring(moves + 1) + L". ") != std::wstring::npos ||
+           line.rfind(std::to_wstring(moves + 1) + L". ", 0) == 0)
+        ++moves;
+    return moves;
+}
+
 // Alt+F5 on a pasted position whose mate is shorter than the stipulation
 // asks: the line ends with the mate, and the status keeps the first solve's
 // key and time with the line played after it, as when the mate fills the
-// stipulation; no box follows. The mate's length is the plain minimax's.
+// stipulation; no box follows. Every key of the #3 mates in two (the plain
+// minimax says so), so its line ends a move early; the #4's first key may be
+// one of a longer mate, and its line ends with the mate all the same.
 TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKeepsTheKeyTheTimeAndTheLine)
 {
-    constexpr const wchar_t* kMateInTwo = L"8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w";
-    {
-        perft::TRoot root;
-        ASSERT_TRUE(perft::SetUp(root, "8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w - - 0 1", 3));
-        ASSERT_FALSE(bruteforce::WhiteMatesIn(root.board, 1));
-        ASSERT_TRUE(bruteforce::WhiteMatesIn(root.board, 2));
-    }
+    const std::string fen = "8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w - - 0 1";
+    const std::set<std::string> inTwo = KeysMatingWithin(fen, 2);
+    ASSERT_FALSE(inTwo.empty());
+    EXPECT_TRUE(KeysMatingWithin(fen, 1).empty()) << "no mate in one";
+    ASSERT_EQ(KeysMatingWithin(fen, 3), inTwo) << "every key of #3 mates in two";
     for (const int stipulation : {3, 4}) {
         SCOPED_TRACE(stipulation);
-        ClipboardText(kMateInTwo);
+        ClipboardText(L"8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w");
         ASSERT_TRUE(PressUntil('V', wxMOD_CONTROL, [] {
             const TChessProblem* problem = DisplayedProblem().currentProblem.load();
             return problem && problem->GetStartPosition()->GetFENString(true) == "8/3k4/8/2B3K1/2P5/6Q1/4P3/8";
@@ -431,26 +459,30 @@ TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKee
         Pump([] { return false; }, std::chrono::milliseconds(500));
         EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes.front());
 
-        // The line played ends in mate after White's second move.
+        // The line played ends in mate.
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
         ASSERT_NE(shown, nullptr);
         ASSERT_FALSE(shown->IsWhiteToMove());
         perft::TRoot after;
         ASSERT_TRUE(SetUpAlone(after, *shown, 1));
         EXPECT_TRUE(bruteforce::BlackLosesWithin(after.board, 1)) << "Black is mated: " << shown->GetFENString(false);
-        EXPECT_EQ(shown->m_shPliesLeft, 2 * stipulation - 1 - 3) << "after three plies";
 
         const std::wstring status = SolveShared().progressPanel.m_message;
-        const std::size_t line = status.find(L"; main variant: 1. ");
-        EXPECT_NE(line, std::wstring::npos) << WideToNarrow(status);
+        const std::wstring head = L"; main variant: ";
+        const std::size_t line = status.find(head);
+        ASSERT_NE(line, std::wstring::npos) << WideToNarrow(status);
         EXPECT_NE(status.find(L" sec.)"), std::wstring::npos) << "the first solve's time: " << WideToNarrow(status);
-        if (line != std::wstring::npos) {
-            // The key the status names first is the line's first move, and the line ends with a mate mark.
-            const std::wstring key = status.substr(0, status.find(L' '));
-            EXPECT_EQ(status.compare(line + 19, key.size(), key), 0) << WideToNarrow(status);
-            EXPECT_NE(status.find(L" 2. ", line), std::wstring::npos) << WideToNarrow(status);
-            EXPECT_EQ(status.find(L" 3. ", line), std::wstring::npos) << WideToNarrow(status);
-            EXPECT_EQ(status.back(), L'x') << WideToNarrow(status);
+        // The key the status names first opens the line, which ends with a mate mark.
+        const std::wstring key = status.substr(0, status.find(L' '));
+        EXPECT_EQ(status.compare(line + head.size(), 3 + key.size(), L"1. " + key), 0) << WideToNarrow(status);
+        EXPECT_EQ(status.back(), L'x') << WideToNarrow(status);
+        const int whiteMoves = WhiteMovesOfLine(status.substr(line + head.size()));
+        EXPECT_EQ(2 * whiteMoves - 1, 2 * stipulation - 1 - shown->m_shPliesLeft) << WideToNarrow(status);
+        if (stipulation == 3) {
+            EXPECT_EQ(inTwo.count(WideToNarrow(key)), 1u) << WideToNarrow(key);
+            EXPECT_EQ(whiteMoves, 2) << WideToNarrow(status);
+        } else {
+            EXPECT_LE(whiteMoves, stipulation) << WideToNarrow(status);
         }
     }
 }
