@@ -1,4 +1,5 @@
 #include "app/board_painter.h"
+#include "engine/search/search_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -544,7 +545,10 @@ TGlobalRegister* DetailsRegisterEntry(const TChessboard& position)
     for (BYTE square : position.m_aBoard)
         men += square != PIECE_EMPTY;
     if (men > 7) {
+        // The pattern check writes the state of the copy's search context: a
+        // context of its own, never the board's, which a solve's thread reads.
         TChessboard copy = position;
+        const TSearchContextLease own(copy);
         if (!TrySetSingleQueenMateHeuristicForDisplay(copy))
             return nullptr;
     }

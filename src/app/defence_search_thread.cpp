@@ -167,8 +167,15 @@ void SearchDefence(TDefenceRun& run, TChessboard& position)
     TChessProblem& Q = run.problem;
     TSearchContext& X = *position.m_pSearchContext;
     if (position.m_dwSpecialHeuristics == 0) {
+        // The heuristics are chosen by the preparation of a whole solve of the
+        // problem, which may take minutes: the status says so, as the whole
+        // solve's does, until the search's first report replaces it.
+        SetStatusText(InitialPositionCheckText());
+        InvalidateProgressPanel();
         position.m_dwSpecialHeuristics = SolveCopyAndGetHeuristics(Q, &X);
         position.m_dwHeurParams = ComputeHeurParams(position);
+        if (IsStopOrSchedulerChangeAsked(Q))
+            return;
     }
     do {
         X.ResetPlyArrays();
@@ -524,11 +531,12 @@ void ContinueAfterDefence(const TDefenceRun& run)
     if (SolveShared().runStates.mainVariantPlayState != 1 || DisplayedProblem().currentProblem.load() != &problem)
         return;
     const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-    if (shown && shown->m_shPliesLeft != 0) {
+    if (shown && MainVariantGoesOnFrom(*shown)) {
         RepaintMainWindow(false);
         PostNextSolve(run.request);
     } else {
         SolveShared().runStates.mainVariantPlayState = 0;
+        EndMainVariantPlay(problem);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
+#include "board/legality.h"
 #include "board/move_text.h"
 #include "problems/chess_problem.h"
 #include "problems/variants.h"
@@ -48,6 +49,14 @@ std::wstring LineText(const TChessProblem& problem, const TChessboard& shown)
 }
 
 } // namespace
+
+bool MainVariantGoesOnFrom(const TChessboard& shown)
+{
+    if (shown.m_shPliesLeft == 0)
+        return false;
+    TMove moves[kMaxMoves] = {};
+    return (shown.IsWhiteToMove() ? GenerateLegalWhiteMoves(shown, moves) : GenerateLegalBlackMoves(shown, moves)) != 0;
+}
 
 void BeginMainVariantPlay()
 {

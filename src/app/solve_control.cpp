@@ -16,6 +16,7 @@
 #include "app/displayed_problem.h"
 #include "app/free_play_thread.h"
 #include "app/language_texts.h"
+#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/position_setting.h"
 #include "app/precalc_commands.h"
@@ -208,7 +209,7 @@ void ResumeSolving()
     if (SolveShared().runStates.mainVariantPlayState == 2) {
         SolveShared().runStates.mainVariantPlayState = 1;
         const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
-        if (displayed && displayed->m_shPliesLeft != 0) {
+        if (displayed && MainVariantGoesOnFrom(*displayed)) {
             RepaintMainWindow(false);
             StartSolve(false);
             return;

@@ -406,7 +406,7 @@ void ReportFromPositionToDisplayedProblem(TFromPositionRun& run, TChessboard& po
     (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation);
     if (SolveShared().runStates.mainVariantPlayState == 1 && DisplayedProblem().currentProblem.load() == &Q) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-        if (shown && shown->m_shPliesLeft != 0) {
+        if (shown && MainVariantGoesOnFrom(*shown)) {
             Q.m_shStartPlies = Q.m_shPlies;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(run.request);

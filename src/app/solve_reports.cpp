@@ -166,6 +166,12 @@ void AppendThreatText(std::wstring& text, const TThreatMap& threats, bool bSepar
     }
 }
 
+std::wstring InitialPositionCheckText()
+{
+    return SelectTextByLanguage(L"Sprawdzanie typu pozycji początkowej...", L"Initial position type check...",
+                                L"Перевірка типу початкової позиції...");
+}
+
 std::wstring FormatSolveTime(std::uint64_t elapsedMs)
 {
     const std::uint64_t seconds = elapsedMs / 1000;

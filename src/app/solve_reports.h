@@ -52,6 +52,10 @@ using TThreatMap = std::map<std::int16_t, std::vector<TMoveWithText>>;
 // Appends "threat: " and the threats of each length with its " (#n)".
 void AppendThreatText(std::wstring& text, const TThreatMap& threats, bool bSeparator);
 
+// "Initial position type check...": the status while a solve prepares its
+// root (the first moves and the choice of heuristics), in the UI language.
+std::wstring InitialPositionCheckText();
+
 // " (s.fff sec.)": whole seconds and a fraction of 3, 2, 1 or no digits as
 // the solve took under 1 s, 1 min, 10 min or longer; a zero fraction is left out.
 std::wstring FormatSolveTime(std::uint64_t elapsedMs);

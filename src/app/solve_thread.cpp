@@ -12,6 +12,7 @@
 #include "app/gui_log.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
+#include "app/main_variant_play.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
 #include "app/moves_made.h"
@@ -200,12 +201,12 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     if (playStateAtStart == 1 && SolveShared().runStates.mainVariantPlayState == 1 &&
         DisplayedProblem().currentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedProblem().displayedPosition.load();
-        if (shown && shown->m_shPliesLeft != 0) {
+        if (shown && MainVariantGoesOnFrom(*shown)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             PostNextSolve(request);
         } else {
             SolveShared().runStates.mainVariantPlayState = 0;
-            RepaintMainWindow(false);
+            EndMainVariantPlay(problem);
         }
     }
 }
@@ -305,8 +306,7 @@ void SolveProblemThread(TSolveRequest request)
         FoundSoFarCallback(TMove{}, nullptr, number);
         ForgetSolveRunHeuristics(); // a new run asks again
         InstallShellProgressCallback();
-        SetStatusText(SelectTextByLanguage(L"Sprawdzanie typu pozycji początkowej...", L"Initial position type check...",
-                                           L"Перевірка типу початкової позиції..."));
+        SetStatusText(InitialPositionCheckText());
         InvalidateProgressPanel();
         BusyIndicator(1);
         ResetProblemClock(request.solveId, &problem);

@@ -6,11 +6,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -21,14 +26,19 @@
 #include "app/progress_panel.h"
 #include "app/solve_control.h"
 #include "app/inline_editors.h"
+#include "app/options_dialog.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
 #include "app/text_utils.h"
+#include "board/legality.h"
+#include "board/move_text.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
+#include "support/brute_force_mate.h"
+#include "support/perft_driver.h"
 #include "support/sanitizer_build.h"
 #include "shell_window_fixture.h"
 #include "support/private_display.h"
@@ -168,6 +178,111 @@ constexpr const char* kProblemsToSolve =
     "1 #1\n{\n\tDescription: Rook mates\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n\n"
     "2 #4\n{\n\tDescription: White to move mates in 4\n\tFEN: 8/1P6/1NK1R3/8/8/8/6pk/4N3\n}\n";
 
+// The "Using it" section of the README, as one line of words.
+std::string ReadmeUsingItSection()
+{
+    std::ifstream in(std::filesystem::path(TQ_SOURCE_DIR) / "README.md");
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    const std::size_t begin = text.find("## Using it");
+    const std::size_t end = begin == std::string::npos ? begin : text.find("\n## ", begin + 1);
+    std::string section = begin == std::string::npos ? std::string() : text.substr(begin, end - begin);
+    for (char& c : section)
+        if (c == '\n')
+            c = ' ';
+    return section;
+}
+
+// Quick mode is the options' default. The README says so, says what it may
+// miss and names the place of the setting that switches to the thorough mode
+// with the window's own texts: the Advanced menu's Options, whose radio
+// buttons a user clicks there, and the next solve then runs thoroughly.
+TEST_F(KeyboardTest, TheReadmeNamesTheQuickModeDefaultAndWhereTheThoroughModeIsChosen)
+{
+    SetLanguageId(1);
+    m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
+    EXPECT_TRUE(Settings().quickMode) << "the default of the options";
+    const std::string readme = ReadmeUsingItSection();
+    ASSERT_FALSE(readme.empty());
+    for (const char* said : {"quick mode unless the options say otherwise: it is the default",
+                             "(Advanced > Options, \"Add repeated positions to temporary data\": \"Yes (quick mode)\")",
+                             "1R6/8/K7/5P2/8/1P6/6k1/8 #7 is solved without its key Rb8-b7",
+                             "Choosing \"No (safe mode)\" there switches to the thorough mode"})
+        EXPECT_NE(readme.find(said), std::string::npos) << said;
+
+    // The menu path the README names.
+    wxMenuBar* bar = m_frame->Menus().menus.menuBar;
+    ASSERT_NE(bar, nullptr);
+    const int advanced = bar->FindMenu("Advanced");
+    ASSERT_NE(advanced, wxNOT_FOUND);
+    wxMenuItem* options = bar->GetMenu(static_cast<size_t>(advanced))->FindItem(res::CMD_OPTIONS);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetItemLabelText(), "Options");
+
+    // The dialog runs a loop of its own: the user's clicks are made from there.
+    std::wstring group, quick, safe;
+    bool bQuickChecked = false;
+    int step = 0;
+    auto clickAt = [this](wxWindow* control) {
+        m_simulator.MouseMove(control->ClientToScreen(wxPoint(8, control->GetSize().y / 2)));
+        m_simulator.MouseClick();
+    };
+    auto answer = [&](wxIdleEvent& event) {
+        event.Skip();
+        event.RequestMore();
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<TOptionsDialog*>(window);
+            if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                continue;
+            if (step == 0) {
+                for (wxWindow* child : dialog->GetChildren())
+                    if (auto* label = dynamic_cast<wxStaticText*>(child);
+                        label && label->GetLabel().ToStdWstring().find(L"repeated positions") != std::wstring::npos)
+                        group = label->GetLabel().ToStdWstring();
+                quick = dialog->Radio(921)->GetLabel().ToStdWstring();
+                safe = dialog->Radio(922)->GetLabel().ToStdWstring();
+                bQuickChecked = dialog->Radio(921)->GetValue();
+                // The simulated input yields to the loop, which comes back here: the step moves on first.
+                step = 1;
+                clickAt(dialog->Radio(922));
+            } else if (step == 1 && dialog->Radio(922)->GetValue()) {
+                step = 2;
+                wxWindow* save = dialog->FindWindow(955);
+                m_simulator.MouseMove(save->ClientToScreen(wxPoint(save->GetSize().x / 2, save->GetSize().y / 2)));
+                m_simulator.MouseClick();
+            }
+            return;
+        }
+    };
+    wxTheApp->Bind(wxEVT_IDLE, answer);
+    wxCommandEvent choose(wxEVT_MENU, res::CMD_OPTIONS);
+    choose.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(choose);
+    const bool bClosed = Pump([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* shown = dynamic_cast<TOptionsDialog*>(window); shown && shown->IsModal())
+                return false;
+        return step == 2;
+    }, sanitizerbuild::Scaled(std::chrono::milliseconds(10000)));
+    wxTheApp->Unbind(wxEVT_IDLE, answer);
+    ASSERT_TRUE(bClosed);
+    EXPECT_EQ(group, L"Add repeated positions to temporary data");
+    EXPECT_EQ(quick, L"Yes (quick mode)");
+    EXPECT_EQ(safe, L"No (safe mode)");
+    EXPECT_TRUE(bQuickChecked) << "the dialog shows the default";
+    EXPECT_FALSE(Settings().quickMode) << "the click on the safe mode took the thorough mode over";
+
+    // The next solve runs thoroughly.
+    m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
+    m_frame->ReclaimKeyboardFocus();
+    Pump([] { return false; }, std::chrono::milliseconds(100));
+    m_simulator.Char(WXK_F5);
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    EXPECT_TRUE(Pump([problem] { return problem->m_bFullSearch != 0; }, sanitizerbuild::Scaled(std::chrono::milliseconds(3000))));
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsCurrentProblemPending(); }, std::chrono::seconds(20)));
+}
+
 class KeyboardSolveTest : public KeyboardTest {
 protected:
     KeyboardSolveTest() { m_collection = kProblemsToSolve; }
@@ -273,6 +388,103 @@ TEST_F(KeyboardSolveTest, AMateShownWithTheWholeMainVariantIsMarkedAsAMateInTheM
     // The status strip names the key with the same mark.
     EXPECT_NE(SolveShared().progressPanel.m_message.find(L"Ra1-a8x"), std::wstring::npos)
         << WideToNarrow(SolveShared().progressPanel.m_message);
+}
+
+// The position as a FEN set up on its own board, for the plain minimax.
+bool SetUpAlone(perft::TRoot& root, const TChessboard& position, int depth)
+{
+    return perft::SetUp(root, position.GetFENString(false), depth);
+}
+
+// White's first moves that mate in at most n moves, by the plain minimax, as
+// the window writes them.
+std::set<std::string> KeysMatingWithin(const std::string& fen, int n)
+{
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, fen, 2 * n - 1));
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
+    std::set<std::string> keys;
+    for (BYTE i = 0; i < count; ++i)
+        if (bruteforce::CountRepliesEscapingMate(root.board, moves[i], n - 1) == 0)
+            keys.insert(MoveTextFrom(root.board, moves[i]));
+    return keys;
+}
+
+// The moves of White in a line "1. Qg3-b8 Kd7-c6 2. Qb8-c8x".
+int WhiteMovesOfLine(const std::wstring& line)
+{
+    int moves = 0;
+    while (line.find(L" " + std::to_wstring(moves + 1) + L". ") != std::wstring::npos ||
+           line.rfind(std::to_wstring(moves + 1) + L". ", 0) == 0)
+        ++moves;
+    return moves;
+}
+
+// Alt+F5 on a pasted position whose mate is shorter than the stipulation
+// asks: the line ends with the mate, and the status keeps the first solve's
+// key and time with the line played after it, as when the mate fills the
+// stipulation; no box follows. Every key of the #3 mates in two (the plain
+// minimax says so), so its line ends a move early; the #4's first key may be
+// one of a longer mate, and its line ends with the mate all the same.
+TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKeepsTheKeyTheTimeAndTheLine)
+{
+    const std::string fen = "8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w - - 0 1";
+    const std::set<std::string> inTwo = KeysMatingWithin(fen, 2);
+    ASSERT_FALSE(inTwo.empty());
+    EXPECT_TRUE(KeysMatingWithin(fen, 1).empty()) << "no mate in one";
+    ASSERT_EQ(KeysMatingWithin(fen, 3), inTwo) << "every key of #3 mates in two";
+    for (const int stipulation : {3, 4}) {
+        SCOPED_TRACE(stipulation);
+        ClipboardText(L"8/3k4/8/2B3K1/2P5/6Q1/4P3/8 w");
+        ASSERT_TRUE(PressUntil('V', wxMOD_CONTROL, [] {
+            const TChessProblem* problem = DisplayedProblem().currentProblem.load();
+            return problem && problem->GetStartPosition()->GetFENString(true) == "8/3k4/8/2B3K1/2P5/6Q1/4P3/8";
+        }));
+        m_frame->RunCommand(res::CMD_POSITION_SETTING);
+        TChessProblem* problem = DisplayedProblem().currentProblem.load();
+        for (int i = 0; i < 8 && problem->m_shPlies < 2 * stipulation - 1; ++i)
+            m_frame->RunCommand(res::CMD_STIPULATION_UP);
+        m_frame->RunCommand(res::CMD_POSITION_SETTING);
+        ASSERT_EQ(problem->m_shPlies, 2 * stipulation - 1);
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+        m_boxes.clear();
+
+        ASSERT_TRUE(PressUntil(WXK_F5, wxMOD_ALT, [] {
+            return IsCurrentProblemPending() || SolveShared().runStates.mainVariantPlayState != 0;
+        }));
+        ASSERT_TRUE(Pump([this] { return Idle() && RunningSolveThreadCount() == 0; }, std::chrono::seconds(60)));
+        // Boxes are posted: a moment for them to come.
+        Pump([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.empty() ? L"" : m_boxes.front());
+
+        // The line played ends in mate.
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_FALSE(shown->IsWhiteToMove());
+        perft::TRoot after;
+        ASSERT_TRUE(SetUpAlone(after, *shown, 1));
+        EXPECT_TRUE(bruteforce::BlackLosesWithin(after.board, 1)) << "Black is mated: " << shown->GetFENString(false);
+
+        const std::wstring status = SolveShared().progressPanel.m_message;
+        const std::wstring head = L"; main variant: ";
+        const std::size_t line = status.find(head);
+        ASSERT_NE(line, std::wstring::npos) << WideToNarrow(status);
+        EXPECT_NE(status.find(L" sec.)"), std::wstring::npos) << "the first solve's time: " << WideToNarrow(status);
+        // The key the status names first opens the line, which ends with a mate mark.
+        const std::wstring key = status.substr(0, status.find(L' '));
+        EXPECT_EQ(status.compare(line + head.size(), 3 + key.size(), L"1. " + key), 0) << WideToNarrow(status);
+        EXPECT_EQ(status.back(), L'x') << WideToNarrow(status);
+        const int whiteMoves = WhiteMovesOfLine(status.substr(line + head.size()));
+        EXPECT_EQ(2 * whiteMoves - 1, 2 * stipulation - 1 - shown->m_shPliesLeft) << WideToNarrow(status);
+        if (stipulation == 3) {
+            EXPECT_EQ(inTwo.count(WideToNarrow(key)), 1u) << WideToNarrow(key);
+            EXPECT_EQ(whiteMoves, 2) << WideToNarrow(status);
+        } else {
+            EXPECT_LE(whiteMoves, stipulation) << WideToNarrow(status);
+        }
+    }
 }
 
 TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUnchanged)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <chrono>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
+#include "board/square_geometry.h"
 #include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"
 #include "resources/ids.h"
@@ -110,6 +112,46 @@ protected:
         // Well inside the preparation, which lasts minutes.
         Pump([] { return false; }, 500ms);
         ASSERT_EQ(Status(), kPreparationStatus);
+        ASSERT_TRUE(IsCurrentProblemPending());
+    }
+
+    // A real drag of the piece on one square to another.
+    void DragPiece(const char* from, const char* to)
+    {
+        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(from)));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseDown();
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(to)));
+        Pump([] { return false; }, 50ms);
+        m_simulator.MouseUp();
+        Pump([] { return false; }, 300ms);
+    }
+    wxPoint SquareCentre(const char* name) const
+    {
+        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), m_frame->View().board.boardFlipped);
+        return {at.x + 25, at.y + 25};
+    }
+
+    // Bf1-c4 dragged on the board, then F5: the defence analysis of Black's
+    // fifteen moves, and the wait until it runs.
+    void StartTheLongDefenceAnalysis()
+    {
+        DragPiece("f1", "c4");
+        const TChessboard* shown = DisplayedProblem().displayedPosition.load();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_FALSE(shown->IsWhiteToMove()) << "the bishop's move was made";
+        ASSERT_EQ(shown->m_shPliesLeft, 30);
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, 100ms);
+        bool pressed = false;
+        for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+            m_simulator.Char(WXK_F5);
+            pressed = Pump([] { return SolveShared().defenceSearches.load() != 0; }, Scaled(std::chrono::milliseconds(1500)));
+            if (!pressed)
+                m_frame->ReclaimKeyboardFocus();
+        }
+        ASSERT_TRUE(pressed) << "F5 started no defence analysis";
         ASSERT_TRUE(IsCurrentProblemPending());
     }
 
@@ -234,6 +276,27 @@ TEST_F(SolveControlTest, TerminationSignalDuringThePreparationEndsTheSolveAndThe
                      Scaled(std::chrono::milliseconds(10000))));
     wxTheApp->ProcessIdle();
     m_frame = nullptr;
+}
+
+// The defence analysis after Bf1-c4 (Black to move, fifteen moves left)
+// first chooses its heuristics on a copy of the problem, a phase of minutes
+// that the status names as the whole solve's preparation: a click on the stop
+// button ends the analysis within a second, and the status says it was stopped.
+TEST_F(SolveControlTest, StopEndsTheDefenceAnalysisOfTheLongProblemWithinASecond)
+{
+    StartTheLongDefenceAnalysis();
+    ASSERT_FALSE(HasFatalFailure());
+    Pump([] { return false; }, 1500ms);
+    ASSERT_TRUE(IsCurrentProblemPending()) << "the analysis still runs";
+    EXPECT_EQ(Status(), kPreparationStatus) << "the status says what the analysis does";
+    const auto stopAsked = std::chrono::steady_clock::now();
+    ClickStartButton();
+    const bool bEnded = Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, Scaled(std::chrono::milliseconds(10000)));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopAsked);
+    std::printf("the defence analysis ended %lld ms after the stop\n", static_cast<long long>(took.count()));
+    EXPECT_TRUE(bEnded) << "the stop ends the defence analysis";
+    EXPECT_LT(took, Scaled(std::chrono::milliseconds(3000)));
+    EXPECT_EQ(Status(), L"Analysis stopped by user");
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "collection_test_support.h"
 #include "engine/engine_settings.h"
@@ -296,6 +299,32 @@ TEST(ChessProblem, MainVariantIsFoundUnderTheCurrentLanguageName)
     engine_settings::LanguageId = 0;
     EXPECT_EQ(p.FindMainVariant(), nullptr);
     engine_settings::LanguageId = saved;
+}
+
+// The copy solved for its heuristics has a record of its own: the stop given
+// to the problem while the copy's preparation runs (minutes for this mate in
+// sixteen) reaches the copy, and the call returns at once.
+TEST(ChessProblem, TheStopOfTheProblemEndsTheSolveOfItsCopy)
+{
+    collection_test::TLoaded loaded;
+    ASSERT_EQ(collection_test::LoadText("1 #16 { FEN: r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R }\n", loaded), "");
+    TChessProblem& problem = loaded.at(1);
+    std::atomic<bool> bReturned{false};
+    std::thread solve([&] {
+        (void)SolveCopyAndGetHeuristics(problem, nullptr);
+        bReturned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const bool bRunning = !bReturned.load();
+    std::atomic_ref<BYTE>(problem.Run().m_bUserStop).store(1);
+    problem.Run().m_schedulerState.StopAll();
+    const auto stopped = std::chrono::steady_clock::now();
+    while (!bReturned.load() && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto took = std::chrono::steady_clock::now() - stopped;
+    solve.join();
+    EXPECT_TRUE(bRunning) << "the copy's preparation was still running at the stop";
+    EXPECT_LT(took, std::chrono::seconds(3));
 }
 
 TEST(ChessProblem, SolvingACopyOfAnInvalidPositionAnswersNoHeuristics)

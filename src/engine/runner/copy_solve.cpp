@@ -9,6 +9,82 @@
 #include "engine/search/node_hooks.h"
 #include "engine/search/heuristic_parameters_state_access.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The copy has a record of its own, which the user's commands do not reach:
+// while the copy is solved, the stop and the pause given to the problem are
+// passed on to the copy's record (every 10 ms), so that its long preparation
+// ends or waits as the problem's own solve would.
+class TStopAndPauseForwarding {
+public:
+    TStopAndPauseForwarding(const TChessProblem& source, TChessProblem& copy)
+        : m_source(source), m_copy(copy)
+    {
+        (void)copy.Run(); // made here, before the forwarding thread reads it
+        m_thread = std::thread([this] { Forward(); });
+    }
+    ~TStopAndPauseForwarding()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_bDone = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    TStopAndPauseForwarding(const TStopAndPauseForwarding&) = delete;
+    TStopAndPauseForwarding& operator=(const TStopAndPauseForwarding&) = delete;
+
+private:
+    void Forward()
+    {
+        std::unique_lock lock(m_lock);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_bDone; }))
+            PassOnOnce();
+    }
+    void PassOnOnce()
+    {
+        const TSolveRun& source = m_source.ReadRun();
+        TSolveRun& copy = m_copy.Run();
+        const bool bStop = std::atomic_ref<const BYTE>(source.m_bUserStop).load() != 0 || source.m_schedulerState.IsStopForAll();
+        if (bStop) {
+            // Written again while the copy's record does not show it yet.
+            if (std::atomic_ref<BYTE>(copy.m_bUserStop).load() == 0 || !copy.m_schedulerState.IsStopForAll()) {
+                std::atomic_ref<BYTE>(copy.m_bUserStop).store(1);
+                copy.m_schedulerState.StopAll();
+            }
+            return;
+        }
+        const bool bPaused = source.m_schedulerState.State() == SCHEDULER_PAUSE && source.m_schedulerState.Owner() == kAllBranches;
+        if (bPaused && !m_bPausedHere) {
+            if (copy.m_schedulerState.State() == SCHEDULER_NORMAL) {
+                copy.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+                m_bPausedHere = true;
+            }
+        } else if (!bPaused && m_bPausedHere) {
+            if (copy.m_schedulerState.State() == SCHEDULER_PAUSE && copy.m_schedulerState.Owner() == kAllBranches)
+                copy.m_schedulerState.SetNormal();
+            m_bPausedHere = false;
+        }
+    }
+
+    const TChessProblem& m_source;
+    TChessProblem& m_copy;
+    bool m_bPausedHere = false; // the copy's pause was written here
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_bDone = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
 DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* context)
 {
     try {
@@ -18,6 +94,7 @@ DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* co
         const TSearchContextLease lease(*start, source != nullptr ? source->m_pSearchContext : nullptr);
         SetDepthAndValidateStart(*start, start->m_shPliesAtStart, false, nullptr);
         TMoveVector solutions;
+        const TStopAndPauseForwarding forwarding(problem, copy);
         // A check-only run: it ends once the first moves are prepared and the heuristics chosen.
         (void)SolveProblem(start, start->m_shPliesAtStart, solutions, {.bCheckOnly = true, .bFinalNotice = true, .nStartPass = 1});
         const DWORD mask = start->m_dwSpecialHeuristics;

@@ -1,6 +1,7 @@
 #include "engine/runner/defence_choice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "board/side_moves.h"
@@ -119,6 +120,12 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
     }
     after = saved;
     return std::vector<TMove>(keys.begin(), keys.end());
+}
+
+bool IsStopAsked(const TChessProblem& problem)
+{
+    return std::atomic_ref<const BYTE>(problem.ReadRun().m_bUserStop).load() != 0 ||
+           problem.ReadRun().m_schedulerState.State() >= SCHEDULER_STOP;
 }
 
 void ThrowWhenStopped(const TChessProblem& problem)
@@ -330,6 +337,9 @@ bool FindSingleSurvivingDefence(TChessboard& position, TMove& out)
 {
     int survivors = 0;
     for (const TMove& candidate : ListBlackReplies(position)) {
+        // A stop ends the shortcut undecided: no reply is named the only one.
+        if (position.m_pProblem != nullptr && IsStopAsked(*position.m_pProblem))
+            return false;
         TChessboard* after = nullptr;
         const TReply reply = PlayBlackCandidate(position, candidate, after);
         if (reply == TReply::Illegal)
