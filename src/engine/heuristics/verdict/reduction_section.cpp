@@ -123,20 +123,6 @@ bool IsBlockadeSettled(TChessboard& p)
     return IsQueenOnlyBlockadePosition(p, true);
 }
 
-// Below the root a capture onto a square of the immobile-figure list takes
-// away what the blockade rested on.
-bool HasCaptureUndoneBlockade(const TChessboard& p)
-{
-    if (p.IsRoot() || p.m_pParent == nullptr || p.m_LastMove.to >= 64 ||
-        p.m_pParent->m_aBoard[p.m_LastMove.to] == PIECE_EMPTY)
-        return false;
-    const TSearchContext& context = *p.m_pSearchContext;
-    for (BYTE i = 0; i < context.m_immobilityState.m_nImmobileFigures && i < 16; ++i)
-        if (context.m_immobilityState.m_aImmobileFigureSquares[i] == p.m_LastMove.to)
-            return true;
-    return false;
-}
-
 // The white moves that may stalemate Black: onto the free black men, or
 // across their lines to the king; every move when no black man is free.
 int CollectStalemateCandidates(const TChessboard& p, TMove* out)
@@ -195,6 +181,21 @@ bool IsBlackPawnNextToBlackKing(const TChessboard& position)
     return false;
 }
 
+// Below the root, the reply took a man that the data of the reduced position
+// hold fixed: its square is in the stay list and not among the capturable
+// squares of the second list.
+bool DoesCaptureTakeFixedMan(const TChessboard& p)
+{
+    if (p.IsRoot() || p.m_pParent == nullptr || p.m_LastMove.to >= 64 ||
+        p.m_pParent->m_aBoard[p.m_LastMove.to] == PIECE_EMPTY)
+        return false;
+    // The same test as the register lookups of the search and the solve make
+    // before they use data of a position with fixed men.
+    const TSingleQueenMateState& lists = p.m_pSearchContext->m_singleQueenState;
+    const BYTE to = p.m_LastMove.to;
+    return lists.m_aSingleQueenStayList.Contains(to) && !lists.m_aSingleQueenSecondList.Contains(to);
+}
+
 bool CanWhiteStalemateInOne(TChessboard& position)
 {
     TMove candidates[kMaxMoves];
@@ -229,7 +230,7 @@ bool IsMateImpossibleByReducedPosition(TChessboard& p)
     if (men > 5) {
         if ((p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 && !IsBlockadeSettled(p))
             return giveUp();
-        if (!p.IsRoot() && (p.m_nWhiteQueens == 0 || HasCaptureUndoneBlockade(p)))
+        if (!p.IsRoot() && (p.m_nWhiteQueens == 0 || DoesCaptureTakeFixedMan(p)))
             return giveUp();
     }
     TGlobalRegister* reg = GetGlobalRegisterForPosition(p);

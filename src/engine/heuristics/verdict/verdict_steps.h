@@ -100,10 +100,13 @@ BYTE IsDoubtfulDontLoseAnyFiguresB(TChessboard& position);
 // The SH_ZUGZWANGTRIANGLES / SH_REDUCTIONTOGLOBREGPOS section
 // (reduction_section.cpp): the reduction by idle black pawns and the lookup
 // of the reduced position (true: no mate in time; it changes the position);
-// whether one white move stalemates Black.
+// whether one white move stalemates Black; whether the reply, below the root,
+// took a man the reduced position's data hold fixed (a square of the
+// single-queen-mate stay list that the second list does not give as capturable).
 TStepOutcome JudgeReduction(TChessboard& position);
 bool IsBlackPawnNextToBlackKing(const TChessboard& position);
 bool IsMateImpossibleByReducedPosition(TChessboard& position);
+bool DoesCaptureTakeFixedMan(const TChessboard& position);
 bool CanWhiteStalemateInOne(TChessboard& position);
 
 // The late sections: SH_DONTLEAVEMAINDIAGONAL (main_diagonal_section.cpp),

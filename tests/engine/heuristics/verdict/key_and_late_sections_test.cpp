@@ -337,3 +337,45 @@ TEST(ReductionSection, WithoutPrecalculatedDataTheReductionGivesUp)
     EXPECT_EQ(verdict::JudgeReduction(root.board).kind, verdict::TStepOutcome::TKind::Pass);
     EXPECT_EQ(root.board.m_nBlackPawns, 1) << "the position keeps its pawn";
 }
+
+TEST(ReductionSection, ACaptureOfAFixedManBelowTheRoot)
+{
+    // Black's rook takes the knight on c2 (c8xc2) below the root. The data of a
+    // reduced position are made with the men of the stay list standing; the
+    // second list names the squares of it on which a capture keeps the data.
+    struct Case {
+        const char* reply;
+        const char* stay;     // squares of the stay list
+        const char* second;   // squares of the second list
+        const char* immobile; // squares of the immobile-figure list
+        bool expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"c8c2", "c2", "", "", true, "the fixed knight is taken"},
+        {"c8c2", "c2", "c2", "", false, "a capture the second list allows"},
+        {"c8c2", "", "", "c2", false, "the immobile-figure list does not hold the fixed men"},
+        {"c8c2", "b1", "", "", false, "the capture is on another square"},
+        {"c8c3", "c3", "", "", false, "no capture"},
+    };
+    const auto squares = [](const char* text, auto add) {
+        for (const char* c = text; c[0] != '\0' && c[1] != '\0'; c += 2)
+            add(static_cast<BYTE>(MakeSquare(c[0] - 'a', c[1] - '1')));
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, "2r4k/8/8/8/8/8/2N5/K2Q4 b - - 0 1", 20));
+        TSearchContext& context = *root.board.m_pSearchContext;
+        context.m_pRootBoard = &root.board;
+        squares(c.stay, [&](BYTE s) { context.m_singleQueenState.m_aSingleQueenStayList.AddUnique(s); });
+        squares(c.second, [&](BYTE s) { context.m_singleQueenState.m_aSingleQueenSecondList.AddUnique(s); });
+        squares(c.immobile, [&](BYTE s) {
+            context.m_immobilityState.m_aImmobileFigureSquares[context.m_immobilityState.m_nImmobileFigures++] = s;
+        });
+        EXPECT_FALSE(verdict::DoesCaptureTakeFixedMan(root.board)) << c.why << ": the root itself";
+        TChessboard* after = PrepareChildSlot(root.board);
+        TMove reply = matesearch::ParseCoordinates(c.reply);
+        ASSERT_NE(MakeBlackMove(*after, reply), BLACK_MOVE_REFUSED) << c.reply;
+        EXPECT_EQ(verdict::DoesCaptureTakeFixedMan(*after), c.expected) << c.reply << ": " << c.why;
+    }
+}
