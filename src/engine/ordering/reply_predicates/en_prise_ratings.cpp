@@ -34,8 +34,9 @@ bool IsLinePieceFor(const TChessboard& b, int a, int square, bool bDiagonal)
     if (!IsWhitePiece(man))
         return false;
     const BYTE type = PieceType(man);
-    if ((b.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) != 0)
-        return type == TYPE_ROOK && !bDiagonal;
+    // A sweeping rook is held by a pin like any other line piece.
+    if ((b.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) != 0 && (type != TYPE_ROOK || bDiagonal))
+        return false;
     if (type != TYPE_QUEEN && type != (bDiagonal ? TYPE_BISHOP : TYPE_ROOK))
         return false;
     const int k = b.WhiteKingSquare();
