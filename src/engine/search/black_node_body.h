@@ -358,9 +358,14 @@ inline std::optional<TSearchResult> AnswerReply(TChessboard& position, TChessboa
         }
         if (lookup == TReplyLookup::Refuted)
             return SearchResultFromRegister(known);
+        // Only White's own search of this reply tells whether its mate takes
+        // the promoted man; a quicker-mate test's searches of other depths do not.
+        if (lookup == TReplyLookup::QuickerMate)
+            X->m_bSkipOtherPromotions = 0;
         if (lookup != TReplyLookup::Open)
             return std::nullopt;
     }
+    X->m_bSkipOtherPromotions = 0;
     const TSearchResult result = IsUnblockFirstDue(position, child) ? SearchWithFigureUnblockFirst<Kind, Log>(child)
                                                            : SearchWhiteChild<Kind, Log>(child);
     // White's search gave up for a reorder: the reply is neither refuted nor

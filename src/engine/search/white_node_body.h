@@ -420,9 +420,13 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
 
 // Below the root of the defence analysis, a mate with move index: the nodes
 // of the earlier, failed moves are taken back from the measuring counter, so
-// that it measures the mating line only, and a mate that begins by taking
-// the man Black just promoted makes the other promotions needless.
-void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index);
+// that it measures the mating line only.
+void NoteRefutationSearchMate(TNodeEnv& env);
+// A mate with move index after Black's promotion: when the mate begins by
+// taking the man Black just promoted, the position after the capture is the
+// same whatever he promoted to, so the black node above skips the other
+// promotions of that pawn; any other mate says they still need a search.
+void NotePromotedManCapture(TNodeEnv& env, const TMove* moves, int index);
 
 // The node's answer for a verdict that decides it.
 template <int Kind, bool Log, bool RootFilter>
@@ -433,7 +437,8 @@ inline TSearchResult AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMov
     if constexpr (RootFilter)
         env.ctx->m_movePatternMate = moves[verdict.mateIndex];
     if constexpr (Kind == kSearchKindRefutation)
-        NoteRefutationSearchMate(env, moves, verdict.mateIndex);
+        NoteRefutationSearchMate(env);
+    NotePromotedManCapture(env, moves, verdict.mateIndex);
     if constexpr (Log)
         if (verdict.result == SEARCH_MATE)
             LogResultToMovesLogger(*env.ctx->ChildSlot(env.Plies()), SEARCH_MATE);

@@ -357,7 +357,7 @@ TSearchResult ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
     return tally.doubtful == 0 && node.m_dwSpecialHeuristics == 0 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
 }
 
-void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index)
+void NoteRefutationSearchMate(TNodeEnv& env)
 {
     if (env.problem != nullptr) {
         // One exchange, so that no count of another thread's progress read is lost in between.
@@ -366,6 +366,10 @@ void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index)
         while (!counter.compare_exchange_weak(now, now - (env.nodesAtMove - env.nodesAtEntry))) {
         }
     }
+}
+
+void NotePromotedManCapture(TNodeEnv& env, const TMove* moves, int index)
+{
     const TMove& lastBlack = env.node.m_LastMove;
     if (lastBlack.Promotion() != 0)
         env.ctx->m_bSkipOtherPromotions = moves[index].to == lastBlack.to ? 1 : 0;

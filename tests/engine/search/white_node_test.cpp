@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "board/legality.h"
@@ -16,6 +17,7 @@
 #include "engine/search/white_node.h"
 #include "engine/search/white_child_predicates.h"
 #include "board/special_heuristics.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "support/temp_folder.h"
@@ -543,3 +545,71 @@ TEST(WhiteNode, StopRequestAnswersNoMate)
 }
 
 } // namespace
+
+// --- a mate after Black's promotion ---
+
+namespace {
+
+// The first moves of White that mate within two moves, by the plain minimax
+// over the legal moves (nothing of the search is asked).
+std::set<std::string> MatesWithinTwo(const TChessboard& pos)
+{
+    std::set<std::string> keys;
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(pos, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(pos);
+        TMove move = moves[i];
+        if (bruteforce::MakeMove(*child, move) && bruteforce::BlackLosesWithin(*child, 2))
+            keys.insert(matesearch::MoveCoordinates(move));
+    }
+    return keys;
+}
+
+struct TPromotionMateCase {
+    const char* fen;       // Black to move
+    const char* promotion; // Black's promotion, as from and to squares
+    const char* onlyMate;  // White's only first move that mates within two after it; null: none of the mates takes the new man
+    BYTE expectedSkip;     // the mate takes the promoted man
+    const char* why;
+};
+
+// Does any of the first moves end on the square?
+bool AnyEndsOn(const std::set<std::string>& moves, const char* square)
+{
+    return std::any_of(moves.begin(), moves.end(), [&](const std::string& m) { return m.compare(2, 2, square) == 0; });
+}
+
+const TPromotionMateCase kPromotionMateCases[] = {
+    {"1Q6/8/8/2B5/8/8/kpK5/8 b - - 0 1", "b2b1", "b8b1", 1,
+     "b1=Q+ is met by Qxb1#: after the capture the board is the same whatever Black promoted to"},
+    {"1Q6/8/8/2B5/8/8/k1K4p/8 b - - 0 1", "h2h1", nullptr, 0,
+     "h1=Q leaves Qb2# (a2 boxed by Kc2, a3 by Bc5) and more: the queen on b8 cannot reach the new queen"},
+};
+
+} // namespace
+
+TEST(WhiteNodePromotionMate, MarksWhetherTheMateTakesThePromotedMan)
+{
+    for (const TPromotionMateCase& c : kPromotionMateCases) {
+        SCOPED_TRACE(c.why);
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 2, kPassMode1));
+        TChessboard* after = PrepareChildSlot(setup.root);
+        TMove promotion = MoveOf(c.promotion);
+        promotion.flags = TYPE_QUEEN;
+        ASSERT_NE(MakeBlackMove(*after, promotion), BLACK_MOVE_REFUSED);
+        // The chess fact the case rests on, owed to nothing of the search.
+        const std::set<std::string> mates = MatesWithinTwo(*after);
+        if (c.onlyMate != nullptr) {
+            EXPECT_EQ(mates, std::set<std::string>{c.onlyMate});
+        } else {
+            EXPECT_FALSE(mates.empty());
+            EXPECT_FALSE(AnyEndsOn(mates, c.promotion + 2));
+        }
+        // A value left from elsewhere must not survive the node's mate.
+        setup.context->m_bSkipOtherPromotions = static_cast<BYTE>(1 - c.expectedSkip);
+        EXPECT_EQ(FindWhiteMate(*after, false), SEARCH_MATE);
+        EXPECT_EQ(setup.context->m_bSkipOtherPromotions, c.expectedSkip);
+    }
+}
