@@ -916,8 +916,13 @@ void StepTenMoves(bool bBack)
     if (IsCurrentProblemPending() || !problem)
         return;
     if (bBack) {
-        for (int i = 1; i <= 10; ++i)
-            UndoMoves(true, i < 10);
+        // Only the position the last step ends on is asked of the online tablebase.
+        const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+        const int made =
+            displayed ? static_cast<std::int16_t>(displayed->m_shPliesAtStart - displayed->m_shPliesLeft) : 0;
+        const int n = std::clamp(made, 0, 10);
+        for (int i = 1; i <= n; ++i)
+            UndoMoves(true, i < n);
         return;
     }
     const auto redo = DisplayedProblem().redoLists.find(problem->m_nNumber);

@@ -358,8 +358,12 @@ const TCommandMap& Commands()
         // Dialogs and help
         add({CMD_OPTIONS}, [] { ShowOptionsDialog(CommandOwner()); });
         add({CMD_SORT_INDICATIONS}, [](TMainWindowServices& window) {
-            if (TChessProblem* problem = window.Displayed().currentProblem.load())
+            if (TChessProblem* problem = window.Displayed().currentProblem.load()) {
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
+                // New indications leave the problem modified: the menus and the window follow.
+                RequestMenuRefresh();
+                RepaintMainWindow(false);
+            }
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });
         add({CMD_SAVE_TEMP_REGISTER}, [] { SaveTemporaryRegisterCommand(false); });

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -363,7 +364,11 @@ void GenerateTypeData(const std::string& name)
 {
     TGlobalRegisterManager::Instance().AddFileUser(name, true);
     TGenerationOptions options;
-    options.threads = WorkerThreads();
+    // The solve's own threading: its threads per level over its levels (the generation takes at most 64).
+    options.threads = std::clamp(
+        static_cast<int>(TotalThreadsForLevels(static_cast<unsigned>(std::max(1, SolveShared().runStates.threadCount.load())),
+                                               Settings().multithreadingLevels, platform::GetProcessorCount(false, true))),
+        1, 64);
     options.isStopped = IsPrecalcStopRequested;
     options.isPaused = IsPrecalcPauseRequested;
     // The generation runs on the worker thread, where this returns at once:
@@ -801,6 +806,14 @@ std::wstring PrecalcLevelEstimateText(int level, double secondsLeft)
     wchar_t hours[32];
     std::swprintf(hours, 32, L"%0.1f", static_cast<double>(seconds) / 3600.0);
     return text + L", about " + hours + L" h left of it";
+}
+
+unsigned TotalThreadsForLevels(unsigned threadsPerLevel, int levels, std::uint64_t physicalCores)
+{
+    if (levels <= 1 || threadsPerLevel >= physicalCores)
+        return threadsPerLevel;
+    const auto spread = static_cast<std::uint64_t>(std::pow(static_cast<double>(threadsPerLevel), levels));
+    return static_cast<unsigned>(std::min(physicalCores, spread));
 }
 
 std::wstring FormatPrecalcMemory(std::uint64_t bytes)

@@ -56,5 +56,9 @@ private:
     std::uint64_t m_startMs = 0;
     double m_startPercent = 0;
 };
+// The threads a generation runs on: the solve's threads per level t spread
+// over L levels, t^L but never more than the physical cores; t itself when
+// there is one level or t already fills the cores.
+unsigned TotalThreadsForLevels(unsigned threadsPerLevel, int levels, std::uint64_t physicalCores);
 // "%dMB" below 1000 MB, else "%0.1fGB".
 std::wstring FormatPrecalcMemory(std::uint64_t bytes);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -705,15 +707,28 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     EXPECT_NE(MovesListTooltipAt(480, 135, m_frame->Layout(), m_frame->View()).find(L"Press the right mouse button"), std::wstring::npos);
     EXPECT_EQ(MovesListTooltipAt(560, 130 + 5 * rowHeight, m_frame->Layout(), m_frame->View()), L"") << "no move listed there";
 
-    // The right button on the undo icon takes back up to ten moves, on the redo icon replays them.
+    // The right button on the undo icon takes back up to ten moves, on the redo icon replays them;
+    // the online tablebase is asked about the position each ends on, and about none on the way.
+    const TDisplayHooks windowHooks = GetDisplayHooks();
+    std::vector<std::string> queried;
+    TDisplayHooks counting = windowHooks;
+    counting.startTablebaseQuery = [&queried](const TChessboard& position) {
+        queried.push_back(position.GetFENString(true));
+    };
+    SetDisplayHooks(counting);
     Render();
     const wxPoint undo = Centre(m_frame->Layout().undo);
     BoardRightClick(undo.x, undo.y, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(DisplayedProblem().displayedPosition.load(), Current().GetStartPosition());
     EXPECT_EQ(DisplayedProblem().redoLists[1].moves.size(), 3u);
+    EXPECT_EQ(queried, std::vector<std::string>{Current().GetStartPosition()->GetFENString(true)})
+        << "three moves taken back: one query, for the start position";
+    queried.clear();
     const wxPoint redo = Centre(m_frame->Layout().redo);
     BoardRightClick(redo.x, redo.y, m_frame->Layout(), m_frame->View());
     EXPECT_EQ(DisplayedProblem().displayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_EQ(queried, std::vector<std::string>{"R4k2/8/4K3/8/8/8/8/8"});
+    SetDisplayHooks(windowHooks);
 }
 
 TEST_F(BoardEditingTest, TheToolkitClipboardCarriesACopiedFenToThePaste)

@@ -31,6 +31,7 @@
 #include "app/main_window_state.h"
 #include "app/settings.h"
 #include "app/solve_thread_services.h"
+#include "app/sort_indications_dialog.h"
 #include "app/text_utils.h"
 #include "board/legality.h"
 #include "board/move_text.h"
@@ -485,6 +486,49 @@ TEST_F(KeyboardSolveTest, TheWholeMainVariantOfAMateShorterThanTheStipulationKee
             EXPECT_LE(whiteMoves, stipulation) << WideToNarrow(status);
         }
     }
+}
+
+// Ctrl+W: sort indications typed into the dialog make the problem modified, and the window says so
+// at once: the save item is enabled when the dialog has closed.
+TEST_F(KeyboardSolveTest, SortIndicationsEditedWithCtrlWEnableTheSaveItem)
+{
+    ASSERT_FALSE(IsCurrentProblemModified());
+    wxMenuItem* save = m_frame->GetMenuBar()->FindItem(res::CMD_SAVE);
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->IsEnabled());
+    bool bClicked = false;
+    auto typeAndOk = [&](wxIdleEvent& event) {
+        event.Skip();
+        event.RequestMore();
+        if (bClicked)
+            return;
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<TSortIndicationsDialog*>(window);
+            wxWindow* ok = dialog && dialog->IsModal() && dialog->IsShownOnScreen() ? dialog->FindWindow(wxID_OK)
+                                                                                    : nullptr;
+            if (!ok)
+                continue;
+            bClicked = true;
+            dialog->TextField()->SetValue(L"Ra1-a8");
+            m_simulator.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+            m_simulator.MouseClick();
+            return;
+        }
+    };
+    wxTheApp->Bind(wxEVT_IDLE, typeAndOk);
+    EXPECT_TRUE(PressUntil('W', wxMOD_CONTROL, [&] { return bClicked; }));
+    const bool bClosed = Pump(
+        [&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<TSortIndicationsDialog*>(window); shown && shown->IsModal())
+                    return false;
+            return bClicked;
+        },
+        std::chrono::seconds(10));
+    wxTheApp->Unbind(wxEVT_IDLE, typeAndOk);
+    ASSERT_TRUE(bClosed);
+    EXPECT_TRUE(IsCurrentProblemModified());
+    EXPECT_TRUE(save->IsEnabled()) << "the menus follow the changed problem";
 }
 
 TEST_F(KeyboardSolveTest, HeuristicsConfirmedUnchangedWithOkLeaveTheProblemUnchanged)

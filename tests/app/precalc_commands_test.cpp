@@ -471,3 +471,22 @@ TEST(PrecalcLevelClock, ALevelIsTimedFromItsFirstReportInThisGeneration)
     EXPECT_DOUBLE_EQ(clock.SecondsLeft(3, 95.0, 401000), 1.0);
     EXPECT_EQ(PrecalcLevelEstimateText(3, 1.0), L", level 3, about 1 s left of it");
 }
+
+// A generation runs on the solve's threading: t threads per level over L levels give t^L threads,
+// never more than the physical cores; one level, or t already filling the cores, gives t.
+TEST(PrecalcThreads, TheSolvesThreadsPerLevelSpreadOverItsLevels)
+{
+    struct TCase {
+        unsigned threads;
+        int levels;
+        std::uint64_t cores;
+        unsigned expected;
+    };
+    const TCase cases[] = {
+        {4, 2, 16, 16}, {4, 2, 8, 8},   {3, 2, 16, 9},  {2, 3, 16, 8}, {4, 1, 16, 4},
+        {4, 0, 16, 4},  {8, 2, 8, 8},   {12, 2, 8, 12}, {1, 3, 16, 1}, {5, 3, 64, 64},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TotalThreadsForLevels(c.threads, c.levels, c.cores), c.expected)
+            << c.threads << " threads, " << c.levels << " levels, " << c.cores << " cores";
+}
