@@ -40,12 +40,7 @@ protected:
         if (HasFatalFailure())
             return;
         m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
-        m_frame->Raise();
-        // Without a window manager the keyboard goes to the window under the pointer.
-        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
-        Pump([] { return false; }, 200ms);
-        m_frame->ReclaimKeyboardFocus();
-        Pump([] { return false; }, 100ms);
+        TakeKeyboardFocus(m_simulator);
     }
     void TearDown() override
     {

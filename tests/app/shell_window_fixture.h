@@ -16,6 +16,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/uiaction.h>
 
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
@@ -28,6 +29,7 @@
 #include "app/solve_control.h"
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
+#include "board/square_geometry.h"
 #include "platform/program_folder.h"
 #include "problems/collection.h"
 #include "support/temp_folder.h"
@@ -130,6 +132,39 @@ protected:
     static bool Pump(F&& done, std::chrono::milliseconds limit)
     {
         return PumpUntil(done, limit);
+    }
+
+    // The window raised and the pointer moved into it, then the keyboard
+    // focus taken back: without a window manager the keyboard goes to the
+    // window under the pointer.
+    void TakeKeyboardFocus(wxUIActionSimulator& simulator)
+    {
+        m_frame->Raise();
+        simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
+        Pump([] { return false; }, std::chrono::milliseconds(200));
+        m_frame->ReclaimKeyboardFocus();
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+    }
+
+    // A real drag of the man on one square to another.
+    void DragPieceWith(wxUIActionSimulator& simulator, const char* from, const char* to)
+    {
+        simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(from)));
+        Pump([] { return false; }, std::chrono::milliseconds(50));
+        simulator.MouseDown();
+        Pump([] { return false; }, std::chrono::milliseconds(50));
+        simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(to)));
+        Pump([] { return false; }, std::chrono::milliseconds(50));
+        simulator.MouseUp();
+        Pump([] { return false; }, std::chrono::milliseconds(300));
+    }
+
+    // The centre of a board square ("e4"), in client coordinates, as the
+    // board is drawn now (flipped or not).
+    wxPoint SquareCentre(const char* name) const
+    {
+        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), m_frame->View().board.boardFlipped);
+        return {at.x + 25, at.y + 25};
     }
 
     // Paints the client area (the layout the mouse handlers use) and returns it.

@@ -54,12 +54,7 @@ protected:
         OpenShellOn(kOpeningAsMateInSixteen, "opening.cp");
         if (HasFatalFailure())
             return;
-        m_frame->Raise();
-        // Without a window manager the keyboard goes to the window under the pointer.
-        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
-        Pump([] { return false; }, 200ms);
-        m_frame->ReclaimKeyboardFocus();
-        Pump([] { return false; }, 100ms);
+        TakeKeyboardFocus(m_simulator);
     }
     void TearDown() override
     {
@@ -116,22 +111,7 @@ protected:
     }
 
     // A real drag of the piece on one square to another.
-    void DragPiece(const char* from, const char* to)
-    {
-        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(from)));
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseDown();
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(to)));
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseUp();
-        Pump([] { return false; }, 300ms);
-    }
-    wxPoint SquareCentre(const char* name) const
-    {
-        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), m_frame->View().board.boardFlipped);
-        return {at.x + 25, at.y + 25};
-    }
+    void DragPiece(const char* from, const char* to) { DragPieceWith(m_simulator, from, to); }
 
     // Bf1-c4 dragged on the board, then F5: the defence analysis of Black's
     // fifteen moves, and the wait until it runs.

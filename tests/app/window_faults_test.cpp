@@ -142,22 +142,7 @@ protected:
         ASSERT_TRUE(Pump([problem] { return problem->Run().m_bEngineIdle.load() == 0; }, 10s));
     }
     // A real drag of the piece on one square to another.
-    void DragPiece(const char* from, const char* to)
-    {
-        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(from)));
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseDown();
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(to)));
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseUp();
-        Pump([] { return false; }, 300ms);
-    }
-    wxPoint SquareCentre(const char* name) const
-    {
-        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), m_frame->View().board.boardFlipped);
-        return {at.x + 25, at.y + 25};
-    }
+    void DragPiece(const char* from, const char* to) { DragPieceWith(m_simulator, from, to); }
     static wxPoint Centre(const wxRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
     bool IsMenuItemEnabled(int id)
     {

@@ -48,12 +48,7 @@ protected:
         OpenShellOn(text, "marks.cp");
         if (HasFatalFailure())
             return;
-        m_frame->Raise();
-        // Without a window manager the keyboard goes to the window under the pointer.
-        m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
-        Pump([] { return false; }, 200ms);
-        m_frame->ReclaimKeyboardFocus();
-        Pump([] { return false; }, 100ms);
+        TakeKeyboardFocus(m_simulator);
     }
     void Press(int key, int modifiers = wxMOD_NONE)
     {
@@ -81,22 +76,7 @@ protected:
         m_simulator.MouseClick(button);
         Pump([] { return false; }, 200ms);
     }
-    void DragPiece(const char* from, const char* to)
-    {
-        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(from)));
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseDown();
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseMove(m_frame->ClientToScreen(SquareCentre(to)));
-        Pump([] { return false; }, 50ms);
-        m_simulator.MouseUp();
-        Pump([] { return false; }, 300ms);
-    }
-    wxPoint SquareCentre(const char* name) const
-    {
-        const wxPoint at = SquareOrigin(MakeSquare(name[0] - 'a', name[1] - '1'), m_frame->View().board.boardFlipped);
-        return {at.x + 25, at.y + 25};
-    }
+    void DragPiece(const char* from, const char* to) { DragPieceWith(m_simulator, from, to); }
     static wxPoint Centre(const wxRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
     // The texts of the moves list as the window paints it now.
     std::vector<std::string> MovesListed()
