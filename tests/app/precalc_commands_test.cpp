@@ -26,6 +26,7 @@
 #include "precalc_shell_fixture.h"
 #include "shell_window_fixture.h"
 #include "support/precalc_files.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(IsPrecalcWorkRunning());
     paints = 0;
-    ASSERT_TRUE(Pump(watchAndAskSolve, std::chrono::seconds(60)));
+    ASSERT_TRUE(Pump(watchAndAskSolve, sanitizerbuild::Scaled(std::chrono::milliseconds(60000))));
     EXPECT_EQ(refusal, L"A generation or verification of precalculated data is running");
     EXPECT_FALSE(bSolvePendingAfterRefusal);
     EXPECT_GT(paints, 0);
