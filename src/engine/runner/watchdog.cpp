@@ -187,26 +187,23 @@ void FormatProgressLine(const TChessboard& board, char* buffer, std::size_t size
 
 namespace {
 
-// Null until a program names a stream: standard output then.
-std::atomic<bool> g_bConsoleProgressStreamNamed{false};
-std::atomic<std::FILE*> g_pConsoleProgressStream{nullptr};
-
-std::FILE* ConsoleProgressStream()
+// Standard output until a program names another stream (or none).
+std::atomic<std::FILE*>& ConsoleProgressStream()
 {
-    return g_bConsoleProgressStreamNamed.load() ? g_pConsoleProgressStream.load() : stdout;
+    static std::atomic<std::FILE*> stream{stdout};
+    return stream;
 }
 
 } // namespace
 
 void SetConsoleProgressStream(std::FILE* stream)
 {
-    g_pConsoleProgressStream = stream;
-    g_bConsoleProgressStreamNamed = true;
+    ConsoleProgressStream().store(stream);
 }
 
 void PrintConsoleProgress(const TChessboard* position, const char*)
 {
-    std::FILE* const stream = ConsoleProgressStream();
+    std::FILE* const stream = ConsoleProgressStream().load();
     if (position == nullptr || stream == nullptr)
         return;
     char line[2048];
