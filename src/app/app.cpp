@@ -26,7 +26,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
-#include "engine/runner/scheduler_level.h"
+#include "engine/shell/progress.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/system_info.h"

@@ -18,7 +18,7 @@
 #include "app/signal_close.h"
 #include "app/solve_thread_services.h"
 #include "app/startup_state.h"
-#include "engine/runner/engine_entry.h"
+#include "engine/shell/solve.h"
 
 // Reloads the open collection from its file; on failure the old collection
 // stays open and the error is shown. UI thread.

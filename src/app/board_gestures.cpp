@@ -44,7 +44,7 @@
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
-#include "engine/moves_from_text.h"
+#include "engine/shell/positions.h"
 
 
 namespace {

@@ -1,5 +1,5 @@
 #include "app/board_painter.h"
-#include "engine/search/search_context.h"
+#include "engine/shell/positions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +32,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/drawable_piece.h"
-#include "engine/heuristics/mate_patterns/single_queen_mate.h"
-#include "engine/search/checkmate_kind.h"
-#include "engine/search/global_register_entries.h"
+#include "engine/shell/heuristics_view.h"
 #include "registers/global/global_register.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"

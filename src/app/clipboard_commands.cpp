@@ -30,14 +30,12 @@
 #include "app/ui_dispatch.h"
 #include "app/undo_redo.h"
 #include "board/fen.h"
-#include "engine/moves_from_text.h"
-#include "engine/search/search_context.h"
+#include "engine/shell/positions.h"
 #include "problems/chess_problem.h"
 #include "problems/pasted_listing.h"
 #include "problems/problem_text.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/search/checkmate_kind.h"
 #include "problems/position_mirror.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "app/solve_request.h"
 #include "board/chessboard.h"
-#include "engine/runner/defence_choice.h"
+#include "engine/shell/analysis.h"
 
 // The thread body; the problem is pending when it starts and leaves the
 // pending sets on every way out. `displayed` is the position shown when the

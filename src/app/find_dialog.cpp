@@ -21,7 +21,7 @@
 #include "app/ui_dispatch.h"
 #include "board/fen.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/selection/problem_heuristics.h"
+#include "engine/shell/settings.h"
 #include "problems/heuristic_names.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"

@@ -13,8 +13,8 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
-#include "engine/search/detached_position.h"
-#include "engine/search/free_play_move.h"
+#include "engine/shell/positions.h"
+#include "engine/shell/analysis.h"
 #include "problems/chess_problem.h"
 
 namespace {

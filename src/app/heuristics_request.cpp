@@ -10,10 +10,10 @@
 #include "app/problem_clocks.h"
 #include "app/solve_thread_services.h"
 #include "app/ui_dispatch.h"
-#include "engine/runner/engine_entry.h"
+#include "engine/shell/solve.h"
 #include "platform/program_settings.h"
 #include "platform/ticks.h"
-#include "engine/search/heuristics_settings.h"
+#include "engine/shell/settings.h"
 
 namespace {
 

@@ -46,7 +46,7 @@
 #include "tablebase/tablebase_requests.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
-#include "engine/runner/solve_settings.h"
+#include "engine/shell/solve.h"
 
 wxDEFINE_EVENT(EVT_SHELL_CREATE_TOOLTIPS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SHELL_TOGGLE_PROGRESS_PANEL, wxCommandEvent);

@@ -10,11 +10,8 @@
 #include "app/solve_thread_services.h"
 #include "app/solve_reports.h"
 #include "app/ui_dispatch.h"
-#include "engine/search/search_context.h"
+#include "engine/shell/positions.h"
 #include "problems/chess_problem.h"
-#include "engine/moves_from_text.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
 
 namespace {
 

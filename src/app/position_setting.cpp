@@ -23,7 +23,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/runner/solve_settings.h"
+#include "engine/shell/solve.h"
 
 namespace {
 

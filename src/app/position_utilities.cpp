@@ -20,7 +20,7 @@
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/solved_register.h"
 #include "tablebase/lichess_answer.h"
-#include "engine/search/global_register_entries.h"
+#include "engine/shell/positions.h"
 
 namespace {
 

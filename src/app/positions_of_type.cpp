@@ -13,8 +13,8 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
-#include "engine/runner/search_progress_snapshot.h"
-#include "engine/search/search_context.h"
+#include "engine/shell/progress.h"
+#include "engine/shell/positions.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/moves_made.h"
@@ -28,7 +28,6 @@
 #include "board/boxed_white_pieces.h"
 #include "board/locked_positions.h"
 #include "board/material_patterns.h"
-#include "engine/search/global_register_entries.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <wx/gdicmn.h>
 
 #include "board/chessboard.h"
-#include "engine/heuristics/selection/heuristics_catalogue.h"
+#include "engine/shell/settings.h"
 
 // One move of the line under analysis, root move first.
 struct TAnalysedLineEntry {

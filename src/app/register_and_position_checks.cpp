@@ -19,9 +19,8 @@
 #include "app/ui_dispatch.h"
 #include "board/letter_case.h"
 #include "board/position_id.h"
-#include "engine/search/node_hooks.h"
-#include "engine/search/reply_verdict_hook.h"
-#include "engine/search/white_move_filters.h"
+#include "engine/shell/analysis.h"
+#include "engine/shell/settings.h"
 #include "problems/chess_problem.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/aggregated_register.h"
@@ -128,7 +127,7 @@ void PositionIdCommand(const TBoardView& board)
 
 std::wstring DoubtfulPositionCheckText(TChessboard& position)
 {
-    const bool doubtful = position.IsWhiteToMove() ? IsMateDoubtful(position, nullptr) != 0 : IsBlackToMoveDoubtful(position);
+    const bool doubtful = IsPositionDoubtful(position);
     return Utf8ToWide(SpecialHeuristics2String(position)) + (doubtful ? L" Doubtful" : L" No");
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/engine_settings.h"
+#include "engine/shell/settings.h"
 #include "platform/ini_file.h"
 
 inline constexpr const char* kOptionsSection = "chess";

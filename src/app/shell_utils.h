@@ -57,12 +57,3 @@ std::uint16_t GetDisplayedLineLength();
 // A black pawn on rank 1 or a white pawn on rank 8 (a1..h1, then a8..h8):
 // 255 none, its square for one, 64 for more.
 std::uint8_t FindPawnOnPromotionRank(const std::uint8_t (&board)[64]);
-
-// Prepares a position after a move entered for the zugzwang heuristic (Black
-// to move): its SH_ mask becomes SH_ASSERTBLACKKINGSURROUNDED when the black
-// king has fewer than two flight squares and White has more than one piece
-// other than pawns, else 0, with the parameters recomputed; the list receives,
-// in square order, the black pawns with a legal move after which White finds
-// no mate within 11 plies (or that ends White's mating chances). The position
-// needs its search context, whose next ply slot the moves are played in.
-void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out);

@@ -15,14 +15,12 @@
 #include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/move_text.h"
-#include "engine/runner/problem_records.h"
-#include "engine/search/search_context.h"
+#include "engine/shell/solve.h"
+#include "engine/shell/positions.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/variants.h"
-#include "engine/search/checkmate_kind.h"
-#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -48,23 +46,6 @@ TChessboard* PlayWhiteMoveForReport(const TChessboard& position, const TMove& mo
 }
 
 } // namespace
-
-std::string MoveMarkAfter(const TChessboard& after)
-{
-    // Board queries only: the found-so-far lists are marked on the engine's threads.
-    TMove moves[kMaxMoves] = {};
-    const BYTE check = after.GetCheckState();
-    if (check != 0) {
-        const bool bMated = after.IsWhiteToMove() ? GenerateLegalWhiteMoves(after, moves) == 0
-                                                  : !after.CanBlackEscapeCheck();
-        if (bMated)
-            return "x";
-        return check == 2 ? "++" : "+";
-    }
-    if (!after.IsWhiteToMove() && GenerateLegalBlackMoves(after, moves) == 0)
-        return "=";
-    return {};
-}
 
 std::string MarkedMoveText(const TChessboard& position, const TMove& move)
 {

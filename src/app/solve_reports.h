@@ -16,6 +16,7 @@
 
 #include "board/chessboard.h"
 #include "board/move_text.h"
+#include "engine/shell/analysis.h"
 #include "platform/critical_section.h"
 
 class TChessProblem;
@@ -30,10 +31,6 @@ void SolutionsSoFarCallback(TChessProblem* problem);
 // The found-so-far line of a problem (empty when none).
 std::wstring FoundSoFarText(std::int32_t problemNumber);
 
-// The one mark of a move, read from the position it reached: "x" when the side to move is
-// mated, "++" for a double check, "+" for a check, "=" when Black to move is stalemated,
-// else nothing. The key moves, the moves made and the moves to redo all carry it.
-std::string MoveMarkAfter(const TChessboard& after);
 // The move's text against the position followed by its mark (nothing when the move does
 // not stand); safe on any thread, as the found-so-far lists need it.
 std::string MarkedMoveText(const TChessboard& position, const TMove& move);
@@ -47,8 +44,6 @@ BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move);
 std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove>& moves,
                             const std::vector<BYTE>* mateKinds);
 
-// Threats by mate length in plies, as the threat search fills them.
-using TThreatMap = std::map<std::int16_t, std::vector<TMoveWithText>>;
 // Appends "threat: " and the threats of each length with its " (#n)".
 void AppendThreatText(std::wstring& text, const TThreatMap& threats, bool bSeparator);
 

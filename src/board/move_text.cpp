@@ -8,6 +8,7 @@
 #include "board/attacks.h"
 #include "board/check_evasion.h"
 #include "board/fen.h"
+#include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "platform/program_settings.h"
@@ -338,4 +339,21 @@ void FindOrAppendMoveRecord(TMoveWithTextList& list, const TMoveWithText& record
             if (IsSameMove(known.move, record.move))
                 return;
     list.moves.push_back(record);
+}
+
+std::string MoveMarkAfter(const TChessboard& after)
+{
+    // Board queries only: the found-so-far lists are marked on the engine's threads.
+    TMove moves[kMaxMoves] = {};
+    const BYTE check = after.GetCheckState();
+    if (check != 0) {
+        const bool bMated = after.IsWhiteToMove() ? GenerateLegalWhiteMoves(after, moves) == 0
+                                                  : !after.CanBlackEscapeCheck();
+        if (bMated)
+            return "x";
+        return check == 2 ? "++" : "+";
+    }
+    if (!after.IsWhiteToMove() && GenerateLegalBlackMoves(after, moves) == 0)
+        return "=";
+    return {};
 }

@@ -51,3 +51,8 @@ struct TMoveWithTextList {
 std::string MoveTextFrom(const TChessboard& position, const TMove& move);
 // Appends the record unless the list skips duplicates and holds the same move.
 void FindOrAppendMoveRecord(TMoveWithTextList& list, const TMoveWithText& record);
+
+// The one mark of a move, read from the position it reached: "x" when the side to move is
+// mated, "++" for a double check, "+" for a check, "=" when Black to move is stalemated,
+// else nothing. The key moves, the moves made and the moves to redo all carry it.
+std::string MoveMarkAfter(const TChessboard& after);

@@ -18,7 +18,7 @@
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
-#include "app/threats.h"
+#include "engine/shell/threats.h"
 #include "app/tray_icon.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"

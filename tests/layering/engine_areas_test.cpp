@@ -73,6 +73,7 @@ std::optional<TArea> EngineAreaOf(const std::string& file)
         {"engine/runner/", {"runner", 5}},
         {"engine/precalc/", {"precalc", 6}},
         {"engine/moves_from_text.", {"moves_from_text", 6}},
+        {"engine/shell/", {"shell", 7}},
     };
     for (const auto& [prefix, area] : prefixes)
         if (file.rfind(prefix, 0) == 0)

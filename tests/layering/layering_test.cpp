@@ -103,6 +103,26 @@ TEST(Layering, NoLayerIncludesAHigherOne)
             ADD_FAILURE() << "src/" << include.file << ":" << include.line << " " << *fault;
 }
 
+// The shell reaches the engine through the few headers of engine/shell, made
+// for it, and through no other engine header.
+TEST(Layering, TheShellIncludesOnlyTheEnginesShellHeaders)
+{
+    constexpr std::size_t kMostShellHeaders = 10;
+    const std::vector<TInclude> includes = ReadIncludes();
+    std::vector<std::string> used;
+    for (const TInclude& include : includes) {
+        if (!include.bQuoted || TopFolder(include.file) != "app" || TopFolder(include.target) != "engine")
+            continue;
+        EXPECT_EQ(include.target.rfind("engine/shell/", 0), 0u)
+            << "src/" << include.file << ":" << include.line << " includes \"" << include.target
+            << "\": the shell reaches the engine through engine/shell/";
+        if (std::find(used.begin(), used.end(), include.target) == used.end())
+            used.push_back(include.target);
+    }
+    EXPECT_GT(used.size(), 0u) << "no engine include read under src/app";
+    EXPECT_LE(used.size(), kMostShellHeaders);
+}
+
 // The quoted includes of a test source, and of the test support headers it
 // includes, one level after another.
 std::vector<std::string> TestIncludesOf(const fs::path& file)

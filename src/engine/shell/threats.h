@@ -3,8 +3,15 @@
 // pass and listing White's shortest mating moves.
 #pragma once
 
-#include "app/solve_reports.h"
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "board/chessboard.h"
+#include "board/move_text.h"
+
+// Threats by mate length in plies, as the threat search fills them.
+using TThreatMap = std::map<std::int16_t, std::vector<TMoveWithText>>;
 
 // White to move: adds White's mating moves of the smallest length within
 // min(limit, plies left) plies (limit at most 7) and answers their count, 0

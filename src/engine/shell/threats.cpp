@@ -1,4 +1,4 @@
-#include "app/threats.h"
+#include "engine/shell/threats.h"
 
 #include <algorithm>
 

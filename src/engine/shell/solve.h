@@ -1,0 +1,14 @@
+// The shell's way into the engine. The solves the shell starts, steers and reports: the engine's
+// entry, the solve entry and its settings, the run's start, the problem's records, the regression
+// log, the prompts the engine asks through, the copy solve and the later-position solve.
+#pragma once
+
+#include "engine/runner/engine_entry.h"
+#include "engine/runner/solve_entry.h"
+#include "engine/runner/solve_settings.h"
+#include "engine/runner/solve_run_start.h"
+#include "engine/runner/problem_records.h"
+#include "engine/runner/regression_log.h"
+#include "engine/runner/solver_prompts.h"
+#include "engine/runner/copy_solve.h"
+#include "engine/runner/later_position_solve.h"
