@@ -33,7 +33,7 @@
 namespace {
 
 constexpr TSearchResult kUndecided = SEARCH_UNDECIDED;
-constexpr WORD kNoPrecalcAnswer = 0xFFFF;
+constexpr WORD kNoPrecalcAnswer = kNoPrecalcDefenceAnswer;
 
 // The analysed positions by problem: the refutations the engine reports are
 // written against them.
@@ -97,7 +97,7 @@ TSolveRunRequest DefenceAnalysisRequest(bool bQuick, const TChessboard& position
 }
 
 // What the shortcuts and the search decided.
-struct TDefenceRun {
+struct TDefenceRun : TDefenceShortcuts {
     TDefenceRun(TSolveRequest r, TChessProblem& p, TChessboard* shown, bool quick)
         : request(r), problem(p), displayed(shown), bQuick(quick)
     {
@@ -106,114 +106,11 @@ struct TDefenceRun {
     TChessProblem& problem;
     TChessboard* displayed;
     bool bQuick = true;
-    std::vector<TMoveWithText> registerList;  // L1
-    std::vector<TMoveWithText> precalcList;   // L2
-    TSearchResult r = kUndecided;             // the registers' or the search's answer
-    WORD g = kNoPrecalcAnswer;                // the precalculated data's answer
-    bool bOnly = false;
-    bool bOnlyFast = false;
-    bool bConfirmed = false;
     bool bFromRegister = false;
     bool bStopped = false;
     std::size_t split = 255;
-    TMove onlyMove{};
     std::vector<TMove> report;
 };
-
-bool IsStopOrSchedulerChangeAsked(const TChessProblem& problem)
-{
-    return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 || problem.Run().m_schedulerState.State() != SCHEDULER_NORMAL;
-}
-
-// Steps before the search: the registers, the only reply, the precalculated data.
-void TakeShortcuts(TDefenceRun& run, TChessboard& position)
-{
-    const bool bAll = !run.bQuick;
-    if (position.m_shPliesLeft > 11)
-        run.r = CollectRegisterDefences(position, run.registerList, bAll);
-    TMove legal[kMaxMoves] = {};
-    const BYTE count = GenerateLegalBlackMoves(position, legal);
-    if (count == 1) {
-        run.bOnly = true;
-        run.onlyMove = legal[0];
-    } else {
-        position.m_dwHeurParams = ComputeHeurParams(position);
-        if (FindSingleSurvivingDefence(position, run.onlyMove))
-            run.bOnly = run.bOnlyFast = true;
-    }
-    run.bConfirmed = run.bOnly && (run.bQuick || IsRegisterMateAfterBlackMove(position, run.onlyMove));
-    run.g = FindLongestDefenceByGlobalRegister(position, run.precalcList, bAll);
-}
-
-// The engine's defence search under the heuristics, relaxed step by step,
-// then once more exactly when it could not decide.
-void SearchDefence(TDefenceRun& run, TChessboard& position)
-{
-    TChessProblem& Q = run.problem;
-    TSearchContext& X = *position.m_pSearchContext;
-    if (position.m_dwSpecialHeuristics == 0) {
-        // The heuristics are chosen by the preparation of a whole solve of the
-        // problem, which may take minutes: the status says so, as the whole
-        // solve's does, until the search's first report replaces it.
-        SetStatusText(InitialPositionCheckText());
-        InvalidateProgressPanel();
-        position.m_dwSpecialHeuristics = SolveCopyAndGetHeuristics(Q, &X);
-        position.m_dwHeurParams = ComputeHeurParams(position);
-        if (IsStopOrSchedulerChangeAsked(Q))
-            return;
-    }
-    do {
-        X.ResetPlyArrays();
-        if (position.m_dwSpecialHeuristics == 0)
-            position.m_dwHeurParams = ComputeHeurParams(position);
-        run.r = FindBlackDefenceAtRefutationRoot(position);
-    } while (!IsMateResult(run.r) && !IsStopOrSchedulerChangeAsked(Q) && TryRelaxSpecialHeuristics(position) != 0);
-    if (!IsDecidedResult(run.r) && !IsStopOrSchedulerChangeAsked(Q)) {
-        const DWORD mask = position.m_dwSpecialHeuristics;
-        const DWORD params = position.m_dwHeurParams;
-        position.m_byPassMode = 2;
-        position.m_dwSpecialHeuristics = 0;
-        position.m_dwHeurParams = ComputeHeurParams(position);
-        X.ResetPlyArrays();
-        DecideGlobalRegisterPermission(position, position.m_shPliesLeft);
-        run.r = FindBlackDefenceAtRefutationRoot(position);
-        if (run.r == SEARCH_REPETITION)
-            run.r = SEARCH_NO_MATE;
-        position.m_byPassMode = 1;
-        position.m_dwSpecialHeuristics = mask;
-        position.m_dwHeurParams = params;
-    }
-}
-
-// White's only threat in the position, when there is exactly one.
-bool FindSingleThreat(TChessboard& position, TMove& threat)
-{
-    TThreatMap threats;
-    for (WORD n = 1; n <= 7 && threats.empty(); n = static_cast<WORD>(n + 2)) {
-        if (n > 1 && position.m_shPliesLeft < n + 1)
-            break;
-        FindThreats(position, n, threats);
-    }
-    if (threats.size() != 1 || threats.begin()->second.size() != 1)
-        return false;
-    threat = threats.begin()->second.front().move;
-    return true;
-}
-
-// White's quickest mate after the defence made on `after`, in plies.
-WORD QuickestMateAfter(TChessboard& after)
-{
-    const WORD left = after.m_shPliesLeft;
-    if (left == 1 || IsMateInOne(after))
-        return 1;
-    if (left == 3 || DoesWhiteMateWithinMoves(after, 2))
-        return 3;
-    if (left == 5 || DoesWhiteMateWithinMoves(after, 3))
-        return 5;
-    if (left == 7 || DoesWhiteMateWithinMoves(after, 4))
-        return 7;
-    return left;
-}
 
 // The main line: among the defences that hold as long as the first marked
 // one, the one after which White's play is most forced (a stop or a failure
@@ -424,7 +321,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : position.m_shPliesAtStart), true);
     if (position.m_byPassMode == 0)
         position.m_byPassMode = 1;
-    TakeShortcuts(run, position);
+    TakeDefenceShortcuts(position, run.bQuick, run);
     // The search on a record of its own; the analysis's mode ends with this function.
     const TDrivenSolveRun record(Q, DefenceAnalysisRequest(run.bQuick, position), *position.m_pSearchContext);
     Q.m_shStartPlies = position.m_shPliesLeft;
@@ -459,7 +356,13 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         }
     } clockStop{run.request.solveId};
     if (run.r == kUndecided && !run.bConfirmed && run.g == kNoPrecalcAnswer)
-        SearchDefence(run, position);
+        run.r = SearchDefenceWithRelaxation(run.problem, position, [] {
+            // The heuristics are chosen by the preparation of a whole solve of the
+            // problem, which may take minutes: the status says so, as the whole
+            // solve's does, until the search's first report replaces it.
+            SetStatusText(InitialPositionCheckText());
+            InvalidateProgressPanel();
+        });
     if (!IsDecidedResult(run.r) && !run.bConfirmed && run.g == kNoPrecalcAnswer)
         run.r = SEARCH_NO_MATE;
 }
@@ -484,7 +387,7 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
 bool NoteUserStop(TDefenceRun& run)
 {
     TChessProblem& Q = run.problem;
-    if (!IsStopOrSchedulerChangeAsked(Q))
+    if (!IsDefenceAnalysisStopAsked(Q))
         return !run.bStopped;
     const bool bNothingFound = FoundSoFarText(Q.m_nNumber).empty();
     if (bNothingFound) {

@@ -10,6 +10,7 @@
 #include "engine/search/register_key_search.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/free_play_move.h"
+#include "engine/shell/defence_analysis.h"
 #include "engine/shell/threats.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
