@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -254,3 +255,27 @@ TEST(AutomaticChoice, PawnPromotionForcedAgainstEveryBlackMove)
 }
 
 } // namespace
+
+TEST(AutomaticChoice, AFreshChoiceForgetsTheFormerSeaSnakeSets)
+{
+    // The moves and target sets a former Sea snake detection left in the
+    // problem are emptied when the choice starts, in the few-men branch and in
+    // the full sequence alike; neither position is a Sea snake.
+    for (const auto& [fen, n] : {std::pair{"7k/8/8/8/8/8/8/KB6 w - - 0 1", 3},
+                                 std::pair{"8/ppppp3/8/8/8/k7/8/K1N5 w - - 0 1", 7}}) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(fen, n, 1)) << fen;
+        TChessProblem& problem = *setup.problem;
+        const TMove former = matesearch::ParseCoordinates("a1a2");
+        problem.SeaSnakeFirstMoves().insert(former);
+        problem.SeaSnakeSecondMoves().insert(former);
+        problem.SeaSnakeTargetSets()[12][20].AddUnique(28);
+        TFirstMoveMap filed;
+        filed[0].push_back(matesearch::ParseCoordinates("a1b1"));
+        ChooseSpecialHeuristics(setup.root, filed);
+        EXPECT_FALSE(setup.root.m_dwSpecialHeuristics & SH_SEASNAKE) << fen;
+        EXPECT_TRUE(problem.SeaSnakeFirstMoves().empty()) << fen;
+        EXPECT_TRUE(problem.SeaSnakeSecondMoves().empty()) << fen;
+        EXPECT_TRUE(problem.SeaSnakeTargetSets().empty()) << fen;
+    }
+}
