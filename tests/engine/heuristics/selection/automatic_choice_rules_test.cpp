@@ -279,3 +279,35 @@ TEST(AutomaticChoice, AFreshChoiceForgetsTheFormerSeaSnakeSets)
         EXPECT_TRUE(problem.SeaSnakeTargetSets().empty()) << fen;
     }
 }
+
+TEST(AutomaticChoiceRules, MainDiagonalRule)
+{
+    // Black: king h8 hemmed in by the white king on f7 and the pawn on g6,
+    // his pawn g7 blocked, and the bishop on d4, the only man that can move.
+    // White's only move onto d4, Bxd4, stalemates Black (g7 shuts the
+    // diagonal): the white bishop keeps to the main diagonal, and the closing
+    // pass without heuristics runs. Without the g7 pawn Bxd4 gives check and
+    // the rule does not fire.
+    struct TCase {
+        const char* fen;
+        bool bFires;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"7k/5Kp1/6P1/8/3b4/8/8/B7 w - - 0 1", true, "Bxd4 stalemates"},
+        {"7k/5K2/6P1/8/3b4/8/8/B7 w - - 0 1", false, "Bxd4 gives check"},
+    };
+    for (const TCase& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 5, 1)) << c.fen;
+        setup.problem->Run().m_bPassWithoutHeuristics = 0;
+        TFirstMoveMap filed;
+        filed[0].push_back(matesearch::ParseCoordinates("a1b2"));
+        ChooseSpecialHeuristics(setup.root, filed);
+        EXPECT_EQ((setup.root.m_dwSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) != 0, c.bFires) << c.fen << ": " << c.why;
+        if (c.bFires) {
+            EXPECT_EQ(setup.context->m_heuristicParams.m_sqMainDiagonal, MakeSquare(3, 3)) << c.fen;
+            EXPECT_EQ(setup.problem->Run().m_bPassWithoutHeuristics, 1) << c.fen;
+        }
+    }
+}
