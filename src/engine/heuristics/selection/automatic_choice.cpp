@@ -66,9 +66,14 @@ void ResetContextForChoice(TChessboard& position)
     SetUnblockDropCount(X.m_unblockState, 0);
     X.m_bKingOnEdgeFirst = 0;
 
+    // A former detection's moves and target sets would steer this choice's
+    // Sea snake (the descriptor reads the target sets): they go with it.
     ResetSeaSnakeChoice(X.m_seaSnakeState);
-    if (TChessProblem* Q = position.m_pProblem)
+    if (TChessProblem* Q = position.m_pProblem) {
         Q->SeaSnakeFirstMoves().clear();
+        Q->SeaSnakeSecondMoves().clear();
+        Q->SeaSnakeTargetSets().clear();
+    }
 
     ForgetSingleQueenPattern(X.m_singleQueenState);
 

@@ -424,7 +424,9 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(p.m_aBoard[s]))
             continue;
-        if (SquareRank(s) < 5 && p.m_aBoard[s + 8] == BLACK_PAWN && X.m_unblockState.m_nBlockingFigures != 0 && IsSquareNearListedPiece(p, s + 8))
+        // A man below the seventh rank that a black pawn stands on (its start
+        // square included), beside a listed blocking figure, is no tempo.
+        if (SquareRank(s) < 6 && p.m_aBoard[s + 8] == BLACK_PAWN && X.m_unblockState.m_nBlockingFigures != 0 && IsSquareNearListedPiece(p, s + 8))
             continue;
         if (s == checker) {
             ++count;
@@ -456,8 +458,9 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
             if (bPawn && tr < 6 && p.m_aBoard[MakeSquare(tf, tr + 1)] == BLACK_PAWN) {
                 // The ram rule: a pawn blocked by a black pawn is a tempo only
                 // when White can take that pawn or will have a capture.
+                // The protecting pawn may stand on its start rank.
                 bool bProtected = false;
-                if (tr + 1 < 5 && p.m_nBlackPawns > 0)
+                if (tr + 1 < 6 && p.m_nBlackPawns > 0)
                     for (const int pf : {tf - 1, tf + 1}) {
                         if (!OnBoard(pf, tr + 2) || p.m_aBoard[MakeSquare(pf, tr + 2)] != BLACK_PAWN)
                             continue;

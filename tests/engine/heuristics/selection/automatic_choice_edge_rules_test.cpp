@@ -17,6 +17,7 @@
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/selection/edge_rules.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
 #include "engine/search/heuristic_parameters_state_access.h"
@@ -366,4 +367,51 @@ TEST(QuickModeSafety, TheChoiceForcesTheClosingPassForALoneKnight)
         ChooseSpecialHeuristics(t.P(), filed);
         EXPECT_EQ(t.setup.problem->Run().m_bPassWithoutHeuristics, bForced ? 1 : 0) << fen;
     }
+}
+
+TEST(QuickModeSafety, PawnRammingAProtectedPawnIsNoTempo)
+{
+    // The white pawn's only move rams a black pawn that White's knight
+    // attacks. Protected by a black pawn behind it (from the start rank as
+    // well), the rammed pawn cannot be won and the push leaves no capture:
+    // no tempo. Unprotected, the push is a tempo.
+    struct TCase {
+        const char* fen;
+        const char* pawn;
+        bool bTempo;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"k7/3p4/4p3/2N5/4P3/8/8/7K w - - 0 1", "e4", false, "e6 protected from d7, the start rank"},
+        {"k7/8/3p4/4p3/2N5/4P3/8/7K w - - 0 1", "e3", false, "e5 protected from d6"},
+        {"k7/8/8/4p3/2N5/4P3/8/7K w - - 0 1", "e3", true, "e5 unprotected and attacked by the knight"},
+        {"k7/8/4p3/2N5/4P3/8/8/7K w - - 0 1", "e4", true, "e6 unprotected and attacked by the knight"},
+    };
+    for (const TCase& c : cases) {
+        TRoot t(c.fen, 7);
+        TSquareList65 white;
+        CountWhiteMenWithSafeTempoMove(t.P(), white);
+        EXPECT_EQ(white.Contains(static_cast<BYTE>(Sq(c.pawn))), c.bTempo) << c.fen << ": " << c.why;
+        EXPECT_TRUE(white.Contains(static_cast<BYTE>(Sq("c5"))) || white.Contains(static_cast<BYTE>(Sq("c4")))) << c.fen;
+    }
+}
+
+TEST(QuickModeSafety, ManUnderABlackPawnBesideAListedFigureIsNoTempo)
+{
+    // The knight on e6 stands under the black pawn on e7, its start square,
+    // and the listed rook on d7 stands beside that pawn: the knight is left
+    // out although Nf8 is a safe move. The same knight without the listed
+    // figure counts.
+    TRoot listed("7k/3rp3/4N3/8/8/8/8/K7 w - - 0 1", 7);
+    const BYTE rook[] = {static_cast<BYTE>(Sq("d7"))};
+    SetDontLetFigureUnblockSquares(listed.P(), 1, rook);
+    ASSERT_NE(listed.X().m_unblockState.m_nBlockingFigures, 0);
+    TSquareList65 white;
+    CountWhiteMenWithSafeTempoMove(listed.P(), white);
+    EXPECT_FALSE(white.Contains(static_cast<BYTE>(Sq("e6"))));
+
+    TRoot free("7k/3rp3/4N3/8/8/8/8/K7 w - - 0 1", 7);
+    TSquareList65 freeWhite;
+    CountWhiteMenWithSafeTempoMove(free.P(), freeWhite);
+    EXPECT_TRUE(freeWhite.Contains(static_cast<BYTE>(Sq("e6"))));
 }

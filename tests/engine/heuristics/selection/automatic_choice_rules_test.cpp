@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -254,3 +255,59 @@ TEST(AutomaticChoice, PawnPromotionForcedAgainstEveryBlackMove)
 }
 
 } // namespace
+
+TEST(AutomaticChoice, AFreshChoiceForgetsTheFormerSeaSnakeSets)
+{
+    // The moves and target sets a former Sea snake detection left in the
+    // problem are emptied when the choice starts, in the few-men branch and in
+    // the full sequence alike; neither position is a Sea snake.
+    for (const auto& [fen, n] : {std::pair{"7k/8/8/8/8/8/8/KB6 w - - 0 1", 3},
+                                 std::pair{"8/ppppp3/8/8/8/k7/8/K1N5 w - - 0 1", 7}}) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(fen, n, 1)) << fen;
+        TChessProblem& problem = *setup.problem;
+        const TMove former = matesearch::ParseCoordinates("a1a2");
+        problem.SeaSnakeFirstMoves().insert(former);
+        problem.SeaSnakeSecondMoves().insert(former);
+        problem.SeaSnakeTargetSets()[12][20].AddUnique(28);
+        TFirstMoveMap filed;
+        filed[0].push_back(matesearch::ParseCoordinates("a1b1"));
+        ChooseSpecialHeuristics(setup.root, filed);
+        EXPECT_FALSE(setup.root.m_dwSpecialHeuristics & SH_SEASNAKE) << fen;
+        EXPECT_TRUE(problem.SeaSnakeFirstMoves().empty()) << fen;
+        EXPECT_TRUE(problem.SeaSnakeSecondMoves().empty()) << fen;
+        EXPECT_TRUE(problem.SeaSnakeTargetSets().empty()) << fen;
+    }
+}
+
+TEST(AutomaticChoiceRules, MainDiagonalRule)
+{
+    // Black: king h8 hemmed in by the white king on f7 and the pawn on g6,
+    // his pawn g7 blocked, and the bishop on d4, the only man that can move.
+    // White's only move onto d4, Bxd4, stalemates Black (g7 shuts the
+    // diagonal): the white bishop keeps to the main diagonal, and the closing
+    // pass without heuristics runs. Without the g7 pawn Bxd4 gives check and
+    // the rule does not fire.
+    struct TCase {
+        const char* fen;
+        bool bFires;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"7k/5Kp1/6P1/8/3b4/8/8/B7 w - - 0 1", true, "Bxd4 stalemates"},
+        {"7k/5K2/6P1/8/3b4/8/8/B7 w - - 0 1", false, "Bxd4 gives check"},
+    };
+    for (const TCase& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 5, 1)) << c.fen;
+        setup.problem->Run().m_bPassWithoutHeuristics = 0;
+        TFirstMoveMap filed;
+        filed[0].push_back(matesearch::ParseCoordinates("a1b2"));
+        ChooseSpecialHeuristics(setup.root, filed);
+        EXPECT_EQ((setup.root.m_dwSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) != 0, c.bFires) << c.fen << ": " << c.why;
+        if (c.bFires) {
+            EXPECT_EQ(setup.context->m_heuristicParams.m_sqMainDiagonal, MakeSquare(3, 3)) << c.fen;
+            EXPECT_EQ(setup.problem->Run().m_bPassWithoutHeuristics, 1) << c.fen;
+        }
+    }
+}
