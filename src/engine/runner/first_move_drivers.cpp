@@ -270,26 +270,6 @@ void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
                 keyMoves.PushBackUnlessPresent(key);
 }
 
-// A lone white queen against one black rook that can move, every other black
-// officer held immobile: the deeper levels would only split a short
-// manoeuvre, so the first-move workers search it on one level.
-bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R)
-{
-    const TChessProblem& Q = *R.m_pProblem;
-    const TSearchContext& X = *R.m_pSearchContext;
-    if (Q.m_byMultithreadingLevels <= 1 || Q.Run().m_bNestedSearch)
-        return false;
-    if (R.m_nWhiteQueens != 1 || WhiteOfficers(R) != 1)
-        return false;
-    int immobileRooks = 0;
-    for (int i = 0; i < X.m_immobilityState.m_nImmobileFigures && i < static_cast<int>(std::size(X.m_immobilityState.m_aImmobileFigureSquares)); ++i) {
-        const BYTE square = X.m_immobilityState.m_aImmobileFigureSquares[i];
-        immobileRooks += square < 64 && R.m_aBoard[square] == BLACK_ROOK ? 1 : 0;
-    }
-    const int immobileOfficers = X.m_immobilityState.m_nImmobileBlackPieces == 0xFF ? 0 : X.m_immobilityState.m_nImmobileBlackPieces;
-    return R.m_nBlackRooks == immobileRooks + 1 && BlackOfficers(R) == immobileOfficers + 1;
-}
-
 // One call of the driver: the root started afresh, its first moves prepared
 // once (an answer may come before any worker starts), then the workers.
 class TParallelDriver {
@@ -483,6 +463,23 @@ private:
 };
 
 } // namespace
+
+// A lone white queen against one black rook that can move, every other black
+// officer held immobile by the root's immobility search (its counts by kind):
+// the deeper levels would only split a short manoeuvre, so the first-move
+// workers search it on one level.
+bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R)
+{
+    const TChessProblem& Q = *R.m_pProblem;
+    const TSearchContext& X = *R.m_pSearchContext;
+    if (Q.m_byMultithreadingLevels <= 1 || Q.Run().m_bNestedSearch)
+        return false;
+    if (R.m_nWhiteQueens != 1 || WhiteOfficers(R) != 1)
+        return false;
+    const BYTE* immobile = X.m_immobilityState.m_aStillBlockedCounts; // queens, rooks, bishops, knights
+    const int immobileOfficers = immobile[0] + immobile[1] + immobile[2] + immobile[3];
+    return R.m_nBlackRooks == immobile[1] + 1 && BlackOfficers(R) == immobileOfficers + 1;
+}
 
 TFirstMoveThreadData::TFirstMoveThreadData(const TMultithreadedChessboard& main)
 {

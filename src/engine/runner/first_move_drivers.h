@@ -44,6 +44,11 @@ struct TFirstMoveThreadData {
     bool m_bMoveAbandoned = false;
 };
 
+// The driver keeps the first-move workers on one multithreading level when
+// White has a lone queen and Black one rook, and nothing else, that the root's
+// immobility search did not find immobile.
+bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R);
+
 // Whether the driver may end early with a proposal to solve again with
 // another thread count (its negative answer).
 enum class TThreadCountProposal : bool { Withheld, Allowed };

@@ -278,10 +278,12 @@ void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
             return;
         const int blackMinors = p.m_nBlackBishops + p.m_nBlackKnights;
         const bool bWeakBlack = BlackOfficers(p) == 0 || (BlackOfficers(p) == 1 && blackMinors == 1 && p.m_nWhiteQueens != 0);
-        if (!bWeakBlack || ctx->m_immobilityState.m_nImmobileBlackPieces == 0)
+        // The root's immobility search met black figures shut in.
+        if (!bWeakBlack || ctx->m_immobilityState.m_nImmobileFigures == 0)
             return;
         if (bSurrounded || (p.m_nWhiteQueens == 0 && (p.m_nBlackPawns >= 5 || CountBlackPawnsNearBlackKing(p) >= 3))) {
-            if (ctx->m_immobilityState.m_nRootBlackHeavyPieces == 0)
+            // Black had queens or rooks at the root, as the automatic choice counted them.
+            if (ctx->m_choiceState.m_ucBlackHeavyCount == 0)
                 return;
             const bool bKingsNear = p.WhiteKingSquare() >= 0 && p.BlackKingSquare() >= 0 &&
                                     KingDistance(p.WhiteKingSquare(), p.BlackKingSquare()) <= 3;

@@ -112,20 +112,24 @@ bool TryPinnedRookFromDeepening(TChessboard& P)
 
 // The deepening shared by every member. The caller has raised the nesting
 // count and taken the restore points; cap is already bounded by nothing else.
-// The refutation search deepens with its own white node.
+// The refutation search deepens with its own white node. Without a mate the
+// deepest try decides: its no mate is the answer, anything else leaves the
+// answer open, as does a try given up for a scheduler request.
 template <bool bRefutation = false>
-bool Deepen(TChessboard& P, int cap)
+TQuickerMateAnswer DeepenWithAnswer(TChessboard& P, int cap)
 {
     TSearchContext* X = P.m_pSearchContext;
     const WORD p = P.m_shPliesLeft;
     const bool bOutermost = X->m_quickerMateState.m_nQuickerMateNesting == 1;
     const int h = std::min<int>(cap, p);
     bool bPinnedRookTry = IsPinnedRookTryWorthIt(P);
+    TSearchResult deepest = SEARCH_NO_MATE;
+    bool bInterrupted = false;
     for (int i = 1; i <= h; i += 2) {
         if (bPinnedRookTry && IsPinnedRookTryDueAt(P, i, h)) {
             if (TryPinnedRookFromDeepening<bRefutation>(P)) {
                 CreditAllowance(X);
-                return true;
+                return TQuickerMateAnswer::Mate;
             }
             bPinnedRookTry = false;
         }
@@ -151,9 +155,18 @@ bool Deepen(TChessboard& P, int cap)
         if (!bOutermost)
             TakeBackNestedQuickerMateExtraGain(X->m_quickerMateState, t);
         if (IsMateResult(r))
-            return true;
+            return TQuickerMateAnswer::Mate;
+        bInterrupted = bInterrupted || IsInterruptedResult(r);
+        deepest = r;
     }
-    return false;
+    return bInterrupted || !IsDecidedResult(deepest) ? TQuickerMateAnswer::Undecided : TQuickerMateAnswer::NoMate;
+}
+
+// The members that answer a bool: only a mate is true.
+template <bool bRefutation = false>
+bool Deepen(TChessboard& P, int cap)
+{
+    return DeepenWithAnswer<bRefutation>(P, cap) == TQuickerMateAnswer::Mate;
 }
 
 // Entry and exit bookkeeping around one test.
@@ -324,6 +337,15 @@ bool LookForQuickerMateDepth13(TChessboard& board) { return LookForQuickerMateCa
 bool LookForQuickerMateDepth15(TChessboard& board) { return LookForQuickerMateCapped<15>(board); }
 bool LookForQuickerMateDepth17(TChessboard& board) { return LookForQuickerMateCapped<17>(board); }
 bool LookForQuickerMateDepth19(TChessboard& board) { return LookForQuickerMateCapped<19>(board); }
+
+TQuickerMateAnswer LookForQuickerMateDepth13Answer(TChessboard& board)
+{
+    // Without plies left (or a context) no mate can be searched, let alone found.
+    if (!CanSearch(board))
+        return TQuickerMateAnswer::NoMate;
+    TQuickerMateScope scope(board);
+    return DeepenWithAnswer(board, 13);
+}
 
 bool LookForQuickerMate(TChessboard& board, std::int16_t depth)
 {

@@ -36,6 +36,15 @@ bool LookForQuickerMateDepth15(TChessboard& board);
 bool LookForQuickerMateDepth17(TChessboard& board);
 bool LookForQuickerMateDepth19(TChessboard& board);
 
+// The answer of a quicker-mate test that may stay open: a mate within the
+// cap, none, or no verdict (the deepest try answered neither, or a try was
+// given up for a scheduler request). An open answer is never a mate.
+enum class TQuickerMateAnswer : BYTE { NoMate, Mate, Undecided };
+
+// The 13-ply deepening of LookForQuickerMateDepth13 with its open answer
+// kept apart from no mate (that member reads it as false).
+TQuickerMateAnswer LookForQuickerMateDepth13Answer(TChessboard& board);
+
 // White to move: a mate within min(9, plies left), the main search run once at
 // that depth with the deepening's bookkeeping (the pinned-rook try first when
 // due). Everything it changes in the position, the context and the problem's

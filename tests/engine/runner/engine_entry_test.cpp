@@ -17,6 +17,7 @@
 #include "board/special_heuristics.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/runner/first_move_drivers.h"
 #include "engine/runner/solver_prompts.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/search_context.h"
@@ -825,5 +826,34 @@ TEST(FirstMoveDriver, ALoneQueenAgainstOneRookIsSearchedOnOneLevel)
         problem.m_byMultithreadingLevels = 2;
         SolveThroughEngineEntry(problem);
         EXPECT_EQ(problem.m_byMultithreadingLevels, c.levels) << c.fen;
+    }
+}
+
+// The black officers held immobile are those the root's immobility search
+// counted by kind: with them taken off, Black must keep exactly one rook.
+TEST(FirstMoveDriver, TheLoneQueenRuleTakesOffTheFiguresTheRootFoundImmobile)
+{
+    const struct {
+        const char* fen;
+        BYTE still[4]; // queens, rooks, bishops, knights found immobile at the root
+        bool bOneLevel;
+        const char* why;
+    } cases[] = {
+        {"k7/8/1K6/8/8/8/r7/3Q3b w - - 0 1", {0, 0, 1, 0}, true, "the h1 bishop is immobile"},
+        {"k7/8/1K6/8/8/8/r7/3Q3b w - - 0 1", {0, 0, 0, 0}, false, "the h1 bishop can move"},
+        {"k7/8/1K6/8/8/8/r7/3Q3r w - - 0 1", {0, 1, 0, 0}, true, "one of the two rooks is immobile"},
+        {"k7/8/1K6/8/8/8/r7/3Q3r w - - 0 1", {0, 0, 0, 0}, false, "both rooks can move"},
+        {"k7/8/1K6/8/8/8/r7/3Q3r w - - 0 1", {0, 2, 0, 0}, false, "no mobile rook is left"},
+    };
+    for (const auto& c : cases) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, c.fen, 3, 2)) << c.fen;
+        problem.m_byMultithreadingLevels = 2;
+        TChessboard& start = *problem.GetStartPosition();
+        TSearchContext context(&start);
+        start.m_pSearchContext = &context;
+        std::copy(std::begin(c.still), std::end(c.still), context.m_immobilityState.m_aStillBlockedCounts);
+        EXPECT_EQ(IsLoneQueenAgainstOneMobileRook(start), c.bOneLevel) << c.fen << ": " << c.why;
+        start.m_pSearchContext = nullptr;
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 
 namespace {
@@ -175,6 +176,42 @@ TEST(MakeMoveHooks, CapturedKnightEndsTheCaptureKnightHeuristic)
         EXPECT_EQ((mask & SH_CAPTUREKNIGHT) != 0, c.bKept) << c.fen;
         EXPECT_EQ((mask & SH_KEEPKINGWITHINEXTEDGE) != 0, c.bKept) << c.fen;
         EXPECT_EQ(setup.child->m_dwHeurParams, ComputeHeurParams(*setup.child));
+    }
+}
+
+// Taking Black's last figure relaxes the king-edge heuristics only when the
+// root's immobility search met black figures shut in; against a surrounded
+// king also only when Black had queens or rooks at the root.
+TEST(MakeMoveHooks, CaptureOfTheLastFigureRelaxesTheKingEdgeHeuristics)
+{
+    struct Case {
+        const char* fen;
+        DWORD mask;
+        BYTE immobile;    // figures the root's immobility search met shut in
+        BYTE rootHeavy;   // Black's queens and rooks at the root
+        DWORD expected;   // the mask after Rxd4
+        const char* why;
+    };
+    constexpr DWORD kEdge = SH_KEEPKINGONTHEEDGE;
+    constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
+    const Case cases[] = {
+        {"7k/8/8/8/3n4/8/8/3RK3 w - - 0 1", kEdge, 1, 0, SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK,
+         "the lone rook keeps the king within the extended edge and is to be saved"},
+        {"7k/8/8/8/3n4/8/8/3RK3 w - - 0 1", kEdge, 0, 0, kEdge, "no black figure was shut in at the root"},
+        {"7k/8/8/8/3n4/8/8/2BRK3 w - - 0 1", kSurrounded, 1, 1, SH_SAVEQUEENROOK, "Black had a queen or rook at the root"},
+        {"7k/8/8/8/3n4/8/8/2BRK3 w - - 0 1", kSurrounded, 1, 0, kSurrounded, "Black had neither at the root"},
+        {"7k/8/8/8/3n4/8/8/2BRK3 w - - 0 1", kSurrounded, 0, 1, kSurrounded, "no black figure was shut in at the root"},
+    };
+    for (const Case& c : cases) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 11, c.mask)) << c.fen;
+        SetEdgeStrict(setup.context->m_heuristicParams, 0);
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        setup.context->m_immobilityState.m_nImmobileFigures = c.immobile;
+        SetRootBlackHeavyCount(setup.context->m_choiceState, c.rootHeavy);
+        ASSERT_EQ(setup.Play("d1d4"), 1) << c.fen;
+        EXPECT_EQ(setup.child->m_dwSpecialHeuristics, c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(setup.child->m_dwHeurParams, ComputeHeurParams(*setup.child)) << c.fen;
     }
 }
 

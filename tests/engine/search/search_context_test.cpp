@@ -24,7 +24,7 @@ TEST(SearchContext, DefaultsOfANewContext)
     EXPECT_EQ(ctx.m_nLevelThreadCap, 1);
     EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 2);
     EXPECT_EQ(ctx.m_shBlockBlackPawnsLevel, -1);
-    EXPECT_EQ(ctx.m_immobilityState.m_nImmobileBlackPieces, 0xFF);
+    EXPECT_EQ(ctx.m_immobilityState.m_nImmobileFigures, 0);
     EXPECT_EQ(ctx.m_unblockState.m_nEffParam, 1);
     EXPECT_EQ(ctx.m_unblockState.m_bApplyUnblockDynamically, 1);
     EXPECT_EQ(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3], 0xFF);

@@ -10,9 +10,6 @@
 #include "board/square_lists.h"
 
 struct TImmobilityState {
-    // Immobile black pieces and the black queens plus rooks of the root.
-    BYTE m_nImmobileBlackPieces = 0xFF;
-    BYTE m_nRootBlackHeavyPieces = 0;
     // Still-blocked figures the immobility search counted at the root, by kind:
     // queens, rooks, bishops, knights.
     BYTE m_aStillBlockedCounts[4] = {};

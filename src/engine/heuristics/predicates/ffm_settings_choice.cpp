@@ -63,9 +63,10 @@ int ChooseSettingsByQueenRules(TChessboard& b, int w, int black)
                 return 4;
         }
     }
-    // Byte arithmetic on the count as it stands: a count the root analysis has
-    // not set (0xFF) leaves one more than the officers, so the rule goes on.
-    const BYTE immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces : 0;
+    // Byte arithmetic on the root's count of figures met immobile: a count
+    // above the officers (the search's second pass meets figures again)
+    // wraps round, so the rule goes on.
+    const BYTE immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_immobilityState.m_nImmobileFigures : 0;
     const BYTE mobile = static_cast<BYTE>(BlackOfficers(b) - immobile);
     if (mobile < 3 || CountMenOnBoard(b) <= 12)
         return 0;

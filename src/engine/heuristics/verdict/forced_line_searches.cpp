@@ -65,9 +65,19 @@ int FindDiscoveringChecker(const TChessboard& p, const TMove& move)
     return NO_SQUARE;
 }
 
+// What is lifted with the moving man when a direct checker lands next to the
+// black king and White must still cover its square: the man on the target
+// square, or (the safe-check lines) the black king, which would take there.
+enum class TAdjacentCheckerLift { TargetMan, BlackKing };
+
+TAdjacentCheckerLift AdjacentCheckerLift(TFamily family)
+{
+    return WeighsEveryReply(family) ? TAdjacentCheckerLift::BlackKing : TAdjacentCheckerLift::TargetMan;
+}
+
 // The cheap square tests: a check whose checker Black simply takes, or an
 // undefended checker next to the king, is not worth playing.
-bool IsCheckWorthPlaying(const TChessboard& p, const TMove& move)
+bool IsCheckWorthPlaying(const TChessboard& p, const TMove& move, TAdjacentCheckerLift lift)
 {
     const int u = move.from, w = move.to;
     const int v = FindDiscoveringChecker(p, move);
@@ -85,7 +95,7 @@ bool IsCheckWorthPlaying(const TChessboard& p, const TMove& move)
     if (KingDistance(w, p.BlackKingSquare()) == 1) {
         TChessboard lifted = p;
         lifted.PutPiece(u, PIECE_EMPTY);
-        lifted.PutPiece(w, PIECE_EMPTY);
+        lifted.PutPiece(lift == TAdjacentCheckerLift::BlackKing ? p.BlackKingSquare() : w, PIECE_EMPTY);
         BYTE guard = 0;
         if (!lifted.FindWhiteAttackerMarkPinned(SquareFile(w), SquareRank(w), &guard))
             return false;
@@ -156,7 +166,7 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
     for (BYTE i = 0; i < count; ++i) {
         if (IsSubSearchCalledOff(p))
             return false;
-        if (family != TFamily::SingleReplies && !IsCheckWorthPlaying(p, checks[i])) {
+        if (family != TFamily::SingleReplies && !IsCheckWorthPlaying(p, checks[i], AdjacentCheckerLift(family))) {
             bLastTries |= HasLastTries(family) && IsCaptureWorthLastTry(p, checks[i]);
             continue;
         }
@@ -166,7 +176,7 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
     for (BYTE i = 0; bLastTries && i < count; ++i) {
         if (IsSubSearchCalledOff(p))
             return false;
-        if (!IsCheckWorthPlaying(p, checks[i]) && IsCaptureWorthLastTry(p, checks[i]) &&
+        if (!IsCheckWorthPlaying(p, checks[i], AdjacentCheckerLift(family)) && IsCaptureWorthLastTry(p, checks[i]) &&
             TryForcedCheck(p, checks[i], d, family, true))
             return true;
     }

@@ -269,15 +269,20 @@ TStepOutcome JudgeStrictOtherMove(TChessboard& p)
         return TStepOutcome::Pass();
     if (IsMateInOne(p))
         return TStepOutcome::Good();
-    bool bQuickerMateRun = false;
+    // After White took Black's last free figure, the 13-ply quicker-mate
+    // search: a mate settles the reply, an open answer lets it pass, and no
+    // mate makes it doubtful below.
+    bool bNoQuickerMate = false;
     if (p.m_pParent != nullptr && IsDoubtfulDontLetFigureUnblockE(*p.m_pParent)) {
-        bQuickerMateRun = true;
-        if (LookForQuickerMateDepth13(p))
-            return TStepOutcome::Good();
+        switch (LookForQuickerMateDepth13Answer(p)) {
+        case TQuickerMateAnswer::Mate: return TStepOutcome::Good();
+        case TQuickerMateAnswer::Undecided: return TStepOutcome::Pass();
+        case TQuickerMateAnswer::NoMate: bNoQuickerMate = true; break;
+        }
     }
     if (IsLastMovePromotion(p) && CanWhiteWinMaterialNearBlackKing(p))
         return TStepOutcome::Pass();
-    if (bQuickerMateRun || p.m_nWhiteQueens == 0 || !IsBlackKingOnEdge(p) || KingsDistance(p) > 2)
+    if (bNoQuickerMate || p.m_nWhiteQueens == 0 || !IsBlackKingOnEdge(p) || KingsDistance(p) > 2)
         return TStepOutcome::Fires(kDoubtful, 0);
     return GoodWhenMate(HasMateInTwoByCheckingMove(p));
 }

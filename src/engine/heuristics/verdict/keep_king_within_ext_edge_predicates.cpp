@@ -80,7 +80,10 @@ bool IsDoubtfulKeepKingWithinExtEdgeA(TChessboard& board, int file, int rank)
         }
         const bool bAttacksTarget = AreAligned(check.to, target) && IsLineClear(board, check.to, target) &&
                                     (SquareFile(check.to) == SquareFile(king) || AreAligned(check.to, king));
-        if (!bAttacksTarget || IsWhiteMoveBlockedByPin(board, queen, check.to))
+        // The walk from the king reaches the queen's new square past no man:
+        // the queen herself checks, and a check she only uncovers does not fork.
+        const bool bKingInView = AreAligned(king, check.to) && IsPathClear(board.m_aBoard, king, check.to);
+        if (!bAttacksTarget || !bKingInView || IsWhiteMoveBlockedByPin(board, queen, check.to))
             continue;
         TChessboard* after = PrepareChildSlot(board);
         if (MakeWhiteMove(*after, check) && DoesForkStand(*after, check.to, target))

@@ -134,9 +134,8 @@ TStepOutcome JudgeQueenFallback(TChessboard& p)
 
 TStepOutcome JudgeQueenLenient(TChessboard& p)
 {
-    // The immobility count of the root: more than one black figure shut in.
-    const BYTE immobile = p.m_pSearchContext->m_immobilityState.m_nImmobileBlackPieces;
-    if (BlackOfficers(p) <= 1 && immobile != 0xFF && immobile > 1)
+    // The root's immobility search met more than one black figure shut in.
+    if (BlackOfficers(p) <= 1 && p.m_pSearchContext->m_immobilityState.m_nImmobileFigures > 1)
         return TStepOutcome::Pass();
     if (IsMovedManAttacked(p))
         return TStepOutcome::Pass();

@@ -115,8 +115,10 @@ bool IsPawnRunFree(const TChessboard& b, int pawn)
     return true;
 }
 
-// The pawn's captures: a safe one from the 7th rank queens at once, another
-// counts when a pawn then runs through.
+// The pawn's safe captures: one from the 7th rank queens at once, another
+// counts when a pawn then runs through. The capturing pawn still guards the
+// square it takes on, so only an unpinned black man other than the king can
+// take back.
 BYTE CountThroughCaptures(TChessboard& b, int pawn)
 {
     const int f = SquareFile(pawn), r = SquareRank(pawn);
@@ -125,12 +127,10 @@ BYTE CountThroughCaptures(TChessboard& b, int pawn)
         if (std::abs(SquareFile(to) - f) != 1 || !IsBlackManNotKing(b.m_aBoard[to]))
             continue;
         BYTE defender[kMaxAttackListEntries];
-        const bool bSafe = !b.FindUnpinnedBlackAttackerExceptKing(SquareFile(to), SquareRank(to), defender);
+        if (b.FindUnpinnedBlackAttackerExceptKing(SquareFile(to), SquareRank(to), defender))
+            continue;
         if (r == 6) {
-            // A capture from the 7th rank promotes: it counts only when the
-            // new queen stays.
-            if (bSafe)
-                best = 1;
+            best = 1;
             continue;
         }
         TChessboard* after = PrepareChildSlot(b);

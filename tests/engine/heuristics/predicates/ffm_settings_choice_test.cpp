@@ -110,10 +110,12 @@ TEST(FfmSettingsChoice, WorkedExamples)
     }
 }
 
-// The queen rule on Black's mobile figures reads the count of immobile ones
-// as a byte: unset (0xFF) it leaves one more than the figures, and the rules
-// go on; set to 0, two figures end the choice with 0.
-TEST(FfmSettingsChoice, UnsetImmobileCountIsReadAsAByte)
+// The queen rule on Black's mobile figures takes off the figures the root's
+// immobility search met shut in, as a byte: with none or one of the two met,
+// fewer than three stay mobile and the choice ends with 0; a count above the
+// figures (the search's second pass meets them again) wraps round and the
+// rules go on.
+TEST(FfmSettingsChoice, ImmobileCountOfTheRootIsReadAsAByte)
 {
     // Thirteen men, White a queen and three pawns (14), Black a rook, a bishop
     // and five pawns (13). Four black men next to the king on g8 (f8, h8, f7,
@@ -124,10 +126,10 @@ TEST(FfmSettingsChoice, UnsetImmobileCountIsReadAsAByte)
     struct Case {
         BYTE immobile;
         WORD expected;
-    } cases[] = {{0xFF, 2}, {0, 0}, {1, 0}};
+    } cases[] = {{0, 0}, {1, 0}, {3, 2}, {0xFF, 2}};
     for (const Case& c : cases) {
         TRoot r(fen);
-        r.context->m_immobilityState.m_nImmobileBlackPieces = c.immobile;
+        r.context->m_immobilityState.m_nImmobileFigures = c.immobile;
         EXPECT_EQ(Choose(r.root), c.expected) << int(c.immobile);
     }
 }

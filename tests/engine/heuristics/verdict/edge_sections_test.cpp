@@ -23,6 +23,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
+#include "engine/search/quicker_mate.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/heuristic_parameters_state_access.h"
 
@@ -262,6 +263,62 @@ TEST(EdgeSections, KeepKingWithinExtEdgeFiresOnItsPositionsAndNotOnTheirTwins)
     };
     for (const TSectionCase& c : cases)
         Judge(c);
+}
+
+namespace {
+
+// Every step of the quicker-mate deepening answers as the hook says.
+TSearchResult EveryStepNoMate(TChessboard&, TSearchResult) { return SEARCH_NO_MATE; }
+TSearchResult EveryStepDoubtful(TChessboard&, TSearchResult) { return SEARCH_DOUBTFUL; }
+TSearchResult EveryStepInterrupted(TChessboard&, TSearchResult) { return SEARCH_INTERRUPTED; }
+TSearchResult MateAtThreePlies(TChessboard& p, TSearchResult) { return p.m_shPliesLeft == 3 ? SEARCH_MATE : SEARCH_NO_MATE; }
+TSearchResult OpenBelowNoMateAtTheTop(TChessboard& p, TSearchResult)
+{
+    return p.m_shPliesLeft == 5 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
+}
+TSearchResult InterruptedBelowNoMateAtTheTop(TChessboard& p, TSearchResult)
+{
+    return p.m_shPliesLeft == 5 ? SEARCH_NO_MATE : SEARCH_INTERRUPTED;
+}
+
+struct TStepHookScope {
+    explicit TStepHookScope(TQuickerMateStepHook hook) { SetQuickerMateStepHookForTesting(hook); }
+    ~TStepHookScope() { SetQuickerMateStepHookForTesting(nullptr); }
+};
+
+} // namespace
+
+// Strict form with exceptions, a black pawn moves after White took Black's
+// last figure: the 13-ply quicker-mate search decides. A mate settles the
+// reply, no mate makes it doubtful, and an answer left open (a try that could
+// not decide, or one given up for a scheduler request) lets it pass: it is no
+// mate, and no proof that there is none.
+TEST(EdgeSections, AnOpenQuickerMateAnswerLetsTheStrictReplyPass)
+{
+    constexpr DWORD E = SH_KEEPKINGONTHEEDGE;
+    const struct {
+        TQuickerMateStepHook hook;
+        TKind outcome;
+        TQuickerMateAnswer answer;
+        const char* why;
+    } cases[] = {
+        {&EveryStepNoMate, TKind::Fires, TQuickerMateAnswer::NoMate, "no mate within the search"},
+        {&MateAtThreePlies, TKind::Good, TQuickerMateAnswer::Mate, "a mate at three plies"},
+        {&EveryStepDoubtful, TKind::Pass, TQuickerMateAnswer::Undecided, "every try left open"},
+        {&EveryStepInterrupted, TKind::Pass, TQuickerMateAnswer::Undecided, "every try given up"},
+        {&OpenBelowNoMateAtTheTop, TKind::Fires, TQuickerMateAnswer::NoMate, "the deepest try finds no mate"},
+        {&InterruptedBelowNoMateAtTheTop, TKind::Pass, TQuickerMateAnswer::Undecided, "a shorter try was given up"},
+    };
+    for (const auto& c : cases) {
+        const TStepHookScope hook(c.hook);
+        TLine line;
+        ASSERT_TRUE(line.Play("K7/7p/8/4k3/8/8/3n4/R7 w - - 0 1", "a1d1 e5e4 d1d2 h7h6", 5));
+        TChessboard& position = *line.last;
+        position.m_dwSpecialHeuristics = E;
+        ApplyParams(*position.m_pSearchContext, kAlmostStrict);
+        EXPECT_EQ(LookForQuickerMateDepth13Answer(position), c.answer) << c.why;
+        Judge({"K7/7p/8/4k3/8/8/3n4/R7 w - - 0 1", "a1d1 e5e4 d1d2 h7h6", 5, E, kAlmostStrict, c.outcome, false, c.why});
+    }
 }
 
 TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)

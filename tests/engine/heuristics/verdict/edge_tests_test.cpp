@@ -191,6 +191,12 @@ TEST(EdgeTests, ExtendedEdgeQueenFork)
         {"k7/8/8/8/8/8/8/2KQ3n w - - 0 1", "h1", true, "the checking capture wins the knight"},
         // The pawn on g2 guards h1 and shuts the long diagonal: no check reaches h1.
         {"k7/8/8/8/8/8/6p1/2KQ3n w - - 0 1", "h1", false, "the knight is guarded and screened"},
+        // Qe4+ checks up the open e-file and attacks the a4 knight along the
+        // 4th rank, the king four steps from it.
+        {"4k3/8/8/8/n7/8/8/2K4Q w - - 0 1", "a4", true, "the fork checks along an open line"},
+        // Twin: a pawn on b4 shuts the 4th rank; the pawn on b7 bars the way
+        // to a8 and takes the queen on c6, the only other fork.
+        {"4k3/1p6/8/8/np6/8/8/2K4Q w - - 0 1", "a4", false, "no fork stands"},
         {"k7/8/8/8/8/8/8/2K4n w - - 0 1", "h1", false, "no white queen"},
         {"k7/8/8/8/8/8/1Q6/1QK4n w - - 0 1", "h1", false, "two white queens"},
     };

@@ -29,6 +29,13 @@ TEST(PromotionRaces, CountsTheWhiteMovesToASafeQueen)
         // b5xa6 wins the rook; the a-pawn then runs unopposed.
         {"7k/8/r7/1P6/8/8/8/2K5 w - - 0 1", true, 3, "the capture clears the way"},
         {"7k/8/r7/1P6/8/8/8/2K5 w - - 0 1", false, 255, "captures not allowed"},
+        // Twin: the b8 knight guards a6 and takes back, so the capture counts for nothing.
+        {"1n5k/8/r7/1P6/8/8/8/2K5 w - - 0 1", true, 255, "the capture from the 5th rank is not safe"},
+        // b6xa7 (the knight on b8 guards a6 and c6, not a7) leaves the pawn a
+        // move from queening on a8, which the knight does not guard either.
+        {"1n5k/r7/1P6/8/8/8/8/2K5 w - - 0 1", true, 2, "the capture from the 6th rank is safe"},
+        // Twin: a black rook on a2 takes back on a7.
+        {"1n5k/r7/1P6/8/8/8/r7/2K5 w - - 0 1", true, 255, "the capture from the 6th rank is not safe"},
         {"8/1k6/8/P7/8/8/8/K7 w - - 0 1", true, 255, "the black king watches a6 to a8"},
     };
     for (const TCountCase& c : cases) {

@@ -222,6 +222,24 @@ TEST(PromotedFigureSections, JudgeTheMovesOfAPromotedMan)
     ExpectSections(cases, std::size(cases));
 }
 
+TEST(PromotedFigureSections, TheQueenMayGoWhenTheRootFoundFiguresShutIn)
+{
+    // The loose promoted queen of the case above, Black's only figure: the
+    // reply passes when the root's immobility search met more than one black
+    // figure shut in, and is doubtful with one or none.
+    const struct {
+        BYTE immobile;
+        BYTE answer;
+    } cases[] = {{2, verdict::kNotDoubtful}, {3, verdict::kNotDoubtful}, {1, verdict::kDoubtful}, {0, verdict::kDoubtful}};
+    for (const auto& c : cases) {
+        TLine line;
+        ASSERT_TRUE(line.Play("8/8/8/3k4/8/6K1/p7/2Q5 b - - 0 1", 8, {"a2a1q", "c1c2", "a1h8"}));
+        line.last->m_pSearchContext->m_immobilityState.m_nImmobileFigures = c.immobile;
+        const TJudged judged = JudgeLast(line, SH_DONTLETPROMOTEDQUEENMOVE);
+        EXPECT_EQ(judged.answer, c.answer) << int(c.immobile);
+    }
+}
+
 TEST(SafeCheckMates, FollowSafeChecksWithSingleReplies)
 {
     struct TCase {
@@ -236,6 +254,11 @@ TEST(SafeCheckMates, FollowSafeChecksWithSingleReplies)
         // Qe8+ Kh7 (forced? g8 is guarded), then Qh5 is no check: the
         // queen's checks run out.
         {"7k/8/8/8/8/8/8/4Q1K1 w - - 0 1", 7, false, "a lone queen cannot force it"},
+        // Qg8+ lands next to the king: followed when the e7 knight covers g8
+        // (then it mates), skipped when nothing but the queen would stand
+        // there; Qd8+ is met by Rxd8, the checker taken.
+        {"7k/4N1pp/2p5/3Q4/8/8/3r4/7K w - - 0 1", 7, true, "Qg8 mates, covered by the knight"},
+        {"7k/6pp/2p5/3Q4/8/8/3r4/7K w - - 0 1", 7, false, "Qg8 is not covered: the king would take"},
     };
     for (const TCase& c : cases) {
         perft::TRoot root;
