@@ -2,6 +2,7 @@
 #include "engine/forcedmate/candidate_filters.h"
 
 #include "engine/heuristics/predicates/predicate_steps.h"
+#include "board/attacks.h"
 #include "board/capture_values.h"
 #include "board/promotion_guards.h"
 #include "board/side_moves.h"
@@ -110,7 +111,7 @@ bool CanBlackTakeMovedPawnEnPassant(TChessboard& after, const TMove& move)
         return false;
     for (const int side : {-1, 1}) {
         const int file = SquareFile(move.to) + side;
-        if (file < 0 || file > 7 || after.m_aBoard[move.to + side] != BLACK_PAWN)
+        if (file < 0 || file > 7 || !IsBlackPawnByte(after.m_aBoard[move.to + side]))
             continue;
         const TMove capture{static_cast<BYTE>(move.to + side), static_cast<BYTE>(move.to - 8), 0, 0};
         if (!after.DoesBlackEnPassantExposeKing(capture))

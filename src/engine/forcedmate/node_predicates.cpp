@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/black_mobility.h"
 #include "board/man_kinds.h"
 #include "board/position_flags.h"
@@ -64,7 +65,7 @@ bool IsRepetitionExceptCapturedBlackPawn(const TChessboard& board)
 {
     const TSearchContext* context = board.m_pSearchContext;
     if (context == nullptr || WhiteCaptureCount(board) != 1 || BlackCaptureCount(board) != 0 ||
-        context->m_aBlackMenCapturedByWhite[0] != BLACK_PAWN)
+        !IsBlackPawnByte(context->m_aBlackMenCapturedByWhite[0]))
         return false;
     const int s = context->m_aWhiteCaptureSquares[0];
     const int king = board.BlackKingSquare();

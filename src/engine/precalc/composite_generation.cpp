@@ -1,6 +1,7 @@
 // Generation of a composite type's data, level by level over the placements
 // of its mobile men.
 #include "engine/precalc/composite_generation.h"
+#include "board/attacks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -302,7 +303,7 @@ void TakeEstimateItemOff(TChessboard& position, int square, bool bBoundPawn, con
     for (int s = square - 8; s >= 8 && fixedSquares.count(static_cast<signed char>(s)) == 0; s -= 8) {
         if (position.m_aBoard[s] == PIECE_EMPTY)
             continue;
-        if (position.m_aBoard[s] == BLACK_PAWN)
+        if (IsBlackPawnByte(position.m_aBoard[s]))
             position.m_aBoard[s] = PIECE_EMPTY;
         return;
     }
@@ -400,7 +401,7 @@ std::unique_ptr<TGlobalRegister> MakeCompositeRegisterOfPosition(const TChessboa
 bool HasUnfixedBlackPawn(const TChessboard& position, const TGlobalRegister& reg)
 {
     for (int square = 0; square < 64; ++square)
-        if (position.m_aBoard[square] == BLACK_PAWN && reg.m_fixedSquares.count(static_cast<signed char>(square)) == 0)
+        if (IsBlackPawnByte(position.m_aBoard[square]) && reg.m_fixedSquares.count(static_cast<signed char>(square)) == 0)
             return true;
     return false;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/precalc/level_mate_search.h"
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/make_move.h"
 #include "engine/ordering/shared/ordering_moves.h"
 #include "engine/search/global_register_entries.h"
@@ -124,7 +125,7 @@ bool IsMatedWithinByData(const TChessboard& s, WORD n)
 bool IsAnsweredByEnPassantOnFixedSquares(TChessboard& s, const TMove& reply, WORD n, const TFixedSquareSet& fixedSquares,
                            const TFixedSquareSet& capturableSquares)
 {
-    if (reply.from - reply.to != 16 || s.m_aBoard[reply.to] != BLACK_PAWN || s.m_shPliesLeft == 0)
+    if (reply.from - reply.to != 16 || !IsBlackPawnByte(s.m_aBoard[reply.to]) || s.m_shPliesLeft == 0)
         return false;
     const int passed = reply.to + 8;
     const bool bInCheck = s.m_chWhiteKingChecker != NO_CHECKER;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/search/global_register_entries.h"
@@ -234,8 +235,8 @@ bool AllowsEnPassant(const TChessboard& after, const TMove& m)
     if (PieceType(after.m_aBoard[m.to]) != TYPE_PAWN || m.to - m.from != 16)
         return false;
     const int file = SquareFile(m.to);
-    return (file > 0 && after.m_aBoard[m.to - 1] == BLACK_PAWN) ||
-           (file < 7 && after.m_aBoard[m.to + 1] == BLACK_PAWN);
+    return (file > 0 && IsBlackPawnByte(after.m_aBoard[m.to - 1])) ||
+           (file < 7 && IsBlackPawnByte(after.m_aBoard[m.to + 1]));
 }
 
 // Black to move after White's move: checkmated at once?

@@ -1,3 +1,4 @@
+#include "board/attacks.h"
 #include "board/move_marks.h"
 #include "engine/search/post_move_heuristics.h"
 
@@ -29,7 +30,7 @@ bool IsOnKingEdgeLine(int square, int bf, int br)
 int LowestBlackPawn(const TChessboard& p)
 {
     for (int sq = 0; sq < 64; ++sq)
-        if (p.m_aBoard[sq] == BLACK_PAWN)
+        if (IsBlackPawnByte(p.m_aBoard[sq]))
             return sq;
     return -1;
 }
@@ -122,7 +123,7 @@ bool IsRookExposed(const TPostMove& m)
 bool FailsMateAfterPawnCapture(const TPostMove& m)
 {
     TChessboard& y = m.child;
-    if (m.captured != BLACK_PAWN)
+    if (!IsBlackPawnByte(m.captured))
         return false;
     const int pawn = LowestBlackPawn(y);
     if (pawn < 0 || SquareRank(pawn) != 1 || y.m_shPliesLeft >= TSearchContext::kPlyStackSize)
@@ -276,7 +277,7 @@ TVerdict TestSurroundedWithoutCheck(const TPostMove& m, const TSurroundingMateri
         return HasTooMuchRoom(m, w, limit) ? TVerdict::Cut : TVerdict::Open;
     if (BlackOfficers(y) == 0 && w.officers > 2) {
         ++limit;
-        if (m.captured == BLACK_PAWN)
+        if (IsBlackPawnByte(m.captured))
             ++limit;
     }
     return CountFreeFieldsAgainstLimit(m, w, limit);

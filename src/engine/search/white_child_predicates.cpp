@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
@@ -57,7 +58,7 @@ bool IsEnPassantPossible(const TChessboard& x)
     const TMove& m = x.m_LastMove;
     const int t = m.to;
     if (x.m_shPliesLeft & 1) {
-        if (t < 32 || t > 39 || m.from != t + 16 || x.m_aBoard[t] != BLACK_PAWN)
+        if (t < 32 || t > 39 || m.from != t + 16 || !IsBlackPawnByte(x.m_aBoard[t]))
             return false;
         if (x.m_chWhiteKingChecker != NO_CHECKER && x.m_chWhiteKingChecker != t)
             return false;
@@ -68,8 +69,8 @@ bool IsEnPassantPossible(const TChessboard& x)
         return false;
     if (x.m_chBlackKingChecker != NO_CHECKER && x.m_chBlackKingChecker != t)
         return false;
-    return (SquareFile(t) != 0 && x.m_aBoard[t - 1] == BLACK_PAWN) ||
-           (SquareFile(t) != 7 && x.m_aBoard[t + 1] == BLACK_PAWN);
+    return (SquareFile(t) != 0 && IsBlackPawnByte(x.m_aBoard[t - 1])) ||
+           (SquareFile(t) != 7 && IsBlackPawnByte(x.m_aBoard[t + 1]));
 }
 
 // A move that can be taken back: no pawn moved, nothing captured; or a pass.

@@ -7,6 +7,7 @@
 #include "engine/heuristics/blockades/blocking_figures.h"
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/square_geometry.h"
@@ -127,7 +128,8 @@ bool IsSolidWhitePawnWall(const TChessboard& b, int nf, int nr)
     if (b.ListBlackAttackersMarkPinnedWithXRays(nf, nr, attackers) >= 3)
         return false;
     auto holds = [&](int f, int r, BYTE piece) { return OnBoard(f, r) && b.m_aBoard[MakeSquare(f, r)] == piece; };
-    if (nr < 6 && (holds(nf - 1, nr + 1, BLACK_PAWN) || holds(nf + 1, nr + 1, BLACK_PAWN)))
+    auto holdsBlackPawn = [&](int f, int r) { return OnBoard(f, r) && IsBlackPawnByte(b.m_aBoard[MakeSquare(f, r)]); };
+    if (nr < 6 && (holdsBlackPawn(nf - 1, nr + 1) || holdsBlackPawn(nf + 1, nr + 1)))
         return false;
     if (nr >= 2 && (holds(nf - 1, nr - 1, WHITE_PAWN) || holds(nf + 1, nr - 1, WHITE_PAWN)))
         return true;

@@ -3,6 +3,7 @@
 #include "engine/heuristics/blockades/holding_move.h"
 
 #include "board/attack_scan.h"
+#include "board/attacks.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -49,7 +50,7 @@ bool RestartsFromLever(TBreakWalk& w, int ahead)
         if (!OnBoard(f, r) || w.board.m_aBoard[MakeSquare(f, r)] != WHITE_PAWN)
             continue;
         for (const BYTE pawn : w.blackPawns) {
-            if (SquareFile(pawn) != f || SquareRank(pawn) <= r || w.board.m_aBoard[pawn] != BLACK_PAWN)
+            if (SquareFile(pawn) != f || SquareRank(pawn) <= r || !IsBlackPawnByte(w.board.m_aBoard[pawn]))
                 continue;
             const TPieceLiftGuard lifted(w.board, MakeSquare(f, r));
             if (Walk(w, f, SquareRank(pawn), false))

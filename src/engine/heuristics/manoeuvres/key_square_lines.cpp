@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/capture_values.h"
 #include "board/locked_positions.h"
 #include "board/move_list.h"
@@ -87,7 +88,7 @@ bool CanBlackCaptureChecker(TChessboard& b)
     const int file = SquareFile(c);
     for (int side : {-1, 1}) {
         const int f = file + side;
-        if (f < 0 || f > 7 || b.m_aBoard[MakeSquare(f, 3)] != BLACK_PAWN)
+        if (f < 0 || f > 7 || !IsBlackPawnByte(b.m_aBoard[MakeSquare(f, 3)]))
             continue;
         const TMove take{static_cast<BYTE>(MakeSquare(f, 3)), static_cast<BYTE>(MakeSquare(file, 2)), 0, 0};
         if (b.DoesBlackEnPassantExposeKing(take) == 0)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/locked_positions.h"
 #include "board/move_list.h"
 #include "board/position_restore.h"
@@ -32,7 +33,7 @@ bool IsReplyPassedOver(const TChessboard& b, const TMove& reply)
     if (SquareRank(reply.from) == 7 && b.m_aBoard[reply.from - 8] == WHITE_PAWN)
         return true;
     const int king = b.BlackKingSquare();
-    return b.m_aBoard[reply.from] == BLACK_PAWN && b.m_chBlackKingChecker == NO_CHECKER && king >= 0 &&
+    return IsBlackPawnByte(b.m_aBoard[reply.from]) && b.m_chBlackKingChecker == NO_CHECKER && king >= 0 &&
            KingDistance(reply.from, king) > 2 && KingDistance(reply.to, king) > 2;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/side_moves.h"
 #include "board/black_king_box.h"
 #include "board/move_list.h"
@@ -134,7 +135,7 @@ bool TryKingPattern(TChessboard& p, int square)
 bool WasBlackDoubleStepTo(const TChessboard& p, int square)
 {
     return p.m_pParent != nullptr && p.m_LastMove.to == square && p.m_LastMove.from - p.m_LastMove.to == 16 &&
-           p.m_aBoard[square] == BLACK_PAWN;
+           IsBlackPawnByte(p.m_aBoard[square]);
 }
 
 bool TryPawnOnSeventh(TChessboard& p, int f)

@@ -27,7 +27,13 @@ namespace material_gain {
 
 namespace {
 
-constexpr bool PromotionsLessThree(TGainMember member) { return member != TGainMember::AllBlackFigures; }
+// The plain search and its piece-capture variant count a promotion less 3 and a
+// white pawn taken on the seventh rank as 3; the other members count a
+// promotion less 1 and every man at its value.
+constexpr bool PromotionsLessThree(TGainMember member)
+{
+    return member == TGainMember::Plain || member == TGainMember::AbovePawn;
+}
 
 int WhiteMoveGain(const TChessboard& before, const TMove& move, TGainMember member)
 {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/special_heuristics.h"
@@ -25,7 +26,7 @@ constexpr int kListCapacity = 8;
 bool IsPawnOrPromoted(const TChessboard& b, int square)
 {
     const BYTE man = b.m_aBoard[square];
-    return man == BLACK_PAWN || (IsBlackPiece(man) && man != BLACK_KING && IsPromotedBlackPiece(b, square) != 0);
+    return IsBlackPawnByte(man) || (IsBlackPiece(man) && man != BLACK_KING && IsPromotedBlackPiece(b, square) != 0);
 }
 
 bool IsInPositionList(const TChessboard& b, int square)
@@ -45,7 +46,7 @@ void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int&
     const BYTE man = square < 64 ? b.m_aBoard[square] : BYTE{PIECE_EMPTY};
     if (man == BLACK_BISHOP || man == BLACK_KNIGHT)
         CountListedMinorFigure(ctx.m_unblockState);
-    else if (man == BLACK_PAWN)
+    else if (IsBlackPawnByte(man))
         ++pawns;
 }
 
@@ -232,7 +233,7 @@ BYTE AddBlackPawnsToBlockingList(TChessboard& board)
 {
     BYTE added = 0;
     for (int s = 0; s < 64; ++s)
-        if (board.m_aBoard[s] == BLACK_PAWN && AddBlockingFigureSquare(board, s) != NO_SQUARE)
+        if (IsBlackPawnByte(board.m_aBoard[s]) && AddBlockingFigureSquare(board, s) != NO_SQUARE)
             ++added;
     return added;
 }
@@ -246,7 +247,7 @@ BYTE CountBlockingListPawns(const TChessboard& board)
     BYTE pawns = 0;
     for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
         const BYTE s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
-        pawns += s < 64 && root->m_aBoard[s] == BLACK_PAWN;
+        pawns += s < 64 && IsBlackPawnByte(root->m_aBoard[s]);
     }
     return pawns;
 }

@@ -2,6 +2,7 @@
 // black piece to the black king, found at the root, and the test during the
 // search of whether that pin still stands.
 #include "board/attack_lists_marked.h"
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
@@ -60,7 +61,7 @@ bool IsBishopBetweenRankTwoPawns(const TChessboard& b, int square)
     if (b.m_aBoard[square] != BLACK_BISHOP || SquareRank(square) != 0)
         return false;
     const int f = SquareFile(square);
-    return (f == 0 || b.m_aBoard[MakeSquare(f - 1, 1)] == BLACK_PAWN) && (f == 7 || b.m_aBoard[MakeSquare(f + 1, 1)] == BLACK_PAWN);
+    return (f == 0 || IsBlackPawnByte(b.m_aBoard[MakeSquare(f - 1, 1)])) && (f == 7 || IsBlackPawnByte(b.m_aBoard[MakeSquare(f + 1, 1)]));
 }
 
 // A square next to the pin line counts as guarded when a black man other than

@@ -5,6 +5,7 @@
 // untouched on every way out, a stop request and an exception included.
 #include <memory>
 
+#include "board/attacks.h"
 #include "board/black_queen_checks.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
@@ -98,7 +99,7 @@ bool AreBlackOfficersCrowdingKing(const TChessboard& b)
     int queens = 0, officers = 0;
     for (int s = 0; s < 64; ++s) {
         const BYTE man = b.m_aBoard[s];
-        if (!IsBlackPiece(man) || man == BLACK_KING || man == BLACK_PAWN || KingDistance(s, king) > 2)
+        if (!IsBlackPiece(man) || man == BLACK_KING || IsBlackPawnByte(man) || KingDistance(s, king) > 2)
             continue;
         ++officers;
         queens += man == BLACK_QUEEN;

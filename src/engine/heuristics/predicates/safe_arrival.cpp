@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/check_info.h"
 #include "board/legality.h"
 #include "board/material_counts.h"
@@ -76,7 +77,7 @@ int CollectArrivals(const TChessboard& b, int square, TArrival* out)
     if (predicatesteps::CanWhiteKingTakeSafely(b, square))
         out[n++] = {b.WhiteKingSquare(), square, -1};
     const TMove& last = b.m_LastMove;
-    const bool bDoubleStep = b.IsWhiteToMove() && SquareRank(square) == 4 && b.m_aBoard[square] == BLACK_PAWN &&
+    const bool bDoubleStep = b.IsWhiteToMove() && SquareRank(square) == 4 && IsBlackPawnByte(b.m_aBoard[square]) &&
                              last.to == square && last.from == square + 16;
     if (bDoubleStep && b.m_aBoard[square + 8] == PIECE_EMPTY) {
         for (const int side : {-1, 1}) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
@@ -130,16 +131,16 @@ bool HasLoneQueenPawnShape(TChessboard& b)
     const int kf = b.m_byBlackKingFile, kr = b.m_byBlackKingRank;
     int pawns = 0;
     AnyNeighbour(kf, kr, [&](int f, int r) {
-        pawns += b.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN;
+        pawns += IsBlackPawnByte(b.m_aBoard[MakeSquare(f, r)]);
         return false;
     });
     if (pawns != 3 || BlackKingEdgeDistance(b) != 1 || b.m_nWhitePawns == 0 || kr < 3)
         return false;
-    if (ManAt(b, kf, kr - 2) != WHITE_PAWN || ManAt(b, kf, kr - 1) != BLACK_PAWN || ManAt(b, kf - 1, kr - 1) != PIECE_EMPTY ||
+    if (ManAt(b, kf, kr - 2) != WHITE_PAWN || !IsBlackPawnByte(ManAt(b, kf, kr - 1)) || ManAt(b, kf - 1, kr - 1) != PIECE_EMPTY ||
         ManAt(b, kf + 1, kr - 1) != PIECE_EMPTY)
         return false;
     const int wf = b.m_byWhiteKingFile, wr = b.m_byWhiteKingRank;
-    return wr == 0 && ManAt(b, wf, 1) == BLACK_PAWN && b.IsSquareAttackedByBlackExceptKing(wf, 1);
+    return wr == 0 && IsBlackPawnByte(ManAt(b, wf, 1)) && b.IsSquareAttackedByBlackExceptKing(wf, 1);
 }
 
 } // namespace
@@ -190,7 +191,7 @@ bool PrefersSweepingRookOverKeyFigure(TChessboard& board)
     if (board.m_nBlackPawns == 0)
         return false;
     for (int s = 0; s < 64; ++s)
-        if (board.m_aBoard[s] == BLACK_PAWN && SquareFile(s) != SquareFile(rook) && SquareFile(s) != board.m_byBlackKingFile)
+        if (IsBlackPawnByte(board.m_aBoard[s]) && SquareFile(s) != SquareFile(rook) && SquareFile(s) != board.m_byBlackKingFile)
             return true;
     return false;
 }
@@ -250,9 +251,9 @@ bool HasBlockedBlackPawnWithHeavyPieceBehind(const TChessboard& board)
 {
     for (int f = 0; f < 8; ++f) {
         const BYTE below = board.m_aBoard[f];
-        if (board.m_aBoard[MakeSquare(f, 1)] != BLACK_PAWN || (below != WHITE_KNIGHT && below != WHITE_BISHOP))
+        if (!IsBlackPawnByte(board.m_aBoard[MakeSquare(f, 1)]) || (below != WHITE_KNIGHT && below != WHITE_BISHOP))
             continue;
-        if (ManAt(board, f - 1, 1) == BLACK_PAWN || ManAt(board, f + 1, 1) == BLACK_PAWN)
+        if (IsBlackPawnByte(ManAt(board, f - 1, 1)) || IsBlackPawnByte(ManAt(board, f + 1, 1)))
             continue;
         for (int r = 2; r < 8; ++r) {
             const BYTE man = board.m_aBoard[MakeSquare(f, r)];
@@ -277,10 +278,10 @@ bool IsBlackKingBehindWhitePawnWall(const TChessboard& board)
         return false;
     if (ManAt(board, kf, kr - 1) != WHITE_PAWN || ManAt(board, kf, kr - 2) != WHITE_KING ||
         ManAt(board, kf - 1, kr) != WHITE_PAWN || ManAt(board, kf + 1, kr) != WHITE_PAWN ||
-        ManAt(board, kf - 1, kr + 1) != BLACK_PAWN || ManAt(board, kf + 1, kr + 1) != BLACK_PAWN)
+        !IsBlackPawnByte(ManAt(board, kf - 1, kr + 1)) || !IsBlackPawnByte(ManAt(board, kf + 1, kr + 1)))
         return false;
     for (int r = kr + 1; r <= 6; ++r)
-        if (board.m_aBoard[MakeSquare(kf, r)] == BLACK_PAWN)
+        if (IsBlackPawnByte(board.m_aBoard[MakeSquare(kf, r)]))
             return false;
     return true;
 }
@@ -304,7 +305,7 @@ bool IsBlackColumnSquareHeld(const TChessboard& board, int square)
         const BYTE man = board.m_aBoard[s];
         if ((board.m_pSearchContext != nullptr && IsListedImmobile(board.m_pSearchContext->m_immobilityState, s)) || man == BLACK_KING)
             return true;
-        if (man != BLACK_PAWN)
+        if (!IsBlackPawnByte(man))
             return false;
         const int f = SquareFile(s), r = SquareRank(s);
         if (r == 0 || IsWhitePiece(ManAt(board, f - 1, r - 1)) || IsWhitePiece(ManAt(board, f + 1, r - 1)))
@@ -349,7 +350,7 @@ bool IsMateInThreeWithoutLoneBlackPawn(TChessboard& board)
         return false;
     int pawn = -1, next = -1;
     for (int s = 0; s < 64 && next < 0; ++s)
-        if (board.m_aBoard[s] == BLACK_PAWN)
+        if (IsBlackPawnByte(board.m_aBoard[s]))
             (pawn < 0 ? pawn : next) = s;
     if (pawn < 0 || SquareRank(pawn) != 1 || KingDistance(pawn, board.BlackKingSquare()) <= 2 || (next >= 0 && SquareRank(next) == 1))
         return false;

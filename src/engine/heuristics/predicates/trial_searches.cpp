@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
@@ -81,7 +82,7 @@ bool IsPromotionRace(const TChessboard& p)
         return false;
     int racers = 0;
     for (int f = 0; f < 8; ++f)
-        racers += (p.m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN) + (p.m_aBoard[MakeSquare(f, 1)] == BLACK_PAWN);
+        racers += (p.m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN) + IsBlackPawnByte(p.m_aBoard[MakeSquare(f, 1)]);
     return racers >= 2;
 }
 
@@ -98,6 +99,7 @@ bool HasUnguardedBlackPromotionSquare(TChessboard& p)
 {
     for (int f = 0; f < 8; ++f) {
         const int pawn = MakeSquare(f, 1);
+        // Only a pawn free to advance promotes by the push (a marked one only captures).
         if (p.m_aBoard[pawn] != BLACK_PAWN || p.m_aBoard[f] != PIECE_EMPTY)
             continue;
         p.PutPiece(pawn, PIECE_EMPTY);

@@ -35,7 +35,8 @@ bool CanBlackPawnMoveNow(const TChessboard& b, int s)
     const TSearchContext* ctx = b.m_pSearchContext;
     const bool seaSnake = (b.m_dwSpecialHeuristics & SH_SEASNAKE) != 0 && ctx != nullptr;
     const int push = s - 8;
-    if (b.m_aBoard[push] == PIECE_EMPTY && !IsBlackMoveBlockedByPin(b, s, push) &&
+    const bool bMayAdvance = (b.m_aBoard[s] & BLACK_PAWN_NO_PUSH) == 0;
+    if (bMayAdvance && b.m_aBoard[push] == PIECE_EMPTY && !IsBlackMoveBlockedByPin(b, s, push) &&
         !(seaSnake && (ctx->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1 == push || ctx->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare2 == push)))
         return true;
     for (int side : {-1, 1}) {
@@ -85,7 +86,7 @@ BYTE CountMobileBlackPawns(const TChessboard& board, int excludedSquare)
 {
     BYTE count = 0;
     for (int s = 8; s < 64; ++s)
-        if (s != excludedSquare && board.m_aBoard[s] == BLACK_PAWN && CanBlackPawnMoveNow(board, s))
+        if (s != excludedSquare && IsBlackPawnByte(board.m_aBoard[s]) && CanBlackPawnMoveNow(board, s))
             ++count;
     return count;
 }
@@ -93,7 +94,7 @@ BYTE CountMobileBlackPawns(const TChessboard& board, int excludedSquare)
 bool DoesMovedBlackPawnThreatenWhitePiece(const TChessboard& board)
 {
     const int t = board.m_LastMove.to;
-    if (t >= 64 || board.m_aBoard[t] != BLACK_PAWN)
+    if (t >= 64 || !IsBlackPawnByte(board.m_aBoard[t]))
         return false;
     const int f = SquareFile(t), r = SquareRank(t);
     for (int side : {-1, 1})

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -92,7 +93,7 @@ bool IsClosedSquare(const TChessboard& p, int file, int rank)
 {
     if (CanWhitePawnCaptureOnSquare(p, file, rank))
         return true;
-    if (p.m_aBoard[MakeSquare(file, rank)] != BLACK_PAWN || rank == 0)
+    if (!IsBlackPawnByte(p.m_aBoard[MakeSquare(file, rank)]) || rank == 0)
         return false;
     if (p.m_aBoard[MakeSquare(file, rank - 1)] != WHITE_PAWN)
         return false;

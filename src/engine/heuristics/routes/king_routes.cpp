@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "board/attacks.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/preevaluation/board_routines.h"
@@ -96,7 +97,7 @@ bool AreGuardingPawnsTaken(const TChessboard& b, int q, const BYTE* route, int n
         if (!OnBoard(f + side, r + 1))
             continue;
         const int p = MakeSquare(f + side, r + 1);
-        if (b.m_aBoard[p] == BLACK_PAWN && !IsOnRoute(route, n, p))
+        if (IsBlackPawnByte(b.m_aBoard[p]) && !IsOnRoute(route, n, p))
             return false;
     }
     return true;
@@ -108,7 +109,7 @@ bool CanBlackPawnStillAdvance(const TChessboard& b, int square)
 {
     for (int s = square - 8; s >= 0; s -= 8) {
         const BYTE man = b.m_aBoard[s];
-        if (man == BLACK_PAWN)
+        if (man == BLACK_PAWN) // a marked pawn ahead never clears the file
             continue;
         return man == PIECE_EMPTY || man == WHITE_KING;
     }
@@ -183,6 +184,7 @@ bool CollectMobileBlackPawnsAlongRoute(const TChessboard& board, int length, con
             if (a >= 64)
                 continue;
             auto consider = [&](int s) {
+                // A marked pawn may not advance straight.
                 if (usable[s] != 0 && board.m_aBoard[s] == BLACK_PAWN && CanBlackPawnStillAdvance(board, s))
                     out.AddUnique(static_cast<BYTE>(s));
             };
@@ -314,7 +316,7 @@ BYTE SearchKingWalk(TChessboard& position, WORD steps, int square, const TKingWa
         const int t = MakeSquare(f, r);
         if (restricted && !next.Contains(static_cast<BYTE>(t)))
             return false;
-        const bool pawnTakes = position.m_aBoard[square] == BLACK_PAWN && r == sr - 1 && table.weights[t] == -1;
+        const bool pawnTakes = IsBlackPawnByte(position.m_aBoard[square]) && r == sr - 1 && table.weights[t] == -1;
         if ((table.weights[t] <= 0 && !pawnTakes) || walked.Contains(static_cast<BYTE>(t)))
             return false;
         result = SearchKingWalk(position, static_cast<WORD>(steps - 1), t, table, walked, avoided, nullptr);

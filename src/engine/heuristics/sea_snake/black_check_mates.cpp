@@ -1,6 +1,7 @@
 // Forced mates after a black check in a Sea snake line.
 #include "engine/heuristics/sea_snake/black_check_mates.h"
 
+#include "board/attacks.h"
 #include "board/black_checking_moves.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -106,7 +107,7 @@ bool HasLegalWhitePromotion(TChessboard& after)
 bool HasBlackPawnOnLowestRanks(const TChessboard& b)
 {
     for (int sq = 0; sq < 16; ++sq)
-        if (b.m_aBoard[sq] == BLACK_PAWN)
+        if (IsBlackPawnByte(b.m_aBoard[sq]))
             return true;
     return false;
 }
@@ -119,7 +120,7 @@ int DepthAfterCheckerMove(const TChessboard& before, int e)
         return 9;
     const int guards[2] = {SquareFile(e) > 0 ? e + 7 : -1, SquareFile(e) < 7 ? e + 9 : -1};
     for (const int g : guards)
-        if (g >= 0 && before.m_aBoard[g] == BLACK_PAWN && !MayBePinnedToBlackKing(before, g))
+        if (g >= 0 && IsBlackPawnByte(before.m_aBoard[g]) && !MayBePinnedToBlackKing(before, g))
             return 11;
     return 9;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -107,7 +108,7 @@ bool CanBlackToMoveTakeMovedPawnEnPassant(TChessboard& after, const TMove& move)
         return false;
     for (const int side : {-1, 1}) {
         const int f = SquareFile(move.to) + side;
-        if (f < 0 || f > 7 || after.m_aBoard[move.to + side] != BLACK_PAWN)
+        if (f < 0 || f > 7 || !IsBlackPawnByte(after.m_aBoard[move.to + side]))
             continue;
         const TMove capture{static_cast<BYTE>(move.to + side), static_cast<BYTE>(move.to - 8), 0, 0};
         if (!after.DoesBlackEnPassantExposeKing(capture))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/capture_safety.h"
 #include "board/move_list.h"
 #include "board/pawn_mobility.h"
@@ -172,7 +173,7 @@ bool TestWhiteKingSquareForSeaSnake(TChessboard& board, int file, int rank, cons
     const int q = MakeSquare(file, rank);
     const BYTE man = position->m_aBoard[q];
     const bool bPendulumOnField1 = q == descriptor.m_ucPendulumSquare1 && man == descriptor.m_ucPendulumPiece;
-    if (man != PIECE_EMPTY && man != WHITE_KING && man != BLACK_PAWN && !bPendulumOnField1)
+    if (man != PIECE_EMPTY && man != WHITE_KING && !IsBlackPawnByte(man) && !bPendulumOnField1)
         return false;
     const int king = position->WhiteKingSquare();
     bool bAttacked = false;
@@ -256,13 +257,14 @@ BYTE CountBlackPawnsNotBlockedOnSecondRank(const TChessboard& board)
 {
     int count = 0;
     for (int s = 0; s < 64; ++s) {
-        if (board.m_aBoard[s] != BLACK_PAWN)
+        if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         if (s > 15)
             break;
         if (s < 8)
             continue;
-        const bool bFree = board.m_aBoard[s - 8] == PIECE_EMPTY;
+        // A marked pawn may not advance, so only its captures keep it free.
+        const bool bFree = board.m_aBoard[s - 8] == PIECE_EMPTY && board.m_aBoard[s] == BLACK_PAWN;
         const bool bLeft = SquareFile(s) > 0 && IsWhitePiece(board.m_aBoard[s - 9]);
         const bool bRight = SquareFile(s) < 7 && IsWhitePiece(board.m_aBoard[s - 7]);
         count += bFree || bLeft || bRight;

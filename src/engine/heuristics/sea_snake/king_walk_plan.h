@@ -39,9 +39,9 @@ inline bool DoAllBlackRepliesFailAfterPendulumMove(TChessboard& board)
     return DoAllBlackRepliesAllowMateOrSafeQueen(board);
 }
 
-// The black pawns of the second rank, taken in square order until the first
-// pawn above it, whose square in front is empty or which can take a white
-// man diagonally in front.
+// The black pawns of the second rank (marked or not), taken in square order
+// until the first pawn above it, whose square in front is empty (a pawn free
+// to advance) or which can take a white man diagonally in front.
 BYTE CountBlackPawnsNotBlockedOnSecondRank(const TChessboard& board);
 
 // White to move: a white king step off the first rank forces mate (searched

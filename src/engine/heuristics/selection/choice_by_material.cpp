@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists_marked.h"
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -211,7 +212,7 @@ int CountBishopDiagonalRoom(const TChessboard& p, int bishop)
         int f = SquareFile(bishop) + step[0], r = SquareRank(bishop) + step[1];
         for (; OnBoard(f, r) && p.m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY; f += step[0], r += step[1])
             ++room;
-        if (OnBoard(f, r) && p.m_aBoard[MakeSquare(f, r)] != BLACK_PAWN)
+        if (OnBoard(f, r) && !IsBlackPawnByte(p.m_aBoard[MakeSquare(f, r)]))
             return -1;
     }
     return room;
@@ -257,7 +258,7 @@ bool HasWhitePawnWithinMovesOfPromotion(const TChessboard& p)
 bool HasBlackPawnOnKingFile(const TChessboard& p, int kf)
 {
     for (int r = 1; r <= 6; ++r)
-        if (p.m_aBoard[MakeSquare(kf, r)] == BLACK_PAWN)
+        if (IsBlackPawnByte(p.m_aBoard[MakeSquare(kf, r)]))
             return true;
     return false;
 }
@@ -363,7 +364,7 @@ bool HasUnguardedBlackPawnNextToWhiteKing(TChessboard& p)
     bool bFound = false;
     p.m_aBoard[king] = PIECE_EMPTY;
     AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
-        bFound = p.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN && !p.IsSquareAttackedByBlack(f, r);
+        bFound = IsBlackPawnByte(p.m_aBoard[MakeSquare(f, r)]) && !p.IsSquareAttackedByBlack(f, r);
         return bFound;
     });
     p.m_aBoard[king] = WHITE_KING;
@@ -379,7 +380,7 @@ void ApplyInnerKingRule(TMaterialRun& run)
     if (!((m.wq + m.WR == 0 && m.WB + m.WN <= 3) || (m.wq == 0 && m.WR == 1 && m.WB + m.WN <= 2)))
         return;
     const int blackPawnsNear =
-        CountInFileRankBox(run.p, m.kf - 1, m.kf + 1, m.kr - 1, m.kr + 1, [](BYTE man) { return man == BLACK_PAWN; });
+        CountInFileRankBox(run.p, m.kf - 1, m.kf + 1, m.kr - 1, m.kr + 1, [](BYTE man) { return IsBlackPawnByte(man); });
     int lo = std::max(m.kr - 2, 0);
     if (lo == 2)
         lo = 1;
@@ -428,7 +429,7 @@ void ApplyBlackPawnPairRule(TMaterialRun& run)
         const int f = SquareFile(s);
         if (run.p.m_aBoard[s] == WHITE_PAWN)
             whitePawnOnFile[f] = true;
-        if (run.p.m_aBoard[s] == BLACK_PAWN) {
+        if (IsBlackPawnByte(run.p.m_aBoard[s])) {
             blackPawnOnFile[f] = true;
             lowestBlackPawn[f] = std::min(lowestBlackPawn[f], SquareRank(s));
         }
@@ -624,7 +625,7 @@ bool IsBlackBishopConfinedByPawnChains(const TChessboard& board, int file, int r
                 return false;
             continue;
         }
-        if (man != BLACK_PAWN || r == 0 || board.m_aBoard[s - 8] != WHITE_PAWN)
+        if (!IsBlackPawnByte(man) || r == 0 || board.m_aBoard[s - 8] != WHITE_PAWN)
             return false;
         for (const int side : {-1, 1}) {
             if (!OnBoard(f + side, r))

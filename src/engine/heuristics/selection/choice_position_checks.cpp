@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "board/attack_lists_marked.h"
+#include "board/attacks.h"
 #include "board/check_info.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
@@ -452,7 +453,7 @@ BYTE CountBlackPawnsAroundBlackKing(const TChessboard& board)
     BYTE count = 0;
     for (int f = kf - 1; f <= kf + 1; ++f)
         for (int r = kr - 1; r <= kr + 1; ++r)
-            count += OnBoard(f, r) && board.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN;
+            count += OnBoard(f, r) && IsBlackPawnByte(board.m_aBoard[MakeSquare(f, r)]);
     return count;
 }
 

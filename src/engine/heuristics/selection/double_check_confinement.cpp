@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "board/attacks.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -49,7 +50,7 @@ bool CanPawnTakeIntoCheck(const TChessboard& p, int pawn)
             return true;
         // En passant right after a black double step to the square beside the pawn.
         const int beside = MakeSquare(tf, pr);
-        if (pr == 4 && p.m_aBoard[beside] == BLACK_PAWN && p.m_LastMove.to == beside &&
+        if (pr == 4 && IsBlackPawnByte(p.m_aBoard[beside]) && p.m_LastMove.to == beside &&
             p.m_LastMove.from == MakeSquare(tf, 6) && p.m_aBoard[target] == PIECE_EMPTY &&
             !const_cast<TChessboard&>(p).IsWhitePinnedWithSquareEmptied(pf, pr, tf, pr + 1, beside))
             return true;

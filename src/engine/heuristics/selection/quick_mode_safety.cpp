@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/material_counts.h"
@@ -160,6 +161,7 @@ bool HasBlackPawnTempoReserve(const TChessboard& p)
             const BYTE man = p.m_aBoard[MakeSquare(f, above)];
             if (man == WHITE_PAWN)
                 break;
+            // A marked pawn behind never advances, so it adds no tempo.
             if (man == BLACK_PAWN && ++behind >= 2)
                 return true;
         }
@@ -426,7 +428,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
             continue;
         // A man below the seventh rank that a black pawn stands on (its start
         // square included), beside a listed blocking figure, is no tempo.
-        if (SquareRank(s) < 6 && p.m_aBoard[s + 8] == BLACK_PAWN && X.m_unblockState.m_nBlockingFigures != 0 && IsSquareNearListedPiece(p, s + 8))
+        if (SquareRank(s) < 6 && IsBlackPawnByte(p.m_aBoard[s + 8]) && X.m_unblockState.m_nBlockingFigures != 0 && IsSquareNearListedPiece(p, s + 8))
             continue;
         if (s == checker) {
             ++count;
@@ -455,14 +457,14 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
             if (bPawn && IsLastMovedWhitePieceSafe(*child))
                 continue;
             const int tf = SquareFile(m.to), tr = SquareRank(m.to);
-            if (bPawn && tr < 6 && p.m_aBoard[MakeSquare(tf, tr + 1)] == BLACK_PAWN) {
+            if (bPawn && tr < 6 && IsBlackPawnByte(p.m_aBoard[MakeSquare(tf, tr + 1)])) {
                 // The ram rule: a pawn blocked by a black pawn is a tempo only
                 // when White can take that pawn or will have a capture.
                 // The protecting pawn may stand on its start rank.
                 bool bProtected = false;
                 if (tr + 1 < 6 && p.m_nBlackPawns > 0)
                     for (const int pf : {tf - 1, tf + 1}) {
-                        if (!OnBoard(pf, tr + 2) || p.m_aBoard[MakeSquare(pf, tr + 2)] != BLACK_PAWN)
+                        if (!OnBoard(pf, tr + 2) || !IsBlackPawnByte(p.m_aBoard[MakeSquare(pf, tr + 2)]))
                             continue;
                         const int ps = MakeSquare(pf, tr + 2);
                         if (!(AreAligned(ps, bk) && p.IsPinnedToBlackKing(pf, tr + 2)))

@@ -1,6 +1,7 @@
 // Whether SH_ASSERTBLACKKINGSURROUNDED runs strict: the black king must be
 // hemmed in closely, or a safe check must take its last flight square and
 // leave Black one saving reply next to his king.
+#include "board/attacks.h"
 #include "board/line_predicates.h"
 #include "board/move_list.h"
 #include "board/movegen_partial.h"
@@ -68,7 +69,7 @@ bool IsSafeCheck(TChessboard& child, const TMove& m)
         if (child.m_aBoard[m.to] == WHITE_PAWN && SquareRank(m.from) == 1 && SquareRank(m.to) == 3) {
             for (const int side : {-1, 1}) {
                 const int beside = f + side;
-                if (beside < 0 || beside > 7 || child.m_aBoard[MakeSquare(beside, 3)] != BLACK_PAWN)
+                if (beside < 0 || beside > 7 || !IsBlackPawnByte(child.m_aBoard[MakeSquare(beside, 3)]))
                     continue;
                 const TMove enPassant{static_cast<BYTE>(MakeSquare(beside, 3)), static_cast<BYTE>(MakeSquare(f, 2)), 0, 0};
                 if (!child.DoesBlackEnPassantExposeKing(enPassant))

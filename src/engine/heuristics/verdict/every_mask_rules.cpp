@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
@@ -56,7 +57,7 @@ bool AnyInBox(const TChessboard& p, const TBox& box, TTest test)
     return false;
 }
 
-bool IsBlackOfficerOrKnight(BYTE man) { return IsBlackManNotKing(man) && man != BLACK_PAWN; }
+bool IsBlackOfficerOrKnight(BYTE man) { return IsBlackManNotKing(man) && !IsBlackPawnByte(man); }
 
 // Terms of the rules, White to move.
 struct TTerms {
@@ -207,7 +208,7 @@ int CountBlackPawnsInKingBox(const TChessboard& p, int r)
 {
     if (p.m_nBlackPawns == 0)
         return 0;
-    return CountInRuleBox(p, BoxAroundBlackKing(p, r + 1), [](BYTE man) { return man == BLACK_PAWN; });
+    return CountInRuleBox(p, BoxAroundBlackKing(p, r + 1), [](BYTE man) { return IsBlackPawnByte(man); });
 }
 
 int CountWhitePawnsAroundBlackKing(const TChessboard& p, int r)
@@ -231,7 +232,7 @@ int CountBlackPawnsWithinTwoOfBlackKing(const TChessboard& p)
 {
     if (p.m_nBlackPawns == 0)
         return 0;
-    return CountInRuleBox(p, BoxAroundBlackKing(p, 2), [](BYTE man) { return man == BLACK_PAWN; });
+    return CountInRuleBox(p, BoxAroundBlackKing(p, 2), [](BYTE man) { return IsBlackPawnByte(man); });
 }
 
 bool AreBlackPiecesLocallyBlocked(const TChessboard& p)

@@ -6,6 +6,7 @@
 // trial moves are played on the context's child slots.
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
@@ -60,7 +61,7 @@ bool DoesSafeQueenPromotionThreaten(TChessboard& p, int from)
 // king in a way the capture leaves.
 bool IsBlackPawnFreeToCapture(const TChessboard& p, int guard, int target)
 {
-    return p.m_aBoard[guard] == BLACK_PAWN && !IsBlackMoveBlockedByPin(p, guard, target);
+    return IsBlackPawnByte(p.m_aBoard[guard]) && !IsBlackMoveBlockedByPin(p, guard, target);
 }
 
 // The first of the black pawns diagonally behind (f, r) that may take there.
@@ -116,7 +117,7 @@ TPawnWalk WalkBlackPawnPath(const TChessboard& p, int f, int b)
         }
         if (r < b) {
             const BYTE man = p.m_aBoard[MakeSquare(f, r)];
-            if (man == BLACK_PAWN)
+            if (IsBlackPawnByte(man))
                 return TPawnWalk::True;
             if (IsWhitePiece(man) && !HasFreeBlackPawnCapturer(p, f, r))
                 return TPawnWalk::True;
@@ -199,7 +200,7 @@ bool IsDoubtfulKeepKingOnTheEdgeD(TChessboard& board)
 {
     const int from = board.m_LastMove.from, to = board.m_LastMove.to;
     const int f = SquareFile(to), b = SquareRank(to);
-    if (board.m_aBoard[to] != BLACK_PAWN || SquareFile(from) != f)
+    if (!IsBlackPawnByte(board.m_aBoard[to]) || SquareFile(from) != f)
         return false;
     if (WalkBlackPawnPath(board, f, b) == TPawnWalk::True)
         return true;

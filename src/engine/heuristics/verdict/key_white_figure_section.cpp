@@ -3,6 +3,7 @@
 // the king, or that takes the figure just after it moved, makes the reply
 // doubtful unless White mates quickly.
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -63,7 +64,7 @@ TStepOutcome JudgeCaptureOfMovedFigure(TChessboard& p)
     FindKeyFigurePinOnBlackKing(probe, pin);
     if (pin[0] >= 64 || parent->m_LastMove.from != pin[0])
         return TStepOutcome::Pass();
-    if (parent->m_aBoard[reply.from] == BLACK_PAWN || !p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
+    if (IsBlackPawnByte(parent->m_aBoard[reply.from]) || !p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
         return JudgeByMateInOne(p);
     return TStepOutcome::Pass();
 }

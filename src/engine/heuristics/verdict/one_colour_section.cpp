@@ -1,6 +1,7 @@
 // The SH_ONECOLORPLAYPOSSIBLE section: under one-colour play a black man
 // born of a promotion that leaves the first rank is a defence the play on
 // one colour cannot meet, unless White mates at once.
+#include "board/attacks.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
@@ -17,7 +18,7 @@ bool IsLastBlackMoverPromotedPawn(const TChessboard& position)
     for (const TChessboard* p = position.m_pParent->m_pParent; p != nullptr && p->m_pParent != nullptr;
          p = p->m_pParent->m_pParent) {
         if (p->m_LastMove.to == from)
-            return p->m_pParent->m_aBoard[p->m_LastMove.from] == BLACK_PAWN;
+            return IsBlackPawnByte(p->m_pParent->m_aBoard[p->m_LastMove.from]);
     }
     return false;
 }

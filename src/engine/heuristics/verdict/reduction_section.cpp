@@ -2,6 +2,7 @@
 // that cannot take part in the play round the black king are taken off, and
 // the precalculated data of the reduced position says whether White can
 // still mate in time. The reduction runs on a copy of the position.
+#include "board/attacks.h"
 #include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
@@ -72,13 +73,14 @@ struct TReduction {
 void TakeOffIdlePawns(TChessboard& p, TReduction& reduction)
 {
     for (int s = 0; s < 64; ++s) {
-        if (p.m_aBoard[s] != BLACK_PAWN || DoesPawnTakePart(p, s))
+        if (!IsBlackPawnByte(p.m_aBoard[s]) || DoesPawnTakePart(p, s))
             continue;
+        const bool bMayAdvance = p.m_aBoard[s] == BLACK_PAWN; // a marked pawn only captures
         p.m_aBoard[s] = PIECE_EMPTY;
         --p.m_nBlackPawns;
         reduction.removed.AddUnique(static_cast<BYTE>(s));
         const int below = s - 8;
-        if (below >= 0 && p.m_aBoard[below] == PIECE_EMPTY && !reduction.removed.Contains(static_cast<BYTE>(below)))
+        if (bMayAdvance && below >= 0 && p.m_aBoard[below] == PIECE_EMPTY && !reduction.removed.Contains(static_cast<BYTE>(below)))
             reduction.bRemovedPawnCouldAdvance = true;
     }
 }
@@ -176,7 +178,7 @@ bool IsBlackPawnNextToBlackKing(const TChessboard& position)
 {
     const int bk = position.BlackKingSquare();
     for (int s = 0; s < 64; ++s)
-        if (position.m_aBoard[s] == BLACK_PAWN && KingDistance(s, bk) == 1)
+        if (IsBlackPawnByte(position.m_aBoard[s]) && KingDistance(s, bk) == 1)
             return true;
     return false;
 }

@@ -4,6 +4,7 @@
 // is doubtful unless White takes the bishop or mates within two moves.
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/late_sections_common.h"
 #include "engine/heuristics/verdict/verdict.h"
@@ -54,7 +55,7 @@ TStepOutcome JudgeSweepingWhiteRook(TChessboard& p)
     const int origin = TraceSquareToRoot(*p.m_pParent, from);
     if (origin < 0 || origin >= 64)
         return TStepOutcome::Pass();
-    if (root->m_aBoard[origin] == BLACK_PAWN)
+    if (IsBlackPawnByte(root->m_aBoard[origin]))
         return JudgeByTwoMoveMate(p);
     const int rootKing = root->BlackKingSquare();
     const int x = rootKing >= 0 && IsOrthogonallyAdjacent(origin, rootKing)

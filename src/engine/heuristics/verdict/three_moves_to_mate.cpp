@@ -3,6 +3,7 @@
 // mated in the moves left, and the reply is doubtful.
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
@@ -65,7 +66,7 @@ int CountBlackMenAround(const TChessboard& p, int half)
 bool HasBlackPawnAheadOfKingOnItsFile(const TChessboard& p)
 {
     for (int rank = p.m_byBlackKingRank + 1; rank <= 6; ++rank)
-        if (p.m_aBoard[MakeSquare(p.m_byBlackKingFile, rank)] == BLACK_PAWN)
+        if (IsBlackPawnByte(p.m_aBoard[MakeSquare(p.m_byBlackKingFile, rank)]))
             return true;
     return false;
 }
@@ -120,9 +121,9 @@ WORD CountWhiteMovesToPromotion(const TChessboard& p)
         const int file = SquareFile(s), rank = SquareRank(s);
         bool bBlockedAhead = false, bNeighbourAhead = false;
         for (int r = rank + 1; r <= 6; ++r) {
-            bBlockedAhead |= p.m_aBoard[MakeSquare(file, r)] == BLACK_PAWN;
-            bNeighbourAhead |= (file > 0 && p.m_aBoard[MakeSquare(file - 1, r)] == BLACK_PAWN) ||
-                               (file < 7 && p.m_aBoard[MakeSquare(file + 1, r)] == BLACK_PAWN);
+            bBlockedAhead |= IsBlackPawnByte(p.m_aBoard[MakeSquare(file, r)]);
+            bNeighbourAhead |= (file > 0 && IsBlackPawnByte(p.m_aBoard[MakeSquare(file - 1, r)])) ||
+                               (file < 7 && IsBlackPawnByte(p.m_aBoard[MakeSquare(file + 1, r)]));
         }
         best = std::min(best, 7 - rank + (bBlockedAhead && !bNeighbourAhead ? 2 : 0));
     }

@@ -6,6 +6,7 @@
 #include "engine/ordering/black_replies/checking_replies.h"
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/white_answers/white_answer_quick_predicates.h"
 #include "engine/ordering/white_answers/white_check_answers.h"
@@ -30,7 +31,7 @@ bool CanWhiteTakeChecker(TChessboard& reply)
     BYTE attacker[kMaxAttackListEntries];
     if (reply.FindUnpinnedWhiteAttackerExceptKing(cf, cr, attacker))
         return true;
-    if (reply.m_aBoard[c] != BLACK_PAWN || cr != 4 || reply.m_LastMove.to != c || reply.m_LastMove.from != c + 16)
+    if (!IsBlackPawnByte(reply.m_aBoard[c]) || cr != 4 || reply.m_LastMove.to != c || reply.m_LastMove.from != c + 16)
         return false;
     for (const int pf : {cf - 1, cf + 1}) {
         const int s = MakeSquare(pf, 4);

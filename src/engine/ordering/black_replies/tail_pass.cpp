@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/man_kinds.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -94,7 +95,7 @@ WORD FirstTryLastDepth(const TChessboard& reply)
         for (int s = 48; s < 64; ++s)
             advanced += reply.m_aBoard[s] == WHITE_PAWN;
         for (int s = 0; s < 16; ++s)
-            advanced += reply.m_aBoard[s] == BLACK_PAWN;
+            advanced += IsBlackPawnByte(reply.m_aBoard[s]);
         if (advanced >= 2)
             m = kCrowdedDepth;
     }
@@ -291,7 +292,7 @@ bool IsEveryReplyForced(const TChessboard& position, bool bSurround)
     if (p4 != nullptr && IsForcingCapture(*p3, *p4, bSurround))
         return p2->m_chBlackKingChecker != NO_CHECKER;
     const int t = p1->m_LastMove.to;
-    if (p1->m_LastMove.IsNull() || t >= 24 || p1->m_aBoard[t] != BLACK_PAWN || position.m_aBoard[t] != BLACK_PAWN)
+    if (p1->m_LastMove.IsNull() || t >= 24 || !IsBlackPawnByte(p1->m_aBoard[t]) || !IsBlackPawnByte(position.m_aBoard[t]))
         return false;
     return DoesPawnWinRace(position, t) || DoesPawnWinRace(*p1, t);
 }
@@ -303,7 +304,7 @@ bool DeservesSecondSearch(const TChessboard& position, const TChessboard& reply)
     const BYTE mover = position.m_aBoard[m.from];
     if (IsOfficer(position.m_aBoard[m.to]) || IsPromotion(m) || IsLastMoveToBlockingFigureSquare(reply))
         return true;
-    if (mover == BLACK_PAWN && DoesPawnWinRace(reply, m.to))
+    if (IsBlackPawnByte(mover) && DoesPawnWinRace(reply, m.to))
         return true;
     return mover == BLACK_KING && HasHeuristic(position, SH_ASSERTBLACKKINGSURROUNDED) &&
            CanBlackKingWalkUnattacked(reply, 2, SquareFile(m.to), SquareRank(m.to));

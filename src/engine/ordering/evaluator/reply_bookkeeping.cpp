@@ -2,6 +2,7 @@
 // record: a little for a reply that is mated, a profile of the refutation
 // otherwise (what moved, what it took, whether it checks, what White keeps).
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -82,7 +83,7 @@ void CountRefutingMan(TWhiteMoveEvaluatorCall& call, BYTE mover)
 {
     TWhiteMoveEvaluation& record = call.record;
     const TMove& reply = ReplyOf(call);
-    if (mover == BLACK_PAWN) {
+    if (IsBlackPawnByte(mover)) {
         ++record.m_ucPawnReplies;
         if (HasMask(call.P, SH_DONTLETFIGUREUNBLOCK) && DoesUnpinnedListedFigureAttackSquare(call.P, reply.from))
             ++record.m_ucUnblockingPawnReplies;
@@ -94,7 +95,7 @@ void CountRefutingMan(TWhiteMoveEvaluatorCall& call, BYTE mover)
             ++record.m_ucKingEdgeLeaves;
         return;
     }
-    if (call.bSweepingRook && SquareRank(reply.to) == 0 && call.A->m_aBoard[reply.from] != BLACK_PAWN &&
+    if (call.bSweepingRook && SquareRank(reply.to) == 0 && !IsBlackPawnByte(call.A->m_aBoard[reply.from]) &&
         CanFirstRookTakeOnFirstRank(call))
         ++record.m_ucRookEscapeReplies;
     if ((call.member.bCountWinningRefutations || record.m_bSafeLanding == 0) && IsWinningRefutation(call))
@@ -157,7 +158,7 @@ void NoteCheckingRefutation(TWhiteMoveEvaluatorCall& call, BYTE mover)
     if (call.R->m_chWhiteKingChecker == NO_CHECKER)
         return;
     record.m_bCheckReply = 1;
-    if (mover == BLACK_PAWN)
+    if (IsBlackPawnByte(mover))
         return;
     record.m_bNonPawnCheckReply = 1;
     if (call.bCheckReply && !call.member.bFirstMoves && record.m_bUncapturableChecker == 0)

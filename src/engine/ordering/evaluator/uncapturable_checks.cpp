@@ -3,6 +3,7 @@
 // shortest forced line (found by iterative deepening, so the first success is
 // the shortest) that the target-square searches prove.
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/pin_lines.h"
@@ -59,7 +60,7 @@ bool CanBlackTakeDirectChecker(TChessboard& after)
         return false;
     for (int side : {-1, 1}) {
         const int f = file + side;
-        if (f < 0 || f > 7 || after.m_aBoard[MakeSquare(f, rank)] != BLACK_PAWN)
+        if (f < 0 || f > 7 || !IsBlackPawnByte(after.m_aBoard[MakeSquare(f, rank)]))
             continue;
         TMove capture{};
         capture.from = static_cast<BYTE>(MakeSquare(f, rank));

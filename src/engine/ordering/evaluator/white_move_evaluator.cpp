@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
@@ -170,7 +171,7 @@ WORD ShuffleReplyDepth(TWhiteMoveEvaluatorCall& call, WORD depth)
         ContextOf(call).m_quickerMateState.m_nQuickerMateNesting != 0 || depth >= 7)
         return depth;
     const TMove& reply = CurrentReply(call);
-    if (call.A->m_aBoard[reply.from] == BLACK_PAWN || !IsLastMovedPieceCapturable(*call.R))
+    if (IsBlackPawnByte(call.A->m_aBoard[reply.from]) || !IsLastMovedPieceCapturable(*call.R))
         return depth;
     if (call.safeMoveCount < 0) {
         call.safeMoveCount = CountBlackPiecesWithSafeMove(*call.A);

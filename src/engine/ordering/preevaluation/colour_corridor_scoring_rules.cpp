@@ -241,7 +241,7 @@ void ApplyBlackKingSpanRule(TScoringPass& pass, TScoringMove& mv)
     const TScoringPassFindings& f = pass.found;
     const TChessboard& node = pass.call.node;
     const BYTE taken = mv.capturedMan;
-    if ((taken != PIECE_EMPTY && taken != BLACK_PAWN) || f.kingApproachSteps >= 32)
+    if ((taken != PIECE_EMPTY && !IsBlackPawnByte(taken)) || f.kingApproachSteps >= 32)
         return;
     const int bk = node.BlackKingSquare();
     if (mv.movedMan == WHITE_PAWN && bk >= 0 && KingDistance(bk, mv.move.to) >= 3)

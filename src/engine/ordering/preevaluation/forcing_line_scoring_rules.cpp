@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -129,7 +130,7 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
         u += o4 - was.nearestUnprotected;
     if (f.rookPawnsMiddleFile == 0) {
         u += 2 * was.winnableLow + 8 * was.lostLow + was.attackedLow - 2 * o6 - 8 * o7 - o5;
-        if (mv.capturedMan == BLACK_PAWN && to < 24 && f.runningPawns.Contains(static_cast<BYTE>(to)))
+        if (IsBlackPawnByte(mv.capturedMan) && to < 24 && f.runningPawns.Contains(static_cast<BYTE>(to)))
             u -= 11;
     }
 
@@ -137,7 +138,7 @@ void ApplyPawnRaceCensus(TScoringPass& pass, TScoringMove& mv)
     if (WhiteOfficers(node) == 1 && after.m_nBlackPawns >= 2 && CanStopTwoBlackPawns(after, f.pawnsToStop))
         w = 1;
     if (f.bTwoPawnsStoppable)
-        w = mv.capturedMan == BLACK_PAWN ? 1 : 0;
+        w = IsBlackPawnByte(mv.capturedMan) ? 1 : 0;
     AddCoarseClamped(mv, 4 * (f.bTwoPawnsStoppable ? 1 : 0) + t - 4 * w);
     AddFineClamped(mv, u);
 }
@@ -271,9 +272,9 @@ void ApplySweepingRookKingCapture(TScoringPass& pass, TScoringMove& mv)
     const TChessboard& after = *mv.pAfter;
     const int to = mv.move.to;
     if (!(node.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) || node.m_nWhiteRooks == 0 ||
-        mv.movedMan != WHITE_KING || mv.capturedMan != BLACK_PAWN || to < 8 || to > 55)
+        mv.movedMan != WHITE_KING || !IsBlackPawnByte(mv.capturedMan) || to < 8 || to > 55)
         return;
-    if (node.m_aBoard[to - 8] != BLACK_PAWN || node.m_aBoard[to + 8] != BLACK_PAWN)
+    if (!IsBlackPawnByte(node.m_aBoard[to - 8]) || !IsBlackPawnByte(node.m_aBoard[to + 8]))
         return;
     if (!after.IsSquareAttackedByBlack(SquareFile(to - 8), SquareRank(to - 8)) &&
         !after.IsSquareAttackedByBlack(SquareFile(to + 8), SquareRank(to + 8)))
@@ -292,7 +293,7 @@ void ApplyKingStepBesidePawns(TScoringPass& pass, TScoringMove& mv)
     const int g = 2 * tf - ff;
     if (g < 0 || g > 7)
         return;
-    if (after.m_aBoard[MakeSquare(g, tr - 1)] == BLACK_PAWN && after.m_aBoard[MakeSquare(ff, tr)] == BLACK_PAWN &&
+    if (IsBlackPawnByte(after.m_aBoard[MakeSquare(g, tr - 1)]) && IsBlackPawnByte(after.m_aBoard[MakeSquare(ff, tr)]) &&
         !node.IsSquareAttackedByBlack(ff, tr) && DoesWhiteControlBoxSquare(after, g, g, tr - 2))
         AddCoarseClamped(mv, 1);
 }

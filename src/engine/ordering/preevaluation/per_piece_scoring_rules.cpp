@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/position_flags.h"
 #include "board/position_restore.h"
 #include "board/special_heuristics.h"
@@ -45,7 +46,7 @@ bool CanBlackPawnTakeOn(const TChessboard& node, int to)
         if (f < 0 || f > 7)
             continue;
         const int s = MakeSquare(f, tr + 1);
-        if (node.m_aBoard[s] == BLACK_PAWN && !IsBlackManHeldFrom(node, s, to))
+        if (IsBlackPawnByte(node.m_aBoard[s]) && !IsBlackManHeldFrom(node, s, to))
             return true;
     }
     return false;

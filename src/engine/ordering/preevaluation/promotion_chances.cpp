@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
@@ -274,7 +275,7 @@ bool CanBlackTakeOnSquareOrEnPassant(TChessboard& position, int square)
         (position.m_shPliesLeft & 1) != 0)
         return false;
     for (const int df : {-1, 1}) {
-        if (file + df < 0 || file + df > 7 || position.m_aBoard[square + df] != BLACK_PAWN)
+        if (file + df < 0 || file + df > 7 || !IsBlackPawnByte(position.m_aBoard[square + df]))
             continue;
         const TMove ep{static_cast<BYTE>(square + df), static_cast<BYTE>(square - 8), 0, 0};
         if (!position.DoesBlackEnPassantExposeKing(ep))

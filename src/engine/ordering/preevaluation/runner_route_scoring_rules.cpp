@@ -156,7 +156,7 @@ bool ApplySecondRankHold(TScoringPass& pass, TScoringMove& mv, const TRacer& p)
     if (!f.bRacingPawnBlocked || f.bRacingPawnAttacked)
         return true;
     for (int s = p.d + 1; s < 24; ++s)
-        if (node.m_aBoard[s] == BLACK_PAWN)
+        if (IsBlackPawnByte(node.m_aBoard[s]))
             return true;
     const int bk = after.BlackKingSquare();
     if (IsAttackedByWhite(after, p.d) && bk >= 0 && KingDistance(bk, p.d) >= 3 &&
@@ -182,7 +182,7 @@ void ApplySecondListRunners(TScoringPass& pass, TScoringMove& mv)
         if (ur < 5 && after.m_nBlackPawns != 0)
             for (const int df : {-1, 1}) {
                 const int pf = uf + df, pr = ur + 1;
-                if (OnBoard(pf, pr) && after.m_aBoard[MakeSquare(pf, pr)] == BLACK_PAWN &&
+                if (OnBoard(pf, pr) && IsBlackPawnByte(after.m_aBoard[MakeSquare(pf, pr)]) &&
                     !IsBlackManHeldFrom(after, MakeSquare(pf, pr), u)) {
                     bProtected = true;
                     break;
@@ -443,7 +443,7 @@ void ApplyBlackPawnMobilityRule(TScoringPass& pass, TScoringMove& mv)
         return;
     TChessboard& after = *mv.pAfter;
     const int n = FindDangerousBlackPawn(after);
-    if (n < 0 || n > 63 || after.m_aBoard[n] != BLACK_PAWN)
+    if (n < 0 || n > 63 || !IsBlackPawnByte(after.m_aBoard[n]))
         return;
     if (f.racingPawn >= 0 && f.bRacingPawnUnstoppable && !(SquareRank(n) < SquareRank(f.racingPawn)))
         return;

@@ -1,5 +1,6 @@
 // The capture rules of the scoring pass: the capture value and the scores of
 // a move that takes a black man, before the material term weighs them.
+#include "board/attacks.h"
 #include "board/man_kinds.h"
 #include "engine/ordering/preevaluation/scoring_pass.h"
 
@@ -83,7 +84,7 @@ void RateRunnerTakenByPawn(TScoringPass& pass, TScoringMove& mv)
         return;
     }
     mv.captureValue += 2;
-    if (node.m_aBoard[MakeSquare(ff, tr)] != BLACK_PAWN && pass.found.bPawnEndingPromotion)
+    if (!IsBlackPawnByte(node.m_aBoard[MakeSquare(ff, tr)]) && pass.found.bPawnEndingPromotion)
         AddCoarseClamped(mv, -4);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/capture_safety.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
@@ -68,7 +69,7 @@ bool IsFigureDefendedByPawn(const TChessboard& x, int figure)
         if (f < 0 || f > 7)
             continue;
         const int pawn = MakeSquare(f, fr + 1);
-        if (x.m_aBoard[pawn] == BLACK_PAWN && !IsDefendingPawnPinned(x, pawn, figure, side))
+        if (IsBlackPawnByte(x.m_aBoard[pawn]) && !IsDefendingPawnPinned(x, pawn, figure, side))
             return true;
     }
     return false;
@@ -109,9 +110,9 @@ bool IsRoadFreedBehind(const TChessboard& before, int from, int t0)
         };
         if ((IsBlackPiece(man) || man == WHITE_PAWN) && !obstacle(t))
             return false;
-        if (file > 0 && before.m_aBoard[t - 1] == BLACK_PAWN && !obstacle(t - 1))
+        if (file > 0 && IsBlackPawnByte(before.m_aBoard[t - 1]) && !obstacle(t - 1))
             return false;
-        if (file < 7 && before.m_aBoard[t + 1] == BLACK_PAWN && !obstacle(t + 1))
+        if (file < 7 && IsBlackPawnByte(before.m_aBoard[t + 1]) && !obstacle(t + 1))
             return false;
         BYTE attackers[kMaxAttackListEntries];
         const BYTE n = before.ListUnpinnedBlackAttackers(file, rank, attackers);
@@ -134,9 +135,9 @@ bool IsRoadClearAhead(const TChessboard& x, int t0)
         if (IsBlackPiece(man) || man == WHITE_PAWN)
             return false;
         if (file == 0) {
-            if (x.m_aBoard[t + 1] == BLACK_PAWN)
+            if (IsBlackPawnByte(x.m_aBoard[t + 1]))
                 return false;
-        } else if (x.m_aBoard[t - 1] == BLACK_PAWN || (file < 7 && x.m_aBoard[t + 1] == BLACK_PAWN)) {
+        } else if (IsBlackPawnByte(x.m_aBoard[t - 1]) || (file < 7 && IsBlackPawnByte(x.m_aBoard[t + 1]))) {
             return false;
         }
         if (x.IsSquareAttackedByBlack(file, rank))

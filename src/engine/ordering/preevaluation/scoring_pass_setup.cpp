@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/black_king_region.h"
 #include "board/capture_values.h"
 #include "board/material_counts.h"
@@ -420,7 +421,7 @@ bool CanWhiteTakeBlocker(TChessboard& node, int s)
         return true;
     const TChessboard* parent = node.m_pParent;
     const TMove& last = node.m_LastMove;
-    const bool bDoubleStep = node.m_aBoard[s] == BLACK_PAWN && rank == 4 && parent != nullptr && last.to == s &&
+    const bool bDoubleStep = IsBlackPawnByte(node.m_aBoard[s]) && rank == 4 && parent != nullptr && last.to == s &&
                              last.from == s + 16 && (node.m_shPliesLeft & 1) != 0;
     if (!bDoubleStep)
         return false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/material_counts.h"
 #include "board/square_geometry.h"
@@ -52,7 +53,7 @@ inline int FindLowestBlackPawnOfList(const TChessboard& b, const TSquareList24& 
 {
     int lowest = -1;
     for (const BYTE s : list)
-        if (b.m_aBoard[s] == BLACK_PAWN && (lowest < 0 || SquareRank(s) < SquareRank(lowest)))
+        if (IsBlackPawnByte(b.m_aBoard[s]) && (lowest < 0 || SquareRank(s) < SquareRank(lowest)))
             lowest = s;
     return lowest;
 }

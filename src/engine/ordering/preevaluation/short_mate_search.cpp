@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "board/attacks.h"
 #include "board/material_patterns.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -133,7 +134,7 @@ bool CanBlackPawnRetake(const TChessboard& board, int square)
         return false;
     const int king = board.BlackKingSquare();
     for (const int pf : {f - 1, f + 1}) {
-        if (pf < 0 || pf > 7 || board.m_aBoard[MakeSquare(pf, r + 1)] != BLACK_PAWN)
+        if (pf < 0 || pf > 7 || !IsBlackPawnByte(board.m_aBoard[MakeSquare(pf, r + 1)]))
             continue;
         if (!board.IsPinnedToBlackKing(pf, r + 1))
             return true;

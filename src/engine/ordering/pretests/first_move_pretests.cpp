@@ -1,5 +1,6 @@
 // Tests of the white-move pre-evaluation and of the first-move preparation.
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
@@ -85,7 +86,7 @@ bool IsChainedBlackPawn(const TChessboard& p, int square)
         return false;
     for (const int df : {-1, 1}) {
         const int f = SquareFile(square) + df;
-        if (f >= 0 && f < 8 && p.m_aBoard[MakeSquare(f, rank)] == BLACK_PAWN)
+        if (f >= 0 && f < 8 && IsBlackPawnByte(p.m_aBoard[MakeSquare(f, rank)]))
             return true;
     }
     return false;
@@ -105,11 +106,11 @@ bool IsPawnChainLockPosition(const TChessboard& board)
     bool bChain = false;
     for (int square = 0; square < 64; ++square) {
         const BYTE man = board.m_aBoard[square];
-        if (man != WHITE_PAWN && man != BLACK_PAWN)
+        if (man != WHITE_PAWN && !IsBlackPawnByte(man))
             continue;
         if (!IsLockedPawn(board, square))
             return false;
-        bChain = bChain || (man == BLACK_PAWN && IsChainedBlackPawn(board, square));
+        bChain = bChain || (IsBlackPawnByte(man) && IsChainedBlackPawn(board, square));
     }
     return bChain;
 }

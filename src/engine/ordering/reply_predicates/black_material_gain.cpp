@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/ordering/shared/ordering_captures.h"
@@ -117,7 +118,7 @@ BYTE GetBestWhiteCaptureValue(const TChessboard& board)
             return static_cast<BYTE>(v);
         if (ordering::CanWhiteTakeAtOnce(board, c))
             return static_cast<BYTE>(PieceValue(board.m_aBoard[c]));
-        if (board.m_aBoard[c] == BLACK_PAWN && board.m_pParent != nullptr && board.m_LastMove.to == c && board.m_LastMove.from == c + 16) {
+        if (IsBlackPawnByte(board.m_aBoard[c]) && board.m_pParent != nullptr && board.m_LastMove.to == c && board.m_LastMove.from == c + 16) {
             TChessboard& b = const_cast<TChessboard&>(board);
             for (const int pf : {SquareFile(c) - 1, SquareFile(c) + 1})
                 if (pf >= 0 && pf < 8 && board.m_aBoard[MakeSquare(pf, SquareRank(c))] == WHITE_PAWN &&

@@ -10,6 +10,7 @@
 BYTE FindUnstoppableBlackPawn(const TChessboard& board)
 {
     for (int s = 0; s < 16; ++s)
+        // The promotion weighed is the push, which a marked pawn may not make.
         if (board.m_aBoard[s] == BLACK_PAWN && IsBlackPawnPromotionUnstoppable(board, s))
             return static_cast<BYTE>(s);
     return NO_SQUARE;

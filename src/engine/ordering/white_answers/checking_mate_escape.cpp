@@ -2,6 +2,7 @@
 // Checks whose checking man Black can simply take are not followed; the
 // last white ply asks for a safe check that does not repeat the position.
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/ordering/shared/ordering_captures.h"
@@ -28,7 +29,7 @@ bool CanBlackTakeChecker(TChessboard& b, int square)
     for (const int df : {-1, 1}) {
         const int f = SquareFile(square) + df;
         const int s = MakeSquare(f, SquareRank(square));
-        if (f >= 0 && f < 8 && b.m_aBoard[s] == BLACK_PAWN &&
+        if (f >= 0 && f < 8 && IsBlackPawnByte(b.m_aBoard[s]) &&
             b.DoesBlackEnPassantExposeKing(TMove{static_cast<BYTE>(s), static_cast<BYTE>(square - 8), 0, 0}) == 0)
             return true;
     }

@@ -87,7 +87,7 @@ int BlackDoubleStepSquare(const TChessboard& b)
     if (b.m_pParent == nullptr)
         return -1;
     const int t = b.m_LastMove.to;
-    if (t < 32 || t > 39 || b.m_LastMove.from != t + 16 || b.m_aBoard[t] != BLACK_PAWN)
+    if (t < 32 || t > 39 || b.m_LastMove.from != t + 16 || !IsBlackPawnByte(b.m_aBoard[t]))
         return -1;
     return t;
 }

@@ -41,6 +41,8 @@ TEST(ForcedMaterialGain, ListedMovesForceTheGain)
         {"7k/8/8/8/3q4/8/8/3QK3 w - - 0 1", 5, 10, nullptr, "Black's last piece is worth 9, below 10"},
         {"7k/8/8/8/3q4/8/8/3QK3 w - - 0 1", 1, 9, "d1d4", "without black pieces a net 9 is enough for 9"},
         {"7k/8/8/4p3/3q4/8/8/3QK3 w - - 0 1", 1, 5, nullptr, "Qxd4 is taken back by the pawn"},
+        {"8/P7/8/8/8/8/8/4K2k w - - 0 1", 1, 8, "a7a8q", "a8=Q gains the queen less the pawn given up"},
+        {"8/P7/8/8/8/8/8/4K2k w - - 0 1", 1, 9, nullptr, "the pawn given up counts against the queen"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup s;
