@@ -26,25 +26,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Problems 2 and 3 carry a main variant (legal moves: the rook waits, the
-// king steps aside, the rook mates); problem 1 has none.
+// Problems 3 and 4 carry a main variant (legal moves: the rook waits, the
+// king steps aside, the rook mates); problems 1 and 2 have none.
 constexpr const char* kCollection = "UTF-8\n\n"
                                     "1 #2\n"
                                     "{ Description: First\n"
                                     "  FEN: 7k/8/8/8/8/8/8/K6Q\n"
                                     "}\n\n"
                                     "2 #2\n"
-                                    "//!VARIANTS\n"
-                                    "//!{Main variant} Ra1-a7 Ke8-f8 Ra7-a8\n"
-                                    "//!ENDVARIANTS\n"
                                     "{ Description: Second\n"
-                                    "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                    "  FEN: 7k/8/8/8/8/8/8/K5Q1\n"
                                     "}\n\n"
                                     "3 #2\n"
                                     "//!VARIANTS\n"
                                     "//!{Main variant} Ra1-a7 Ke8-f8 Ra7-a8\n"
                                     "//!ENDVARIANTS\n"
                                     "{ Description: Third\n"
+                                    "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                    "}\n\n"
+                                    "4 #2\n"
+                                    "//!VARIANTS\n"
+                                    "//!{Main variant} Ra1-a7 Ke8-f8 Ra7-a8\n"
+                                    "//!ENDVARIANTS\n"
+                                    "{ Description: Fourth\n"
                                     "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
                                     "}\n";
 
@@ -70,9 +74,9 @@ protected:
         if (HasFatalFailure())
             return;
         TakeKeyboardFocus(m_simulator);
-        // The last search found problems 2 and 3.
+        // The last search found problems 3 and 4.
         LastSearchResult() = {};
-        LastSearchResult().found = {2, 3};
+        LastSearchResult().found = {3, 4};
     }
     void TearDown() override
     {
@@ -98,22 +102,22 @@ protected:
 TEST_F(FindNavigationTest, TheStatusLineNamesTheFoundProblemAlsoWithItsMainVariantShown)
 {
     ASSERT_EQ(Current(), 1);
-    Press(WXK_F3, wxMOD_NONE, 2);
-    ASSERT_EQ(Current(), 2);
-    // The main variant is on the board: its three moves wait to be replayed.
-    ASSERT_EQ(DisplayedProblem().redoLists[2].moves.size(), 3u);
-    EXPECT_EQ(WideToNarrow(StatusText()), "Problem 1 of 2 that match criteria");
-
     Press(WXK_F3, wxMOD_NONE, 3);
     ASSERT_EQ(Current(), 3);
-    EXPECT_EQ(WideToNarrow(StatusText()), "Problem 2 of 2 that match criteria");
-    Press(WXK_F3, wxMOD_SHIFT, 2);
-    ASSERT_EQ(Current(), 2);
+    // The main variant is on the board: its three moves wait to be replayed.
+    ASSERT_EQ(DisplayedProblem().redoLists[3].moves.size(), 3u);
     EXPECT_EQ(WideToNarrow(StatusText()), "Problem 1 of 2 that match criteria");
 
-    // Another navigation (the next problem) says nothing of the search.
-    Press(WXK_RIGHT, wxMOD_NONE, 3);
+    Press(WXK_F3, wxMOD_NONE, 4);
+    ASSERT_EQ(Current(), 4);
+    EXPECT_EQ(WideToNarrow(StatusText()), "Problem 2 of 2 that match criteria");
+    Press(WXK_F3, wxMOD_SHIFT, 3);
     ASSERT_EQ(Current(), 3);
+    EXPECT_EQ(WideToNarrow(StatusText()), "Problem 1 of 2 that match criteria");
+
+    // Another navigation (the previous problem) says nothing of the search.
+    Press(WXK_LEFT, wxMOD_NONE, 2);
+    ASSERT_EQ(Current(), 2);
     EXPECT_EQ(StatusText(), L"");
 }
 
@@ -128,10 +132,11 @@ TEST_F(FindNavigationTest, ACancelledMoveToAFoundProblemLeavesNothingForTheNextN
             return ++asked == 1 ? wxCANCEL : wxNO;
         return (style & wxYES_NO) ? wxYES : wxOK;
     };
-    Press(WXK_F3, wxMOD_NONE, 2);
+    Press(WXK_F3, wxMOD_NONE, 3);
     ASSERT_EQ(asked, 1) << "the save question was asked";
     ASSERT_EQ(Current(), 1) << "Cancel kept the problem";
 
+    // The next problem has no main variant to put on the board.
     Press(WXK_RIGHT, wxMOD_NONE, 2);
     ASSERT_EQ(asked, 2);
     ASSERT_EQ(Current(), 2);
