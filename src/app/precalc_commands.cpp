@@ -678,16 +678,20 @@ void InformRefusal(const std::wstring& text)
     ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
 }
 
-const wchar_t* const kSeveralPromotionPawnsText[3] = {
-    L"Obsługiwane są tylko pozycje z co najwyżej jednym pionkiem na polu promocji",
-    L"Only positions with maximum one pawn on promotion field are supported",
-    L"Підтримуються лише позиції з не більше ніж одним пішаком на полі перетворення"};
-const wchar_t* const kUnhandledMaterialText[3] = {
-    L"Obsługiwane są tylko pozycje zawierające od 3 do 6 bierek (oraz pozycje zgodne z SH_SINGLEQUEENMATE)",
-    L"Only positions with from 3 up to 6 pieces are handled (and positions consistent with SH_SINGLEQUEENMATE)",
-    L"Обробляються лише позиції з 3-6 фігурами (а також позиції, сумісні з SH_SINGLEQUEENMATE)"};
+std::wstring SeveralPromotionPawnsText()
+{
+    return SelectTextByLanguage(L"Obsługiwane są tylko pozycje z co najwyżej jednym pionkiem na polu promocji",
+                                L"Only positions with maximum one pawn on promotion field are supported",
+                                L"Підтримуються лише позиції з не більше ніж одним пішаком на полі перетворення");
+}
 
-std::wstring ByLanguage(const wchar_t* const (&texts)[3]) { return SelectTextByLanguage(texts[0], texts[1], texts[2]); }
+std::wstring UnhandledMaterialText()
+{
+    return SelectTextByLanguage(
+        L"Obsługiwane są tylko pozycje zawierające od 3 do 6 bierek (oraz pozycje zgodne z SH_SINGLEQUEENMATE)",
+        L"Only positions with from 3 up to 6 pieces are handled (and positions consistent with SH_SINGLEQUEENMATE)",
+        L"Обробляються лише позиції з 3-6 фігурами (а також позиції, сумісні з SH_SINGLEQUEENMATE)");
+}
 
 // What a generation of the displayed position's type works on.
 enum class TGenerationKind { Refused, Standard, Composite, PromotionSquarePawn };
@@ -708,7 +712,7 @@ TGenerationKind ChoosePromotionSquarePawnGeneration(const TChessboard& displayed
         return TGenerationKind::Refused;
     }
     if (key == 0) {
-        InformRefusal(ByLanguage(kUnhandledMaterialText));
+        InformRefusal(UnhandledMaterialText());
         return TGenerationKind::Refused;
     }
     return TGenerationKind::PromotionSquarePawn;
@@ -725,7 +729,7 @@ TGenerationKind ChooseGeneration(std::string& name)
     }
     const BYTE pawn = FindPromotionSquarePawn(*displayed);
     if (pawn == kSeveralPromotionSquarePawns) {
-        InformRefusal(ByLanguage(kSeveralPromotionPawnsText));
+        InformRefusal(SeveralPromotionPawnsText());
         return TGenerationKind::Refused;
     }
     if (pawn != kNoPromotionSquarePawn)
@@ -734,7 +738,7 @@ TGenerationKind ChooseGeneration(std::string& name)
     if (IsCompositeTypeName(name))
         return TGenerationKind::Composite;
     if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
-        InformRefusal(ByLanguage(kUnhandledMaterialText));
+        InformRefusal(UnhandledMaterialText());
         return TGenerationKind::Refused;
     }
     return TGenerationKind::Standard;
