@@ -201,7 +201,9 @@ TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
     ChooseMenuItem(res::CMD_STOP);
     // The worker ends and its last report reaches the status text.
     ASSERT_TRUE(Pump(
-        [] { return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || Status() == L"Success"); },
+        [this] {
+            return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || !BoxesStartingWith(L"Success").empty());
+        },
         std::chrono::seconds(60)))
         << Status();
 }
@@ -384,7 +386,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     EXPECT_FALSE(bSolvePendingAfterRefusal);
     EXPECT_GT(paints, 0);
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"TR=", 0) == 0; }));
-    ASSERT_TRUE(WaitForStatus(L"Success")) << Status();
+    ASSERT_TRUE(WaitForSuccessBox()) << Status();
+    EXPECT_EQ(Status(), L"");
 
     AnswerBoxes({{kFixQuestion, wxNO}});
     seen.clear();
