@@ -89,7 +89,7 @@ void ShowFirstProblemOfCollection()
     }
     SetDisplayedPosition(shown, false, false);
     if (Settings().showMainVariant && GetDisplayHooks().displayMainVariant)
-        GetDisplayHooks().displayMainVariant();
+        GetDisplayHooks().displayMainVariant(true);
 }
 
 // An empty collection opened: problem 1 with the two kings (e1, e8), shown

@@ -47,8 +47,9 @@ struct TDisplayHooks {
     std::function<bool()> isBoardFlipped;
     // Takes back the last move made on the board (the move-back command).
     std::function<void()> takeBackMove;
-    // Puts the stored main variant of the displayed problem on the board.
-    std::function<void()> displayMainVariant;
+    // Puts the stored main variant of the displayed problem on the board; the
+    // status text is emptied first unless the caller keeps what it shows.
+    std::function<void(bool bClearStatus)> displayMainVariant;
     // Re-applies the large progress panel when it is on.
     std::function<void()> reapplyProgressPanelSize;
     // Sets the engine's progress callback back to the shell's recorder.

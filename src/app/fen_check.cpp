@@ -68,8 +68,12 @@ std::wstring ErrorOpeningFile()
 
 } // namespace
 
-std::vector<std::string> FindFENPlacements(const std::string& line)
+std::vector<std::string> FindFENPlacements(const std::string& lineAsRead)
 {
+    // A file written with CR LF line ends keeps the CR before the line's end:
+    // it ends the line as the line feed does.
+    const bool bCarriageReturn = !lineAsRead.empty() && lineAsRead.back() == '\r';
+    const std::string line = bCarriageReturn ? lineAsRead.substr(0, lineAsRead.size() - 1) : lineAsRead;
     std::vector<std::string> found;
     std::size_t at = 0;
     while (at < line.size()) {

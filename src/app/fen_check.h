@@ -7,7 +7,8 @@
 #include <vector>
 
 // The complete FEN placements found in a line (each followed by a blank, a
-// tab, a line feed or the line's end), in order.
+// tab, a line feed or the line's end, a carriage return before the end
+// included), in order.
 std::vector<std::string> FindFENPlacements(const std::string& line);
 // Command 218 once a file is chosen: asks, scans, writes and reports.
 void CheckFENCodesOfFile(const std::wstring& path);

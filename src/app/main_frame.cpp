@@ -164,7 +164,7 @@ MainFrame::MainFrame(std::wstring collectionPath, TDisplayedProblem& displayed)
     hooks.showMovesMadeTab = [this] { m_view.window.rightPanelTab = 0; };
     hooks.takeSolveButtonCornerClick = [this] { return std::exchange(m_view.solveButtonCornerClicked, false); };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
-    hooks.displayMainVariant = [] { DisplayMainVariant(false, true, false, true); };
+    hooks.displayMainVariant = [](bool bClearStatus) { DisplayMainVariant(false, true, false, bClearStatus); };
     hooks.clearLichessAnswers = [] { ClearLichessAnswers(); };
     hooks.loadLichessAnswers = [](const TChessboard& start) { LoadLichessAnswersFile(start, true); };
     // The window never waits for another request to end: its request waits on its own thread.

@@ -45,6 +45,16 @@ struct TNavigationScope {
     }
 };
 
+// The navigation message belongs to the one navigation its caller asked for:
+// it is emptied on every way out, also when the navigation was turned away or
+// cancelled, so that a later navigation never shows it beside another problem.
+struct TNavigationMessageScope {
+    TNavigationMessageScope() = default;
+    TNavigationMessageScope(const TNavigationMessageScope&) = delete;
+    TNavigationMessageScope& operator=(const TNavigationMessageScope&) = delete;
+    ~TNavigationMessageScope() { DisplayedProblem().navigationMessage.clear(); }
+};
+
 enum class TPendingAnswer { Stopped, KeepRunning, Cancel, NotPending };
 
 TPendingAnswer AskAboutPendingSolve(bool bAlwaysAsk)
@@ -156,7 +166,10 @@ TChessProblem* NeighbourProblem(bool bNext)
     return nullptr;
 }
 
-void DisplayCurrentProblem()
+// The current problem shown on the board; with the main variant shown, a
+// caller that keeps the status text (the collection search names what it
+// found there) passes bClearStatus false.
+void DisplayCurrentProblem(bool bClearStatus)
 {
     TChessProblem* problem = DisplayedProblem().currentProblem.load();
     if (!problem)
@@ -173,8 +186,8 @@ void DisplayCurrentProblem()
     if (!shown)
         shown = ShownStartPosition(problem);
     SetDisplayedPosition(shown, false, false);
-    if (Settings().showMainVariant && GetDisplayHooks().displayMainVariant)
-        GetDisplayHooks().displayMainVariant();
+    if (Settings().showMainVariant && shown->TryValidatePosition(false) && GetDisplayHooks().displayMainVariant)
+        GetDisplayHooks().displayMainVariant(bClearStatus);
     if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     RepaintMainWindow(false);
@@ -220,8 +233,9 @@ bool PrepareToLeaveProblem(bool bForNewProblem)
 
 } // namespace
 
-void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /*bVariant*/)
+void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool bVariant)
 {
+    const TNavigationMessageScope message;
     TNavigationScope scope;
     if (!scope.entered || !PrepareToLeaveProblem(false))
         return;
@@ -263,8 +277,7 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
         }
     }
     if (!bCreated)
-        DisplayCurrentProblem();
-    DisplayedProblem().navigationMessage.clear();
+        DisplayCurrentProblem(bVariant);
     SolveShared().runStates.displayedProblemBusy = IsCurrentProblemPending();
 }
 

@@ -8,6 +8,7 @@
 
 #include <wx/utils.h>
 
+#include "board/attacks.h"
 #include "board/legality.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
@@ -455,4 +456,22 @@ bool IsCtrlDown()
 bool IsShiftDown()
 {
     return wxGetKeyState(WXK_SHIFT);
+}
+
+BYTE FindPromotionSquarePawn(const TChessboard& position)
+{
+    BYTE found = kNoPromotionSquarePawn;
+    for (int file = 0; file < 8; ++file) {
+        for (const int square : {MakeSquare(file, 7), MakeSquare(file, 0)}) {
+            const BYTE man = position.m_aBoard[square];
+            const bool bOnPromotionSquare =
+                SquareRank(square) == 7 ? man == WHITE_PAWN : IsBlackPawnByte(man);
+            if (!bOnPromotionSquare)
+                continue;
+            if (found != kNoPromotionSquarePawn)
+                return kSeveralPromotionSquarePawns;
+            found = static_cast<BYTE>(square);
+        }
+    }
+    return found;
 }

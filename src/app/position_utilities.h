@@ -124,3 +124,10 @@ std::size_t CountPlyCountsExceptShortMates(const std::set<std::uint16_t>& plyCou
 
 bool IsCtrlDown();
 bool IsShiftDown();
+
+// The square of the only pawn on a promotion square (a white pawn on rank 8
+// or a black pawn on rank 1); kNoPromotionSquarePawn when there is none,
+// kSeveralPromotionSquarePawns when there are more.
+inline constexpr BYTE kNoPromotionSquarePawn = 255;
+inline constexpr BYTE kSeveralPromotionSquarePawns = 64;
+BYTE FindPromotionSquarePawn(const TChessboard& position);

@@ -27,6 +27,7 @@
 #include "app/ui_dispatch.h"
 #include "engine/shell/precalc.h"
 #include "engine/shell/positions.h"
+#include "board/fen_placement.h"
 #include "platform/system_info.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
@@ -450,7 +451,13 @@ void ReportGenerationOutcome(const TGenerationOutcome& outcome, bool bOfferRemov
 {
     switch (outcome.result) {
     case TGenerationResult::Done:
-        PostStatus(L"Success");
+        // The result is a box; the status line is emptied.
+        PostToUiThread([] {
+            SetStatusText(L"");
+            RepaintMainWindow(true);
+            ShowMessageBoxByLanguage(MainWindowOrNull(), SelectTextByLanguage(L"Sukces", L"Success", L"Успіх"),
+                                     TCaption::Information, wxOK | wxICON_INFORMATION);
+        });
         if (!outcome.message.empty())
             PostToUiThread([] {
                 ShowMessageBoxByLanguage(nullptr,
@@ -662,6 +669,104 @@ bool RefuseWhilePrecalcWorkRuns()
 namespace {
 
 // A generation, verification or scan waits for the solves, which hold registers of the manager.
+// A refusal of the generation command: a box under the information caption.
+void InformRefusal(const std::wstring& text)
+{
+    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
+}
+
+std::wstring SeveralPromotionPawnsText()
+{
+    return SelectTextByLanguage(L"Obsługiwane są tylko pozycje z co najwyżej jednym pionkiem na polu promocji",
+                                L"Only positions with maximum one pawn on promotion field are supported",
+                                L"Підтримуються лише позиції з не більше ніж одним пішаком на полі перетворення");
+}
+
+std::wstring UnhandledMaterialText()
+{
+    return SelectTextByLanguage(
+        L"Obsługiwane są tylko pozycje zawierające od 3 do 6 bierek (oraz pozycje zgodne z SH_SINGLEQUEENMATE)",
+        L"Only positions with from 3 up to 6 pieces are handled (and positions consistent with SH_SINGLEQUEENMATE)",
+        L"Обробляються лише позиції з 3-6 фігурами (а також позиції, сумісні з SH_SINGLEQUEENMATE)");
+}
+
+// What a generation of the displayed position's type works on.
+enum class TGenerationKind { Refused, Standard, Composite, PromotionSquarePawn };
+
+// The displayed position with one pawn on its promotion square: its type key
+// (never 0 when it is returned), or the box that says why there is none.
+TGenerationKind ChoosePromotionSquarePawnGeneration(const TChessboard& displayed)
+{
+    // The check recounts the men of the position it is given: it works on a copy.
+    TChessboard copy(nullptr);
+    copy = displayed;
+    copy.m_pSearchContext = nullptr;
+    unsigned long long key = 0;
+    try {
+        key = CheckEditedPositionSquares(copy);
+    } catch (const ChessException& fault) {
+        InformRefusal(WideFromUtf8(fault.m_strMessage));
+        return TGenerationKind::Refused;
+    }
+    if (key == 0) {
+        InformRefusal(UnhandledMaterialText());
+        return TGenerationKind::Refused;
+    }
+    return TGenerationKind::PromotionSquarePawn;
+}
+
+// The kind of generation the displayed position asks for, with the name of
+// its type; Refused when it has none (a box or the status text says why).
+TGenerationKind ChooseGeneration(std::string& name)
+{
+    const TChessboard* displayed = DisplayedProblem().displayedPosition.load();
+    if (!displayed) {
+        SetStatusText(L"No position");
+        return TGenerationKind::Refused;
+    }
+    const BYTE pawn = FindPromotionSquarePawn(*displayed);
+    if (pawn == kSeveralPromotionSquarePawns) {
+        InformRefusal(SeveralPromotionPawnsText());
+        return TGenerationKind::Refused;
+    }
+    if (pawn != kNoPromotionSquarePawn)
+        return ChoosePromotionSquarePawnGeneration(*displayed);
+    name = GetRegisterTypeNameOfPosition(*displayed);
+    if (IsCompositeTypeName(name))
+        return TGenerationKind::Composite;
+    if (name.empty() || name.size() > 5 || KeyOfTypeName(name) == 0) {
+        InformRefusal(UnhandledMaterialText());
+        return TGenerationKind::Refused;
+    }
+    return TGenerationKind::Standard;
+}
+
+// A position with one pawn on its promotion square has no data to generate:
+// the run marks the problem as a generation does, releases the loaded data,
+// takes the special heuristics off the problem's start position, and fails.
+void RunUnsupportedGeneration()
+{
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    if (!problem)
+        return;
+    const std::int32_t number = DisplayedProblem().currentProblemNumber.load();
+    const std::uint64_t clock = NewSolveId();
+    MarkProblemPending(true, number);
+    BusyIndicator(1);
+    ResetProblemClock(clock, problem);
+    SetProblemClockRunning(clock, true);
+    TGlobalRegisterManager::Instance().Reset(false);
+    if (TChessboard* start = problem->GetStartPosition()) {
+        start->m_dwSpecialHeuristics = 0;
+        start->m_dwHeurParams = ComputeHeurParams(*start);
+    }
+    ForgetProblemClock(clock);
+    BusyIndicator(0);
+    MarkProblemPending(false, number);
+    SetStatusText(L"Failure");
+    RepaintMainWindow(true);
+}
+
 bool RefuseWhileSolving()
 {
     if (RefuseWhilePrecalcWorkRuns())
@@ -679,9 +784,14 @@ void GeneratePrecalcCommand()
 {
     if (RefuseWhileSolving())
         return;
-    const std::string name = TypeOfDisplayed(true);
-    if (name.empty())
+    std::string name;
+    const TGenerationKind kind = ChooseGeneration(name);
+    if (kind == TGenerationKind::Refused)
         return;
+    if (kind == TGenerationKind::PromotionSquarePawn) {
+        RunUnsupportedGeneration();
+        return;
+    }
     FreeMemoryForRun();
     // The generation runs as a one-solution request of the problem.
     if (TChessProblem* problem = DisplayedProblem().currentProblem.load())

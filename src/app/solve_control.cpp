@@ -8,7 +8,10 @@
 #include <thread>
 #include <utility>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 #include <wx/thread.h>
 #include <wx/window.h>
 
@@ -122,6 +125,39 @@ bool IsEngineIdle(TChessProblem& problem)
     return problem.ReadRun().m_bEngineIdle.load() != 0;
 }
 
+// The engine's flag is looked at this often while the window waits for it.
+constexpr int kEngineIdleCheckMs = 10;
+
+// Keeps the window's messages flowing until the engine run of the problem has
+// returned. A nested event loop of the toolkit dispatches every message as it
+// comes and sleeps in between; a short timer in it looks at the engine's idle
+// flag and ends the loop. Without an event loop (batch use) the thread sleeps
+// between looks.
+void WaitForEngineIdle(TChessProblem& problem)
+{
+    if (IsEngineIdle(problem))
+        return;
+    if (!wxTheApp || !wxThread::IsMain() || !wxEventLoopBase::GetActive()) {
+        while (!IsEngineIdle(problem))
+            std::this_thread::sleep_for(std::chrono::milliseconds(kEngineIdleCheckMs));
+        return;
+    }
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // The tasks other threads hand to the window are the application's
+        // pending events, which a nested loop does not run by itself.
+        wxTheApp->ProcessPendingEvents();
+        if (IsEngineIdle(problem))
+            loop.ScheduleExit();
+    });
+    timer.Start(kEngineIdleCheckMs);
+    // The flag may have risen before the timer was started.
+    if (!IsEngineIdle(problem))
+        loop.Run();
+    timer.Stop();
+}
+
 void ClearStatusAndRepaint()
 {
     SetStatusText(L"");
@@ -162,11 +198,7 @@ void StopSolving()
     if (GetGlobalRegistersBeingLoadedCount() != 0)
         SetStatusText(L"Global register load pending. Stopping may take a few seconds...");
     RepaintMainWindow(false);
-    wxWindow* window = MainWindowOrNull();
-    while (!IsEngineIdle(*problem)) {
-        PumpWindowMessages(window);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitForEngineIdle(*problem);
     ErasePendingProblem(number);
     SolveShared().runStates.mainVariantPlayState = 0;
     if (IsStopRequested(number))

@@ -41,6 +41,14 @@ using engine_settings::AskHeuristicsAtStart;
 
 namespace {
 
+// The time a later-position solve reports, counted as the whole problem's
+// solve counts it: the user's pauses are part of it, the time the heuristics
+// dialog kept the solve waiting for an answer is not.
+std::uint64_t LaterSolveElapsedMs(std::uint64_t wallMs, std::uint64_t dialogMs)
+{
+    return wallMs > dialogMs ? wallMs - dialogMs : 0;
+}
+
 bool IsStopOrReorderAsked(const TChessProblem& problem)
 {
     return std::atomic_ref<const BYTE>(problem.Run().m_bUserStop).load() != 0 || problem.Run().m_schedulerState.State() >= SCHEDULER_REORDER;
@@ -514,6 +522,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
     const bool bAsk = AskHeuristicsAtStart.load();
+    const std::uint64_t dialogMsBefore = SolveShared().heuristicsDialogPausedMs.load();
     const auto began = std::chrono::steady_clock::now();
     try {
         const TLaterKeysListing listing(Q, position);
@@ -523,12 +532,11 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
         BusyIndicator(0);
         throw;
     }
-    // The solve's time leaves out its pauses and the dialogs it waited for.
-    const std::uint64_t paused = ProblemClockStoppedMs(run.request.solveId);
     ForgetProblemClock(run.request.solveId);
     BusyIndicator(0);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-    run.elapsedMs = static_cast<std::uint64_t>(ms.count()) > paused ? static_cast<std::uint64_t>(ms.count()) - paused : 0;
+    run.elapsedMs = LaterSolveElapsedMs(static_cast<std::uint64_t>(ms.count()),
+                                        SolveShared().heuristicsDialogPausedMs.load() - dialogMsBefore);
     // The position gets its plies back for the report.
     position.m_shPliesLeft = run.plies;
     position.m_shPliesAtStart = static_cast<WORD>((Q.m_shPlies + 1) / 2 * 2 - 1);

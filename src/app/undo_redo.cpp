@@ -80,7 +80,7 @@ void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnap
         if (Settings().showMainVariant) {
             start->TryValidatePosition(false);
             if (GetDisplayHooks().displayMainVariant)
-                GetDisplayHooks().displayMainVariant();
+                GetDisplayHooks().displayMainVariant(true);
         }
     }
     RequestMenuRefresh();

@@ -393,6 +393,48 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
     EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
 }
 
+// The time a later-position solve reports counts the user's pause, as the
+// whole problem's solve counts it.
+TEST_F(LaterSolvesTest, TheTimeOfALaterSolveCountsThePauseTheUserMade)
+{
+    OpenWindowWith(m_sample);
+    // Problem 181 (#4) asked in ten moves; after a first move and a reply a long solve.
+    GoTo(181);
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    for (int i = 0; i < 6; ++i)
+        m_frame->RunCommand(res::CMD_STIPULATION_UP);
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    ASSERT_EQ(DisplayedProblem().currentProblem.load()->m_shPlies, 19);
+    AttachBoardContext(*DisplayedProblem().currentProblem.load());
+    TMove moves[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalWhiteMoves(*DisplayedProblem().displayedPosition.load(), moves), 1);
+    Play(moves[1]);
+    TMove replies[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalBlackMoves(*DisplayedProblem().displayedPosition.load(), replies), 0);
+    Play(replies[0]);
+    ASSERT_TRUE(DisplayedProblem().displayedPosition.load()->IsWhiteToMove());
+
+    m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
+    ASSERT_TRUE(IsCurrentProblemPending());
+    PumpUntil([] { return false; }, 500ms);
+    ASSERT_EQ(SolveShared().fromPositionSolves.load(), 1) << "the later-position solve still runs";
+    constexpr auto kPause = 1500ms;
+    m_frame->RunCommand(res::CMD_PAUSE);
+    PumpUntil([] { return false; }, kPause);
+    m_frame->RunCommand(res::CMD_RESUME);
+    PumpUntil([] { return false; }, 100ms);
+    // The engine is told to end, as the stop command tells it, so that the
+    // solve's own report is the last status text.
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    std::atomic_ref<BYTE>(problem->Run().m_bUserStop).store(1);
+    problem->Run().m_schedulerState.StopAll();
+    ASSERT_TRUE(PumpUntil([] { return Idle(); }, 20s));
+    const std::string status = WideToNarrow(StatusText());
+    std::smatch seconds;
+    ASSERT_TRUE(std::regex_search(status, seconds, std::regex(R"( \((\d+)(\.\d+)? sec\.\))"))) << status;
+    EXPECT_GE(std::stod(seconds[1].str() + seconds[2].str()), 1.5) << status;
+}
+
 TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMove)
 {
     const std::filesystem::path freePlay = m_dir / "free_play.cp";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/displayed_problem.h"
+#include "app/navigation.h"
 #include "app/position_utilities.h"
 #include "app/precalc_commands.h"
 #include "app/problem_clocks.h"
@@ -47,6 +48,16 @@ protected:
     bool WaitForStatus(const std::wstring& prefix)
     {
         const bool bDone = Pump([&] { return !IsPrecalcWorkRunning() && Status().rfind(prefix, 0) == 0; },
+                                std::chrono::seconds(60));
+        if (!bDone)
+            for (const std::wstring& box : m_boxes)
+                ADD_FAILURE() << "box: " << wxString(box).ToStdString();
+        return bDone;
+    }
+    // The generation's result box, after the work has ended.
+    bool WaitForSuccessBox()
+    {
+        const bool bDone = Pump([&] { return !IsPrecalcWorkRunning() && !BoxesStartingWith(L"Success").empty(); },
                                 std::chrono::seconds(60));
         if (!bDone)
             for (const std::wstring& box : m_boxes)
@@ -98,7 +109,9 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
             EXPECT_FALSE(IsAnySolvePending()) << command;
         }
     }
-    ASSERT_TRUE(WaitForStatus(L"Success")) << Status();
+    // The result is a box; the status line is emptied.
+    ASSERT_TRUE(WaitForSuccessBox()) << Status();
+    EXPECT_EQ(Status(), L"");
     EXPECT_EQ(std::filesystem::file_size(m_dir / "Precalc" / "Q.precalc"), 40960u);
     // The displayed problem's temporary register: its limits of the ratio of the
     // settings, or of at most 3 % of the memory, which a verification leaves.
@@ -118,6 +131,66 @@ TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
     EXPECT_EQ(tempCap(), cap(std::min<std::uint64_t>(ratio, 3)));
 }
 
+// Positions that have no data to generate are refused with a box before
+// anything runs; one pawn on its promotion square runs nothing and fails.
+TEST_F(PrecalcCommandsTest, PositionsWithoutDataToGenerateAreRefused)
+{
+    struct TCase {
+        // Men put on the kings' position of problem 1 as the position editor
+        // puts them (the collection reader refuses pawns on those ranks), or
+        // none: problem 2 as it was read.
+        std::vector<std::pair<const char*, BYTE>> men;
+        const wchar_t* box; // null: no box, the status says "Failure"
+    };
+    const TCase cases[] = {
+        {{{"a8", WHITE_PAWN}, {"h8", WHITE_PAWN}},
+         L"Only positions with maximum one pawn on promotion field are supported"},
+        {{{"h8", WHITE_PAWN}, {"g1", BLACK_PAWN}},
+         L"Only positions with maximum one pawn on promotion field are supported"},
+        {{{"h8", WHITE_PAWN}, {"g1", WHITE_PAWN}}, L"White pawn cannot be located on first line"},
+        {{{"h8", WHITE_PAWN}}, nullptr},
+        {{}, L"Only positions with from 3 up to 6 pieces are handled (and positions consistent with "
+             L"SH_SINGLEQUEENMATE)"},
+    };
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 8/8/8/8/8/2k5/8/K7\n}\n\n"
+                "2 #3\n{\n\tFEN: NNNNNN2/8/8/8/8/7k/8/K7\n}\n",
+                "refused.cp");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.men.size());
+        const std::int32_t number = c.men.empty() ? 2 : 1;
+        GoToProblemNumberText(std::to_wstring(number));
+        ASSERT_EQ(DisplayedProblem().currentProblemNumber.load(), number);
+        TChessboard* start = DisplayedProblem().currentProblem.load()->GetStartPosition();
+        ASSERT_EQ(DisplayedProblem().displayedPosition.load(), start);
+        TChessboard before(nullptr);
+        before = *start;
+        for (const auto& [square, man] : c.men)
+            start->PutPiece(MakeSquare(square[0] - 'a', square[1] - '1'), man);
+        start->m_dwSpecialHeuristics |= 1;
+        m_boxes.clear();
+        SetStatusText(L"");
+        ChooseMenuItem(res::CMD_PRECALCULATE);
+        EXPECT_FALSE(IsPrecalcWorkRunning());
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_FALSE(IsAnySolvePending());
+        if (c.box) {
+            ASSERT_EQ(m_boxes.size(), 1u) << wxString(m_boxes.back()).ToStdString();
+            EXPECT_EQ(m_boxes.front(), c.box);
+            EXPECT_EQ(Status(), L"");
+        } else {
+            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_EQ(Status(), L"Failure");
+            // The run takes the special heuristics off the start position.
+            EXPECT_EQ(start->m_dwSpecialHeuristics, 0u);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir / "Precalc"));
+        TSearchContext* const context = start->m_pSearchContext;
+        *start = before;
+        start->m_pSearchContext = context;
+    }
+}
+
 TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
 {
     OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
@@ -128,7 +201,9 @@ TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
     ChooseMenuItem(res::CMD_STOP);
     // The worker ends and its last report reaches the status text.
     ASSERT_TRUE(Pump(
-        [] { return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || Status() == L"Success"); },
+        [this] {
+            return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || !BoxesStartingWith(L"Success").empty());
+        },
         std::chrono::seconds(60)))
         << Status();
 }
@@ -311,7 +386,8 @@ TEST_F(PrecalcCommandsTest, WindowPaintsAndShowsProgressWhileTheWorkRuns)
     EXPECT_FALSE(bSolvePendingAfterRefusal);
     EXPECT_GT(paints, 0);
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& s) { return s.rfind(L"TR=", 0) == 0; }));
-    ASSERT_TRUE(WaitForStatus(L"Success")) << Status();
+    ASSERT_TRUE(WaitForSuccessBox()) << Status();
+    EXPECT_EQ(Status(), L"");
 
     AnswerBoxes({{kFixQuestion, wxNO}});
     seen.clear();

@@ -94,7 +94,11 @@ TEST_F(PrecalcWindowKeysTest, AGeneratedTypeAnswersCtrlIAndCtrlMAtOnce)
     m_boxes.clear();
     ChooseMenuItem(res::CMD_PRECALCULATE);
     ASSERT_TRUE(WaitUntilIdle());
-    ASSERT_TRUE(Pump([] { return Status() == L"Success"; }, sanitizerbuild::Scaled(std::chrono::seconds(5)))) << wxString(Status()).ToStdString();
+    // The generation's result is a box, with the status line emptied.
+    ASSERT_TRUE(Pump([this] { return !m_boxes.empty() && m_boxes.back() == L"Success"; },
+                     sanitizerbuild::Scaled(std::chrono::seconds(5))))
+        << wxString(Status()).ToStdString();
+    EXPECT_EQ(Status(), L"");
     m_boxes.clear();
     // After: the position's stored mate and index, without a restart.
     Press('I', wxMOD_CONTROL);

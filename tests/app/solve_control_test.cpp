@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <chrono>
 #include <string>
+#include <thread>
+
+#include <sys/resource.h>
 
 #include <wx/uiaction.h>
 
@@ -20,9 +23,11 @@
 #include "app/progress_panel.h"
 #include "app/signal_close.h"
 #include "app/solve_control.h"
+#include "app/solve_request.h"
 #include "app/solve_thread_services.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
+#include "app/ui_dispatch.h"
 #include "board/square_geometry.h"
 #include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"
@@ -280,3 +285,60 @@ TEST_F(SolveControlTest, StopEndsTheDefenceAnalysisOfTheLongProblemWithinASecond
 }
 
 } // namespace
+
+namespace {
+
+// How often the calling thread has given up the processor by itself (to
+// sleep or to wait): each look of a polling wait costs one.
+long ThreadWakeUps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+} // namespace
+
+// A click on the stop button waits for the engine to return with the window
+// answering meanwhile: a task another thread hands to the window runs during
+// the wait. The window's thread sleeps while nothing comes instead of looking
+// at the engine again and again.
+TEST_F(SolveControlTest, TheStopWaitsForTheEngineWithoutSpinningWhileTheWindowAnswers)
+{
+    TChessProblem* problem = DisplayedProblem().currentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    const std::int32_t number = problem->m_nNumber;
+    // An engine run that takes a while to end after the stop.
+    MarkProblemPending(true, number);
+    problem->Run().m_bEngineIdle = 0;
+    RepaintMainWindow(true);
+    Pump([] { return false; }, 100ms);
+    std::atomic<bool> bStopAsked{false};
+    std::atomic<bool> bAnswered{false};
+    std::atomic<bool> bIdleDuringTask{true};
+    constexpr auto kEngineEnds = 1500ms;
+    std::thread engine([&] {
+        while (std::atomic_ref<BYTE>(problem->Run().m_bUserStop).load() == 0)
+            std::this_thread::sleep_for(1ms);
+        bStopAsked = true;
+        std::this_thread::sleep_for(kEngineEnds / 3);
+        PostToUiThread([&] {
+            bAnswered = true;
+            bIdleDuringTask = problem->Run().m_bEngineIdle.load() != 0;
+        });
+        std::this_thread::sleep_for(kEngineEnds * 2 / 3);
+        problem->Run().m_bEngineIdle = 1;
+    });
+    const long wakeUpsBefore = ThreadWakeUps();
+    ClickStartButton();
+    const bool bReturned = Pump([&] { return bStopAsked && !IsCurrentProblemPending(); }, Scaled(10000ms));
+    const long wakeUps = ThreadWakeUps() - wakeUpsBefore;
+    engine.join();
+    ASSERT_TRUE(bReturned) << "the stop asked the engine to end and returned";
+    EXPECT_TRUE(bAnswered) << "the window ran the task while the stop waited";
+    EXPECT_FALSE(bIdleDuringTask) << "the task ran before the engine returned";
+    std::printf("the window's thread woke %ld times during the stop\n", wakeUps);
+    // A wait that looks every millisecond wakes about once a millisecond.
+    EXPECT_LT(wakeUps, kEngineEnds / 3ms);
+    LeavePending(number);
+}

@@ -215,6 +215,8 @@ TEST(FenCheck, FindsCompletePlacementsEndedByABlankOrTheLineEnd)
         {"4k3/8/8/8/8/8/8/4KK2 w", {}},                                    // two white kings
         {"4k3/44/8/8/8/8/8/4K3", {"4k3/44/8/8/8/8/8/4K3"}},                // digits summing to 8
         {"x4k3/8/8/8/8/8/8/4K3", {}},                                      // glued to a letter
+        {"4k3/8/8/8/8/8/8/4K3\r", {"4k3/8/8/8/8/8/8/4K3"}},              // a CR LF line end
+        {"4k3/8/8/8/8/8/8/4K3\r x", {}},                                  // a CR inside the line
     };
     for (const auto& [line, expected] : cases)
         EXPECT_EQ(FindFENPlacements(line), expected) << line;

@@ -187,7 +187,7 @@ TEST_F(UndoRedoTest, VariantStepShowsTheMainVariantAgain)
 {
     int mainVariantShows = 0;
     TDisplayHooks hooks;
-    hooks.displayMainVariant = [&] { ++mainVariantShows; };
+    hooks.displayMainVariant = [&](bool) { ++mainVariantShows; };
     SetDisplayHooks(hooks);
     EditProblem([&] { problem->m_variants[L"Main variant"] = TProblemVariant(L"Main variant"); });
     UndoLastChange();
