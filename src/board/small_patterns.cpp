@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/pins.h"
@@ -276,8 +277,9 @@ bool IsWhitePawnFreeToAdvance(const TChessboard& board, int square, BYTE& out)
             return false;
         }
     }
+    // A black pawn marked as barred from advancing blocks the file all the same.
     for (int rr = r + 1; rr < 8; ++rr)
-        if (board.m_aBoard[MakeSquare(f, rr)] == BLACK_PAWN)
+        if (IsBlackPawnByte(board.m_aBoard[MakeSquare(f, rr)]))
             return false;
     return true;
 }

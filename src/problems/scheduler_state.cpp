@@ -167,6 +167,12 @@ bool TSchedulerState::TrySetBranchStopKeeping(std::int16_t owner, TSchedulerRequ
     return !bRefused;
 }
 
+// What stood before the worker's stop comes back rather than a plain normal
+// state: a pause the user asked for, or a reorder a scheduler level is
+// waiting to have served, was only overridden so that the worker would end;
+// clearing it would resume a paused solve behind the user's back or lose the
+// reorder for good. A stop written since by another party (for all, or for
+// another branch whose driver waits for its worker) is left in force.
 void TSchedulerState::PutBackAfterBranchStop(std::int16_t owner, const TSchedulerRequest& previous)
 {
     Lock();

@@ -416,6 +416,11 @@ TEST(SmallPatterns, PawnsBetweenFlightsAndFreePawns)
     EXPECT_EQ(out, 0);
     EXPECT_FALSE(IsWhitePawnFreeToAdvance(FromFen("k7/8/8/3p4/3P4/8/8/K7 w - - 0 1"), Sq("d4"), out));
     EXPECT_EQ(out, 0);
+    // The black pawn on d7, marked as barred from advancing, still stands on the file.
+    TChessboard marked = FromFen("k7/3p4/8/8/3P4/8/8/K7 w - - 0 1");
+    EXPECT_FALSE(IsWhitePawnFreeToAdvance(marked, Sq("d4"), out));
+    marked.m_aBoard[Sq("d7")] = static_cast<BYTE>(BLACK_PAWN | BLACK_PAWN_NO_PUSH);
+    EXPECT_FALSE(IsWhitePawnFreeToAdvance(marked, Sq("d4"), out)) << "a marked pawn blocks the file too";
     // c7 lies next to the black king on c8, but the pawn itself covers it.
     EXPECT_TRUE(IsWhitePawnFreeToAdvance(FromFen("2k5/8/3P4/8/8/8/8/K7 w - - 0 1"), Sq("d6"), out));
     EXPECT_EQ(out, 0);

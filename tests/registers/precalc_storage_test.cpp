@@ -136,6 +136,16 @@ TEST(PrecalcStorage, TwoBitTableAnswersItsCodes)
     EXPECT_TRUE(reg.m_bTwoBitTable);
     for (std::uint64_t i = 1; i < kCountQ; ++i)
         ASSERT_EQ(reg.GetValueOfIndex(i), (codes[i / 4] >> (2 * (i % 4))) & 3) << i;
+    // A position's value asked by a search: the codes are no plies, nothing is known.
+    int positions = 0;
+    for (std::uint64_t i = 1; i < kCountQ; i += 5) {
+        TChessboard p;
+        if (((codes[i / 4] >> (2 * (i % 4))) & 3) == 0 || !reg.SetPositionFromIndex(i, p))
+            continue;
+        ++positions;
+        ASSERT_EQ(reg.IsMateByIndex(p), kGlobalRegisterNoValue) << i;
+    }
+    EXPECT_GT(positions, 100);
     reg.SetMateByIndex(5, 3);
     EXPECT_EQ(reg.GetValueOfIndex(5), 3);
 }

@@ -421,6 +421,8 @@ private:
             }
             if (bTakenOver)
                 continue;
+            // The request the stop replaced is put back, not cleared: see
+            // PutBackAfterBranchStop for why a pause or a reorder must survive.
             m_state.PutBackAfterBranchStop(target, previous);
             return TForwarding::WorkerStopped;
         }

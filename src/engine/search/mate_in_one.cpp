@@ -342,7 +342,10 @@ private:
     }
 
     // Castling checks with the rook alone: up the file it lands on, or along
-    // the first rank that the king has left.
+    // the first rank that the king has left. The rank checks are real mates
+    // too (a black king on the first rank beyond the square the king left),
+    // and a node with one ply left takes a false answer here for "no mate":
+    // leaving them out would turn a mate in one into a refutation.
     bool TryCastlings()
     {
         for (const bool bKingSide : {true, false}) {

@@ -155,6 +155,9 @@ BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD las
                 copy.m_shPliesLeft = 3;
                 bQuick = IsMateInTwo(copy);
             }
+            // A mate in two leaves Black no escape at this bound or any
+            // deeper one: the deepening ends with the verdict 0 (no escape),
+            // which every caller reads as the mate it is.
             if (bQuick)
                 break;
         }

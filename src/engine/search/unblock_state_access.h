@@ -94,6 +94,18 @@ inline void SetUnblockRelaxedAway(TUnblockState& r, BYTE value) { r.m_bUnblockRe
 inline void SetUnblockRestorePending(TUnblockState& r, BYTE value) { r.m_bUnblockRestorePending = value; }
 inline void SetUnblockEffParameter(TUnblockState& r, BYTE value) { r.m_nEffParam = value; }
 inline void SetUnblockDropCount(TUnblockState& r, BYTE value) { r.m_ucUnblockDropCount = value; }
+// An enclosed black rook the unblock list may shed first: listed once, while
+// the list has room.
+inline void AddUnblockDropSquare(TUnblockState& r, BYTE square)
+{
+    const int count = r.m_ucUnblockDropCount < sizeof r.m_aUnblockDropSquares ? r.m_ucUnblockDropCount
+                                                                                : static_cast<int>(sizeof r.m_aUnblockDropSquares);
+    for (int i = 0; i < count; ++i)
+        if (r.m_aUnblockDropSquares[i] == square)
+            return;
+    if (count < static_cast<int>(sizeof r.m_aUnblockDropSquares))
+        r.m_aUnblockDropSquares[r.m_ucUnblockDropCount++] = square;
+}
 inline void SetUnblockMinorCount(TUnblockState& r, BYTE value) { r.m_ucUnblockMinorCount = value; }
 inline void SetSavedBlockingFigureCount(TUnblockState& r, BYTE value) { r.m_nBlockingFiguresSaved = value; }
 inline void SetUnblockListAtRoot(TUnblockState& r, BYTE value) { r.m_bUnblockListAtRoot = value; }

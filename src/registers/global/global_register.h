@@ -54,9 +54,10 @@ public:
 
     // The value of the position in the data: 0 no mate, 2n - 1 mate in n,
     // kGlobalRegisterNoValue when nothing is known (also for a position whose
-    // men do not match the type); the raw code 0..3 of a 2-bit table.
+    // men do not match the type, and for every position of a 2-bit table,
+    // whose codes are no values).
     WORD IsMateByIndex(const TChessboard& position) const;
-    // The same for an index of the type.
+    // The same for an index of the type; the raw code 0..3 of a 2-bit table.
     WORD GetValueOfIndex(std::uint64_t index) const;
     // Stores the element value (n for a mate in n) during generation or repair.
     // Throws a plain string when the register holds no writable table.

@@ -36,6 +36,13 @@ constexpr WORD Plies(unsigned value) { return static_cast<WORD>(2 * value - 1); 
 
 WORD TGlobalRegister::IsMateByIndex(const TChessboard& position) const
 {
+    // A 2-bit table holds a generation's working codes, not values: only the
+    // generation and the verification read them, by index. Such a register
+    // can still be handed to a search (the verification of a partly generated
+    // type leaves it with the register manager), and a search would take a
+    // code for plies, 1 or 3 for a mate: it learns nothing from it instead.
+    if (m_bTwoBitTable && !m_pDiskFile)
+        return kGlobalRegisterNoValue;
     const std::uint64_t index = GetIndexOfAnyPosition(position);
     return index == kNoPositionIndex ? kGlobalRegisterNoValue : GetValueOfIndex(index);
 }

@@ -175,6 +175,9 @@ TEST(SchedulerState, AWorkersStopAfterAMatePutsBackWhatWasInForce)
         // A stop for all or a user's pause written since stays.
         {{1, -1}, true, {3, -1}, {3, -1}},
         {{0, -1}, true, {1, -1}, {1, -1}},
+        // Another branch's stop written since stays in force: its driver waits for its worker.
+        {{0, -1}, true, {3, 4}, {3, 4}},
+        {{1, -1}, true, {3, 4}, {3, 4}},
     };
     for (const Case& c : cases) {
         TSchedulerState s;

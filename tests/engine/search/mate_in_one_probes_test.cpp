@@ -8,6 +8,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/mate_in_one_probes.h"
+#include "engine/search/search_results.h"
 
 namespace {
 
@@ -152,6 +153,34 @@ TEST(MateInOneProbes, IncreasingDepthHandsOnTheVerificationAnswers)
         setup.problem->m_shPlies = setup.problem->m_shStartPlies = 11;
         if (c.bStoredNoMate)
             setup.problem->GetTemporaryRegister()->Insert(5, setup.root, false);
+        EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, c.first, c.last, false), c.expected) << c.why;
+        EXPECT_EQ(setup.context->m_nDeepeningNesting, 0) << c.why;
+    }
+}
+
+// At the bound 6 a mate in two found by the quick test ends the deepening
+// with 0: the answer "no escape" the verification search gives a mate in two
+// at every bound, so callers read it as the mate it is, not as a search that
+// found nothing.
+TEST(MateInOneProbes, QuickMateInTwoAtBoundSixAnswersNoEscape)
+{
+    struct Case {
+        const char* fen;
+        int n;
+        WORD first;
+        WORD last;
+        BYTE expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 5, 6, 6, VERIFY_NO_ESCAPE, "a mate in two, nine plies left: no escape"},
+        {"8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 5, 6, 10, VERIFY_NO_ESCAPE, "the bounds above 6 are not needed"},
+        {"8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 6, 6, VERIFY_NO_ESCAPE, "three plies left: the test on the position itself"},
+        {"8/8/8/8/8/k7/2q5/K7 w - - 0 1", 5, 6, 6, VERIFY_ESCAPE, "no mate in two: the search runs, Black escapes"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, c.n, 0)) << c.fen;
         EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, c.first, c.last, false), c.expected) << c.why;
         EXPECT_EQ(setup.context->m_nDeepeningNesting, 0) << c.why;
     }

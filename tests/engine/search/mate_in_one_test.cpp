@@ -221,6 +221,8 @@ TEST(MateInOne, FindsTheChecksThatTheKingsLinesAloneDoNotShow)
         // The pawns keep the king on the first rank, where it shuts the rook's line.
         {"8/8/8/4B3/8/4N3/3PPP2/R3K2k w Q - 0 1", {}, true,
          "0-0-0 mates along the first rank through the square the king left; Rd1 would not check"},
+        {"8/8/8/8/1NN5/8/8/k3K2R w K - 0 1", {}, true,
+         "0-0 mates along the first rank through e1: Nb4 covers a2, Nc4 b2, no knight move mates"},
         {"8/p7/8/4B3/8/4N3/3PPP2/R2K3k w - - 0 1", {"d1e1", "a7a6"}, false,
          "the king came to e1 during the search: no castling, and nothing else mates"},
         {"8/p7/8/4B3/8/4N3/3PPP2/R3K2k w - - 0 1", {"e5f4", "a7a6"}, true,
@@ -247,6 +249,7 @@ TEST(MateInOne, FindsTheChecksThatTheKingsLinesAloneDoNotShow)
         ASSERT_TRUE(position->IsWhiteToMove()) << c.fen;
         EXPECT_EQ(IsMateInOneByEveryMove(*position), c.bMate) << c.fen << ": " << c.why;
         EXPECT_EQ(IsMateInOne(*position), c.bMate) << c.fen << ": " << c.why;
+        EXPECT_EQ(FindMateInOneByPattern(*position), c.bMate) << c.fen << ": " << c.why;
     }
 }
 

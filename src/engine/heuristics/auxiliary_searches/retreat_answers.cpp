@@ -170,6 +170,10 @@ BYTE FindCheckAnsweredOnlyByRetreats(TChessboard& board, TMove* out)
     return outcome == TWhiteWalkOutcome::Found ? 1 : 0;
 }
 
+// A move after which Black has no legal reply at all counts only when it
+// mates: DoAllRepliesPass refuses a stalemate, which is a draw. Accepted, a
+// stalemating move would let the blockade test take a pawn for held and the
+// verdict built on it call a drawn line a mate.
 BYTE FindWhiteMoveAgainstRetreats(TChessboard& board, TMove* out)
 {
     TMove moves[kMaxMoves];

@@ -31,8 +31,8 @@ constexpr TKingSquareStage StageOf(int stage)
 bool HasRoute(TChessboard& board, int from, int to, const BYTE* usable)
 {
     BYTE route[kMaxKingRoute];
-    return FindKingRoute(board, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to), usable, route, 0,
-                         nullptr, kNoKingRoute) != kNoKingRoute;
+    return IsKingRouteLength(FindKingRoute(board, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to), usable,
+                                           route, 0, nullptr, kNoKingRoute));
 }
 
 // The nodes of the king walk of the given steps from the square over the

@@ -47,6 +47,9 @@ bool DoesQueenManoeuvreReplyLoseQuickly(TChessboard& after, int plies)
         return false;
     if (after.m_shPliesLeft == 3)
         return IsMateInTwo(after);
+    // A copy cut to three plies must stand below the position: with fewer
+    // plies left it would be raised instead, and its test's moves would be
+    // made over the slots of the position itself and of its parent.
     if (after.m_shPliesLeft < 3 || !HasChildSlot(after))
         return false;
     TChessboard* cut = PrepareChildSlot(after);

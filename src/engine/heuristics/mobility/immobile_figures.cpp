@@ -19,6 +19,7 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/blockades/blocking_figures.h"
 #include "engine/search/search_context.h"
+#include "engine/search/unblock_state_access.h"
 #include "board/black_exits.h"
 #include "board/boxed_white_pieces.h"
 #include "engine/heuristics/mobility/immobile_figures.h"
@@ -219,9 +220,13 @@ struct TImmobilitySearch {
             else if (BlackKingEdgeDistance(b) == 0 && KingDistance(x, k) == 1 &&
                      b.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0)
                 askNeighbour = true;
+            // A rook kept only beside an immobile figure of its value is one
+            // the relaxation may drop from the unblock list first.
             if (askNeighbour) {
                 if (!IsNextToImmobileFigureOfEqualValue(b, x, immobile))
                     return;
+                if (ctx != nullptr)
+                    AddUnblockDropSquare(ctx->m_unblockState, static_cast<BYTE>(x));
             }
         }
         if (immobile[x]) {

@@ -74,7 +74,7 @@ bool HasRouteTo(TChessboard& b, int target, const BYTE* allowed)
     BYTE route[kMaxKingRoute];
     const BYTE n = FindKingRoute(b, SquareFile(wk), SquareRank(wk), SquareFile(target), SquareRank(target), allowed, route, 0,
                                    nullptr, kNoKingRoute);
-    return n != kNoKingRoute && n >= 1;
+    return IsKingRouteLength(n);
 }
 
 // The first man on the ray from the rook away from the black king, when it is
@@ -204,7 +204,7 @@ bool CollectWhiteKingRouteWithBishopPin(TChessboard& board, int bishopSquare, in
     BYTE squares[kMaxKingRoute];
     const BYTE k = FindKingRoute(board, SquareFile(wk), SquareRank(wk), SquareFile(target), SquareRank(target), allowed, squares, 0,
                                  nullptr, kNoKingRoute);
-    if (k == kNoKingRoute || k < 1 || k > kMaxKingRoute)
+    if (!IsKingRouteLength(k))
         return false;
     for (BYTE i = 0; i < k; ++i) {
         TKingRouteRecord record;

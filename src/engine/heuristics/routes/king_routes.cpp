@@ -135,8 +135,10 @@ BYTE FindKingRoute(TChessboard& board, int fromFile, int fromRank, int toFile, i
         return kNoKingRoute;
     TSquareList24 next;
     const bool restricted = FindStepList(steps, s, next);
+    // An interrupted search has no answer: it ends at once on every level,
+    // without handing up a route found so far that may not be the shortest.
     if (MustAbandonRoute(board))
-        return kNoKingRoute;
+        return kKingRouteInterrupted;
 
     // Steps towards the target first, so that a good bound is found early.
     const int dx = toFile > fromFile ? 1 : (toFile < fromFile ? -1 : 1);
@@ -164,6 +166,8 @@ BYTE FindKingRoute(TChessboard& board, int fromFile, int fromRank, int toFile, i
             if (IsOnRoute(route, n, q))
                 continue;
             const BYTE r = FindKingRoute(board, qf, qr, toFile, toRank, usable, route, n, steps, best);
+            if (r == kKingRouteInterrupted)
+                return kKingRouteInterrupted;
             if (r < 128 && (best == kNoKingRoute || r < best)) {
                 best = r;
                 std::memcpy(bestRoute, route, r);
@@ -201,7 +205,7 @@ BYTE FindWhiteKingRoute(TChessboard& board, int fromFile, int fromRank, int toFi
                         const TKingStepLists* steps)
 {
     const BYTE length = FindKingRoute(board, fromFile, fromRank, toFile, toRank, usable, route, 0, steps, kNoKingRoute);
-    if (length == kNoKingRoute || length < 3 || board.m_pSearchContext == nullptr)
+    if (!IsKingRouteLength(length) || length < 3 || board.m_pSearchContext == nullptr)
         return length;
     const int start = MakeSquare(fromFile, fromRank);
     const int home = board.WhiteKingSquare();
@@ -358,7 +362,7 @@ BYTE GetWhiteKingRouteStepToBlackKing(TChessboard& board)
     BYTE route[kMaxKingRoute];
     const BYTE length = FindKingRoute(board, SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), allowed, route, 0,
                                       nullptr, kNoKingRoute);
-    if (length == kNoKingRoute || length < 2 || length > kMaxKingRoute)
+    if (!IsKingRouteLength(length) || length < 2)
         return kNoKingRoute;
     return route[1];
 }

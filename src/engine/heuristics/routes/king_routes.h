@@ -15,10 +15,17 @@
 inline constexpr BYTE kUsableOnceTaken = 255;
 
 // Route results: the number of squares including start and target, or
-// kNoKingRoute when there is none within the plies left or the search was cut off.
+// kNoKingRoute when there is none within the plies left, or
+// kKingRouteInterrupted when the problem's stop or a reorder above the search
+// ended it first: then nothing is known, neither a route nor its absence, and
+// the route buffer holds no route.
 inline constexpr BYTE kNoKingRoute = 255;
+inline constexpr BYTE kKingRouteInterrupted = 254;
 // A route never repeats a square: the buffer holds this many.
 inline constexpr int kMaxKingRoute = 64;
+
+// The result is a route's length (neither "no route" nor an interruption).
+constexpr bool IsKingRouteLength(BYTE result) { return result >= 1 && result <= kMaxKingRoute; }
 
 // Squares a king may step to from a square; a square without an entry is not
 // restricted. Shared between threads: every look-up holds the lock for reading.
@@ -40,12 +47,13 @@ struct TKingWalkTable {
 
 // King routes over a table of usable squares (engine/heuristics/routes/king_routes.h
 // names the table's values and the step lists). The length in squares, start
-// and target included, or 255; callers pass depth 0 and best 255.
+// and target included, kNoKingRoute, or kKingRouteInterrupted; callers pass
+// depth 0 and best kNoKingRoute.
 BYTE FindKingRoute(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route, int depth,
                    const struct TKingStepLists* steps, BYTE best);
 
 // The same for the white king, taking among equally short first steps the
-// first after which Black has no check.
+// first after which Black has no check (an interruption is handed on).
 BYTE FindWhiteKingRoute(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
                         const struct TKingStepLists* steps);
 bool CollectMobileBlackPawnsAlongRoute(const TChessboard& board, int length, const BYTE* route, const BYTE* usable,

@@ -72,7 +72,7 @@ bool HasRouteToBlackKing(TChessboard& b)
     BYTE route[kMaxKingRoute];
     const BYTE length =
         FindKingRoute(b, SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), passable, route, 0, nullptr, kNoKingRoute);
-    return length != kNoKingRoute && length >= 2 && length <= kMaxKingRoute && route[1] < 64;
+    return IsKingRouteLength(length) && length >= 2 && route[1] < 64;
 }
 
 bool HasBlackCheckWithOnePlyLess(TChessboard& b)

@@ -66,7 +66,9 @@ void MergeReached(TSquareList65& into, const TSquareList65& flood)
         into.AddUnique(sq);
 }
 
-// False when the solve was stopped while the routes were searched.
+// False when the solve was stopped, or a reorder above ended the searches,
+// while the routes were searched: the entry, kept for the whole problem, must
+// not take an interruption for a square without a route.
 bool ComputeRoutesOfFlood(TChessboard& board, TKingFieldSet& entry, const TSquareList65& flood, BYTE approach)
 {
     if (approach >= 64)
@@ -77,10 +79,10 @@ bool ComputeRoutesOfFlood(TChessboard& board, TKingFieldSet& entry, const TSquar
         BYTE route[kMaxKingRoute];
         const BYTE length = FindWhiteKingRoute(board, SquareFile(sq), SquareRank(sq), SquareFile(approach),
                                                SquareRank(approach), usable, route, &entry.perSquareLists);
-        if (length == kNoKingRoute && IsSolveStoppedFor(board))
+        if (length == kKingRouteInterrupted || (length == kNoKingRoute && IsSolveStoppedFor(board)))
             return false;
         entry.routeLengths[sq] = static_cast<signed char>(length);
-        if (length != kNoKingRoute && length > 0)
+        if (IsKingRouteLength(length))
             entry.firstSteps[sq] = static_cast<signed char>(length == 1 ? approach : route[1]);
     }
     return true;

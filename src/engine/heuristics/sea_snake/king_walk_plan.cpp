@@ -59,7 +59,7 @@ bool HasWhitePawnOn(const TChessboard& board, const BYTE* squares, int count)
 }
 
 // The white king's route to the approach square over the field set; its
-// length in squares (kNoKingRoute none).
+// length in squares (kNoKingRoute none, kKingRouteInterrupted not known).
 BYTE RouteOverFieldSet(TChessboard& board, const TKingFieldSet& set, int from, int to, BYTE (&route)[kMaxKingRoute])
 {
     BYTE usable[64];
@@ -88,7 +88,7 @@ void StepTowardsPawn(TChessboard& board, const TKingFieldSet& set, int king, con
     BYTE route[kMaxKingRoute];
     const BYTE length = FindKingRoute(board, SquareFile(king), SquareRank(king), SquareFile(pawns[0]),
                                       SquareRank(pawns[0]), usable, route, 0, &set.perSquareLists, kNoKingRoute);
-    if (length != kNoKingRoute && length > 1)
+    if (IsKingRouteLength(length) && length > 1)
         *routeStep = route[1];
 }
 
@@ -216,7 +216,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
     if (h == kKingFieldUnset || s == kKingFieldUnset) {
         BYTE route[kMaxKingRoute];
         const BYTE length = RouteOverFieldSet(board, *fieldSet, king, in.approach, route);
-        h = length == kNoKingRoute ? -1 : length;
+        h = IsKingRouteLength(length) ? length : -1;
         if (h >= 1) {
             s = h == 1 ? in.approach : route[1];
             push = HasWhitePawnOn(board, route, h) ? 1 : 0;
@@ -234,7 +234,7 @@ BYTE PlanSeaSnakeKingRoute(TChessboard& board, const TKingFieldSet* fieldSet, BY
     const BYTE length = RouteOverFieldSet(board, *fieldSet, king, in.approach, route);
     if (IsSolveStoppedFor(board))
         return 0;
-    const int n = length == kNoKingRoute ? -1 : length;
+    const int n = IsKingRouteLength(length) ? length : -1;
     bool bClean = n >= 0;
     for (int i = 1; bClean && i < h && i < n; ++i)
         bClean = fieldSet->weights[route[i]] != 2;

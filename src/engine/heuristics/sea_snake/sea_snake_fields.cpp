@@ -44,7 +44,7 @@ bool HasKingRoute(TChessboard& b, const BYTE (&usable)[64], int from, int to, co
     BYTE scratch[kMaxKingRoute];
     const BYTE length = FindKingRoute(b, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to), usable,
                                         route != nullptr ? route : scratch, 0, steps, kNoKingRoute);
-    return length != kNoKingRoute && length > 0;
+    return IsKingRouteLength(length);
 }
 
 // The approachable pendulum square may be defended only by the pendulum man
@@ -256,9 +256,9 @@ TSeaSnakeKingTable& CompleteSeaSnakeFields(TChessboard& board, TSeaSnakeKingTabl
         const BYTE length = FindKingRoute(board, SquareFile(d.m_ucTurnBackSquare), SquareRank(d.m_ucTurnBackSquare),
                                           SquareFile(d.m_ucApproachSquare), SquareRank(d.m_ucApproachSquare), usable,
                                           route, 0, routeSquares, kNoKingRoute);
-        table.m_ucRouteLength = length;
-        if (length != kNoKingRoute)
-            std::copy(route, route + std::min<int>(length, 64), table.m_aRoute);
+        table.m_ucRouteLength = IsKingRouteLength(length) ? length : kNoKingRoute;
+        if (IsKingRouteLength(length))
+            std::copy(route, route + length, table.m_aRoute);
     }
     return table;
 }

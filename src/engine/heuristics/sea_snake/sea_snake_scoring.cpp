@@ -86,8 +86,9 @@ signed char RouteLength(TChessboard& b, int from, int to, const signed char* wei
     BYTE usable[64];
     MakeKingRouteTable(weights, usable);
     BYTE scratch[kMaxKingRoute];
-    return static_cast<signed char>(FindKingRoute(b, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to),
-                                                  usable, route != nullptr ? route : scratch, 0, lists, 255));
+    const BYTE length = FindKingRoute(b, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to), usable,
+                                      route != nullptr ? route : scratch, 0, lists, kNoKingRoute);
+    return IsKingRouteLength(length) ? static_cast<signed char>(length) : -1;
 }
 
 int WalkStepLimit(const TChessboard& b) { return std::min(b.m_shPliesLeft / 2 + 1, kMaxWalkSteps); }

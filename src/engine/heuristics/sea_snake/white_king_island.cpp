@@ -138,6 +138,8 @@ bool DoesPushShutTheKingIn(TChessboard& position, const TMove& push, int square)
     const BYTE length = FindKingRoute(*child, SquareFile(square), SquareRank(square), SquareFile(d.m_ucApproachSquare),
                                       SquareRank(d.m_ucApproachSquare), usable, route, 0, &fieldSet->perSquareLists,
                                       kNoKingRoute);
+    // Only a finished search that found no route shuts the king in; an
+    // interrupted one shows nothing.
     return length == kNoKingRoute;
 }
 

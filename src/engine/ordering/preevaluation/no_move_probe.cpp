@@ -188,18 +188,20 @@ bool PassesGates(TChessboard& q, const TChessboard& parent, const TMove& reply)
     return true;
 }
 
-// The stored value of the reply's position in the no-move register; no
-// verdict unless its material is the register's type and its index lies in
-// the register.
-bool ReadStoredValue(const TGlobalRegister& reg, const TChessboard& q, std::int16_t& value)
+// The stored value of the reply's position in the no-move register, as a
+// signed value: kGlobalRegisterNoValue (-1, unknown) when its material is not
+// the register's type or it has no index in the register. Such a reply is
+// passed over as an unknown entry is: it says nothing either way about the
+// other replies.
+std::int16_t ReadStoredValue(const TGlobalRegister& reg, const TChessboard& q)
 {
+    constexpr auto kUnknown = static_cast<std::int16_t>(kGlobalRegisterNoValue);
     if (GetMaterialSignature(q) != reg.GetKey())
-        return false;
+        return kUnknown;
     const std::uint64_t index = reg.GetIndexOfAnyPosition(q);
     if (index == kNoPositionIndex || index >= reg.GetIndexCount())
-        return false;
-    value = static_cast<std::int16_t>(reg.GetValueOfIndex(index));
-    return true;
+        return kUnknown;
+    return static_cast<std::int16_t>(reg.GetValueOfIndex(index));
 }
 
 WORD ProbeReducedPosition(TChessboard& p, WORD pliesLeft, TNoMoveRegister& source)
@@ -217,8 +219,8 @@ WORD ProbeReducedPosition(TChessboard& p, WORD pliesLeft, TNoMoveRegister& sourc
         const TGlobalRegister* reg = source.Get(q);
         if (reg == nullptr)
             return false;
-        std::int16_t v = 0;
-        if (!ReadStoredValue(*reg, q, v) || v == 0 || v > pliesLeft + 2)
+        const std::int16_t v = ReadStoredValue(*reg, q);
+        if (v == 0 || v > pliesLeft + 2)
             return false;
         if (v > 0 && static_cast<WORD>(v) > result)
             result = static_cast<WORD>(v);

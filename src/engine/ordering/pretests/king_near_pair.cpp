@@ -152,8 +152,9 @@ std::pair<BYTE, BYTE> EvaluateKingNearPair(TChessboard& board, BYTE& firstStep, 
     BYTE route[kMaxKingRoute];
     const BYTE n = FindKingRoute(board, SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), usable, route, 0,
                                  nullptr, kNoKingRoute);
-    // No route (the search's own "none" included) leaves both bytes at none.
-    if (n == kNoKingRoute || n < 2)
+    // No route (the search's own "none" and an interrupted search included)
+    // leaves both bytes at none.
+    if (!IsKingRouteLength(n) || n < 2)
         return {firstStep, length};
     firstStep = route[1];
     length = static_cast<BYTE>(n - 1);

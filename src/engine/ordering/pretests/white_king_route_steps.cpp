@@ -85,7 +85,7 @@ BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board)
     BYTE route[kMaxKingRoute];
     const BYTE length = FindKingRoute(board, SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), usable, route, 0,
                                       nullptr, kNoKingRoute);
-    if (length == kNoKingRoute || length < 2 || length > kMaxKingRoute)
+    if (!IsKingRouteLength(length) || length < 2)
         return kNoKingRoute;
     return route[1];
 }

@@ -163,3 +163,18 @@ TEST(UncapturableChecksWithoutRepetition, TakersPawnsKingStepsAndRepetition)
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "6k1/8/8/8/8/8/8/R3K3 b - - 0 1", 6));
     EXPECT_TRUE(Contains(Listed(root.board), "a1a8"));
 }
+
+TEST(WhiteMoveAgainstRetreats, AStalematingMoveIsNoAnswer)
+{
+    // After ...h6-h5 the pawns are locked; White has only king moves. Kc7
+    // leaves Black no legal move at all (b8 and b7 are the king's and the
+    // pawn's): a stalemate, not a mate. Every other king move lets Black play
+    // Kb8, which is no retreat, and nothing mates after it.
+    perft::TRoot root;
+    TChessboard* p = AfterLine(root, "k7/p7/P1K4p/8/7P/8/8/8 b - - 0 1", 8, {"h6h5"});
+    ASSERT_NE(p, nullptr);
+    TMove out[1];
+    const TPositionSnapshot before(*p);
+    EXPECT_EQ(FindWhiteMoveAgainstRetreats(*p, out), 0);
+    EXPECT_TRUE(before.Matches(*p));
+}

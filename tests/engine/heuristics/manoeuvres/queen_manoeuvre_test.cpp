@@ -1,6 +1,8 @@
 // The queen manoeuvre against every black reply.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/heuristics/manoeuvres/queen_manoeuvre.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "support/brute_force_mate.h"
@@ -88,5 +90,31 @@ TEST(QueenManoeuvre, MatingManoeuvreHoldsAgainstEveryDefence)
         ASSERT_EQ(tree.entries.size(), 1u) << fen;
         const TMove first = tree.entries[0].move;
         EXPECT_EQ(bruteforce::CountRepliesEscapingMate(s.root, first, 1), 0) << fen << " " << matesearch::MoveCoordinates(first);
+    }
+}
+
+// The quick-loss test after a reply: a mate in two counts when the position
+// has three plies left, or more and is cut to three on a copy below it; with
+// fewer it is not raised to three. The position is left as it was.
+TEST(QueenManoeuvre, QuickLossIsAskedOnlyWithinThePliesLeft)
+{
+    // A mate in two of the fixture, with no mate in one.
+    const char* fen = "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1";
+    struct Case {
+        WORD pliesLeft;
+        bool bLoses;
+        const char* why;
+    };
+    const Case cases[] = {
+        {3, true, "three plies left: the mate in two on the position itself"},
+        {7, true, "seven plies left: on a copy cut to three"},
+        {2, false, "two plies left: too few for a mate in two, and no copy is raised to three"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup s;
+        ASSERT_TRUE(s.SetUpWithPliesUnchecked(fen, c.pliesLeft)) << c.why;
+        const TChessboard before = s.root;
+        EXPECT_EQ(DoesQueenManoeuvreReplyLoseQuickly(s.root, 5), c.bLoses) << c.why;
+        EXPECT_EQ(std::memcmp(static_cast<const void*>(&before), &s.root, sizeof before), 0) << c.why;
     }
 }

@@ -87,6 +87,35 @@ TEST(ImmobileBlackFigures, WorkedExamples)
         EXPECT_EQ(bare.context->m_immobilityState.m_aStillBlockedCounts[i], 0);
 }
 
+// A rook kept in the result only because it stands beside an immobile figure
+// of its value, while another rook is free to move safely, is one the
+// relaxation may shed first: it goes once into the context's drop list.
+TEST(ImmobileBlackFigures, RooksKeptBesideAnEqualFigureAreListedForTheDrop)
+{
+    struct Case {
+        const char* fen;
+        std::vector<int> dropped;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"rrk5/pp6/8/4n3/7r/8/8/4K3 w - - 0 1", {Sq("a8"), Sq("b8")},
+         "a8 and b8 wall each other in; the h-rook moves safely and the knight is free"},
+        {"rrk5/pp6/8/8/7r/8/8/4K3 w - - 0 1", {},
+         "no free minor piece, and the king on the edge has squares: no neighbour test"},
+    };
+    for (const Case& c : cases) {
+        TRoot setup(c.fen);
+        BYTE out[8];
+        const BYTE n = FindImmobileBlackPieces(setup.root, out, 0);
+        const TUnblockState& unblock = setup.context->m_unblockState;
+        EXPECT_EQ(Squares(unblock.m_aUnblockDropSquares, unblock.m_ucUnblockDropCount), c.dropped) << c.fen << ": " << c.why;
+        EXPECT_GE(n, 2) << c.fen << ": both walled-in rooks are in the result";
+        // A second search lists no square twice.
+        FindImmobileBlackPieces(setup.root, out, 0);
+        EXPECT_EQ(Squares(unblock.m_aUnblockDropSquares, unblock.m_ucUnblockDropCount), c.dropped) << c.fen;
+    }
+}
+
 TEST(ImmobileBlackFigures, PrivateStepsOnHandBuiltBoards)
 {
     using testboard::MakeBoard;

@@ -95,14 +95,30 @@ TEST(KingRoutes, StepListsRestrictTheNextSquares)
     EXPECT_EQ(r.route[1], Sq("a2"));
 }
 
+// A stop, or a reorder above the search, ends it with an answer of its own:
+// an interrupted search knows neither a route nor that there is none.
 TEST(KingRoutes, AStopRequestEndsTheSearch)
 {
     TRoutes r("7k/8/8/8/8/8/8/K7 w - - 0 1");
     r.problem->Run().m_schedulerState.Set(3, -1);
-    EXPECT_EQ(r.Find("a1", "c3"), kNoKingRoute);
+    EXPECT_EQ(r.Find("a1", "c3"), kKingRouteInterrupted);
+    EXPECT_FALSE(IsKingRouteLength(kKingRouteInterrupted));
+    EXPECT_EQ(FindWhiteKingRoute(r.root, 0, 0, 2, 2, r.usable, r.route, nullptr), kKingRouteInterrupted)
+        << "the white king's route hands the interruption on";
     // A request of another branch is not ours.
     r.problem->Run().m_schedulerState.Set(3, 7);
     EXPECT_EQ(r.Find("a1", "c3"), 3);
+    // A reorder above the search's plies (5 left) ends it; one below does not.
+    r.problem->Run().m_schedulerState.Set(0, -1);
+    r.problem->Run().m_schedulerState.RequestReorder(-1, 9, 0);
+    EXPECT_EQ(r.Find("a1", "c3"), kKingRouteInterrupted);
+    r.problem->Run().m_schedulerState.Set(0, -1);
+    r.problem->Run().m_schedulerState.RequestReorder(-1, 3, 0);
+    EXPECT_EQ(r.Find("a1", "c3"), 3);
+    // Unreachable over usable squares, uninterrupted: no route.
+    r.problem->Run().m_schedulerState.Set(0, -1);
+    r.usable[Sq("b1")] = r.usable[Sq("b2")] = r.usable[Sq("a2")] = 0;
+    EXPECT_EQ(r.Find("a1", "c3"), kNoKingRoute);
 }
 
 TEST(KingRoutes, LengthsAgreeWithABreadthFirstSearch)

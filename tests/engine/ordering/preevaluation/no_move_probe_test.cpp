@@ -146,10 +146,11 @@ TEST_F(NoMoveProbe, APawnThatMayNotAdvanceComesOffToo)
     EXPECT_TRUE(placement::SameBytes(root.board, before)) << "the marked pawn is put back";
 }
 
-TEST_F(NoMoveProbe, OtherMaterialThanTheRegistersGivesNoVerdict)
+TEST_F(NoMoveProbe, RepliesOfOtherMaterialThanTheRegistersArePassedOver)
 {
-    // The register is typed by the first position probed; a later position of
-    // another material is not indexed in it.
+    // The register is typed by the first position probed; a later reply of
+    // another material is not indexed in it, and is passed over as an unknown
+    // entry is: the other replies still give the verdict.
     perft::TRoot first;
     ASSERT_TRUE(matesearch::SetUpWithPlies(first, "7k/8/8/5Q2/8/8/8/KN6 b - - 0 1", 8, 9));
     int loads = 0;
@@ -158,9 +159,18 @@ TEST_F(NoMoveProbe, OtherMaterialThanTheRegistersGivesNoVerdict)
         return TableRegister(signature, 2, {});
     });
     EXPECT_EQ(ProbeNoMovePrecalc(first.board, source), 3) << "queen and knight type the register";
+    // Kxg7 leaves a queen ending (not the register's type), Kg8 keeps the
+    // knight (a mate in 2 in the table); Kh7 is the queen's. The replies are
+    // made at the start depth, where a capture needs no recapture square.
+    perft::TRoot capture;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(capture, "7k/6N1/8/5Q2/8/8/8/K7 b - - 0 1", 8, 7));
+    const TChessboard before = capture.board;
+    EXPECT_EQ(ProbeNoMovePrecalc(capture.board, source), 3) << "Kxg7 is passed over, Kg8 gives the mate in 2";
+    EXPECT_TRUE(placement::SameBytes(capture.board, before));
     perft::TRoot second;
     ASSERT_TRUE(matesearch::SetUpWithPlies(second, kTwoReplies, 8, 9));
-    EXPECT_EQ(ProbeNoMovePrecalc(second.board, source), 0) << "a queen ending is not of the register's type";
+    EXPECT_EQ(ProbeNoMovePrecalc(second.board, source), 1)
+        << "every reply a queen ending: all passed over, the start value stays";
     EXPECT_EQ(loads, 1);
 }
 
