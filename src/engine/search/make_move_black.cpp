@@ -1,5 +1,7 @@
 // Black's make-moves of the search and outside it: the board's make-move with
-// the search's hooks (engine/search/make_move.h).
+// the search's hooks (engine/search/make_move.h). The cut-offs that search are
+// left owed to the step after make-move (black_move_search_cuts.cpp, which
+// defines the search's MakeBlackMove and its variants as the two in turn).
 #include "engine/search/make_move_black.h"
 
 #include "board/position_flags.h"
@@ -37,7 +39,9 @@ struct TBlackHooks : makemove::TSearchContextHooks {
     {
         if (BlackMoveMaterialAndRegisterHooks(pos, m, captured, Cuts) == BLACK_MOVE_MATE_IMPOSSIBLE)
             return BLACK_MOVE_MATE_IMPOSSIBLE;
-        ClearRepetitionEntry(pos);
+        // An owed mate test clears the entry after it (BlackMoveHooksAfterMateTest).
+        if (pos.m_pSearchContext == nullptr || pos.m_pSearchContext->m_owedBlackMoveCuts.bFinishAfterMateTest == 0)
+            ClearRepetitionEntry(pos);
         return BLACK_MOVE_MADE;
     }
 };
@@ -55,28 +59,30 @@ struct TBareBlackHooks : makemove::TSearchContextHooks {
 
 } // namespace
 
-TMakeMoveResult MakeBlackMove(TChessboard& board, TMove& m, bool bLegalityKnown)
+namespace makemove {
+
+template <>
+TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::Search>(TChessboard& board, TMove& m, bool bLegalityKnown)
 {
-    return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::All>>(board, m, bLegalityKnown);
+    return PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::All>>(board, m, bLegalityKnown);
 }
 
-TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& m, bool)
+template <>
+TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::DrawCutoffOnly>(TChessboard& board, TMove& m, bool)
 {
-    return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::WrongBishopDrawOnly>>(board, m, false);
+    return PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::WrongBishopDrawOnly>>(board, m, false);
 }
 
-TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& m, bool)
+template <>
+TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::NoCutoff>(TChessboard& board, TMove& m, bool)
 {
-    return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::None>>(board, m, false);
+    return PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::None>>(board, m, false);
 }
 
-TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool)
+template <>
+TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::BareWithCutoffs>(TChessboard& board, TMove& m, bool)
 {
-    return makemove::PlayBlackMove<TBareBlackHooks>(board, m, false);
+    return PlayBlackMove<TBareBlackHooks>(board, m, false);
 }
 
-TMakeMoveResult PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child)
-{
-    child = PrepareChildSlot(position);
-    return MakeBlackMove(*child, move);
-}
+} // namespace makemove
