@@ -47,7 +47,7 @@
 #include "engine/search/register_key_search.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 #include "platform/program_settings.h"
 
 using engine_settings::AskHeuristicsAtStart;

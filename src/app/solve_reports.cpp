@@ -15,7 +15,7 @@
 #include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/move_text.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"

@@ -10,6 +10,7 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/search_context.h"
+#include "engine/search/repetition_listing.h"
 
 namespace {
 
