@@ -5,6 +5,7 @@
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "engine/search/make_move_black.h"
+#include "engine/search/make_move_black_hooks.h"
 #include "engine/search/make_move_hooks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
@@ -69,11 +70,17 @@ inline TMakeMoveResult SettleOwedCuts(TChessboard& position, const TMove& move, 
     return ApplyOwedBlackMoveCuts(position, move, made);
 }
 
-template <makemove::TBlackMoveForm Form>
+// The make-move of the hooks, played here so that the search's black move
+// costs one call as before, then the step.
+template <class Hooks>
 inline TMakeMoveResult PlayWithOwedCuts(TChessboard& board, TMove& move, bool bLegalityKnown)
 {
-    return SettleOwedCuts(board, move, makemove::PlayBlackMoveOfForm<Form>(board, move, bLegalityKnown));
+    return SettleOwedCuts(board, move, makemove::PlayBlackMove<Hooks>(board, move, bLegalityKnown));
 }
+
+using TSearchHooks = makemove::TBlackMoveHooks<TBlackMoveCutOffs::All>;
+using TDrawCutoffHooks = makemove::TBlackMoveHooks<TBlackMoveCutOffs::WrongBishopDrawOnly>;
+using TNoCutoffHooks = makemove::TBlackMoveHooks<TBlackMoveCutOffs::None>;
 
 } // namespace
 
@@ -101,22 +108,22 @@ TMakeMoveResult ApplyOwedBlackMoveCuts(TChessboard& position, const TMove& move,
 
 TMakeMoveResult MakeBlackMove(TChessboard& board, TMove& m, bool bLegalityKnown)
 {
-    return PlayWithOwedCuts<makemove::TBlackMoveForm::Search>(board, m, bLegalityKnown);
+    return PlayWithOwedCuts<TSearchHooks>(board, m, bLegalityKnown);
 }
 
-TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& m, bool bLegalityKnown)
+TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& m, bool)
 {
-    return PlayWithOwedCuts<makemove::TBlackMoveForm::DrawCutoffOnly>(board, m, bLegalityKnown);
+    return PlayWithOwedCuts<TDrawCutoffHooks>(board, m, false);
 }
 
-TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& m, bool bLegalityKnown)
+TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& m, bool)
 {
-    return PlayWithOwedCuts<makemove::TBlackMoveForm::NoCutoff>(board, m, bLegalityKnown);
+    return PlayWithOwedCuts<TNoCutoffHooks>(board, m, false);
 }
 
-TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool bLegalityKnown)
+TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool)
 {
-    return PlayWithOwedCuts<makemove::TBlackMoveForm::BareWithCutoffs>(board, m, bLegalityKnown);
+    return PlayWithOwedCuts<makemove::TBareBlackMoveHooks>(board, m, false);
 }
 
 TMakeMoveResult PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child)
