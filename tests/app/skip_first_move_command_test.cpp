@@ -20,7 +20,7 @@
 #include "app/solve_control.h"
 #include "app/solve_thread_services.h"
 #include "board/chessboard.h"
-#include "engine/search/node_hooks.h"
+#include "engine/search/solve_run_services.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"

@@ -14,7 +14,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
 #include <algorithm>
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 
 TEST(OnFirstUse, ALoadedProblemHoldsNoSolveOnlyValue)
 {

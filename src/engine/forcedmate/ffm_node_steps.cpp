@@ -32,6 +32,7 @@
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/forced_mate_state_access.h"
 #include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/solve_run_services.h"
 
 namespace ffmnode {
 

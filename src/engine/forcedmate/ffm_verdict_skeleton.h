@@ -56,6 +56,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/forced_mate_state_access.h"
+#include "engine/search/solve_run_services.h"
 
 namespace ffm::skeleton {
 

@@ -6,7 +6,7 @@
 #include "board/square_geometry.h"
 #include "board/special_heuristics.h"
 #include "engine/forcedmate/node_predicates.h"
-#include "engine/heuristics/blockades/blocking_figures.h"
+#include "engine/heuristics/predicates/blocking_figures.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/forcedmate/branch_ids.h"

@@ -11,7 +11,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
 #include "engine/runner/main_variant_indications.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 #include "engine/runner/regression_log.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/root_services.h"

@@ -36,7 +36,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one_probes.h"
 #include "engine/search/null_move_probes.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
+#include "engine/search/solve_run_services.h"
 
 namespace {
 

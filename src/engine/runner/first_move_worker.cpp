@@ -25,7 +25,7 @@
 #include "engine/search/black_node_log.h"
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_white.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 #include "engine/search/forced_mate_state_access.h"
 
 namespace {

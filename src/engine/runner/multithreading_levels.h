@@ -9,11 +9,8 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "engine/search/node_hooks.h"
+#include "engine/search/solve_run_services.h"
 
 class TChessProblem;
 class TSchedulerLevel;
 struct TMoveIdentityLess;
-
-// Puts back the problem's scheduler state and owner that TrySetSchedulerState
-// (engine/search/node_hooks.h) replaced; false when it could not be done now.
-bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);

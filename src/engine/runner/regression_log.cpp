@@ -12,7 +12,7 @@
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/variants.h"
-#include "engine/runner/expected_first_moves.h"
+#include "engine/ordering/white_moves/expected_first_moves.h"
 
 namespace {
 

@@ -25,6 +25,10 @@
 
 namespace {
 
+// The runner's level behind a level of the contexts' maps: every level a node
+// holds was opened by CreateSchedulerLevel.
+TWorkerSchedulerLevel* WorkerLevel(TSchedulerLevel* level) { return static_cast<TWorkerSchedulerLevel*>(level); }
+
 // Serialises starts, pauses and resumes of every level. Re-entrant: the pause
 // of a level below is entered on the thread that already holds it.
 platform::CriticalSection g_csScheduler{4000};
@@ -92,16 +96,16 @@ int SchedulerWorkerCap()
 
 void SetSchedulerWorkerCapOverride(int cap) { g_nSchedulerWorkerCapOverride.store(cap >= 0 ? cap : -1); }
 
-TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint) : TSchedulerLevel(node, parent, hint, false, 0)
+TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerSchedulerLevel* parent, BYTE hint) : TWorkerSchedulerLevel(node, parent, hint, false, 0)
 {
 }
 
-TSchedulerLevel* TSchedulerLevel::ConstructCustom(TChessboard& node, TSchedulerLevel* parent, BYTE hint, BYTE customBound)
+TWorkerSchedulerLevel* TWorkerSchedulerLevel::ConstructCustom(TChessboard& node, TWorkerSchedulerLevel* parent, BYTE hint, BYTE customBound)
 {
-    return new TSchedulerLevel(node, parent, hint, true, customBound);
+    return new TWorkerSchedulerLevel(node, parent, hint, true, customBound);
 }
 
-TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom, BYTE customBound)
+TWorkerSchedulerLevel::TWorkerSchedulerLevel(TChessboard& node, TWorkerSchedulerLevel* parent, BYTE hint, bool bCustom, BYTE customBound)
     : m_node(node), m_ctx(node.m_pSearchContext), m_problem(node.m_pProblem), m_pParent(parent), m_p(node.m_shPliesLeft),
       m_s(node.m_shPliesAtStart), m_hint(hint)
 {
@@ -122,7 +126,7 @@ TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYT
     }
 }
 
-TSchedulerLevel::~TSchedulerLevel()
+TWorkerSchedulerLevel::~TWorkerSchedulerLevel()
 {
     m_closing.store(1);
     // Pauses and resumes run under the scheduler lock and leave a closing
@@ -156,7 +160,7 @@ TSchedulerLevel::~TSchedulerLevel()
 
 // Closes the level and aborts its workers and every level opened inside them
 // (those levels are destroyed by their own nodes once their workers return).
-void TSchedulerLevel::MarkStopped()
+void TWorkerSchedulerLevel::MarkStopped()
 {
     m_closing.store(1);
     for (int k = 0; k < m_count; ++k) {
@@ -170,12 +174,12 @@ void TSchedulerLevel::MarkStopped()
             continue;
         for (auto& [plies, level] : X->m_mapSchedulerLevels)
             if (plies < m_p && level != this)
-                level->MarkStopped();
+                WorkerLevel(level)->MarkStopped();
         X->m_csSchedulerLevels.Leave();
     }
 }
 
-std::int16_t TSchedulerLevel::FindFreeSlot()
+std::int16_t TWorkerSchedulerLevel::FindFreeSlot()
 {
     if (m_running.load() == 0)
         return -1;
@@ -185,7 +189,7 @@ std::int16_t TSchedulerLevel::FindFreeSlot()
     return -1;
 }
 
-bool TSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
+bool TWorkerSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
 {
     if (ctx->m_nPause.load() >= 2)
         return true;
@@ -196,9 +200,9 @@ bool TSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
     return state >= SCHEDULER_STOP || (state == SCHEDULER_REORDER && S.ReorderLevel() > m_problem->m_shPlies);
 }
 
-bool TSchedulerLevel::CheckStopRequest() { return m_closing.load() != 0 || IsStopForContext(m_ctx); }
+bool TWorkerSchedulerLevel::CheckStopRequest() { return m_closing.load() != 0 || IsStopForContext(m_ctx); }
 
-bool TSchedulerLevel::CheckWorkerStopRequest(int slot)
+bool TWorkerSchedulerLevel::CheckWorkerStopRequest(int slot)
 {
     const TSchedulerWorker& w = m_workers[slot];
     if (w.pWorkerPosition != nullptr && IsStopForContext(w.pWorkerPosition->m_pSearchContext))
@@ -206,7 +210,7 @@ bool TSchedulerLevel::CheckWorkerStopRequest(int slot)
     return CheckStopRequest();
 }
 
-TChessboard* TSchedulerLevel::CreateWorkerPosition(int slot)
+TChessboard* TWorkerSchedulerLevel::CreateWorkerPosition(int slot)
 {
     (void)slot;
     TChessboard* position = nullptr;
@@ -231,9 +235,9 @@ TChessboard* TSchedulerLevel::CreateWorkerPosition(int slot)
     return position;
 }
 
-bool TSchedulerLevel::MayFirstWorkerKeepPriority() const
+bool TWorkerSchedulerLevel::MayFirstWorkerKeepPriority() const
 {
-    for (const TSchedulerLevel* level = m_pParent; level != nullptr; level = level->m_pParent) {
+    for (const TWorkerSchedulerLevel* level = m_pParent; level != nullptr; level = level->m_pParent) {
         for (int k = 0; k < level->m_count; ++k) {
             if (level->IsRunning(k)) {
                 if (level->m_workers[k].paused != 0)
@@ -245,7 +249,7 @@ bool TSchedulerLevel::MayFirstWorkerKeepPriority() const
     return true;
 }
 
-bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int moveCount)
+bool TWorkerSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int moveCount)
 {
     (void)moveCount;
     if (moveIndex < 0 || moveIndex >= m_count || m_workers[moveIndex].unstarted == 0)
@@ -302,7 +306,7 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
     platform::ThreadPriority priority = SolveThreadPriority(*m_problem);
     if (!(moveIndex == 0 && MayFirstWorkerKeepPriority()))
         priority = LowerThreadPriority(priority);
-    TSchedulerLevel* self = this;
+    TWorkerSchedulerLevel* self = this;
     w.thread = platform::StartThread([self, moveIndex] { SchedulerLevelThreadProc(self, moveIndex); },
                                      platform::StackSizeForPlies(child.m_shPliesAtStart), priority);
     if (!w.thread) {
@@ -314,7 +318,7 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
     return true;
 }
 
-void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
+void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
 {
     TSchedulerWorker& w = level->m_workers[slot];
     TChessboard& Q = *w.pSearched;
@@ -363,7 +367,7 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
     }
 }
 
-int TSchedulerLevel::GetQuantum(int slot)
+int TWorkerSchedulerLevel::GetQuantum(int slot)
 {
     const int d = m_s - m_p;
     const int t = (d - 2 * m_M + 2) / 2;
@@ -390,7 +394,7 @@ int TSchedulerLevel::GetQuantum(int slot)
     return f > 0 ? f * e : f == 0 ? 2 : 1;
 }
 
-std::uint64_t TSchedulerLevel::PausedMsUpTo(std::uint64_t now) const
+std::uint64_t TWorkerSchedulerLevel::PausedMsUpTo(std::uint64_t now) const
 {
     std::uint64_t total = m_pausedTotalMs.load();
     if (m_paused.load() != 0) {
@@ -400,7 +404,7 @@ std::uint64_t TSchedulerLevel::PausedMsUpTo(std::uint64_t now) const
     return total;
 }
 
-void TSchedulerLevel::PauseRunningWorkers()
+void TWorkerSchedulerLevel::PauseRunningWorkers()
 {
     TCriticalSectionLock lock(g_csScheduler);
     for (int k = 0; k < m_count; ++k)
@@ -408,7 +412,7 @@ void TSchedulerLevel::PauseRunningWorkers()
             SetWorkerPaused(k, 1, false);
 }
 
-void TSchedulerLevel::ServeReorder(int slot)
+void TWorkerSchedulerLevel::ServeReorder(int slot)
 {
     TSchedulerState& S = m_problem->Run().m_schedulerState;
     TSchedulerWorker& w = m_workers[slot];
@@ -425,7 +429,7 @@ void TSchedulerLevel::ServeReorder(int slot)
     S.EndReorder(request, true);
 }
 
-TSearchResult TSchedulerLevel::FinishedResult(int slot)
+TSearchResult TWorkerSchedulerLevel::FinishedResult(int slot)
 {
     TSchedulerWorker& w = m_workers[slot];
     // A reorder at or above the node made the worker give up: the node's
@@ -438,7 +442,7 @@ TSearchResult TSchedulerLevel::FinishedResult(int slot)
     return w.result.load();
 }
 
-TSearchResult TSchedulerLevel::Collect(int slot)
+TSearchResult TWorkerSchedulerLevel::Collect(int slot)
 {
     TSchedulerWorker& w = m_workers[slot];
     while (w.done.load() == 0)
@@ -452,7 +456,7 @@ TSearchResult TSchedulerLevel::Collect(int slot)
     return FinishedResult(slot);
 }
 
-TSearchResult TSchedulerLevel::WaitForWorkerResult(int slot)
+TSearchResult TWorkerSchedulerLevel::WaitForWorkerResult(int slot)
 {
     if (slot < 0 || slot >= m_count)
         return SEARCH_NO_MATE;
@@ -502,7 +506,7 @@ TSearchResult TSchedulerLevel::WaitForWorkerResult(int slot)
     return Collect(slot);
 }
 
-WORD TSchedulerLevel::PopFinishedWorker(bool bAllowSwitching)
+WORD TWorkerSchedulerLevel::PopFinishedWorker(bool bAllowSwitching)
 {
     {
         TCriticalSectionLock lock(m_cs);
@@ -549,7 +553,7 @@ WORD TSchedulerLevel::PopFinishedWorker(bool bAllowSwitching)
     return choice < 0 ? kNoFinishedWorker : static_cast<WORD>(choice);
 }
 
-WORD TSchedulerLevel::GetRepetitionWord(int slot)
+WORD TWorkerSchedulerLevel::GetRepetitionWord(int slot)
 {
     if (slot < 0 || slot >= m_count)
         return 0;
@@ -559,7 +563,7 @@ WORD TSchedulerLevel::GetRepetitionWord(int slot)
     return w.repetitionWord.load();
 }
 
-bool TSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
+bool TWorkerSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
 {
     TCriticalSectionLock scheduler(g_csScheduler);
     TSchedulerWorker& w = m_workers[slot];
@@ -593,12 +597,12 @@ bool TSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
     // destroyed: holding those locks over the call keeps them alive, and the
     // calls never wait for the threads that would take the locks.
     TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
-    TSchedulerLevel* below = nullptr;
+    TWorkerSchedulerLevel* below = nullptr;
     if (TryEnterPatiently(X->m_csSchedulerLevels, m_closing)) {
         auto it = X->m_mapSchedulerLevels.lower_bound(m_p);
         if (it != X->m_mapSchedulerLevels.begin()) {
             --it;
-            below = it->second;
+            below = WorkerLevel(it->second);
         }
         if (below != nullptr && below != this)
             below->SetLevelPaused(pause);
@@ -606,14 +610,14 @@ bool TSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
     }
     if (pause != 0) {
         TCriticalSectionLock children(m_csChildren);
-        for (TSchedulerLevel* child : m_children)
+        for (TWorkerSchedulerLevel* child : m_children)
             if (child != below)
                 child->SetLevelPaused(1);
     }
     return bResumed;
 }
 
-bool TSchedulerLevel::SetLevelPaused(BYTE pause)
+bool TWorkerSchedulerLevel::SetLevelPaused(BYTE pause)
 {
     TCriticalSectionLock scheduler(g_csScheduler);
     if (m_paused.load() == pause || m_closing.load() != 0)
@@ -643,28 +647,12 @@ TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent
 {
     if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
         return nullptr;
+    TWorkerSchedulerLevel* above = WorkerLevel(parent);
     try {
-        return bCustom ? TSchedulerLevel::ConstructCustom(node, parent, hint, hint) : new TSchedulerLevel(node, parent, hint);
+        return bCustom ? TWorkerSchedulerLevel::ConstructCustom(node, above, hint, hint) : new TWorkerSchedulerLevel(node, above, hint);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
 
-void DestroySchedulerLevel(TSchedulerLevel* level) { delete level; }
 
-bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* context)
-{
-    return (problem != nullptr && problem->Run().m_bSchedulerOff.load(std::memory_order_relaxed) != 0) ||
-           (context != nullptr && context->m_bNoScheduler != 0);
-}
-
-TSearchResult ProbeMateWithinDepth(TChessboard& position, WORD depth)
-{
-    const WORD p = position.m_shPliesLeft;
-    const TSearchResult known = shortmates::ProbeAtDeepLevel(position, p, p);
-    if (known == SEARCH_MATE)
-        return SEARCH_MATE;
-    if (known == SEARCH_NO_MATE)
-        return SEARCH_NO_MATE;
-    return depth >= 6 && DoesWhiteMateWithinMoves(position, 2) ? SEARCH_MATE : SEARCH_UNDECIDED;
-}

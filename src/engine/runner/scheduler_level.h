@@ -1,13 +1,135 @@
-// The scheduler levels' process-wide state: the running workers, their cap,
-// the done hook of the shell and the quantum tables. The level itself is
-// declared in engine/search/scheduler_level_hook.h, below the runner, for the
-// white node that opens it; its members are defined in scheduler_level.cpp.
+// The scheduler levels: the level of a white node's moves with its workers
+// (what the node asks of it is engine/search/scheduler_level_hook.h), and
+// their process-wide state: the running workers, their cap, the done hook of
+// the shell and the quantum tables.
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
 
 #include "board/chessboard.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/scheduler_level_hook.h"
+#include "engine/search/search_results.h"
+#include "platform/critical_section.h"
 #include "platform/thread.h"
+
+class TChessProblem;
+struct TSearchContext;
+
+
+// One worker slot of a level; a slot is used once.
+struct TSchedulerWorker {
+    TChessboard* pWorkerPosition = nullptr; // owned, with its cloned context
+    platform::ThreadHandle thread;
+    std::atomic<BYTE> unstarted{1};
+    std::atomic<BYTE> paused{0};
+    std::atomic<BYTE> done{0};
+    std::atomic<BYTE> savedPaused{0};
+    TChessboard* pSearched = nullptr;       // the clone's copy of the child
+    // Taken when the worker starts: the node's thread reuses its child slot
+    // for the next move while the worker runs, so the worker never reads it.
+    TSearchContext* pNodeContext = nullptr; // the context of the node that handed the move over
+    bool bChildInWorker = false;            // that context is itself a scheduler worker's
+    std::atomic<TSearchResult> result{SEARCH_UNDECIDED};
+    std::atomic<std::uint32_t> credit{0};   // quantum time granted, in 100 ms
+    std::atomic<WORD> repetitionWord{0};
+};
+
+class TWorkerSchedulerLevel;
+// The thread procedure of a worker: the black node on its copy of the child.
+void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot);
+
+// The runner's scheduler level: its workers, their quanta and pauses.
+class TWorkerSchedulerLevel final : public TSchedulerLevel {
+public:
+    // A level for the node's batch of moves.
+    TWorkerSchedulerLevel(TChessboard& node, TWorkerSchedulerLevel* parent, BYTE hint);
+    // A level opened outside the scheduler band: it counts as in the band and
+    // keeps the custom bound for its quanta.
+    static TWorkerSchedulerLevel* ConstructCustom(TChessboard& node, TWorkerSchedulerLevel* parent, BYTE hint, BYTE customBound);
+    // Stops and joins every worker and frees everything.
+    ~TWorkerSchedulerLevel() override;
+    TWorkerSchedulerLevel(const TWorkerSchedulerLevel&) = delete;
+    TWorkerSchedulerLevel& operator=(const TWorkerSchedulerLevel&) = delete;
+
+    // The first slot whose worker runs (started, not done), or -1.
+    std::int16_t FindFreeSlot() override;
+    // Starts the worker of move index on the child; false when none could be
+    // started (the cap, a closing level, a stop, no memory, no thread).
+    bool StartThread(const TChessboard& child, int moveIndex, int moveCount) override;
+    // The level's own closing, an abort of the node's context, or a stop or
+    // reorder that concerns the node.
+    bool CheckStopRequest() override;
+    // Waits for the worker of the slot for its quantum: its result, or 254
+    // when it is paused without one.
+    TSearchResult WaitForWorkerResult(int slot) override;
+    // The next worker to wait for; kNoFinishedWorker when the node goes on.
+    WORD PopFinishedWorker(bool bAllowSwitching) override;
+    // The repetition reach of the worker's search, once it is done.
+    WORD GetRepetitionWord(int slot) override;
+
+    // 1 + the slot of the first worker that found a mate; 0 none.
+    std::atomic<BYTE> m_byMateSlot{0};
+
+    // The quantum code of the slot (seconds when positive; 0 and below: short waits).
+    int GetQuantum(int slot);
+    // Pauses (1) or resumes (0) the whole level; false when it was so already.
+    bool SetLevelPaused(BYTE pause);
+    // Pauses or resumes one worker; true when the worker was resumed.
+    bool SetWorkerPaused(int slot, BYTE pause, bool bLevelWide);
+    BYTE MoveCount() const { return m_count; }
+    int RunningCount() const override { return m_running.load(); }
+    BYTE MateSlot() const override { return m_byMateSlot; }
+    bool IsWorkerPaused(int slot) const { return m_workers[slot].paused != 0; }
+
+private:
+    friend void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot);
+
+    TWorkerSchedulerLevel(TChessboard& node, TWorkerSchedulerLevel* parent, BYTE hint, bool bCustom, BYTE customBound);
+
+    bool IsRunning(int slot) const { return m_workers[slot].unstarted == 0 && m_workers[slot].done.load() == 0; }
+    bool CheckWorkerStopRequest(int slot);
+    bool IsStopForContext(const TSearchContext* ctx) const;
+    TChessboard* CreateWorkerPosition(int slot);
+    void PauseRunningWorkers();
+    void ServeReorder(int slot);
+    TSearchResult Collect(int slot);
+    // The answer of a finished worker, which also passes on a reorder its search gave up for.
+    TSearchResult FinishedResult(int slot);
+    std::uint64_t PausedMsUpTo(std::uint64_t now) const;
+    void MarkStopped();
+    bool MayFirstWorkerKeepPriority() const;
+
+    platform::CriticalSection m_cs{4000};
+    TChessboard& m_node;
+    TSearchContext* m_ctx;
+    TChessProblem* m_problem;
+    TWorkerSchedulerLevel* m_pParent;
+    std::set<TWorkerSchedulerLevel*> m_children;
+    platform::CriticalSection m_csChildren;
+    WORD m_p;
+    WORD m_s;
+    BYTE m_count;
+    std::atomic<int> m_running{0};
+    BYTE m_S;
+    BYTE m_customBound = 0;
+    BYTE m_M;
+    BYTE m_inBand;
+    std::atomic<BYTE> m_closing{0};
+    std::atomic<BYTE> m_paused{0};
+    std::atomic<BYTE> m_switching{0};
+    BYTE m_strongChecks = 0;
+    BYTE m_hint;
+    // Time the level spent paused, and when the current pause began.
+    std::atomic<std::uint64_t> m_pausedTotalMs{0};
+    std::atomic<std::uint64_t> m_pausedSince{0};
+    std::set<int> m_waited;
+    std::unique_ptr<TSchedulerWorker[]> m_workers;
+};
+
 
 // Scheduler workers of the whole process that have started and not ended.
 int CountRunningSchedulerWorkers();

@@ -16,7 +16,7 @@
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/pinned_rook_try.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -49,6 +49,7 @@
 #include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/pinned_rook_try_state_access.h"
+#include "engine/search/solve_run_services.h"
 
 namespace {
 

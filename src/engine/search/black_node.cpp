@@ -21,6 +21,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/pinned_rook_try_state_access.h"
+#include "engine/search/white_piece_checks.h"
 
 namespace blacknode {
 

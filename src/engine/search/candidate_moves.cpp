@@ -19,6 +19,8 @@
 #include "engine/search/node_hooks.h"
 #include "engine/search/mate_in_one_probes.h"
 #include "engine/search/move_list_routines.h"
+#include "engine/search/key_white_figure.h"
+#include "engine/search/white_move_suppliers.h"
 
 namespace {
 

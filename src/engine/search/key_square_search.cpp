@@ -36,6 +36,8 @@
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/single_queen_mate_state_access.h"
 #include "engine/search/quicker_mate_state_access.h"
+#include "engine/search/solve_run_services.h"
+#include "engine/search/problem_records.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/black_mobility_checks.h"
 
 BYTE CollectBlackKingFlightSquares(TChessboard& board)
 {

@@ -1,82 +1,35 @@
 // Black's make-moves of the search and outside it: the board's make-move with
-// the search's hooks (engine/search/make_move.h).
+// the search's hooks (make_move_black_hooks.h), alone. The cut-offs that
+// search are left owed to the step after make-move (black_move_search_cuts.cpp,
+// which defines the search's MakeBlackMove and its variants as the two in turn).
 #include "engine/search/make_move_black.h"
 
-#include "board/position_flags.h"
-#include "board/special_heuristics.h"
-#include "engine/search/make_move.h"
-#include "engine/search/make_move_hooks.h"
-#include "engine/search/search_context.h"
+#include "engine/search/make_move_black_hooks.h"
 
-namespace {
+namespace makemove {
 
-// The hooks of the full black make-moves; Cuts says which cut-offs apply: the
-// search's all, the board's make-move only the wrong-bishop draw (with the
-// register decision), the replay of stored variants none.
-template <TBlackMoveCutOffs Cuts>
-struct TBlackHooks : makemove::TSearchContextHooks {
-    static constexpr bool kTrustsLegality = Cuts == TBlackMoveCutOffs::All;
-
-    static void FinishBlackPass(TChessboard& pos) { ClearRepetitionEntry(pos); }
-
-    static void AfterWhiteOfficerTaken(TChessboard& pos, const TMove& m, BYTE captured)
-    {
-        BlackMoveOfficerCapturedHook(pos, m, captured);
-    }
-
-    static void AfterBlackKingMove(TChessboard& pos, const TMove& m) { BlackMoveKingMovedHook(pos, m); }
-
-    static TMakeMoveResult BeforeBlackRecord(TChessboard& pos, const TMove& m)
-    {
-        return BlackMoveHooksBeforeRecord(pos, m, Cuts == TBlackMoveCutOffs::All);
-    }
-
-    static void AfterBlackPlies(TChessboard& pos, const TMove& m) { BlackMoveHooksAfterPlies(pos, m); }
-
-    static TMakeMoveResult FinishBlackMove(TChessboard& pos, const TMove& m, BYTE captured)
-    {
-        if (BlackMoveMaterialAndRegisterHooks(pos, m, captured, Cuts) == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return BLACK_MOVE_MATE_IMPOSSIBLE;
-        ClearRepetitionEntry(pos);
-        return BLACK_MOVE_MADE;
-    }
-};
-
-// The searches over precalculated data: no restrictions, reduced bookkeeping,
-// the minor-piece material cut-off.
-struct TBareBlackHooks : makemove::TSearchContextHooks {
-    static constexpr bool kFullBookkeeping = false;
-
-    static TMakeMoveResult FinishBlackMove(TChessboard& pos, const TMove&, BYTE captured)
-    {
-        return BlackMoveMinorMaterialCutOff(pos, captured);
-    }
-};
-
-} // namespace
-
-TMakeMoveResult MakeBlackMove(TChessboard& board, TMove& m, bool bLegalityKnown)
+template <>
+TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::Search>(TChessboard& board, TMove& m, bool bLegalityKnown)
 {
-    return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::All>>(board, m, bLegalityKnown);
+    return PlayBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::All>>(board, m, bLegalityKnown);
 }
 
-TMakeMoveResult MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& m, bool)
+template <>
+TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::DrawCutoffOnly>(TChessboard& board, TMove& m, bool)
 {
-    return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::WrongBishopDrawOnly>>(board, m, false);
+    return PlayBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::WrongBishopDrawOnly>>(board, m, false);
 }
 
-TMakeMoveResult MakeBlackMoveNoCutoff(TChessboard& board, TMove& m, bool)
+template <>
+TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::NoCutoff>(TChessboard& board, TMove& m, bool)
 {
-    return makemove::PlayBlackMove<TBlackHooks<TBlackMoveCutOffs::None>>(board, m, false);
+    return PlayBlackMove<TBlackMoveHooks<TBlackMoveCutOffs::None>>(board, m, false);
 }
 
-TMakeMoveResult MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool)
+template <>
+TMakeMoveResult PlayBlackMoveOfForm<TBlackMoveForm::BareWithCutoffs>(TChessboard& board, TMove& m, bool)
 {
-    return makemove::PlayBlackMove<TBareBlackHooks>(board, m, false);
+    return PlayBlackMove<TBareBlackMoveHooks>(board, m, false);
 }
 
-TMakeMoveResult PlayBlackMoveOnChildSlot(const TChessboard& position, TMove move, TChessboard*& child)
-{
-    child = PrepareChildSlot(position);
-    return MakeBlackMove(*child, move);
-}
+} // namespace makemove

@@ -17,7 +17,6 @@
 #include "engine/engine_settings.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move.h"
-#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
 #include "registers/global/register_lookup.h"
@@ -29,8 +28,6 @@
 #include "engine/search/king_zone_counters.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/node_hooks.h"
-#include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
 #include "engine/search/heuristic_parameters_state_access.h"
@@ -340,85 +337,79 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
 
 // ---- Pieces of the black hooks ----
 
-// The mate in two on the position, or on a copy cut to three plies.
-bool IsMateInTwoFromHere(TChessboard& p)
+// What the material rules found: the move stands, White can no longer force
+// mate, or a mate test decides (two knights against a king on the edge with
+// queens alone, or rooks): the test searches, so make-move leaves it owed.
+enum class TMaterialVerdict { Stands, MateImpossible, MateInOneOwed, MateInTwoOwed };
+
+// The owed mate test of the material rules, for the step after make-move.
+void OweMaterialMateTest(TChessboard& p, TMaterialVerdict verdict, BYTE captured, bool bFinishAfterTest)
 {
-    if (p.m_shPliesLeft <= 3)
-        return IsMateInTwo(p);
-    TChessboard* copy = p.m_pSearchContext->ChildSlot(p.m_shPliesLeft);
-    if (copy == &p) {
-        // Inside a nested sub-search the slot is the position itself: keep it intact.
-        const TChessboard saved = p;
-        p.m_shPliesLeft = 3;
-        const bool bMate = IsMateInTwo(p);
-        p = saved;
-        return bMate;
-    }
-    *copy = p;
-    copy->m_shPliesLeft = 3;
-    copy->m_pParent = p.m_pParent;
-    return IsMateInTwo(*copy);
+    auto& owed = p.m_pSearchContext->m_owedBlackMoveCuts;
+    owed.materialMateTest = verdict == TMaterialVerdict::MateInOneOwed ? owed.kMateInOne : owed.kMateInTwo;
+    owed.captured = captured;
+    owed.bFinishAfterMateTest = bFinishAfterTest ? 1 : 0;
 }
 
-// B6: too little white material to mate: BLACK_MOVE_MATE_IMPOSSIBLE when White can no longer force mate.
-TMakeMoveResult ApplyMaterialRules(TChessboard& p, BYTE captured)
+// B6: too little white material to mate: MateImpossible when White can no longer force mate.
+TMaterialVerdict ApplyMaterialRules(TChessboard& p, BYTE captured)
 {
     if (p.m_shPliesLeft <= 2 || p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhiteKnights + p.m_nWhiteBishops > 2)
-        return BLACK_MOVE_MADE;
+        return TMaterialVerdict::Stands;
     const int king = p.BlackKingSquare();
     if (king < 0)
-        return BLACK_MOVE_MADE;
+        return TMaterialVerdict::Stands;
     const bool bOnEdge = IsEdgeSquare(king);
     if (p.m_nWhiteKnights == 2) {
         if (p.m_nWhitePawns != 0)
-            return BLACK_MOVE_MADE;
+            return TMaterialVerdict::Stands;
         if (p.m_nBlackPawns != 0) {
             SetMark(p, kMarkMinorMaterial);
-            return BLACK_MOVE_MADE;
+            return TMaterialVerdict::Stands;
         }
         const int officers = BlackOfficers(p);
         if (officers == 0) {
             if (!bOnEdge || (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p)))
-                return BLACK_MOVE_MATE_IMPOSSIBLE;
+                return TMaterialVerdict::MateImpossible;
         } else if (p.m_nBlackBishops + p.m_nBlackKnights != 0) {
             // a minor piece among Black's men: nothing to decide here
-        } else if (p.m_nBlackRooks == 0) {
-            if (!bOnEdge || !IsMateInOne(p))
-                return BLACK_MOVE_MATE_IMPOSSIBLE;
-        } else if (!bOnEdge || !IsMateInTwoFromHere(p)) {
-            return BLACK_MOVE_MATE_IMPOSSIBLE;
+        } else if (!bOnEdge) {
+            return TMaterialVerdict::MateImpossible;
+        } else {
+            // The mark follows when the test finds the mate.
+            return p.m_nBlackRooks == 0 ? TMaterialVerdict::MateInOneOwed : TMaterialVerdict::MateInTwoOwed;
         }
         SetMark(p, kMarkMinorMaterial);
-        return BLACK_MOVE_MADE;
+        return TMaterialVerdict::Stands;
     }
     if (p.m_nWhiteKnights == 0 && p.m_nWhiteBishops == 0)
-        return (p.m_nWhitePawns == 0 || AreWhitePawnsOutOfReach(p)) ? BLACK_MOVE_MATE_IMPOSSIBLE : BLACK_MOVE_MADE;
+        return (p.m_nWhitePawns == 0 || AreWhitePawnsOutOfReach(p)) ? TMaterialVerdict::MateImpossible : TMaterialVerdict::Stands;
     if (p.m_nWhitePawns != 0)
-        return BLACK_MOVE_MADE;
+        return TMaterialVerdict::Stands;
     if (p.m_nWhiteBishops == 1 && p.m_nWhiteKnights == 0) {
         SetMark(p, kMarkMinorMaterial);
         const int around = CountBlackMenNextToBlackKing(p);
         if (around == 0)
-            return BLACK_MOVE_MATE_IMPOSSIBLE;
+            return TMaterialVerdict::MateImpossible;
         if (IsCornerSquare(king) || around >= 2)
-            return BLACK_MOVE_MADE;
-        return (king == MakeSquare(6, 7) || king == MakeSquare(1, 7)) ? BLACK_MOVE_MADE : BLACK_MOVE_MATE_IMPOSSIBLE;
+            return TMaterialVerdict::Stands;
+        return (king == MakeSquare(6, 7) || king == MakeSquare(1, 7)) ? TMaterialVerdict::Stands : TMaterialVerdict::MateImpossible;
     }
     if (p.m_nWhiteKnights == 1 && p.m_nWhiteBishops == 0) {
         SetMark(p, kMarkMinorMaterial);
         const int file = SquareFile(king);
         const bool bPawnOnKingsRookFile = (file == 0 || file == 7) && HasBlackPawnOnFile(p, file);
         if (!bPawnOnKingsRookFile && BlackOfficers(p) + p.m_nBlackPawns <= 1)
-            return BLACK_MOVE_MATE_IMPOSSIBLE;
+            return TMaterialVerdict::MateImpossible;
         if (p.m_nBlackPawns == 0) {
             const int score = (IsCornerSquare(king) ? 2 : 0) + (bOnEdge ? 3 : 0) + CountBlackMenNextToBlackKing(p);
             const int whiteKing = p.WhiteKingSquare();
             const int needed = (whiteKing < 0 || KingDistance(whiteKing, king) > 2) ? 5 : 4;
             if (score < needed)
-                return BLACK_MOVE_MATE_IMPOSSIBLE;
+                return TMaterialVerdict::MateImpossible;
         }
     }
-    return BLACK_MOVE_MADE;
+    return TMaterialVerdict::Stands;
 }
 
 // The rook pawn runs into a king in front of it that the wrong bishop cannot drive away.
@@ -651,31 +642,35 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
     TSearchContext* ctx = pos.m_pSearchContext;
     if (ctx->m_bKeyFigureTestGuard != 0 || ctx->m_heuristicParams.m_sqKeyFigure >= 64)
         return;
-    ctx->m_bKeyFigureTestGuard = 1;
     const int key = ctx->m_heuristicParams.m_sqKeyFigure;
     const int king = move.to;
     const int df = SquareFile(king) - SquareFile(key);
     const int dr = SquareRank(king) - SquareRank(key);
     const bool bOnLine = ctx->m_heuristicParams.m_bKeyFigureIsRook ? (df == 0 || dr == 0) : std::abs(df) == std::abs(dr);
-    if (!bOnLine) {
-        // Would a checking move of White still lead somewhere new after this king move?
-        const WORD plies = pos.m_shPliesLeft;
-        pos.m_LastMove = move;
-        pos.m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(pos, move, false, -1, -1);
-        pos.m_shPliesLeft = static_cast<WORD>(plies - 1);
-        pos.m_chBlackKingChecker = NO_CHECKER;
-        BYTE listed = 0;
-        if (pos.m_shPliesLeft > 2) {
-            TMove moves[kMaxMoves];
-            listed = ListWhiteMovesByRepetitionTest(pos, moves);
-        }
-        if (listed == 0) {
-            SwitchOff(pos, SH_KEYWHITEFIGURE);
-            RecomputeHeurParams(pos);
-        }
-        pos.m_shPliesLeft = plies;
+    if (bOnLine)
+        return;
+    // Would a checking move of White still lead somewhere new after this king
+    // move? The test searches: it is owed to the step after make-move, on the
+    // position as it stands now with the move recorded and its plies spent.
+    pos.m_LastMove = move;
+    pos.m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(pos, move, false, -1, -1);
+    pos.m_chBlackKingChecker = NO_CHECKER;
+    if (pos.m_shPliesLeft - 1 > 2) {
+        TChessboard& tested = ctx->m_keyFigureTestPosition;
+        tested = pos;
+        tested.m_shPliesLeft = static_cast<WORD>(pos.m_shPliesLeft - 1);
+        ctx->m_owedBlackMoveCuts.bKeyFigureTest = 1;
+        return;
     }
-    ctx->m_bKeyFigureTestGuard = 0;
+    // Too few plies for a checking move to lead anywhere: nothing to search.
+    SwitchOff(pos, SH_KEYWHITEFIGURE);
+    RecomputeHeurParams(pos);
+}
+
+void SwitchOffKeyWhiteFigure(TChessboard& pos)
+{
+    SwitchOff(pos, SH_KEYWHITEFIGURE);
+    RecomputeHeurParams(pos);
 }
 
 TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs)
@@ -734,18 +729,15 @@ bool TriggersMaterialRules(const TChessboard& pos, BYTE captured)
 
 } // namespace
 
-TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs)
+namespace {
+
+// The steps after the material rules: the wrong bishop, the register decision, the single-queen rules.
+TMakeMoveResult ApplyRulesAfterMaterial(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs,
+                                        bool bMaterialRules)
 {
-    if (!IsInProblemSearch(pos))
-        return BLACK_MOVE_MADE;
-    const bool bMaterialRules = TriggersMaterialRules(pos, captured);
     if (cutOffs != TBlackMoveCutOffs::None) {
-        if (bMaterialRules) {
-            if (cutOffs == TBlackMoveCutOffs::All && ApplyMaterialRules(pos, captured) == BLACK_MOVE_MATE_IMPOSSIBLE)
-                return BLACK_MOVE_MATE_IMPOSSIBLE;
-            if (ApplyWrongBishopRule(pos) == BLACK_MOVE_MATE_IMPOSSIBLE)
-                return BLACK_MOVE_MATE_IMPOSSIBLE;
-        }
+        if (bMaterialRules && ApplyWrongBishopRule(pos) == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (bMaterialRules || move.Promotion() != 0)
             DecideGlobalRegister(pos, move);
     }
@@ -753,11 +745,45 @@ TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove&
     return BLACK_MOVE_MADE;
 }
 
+} // namespace
+
+TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs)
+{
+    if (!IsInProblemSearch(pos))
+        return BLACK_MOVE_MADE;
+    const bool bMaterialRules = TriggersMaterialRules(pos, captured);
+    if (cutOffs == TBlackMoveCutOffs::All && bMaterialRules) {
+        const TMaterialVerdict verdict = ApplyMaterialRules(pos, captured);
+        if (verdict == TMaterialVerdict::MateImpossible)
+            return BLACK_MOVE_MATE_IMPOSSIBLE;
+        if (verdict != TMaterialVerdict::Stands) {
+            // The rest waits for the mate test (BlackMoveHooksAfterMateTest).
+            OweMaterialMateTest(pos, verdict, captured, true);
+            return BLACK_MOVE_MADE;
+        }
+    }
+    return ApplyRulesAfterMaterial(pos, move, captured, cutOffs, bMaterialRules);
+}
+
+TMakeMoveResult BlackMoveHooksAfterMateTest(TChessboard& pos, const TMove& move, BYTE captured)
+{
+    SetMark(pos, kMarkMinorMaterial);
+    if (ApplyRulesAfterMaterial(pos, move, captured, TBlackMoveCutOffs::All, true) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
+    makemove::TSearchContextHooks::ClearRepetitionEntry(pos);
+    return BLACK_MOVE_MADE;
+}
+
 TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
 {
     if (pos.m_pSearchContext == nullptr || !TriggersMaterialRules(pos, captured))
         return BLACK_MOVE_MADE;
-    return ApplyMaterialRules(pos, captured);
+    const TMaterialVerdict verdict = ApplyMaterialRules(pos, captured);
+    if (verdict == TMaterialVerdict::MateImpossible)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
+    if (verdict != TMaterialVerdict::Stands)
+        OweMaterialMateTest(pos, verdict, captured, false);
+    return BLACK_MOVE_MADE;
 }
 
 bool WhiteMoveKnightsOnlyCutOff(TChessboard& pos) { return ApplyKnightsOnlyRule(pos); }

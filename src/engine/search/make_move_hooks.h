@@ -1,6 +1,10 @@
 // Cut-offs and heuristic side effects that make-move applies at fixed steps
 // (low-material and bare-king rules, wrong bishop, unblock list, global
-// register decision, relaxations, single-queen rules).
+// register decision, relaxations, single-queen rules). They read the
+// position and play no move: the two that would search, the key-white-figure
+// test of a king move and the mate test of the two-knights material rule,
+// are left owed in the search context (m_owedBlackMoveCuts) for the step after
+// make-move (search/black_move_search_cuts.h).
 #pragma once
 
 #include "board/chessboard.h"
@@ -28,16 +32,29 @@ bool ApplyBareKingRule(TChessboard& pos);
 void UpdateWrongRookPawnMarker(TChessboard& pos, int to, bool bPawnMoved);
 
 void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE captured);
+// A king move under the key-white-figure heuristic off the key figure's line
+// owes the test whether a checking move still leads somewhere new (its
+// position kept in the context); with too few plies left it switches the
+// heuristic off at once.
 void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move);
+// The key-white-figure heuristic off (the owed test found no checking move).
+void SwitchOffKeyWhiteFigure(TChessboard& pos);
 // bDrawCutOffs false leaves out the lone-pawn draws (never 255 then).
 TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs = true);
 void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move);
 // Which cut-offs Black's make-move applies: the search's all, the board's
 // make-move only the wrong-bishop draw (with the register decision), the replay none.
 enum class TBlackMoveCutOffs { All, WrongBishopDrawOnly, None };
+// With all cut-offs, a mate test the material rules owe stops the hooks
+// there: the rest (and make-move's clearing of the repetition entry) waits for
+// the test.
 TMakeMoveResult BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured,
                                        TBlackMoveCutOffs cutOffs = TBlackMoveCutOffs::All);
-// The minor-piece material cut-off alone (255 cut off), for searches outside a problem.
+// What the hooks above left for after a mate test that found the mate: the
+// minor-material mark, the rules after the material rules, the repetition entry.
+TMakeMoveResult BlackMoveHooksAfterMateTest(TChessboard& pos, const TMove& move, BYTE captured);
+// The minor-piece material cut-off alone (255 cut off), for searches outside
+// a problem; its mate test is owed as above, with nothing waiting for it.
 TMakeMoveResult BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured);
 
 // True when the black man on the square got there by a black promotion.

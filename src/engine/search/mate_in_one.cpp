@@ -36,6 +36,7 @@
 #include "engine/search/search_context.h"
 #include "board/black_king_box.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/mate_by_move.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "engine/search/single_queen_mate_search.h"
 #include "engine/search/white_move_walk.h"
 #include "engine/search/single_queen_mate_state_access.h"
+#include "engine/search/problem_records.h"
+#include "engine/search/white_move_suppliers.h"
 
 namespace {
 

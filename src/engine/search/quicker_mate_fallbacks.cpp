@@ -22,6 +22,8 @@
 #include "engine/search/quicker_mate.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/search/black_mobility_checks.h"
+#include "engine/search/forcing_move_checks.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/white_move_walk.h"
+#include "engine/search/black_mobility_checks.h"
 
 namespace {
 

@@ -171,3 +171,14 @@ bool DoesWhiteMateWithinMoves(TChessboard& position, int moves)
     default: return IsMateInFour(position);
     }
 }
+
+TSearchResult ProbeMateWithinDepth(TChessboard& position, WORD depth)
+{
+    const WORD p = position.m_shPliesLeft;
+    const TSearchResult known = shortmates::ProbeAtDeepLevel(position, p, p);
+    if (known == SEARCH_MATE)
+        return SEARCH_MATE;
+    if (known == SEARCH_NO_MATE)
+        return SEARCH_NO_MATE;
+    return depth >= 6 && DoesWhiteMateWithinMoves(position, 2) ? SEARCH_MATE : SEARCH_UNDECIDED;
+}

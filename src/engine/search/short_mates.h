@@ -38,6 +38,13 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate);
 // test, and the two-move test runs on a copy with 3 plies when more are left.
 bool DoesWhiteMateWithinMoves(TChessboard& position, int moves);
 
+// The problem's temporary register on the position (White to move) within its
+// plies left p, deep in a long search as the short mate tests ask it: 1 a mate
+// within p, 0 no mate for at least p, 254 nothing known. With depth 6 or more
+// a position the register does not know still answers 1 when White mates in
+// one (one ply left) or in two.
+TSearchResult ProbeMateWithinDepth(TChessboard& position, WORD depth);
+
 // White forces mate within seven plies (at most the plies left) by checks,
 // each answered by a single reply that avoids a mate in one (the depth
 // argument has no effect; engine/heuristics/verdict/forced_line_searches.cpp).

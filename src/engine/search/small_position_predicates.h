@@ -3,6 +3,15 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/square_geometry.h"
+
+// The white king stands next to the square and, lifted, is not attacked there.
+inline bool CanWhiteKingTakeSafely(const TChessboard& b, int square)
+{
+    const int king = b.WhiteKingSquare();
+    return king >= 0 && KingDistance(king, square) == 1 &&
+           !b.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(square), SquareRank(square), king);
+}
 
 // One of the first `count` squares (entries of 64 and more, the marked ones of
 // attack lists, skipped) holds a man worth less than the value (an empty square 0).

@@ -36,6 +36,8 @@
 #include "engine/search/global_register_entries.h"
 #include "board/piece_history.h"
 #include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/short_mates.h"
+#include "engine/search/key_white_figure.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/pinned_rook_try_state_access.h"
 #include "engine/search/quicker_mate_state_access.h"
+#include "engine/search/solve_run_services.h"
 
 namespace whitenode {
 
@@ -162,8 +163,8 @@ TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTa
         if (r == SEARCH_UNDECIDED) {
             while ((r = level.WaitForWorkerResult(0)) == SEARCH_UNDECIDED) {
             }
-            if (level.m_byMateSlot != 0 && r != SEARCH_MATE)
-                return TMoveVerdict::Mate(level.m_byMateSlot - 1, SEARCH_MATE);
+            if (level.MateSlot() != 0 && r != SEARCH_MATE)
+                return TMoveVerdict::Mate(level.MateSlot() - 1, SEARCH_MATE);
         }
     }
     if (r == SEARCH_UNDECIDED) {
@@ -189,7 +190,7 @@ TBatchSchedulerLevel::~TBatchSchedulerLevel()
         TCriticalSectionLock lock(m_pContext->m_csSchedulerLevels);
         m_pContext->m_mapSchedulerLevels.erase(m_wPlies);
     }
-    DestroySchedulerLevel(m_pLevel);
+    delete m_pLevel;
     m_pLevel = nullptr;
 }
 
@@ -274,8 +275,8 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
         const TSearchResult r = level.WaitForWorkerResult(j);
         if (bStopTest && env.StopOrPauseAbort())
             return TMoveVerdict::Answer(SEARCH_NO_MATE);
-        if (level.m_byMateSlot != 0 && r != SEARCH_MATE)
-            return TMoveVerdict::Mate(level.m_byMateSlot - 1, SEARCH_MATE);
+        if (level.MateSlot() != 0 && r != SEARCH_MATE)
+            return TMoveVerdict::Mate(level.MateSlot() - 1, SEARCH_MATE);
         if (IsMateResult(r))
             return TMoveVerdict::Mate(j, SEARCH_MATE);
         // A worker's move given up for a reorder is not searched again here.
@@ -284,7 +285,7 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
         } else if (r == SEARCH_DOUBTFUL) {
             ++tally.doubtful;
         } else if (IsRepetitionResult(r)) {
-            if (level.m_byMateSlot == 0)
+            if (level.MateSlot() == 0)
                 Raise(R[p - 1], level.GetRepetitionWord(j));
             CountRepetitionBelow(env, tally);
         }

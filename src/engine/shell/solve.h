@@ -7,7 +7,7 @@
 #include "engine/runner/solve_entry.h"
 #include "engine/runner/solve_settings.h"
 #include "engine/runner/solve_run_start.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 #include "engine/runner/regression_log.h"
 #include "engine/runner/solver_prompts.h"
 #include "engine/runner/copy_solve.h"

@@ -27,6 +27,7 @@
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/solve_run_services.h"
 
 namespace {
 

@@ -34,8 +34,8 @@
 #include "engine/runner/solve_settings.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/runner/expected_first_moves.h"
-#include "engine/runner/problem_records.h"
+#include "engine/ordering/white_moves/expected_first_moves.h"
+#include "engine/search/problem_records.h"
 #include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {

@@ -35,6 +35,7 @@
 #include "support/mate_search_setup.h"
 #include "support/sanitizer_build.h"
 #include "engine/search/forced_mate_state_access.h"
+#include "engine/search/solve_run_services.h"
 
 namespace {
 

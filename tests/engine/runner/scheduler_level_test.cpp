@@ -22,6 +22,8 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/white_node.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/search/solve_run_services.h"
+#include "engine/search/short_mates.h"
 
 namespace {
 
@@ -196,14 +198,14 @@ TEST(SchedulerLevel, CustomAndPlainLevelsTakeTheirQuanta)
     const WORD s = band.node->m_shPliesAtStart;
     // M = 1, S = 1: six plies down t = 3 lies beyond the band.
     band.node->m_shPliesLeft = static_cast<WORD>(s - 6);
-    std::unique_ptr<TSchedulerLevel> custom(TSchedulerLevel::ConstructCustom(*band.node, nullptr, 3, 3));
+    std::unique_ptr<TWorkerSchedulerLevel> custom(TWorkerSchedulerLevel::ConstructCustom(*band.node, nullptr, 3, 3));
     EXPECT_EQ(custom->GetQuantum(0), 6);
     EXPECT_EQ(custom->GetRepetitionWord(-1), 0);
     EXPECT_EQ(custom->GetRepetitionWord(custom->MoveCount()), 0);
     custom.reset();
     // Two plies down t = 1 = S: the row g = 0.
     band.node->m_shPliesLeft = static_cast<WORD>(s - 2);
-    TSchedulerLevel plain(*band.node, nullptr, 0);
+    TWorkerSchedulerLevel plain(*band.node, nullptr, 0);
     EXPECT_EQ(plain.GetQuantum(0), QuantumRowFor(0).base);
 }
 

@@ -16,7 +16,7 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/heuristic_parameters_state_access.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 #include "engine/engine_settings.h"
 
 namespace {

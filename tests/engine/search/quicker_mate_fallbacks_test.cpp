@@ -1,7 +1,7 @@
 // The forcing fallbacks of the quicker-mate deepening with a computed cap.
 #include <gtest/gtest.h>
 
-#include "engine/heuristics/checks/forcing_move_checks.h"
+#include "engine/search/forcing_move_checks.h"
 #include "engine/search/quicker_mate_fallbacks.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"

@@ -12,7 +12,7 @@
 #include "support/mate_search_setup.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/heuristics/mate_patterns/mate_by_move.h"
+#include "engine/search/mate_by_move.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

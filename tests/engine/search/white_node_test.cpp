@@ -11,7 +11,7 @@
 #include "board/move_list.h"
 #include "board/move_marks.h"
 #include "board/position_flags.h"
-#include "engine/ordering/white_moves/white_move_suppliers.h"
+#include "engine/search/white_move_suppliers.h"
 #include "engine/search/move_list_routines.h"
 #include "engine/search/quick_white_move.h"
 #include "engine/search/white_node.h"
@@ -29,7 +29,7 @@
 #include "engine/search/white_node_log.h"
 #include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
-#include "engine/runner/problem_records.h"
+#include "engine/search/problem_records.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/mate_patterns/sub_position_solver.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -9,7 +9,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -8,7 +8,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/checks/discovered_checker.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

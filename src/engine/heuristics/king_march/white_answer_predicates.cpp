@@ -11,7 +11,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_march/king_square_verifiers.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
 #include "engine/heuristics/mate_patterns/sub_position_solver.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"

@@ -3,7 +3,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/manoeuvres/key_square_lines.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
 #include "engine/ordering/shared/candidate_move_services.h"

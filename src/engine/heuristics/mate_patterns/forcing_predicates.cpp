@@ -6,7 +6,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/search/search_context.h"
 #include "engine/heuristics/mate_patterns/forcing_predicates.h"
 #include "engine/heuristics/mobility/mobility_counts.h"

@@ -15,7 +15,7 @@
 #include "board/pawn_races.h"
 #include "board/piece_mobility.h"
 #include "board/small_patterns.h"
-#include "engine/heuristics/blockades/blocking_figures.h"
+#include "engine/heuristics/predicates/blocking_figures.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"

@@ -25,7 +25,7 @@
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/mobility/root_immobility_analysis.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -8,7 +8,7 @@
 #include "board/side_moves.h"
 #include "board/small_patterns.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

@@ -10,6 +10,7 @@
 #include "engine/search/null_move_probes.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/predicates/bishop_held_pawns.h"
+#include "engine/search/piece_win_predicates.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/unblock_state_access.h"
+#include "engine/heuristics/predicates/blocking_figures.h"
 
 namespace {
 

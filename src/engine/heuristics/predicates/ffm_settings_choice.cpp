@@ -27,6 +27,7 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/forced_mate_state_access.h"
+#include "engine/search/white_piece_checks.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
+#include "engine/search/white_piece_checks.h"
 
 namespace {
 

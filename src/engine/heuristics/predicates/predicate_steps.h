@@ -8,6 +8,7 @@
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
+#include "engine/search/small_position_predicates.h"
 
 namespace predicatesteps {
 
@@ -46,13 +47,8 @@ inline bool DoesDiagonalWalkReachKing(const TChessboard& b, int f, int r, int kf
                        [&](int ff, int rr) { return std::max(std::abs(ff - kf), std::abs(rr - kr)) <= 1; });
 }
 
-// The white king stands next to the square and, lifted, is not attacked there.
-inline bool CanWhiteKingTakeSafely(const TChessboard& b, int square)
-{
-    const int king = b.WhiteKingSquare();
-    return king >= 0 && KingDistance(king, square) == 1 &&
-           !b.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(square), SquareRank(square), king);
-}
+// The white king's safe capture is the core's (engine/search/small_position_predicates.h).
+using ::CanWhiteKingTakeSafely;
 
 // White takes the man on the square: the king safely, or an unpinned other man
 // unless White is in check by a man standing elsewhere.

@@ -13,6 +13,7 @@
 #include "engine/heuristics/predicates/queen_rook_mobility.h"
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/small_position_predicates.h"
+#include "engine/search/white_piece_checks.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "board/piece_mobility.h"
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/predicates/blocking_figures.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_white.h"
+#include "engine/heuristics/predicates/route_filter_checks.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/black_reply_walk.h"
+#include "engine/heuristics/predicates/pawn_races.h"
 
 namespace {
 

@@ -15,10 +15,11 @@
 #include "engine/search/search_context.h"
 #include "board/material_patterns.h"
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/search/short_mates.h"
+#include "engine/heuristics/predicates/pawn_races.h"
 
 namespace {
 

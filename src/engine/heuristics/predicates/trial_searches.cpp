@@ -16,7 +16,7 @@
 #include "problems/chess_problem.h"
 #include "board/piece_mobility.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/mate_in_one_probes.h"

@@ -19,6 +19,7 @@
 #include "engine/heuristics/predicates/white_threat_lists.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/heuristics/predicates/pawn_races.h"
 
 namespace {
 

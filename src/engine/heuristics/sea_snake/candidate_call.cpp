@@ -5,7 +5,7 @@
 #include "board/attacks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/quicker_mate.h"

@@ -7,7 +7,7 @@
 #include "board/move_list.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/kept_replies.h"
 #include "engine/ordering/black_replies/black_reply_ordering.h"
 #include "engine/ordering/shared/ordering_moves.h"

@@ -12,7 +12,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/checks/forcing_move_checks.h"
+#include "engine/search/forcing_move_checks.h"
 #include "engine/heuristics/sea_snake/king_field_sets.h"
 #include "engine/heuristics/routes/king_routes.h"
 #include "engine/heuristics/king_march/king_square_tables.h"

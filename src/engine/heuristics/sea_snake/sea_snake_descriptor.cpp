@@ -18,7 +18,7 @@
 #include "board/material_patterns.h"
 #include "board/pawn_bands.h"
 #include "engine/heuristics/mobility/mobility_counts.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/black_figure_blockade.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"

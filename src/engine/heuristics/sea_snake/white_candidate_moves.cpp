@@ -8,7 +8,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/sea_snake/candidate_call.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"

@@ -17,14 +17,14 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/heuristics/blockades/blocking_figures.h"
+#include "engine/heuristics/predicates/blocking_figures.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/mobility/immobile_figures.h"
 #include "engine/heuristics/predicates/bishop_held_pawns.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
 #include "engine/heuristics/predicates/free_piece_exchange.h"
-#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/search/key_white_figure.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
@@ -43,6 +43,7 @@
 #include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/unblock_state_access.h"
+#include "engine/search/problem_records.h"
 
 namespace {
 

@@ -33,6 +33,8 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/heuristic_parameters_state_access.h"
+#include "engine/search/problem_records.h"
+#include "engine/ordering/white_moves/expected_first_moves.h"
 
 namespace {
 

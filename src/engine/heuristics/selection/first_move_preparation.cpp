@@ -29,6 +29,7 @@
 #include "engine/heuristics/mobility/immobility_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/unblock_state_access.h"
+#include "engine/search/problem_records.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/search/node_hooks.h"
+#include "engine/search/problem_records.h"
 
 namespace {
 

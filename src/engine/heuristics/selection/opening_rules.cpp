@@ -17,7 +17,7 @@
 #include "problems/chess_problem.h"
 #include "board/boxed_white_pieces.h"
 #include "board/material_patterns.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/check_probes.h"
 #include "engine/heuristics/predicates/ffm_settings_choice.h"

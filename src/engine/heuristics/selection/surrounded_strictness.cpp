@@ -10,7 +10,7 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/selection/surrounded_strictness.h"
 #include "engine/search/king_flight_probes.h"

@@ -13,7 +13,7 @@
 #include "problems/chess_problem.h"
 #include "board/black_checking_moves.h"
 #include "board/black_king_box.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

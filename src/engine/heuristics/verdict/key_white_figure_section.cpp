@@ -11,7 +11,7 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/search/key_white_figure.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

@@ -11,7 +11,7 @@
 #include "engine/search/search_context.h"
 #include "board/black_king_box.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/heuristic_parameters_state_access.h"

@@ -15,7 +15,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/square_attack_moves.h"
-#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/search/key_white_figure.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/reply_predicates/black_king_paths.h"
 #include "engine/ordering/shared/ordering_survey_services.h"

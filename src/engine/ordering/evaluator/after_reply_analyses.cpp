@@ -28,6 +28,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/node_hooks.h"
 #include "engine/search/search_results.h"
+#include "engine/search/problem_records.h"
 
 namespace {
 

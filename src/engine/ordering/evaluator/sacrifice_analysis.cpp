@@ -20,7 +20,7 @@
 #include "board/pawn_mobility.h"
 #include "engine/heuristics/mobility/man_mobility.h"
 #include "engine/search/king_zone_counters.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

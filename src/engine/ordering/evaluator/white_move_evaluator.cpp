@@ -26,7 +26,7 @@
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
 #include "engine/search/heur_params.h"
-#include "engine/heuristics/predicates/black_mobility_checks.h"
+#include "engine/search/black_mobility_checks.h"
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"

@@ -9,7 +9,7 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/black_move_trials.h"
+#include "engine/search/black_move_trials.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/search/black_reply_walk.h"

@@ -14,7 +14,7 @@
 #include "board/black_checking_moves.h"
 #include "board/black_mobility.h"
 #include "board/piece_mobility.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/evaluator/last_move_order_class.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"

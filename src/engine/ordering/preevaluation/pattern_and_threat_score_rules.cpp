@@ -14,7 +14,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/predicates/black_move_trials.h"
+#include "engine/search/black_move_trials.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"

@@ -20,7 +20,7 @@
 #include "board/black_exits.h"
 #include "board/locked_positions.h"
 #include "board/white_king_room.h"
-#include "engine/heuristics/blockades/blocking_figures.h"
+#include "engine/heuristics/predicates/blocking_figures.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"

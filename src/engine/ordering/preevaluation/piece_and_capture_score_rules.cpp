@@ -16,7 +16,7 @@
 #include "problems/chess_problem.h"
 #include "board/capture_safety.h"
 #include "board/piece_history.h"
-#include "engine/heuristics/blockades/blocking_figures.h"
+#include "engine/heuristics/predicates/blocking_figures.h"
 #include "engine/search/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"

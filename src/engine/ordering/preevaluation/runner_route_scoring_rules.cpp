@@ -13,7 +13,7 @@
 #include "board/position_restore.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/promotion_races/pawn_races.h"
+#include "engine/heuristics/predicates/pawn_races.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/ordering/evaluator/scoring_rule_services.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"

@@ -13,7 +13,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/predicates/black_move_trials.h"
+#include "engine/search/black_move_trials.h"
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
 #include "engine/ordering/pretests/scoring_pass_services.h"
 #include "engine/search/black_reply_walk.h"

@@ -28,6 +28,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/global_register_entries.h"
+#include "engine/search/solve_run_services.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/promotion_races/pawn_races.h"
+#include "engine/heuristics/predicates/pawn_races.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_black.h"

@@ -17,7 +17,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/promotion_races/pawn_races.h"
+#include "engine/heuristics/predicates/pawn_races.h"
 #include "engine/heuristics/predicates/material_activity_checks.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/make_move_black.h"

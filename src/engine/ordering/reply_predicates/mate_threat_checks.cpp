@@ -8,7 +8,7 @@
 #include "board/side_moves.h"
 #include "board/square_attack_moves.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"

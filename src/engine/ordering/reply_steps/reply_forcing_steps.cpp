@@ -6,7 +6,7 @@
 #include "board/piece_history.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/forced_mate_hooks.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/ordering/reply_predicates/mate_threat_checks.h"
 #include "engine/ordering/black_replies/reply_sections.h"
 #include "engine/ordering/white_moves/white_checking_move_test.h"

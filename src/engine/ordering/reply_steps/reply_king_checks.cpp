@@ -7,7 +7,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/ordering/black_replies/black_reply_ordering_state.h"
 #include "engine/ordering/reply_predicates/check_capture_predicates.h"
 #include "engine/ordering/reply_predicates/pawn_race_predicates.h"

@@ -13,7 +13,7 @@
 #include "engine/search/search_results.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/routes/king_routes.h"
-#include "engine/heuristics/checks/safe_checking_move.h"
+#include "engine/search/safe_checking_move.h"
 #include "engine/ordering/shared/candidate_move_services.h"
 #include "engine/ordering/pretests/queen_rook_win_search.h"
 #include "engine/search/make_move_black.h"

@@ -9,7 +9,7 @@
 #include "engine/ordering/shared/ordering_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/ordering/white_answers/checking_mate_escape.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"

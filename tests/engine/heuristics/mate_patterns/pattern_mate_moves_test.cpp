@@ -11,7 +11,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/mate_patterns/mate_by_move.h"
+#include "engine/search/mate_by_move.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"

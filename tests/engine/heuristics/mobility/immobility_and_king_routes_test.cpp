@@ -21,7 +21,7 @@
 #include "engine/heuristics/blockades/bishop_blockade.h"
 #include "engine/heuristics/blockades/blockade_predicates.h"
 #include "board/blocking_figures.h"
-#include "engine/heuristics/blockades/blocking_figures.h"
+#include "engine/heuristics/predicates/blocking_figures.h"
 #include "engine/heuristics/material_gain/contested_squares.h"
 #include "engine/heuristics/mate_patterns/forcing_predicates.h"
 #include "engine/heuristics/mobility/immobile_figures.h"

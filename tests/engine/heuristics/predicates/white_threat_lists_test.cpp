@@ -13,7 +13,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "engine/heuristics/predicates/white_threat_lists.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 

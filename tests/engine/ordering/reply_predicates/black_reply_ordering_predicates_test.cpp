@@ -16,7 +16,7 @@
 #include "support/position_walk.h"
 #include "support/squares.h"
 #include "support/mate_search_setup.h"
-#include "engine/heuristics/checks/white_piece_checks.h"
+#include "engine/search/white_piece_checks.h"
 #include "engine/ordering/evaluator/after_reply_loop.h"
 #include "engine/ordering/reply_predicates/black_king_paths.h"
 #include "engine/ordering/reply_predicates/black_material_gain.h"

@@ -1,0 +1,286 @@
+// The blocking-figure list of SH_DONTLETFIGUREUNBLOCK: black figures walled in
+// at the root, kept in three parallel arrays (the search context's squares
+// when listed and root squares, the position's current squares). Declared in engine/heuristics/predicates/blocking_figures.h.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/heuristics/predicates/blocking_figures.h"
+
+#include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/search/search_context.h"
+#include "board/piece_history.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/search/unblock_state_access.h"
+
+namespace {
+
+constexpr int kListCapacity = 8;
+
+// A count read from a list of eight is never taken above eight.
+int ClampedCount(BYTE n) { return std::min<int>(n, kListCapacity); }
+
+void ShiftDown(BYTE* array, int index, int n)
+{
+    for (int j = index; j + 1 < n; ++j)
+        array[j] = array[j + 1];
+}
+
+void RemoveFromAllArrays(TChessboard& b, int index, int n)
+{
+    TSearchContext* ctx = b.m_pSearchContext;
+    if (index + 1 >= n)
+        return;
+    ShiftBlockingFiguresDown(ctx->m_unblockState, index, n);
+    ShiftDown(b.m_aBlockingFigureSquares, index, n);
+}
+
+// The listed figure lies next to the last move's destination along a line it
+// moves on, so the move may have opened its wall.
+bool IsListedFigureNextTo(const TChessboard& b, int t)
+{
+    const TSearchContext* ctx = b.m_pSearchContext;
+    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
+    for (int i = 0; i < n; ++i) {
+        const int s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        if (s >= 64 || KingDistance(s, t) != 1)
+            continue;
+        const BYTE man = b.m_aBoard[s];
+        const int d = std::abs(s - t);
+        if (man == BLACK_KNIGHT)
+            continue;
+        if (man == BLACK_QUEEN || ((man & TYPE_ROOK) && (d == 8 || d == 1)) || ((man & TYPE_BISHOP) && (d == 7 || d == 9)))
+            return true;
+    }
+    return false;
+}
+
+// Every neighbour (jump square) of the figure's pattern on the board holds a black man.
+bool IsWalledIn(const TChessboard& b, int s)
+{
+    const BYTE man = b.m_aBoard[s];
+    const int f = SquareFile(s), r = SquareRank(s);
+    auto black = [&](int df, int dr) { return !OnBoard(f + df, r + dr) || IsBlackPiece(b.m_aBoard[MakeSquare(f + df, r + dr)]); };
+    switch (man) {
+    case BLACK_BISHOP: return black(-1, -1) && black(-1, 1) && black(1, -1) && black(1, 1);
+    case BLACK_ROOK: return black(-1, 0) && black(1, 0) && black(0, -1) && black(0, 1);
+    case BLACK_QUEEN:
+        return black(-1, -1) && black(-1, 0) && black(-1, 1) && black(0, -1) && black(0, 1) && black(1, -1) &&
+               black(1, 0) && black(1, 1);
+    case BLACK_KNIGHT:
+        for (const auto& j : kKnightJumpSteps)
+            if (!black(j[0], j[1]))
+                return false;
+        return true;
+    default: return true;
+    }
+}
+
+enum TKind { kQueens, kRooks, kBishops, kKnights };
+
+BYTE CountStillBlocked(TChessboard& b, TKind kind)
+{
+    TSearchContext* ctx = b.m_pSearchContext;
+    if (ctx == nullptr)
+        return 0;
+    const BYTE stored = ctx->m_immobilityState.m_aStillBlockedCounts[kind];
+    if (b.IsRoot() || stored == 0 || ctx->m_pRootBoard == nullptr)
+        return stored;
+    static constexpr BYTE kCodes[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT};
+    TSquareList24 first, work;
+    BYTE flag = 0;
+    BYTE count = 0;
+    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
+    for (int i = 0; i < n; ++i) {
+        const int listed = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        if (listed >= 64 || ctx->m_pRootBoard->m_aBoard[listed] != kCodes[kind])
+            continue;
+        const BYTE now = TracePieceFromRoot(b, listed);
+        if (now == NO_SQUARE)
+            continue;
+        first.Clear();
+        work.Clear();
+        const int f = SquareFile(now), r = SquareRank(now);
+        bool blocked;
+        switch (kind) {
+        case kQueens: blocked = IsBlackQueenStillBlocked(b, f, r, first, work); break;
+        case kRooks: blocked = IsBlackRookStillBlocked(b, f, r, flag, work); break;
+        case kBishops: blocked = IsBlackBishopStillBlocked(b, f, r, flag, work, 1); break;
+        default: blocked = AreKnightTargetsAllBlack(b, f, r, 1); break;
+        }
+        count += blocked;
+    }
+    return count;
+}
+
+} // namespace
+
+bool IsSolidWhitePawnWall(const TChessboard& b, int nf, int nr)
+{
+    if (!OnBoard(nf, nr) || b.m_aBoard[MakeSquare(nf, nr)] != WHITE_PAWN)
+        return false;
+    BYTE attackers[kMaxAttackListEntries];
+    if (b.ListBlackAttackersMarkPinnedWithXRays(nf, nr, attackers) >= 3)
+        return false;
+    auto holds = [&](int f, int r, BYTE piece) { return OnBoard(f, r) && b.m_aBoard[MakeSquare(f, r)] == piece; };
+    auto holdsBlackPawn = [&](int f, int r) { return OnBoard(f, r) && IsBlackPawnByte(b.m_aBoard[MakeSquare(f, r)]); };
+    if (nr < 6 && (holdsBlackPawn(nf - 1, nr + 1) || holdsBlackPawn(nf + 1, nr + 1)))
+        return false;
+    if (nr >= 2 && (holds(nf - 1, nr - 1, WHITE_PAWN) || holds(nf + 1, nr - 1, WHITE_PAWN)))
+        return true;
+    BYTE guards[kMaxAttackListEntries];
+    const BYTE n = b.ListWhiteAttackersMarkPinnedWithXRays(nf, nr, guards);
+    if (n >= 2)
+        return true;
+    if (n == 1) {
+        const int g = guards[0] & 63;
+        return !b.IsSquareAttackedByBlack(SquareFile(g), SquareRank(g));
+    }
+    return false;
+}
+
+void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count)
+{
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx == nullptr)
+        return;
+    BYTE& n = count != nullptr ? *count : ctx->m_unblockState.m_nBlockingFigures;
+    if (n == 0)
+        return;
+    RemoveFromAllArrays(board, index, ClampedCount(n));
+    n = static_cast<BYTE>(ClampedCount(n) - 1);
+}
+
+void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* count)
+{
+    if (squares == nullptr || count == nullptr || *count == 0)
+        return;
+    const int bk = board.BlackKingSquare();
+    const int n = ClampedCount(*count);
+    int chosen = -1, farthest = -1;
+    for (int i = 0; i < n; ++i) {
+        const int s = squares[i];
+        if (s >= 64 || board.m_aBoard[s] != BLACK_KNIGHT)
+            continue;
+        const int d = bk < 0 ? 0 : KingDistance(s, bk);
+        if (d > farthest) {
+            farthest = d;
+            chosen = i;
+        }
+    }
+    if (chosen < 0)
+        return;
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx != nullptr && squares == ctx->m_unblockState.m_aBlockingFigureSquares)
+        RemoveFromAllArrays(board, chosen, n);
+    else
+        ShiftDown(squares, chosen, n);
+    *count = static_cast<BYTE>(n - 1);
+}
+
+bool AreBlockingFiguresStillEnclosed(TChessboard& board)
+{
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx == nullptr || ctx->m_unblockState.m_nBlockingFigures == 0 || board.m_LastMove.to >= 64)
+        return false;
+    if (!IsListedFigureNextTo(board, board.m_LastMove.to))
+        return false;
+    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
+    for (int j = 0; j < n; ++j) {
+        const BYTE listed = ctx->m_unblockState.m_aBlockingFigureSquares[j];
+        const BYTE now = TracePieceFromRoot(board, listed);
+        board.m_aBlockingFigureSquares[j] = now;
+        if (now != listed)
+            return false;
+    }
+    for (int j = 0; j < n; ++j) {
+        const BYTE s = board.m_aBlockingFigureSquares[j];
+        if (s < 64 && !IsWalledIn(board, s))
+            return false;
+    }
+    return true;
+}
+
+bool IsSquareNearListedPiece(const TChessboard& board, int square)
+{
+    const TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx == nullptr || square < 0 || square >= 64)
+        return false;
+    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
+    for (int i = 0; i < n; ++i) {
+        const int s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        if (s >= 64 || s == square)
+            continue;
+        const BYTE p = board.m_aBoard[s];
+        const int df = std::abs(SquareFile(s) - SquareFile(square)), dr = std::abs(SquareRank(s) - SquareRank(square));
+        if (p & TYPE_KNIGHT) {
+            if (df * dr == 2)
+                return true;
+        } else if (std::max(df, dr) == 1) {
+            const bool diagonal = df == 1 && dr == 1;
+            if ((diagonal && (p & TYPE_BISHOP)) || (!diagonal && (p & TYPE_ROOK)))
+                return true;
+        }
+    }
+    return false;
+}
+
+BYTE CountStillBlockedBlackQueens(TChessboard& board) { return CountStillBlocked(board, kQueens); }
+BYTE CountStillBlockedBlackRooks(TChessboard& board) { return CountStillBlocked(board, kRooks); }
+BYTE CountStillBlockedBlackBishops(TChessboard& board) { return CountStillBlocked(board, kBishops); }
+BYTE CountStillBlockedBlackKnights(TChessboard& board) { return CountStillBlocked(board, kKnights); }
+
+bool AreDiagonalNeighboursBlocked(TChessboard& board, int file, int rank, BYTE* out, TSquareList24& list, BYTE bKingCounts,
+                                  BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra)
+{
+    if (out != nullptr)
+        *out = 1;
+    if (!OnBoard(file, rank))
+        return false;
+    BYTE flag = 1;
+    BYTE& o = out != nullptr ? *out : flag;
+    for (int df : {-1, 1})
+        for (int dr : {-1, 1}) {
+            const int nf = file + df, nr = rank + dr;
+            if (!OnBoard(nf, nr))
+                continue;
+            const BYTE v = board.m_aBoard[MakeSquare(nf, nr)];
+            const bool closed = (IsBlackPiece(v) && v != BLACK_KING) || (v == BLACK_KING && bKingCounts != 0) ||
+                                (bNoPawnWall == 0 && IsSolidWhitePawnWall(board, nf, nr));
+            if (!closed && !(bBishopTest != 0 && IsBlackBishopStillBlocked(board, file, rank, o, list, extra)))
+                return false;
+        }
+    return true;
+}
+
+bool HasDiagonalEscapeSquare(TChessboard& board, int file, int rank, int refFile, int refRank, BYTE bFigure, TSquareList24& pawns)
+{
+    if (!OnBoard(file, rank))
+        return false;
+    const int reference = OnBoard(refFile, refRank) ? MakeSquare(refFile, refRank) : -1;
+    int single = 0;
+    for (int df : {-1, 1})
+        for (int dr : {-1, 1})
+            for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
+                const int q = MakeSquare(f, r);
+                const BYTE man = board.m_aBoard[q];
+                if (IsBlackPiece(man))
+                    break;
+                if (man == PIECE_EMPTY && reference >= 0 && KingDistance(q, reference) <= 1)
+                    continue;
+                if (IsWhitePiece(man) && (bFigure == 0 ? (man & TYPE_ROOK) != 0 : man > 0x43))
+                    return true;
+                BYTE one = 0;
+                if (PickCheapestWhiteAttacker(board, f, r, refFile, refRank, one, pawns))
+                    return true;
+                single += one != 0;
+                if (man != PIECE_EMPTY)
+                    break;
+            }
+    return single > 2;
+}

@@ -1,0 +1,69 @@
+// Black's make-move plays no search: the mate test of the two-knights
+// material rule is left owed to the step after it, and the search's
+// make-move (the two in turn) cuts the move off exactly when that test finds
+// no mate.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/board_builder.h"
+#include "support/mate_search_setup.h"
+#include "engine/search/black_move_search_cuts.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+using TOwedCuts = TSearchContextBlock::TOwedBlackMoveCuts;
+using TBlackMakeMoveForTest = TMakeMoveResult (*)(TChessboard&, TMove&, bool);
+
+struct TCutCase {
+    const char* fen; // Black to move, two moves to go
+    const char* from;
+    const char* to;
+    BYTE owedTest;            // what make-move alone leaves owed
+    TMakeMoveResult expected; // the search's make-move
+};
+
+// White keeps king and two knights; Black's king stands on the edge with a
+// queen or a rook and no pawn. After the capture the knights cannot mate in
+// one (queen) or in two (rook): both are far from the king on h8.
+const TCutCase kCases[] = {
+    {"7k/8/8/3q4/8/5B2/3NN3/2K5 b - - 0 1", "d5", "f3", TOwedCuts::kMateInOne, BLACK_MOVE_MATE_IMPOSSIBLE},
+    {"7k/8/8/5r2/8/5B2/3NN3/2K5 b - - 0 1", "f5", "f3", TOwedCuts::kMateInTwo, BLACK_MOVE_MATE_IMPOSSIBLE},
+    // No capture: the material rules do not look, nothing is owed.
+    {"7k/8/8/3q4/8/5B2/3NN3/2K5 b - - 0 1", "d5", "d6", TOwedCuts::kNoMateTest, BLACK_MOVE_MADE},
+};
+
+TMove MoveOf(const TCutCase& c) { return TMove{BYTE(Sq(c.from)), BYTE(Sq(c.to)), 0, 0}; }
+
+} // namespace
+
+TEST(BlackMoveSearchCuts, MakeMoveLeavesTheMateTestOwed)
+{
+    for (const TCutCase& c : kCases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
+        TChessboard* child = PrepareChildSlot(setup.root);
+        TMove move = MoveOf(c);
+        EXPECT_EQ(makemove::PlayBlackMoveOfForm<makemove::TBlackMoveForm::Search>(*child, move, false), BLACK_MOVE_MADE)
+            << c.fen << " " << c.from << c.to;
+        EXPECT_EQ(setup.context->m_owedBlackMoveCuts.materialMateTest, c.owedTest) << c.fen << " " << c.from << c.to;
+        EXPECT_EQ(ApplyOwedBlackMoveCuts(*child, move, BLACK_MOVE_MADE), c.expected) << c.fen << " " << c.from << c.to;
+        EXPECT_EQ(setup.context->m_owedBlackMoveCuts.materialMateTest, TOwedCuts::kNoMateTest) << c.fen;
+    }
+}
+
+TEST(BlackMoveSearchCuts, SearchMakeMoveSettlesWhatIsOwed)
+{
+    for (const TCutCase& c : kCases) {
+        for (const TBlackMakeMoveForTest make : {&MakeBlackMove, &MakeBlackMoveBareWithCutoffs}) {
+            matesearch::TSearchSetup setup;
+            ASSERT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
+            TChessboard* child = PrepareChildSlot(setup.root);
+            TMove move = MoveOf(c);
+            EXPECT_EQ(make(*child, move, false), c.expected) << c.fen << " " << c.from << c.to;
+            EXPECT_EQ(setup.context->m_owedBlackMoveCuts.materialMateTest, TOwedCuts::kNoMateTest) << c.fen;
+        }
+    }
+}
