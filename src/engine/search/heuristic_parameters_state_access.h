@@ -55,6 +55,19 @@ inline void KeepEdgeLoosely(THeuristicParameterState& params)
     params.m_bEdgeStrict = params.m_bEdgeAlmostStrict = params.m_ucExtEdgeC = params.m_bExtEdgeA = 0;
 }
 
+// A saved snapshot's parameters put back whole, but for what the snapshot does
+// not carry over: the extended edge's strictness, the key field, and the key
+// figure's current square and rook flag, which the position keeps as they are.
+inline void RestoreSavedParameters(THeuristicParameterState& params, const THeuristicParameterState& saved)
+{
+    const THeuristicParameterState own = params;
+    params = saved;
+    params.m_bExtEdgeStrict = own.m_bExtEdgeStrict;
+    params.m_sqKeyFieldParam = own.m_sqKeyFieldParam;
+    params.m_sqKeyFigureCurrent = own.m_sqKeyFigureCurrent;
+    params.m_bKeyFigureIsRook = own.m_bKeyFigureIsRook;
+}
+
 // Single settings and facts of the record, each set as its name says.
 inline void SetEdgeStrict(THeuristicParameterState& r, BYTE value) { r.m_bEdgeStrict = value; }
 inline void SetEdgeAlmostStrict(THeuristicParameterState& r, BYTE value) { r.m_bEdgeAlmostStrict = value; }

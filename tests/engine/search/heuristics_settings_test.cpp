@@ -136,3 +136,49 @@ TEST(HeuristicsSettings, TheKeyFigureRookFlagFollowsThePieceOnItsSquare)
     ASSERT_TRUE(ApplyToPosition(snapshot, position));
     EXPECT_EQ(position.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook, 0);
 }
+
+// A snapshot carries the parameters whole: each comes back on apply, but for
+// what the position keeps of its own (the extended edge's strictness, the key
+// field, the key figure's current square and, without SH_KEYWHITEFIGURE, its
+// rook flag).
+TEST(HeuristicsSettings, TheParametersComeBackWholeButForThePositionsOwn)
+{
+    TProblemLine line(kFen, {});
+    TChessboard& position = line.root.board;
+    THeuristicParameterState& params = position.m_pSearchContext->m_heuristicParams;
+    SetEdgeStrict(params, 0);
+    SetEdgeAlmostStrict(params, 1);
+    SetExtendedEdgeStrict(params, 1);
+    SetSurroundedStrict(params, 1);
+    SetBandCaptureCount(params, 2);
+    SetBandExtendedEdgeOnly(params, 0);
+    SetBandAdvancedPawnTrigger(params, 1);
+    SetBandSkipDeferCheck(params, 0);
+    SetDynamicRelaxation(params, 0);
+    SetKeyFieldSquare(params, static_cast<BYTE>(Sq("c3")));
+    SetKeyFigureSquare(params, static_cast<BYTE>(Sq("a1")));
+    SetKeyFigurePinnedSquare(params, static_cast<BYTE>(Sq("a5")));
+    SetKeyFigureCurrentSquare(params, static_cast<BYTE>(Sq("a2")));
+    SetKeyFigureIsRook(params, 1);
+    SetBandDeferMoves(params, 4);
+    SetBandDeferCompanion(params, 6);
+    SetEdgeCornerIncluded(params, 1);
+    SetNearCornerLimit(params, 3);
+    SetLostFiguresMode(params, 2);
+    SetLostFiguresAllowance(params, 1);
+    SetMainDiagonalSquare(params, static_cast<BYTE>(Sq("d4")));
+    SetPromotedStrict(params, 1);
+    SetSaveQueenRookGeneral(params, 0);
+    THeuristicsSettings snapshot;
+    CaptureFromPosition(snapshot, position, 0);
+    EXPECT_TRUE(snapshot.parameters == params);
+
+    THeuristicParameterState expected = params;
+    SetExtendedEdgeStrict(expected, 0);
+    SetKeyFieldSquare(expected, NO_SQUARE);
+    SetKeyFigureCurrentSquare(expected, NO_SQUARE);
+    SetKeyFigureIsRook(expected, 0);
+    params = THeuristicParameterState{};
+    ASSERT_TRUE(ApplyToPosition(snapshot, position));
+    EXPECT_TRUE(params == expected);
+}

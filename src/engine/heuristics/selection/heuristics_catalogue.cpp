@@ -22,15 +22,15 @@ void AppendAfterComma(std::string& text, const char* item)
 
 void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
 {
-    if (p.extEdgeC != 0)
-        text += "C" + std::to_string(p.extEdgeC);
-    if (p.extEdgeA)
+    if (p.parameters.m_ucExtEdgeC != 0)
+        text += "C" + std::to_string(p.parameters.m_ucExtEdgeC);
+    if (p.parameters.m_bExtEdgeA)
         text += "A";
-    if (p.extEdgeD != 0)
-        text += ",D" + std::to_string(p.extEdgeD) + ",M" + std::to_string(p.extEdgeM);
-    if (p.edgeInclCorner)
+    if (p.parameters.m_usExtEdgeD != 0)
+        text += ",D" + std::to_string(p.parameters.m_usExtEdgeD) + ",M" + std::to_string(p.parameters.m_usExtEdgeM);
+    if (p.parameters.m_bEdgeInclCorner)
         AppendAfterComma(text, "incl.corner");
-    if (p.extEdgeStrict)
+    if (p.parameters.m_bExtEdgeStrict)
         AppendAfterComma(text, "strict");
 }
 
@@ -46,28 +46,13 @@ THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
         for (int i = 0; i < kMaxUnblockFigures; ++i)
             p.unblockSquares[static_cast<std::size_t>(i)] = ctx->m_unblockState.m_aBlockingFigureSquares[i];
         p.applyUnblockDynamically = ctx->m_unblockState.m_bApplyUnblockDynamically;
-        p.edgeStrict = ctx->m_heuristicParams.m_bEdgeStrict;
-        p.edgeAlmostStrict = ctx->m_heuristicParams.m_bEdgeAlmostStrict;
-        p.extEdgeStrict = ctx->m_heuristicParams.m_bExtEdgeStrict;
-        p.surroundedStrict = ctx->m_heuristicParams.m_bSurroundedStrict;
-        p.nearCornerLimit = ctx->m_heuristicParams.m_cNearCornerLimit;
-        p.extEdgeC = ctx->m_heuristicParams.m_ucExtEdgeC;
-        p.extEdgeOnly = ctx->m_heuristicParams.m_bExtEdgeOnly;
-        p.extEdgeA = ctx->m_heuristicParams.m_bExtEdgeA;
-        p.keyField = ctx->m_heuristicParams.m_sqKeyFieldParam;
-        p.keyWhiteFigure = ctx->m_heuristicParams.m_sqKeyFigure;
-        p.extEdgeD = ctx->m_heuristicParams.m_usExtEdgeD;
-        p.extEdgeM = ctx->m_heuristicParams.m_usExtEdgeM;
-        p.edgeInclCorner = ctx->m_heuristicParams.m_bEdgeInclCorner;
-        p.dontLoseAnyFiguresMode = ctx->m_heuristicParams.m_ucDontLoseAnyFiguresMode;
+        p.parameters = ctx->m_heuristicParams;
         p.seaSnakeApproach = ctx->m_seaSnakeState.m_seaSnake.m_ucApproachSquare;
         p.seaSnakeTurnBack = ctx->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare;
         p.seaSnakeVariant = ctx->m_seaSnakeState.m_cSeaSnakeVariant;
-        p.mainDiagonalSquare = ctx->m_heuristicParams.m_sqMainDiagonal;
         p.ffmLevel = ctx->m_forcedMateState.m_nFFMLevel;
         p.ffmCustom = ctx->m_forcedMateState.m_bFFMCustom;
         p.ffmPreliminary = ctx->m_forcedMateState.m_bFFMPreliminary;
-        p.promotedStrict = ctx->m_heuristicParams.m_bStrictPromoted;
     }
     if (const TChessProblem* problem = position.m_pProblem) {
         p.keyLine = problem->m_byKeyLineFile;
@@ -81,12 +66,12 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
     std::string text;
     switch (bit) {
     case SH_KEEPKINGONTHEEDGE:
-        if (p.edgeStrict)
-            text += p.edgeAlmostStrict ? "ALMOST_STRICT" : "STRICT";
-        if (p.edgeInclCorner)
+        if (p.parameters.m_bEdgeStrict)
+            text += p.parameters.m_bEdgeAlmostStrict ? "ALMOST_STRICT" : "STRICT";
+        if (p.parameters.m_bEdgeInclCorner)
             AppendAfterComma(text, "incl.corner");
-        if ((p.extEdgeA != 0 || p.extEdgeC != 0 || p.extEdgeD != 0) && p.extEdgeOnly == 0) {
-            if (p.edgeStrict)
+        if ((p.parameters.m_bExtEdgeA != 0 || p.parameters.m_ucExtEdgeC != 0 || p.parameters.m_usExtEdgeD != 0) && p.parameters.m_bExtEdgeOnly == 0) {
+            if (p.parameters.m_bEdgeStrict)
                 text += ",";
             AppendExtEdgeText(text, p);
         }
@@ -103,8 +88,8 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
         }
         break;
     case SH_DONTLEAVEMAINDIAGONAL:
-        if (p.mainDiagonalSquare != 255)
-            text = Field2String(p.mainDiagonalSquare);
+        if (p.parameters.m_sqMainDiagonal != 255)
+            text = Field2String(p.parameters.m_sqMainDiagonal);
         break;
     case SH_DONTLETFIGUREUNBLOCK: {
         if (p.unblockEff)
@@ -129,7 +114,7 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
     }
     case SH_DONTLETPROMOTEDQUEENMOVE:
     case SH_DONTLETPROMOTEDFIGUREMOVE:
-        if (p.promotedStrict)
+        if (p.parameters.m_bStrictPromoted)
             text = "strict";
         break;
     case SH_KEYLINE:
@@ -141,26 +126,26 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
         text = Field2String(p.keyDiagonal & 0xFF) + "-" + Field2String(p.keyDiagonal >> 8);
         break;
     case SH_DONTLOSEANYFIGURES:
-        if (p.dontLoseAnyFiguresMode == 1)
+        if (p.parameters.m_ucDontLoseAnyFiguresMode == 1)
             text = "incl.pawns";
-        else if (p.dontLoseAnyFiguresMode >= 2)
+        else if (p.parameters.m_ucDontLoseAnyFiguresMode >= 2)
             text = "incl.pawnsBeforePromo";
         break;
     case SH_KEYFIELD:
-        text = Field2String(p.keyField);
+        text = Field2String(p.parameters.m_sqKeyFieldParam);
         break;
     case SH_ASSERTBLACKKINGSURROUNDED:
-        if (p.surroundedStrict)
+        if (p.parameters.m_bSurroundedStrict)
             text = "strict";
         break;
     case SH_KEYWHITEFIGURE:
-        text = Field2String(p.keyWhiteFigure);
+        text = Field2String(p.parameters.m_sqKeyFigure);
         break;
     case SH_KEEPKINGNEARCORNER:
-        if (p.nearCornerLimit > 0)
-            text = std::to_string(p.nearCornerLimit) + "S";
+        if (p.parameters.m_cNearCornerLimit > 0)
+            text = std::to_string(p.parameters.m_cNearCornerLimit) + "S";
         else
-            text = std::to_string(-static_cast<int>(p.nearCornerLimit)) + "M";
+            text = std::to_string(-static_cast<int>(p.parameters.m_cNearCornerLimit)) + "M";
         break;
     case SH_SEASNAKE:
         text = Field2String(p.seaSnakeApproach) + "," + Field2String(p.seaSnakeTurnBack);
