@@ -305,6 +305,27 @@ TEST(ProblemRecords, KnownMatesKeepEveryPliesOnce)
     EXPECT_EQ(problem.Analysis().m_knownMates->size(), 2u);
 }
 
+// The census a solve takes of its start position counts the men by kind and
+// side: here White has king, queen, knight and one pawn, Black king, queen
+// and two pawns.
+TEST(StartCensus, CountsPiecesAndPawnsBySideAndBlacksQueens)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/pp5q/8/8/8/8/P7/K1Q3N1 w - - 0 1", 2, 1));
+    SetDepthAndValidateStart(*problem.GetStartPosition(), 3, true, nullptr);
+    const TStartCensus& c = problem.Run().m_census;
+    EXPECT_EQ(c.pieces, 5);
+    EXPECT_EQ(c.pawns, 3);
+    EXPECT_EQ(c.whitePieces, 3);
+    EXPECT_EQ(c.whitePawns, 1);
+    EXPECT_EQ(c.blackPieces, 2);
+    EXPECT_EQ(c.blackPawns, 2);
+    EXPECT_EQ(c.men, 8);
+    EXPECT_EQ(c.whiteMen, 4);
+    EXPECT_EQ(c.blackMen, 4);
+    EXPECT_EQ(c.blackQueens, 1);
+}
+
 TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNothing)
 {
     TChessProblem problem;

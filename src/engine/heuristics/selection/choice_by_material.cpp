@@ -477,7 +477,7 @@ void ApplyEdgeKingFewPiecesRule(TMaterialRun& run)
     const TChessProblem* Q = run.p.m_pProblem;
     if (!run.OnEdge() || Q == nullptr)
         return;
-    const int startMen = Q->Run().m_census[6], startWhiteMen = Q->Run().m_census[7];
+    const int startMen = Q->Run().m_census.men, startWhiteMen = Q->Run().m_census.whiteMen;
     if ((startMen < 11 && m.wq + m.WR + m.BQ + m.BR <= 1 && !(m.wf == 0 && m.bf > 0)) ||
         (startWhiteMen == 2 && m.WP + m.WB > 0))
         SetEdgeKingFewPieces(run.X.m_choiceState, 1);

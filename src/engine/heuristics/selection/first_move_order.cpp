@@ -36,12 +36,6 @@
 
 namespace {
 
-// Entries of the problem's census of the start position (filled when the
-// solve starts): the men other than pawns, kings included, of both sides,
-// and White's.
-constexpr int kCensusFigures = 0;
-constexpr int kCensusWhiteFigures = 2;
-
 // ---- Sort indications of the problem ----
 
 struct TIndications {
@@ -160,8 +154,8 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     const TChessProblem* Q = root.m_pProblem;
     // The census of the start position: the men other than pawns, kings
     // included, of both sides and of White.
-    const int startFigures = Q != nullptr ? Q->Run().m_census[kCensusFigures] : 0;
-    const int startWhiteFigures = Q != nullptr ? Q->Run().m_census[kCensusWhiteFigures] : 0;
+    const int startFigures = Q != nullptr ? Q->Run().m_census.pieces : 0;
+    const int startWhiteFigures = Q != nullptr ? Q->Run().m_census.whitePieces : 0;
     if (startWhiteFigures >= 7 || (startWhiteFigures == 6 && base.heavy >= 3))
         record.m_bMaterialWeight = 0;
 

@@ -51,8 +51,8 @@ int FigureBalance(const TChessboard& p)
     // the search's root stands for the start.
     int whiteAtStart = 0, blackAtStart = 0;
     if (p.m_pProblem != nullptr) {
-        whiteAtStart = p.m_pProblem->Run().m_census[2];
-        blackAtStart = p.m_pProblem->Run().m_census[4];
+        whiteAtStart = p.m_pProblem->Run().m_census.whitePieces;
+        blackAtStart = p.m_pProblem->Run().m_census.blackPieces;
     } else {
         const TChessboard* root = p.GetSearchRoot();
         whiteAtStart = WhiteOfficers(*root) + 1;

@@ -138,8 +138,8 @@ void Judge(const TSectionCase& c)
     TChessboard& position = *line.last;
     TChessProblem problem;
     if (c.census.white != 0) {
-        problem.Run().m_census[2] = c.census.white;
-        problem.Run().m_census[4] = c.census.black;
+        problem.Run().m_census.whitePieces = c.census.white;
+        problem.Run().m_census.blackPieces = c.census.black;
         position.m_pProblem = &problem;
     }
     position.m_dwSpecialHeuristics = c.bit;
@@ -273,8 +273,8 @@ TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
     // context meanwhile, changes nothing.
     TLine line;
     ASSERT_TRUE(line.Play("8/8/8/7k/8/8/8/R3K3 w - - 0 1", "", 11, true));
-    line.problem->Run().m_census[2] = 2; // K + R against a bare king: the balance is 0
-    line.problem->Run().m_census[4] = 1;
+    line.problem->Run().m_census.whitePieces = 2; // K + R against a bare king: the balance is 0
+    line.problem->Run().m_census.blackPieces = 1;
     TSearchContext& context = *line.root.board.m_pSearchContext;
     ApplyParams(context, Relaxed(5, 0, 2));
     line.root.board.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
