@@ -370,29 +370,29 @@ void THeuristicsDialog::FillKingGroup()
     const DWORD m = m_position.m_dwSpecialHeuristics;
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     const bool edge = (m & SH_KEEPKINGONTHEEDGE) != 0;
-    Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.parameters.m_bEdgeStrict);
-    Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.parameters.m_bEdgeStrict && x.parameters.m_bEdgeAlmostStrict);
-    Check(res::HD_KING_ON_EDGE)->SetValue(edge && !x.parameters.m_bEdgeStrict);
-    Check(res::HD_INCL_CORNER)->SetValue(x.parameters.m_bEdgeInclCorner != 0);
+    Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.parameters.EdgeStrict());
+    Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.parameters.EdgeStrict() && x.parameters.EdgeAlmostStrict());
+    Check(res::HD_KING_ON_EDGE)->SetValue(edge && !x.parameters.EdgeStrict());
+    Check(res::HD_INCL_CORNER)->SetValue(x.parameters.EdgeCornerIncluded() != 0);
     const bool extEdge = (m & SH_KEEPKINGWITHINEXTEDGE) != 0;
-    Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.parameters.m_bExtEdgeStrict);
-    Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.parameters.m_bExtEdgeStrict);
+    Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.parameters.ExtendedEdgeStrict());
+    Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.parameters.ExtendedEdgeStrict());
     Check(res::HD_NEAR_CORNER)->SetValue((m & SH_KEEPKINGNEARCORNER) != 0);
-    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.parameters.m_cNearCornerLimit))));
-    (x.parameters.m_cNearCornerLimit >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
+    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.parameters.NearCornerLimit()))));
+    (x.parameters.NearCornerLimit() >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
     Check(res::HD_SURROUNDED)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) != 0);
-    Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.parameters.m_bSurroundedStrict);
+    Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.parameters.SurroundedStrict());
 }
 
 void THeuristicsDialog::FillBandRelaxation()
 {
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
-    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.parameters.m_bExtEdgeA != 0);
-    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.parameters.m_ucExtEdgeC));
-    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.parameters.m_usExtEdgeD));
-    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.parameters.m_bExtEdgeOnly != 0);
-    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.parameters.m_bExtEdgeSkipDeferCheck != 0);
-    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.parameters.m_bDynamicRelaxation != 0);
+    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.parameters.BandAdvancedPawnTrigger() != 0);
+    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.parameters.BandCaptureCount()));
+    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.parameters.BandDeferMoves()));
+    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.parameters.BandExtendedEdgeOnly() != 0);
+    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.parameters.BandSkipDeferCheck() != 0);
+    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.parameters.DynamicRelaxation() != 0);
 }
 
 void THeuristicsDialog::FillBlackMen()
@@ -401,17 +401,17 @@ void THeuristicsDialog::FillBlackMen()
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     const bool lose = (m & SH_DONTLOSEANYFIGURES) != 0;
     Check(res::HD_DONT_LOSE_FIGURES)->SetValue(lose);
-    Check(res::HD_INCL_PAWNS)->SetValue(lose && x.parameters.m_ucDontLoseAnyFiguresMode == 1);
-    Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.parameters.m_ucDontLoseAnyFiguresMode > 1);
+    Check(res::HD_INCL_PAWNS)->SetValue(lose && x.parameters.LostFiguresMode() == 1);
+    Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.parameters.LostFiguresMode() > 1);
     for (const auto& c : kBitChecks)
         Check(c.id)->SetValue((m & c.bit) != 0);
     Check(res::HD_MAIN_DIAGONAL)->SetValue((m & SH_DONTLEAVEMAINDIAGONAL) != 0);
-    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.parameters.m_sqMainDiagonal));
+    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.parameters.MainDiagonalSquare()));
 
     Check(res::HD_PROMOTED)->SetValue((m & (SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE)) != 0);
     Radio(res::HD_PROMOTED_QUEEN)->SetValue((m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
     Radio(res::HD_PROMOTED_ANY)->SetValue((m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
-    Check(res::HD_PROMOTED_STRICT)->SetValue(x.parameters.m_bStrictPromoted != 0);
+    Check(res::HD_PROMOTED_STRICT)->SetValue(x.parameters.PromotedStrict() != 0);
 
     const bool unblock = (m & SH_DONTLETFIGUREUNBLOCK) != 0;
     Check(res::HD_UNBLOCK)->SetValue(unblock);
@@ -435,7 +435,7 @@ void THeuristicsDialog::FillKeyFigureAndLines()
     const DWORD m = m_position.m_dwSpecialHeuristics;
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     Check(res::HD_KEY_WHITE_FIGURE)->SetValue((m & SH_KEYWHITEFIGURE) != 0);
-    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.parameters.m_sqKeyFigure) : L"");
+    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.parameters.KeyFigureSquare()) : L"");
 
     const TChessProblem* problem = m_position.m_pProblem;
     Check(res::HD_KEY_LINE)->SetValue((m & SH_KEYLINE) != 0);

@@ -11,7 +11,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings_hook.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
 void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& position, BYTE bLaterPosition)
@@ -63,7 +62,7 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     position.m_dwHeurParams = ComputeHeurParams(position);
     position.m_dwHeurParams = settings.dwHeurParams;
 
-    RestoreSavedParameters(x.m_heuristicParams, settings.parameters);
+    x.m_heuristicParams.RestoreSavedParameters(settings.parameters);
     SetBlockingFigureCount(x.m_unblockState, settings.nBlockingFigures);
     for (int i = 0; i < 8; ++i) {
         const BYTE square = settings.blockingSquares[i];
@@ -84,6 +83,6 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     problem->m_shKeyDiagonal = static_cast<std::int16_t>(settings.keyDiagonal[0] | (settings.keyDiagonal[1] << 8));
 
     if (settings.dwHeuristics & SH_KEYWHITEFIGURE)
-        SetKeyFigureIsRook(x.m_heuristicParams, settings.parameters.m_sqKeyFigure < 64 && position.m_aBoard[settings.parameters.m_sqKeyFigure] == WHITE_ROOK ? 1 : 0);
+        x.m_heuristicParams.SetKeyFigureIsRook(settings.parameters.KeyFigureSquare() < 64 && position.m_aBoard[settings.parameters.KeyFigureSquare()] == WHITE_ROOK ? 1 : 0);
     return true;
 }

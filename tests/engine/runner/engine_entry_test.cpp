@@ -35,7 +35,6 @@
 #include "engine/search/make_move_white.h"
 #include "engine/runner/expected_first_moves.h"
 #include "engine/runner/problem_records.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -755,16 +754,16 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     EXPECT_FALSE(RestoreSolvedRootSettings(problem, start));
 
     start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-    SetEdgeStrict(start.m_pSearchContext->m_heuristicParams, 1);
+    start.m_pSearchContext->m_heuristicParams.SetEdgeStrict(1);
     start.m_dwHeurParams = ComputeHeurParams(start);
     RememberSolvedRoot(problem, start);
     const DWORD params = start.m_dwHeurParams;
     start.m_dwSpecialHeuristics = 0;
-    SetEdgeStrict(start.m_pSearchContext->m_heuristicParams, 0);
+    start.m_pSearchContext->m_heuristicParams.SetEdgeStrict(0);
     ASSERT_TRUE(RestoreSolvedRootSettings(problem, start));
     EXPECT_EQ(start.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
     EXPECT_EQ(start.m_dwHeurParams, params);
-    EXPECT_EQ(start.m_pSearchContext->m_heuristicParams.m_bEdgeStrict, 1);
+    EXPECT_EQ(start.m_pSearchContext->m_heuristicParams.EdgeStrict(), 1);
 
     // The user took a man off: the kept settings no longer apply.
     const auto man = std::find_if(std::begin(start.m_aBoard), std::end(start.m_aBoard), [](BYTE b) { return b != 0; });

@@ -8,7 +8,6 @@
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
@@ -49,7 +48,7 @@ TEST_F(HeurParams, ZeroMaskIsZeroWhateverTheParameters)
 {
     SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
     SetUnblockEffParameter(ctx.m_unblockState, 1);
-    SetKeyFigureSquare(ctx.m_heuristicParams, 12);
+    ctx.m_heuristicParams.SetKeyFigureSquare(12);
     EXPECT_EQ(Word(0), 0u);
 }
 
@@ -119,24 +118,24 @@ TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
 
 TEST_F(HeurParams, KeyFigureOfNoneSubtractsOne)
 {
-    SetKeyFigureSquare(ctx.m_heuristicParams, 0xFF);
+    ctx.m_heuristicParams.SetKeyFigureSquare(0xFF);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 0xFFFFFFFFu);
     SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 63u);
-    SetKeyFigureSquare(ctx.m_heuristicParams, 10);
+    ctx.m_heuristicParams.SetKeyFigureSquare(10);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 74u);
 }
 
 TEST_F(HeurParams, CornerParameterMinusOneAndZeroAgree)
 {
-    SetNearCornerLimit(ctx.m_heuristicParams, -1);
+    ctx.m_heuristicParams.SetNearCornerLimit(-1);
     const DWORD minusOne = Word(SH_KEEPKINGNEARCORNER);
-    SetNearCornerLimit(ctx.m_heuristicParams, 0);
+    ctx.m_heuristicParams.SetNearCornerLimit(0);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), minusOne);
     EXPECT_EQ(minusOne, 1u);
-    SetNearCornerLimit(ctx.m_heuristicParams, -2);
+    ctx.m_heuristicParams.SetNearCornerLimit(-2);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 0u);
-    SetNearCornerLimit(ctx.m_heuristicParams, 3);
+    ctx.m_heuristicParams.SetNearCornerLimit(3);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 4u);
 }
 
@@ -154,10 +153,10 @@ TEST_F(HeurParams, FindForcedMateFields)
 TEST_F(HeurParams, LoopOrderOfTheMaskBits)
 {
     // Edge heuristic (4 bits) before one-colour play (2 bits) before save-queen (2 bits).
-    SetEdgeStrict(ctx.m_heuristicParams, 1);
-    SetEdgeCornerIncluded(ctx.m_heuristicParams, 1);
+    ctx.m_heuristicParams.SetEdgeStrict(1);
+    ctx.m_heuristicParams.SetEdgeCornerIncluded(1);
     SetOneColourMode(pos, ONE_COLOUR_DARK_SQUARES);
-    SetSaveQueenRookGeneral(ctx.m_heuristicParams, 1);
+    ctx.m_heuristicParams.SetSaveQueenRookGeneral(1);
     const DWORD w = Word(SH_KEEPKINGONTHEEDGE | SH_ONECOLORPLAYPOSSIBLE | SH_SAVEQUEENROOK);
     EXPECT_EQ(w, ((((0u * 16 + 9) * 4) + 2) * 4) + 2);
     SetMark(pos, kMarkStrictEdgeRelaxed); // the strict bit is then left out

@@ -14,7 +14,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
 namespace {
@@ -129,12 +128,12 @@ TEST(HeuristicsSettings, TheKeyFigureRookFlagFollowsThePieceOnItsSquare)
     TProblemLine line("4k3/8/8/4b3/8/8/8/4QK2 w - - 0 1", {});
     TChessboard& position = line.root.board;
     position.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
-    SetKeyFigureSquare(position.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(Sq("e1")));
-    SetKeyFigureIsRook(position.m_pSearchContext->m_heuristicParams, 1);
+    position.m_pSearchContext->m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(Sq("e1")));
+    position.m_pSearchContext->m_heuristicParams.SetKeyFigureIsRook(1);
     THeuristicsSettings snapshot;
     CaptureFromPosition(snapshot, position, 0);
     ASSERT_TRUE(ApplyToPosition(snapshot, position));
-    EXPECT_EQ(position.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook, 0);
+    EXPECT_EQ(position.m_pSearchContext->m_heuristicParams.KeyFigureIsRook(), 0);
 }
 
 // A snapshot carries the parameters whole: each comes back on apply, but for
@@ -146,38 +145,38 @@ TEST(HeuristicsSettings, TheParametersComeBackWholeButForThePositionsOwn)
     TProblemLine line(kFen, {});
     TChessboard& position = line.root.board;
     THeuristicParameterState& params = position.m_pSearchContext->m_heuristicParams;
-    SetEdgeStrict(params, 0);
-    SetEdgeAlmostStrict(params, 1);
-    SetExtendedEdgeStrict(params, 1);
-    SetSurroundedStrict(params, 1);
-    SetBandCaptureCount(params, 2);
-    SetBandExtendedEdgeOnly(params, 0);
-    SetBandAdvancedPawnTrigger(params, 1);
-    SetBandSkipDeferCheck(params, 0);
-    SetDynamicRelaxation(params, 0);
-    SetKeyFieldSquare(params, static_cast<BYTE>(Sq("c3")));
-    SetKeyFigureSquare(params, static_cast<BYTE>(Sq("a1")));
-    SetKeyFigurePinnedSquare(params, static_cast<BYTE>(Sq("a5")));
-    SetKeyFigureCurrentSquare(params, static_cast<BYTE>(Sq("a2")));
-    SetKeyFigureIsRook(params, 1);
-    SetBandDeferMoves(params, 4);
-    SetBandDeferCompanion(params, 6);
-    SetEdgeCornerIncluded(params, 1);
-    SetNearCornerLimit(params, 3);
-    SetLostFiguresMode(params, 2);
-    SetLostFiguresAllowance(params, 1);
-    SetMainDiagonalSquare(params, static_cast<BYTE>(Sq("d4")));
-    SetPromotedStrict(params, 1);
-    SetSaveQueenRookGeneral(params, 0);
+    params.SetEdgeStrict(0);
+    params.SetEdgeAlmostStrict(1);
+    params.SetExtendedEdgeStrict(1);
+    params.SetSurroundedStrict(1);
+    params.SetBandCaptureCount(2);
+    params.SetBandExtendedEdgeOnly(0);
+    params.SetBandAdvancedPawnTrigger(1);
+    params.SetBandSkipDeferCheck(0);
+    params.SetDynamicRelaxation(0);
+    params.SetKeyFieldSquare(static_cast<BYTE>(Sq("c3")));
+    params.SetKeyFigureSquare(static_cast<BYTE>(Sq("a1")));
+    params.SetKeyFigurePinnedSquare(static_cast<BYTE>(Sq("a5")));
+    params.SetKeyFigureCurrentSquare(static_cast<BYTE>(Sq("a2")));
+    params.SetKeyFigureIsRook(1);
+    params.SetBandDeferMoves(4);
+    params.SetBandDeferCompanion(6);
+    params.SetEdgeCornerIncluded(1);
+    params.SetNearCornerLimit(3);
+    params.SetLostFiguresMode(2);
+    params.SetLostFiguresAllowance(1);
+    params.SetMainDiagonalSquare(static_cast<BYTE>(Sq("d4")));
+    params.SetPromotedStrict(1);
+    params.SetSaveQueenRookGeneral(0);
     THeuristicsSettings snapshot;
     CaptureFromPosition(snapshot, position, 0);
     EXPECT_TRUE(snapshot.parameters == params);
 
     THeuristicParameterState expected = params;
-    SetExtendedEdgeStrict(expected, 0);
-    SetKeyFieldSquare(expected, NO_SQUARE);
-    SetKeyFigureCurrentSquare(expected, NO_SQUARE);
-    SetKeyFigureIsRook(expected, 0);
+    expected.SetExtendedEdgeStrict(0);
+    expected.SetKeyFieldSquare(NO_SQUARE);
+    expected.SetKeyFigureCurrentSquare(NO_SQUARE);
+    expected.SetKeyFigureIsRook(0);
     params = THeuristicParameterState{};
     ASSERT_TRUE(ApplyToPosition(snapshot, position));
     EXPECT_TRUE(params == expected);

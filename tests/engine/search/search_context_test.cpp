@@ -8,7 +8,6 @@
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
 static_assert(std::is_same_v<decltype(TSearchContext::m_nPause), std::atomic<BYTE>>,
@@ -172,14 +171,14 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     TChessboard board;
     TSearchContext context(&board);
     const TChessboard* root = context.m_pRootBoard;
-    SetEdgeStrict(context.m_heuristicParams, 0);
-    SetDynamicRelaxation(context.m_heuristicParams, 0);
+    context.m_heuristicParams.SetEdgeStrict(0);
+    context.m_heuristicParams.SetDynamicRelaxation(0);
     context.m_abMoveCount[5] = 3;
     context.m_shSideIndex = 4;
     context.m_nVerdictNesting = 2;
     context.ResetSearchFields();
-    EXPECT_EQ(context.m_heuristicParams.m_bEdgeStrict, 0);
-    EXPECT_EQ(context.m_heuristicParams.m_bDynamicRelaxation, 0);
+    EXPECT_EQ(context.m_heuristicParams.EdgeStrict(), 0);
+    EXPECT_EQ(context.m_heuristicParams.DynamicRelaxation(), 0);
     EXPECT_EQ(context.m_abMoveCount[5], 0);
     EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
     EXPECT_EQ(context.m_nVerdictNesting, 0);
@@ -191,7 +190,7 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     TChessboard owner;
     TSearchContextLease lease(owner);
     TSearchContext& X = *owner.m_pSearchContext;
-    SetKeyFigureSquare(X.m_heuristicParams, 12);
+    X.m_heuristicParams.SetKeyFigureSquare(12);
     SetBlockingFigureCount(X.m_unblockState, 3);
     X.m_immobilityState.m_nImmobileFigures = 2;
     X.m_choiceState.m_aSetAsideBlackMen.AddUnique(44);
@@ -205,7 +204,7 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     TChessboard worker = owner;
     TSearchContextLease workerLease(worker, &X);
     const TSearchContext& C = *worker.m_pSearchContext;
-    EXPECT_EQ(C.m_heuristicParams.m_sqKeyFigure, 12);
+    EXPECT_EQ(C.m_heuristicParams.KeyFigureSquare(), 12);
     EXPECT_EQ(C.m_unblockState.m_nBlockingFigures, 3);
     EXPECT_EQ(C.m_immobilityState.m_nImmobileFigures, 2);
     EXPECT_TRUE(C.m_choiceState.m_aSetAsideBlackMen.Contains(44));
@@ -218,7 +217,7 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_EQ(C.m_forcedMateState.m_bFFMCustom, 1);
 
     X.ResetSearchState(true);
-    EXPECT_EQ(X.m_heuristicParams.m_sqKeyFigure, 0xFF);
+    EXPECT_EQ(X.m_heuristicParams.KeyFigureSquare(), 0xFF);
     EXPECT_EQ(X.m_unblockState.m_nBlockingFigures, 0);
     EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 0);
     EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());

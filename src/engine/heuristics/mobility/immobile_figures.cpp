@@ -427,10 +427,10 @@ bool IsExcusedByKeyWhiteFigure(const TChessboard& board, int file, int rank)
     const TSearchContext* ctx = board.m_pSearchContext;
     const int k = board.BlackKingSquare();
     if (!(board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || ctx == nullptr || k < 0 || !OnBoard(file, rank) ||
-        ctx->m_heuristicParams.m_sqKeyFigure >= 64)
+        ctx->m_heuristicParams.KeyFigureSquare() >= 64)
         return false;
     const int x = MakeSquare(file, rank);
-    const bool rookLine = ctx->m_heuristicParams.m_bKeyFigureIsRook != 0;
+    const bool rookLine = ctx->m_heuristicParams.KeyFigureIsRook() != 0;
     const bool straight = x != k && SharesFileOrRank(x, k);
     const bool diagonal = AreOnDiagonal(x, k);
     bool qualifies = false;
@@ -440,7 +440,7 @@ bool IsExcusedByKeyWhiteFigure(const TChessboard& board, int file, int rank)
     case BLACK_ROOK: qualifies = !rookLine && diagonal; break;
     default: break;
     }
-    return qualifies && IsSquareBetween(x, ctx->m_heuristicParams.m_sqKeyFigure, k);
+    return qualifies && IsSquareBetween(x, ctx->m_heuristicParams.KeyFigureSquare(), k);
 }
 
 bool IsBlackRookNearlyEnclosed(const TChessboard& board, int file, int rank)

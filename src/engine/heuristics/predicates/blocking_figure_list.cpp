@@ -57,7 +57,7 @@ bool IsConfinedRookLeftToEdgeHeuristic(const TChessboard& b, int i)
     const int square = ctx.m_unblockState.m_aBlockingFigureSquares[i];
     const int n = ListedBlockingFigureCount(ctx.m_unblockState);
     return square < 64 && IsConfined(ctx.m_immobilityState, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_immobilityState.m_nImmobileFigures == 1 &&
-           n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_heuristicParams.m_bEdgeStrict &&
+           n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_heuristicParams.EdgeStrict() &&
            b.BlackKingSquare() >= 0 && CountBlackKingFlightSquaresLifted(b) == CountBlackKingInnerFlightSquaresLifted(b);
 }
 
@@ -257,7 +257,7 @@ BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* 
     if (ctx == nullptr)
         return 0;
     const bool bEdgeHelps = BlackMaterialScore(board) > 2 * WhiteMaterialScore(board) &&
-                            (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict &&
+                            (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.EdgeStrict() &&
                             WhiteOfficers(board) <= 2 && board.m_nWhiteRooks == 0 && board.m_nWhiteQueens == 0;
     const DWORD extra = bEdgeHelps ? DWORD{SH_KEEPKINGONTHEEDGE} : DWORD{0};
     BYTE removed = 0;

@@ -19,7 +19,6 @@
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/mate_in_one_probes.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
 namespace {
@@ -54,16 +53,16 @@ class TEdgeBytesScope {
 public:
     TEdgeBytesScope(TChessboard& p, BYTE strict, BYTE almost) : m_position(p), m_ctx(p.m_pSearchContext)
     {
-        m_strict = m_ctx->m_heuristicParams.m_bEdgeStrict;
-        m_almost = m_ctx->m_heuristicParams.m_bEdgeAlmostStrict;
-        SetEdgeStrict(m_ctx->m_heuristicParams, strict);
-        SetEdgeAlmostStrict(m_ctx->m_heuristicParams, almost);
+        m_strict = m_ctx->m_heuristicParams.EdgeStrict();
+        m_almost = m_ctx->m_heuristicParams.EdgeAlmostStrict();
+        m_ctx->m_heuristicParams.SetEdgeStrict(strict);
+        m_ctx->m_heuristicParams.SetEdgeAlmostStrict(almost);
         m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     ~TEdgeBytesScope()
     {
-        SetEdgeStrict(m_ctx->m_heuristicParams, m_strict);
-        SetEdgeAlmostStrict(m_ctx->m_heuristicParams, m_almost);
+        m_ctx->m_heuristicParams.SetEdgeStrict(m_strict);
+        m_ctx->m_heuristicParams.SetEdgeAlmostStrict(m_almost);
         m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     TEdgeBytesScope(const TEdgeBytesScope&) = delete;
@@ -112,8 +111,8 @@ bool HasUnguardedBlackPromotionSquare(TChessboard& p)
 bool IsLongEdgeTrialWorthwhile(TChessboard& p)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    return p.m_shPliesLeft >= 19 && (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict &&
-           !ctx->m_heuristicParams.m_bEdgeAlmostStrict && p.m_byBlackKingFile != NO_SQUARE &&
+    return p.m_shPliesLeft >= 19 && (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.EdgeStrict() &&
+           !ctx->m_heuristicParams.EdgeAlmostStrict() && p.m_byBlackKingFile != NO_SQUARE &&
            p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) && WhiteOfficers(p) <= 2 && p.m_nBlackQueens != 0 &&
            KingsDistance(p) > 2;
 }

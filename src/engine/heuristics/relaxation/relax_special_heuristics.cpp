@@ -34,7 +34,6 @@
 #include "engine/heuristics/checks/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
@@ -257,13 +256,13 @@ std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && AllowsEdgeExceptions(p)) {
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+    if (X.m_heuristicParams.EdgeAlmostStrict() == 0 && AllowsEdgeExceptions(p)) {
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (BlackKingEdgeDistance(p) == 0) {
-        SetEdgeStrict(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetEdgeStrict(0);
         if (X.m_choiceState.m_ucMobileBlackMen >= 2) {
             const bool bHeavyPair = !HasStatus(p, kStatusChosenByMaterial) &&
                                     p.m_nWhiteQueens + p.m_nWhiteRooks == 2 && p.m_nWhiteBishops != 0 &&
@@ -385,8 +384,8 @@ bool LeavesUnblockForExtEdge(TChessboard& p)
 DWORD ExtEdgeStep(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (X.m_heuristicParams.m_bExtEdgeStrict) {
-        SetExtendedEdgeStrict(X.m_heuristicParams, 0);
+    if (X.m_heuristicParams.ExtendedEdgeStrict()) {
+        X.m_heuristicParams.SetExtendedEdgeStrict(0);
         return EndStep(p);
     }
     Remove(p, SH_KEEPKINGWITHINEXTEDGE);
@@ -422,7 +421,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         Remove(p, SH_KEEPKINGNEARCORNER);
         return EndStep(p);
     }
-    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict && X.m_heuristicParams.m_bEdgeAlmostStrict && X.m_choiceState.m_bEdgeStrictWithFlights) {
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict() && X.m_heuristicParams.EdgeAlmostStrict() && X.m_choiceState.m_bEdgeStrictWithFlights) {
         Remove(p, SH_KEEPKINGONTHEEDGE);
         AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -436,7 +435,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         Remove(p, SH_DONTLEAVEMAINDIAGONAL);
         return EndStep(p);
     }
-    const bool bEdgeAndUnblock = HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && X.m_heuristicParams.m_bEdgeStrict;
+    const bool bEdgeAndUnblock = HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && X.m_heuristicParams.EdgeStrict();
     if (HasHeuristic(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
         IsBlackKingRingHeldByBlackMen(p)) {
         Remove(p, SH_KEYWHITEFIGURE);
@@ -444,7 +443,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
             SetKeyFigureSwapPending(X.m_choiceState, 1);
         return EndStep(p);
     }
-    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict)
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict())
         if (const std::optional<DWORD> result = StrictEdgeSteps(p, bRestored))
             return *result;
     if (X.m_unblockState.m_bUnblockPartialDrop && HasUnblockHeuristic(p))
@@ -478,8 +477,8 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         return EndStep(p);
     }
     if (HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED)) {
-        if (X.m_heuristicParams.m_bSurroundedStrict)
-            SetSurroundedStrict(X.m_heuristicParams, 0);
+        if (X.m_heuristicParams.SurroundedStrict())
+            X.m_heuristicParams.SetSurroundedStrict(0);
         else
             Remove(p, SH_ASSERTBLACKKINGSURROUNDED);
         return EndStep(p);

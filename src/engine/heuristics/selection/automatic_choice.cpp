@@ -18,7 +18,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
@@ -36,17 +35,17 @@ void ResetContextForChoice(TChessboard& position)
     X.ResetPlyArrays();
     X.m_shSideIndex = 0xFFFF;
 
-    SetEdgeStrict(X.m_heuristicParams, 1);
-    SetEdgeAlmostStrict(X.m_heuristicParams, 0);
-    SetExtendedEdgeStrict(X.m_heuristicParams, 0);
-    SetSurroundedStrict(X.m_heuristicParams, 0);
-    SetNearCornerLimit(X.m_heuristicParams, 0);
-    SetBandCaptureCount(X.m_heuristicParams, 0);
-    SetBandAdvancedPawnTrigger(X.m_heuristicParams, 0);
-    SetEdgeCornerIncluded(X.m_heuristicParams, 0);
-    SetLostFiguresMode(X.m_heuristicParams, 0);
-    SetSaveQueenRookGeneral(X.m_heuristicParams, 1);
-    SetMainDiagonalSquare(X.m_heuristicParams, 0xFF);
+    X.m_heuristicParams.SetEdgeStrict(1);
+    X.m_heuristicParams.SetEdgeAlmostStrict(0);
+    X.m_heuristicParams.SetExtendedEdgeStrict(0);
+    X.m_heuristicParams.SetSurroundedStrict(0);
+    X.m_heuristicParams.SetNearCornerLimit(0);
+    X.m_heuristicParams.SetBandCaptureCount(0);
+    X.m_heuristicParams.SetBandAdvancedPawnTrigger(0);
+    X.m_heuristicParams.SetEdgeCornerIncluded(0);
+    X.m_heuristicParams.SetLostFiguresMode(0);
+    X.m_heuristicParams.SetSaveQueenRookGeneral(1);
+    X.m_heuristicParams.SetMainDiagonalSquare(0xFF);
     SetVerifyHeuristicsSource(X.m_forcedMateState, -1);
 
     SetUnblockAppliedDynamically(X.m_unblockState, 1);

@@ -30,7 +30,6 @@
 #include "engine/heuristics/selection/material_guard_rules.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
@@ -153,15 +152,15 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
     const auto chooseCaptureKnight = [&](WORD extEdgeD) {
         run.Add(SH_CAPTUREKNIGHT);
         SetCaptureKnightMode(run.X.m_choiceState, 0);
-        SetBandCaptureCount(run.X.m_heuristicParams, 1);
-        SetBandDeferMoves(run.X.m_heuristicParams, extEdgeD);
+        run.X.m_heuristicParams.SetBandCaptureCount(1);
+        run.X.m_heuristicParams.SetBandDeferMoves(extEdgeD);
     };
     if (m.WR == 1 && m.WP == 0) {
         if (m.wf == 1) {
             run.bLoneRookAttack = true;
             if (!bKnight) {
-                SetBandCaptureCount(run.X.m_heuristicParams, 1);
-                SetBandDeferMoves(run.X.m_heuristicParams, 1);
+                run.X.m_heuristicParams.SetBandCaptureCount(1);
+                run.X.m_heuristicParams.SetBandDeferMoves(1);
             } else if (run.p.CanBlackKingMove(m.kf, m.kr)) {
                 chooseCaptureKnight(3);
             }
@@ -172,8 +171,8 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
         }
     }
     if (figure >= 0 && run.p.m_aBoard[figure] == BLACK_ROOK && m.wf == 1 && m.wq == 1) {
-        SetBandCaptureCount(run.X.m_heuristicParams, 1);
-        SetBandDeferMoves(run.X.m_heuristicParams, 0);
+        run.X.m_heuristicParams.SetBandCaptureCount(1);
+        run.X.m_heuristicParams.SetBandDeferMoves(0);
     }
 }
 
@@ -338,10 +337,10 @@ void ApplyEdgeKingRule(TMaterialRun& run)
     run.Add(SH_KEEPKINGONTHEEDGE);
     if (!m.bCorner) {
         if (m.wq == 0 && m.WR == 0)
-            SetEdgeStrict(run.X.m_heuristicParams, 0);
+            run.X.m_heuristicParams.SetEdgeStrict(0);
         return;
     }
-    SetEdgeStrict(run.X.m_heuristicParams, 1);
+    run.X.m_heuristicParams.SetEdgeStrict(1);
     const bool bTwoBishopsOnly = m.WB == 2 && m.WQ + m.WR + m.WN + m.WP == 0;
     if (!bTwoBishopsOnly || !run.p.m_bPieceSquaresValid)
         return;
@@ -349,7 +348,7 @@ void ApplyEdgeKingRule(TMaterialRun& run)
     for (const BYTE bishop : run.p.m_aWhiteBishopSquares) {
         if (bishop < 64 && IsOnLongDiagonal(bishop) && AreOnDiagonal(bishop, king)) {
             run.Add(SH_DONTLEAVEMAINDIAGONAL);
-            SetMainDiagonalSquare(run.X.m_heuristicParams, NO_SQUARE);
+            run.X.m_heuristicParams.SetMainDiagonalSquare(NO_SQUARE);
             return;
         }
     }
@@ -523,16 +522,16 @@ void TryEdgeHeuristic(TMaterialRun& run)
     if (p.m_shPliesAtStart <= 23 || !run.Has(SH_KEEPKINGONTHEEDGE))
         return;
     const BYTE promoted = run.Has(SH_DONTLETPROMOTEDQUEENMOVE) ? 1 : 0;
-    if (RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.m_bEdgeStrict, X.m_heuristicParams.m_bEdgeAlmostStrict, promoted, run.cache))
+    if (RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.EdgeStrict(), X.m_heuristicParams.EdgeAlmostStrict(), promoted, run.cache))
         return;
-    if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.m_bEdgeStrict, 1, promoted, run.cache)) {
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+    if (X.m_heuristicParams.EdgeAlmostStrict() == 0 && RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.EdgeStrict(), 1, promoted, run.cache)) {
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
         return;
     }
     SetEdgeRelaxedByMaterial(X.m_choiceState, 1);
-    if (X.m_heuristicParams.m_bEdgeStrict) {
-        SetEdgeStrict(X.m_heuristicParams, 0);
-        if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_heuristicParams.m_bEdgeAlmostStrict, 0, run.cache))
+    if (X.m_heuristicParams.EdgeStrict()) {
+        X.m_heuristicParams.SetEdgeStrict(0);
+        if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_heuristicParams.EdgeAlmostStrict(), 0, run.cache))
             return;
     }
     run.Remove(SH_KEEPKINGONTHEEDGE);

@@ -32,7 +32,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/node_hooks.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -281,7 +280,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
          CountSafeQuietMateThreats(p, count, moves) != 0))
         return true;
     const bool bCorner = IsCornerSquare(p.BlackKingSquare());
-    return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict) || X.m_choiceState.m_bEdgeRelaxedByMaterial) && !bCorner;
+    return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict()) || X.m_choiceState.m_bEdgeRelaxedByMaterial) && !bCorner;
 }
 
 bool ChoosesAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, const TFirstMovePreparation& prep)
@@ -420,8 +419,8 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
     }
 
     const DWORD savedMask = root.m_dwSpecialHeuristics;
-    const BYTE savedEdgeStrict = X.m_heuristicParams.m_bEdgeStrict;
-    SetEdgeStrict(X.m_heuristicParams, 0);
+    const BYTE savedEdgeStrict = X.m_heuristicParams.EdgeStrict();
+    X.m_heuristicParams.SetEdgeStrict(0);
     int men = 0;
     for (const BYTE square : root.m_aBoard)
         men += square != PIECE_EMPTY;
@@ -438,7 +437,7 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
     knownMates = static_cast<BYTE>(f == 0 ? tablebaseWins : 0);
 
     root.m_dwSpecialHeuristics = savedMask;
-    SetEdgeStrict(X.m_heuristicParams, savedEdgeStrict);
+    X.m_heuristicParams.SetEdgeStrict(savedEdgeStrict);
     root.m_dwHeurParams = ComputeHeurParams(root);
 
     if (root.m_pProblem != nullptr)

@@ -22,15 +22,15 @@ void AppendAfterComma(std::string& text, const char* item)
 
 void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
 {
-    if (p.parameters.m_ucExtEdgeC != 0)
-        text += "C" + std::to_string(p.parameters.m_ucExtEdgeC);
-    if (p.parameters.m_bExtEdgeA)
+    if (p.parameters.BandCaptureCount() != 0)
+        text += "C" + std::to_string(p.parameters.BandCaptureCount());
+    if (p.parameters.BandAdvancedPawnTrigger())
         text += "A";
-    if (p.parameters.m_usExtEdgeD != 0)
-        text += ",D" + std::to_string(p.parameters.m_usExtEdgeD) + ",M" + std::to_string(p.parameters.m_usExtEdgeM);
-    if (p.parameters.m_bEdgeInclCorner)
+    if (p.parameters.BandDeferMoves() != 0)
+        text += ",D" + std::to_string(p.parameters.BandDeferMoves()) + ",M" + std::to_string(p.parameters.BandDeferCompanion());
+    if (p.parameters.EdgeCornerIncluded())
         AppendAfterComma(text, "incl.corner");
-    if (p.parameters.m_bExtEdgeStrict)
+    if (p.parameters.ExtendedEdgeStrict())
         AppendAfterComma(text, "strict");
 }
 
@@ -66,12 +66,12 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
     std::string text;
     switch (bit) {
     case SH_KEEPKINGONTHEEDGE:
-        if (p.parameters.m_bEdgeStrict)
-            text += p.parameters.m_bEdgeAlmostStrict ? "ALMOST_STRICT" : "STRICT";
-        if (p.parameters.m_bEdgeInclCorner)
+        if (p.parameters.EdgeStrict())
+            text += p.parameters.EdgeAlmostStrict() ? "ALMOST_STRICT" : "STRICT";
+        if (p.parameters.EdgeCornerIncluded())
             AppendAfterComma(text, "incl.corner");
-        if ((p.parameters.m_bExtEdgeA != 0 || p.parameters.m_ucExtEdgeC != 0 || p.parameters.m_usExtEdgeD != 0) && p.parameters.m_bExtEdgeOnly == 0) {
-            if (p.parameters.m_bEdgeStrict)
+        if ((p.parameters.BandAdvancedPawnTrigger() != 0 || p.parameters.BandCaptureCount() != 0 || p.parameters.BandDeferMoves() != 0) && p.parameters.BandExtendedEdgeOnly() == 0) {
+            if (p.parameters.EdgeStrict())
                 text += ",";
             AppendExtEdgeText(text, p);
         }
@@ -88,8 +88,8 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
         }
         break;
     case SH_DONTLEAVEMAINDIAGONAL:
-        if (p.parameters.m_sqMainDiagonal != 255)
-            text = Field2String(p.parameters.m_sqMainDiagonal);
+        if (p.parameters.MainDiagonalSquare() != 255)
+            text = Field2String(p.parameters.MainDiagonalSquare());
         break;
     case SH_DONTLETFIGUREUNBLOCK: {
         if (p.unblockEff)
@@ -114,7 +114,7 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
     }
     case SH_DONTLETPROMOTEDQUEENMOVE:
     case SH_DONTLETPROMOTEDFIGUREMOVE:
-        if (p.parameters.m_bStrictPromoted)
+        if (p.parameters.PromotedStrict())
             text = "strict";
         break;
     case SH_KEYLINE:
@@ -126,26 +126,26 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
         text = Field2String(p.keyDiagonal & 0xFF) + "-" + Field2String(p.keyDiagonal >> 8);
         break;
     case SH_DONTLOSEANYFIGURES:
-        if (p.parameters.m_ucDontLoseAnyFiguresMode == 1)
+        if (p.parameters.LostFiguresMode() == 1)
             text = "incl.pawns";
-        else if (p.parameters.m_ucDontLoseAnyFiguresMode >= 2)
+        else if (p.parameters.LostFiguresMode() >= 2)
             text = "incl.pawnsBeforePromo";
         break;
     case SH_KEYFIELD:
-        text = Field2String(p.parameters.m_sqKeyFieldParam);
+        text = Field2String(p.parameters.KeyFieldSquare());
         break;
     case SH_ASSERTBLACKKINGSURROUNDED:
-        if (p.parameters.m_bSurroundedStrict)
+        if (p.parameters.SurroundedStrict())
             text = "strict";
         break;
     case SH_KEYWHITEFIGURE:
-        text = Field2String(p.parameters.m_sqKeyFigure);
+        text = Field2String(p.parameters.KeyFigureSquare());
         break;
     case SH_KEEPKINGNEARCORNER:
-        if (p.parameters.m_cNearCornerLimit > 0)
-            text = std::to_string(p.parameters.m_cNearCornerLimit) + "S";
+        if (p.parameters.NearCornerLimit() > 0)
+            text = std::to_string(p.parameters.NearCornerLimit()) + "S";
         else
-            text = std::to_string(-static_cast<int>(p.parameters.m_cNearCornerLimit)) + "M";
+            text = std::to_string(-static_cast<int>(p.parameters.NearCornerLimit())) + "M";
         break;
     case SH_SEASNAKE:
         text = Field2String(p.seaSnakeApproach) + "," + Field2String(p.seaSnakeTurnBack);

@@ -3,7 +3,6 @@
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/search_context.h"
 #include "engine/search/unblock_state_access.h"
 
@@ -14,37 +13,37 @@ using TSettings = THeuristicsDialogSettings;
 void ApplyKingAndBand(THeuristicParameterState& params, const TSettings& s)
 {
     if (s.edgeInclCorner)
-        SetEdgeCornerIncluded(params, *s.edgeInclCorner);
+        params.SetEdgeCornerIncluded(*s.edgeInclCorner);
     if (s.nearCornerLimit)
-        SetNearCornerLimit(params, *s.nearCornerLimit);
+        params.SetNearCornerLimit(*s.nearCornerLimit);
     if (s.edgeStrictness)
-        SetEdgeStrictness(params, (*s.edgeStrictness)[0], (*s.edgeStrictness)[1]);
+        params.SetEdgeStrictness((*s.edgeStrictness)[0], (*s.edgeStrictness)[1]);
     if (s.extEdgeStrict)
-        SetExtendedEdgeStrict(params, *s.extEdgeStrict);
+        params.SetExtendedEdgeStrict(*s.extEdgeStrict);
     if (s.surroundedStrict)
-        SetSurroundedStrict(params, *s.surroundedStrict);
+        params.SetSurroundedStrict(*s.surroundedStrict);
     if (s.bandSwitches) {
         const auto& b = *s.bandSwitches;
-        SetBandRelaxationSwitches(params, b[0], b[1], b[2], b[3]);
+        params.SetBandRelaxationSwitches(b[0], b[1], b[2], b[3]);
     }
     if (s.bandCaptures)
-        SetBandCaptureCount(params, *s.bandCaptures);
+        params.SetBandCaptureCount(*s.bandCaptures);
     if (s.bandDeferMoves)
-        SetBandDeferMoves(params, *s.bandDeferMoves);
+        params.SetBandDeferMoves(*s.bandDeferMoves);
 }
 
 void ApplyBlackMenAndKeyFigure(THeuristicParameterState& params, const TSettings& s)
 {
     if (s.lostFiguresMode)
-        SetLostFiguresMode(params, *s.lostFiguresMode);
+        params.SetLostFiguresMode(*s.lostFiguresMode);
     if (s.promotedStrict)
-        SetPromotedStrict(params, *s.promotedStrict);
+        params.SetPromotedStrict(*s.promotedStrict);
     if (s.mainDiagonalSquare)
-        SetMainDiagonalSquare(params, *s.mainDiagonalSquare);
+        params.SetMainDiagonalSquare(*s.mainDiagonalSquare);
     if (s.clearKeyFigure)
-        ClearKeyFigure(params);
+        params.ClearKeyFigure();
     if (s.keyFigure)
-        SetKeyFigure(params, s.keyFigure->square, s.keyFigure->pinned, s.keyFigure->isRook);
+        params.SetKeyFigure(s.keyFigure->square, s.keyFigure->pinned, s.keyFigure->isRook);
 }
 
 void ApplyBlockingList(TUnblockState& unblock, const TSettings& s)

@@ -42,7 +42,6 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
 namespace {
@@ -213,8 +212,8 @@ void AddOnlyMobileManToUnblockList(TChessboard& p, int b, TTrialSearchCache* cac
     if (PruneBlockingFigureList(p, static_cast<BYTE>(n), cache) == 0) {
         p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-        SetEdgeStrict(X.m_heuristicParams, 1);
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+        X.m_heuristicParams.SetEdgeStrict(1);
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
     }
 }
 
@@ -302,7 +301,7 @@ bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
         return false;
     TSquareList65 officers;
     int n = CountWhiteOfficersWithSafeMove(p, &officers);
-    const int key = X.m_heuristicParams.m_sqKeyFigure, pinned = X.m_heuristicParams.m_sqKeyFigurePinnedSquare;
+    const int key = X.m_heuristicParams.KeyFigureSquare(), pinned = X.m_heuristicParams.KeyFigurePinnedSquare();
     if (IsInList(officers, key)) {
         RemoveFromList(officers, key);
         --n;
@@ -559,8 +558,8 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
         if (t.m1 == 1 && t.b >= 0 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && IsListedBlockingFigureSquare(board, t.b) &&
             ListHoldsWhitePawn(board, t.white))
             return 0;
-        if (HasHeuristic(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_heuristicParams.m_sqKeyFigure)) {
-            RemoveFromList(t.white, X.m_heuristicParams.m_sqKeyFigure);
+        if (HasHeuristic(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_heuristicParams.KeyFigureSquare())) {
+            RemoveFromList(t.white, X.m_heuristicParams.KeyFigureSquare());
             --t.w;
         }
         const int wm = WhiteMaterialScore(board), bm = BlackMaterialScore(board);

@@ -290,7 +290,7 @@ void ApplyKingThreatAndPressureRules(TWhiteMoveSortCall& call, TEvaluationPass& 
     if (call.setUp.bDlfuSwitchedOn && moved == TYPE_KING) {
         pass.s -= 1;
     } else if (moved == TYPE_PAWN && HasAllHeuristics(node, SH_KEYFIELD) && context != nullptr &&
-               node.BlackKingSquare() == context->m_heuristicParams.m_sqKeyFieldParam &&
+               node.BlackKingSquare() == context->m_heuristicParams.KeyFieldSquare() &&
                SquareFile(pass.move.from) != SquareFile(pass.move.to)) {
         pass.s = std::max(pass.s - 6, 0);
     }

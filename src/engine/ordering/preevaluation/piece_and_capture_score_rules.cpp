@@ -504,7 +504,7 @@ void ApplyDiagonalRule(TScoredMove& m)
 bool WriteLoneQueenCaptureKey(TScoredMove& m)
 {
     const TSearchContext* ctx = m.node.m_pSearchContext;
-    const bool strictEdge = m.Has(SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_heuristicParams.m_bEdgeStrict != 0;
+    const bool strictEdge = m.Has(SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_heuristicParams.EdgeStrict() != 0;
     if (m.call.setUp.loneQueenClass == 0 || !m.Captures() || (!m.Has(SH_SAVEQUEENROOK) && !strictEdge))
         return false;
     const int key = std::clamp(m.s, 0, m.CapturesPawn() ? 2 : 1);

@@ -33,7 +33,6 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
 namespace {
@@ -126,8 +125,8 @@ void WalkWhiteKing(TWhiteMoveSortCall& call)
     const TSearchContext* ctx = node.m_pSearchContext;
     if (!HasMark(node, kMarkKeyField) || ctx == nullptr || node.WhiteKingSquare() < 0)
         return;
-    if (HasHeuristic(node, SH_KEYFIELD) && IsSquare(ctx->m_heuristicParams.m_sqKeyFieldParam) &&
-        ctx->m_heuristicParams.m_sqKeyFieldParam != node.BlackKingSquare())
+    if (HasHeuristic(node, SH_KEYFIELD) && IsSquare(ctx->m_heuristicParams.KeyFieldSquare()) &&
+        ctx->m_heuristicParams.KeyFieldSquare() != node.BlackKingSquare())
         return;
     if (!HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) && !node.IsRoot())
         return;
@@ -211,7 +210,7 @@ bool SetKeyFieldOnGuardingFigure(TChessboard& node, TSearchContext& ctx)
     if (!IsSquare(s) || !DoesPieceAttackSquare(node, k, s))
         return false;
     node.m_dwSpecialHeuristics |= SH_KEYFIELD;
-    SetKeyFieldSquare(ctx.m_heuristicParams, static_cast<BYTE>(k));
+    ctx.m_heuristicParams.SetKeyFieldSquare(static_cast<BYTE>(k));
     if (node.m_nWhiteKnights == 0)
         KeepOnlyBlockedFigure(node, s);
     node.m_dwHeurParams = ComputeHeurParams(node);

@@ -20,7 +20,6 @@
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
 namespace {
@@ -187,8 +186,8 @@ TEST(PatternAndListPredicatesProperty, PredicatesLeaveThePositionAndTheLineAsThe
          [](TChessboard& p) {
              const int figure = FirstSquareOf(p, WHITE_ROOK, WHITE_BISHOP);
              TSearchContext& ctx = *p.m_pSearchContext;
-             SetKeyFigureSquare(ctx.m_heuristicParams, figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure));
-             SetKeyFigureIsRook(ctx.m_heuristicParams, figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK);
+             ctx.m_heuristicParams.SetKeyFigureSquare(figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure));
+             ctx.m_heuristicParams.SetKeyFigureIsRook(figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK);
              BYTE out[2];
              FindKeyFigurePinOnBlackKing(p, out);
              return out[0] < 64 || out[0] == NO_SQUARE ? out[1] : -1;

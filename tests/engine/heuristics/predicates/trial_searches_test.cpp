@@ -15,7 +15,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/trial_searches.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
 namespace {
@@ -116,8 +115,8 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     TSearchContext& ctx = *p.context;
     b.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE | SH_DONTRECEDEBLACKKING;
     SetOneColourMode(b, 1);
-    SetEdgeStrict(ctx.m_heuristicParams, 0);
-    SetEdgeAlmostStrict(ctx.m_heuristicParams, 1);
+    ctx.m_heuristicParams.SetEdgeStrict(0);
+    ctx.m_heuristicParams.SetEdgeAlmostStrict(1);
     p.problem->Run().m_bPassWithoutHeuristics = 0;
     b.m_dwHeurParams = ComputeHeurParams(b);
     const TChessboard before = b;
@@ -138,8 +137,8 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     memo = 0;
     EXPECT_FALSE(TrialSearchExtEdgeCached(b, 64, &memo, &cache));
     EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0);
-    EXPECT_EQ(ctx.m_heuristicParams.m_bEdgeStrict, 0);
-    EXPECT_EQ(ctx.m_heuristicParams.m_bEdgeAlmostStrict, 1);
+    EXPECT_EQ(ctx.m_heuristicParams.EdgeStrict(), 0);
+    EXPECT_EQ(ctx.m_heuristicParams.EdgeAlmostStrict(), 1);
     EXPECT_EQ(p.problem->Run().m_bPassWithoutHeuristics, 0);
     EXPECT_EQ(OneColourMode(b), 1);
 }

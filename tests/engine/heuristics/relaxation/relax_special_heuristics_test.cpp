@@ -26,7 +26,6 @@
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/unblock_state_access.h"
 
@@ -75,10 +74,10 @@ TEST(RelaxSpecialHeuristics, StrictSurroundedKingTakesTwoCalls)
 {
     TRelaxation t(kLoneQueen);
     t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
-    SetSurroundedStrict(t.X().m_heuristicParams, 1);
+    t.X().m_heuristicParams.SetSurroundedStrict(1);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_ASSERTBLACKKINGSURROUNDED});
-    EXPECT_EQ(t.X().m_heuristicParams.m_bSurroundedStrict, 0);
+    EXPECT_EQ(t.X().m_heuristicParams.SurroundedStrict(), 0);
     EXPECT_EQ(t.Relax(), 0u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
 }
@@ -99,7 +98,7 @@ TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
     SetForcedMateLevel(t.X().m_forcedMateState, 2);
     SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
     SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
-    SetEdgeStrict(t.X().m_heuristicParams, 0);
+    t.X().m_heuristicParams.SetEdgeStrict(0);
     t.Mask(SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});

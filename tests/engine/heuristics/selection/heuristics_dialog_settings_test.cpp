@@ -67,15 +67,15 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
     ApplyHeuristicsDialogSettings(r.Position(), s);
 
     const TSearchContext& x = r.X();
-    EXPECT_EQ(x.m_heuristicParams.m_bEdgeStrict, 1);
-    EXPECT_EQ(x.m_heuristicParams.m_bEdgeAlmostStrict, 1);
-    EXPECT_EQ(x.m_heuristicParams.m_cNearCornerLimit, -2);
-    EXPECT_EQ(x.m_heuristicParams.m_ucExtEdgeC, 2);
-    EXPECT_EQ(x.m_heuristicParams.m_usExtEdgeD, 3);
-    EXPECT_EQ(x.m_heuristicParams.m_sqMainDiagonal, Square("c3"));
-    EXPECT_EQ(x.m_heuristicParams.m_sqKeyFigure, Square("a1"));
-    EXPECT_EQ(x.m_heuristicParams.m_sqKeyFigurePinnedSquare, Square("a5"));
-    EXPECT_EQ(x.m_heuristicParams.m_bKeyFigureIsRook, 1);
+    EXPECT_EQ(x.m_heuristicParams.EdgeStrict(), 1);
+    EXPECT_EQ(x.m_heuristicParams.EdgeAlmostStrict(), 1);
+    EXPECT_EQ(x.m_heuristicParams.NearCornerLimit(), -2);
+    EXPECT_EQ(x.m_heuristicParams.BandCaptureCount(), 2);
+    EXPECT_EQ(x.m_heuristicParams.BandDeferMoves(), 3);
+    EXPECT_EQ(x.m_heuristicParams.MainDiagonalSquare(), Square("c3"));
+    EXPECT_EQ(x.m_heuristicParams.KeyFigureSquare(), Square("a1"));
+    EXPECT_EQ(x.m_heuristicParams.KeyFigurePinnedSquare(), Square("a5"));
+    EXPECT_EQ(x.m_heuristicParams.KeyFigureIsRook(), 1);
     EXPECT_EQ(x.m_unblockState.m_nBlockingFigures, 2);
     EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[1], Square("c3"));
     EXPECT_EQ(x.m_unblockState.m_aBlockingFigureRootSquares[1], Square("c3"));
