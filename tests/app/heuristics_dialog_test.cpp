@@ -400,13 +400,13 @@ TEST_F(HeuristicsDialogTest, PromotedAndUnblockFigures)
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE);
     EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE);
-    ASSERT_EQ(context->m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[0], 23); // h3
-    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[1], 9);  // b2
-    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[2], 0xFF);
+    ASSERT_EQ(context->m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(context->m_unblockState.BlockingFigureSquares()[0], 23); // h3
+    EXPECT_EQ(context->m_unblockState.BlockingFigureSquares()[1], 9);  // b2
+    EXPECT_EQ(context->m_unblockState.BlockingFigureSquares()[2], 0xFF);
     EXPECT_EQ(position->m_aBlockingFigureSquares[1], 9);
-    EXPECT_EQ(context->m_unblockState.m_bUnblockPawnsAllowed, 1); // b2 holds a black pawn
-    EXPECT_EQ(context->m_unblockState.m_bUnblockListAtRoot, 1);
+    EXPECT_EQ(context->m_unblockState.UnblockPawnsAllowed(), 1); // b2 holds a black pawn
+    EXPECT_EQ(context->m_unblockState.UnblockListAtRoot(), 1);
     // Shown again in the fields at the next opening.
     dialog->FillHeuristicsDialog();
     EXPECT_EQ(dialog->Field(res::HD_UNBLOCK_FIRST_SQUARE + 1)->GetValue(), L"b2");

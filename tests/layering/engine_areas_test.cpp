@@ -43,12 +43,14 @@ const std::set<std::string> kContextRecordHeaders = {
     "engine/search/pinned_rook_try_state.h",
     "engine/search/quicker_mate_state.h",
     "engine/search/single_queen_mate_state.h",
+    "engine/search/unblock_state.h",
 };
 
 // The records that keep their fields private and carry their writing
 // operations as members: the compiler guards them, and they have no access header.
 const std::set<std::string> kRecordsWithMemberOperations = {
     "engine/search/heuristic_parameters_state.h",
+    "engine/search/unblock_state.h",
 };
 
 // The header beside a record header that declares the operations writing it

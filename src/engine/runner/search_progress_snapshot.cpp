@@ -16,10 +16,10 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
     s.parameters = context.m_heuristicParams;
 
     const TUnblockState& unblock = context.m_unblockState;
-    s.nBlockingFigures = unblock.m_nBlockingFigures;
+    s.nBlockingFigures = unblock.BlockingFigureCount();
     for (int i = 0; i < 8; ++i)
-        s.aBlockingFigureSquares[i] = unblock.m_aBlockingFigureSquares[i];
-    s.bApplyUnblockDynamically = unblock.m_bApplyUnblockDynamically;
+        s.aBlockingFigureSquares[i] = unblock.BlockingFigureSquares()[i];
+    s.bApplyUnblockDynamically = unblock.UnblockAppliedDynamically();
 
     const TSingleQueenMateState& queen = context.m_singleQueenState;
     for (int i = 0; i < 4; ++i)

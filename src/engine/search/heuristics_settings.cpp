@@ -11,7 +11,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings_hook.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& position, BYTE bLaterPosition)
 {
@@ -21,14 +20,14 @@ void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& posit
     settings.dwHeuristics = position.m_dwSpecialHeuristics;
     settings.dwHeurParams = position.m_dwHeurParams;
     settings.parameters = x.m_heuristicParams;
-    settings.nBlockingFigures = std::min<BYTE>(x.m_unblockState.m_nBlockingFigures, 8);
+    settings.nBlockingFigures = std::min<BYTE>(x.m_unblockState.BlockingFigureCount(), 8);
     for (int i = 0; i < 8; ++i) {
         const bool listed = i < settings.nBlockingFigures;
-        settings.blockingSquares[i] = listed ? x.m_unblockState.m_aBlockingFigureSquares[i] : NO_SQUARE;
-        settings.blockingStartSquares[i] = listed ? x.m_unblockState.m_aBlockingFigureRootSquares[i] : NO_SQUARE;
+        settings.blockingSquares[i] = listed ? x.m_unblockState.BlockingFigureSquares()[i] : NO_SQUARE;
+        settings.blockingStartSquares[i] = listed ? x.m_unblockState.BlockingFigureRootSquares()[i] : NO_SQUARE;
     }
-    settings.bBlockingListHasBlackPawn = x.m_unblockState.m_bUnblockPawnsAllowed;
-    settings.bBlockingListAsGiven = x.m_unblockState.m_bUnblockListAtRoot;
+    settings.bBlockingListHasBlackPawn = x.m_unblockState.UnblockPawnsAllowed();
+    settings.bBlockingListAsGiven = x.m_unblockState.UnblockListAtRoot();
     const TChessProblem* problem = position.m_pProblem;
     settings.byKeyLineFile = problem != nullptr ? problem->m_byKeyLineFile : 255;
     const auto diagonal = problem != nullptr ? static_cast<std::uint16_t>(problem->m_shKeyDiagonal) : 0xFFFF;
@@ -36,7 +35,7 @@ void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& posit
     settings.bRelaxHeuristics = x.m_bRelaxHeuristics;
     settings.bHeuristicsFallback = x.m_bHeuristicsFallback;
     settings.bAllowSecondPass = x.m_bAllowSecondPass;
-    settings.bApplyUnblockDynamically = x.m_unblockState.m_bApplyUnblockDynamically;
+    settings.bApplyUnblockDynamically = x.m_unblockState.UnblockAppliedDynamically();
     settings.nFFMLevel = x.m_forcedMateState.m_nFFMLevel;
     settings.nFFMRelaxCount = x.m_forcedMateState.m_nFFMRelaxCount;
     settings.nFFMFirstLevel = x.m_forcedMateState.m_nFFMFirstLevel;
@@ -63,19 +62,19 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     position.m_dwHeurParams = settings.dwHeurParams;
 
     x.m_heuristicParams.RestoreSavedParameters(settings.parameters);
-    SetBlockingFigureCount(x.m_unblockState, settings.nBlockingFigures);
+    x.m_unblockState.SetBlockingFigureCount(settings.nBlockingFigures);
     for (int i = 0; i < 8; ++i) {
         const BYTE square = settings.blockingSquares[i];
         // The listed men may have moved since the root: follow each to where it stands now.
         position.m_aBlockingFigureSquares[i] = square == NO_SQUARE ? NO_SQUARE : TracePieceFromRoot(position, square);
-        ListBlockingFigure(x.m_unblockState, i, square, settings.blockingStartSquares[i]);
+        x.m_unblockState.ListBlockingFigure(i, square, settings.blockingStartSquares[i]);
     }
-    SetUnblockPawnsAllowed(x.m_unblockState, settings.bBlockingListHasBlackPawn);
-    SetUnblockListAtRoot(x.m_unblockState, settings.bBlockingListAsGiven);
+    x.m_unblockState.SetUnblockPawnsAllowed(settings.bBlockingListHasBlackPawn);
+    x.m_unblockState.SetUnblockListAtRoot(settings.bBlockingListAsGiven);
     x.m_bRelaxHeuristics = settings.bRelaxHeuristics;
     x.m_bHeuristicsFallback = settings.bHeuristicsFallback;
     x.m_bAllowSecondPass = settings.bAllowSecondPass;
-    SetUnblockAppliedDynamically(x.m_unblockState, settings.bApplyUnblockDynamically);
+    x.m_unblockState.SetUnblockAppliedDynamically(settings.bApplyUnblockDynamically);
     RestoreForcedMateSettings(x.m_forcedMateState, settings.nFFMLevel, settings.nFFMRelaxCount, settings.nFFMFirstLevel, settings.bFFMAddCaptures,
                               settings.cVerifyHeuristics, settings.bVerifyHeuristics2, settings.bFFMPreliminary, settings.dwSavedMaskFFM);
     RestoreChoiceRelaxationStep(x, settings.nRelaxationStep);

@@ -339,8 +339,8 @@ bool CutsBishopLeavingDiagonal(const TPostMove& m)
 bool HasBlockingFigureLeft(const TPostMove& m)
 {
     const TChessboard& y = m.child;
-    for (int i = 0; i < m.ctx.m_unblockState.m_nBlockingFigures && i < 8; ++i)
-        if (y.m_aBlockingFigureSquares[i] != NO_SQUARE && y.m_aBlockingFigureSquares[i] != m.ctx.m_unblockState.m_aBlockingFigureSquares[i])
+    for (int i = 0; i < m.ctx.m_unblockState.BlockingFigureCount() && i < 8; ++i)
+        if (y.m_aBlockingFigureSquares[i] != NO_SQUARE && y.m_aBlockingFigureSquares[i] != m.ctx.m_unblockState.BlockingFigureSquares()[i])
             return true;
     return false;
 }

@@ -9,7 +9,6 @@
 #include "board/special_heuristics.h"
 #include "engine/search/forced_mate_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 using testboard::MakeBoard;
 
@@ -22,7 +21,7 @@ struct HeurParams : ::testing::Test {
     void SetUp() override
     {
         pos.m_pSearchContext = &ctx;
-        SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+        ctx.m_unblockState.SetUnblockAppliedDynamically(0);
     }
     DWORD Word(DWORD mask)
     {
@@ -35,10 +34,10 @@ struct HeurParams : ::testing::Test {
 
 TEST_F(HeurParams, WorkedExamples)
 {
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     EXPECT_EQ(Word(SH_SKIPWORSTWHITEMOVES), 3u);
 
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(0);
     SetForcedMateLevel(ctx.m_forcedMateState, 5);
     SetVerifyHeuristicsSource(ctx.m_forcedMateState, 0);
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 52u);
@@ -46,8 +45,8 @@ TEST_F(HeurParams, WorkedExamples)
 
 TEST_F(HeurParams, ZeroMaskIsZeroWhateverTheParameters)
 {
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
+    ctx.m_unblockState.SetUnblockEffParameter(1);
     ctx.m_heuristicParams.SetKeyFigureSquare(12);
     EXPECT_EQ(Word(0), 0u);
 }
@@ -55,36 +54,36 @@ TEST_F(HeurParams, ZeroMaskIsZeroWhateverTheParameters)
 TEST_F(HeurParams, AnyMaskCarriesTheDynamicBlockingBit)
 {
     EXPECT_EQ(Word(SH_AREKINGSNEAR), 0u);
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     EXPECT_EQ(Word(SH_AREKINGSNEAR), 1u);
 }
 
 TEST_F(HeurParams, EmptyBlockingList)
 {
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockEffParameter(0);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 2u); // A = 1
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockEffParameter(1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 7u); // A = 3, then the dynamic bit
 
     // Made at the root: A = 1 << (n + 1) with n = rook + knight of the root = 2.
-    SetUnblockListAtRoot(ctx.m_unblockState, 1);
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockListAtRoot(1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(0);
+    ctx.m_unblockState.SetUnblockEffParameter(0);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 16u);
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockEffParameter(1);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 18u);
-    SetUnblockPawnsAllowed(ctx.m_unblockState, 1); // the pawn counts too: n = 3
+    ctx.m_unblockState.SetUnblockPawnsAllowed(1); // the pawn counts too: n = 3
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 34u);
 }
 
 TEST_F(HeurParams, FirstCountedManWithEffCarries)
 {
     // a8 is the first counted black man (the pawn on c7 is not counted): idx 0.
-    SetBlockingFigureCount(ctx.m_unblockState, 1);
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
-    ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("a8"));
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetBlockingFigureCount(1);
+    ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("a8")));
+    ctx.m_unblockState.SetBlockingFigureRootSquare(0, static_cast<BYTE>(Sq("a8")));
+    ctx.m_unblockState.SetUnblockEffParameter(1);
     // A = bit 0, + 1 carries into bit 1 (2), unmoved figure: 2 * 2 + 1 = 5.
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 10u);
 }
@@ -92,10 +91,10 @@ TEST_F(HeurParams, FirstCountedManWithEffCarries)
 TEST_F(HeurParams, MovedFigureAppendsItsSquare)
 {
     // b8 (idx 1: a8 comes first) now stands on d7 (51).
-    SetBlockingFigureCount(ctx.m_unblockState, 1);
-    ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("b8"));
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("d7"));
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetBlockingFigureCount(1);
+    ctx.m_unblockState.SetBlockingFigureRootSquare(0, static_cast<BYTE>(Sq("b8")));
+    ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("d7")));
+    ctx.m_unblockState.SetUnblockEffParameter(0);
     // A = 2, then (2 << 7) + 51 = 307; the word is 2 * 307.
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 614u);
 }
@@ -103,12 +102,12 @@ TEST_F(HeurParams, MovedFigureAppendsItsSquare)
 TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
 {
     // Eight entries that all name the same unmoved-at-root man a8 (idx 0) but stand on h1 now.
-    SetBlockingFigureCount(ctx.m_unblockState, 8);
+    ctx.m_unblockState.SetBlockingFigureCount(8);
     for (int i = 0; i < 8; ++i) {
-        ctx.m_unblockState.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(Sq("a8"));
-        ctx.m_unblockState.m_aBlockingFigureSquares[i] = 7;
+        ctx.m_unblockState.SetBlockingFigureRootSquare(i, static_cast<BYTE>(Sq("a8")));
+        ctx.m_unblockState.SetBlockingFigureSquare(i, 7);
     }
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockEffParameter(0);
     DWORD f = 0;
     for (int i = 0; i < 8; ++i)
         f = f * 64 + 7;
@@ -120,7 +119,7 @@ TEST_F(HeurParams, KeyFigureOfNoneSubtractsOne)
 {
     ctx.m_heuristicParams.SetKeyFigureSquare(0xFF);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 0xFFFFFFFFu);
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 63u);
     ctx.m_heuristicParams.SetKeyFigureSquare(10);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 74u);

@@ -14,7 +14,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -46,11 +45,10 @@ constexpr const char* kFen = "4k3/8/8/b7/8/2n5/8/R3K3 w - - 0 1";
 void ListBlockingMen(TChessboard& position, std::initializer_list<const char*> squares)
 {
     TSearchContext& x = *position.m_pSearchContext;
-    SetBlockingFigureCount(x.m_unblockState, 0);
+    x.m_unblockState.SetBlockingFigureCount(0);
     for (const char* square : squares) {
-        x.m_unblockState.m_aBlockingFigureSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
-        x.m_unblockState.m_aBlockingFigureRootSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
-        ++x.m_unblockState.m_nBlockingFigures;
+        x.m_unblockState.ListBlockingFigure(x.m_unblockState.BlockingFigureCount(), static_cast<BYTE>(Sq(square)), static_cast<BYTE>(Sq(square)));
+        x.m_unblockState.CountOneMoreBlockingFigure();
     }
 }
 
@@ -89,7 +87,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     SetForcedMateLevel(x.m_forcedMateState, 2);
     SetVerifyHeuristicsSource(x.m_forcedMateState, -1);
     x.m_bHeuristicsFallback = 0;
-    SetBlockingFigureCount(x.m_unblockState, 0);
+    x.m_unblockState.SetBlockingFigureCount(0);
     line.problem.m_byKeyLineFile = 255;
     TChessboard& later = *line.last;
     later.m_dwSpecialHeuristics = 0;
@@ -99,8 +97,8 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(later.m_aBlockingFigureSquares[0], NO_SQUARE); // the bishop was taken
     EXPECT_EQ(later.m_aBlockingFigureSquares[1], Sq("d5"));  // the knight moved
     EXPECT_EQ(later.m_aBlockingFigureSquares[2], NO_SQUARE);
-    EXPECT_EQ(x.m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[1], Sq("c3")); // the context keeps the captured squares
+    EXPECT_EQ(x.m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[1], Sq("c3")); // the context keeps the captured squares
     EXPECT_EQ(x.m_forcedMateState.m_nFFMLevel, 7);
     EXPECT_EQ(x.m_forcedMateState.m_nVerifyHeuristicsSource, 0);
     EXPECT_EQ(x.m_bHeuristicsFallback, 1);

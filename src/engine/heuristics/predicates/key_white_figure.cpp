@@ -21,8 +21,8 @@ int CountListedFigures(const TChessboard& b, BYTE piece)
     const TSearchContext* ctx = b.m_pSearchContext;
     if (ctx == nullptr || !(b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return 0;
-    const BYTE* squares = ctx->m_unblockState.m_nEffParam ? b.m_aBlockingFigureSquares : ctx->m_unblockState.m_aBlockingFigureSquares;
-    const int n = ctx->m_unblockState.m_nBlockingFigures < 8 ? ctx->m_unblockState.m_nBlockingFigures : 8;
+    const BYTE* squares = ctx->m_unblockState.EffParameter() ? b.m_aBlockingFigureSquares : ctx->m_unblockState.BlockingFigureSquares();
+    const int n = ctx->m_unblockState.BlockingFigureCount() < 8 ? ctx->m_unblockState.BlockingFigureCount() : 8;
     int count = 0;
     for (int i = 0; i < n; ++i)
         count += squares[i] < 64 && b.m_aBoard[squares[i]] == piece;

@@ -21,7 +21,6 @@
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -48,21 +47,21 @@ void ResetContextForChoice(TChessboard& position)
     X.m_heuristicParams.SetMainDiagonalSquare(0xFF);
     SetVerifyHeuristicsSource(X.m_forcedMateState, -1);
 
-    SetUnblockAppliedDynamically(X.m_unblockState, 1);
-    SetUnblockDynamicActive(X.m_unblockState, 0);
-    SetUnblockRelaxedAway(X.m_unblockState, 0);
-    SetUnblockRestorePending(X.m_unblockState, 0);
+    X.m_unblockState.SetUnblockAppliedDynamically(1);
+    X.m_unblockState.SetUnblockDynamicActive(0);
+    X.m_unblockState.SetUnblockRelaxedAway(0);
+    X.m_unblockState.SetUnblockRestorePending(0);
     SetKeyFigureSwapPending(X.m_choiceState, 0);
-    SetUnblockPawnsAllowed(X.m_unblockState, 0);
-    SetUnblockListAtRoot(X.m_unblockState, 0);
+    X.m_unblockState.SetUnblockPawnsAllowed(0);
+    X.m_unblockState.SetUnblockListAtRoot(0);
 
     ResetRelaxationStep(X.m_choiceState);
     SetQueenCheckTwiceUndecided(X.m_choiceState, 0);
     SetEdgeStrictWithFlights(X.m_choiceState, 0);
     SetPromotedQueenWhiteStrong(X.m_choiceState, 0);
     SetEdgeRelaxedByMaterial(X.m_choiceState, 0);
-    SetUnblockPartialDrop(X.m_unblockState, 0);
-    SetUnblockDropCount(X.m_unblockState, 0);
+    X.m_unblockState.SetUnblockPartialDrop(0);
+    X.m_unblockState.SetUnblockDropCount(0);
     X.m_bKingOnEdgeFirst = 0;
 
     ResetSeaSnakeChoice(X.m_seaSnakeState);

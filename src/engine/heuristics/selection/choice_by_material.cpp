@@ -31,7 +31,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -402,7 +401,7 @@ void ApplyLongSolveRules(TMaterialRun& run)
 {
     const TMaterial& m = run.m;
     ApplyPromotedPieceRule(run);
-    if (m.wq + m.WR < 2 && (run.X.m_unblockState.m_nBlockingFigures != 0 || run.X.m_immobilityState.m_nImmobileFigures != 0))
+    if (m.wq + m.WR < 2 && (run.X.m_unblockState.BlockingFigureCount() != 0 || run.X.m_immobilityState.m_nImmobileFigures != 0))
         ApplyDontLetFigureUnblock(run.p);
     const bool bLoneOrMinorAttack = m.wq + m.WR == 0 || m.WP + m.WB + m.WR + m.WQ + m.WN == 1;
     if (run.bMode1 && bLoneOrMinorAttack && !SkipsKingsNear(run))
@@ -489,25 +488,25 @@ void ListBlackFiguresForTwoKnights(TMaterialRun& run)
 {
     TSearchContext& X = run.X;
     run.Remove(SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
-    for (int s = 0; s < 64 && static_cast<signed char>(X.m_unblockState.m_nBlockingFigures) < 8; ++s) {
+    for (int s = 0; s < 64 && static_cast<signed char>(X.m_unblockState.BlockingFigureCount()) < 8; ++s) {
         if (!IsBlackOfficer(run.p.m_aBoard[s]))
             continue;
         const bool bListed = run.Has(SH_DONTLETFIGUREUNBLOCK);
         if (!bListed)
-            SetBlockingFigureCount(X.m_unblockState, 0);
+            X.m_unblockState.SetBlockingFigureCount(0);
         else if (std::find(std::begin(run.p.m_aBlockingFigureSquares), std::end(run.p.m_aBlockingFigureSquares), s) !=
                  std::end(run.p.m_aBlockingFigureSquares))
             continue;
-        const int i = X.m_unblockState.m_nBlockingFigures;
+        const int i = X.m_unblockState.BlockingFigureCount();
         run.p.m_aBlockingFigureSquares[i] = static_cast<BYTE>(s);
-        ListBlockingFigureAtRootSquare(X.m_unblockState, i, static_cast<BYTE>(s));
-        CountOneMoreBlockingFigure(X.m_unblockState);
-        SetUnblockPartialDrop(X.m_unblockState, 1);
+        X.m_unblockState.ListBlockingFigureAtRootSquare(i, static_cast<BYTE>(s));
+        X.m_unblockState.CountOneMoreBlockingFigure();
+        X.m_unblockState.SetUnblockPartialDrop(1);
         if (!bListed) {
             run.Add(SH_DONTLETFIGUREUNBLOCK);
-            SetUnblockPawnsAllowed(X.m_unblockState, 0);
-            SetUnblockListAtRoot(X.m_unblockState, run.p.IsRoot() ? 1 : 0);
-            SetUnblockListPlies(X.m_unblockState, run.p.m_shPliesLeft);
+            X.m_unblockState.SetUnblockPawnsAllowed(0);
+            X.m_unblockState.SetUnblockListAtRoot(run.p.IsRoot() ? 1 : 0);
+            X.m_unblockState.SetUnblockListPlies(run.p.m_shPliesLeft);
         }
     }
 }
@@ -585,8 +584,9 @@ WORD ChooseHeuristicsByMaterial(TChessboard& board, BYTE mode, bool bRegisterAll
     if (m.bLow)
         run.R |= kStatusLowMaterial;
     if (!run.X.m_immobilityState.m_bImmobilitySearchAtRoot) {
-        const BYTE found = FindImmobileBlackPieces(board, run.X.m_unblockState.m_aBlockingFigureSquares, 0);
-        SetBlockingFigureCount(run.X.m_unblockState, std::min<BYTE>(found, 8));
+        const BYTE found = run.X.m_unblockState.FillBlockingFigureSquares(
+            [&](BYTE(&squares)[8]) { return FindImmobileBlackPieces(board, squares, 0); });
+        run.X.m_unblockState.SetBlockingFigureCount(std::min<BYTE>(found, 8));
     }
     if (board.m_bPieceSquaresValid)
         ApplyPieceListRules(run);

@@ -41,7 +41,6 @@
 #include "engine/search/node_hooks.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -314,9 +313,9 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
     if (!HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || TestLoneWhiteQueenAroundBlackKing(p) != 0)
         return;
     if (v.officers > 1 && (HasHeuristic(p, kSurrounded) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.EdgeStrict() && X.m_choiceState.m_bEdgeStrictWithFlights)))
-        SetUnblockPartialDrop(X.m_unblockState, 1);
+        X.m_unblockState.SetUnblockPartialDrop(1);
     if (v.blackMaterial < v.whiteMaterial)
-        SetUnblockPartialDrop(X.m_unblockState, 1);
+        X.m_unblockState.SetUnblockPartialDrop(1);
 }
 
 void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
@@ -424,9 +423,9 @@ void HoldPawnsHeldByBishop(TChessboard& p)
     }
     if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         if (CountBlockingListPawns(p) != 0)
-            SetUnblockPawnsAllowed(X.m_unblockState, 1);
-        SetUnblockListAtRoot(X.m_unblockState, 1);
-        SetUnblockListPlies(X.m_unblockState, p.m_shPliesLeft);
+            X.m_unblockState.SetUnblockPawnsAllowed(1);
+        X.m_unblockState.SetUnblockListAtRoot(1);
+        X.m_unblockState.SetUnblockListPlies(p.m_shPliesLeft);
     }
 }
 

@@ -41,11 +41,11 @@ THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
     THeuristicParameters p;
     p.oneColorPlay = OneColourMode(position);
     if (const TSearchContext* ctx = position.m_pSearchContext) {
-        p.unblockEff = ctx->m_unblockState.m_nEffParam;
-        p.unblockCount = ctx->m_unblockState.m_nBlockingFigures;
+        p.unblockEff = ctx->m_unblockState.EffParameter();
+        p.unblockCount = ctx->m_unblockState.BlockingFigureCount();
         for (int i = 0; i < kMaxUnblockFigures; ++i)
-            p.unblockSquares[static_cast<std::size_t>(i)] = ctx->m_unblockState.m_aBlockingFigureSquares[i];
-        p.applyUnblockDynamically = ctx->m_unblockState.m_bApplyUnblockDynamically;
+            p.unblockSquares[static_cast<std::size_t>(i)] = ctx->m_unblockState.BlockingFigureSquares()[i];
+        p.applyUnblockDynamically = ctx->m_unblockState.UnblockAppliedDynamically();
         p.parameters = ctx->m_heuristicParams;
         p.seaSnakeApproach = ctx->m_seaSnakeState.m_seaSnake.m_ucApproachSquare;
         p.seaSnakeTurnBack = ctx->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare;

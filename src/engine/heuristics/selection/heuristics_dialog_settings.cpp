@@ -4,7 +4,6 @@
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/forced_mate_state_access.h"
 #include "engine/search/search_context.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -49,18 +48,18 @@ void ApplyBlackMenAndKeyFigure(THeuristicParameterState& params, const TSettings
 void ApplyBlockingList(TUnblockState& unblock, const TSettings& s)
 {
     if (s.unblockDynamic)
-        SetUnblockAppliedDynamically(unblock, *s.unblockDynamic);
+        unblock.SetUnblockAppliedDynamically(*s.unblockDynamic);
     if (s.blockingList) {
         const TSettings::TBlockingList& list = *s.blockingList;
-        ClearBlockingFigureList(unblock);
+        unblock.ClearBlockingFigureList();
         for (int i = 0; i < list.listed; ++i)
-            ListBlockingFigureAtRootSquare(unblock, i, list.squares[static_cast<std::size_t>(i)]);
-        SetBlockingFigureCount(unblock, list.count);
+            unblock.ListBlockingFigureAtRootSquare(i, list.squares[static_cast<std::size_t>(i)]);
+        unblock.SetBlockingFigureCount(list.count);
     }
     if (s.unblockPawnsAllowed)
-        SetUnblockPawnsAllowed(unblock, *s.unblockPawnsAllowed);
+        unblock.SetUnblockPawnsAllowed(*s.unblockPawnsAllowed);
     if (s.markUnblockListAtRoot)
-        MarkUnblockListAtRoot(unblock);
+        unblock.MarkUnblockListAtRoot();
 }
 
 void ApplySeaSnake(TSeaSnakeState& snake, const TSettings& s)

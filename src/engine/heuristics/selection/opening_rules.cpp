@@ -165,7 +165,7 @@ void TakeOverUnblockList(TChessboard& p, const TChoiceRun& run)
         return;
     if (!(v.wr + v.queens <= 2 || 2 * v.whiteMaterial / 3 < v.blackMaterial))
         return;
-    if (static_cast<signed char>(X.m_unblockState.m_nBlockingFigures) > 0 || X.m_immobilityState.m_nImmobileFigures != 0)
+    if (static_cast<signed char>(X.m_unblockState.BlockingFigureCount()) > 0 || X.m_immobilityState.m_nImmobileFigures != 0)
         ApplyDontLetFigureUnblock(p);
 }
 
@@ -217,7 +217,7 @@ bool ChooseDefaultFindForcedMate(TChessboard& p, const TChoiceRun& run)
                                                      static_cast<BYTE>(v.flights));
     if (code == 0)
         return false;
-    if (p.m_shPliesLeft >= 24 && p.m_pSearchContext->m_unblockState.m_bApplyUnblockDynamically &&
+    if (p.m_shPliesLeft >= 24 && p.m_pSearchContext->m_unblockState.UnblockAppliedDynamically() &&
         HasNearlyTrappedBlackQueenOrRook(p) && ProbeShortForcedMate(p, 5, 1))
         return false;
     SetDefaultFindForcedMateSettings(p, code);

@@ -131,7 +131,7 @@ TLadder ChooseLadder(const TChessboard& p)
 {
     const int k = p.BlackKingSquare(), w = p.WhiteKingSquare();
     const int a = CountWhiteAttackersOfBlackKingZoneForUnblock(p) + (w >= 0 && KingDistance(k, w) <= 3 ? 1 : 0);
-    const int s = BlackOfficers(p) - static_cast<int>(p.m_pSearchContext->m_unblockState.m_nBlockingFigures);
+    const int s = BlackOfficers(p) - static_cast<int>(p.m_pSearchContext->m_unblockState.BlockingFigureCount());
     return a >= 4 && s <= 1 ? TLadder::NarrowThreeMove : TLadder::TwoMove;
 }
 

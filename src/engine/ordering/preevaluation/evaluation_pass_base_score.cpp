@@ -218,7 +218,7 @@ void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pa
     const TSearchContext* context = node.m_pSearchContext;
     const int to = pass.move.to;
     if (record.m_ucFigureCaptures != 0 || !HasAllHeuristics(node, SH_DONTLETFIGUREUNBLOCK) || context == nullptr ||
-        context->m_unblockState.m_bUnblockDynamicActive != 0 || !bMobile || IsBlackPieceTrapped(node, to) != 0)
+        context->m_unblockState.UnblockDynamicActive() != 0 || !bMobile || IsBlackPieceTrapped(node, to) != 0)
         return;
     const TChessboard* root = node.GetSearchRoot();
     if (PieceType(pass.movedPiece) == TYPE_QUEEN && record.m_pAfter != nullptr &&

@@ -33,7 +33,6 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -172,7 +171,7 @@ int CountBlackPiecesNextToKing(const TChessboard& p)
 // The heuristics and material that make the switch worth trying.
 bool MaySwitchUnblockOn(const TChessboard& node, const TSearchContext& ctx)
 {
-    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) || ctx.m_unblockState.m_bApplyUnblockDynamically == 0)
+    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) || ctx.m_unblockState.UnblockAppliedDynamically() == 0)
         return false;
     if (!HasHeuristic(node, kEdgeLikeHeuristics) || WhiteHeavyPieces(node) > 2)
         return false;
@@ -224,11 +223,9 @@ void UndoUnblockSwitch(TWhiteMoveSortCall& call, TSearchContext& ctx, bool bKeyF
     if (bKeyFieldSet)
         node.m_dwSpecialHeuristics &= ~DWORD{SH_KEYFIELD};
     call.setUp.bDlfuSwitchedOn = false;
-    SetUnblockDynamicActive(ctx.m_unblockState, 0);
-    SetBlockingFigureCount(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockDynamicActive(0);
     std::fill(std::begin(node.m_aBlockingFigureSquares), std::end(node.m_aBlockingFigureSquares), NO_SQUARE);
-    std::fill(std::begin(ctx.m_unblockState.m_aBlockingFigureSquares), std::end(ctx.m_unblockState.m_aBlockingFigureSquares), NO_SQUARE);
-    std::fill(std::begin(ctx.m_unblockState.m_aBlockingFigureRootSquares), std::end(ctx.m_unblockState.m_aBlockingFigureRootSquares), NO_SQUARE);
+    ctx.m_unblockState.ClearBlockingFigureList();
     node.m_dwHeurParams = ComputeHeurParams(node);
 }
 
@@ -249,7 +246,7 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         return;
     SetDontLetFigureUnblockSquares(node, n, immobile);
     call.setUp.bDlfuSwitchedOn = true;
-    SetUnblockDynamicActive(ctx->m_unblockState, 1);
+    ctx->m_unblockState.SetUnblockDynamicActive(1);
     const bool bKeyFieldSet = SetKeyFieldOnGuardingFigure(node, *ctx);
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(node, 1)) {
         SetMark(node, kMarkKeyField);

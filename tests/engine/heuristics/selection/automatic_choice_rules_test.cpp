@@ -105,10 +105,10 @@ TEST(AutomaticChoiceRules, ChoiceByMaterial)
     TChoice knights("n6k/8/8/8/8/8/8/KNN4n w - - 0 1", 3);
     EXPECT_TRUE(knights.Mask() & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_FALSE(knights.Mask() & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE));
-    ASSERT_EQ(knights.X().m_unblockState.m_nBlockingFigures, 2);
+    ASSERT_EQ(knights.X().m_unblockState.BlockingFigureCount(), 2);
     EXPECT_EQ(knights.setup.root.m_aBlockingFigureSquares[0], Sq("h1"));
     EXPECT_EQ(knights.setup.root.m_aBlockingFigureSquares[1], Sq("a8"));
-    EXPECT_EQ(knights.X().m_unblockState.m_bUnblockPartialDrop, 1);
+    EXPECT_EQ(knights.X().m_unblockState.UnblockPartialDrop(), 1);
 }
 
 TEST(AutomaticChoiceRules, EarlyClassificationNeverMarksTheFewMenBranch)

@@ -7,7 +7,6 @@
 #include "problems/chess_problem.h"
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -162,11 +161,11 @@ TEST(HeuristicsCatalogue, WholeMaskTextReadsThePositionAndItsContext)
     const TSearchContextLease lease(pos);
     TSearchContext& ctx = *pos.m_pSearchContext;
     pos.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_KEYLINE;
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
-    SetBlockingFigureCount(ctx.m_unblockState, 2);
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("c7"));
-    ctx.m_unblockState.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("d5"));
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockEffParameter(1);
+    ctx.m_unblockState.SetBlockingFigureCount(2);
+    ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("c7")));
+    ctx.m_unblockState.SetBlockingFigureSquare(1, static_cast<BYTE>(Sq("d5")));
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     problem.m_byKeyLineFile = 2;
     EXPECT_EQ(SpecialHeuristics2String(pos), "SH_DONTLETFIGUREUNBLOCK(EFF,C7,D5), SH_KEYLINE(C)");
     EXPECT_EQ(SpecialHeuristicParams2String(SH_KEYLINE, &pos), "C");
@@ -201,7 +200,7 @@ TEST(HeuristicsCatalogue, UnblockOptionsNamingMoreThanEightSquaresAreRefused)
     const TSearchContextLease lease(pos);
     problem.m_heuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "a1,b1,c1,d1,e1,f1,g1,h1,a2";
     EXPECT_THROW(ApplyHeuristicOptions(&problem, &pos), std::string);
-    EXPECT_EQ(pos.m_pSearchContext->m_unblockState.m_nBlockingFigures, 0);
+    EXPECT_EQ(pos.m_pSearchContext->m_unblockState.BlockingFigureCount(), 0);
 }
 
 TEST(HeuristicsCatalogue, EdgeOptionsExcludeEachOther)
@@ -257,13 +256,13 @@ TEST(HeuristicsCatalogue, UnblockOptionFillsTheListsAndMirrors)
         EXPECT_TRUE(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) << c.name;
         const TSearchContext& ctx = *pos.m_pSearchContext;
         if (c.expected.empty()) {
-            EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 0) << c.name;
+            EXPECT_EQ(ctx.m_unblockState.BlockingFigureCount(), 0) << c.name;
             EXPECT_EQ(pos.m_aBlockingFigureSquares[0], NO_SQUARE) << c.name;
             continue;
         }
-        ASSERT_EQ(ctx.m_unblockState.m_nBlockingFigures, c.expected.size()) << c.name;
+        ASSERT_EQ(ctx.m_unblockState.BlockingFigureCount(), c.expected.size()) << c.name;
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_EQ(ctx.m_unblockState.m_aBlockingFigureSquares[i], c.expected[i]) << c.name;
+            EXPECT_EQ(ctx.m_unblockState.BlockingFigureSquares()[i], c.expected[i]) << c.name;
             EXPECT_EQ(pos.m_aBlockingFigureSquares[i], c.expected[i]) << c.name;
         }
         EXPECT_EQ(pos.m_aBlockingFigureSquares[c.expected.size()], NO_SQUARE) << c.name;

@@ -76,11 +76,11 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
     EXPECT_EQ(x.m_heuristicParams.KeyFigureSquare(), Square("a1"));
     EXPECT_EQ(x.m_heuristicParams.KeyFigurePinnedSquare(), Square("a5"));
     EXPECT_EQ(x.m_heuristicParams.KeyFigureIsRook(), 1);
-    EXPECT_EQ(x.m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[1], Square("c3"));
-    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureRootSquares[1], Square("c3"));
-    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[2], NO_SQUARE);
-    EXPECT_EQ(x.m_unblockState.m_bUnblockListAtRoot, 1);
+    EXPECT_EQ(x.m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[1], Square("c3"));
+    EXPECT_EQ(x.m_unblockState.BlockingFigureRootSquares()[1], Square("c3"));
+    EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[2], NO_SQUARE);
+    EXPECT_EQ(x.m_unblockState.UnblockListAtRoot(), 1);
     EXPECT_EQ(x.m_seaSnakeState.m_bSeaSnakeRequested, 1);
     EXPECT_EQ(x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare, Square("g6"));
     EXPECT_EQ(x.m_bRelaxHeuristics, 0);
@@ -110,8 +110,8 @@ TEST(HeuristicsDialogSettings, AnUnfinishedBlockingListKeepsItsFirstSquaresAndNo
     s.blockingList = list;
     ApplyHeuristicsDialogSettings(r.Position(), s);
     const TSearchContext& x = r.X();
-    EXPECT_EQ(x.m_unblockState.m_nBlockingFigures, 0);
-    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[0], Square("a5"));
-    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureRootSquares[0], Square("a5"));
-    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[1], NO_SQUARE);
+    EXPECT_EQ(x.m_unblockState.BlockingFigureCount(), 0);
+    EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[0], Square("a5"));
+    EXPECT_EQ(x.m_unblockState.BlockingFigureRootSquares()[0], Square("a5"));
+    EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[1], NO_SQUARE);
 }
