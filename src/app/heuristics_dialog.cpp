@@ -364,29 +364,29 @@ void THeuristicsDialog::FillKingGroup()
     const DWORD m = m_position.m_dwSpecialHeuristics;
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     const bool edge = (m & SH_KEEPKINGONTHEEDGE) != 0;
-    Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.bEdgeStrict);
-    Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.bEdgeStrict && x.bEdgeAlmostStrict);
-    Check(res::HD_KING_ON_EDGE)->SetValue(edge && !x.bEdgeStrict);
-    Check(res::HD_INCL_CORNER)->SetValue(x.bEdgeInclCorner != 0);
+    Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.parameters.EdgeStrict());
+    Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.parameters.EdgeStrict() && x.parameters.EdgeAlmostStrict());
+    Check(res::HD_KING_ON_EDGE)->SetValue(edge && !x.parameters.EdgeStrict());
+    Check(res::HD_INCL_CORNER)->SetValue(x.parameters.EdgeCornerIncluded() != 0);
     const bool extEdge = (m & SH_KEEPKINGWITHINEXTEDGE) != 0;
-    Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.bExtEdgeStrict);
-    Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.bExtEdgeStrict);
+    Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.parameters.ExtendedEdgeStrict());
+    Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.parameters.ExtendedEdgeStrict());
     Check(res::HD_NEAR_CORNER)->SetValue((m & SH_KEEPKINGNEARCORNER) != 0);
-    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.cNearCornerLimit))));
-    (x.cNearCornerLimit >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
+    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.parameters.NearCornerLimit()))));
+    (x.parameters.NearCornerLimit() >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
     Check(res::HD_SURROUNDED)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) != 0);
-    Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.bSurroundedStrict);
+    Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.parameters.SurroundedStrict());
 }
 
 void THeuristicsDialog::FillBandRelaxation()
 {
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
-    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.bExtEdgeA != 0);
-    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.ucExtEdgeC));
-    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.usExtEdgeD));
-    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.bExtEdgeOnly != 0);
-    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.bExtEdgeSkipDeferCheck != 0);
-    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.bDynamicRelaxation != 0);
+    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.parameters.BandAdvancedPawnTrigger() != 0);
+    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.parameters.BandCaptureCount()));
+    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.parameters.BandDeferMoves()));
+    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.parameters.BandExtendedEdgeOnly() != 0);
+    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.parameters.BandSkipDeferCheck() != 0);
+    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.parameters.DynamicRelaxation() != 0);
 }
 
 void THeuristicsDialog::FillBlackMen()
@@ -395,17 +395,17 @@ void THeuristicsDialog::FillBlackMen()
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     const bool lose = (m & SH_DONTLOSEANYFIGURES) != 0;
     Check(res::HD_DONT_LOSE_FIGURES)->SetValue(lose);
-    Check(res::HD_INCL_PAWNS)->SetValue(lose && x.ucDontLoseAnyFiguresMode == 1);
-    Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.ucDontLoseAnyFiguresMode > 1);
+    Check(res::HD_INCL_PAWNS)->SetValue(lose && x.parameters.LostFiguresMode() == 1);
+    Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.parameters.LostFiguresMode() > 1);
     for (const auto& c : kBitChecks)
         Check(c.id)->SetValue((m & c.bit) != 0);
     Check(res::HD_MAIN_DIAGONAL)->SetValue((m & SH_DONTLEAVEMAINDIAGONAL) != 0);
-    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.sqMainDiagonal));
+    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.parameters.MainDiagonalSquare()));
 
     Check(res::HD_PROMOTED)->SetValue((m & (SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE)) != 0);
     Radio(res::HD_PROMOTED_QUEEN)->SetValue((m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
     Radio(res::HD_PROMOTED_ANY)->SetValue((m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
-    Check(res::HD_PROMOTED_STRICT)->SetValue(x.bStrictPromoted != 0);
+    Check(res::HD_PROMOTED_STRICT)->SetValue(x.parameters.PromotedStrict() != 0);
 
     const bool unblock = (m & SH_DONTLETFIGUREUNBLOCK) != 0;
     Check(res::HD_UNBLOCK)->SetValue(unblock);
@@ -429,7 +429,7 @@ void THeuristicsDialog::FillKeyFigureAndLines()
     const DWORD m = m_position.m_dwSpecialHeuristics;
     const TSearchProgressSnapshot x = TakeSearchProgressSnapshot(*m_position.m_pSearchContext);
     Check(res::HD_KEY_WHITE_FIGURE)->SetValue((m & SH_KEYWHITEFIGURE) != 0);
-    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.sqKeyFigure) : L"");
+    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.parameters.KeyFigureSquare()) : L"");
 
     const TChessProblem* problem = m_position.m_pProblem;
     Check(res::HD_KEY_LINE)->SetValue((m & SH_KEYLINE) != 0);
@@ -480,7 +480,6 @@ bool THeuristicsDialog::Fail(const wchar_t* message)
 
 bool THeuristicsDialog::ApplyKingGroup()
 {
-    TSearchContext& x = *m_position.m_pSearchContext;
     DWORD& mask = m_position.m_dwSpecialHeuristics;
     const bool kingMove = Check(res::HD_DONT_LET_KING_MOVE)->GetValue();
     const bool allowExc = Check(res::HD_ALLOW_EXCEPTIONS)->GetValue();
@@ -509,7 +508,7 @@ bool THeuristicsDialog::ApplyKingGroup()
                     L"Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.",
                     L"Евристика 'Don't let black king move' вимкнена, а 'allow exc' увімкнена.\nЦе потребує "
                     L"виправлення.");
-    SetEdgeCornerIncluded(x.m_heuristicParams, Check(res::HD_INCL_CORNER)->GetValue());
+    m_edits.edgeInclCorner = Check(res::HD_INCL_CORNER)->GetValue();
     SetBit(mask, SH_KEEPKINGNEARCORNER, nearCorner);
     if (nearCorner) {
         const bool squares = Radio(res::HD_NEAR_CORNER_SQUARES)->GetValue();
@@ -518,23 +517,22 @@ bool THeuristicsDialog::ApplyKingGroup()
             return Fail(L"Niepoprawna maksymalna odległość od narożnika w parametrze heurystyki 'Keep king near corner'",
                         L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'",
                         L"Неправильна максимальна відстань від кута в параметрі евристики 'Keep king near corner'");
-        SetNearCornerLimit(x.m_heuristicParams, static_cast<signed char>(squares ? distance : -distance));
+        m_edits.nearCornerLimit = static_cast<signed char>(squares ? distance : -distance);
     }
     SetBit(mask, SH_KEEPKINGONTHEEDGE, kingMove || onEdge);
-    SetEdgeStrictness(x.m_heuristicParams, kingMove, kingMove && allowExc);
+    m_edits.edgeStrictness = std::array<bool, 2>{kingMove, kingMove && allowExc};
     SetBit(mask, SH_KEEPKINGWITHINEXTEDGE, outOfExt || moveUnless);
-    SetExtendedEdgeStrict(x.m_heuristicParams, moveUnless);
+    m_edits.extEdgeStrict = moveUnless;
     SetBit(mask, SH_ASSERTBLACKKINGSURROUNDED, Check(res::HD_SURROUNDED)->GetValue() || strictSurrounded);
-    SetSurroundedStrict(x.m_heuristicParams, strictSurrounded);
+    m_edits.surroundedStrict = strictSurrounded;
     return true;
 }
 
 bool THeuristicsDialog::ApplyBandRelaxation()
 {
-    TSearchContext& x = *m_position.m_pSearchContext;
     const bool advancedPawn = Check(res::HD_BAND_ADVANCED_PAWN)->GetValue();
-    SetBandRelaxationSwitches(x.m_heuristicParams, Check(res::HD_BAND_EXT_EDGE_ONLY)->GetValue(), Check(res::HD_BAND_SKIP_DEFER)->GetValue(),
-                              Check(res::HD_BAND_AUTOMATIC)->GetValue(), advancedPawn);
+    m_edits.bandSwitches = std::array<bool, 4>{Check(res::HD_BAND_EXT_EDGE_ONLY)->GetValue(), Check(res::HD_BAND_SKIP_DEFER)->GetValue(),
+                                               Check(res::HD_BAND_AUTOMATIC)->GetValue(), advancedPawn};
     // A count that reads 0 is only a count when it was written as "0".
     auto readCount = [&](int id) {
         const std::wstring text = TrimmedFieldText(Field(id)->GetValue().Left(7));
@@ -542,14 +540,14 @@ bool THeuristicsDialog::ApplyBandRelaxation()
     };
     const auto [captures, capturesZero] = readCount(res::HD_BAND_CAPTURES);
     const BYTE captureCount = static_cast<BYTE>(captures);
-    SetBandCaptureCount(x.m_heuristicParams, captureCount);
+    m_edits.bandCaptures = captureCount;
     if (captureCount == 0 && !capturesZero)
         return Fail(L"Niepoprawna liczba figur do zbicia dla rozluźnienia heurystyk pasa",
                     L"Invalid number of figures to capture for relaxation of band heuristics",
                     L"Неправильна кількість фігур для взяття для послаблення евристик смуги");
     const auto [defer, deferZero] = readCount(res::HD_BAND_DEFER);
     const WORD deferMoves = static_cast<WORD>(defer);
-    SetBandDeferMoves(x.m_heuristicParams, deferMoves);
+    m_edits.bandDeferMoves = deferMoves;
     if (deferMoves == 0 && !deferZero)
         return Fail(L"Niepoprawna liczba ruchów odroczenia", L"Invalid number of moves to defer",
                     L"Неправильна кількість ходів відкладення");
@@ -564,7 +562,6 @@ bool THeuristicsDialog::ApplyBandRelaxation()
 
 bool THeuristicsDialog::ApplyMaterialGroup()
 {
-    TSearchContext& x = *m_position.m_pSearchContext;
     for (const auto& c : kBitChecks)
         SetBit(m_position.m_dwSpecialHeuristics, c.bit, Check(c.id)->GetValue());
     const bool pawns = Check(res::HD_INCL_PAWNS)->GetValue();
@@ -574,14 +571,14 @@ bool THeuristicsDialog::ApplyMaterialGroup()
                     L"can be selected.");
     const bool any = pawns || promotable || Check(res::HD_DONT_LOSE_FIGURES)->GetValue();
     SetBit(m_position.m_dwSpecialHeuristics, SH_DONTLOSEANYFIGURES, any);
-    SetLostFiguresMode(x.m_heuristicParams, any ? (pawns ? 1 : promotable ? 2 : 0) : 0);
+    m_edits.lostFiguresMode = static_cast<BYTE>(any ? (pawns ? 1 : promotable ? 2 : 0) : 0);
     return true;
 }
 
 bool THeuristicsDialog::ApplyPromoted()
 {
     DWORD& mask = m_position.m_dwSpecialHeuristics;
-    SetPromotedStrict(m_position.m_pSearchContext->m_heuristicParams, Check(res::HD_PROMOTED_STRICT)->GetValue());
+    m_edits.promotedStrict = Check(res::HD_PROMOTED_STRICT)->GetValue();
     const bool promoted = Check(res::HD_PROMOTED)->GetValue();
     SetBit(mask, SH_DONTLETPROMOTEDFIGUREMOVE, promoted && Radio(res::HD_PROMOTED_ANY)->GetValue());
     SetBit(mask, SH_DONTLETPROMOTEDQUEENMOVE, promoted && Radio(res::HD_PROMOTED_QUEEN)->GetValue());
@@ -590,14 +587,15 @@ bool THeuristicsDialog::ApplyPromoted()
 
 bool THeuristicsDialog::ApplyUnblockFigures()
 {
-    TSearchContext& x = *m_position.m_pSearchContext;
-    SetUnblockAppliedDynamically(x.m_unblockState, Check(res::HD_UNBLOCK_DYNAMIC)->GetValue());
+    const TSearchContext& x = *m_position.m_pSearchContext;
+    m_edits.unblockDynamic = Check(res::HD_UNBLOCK_DYNAMIC)->GetValue();
     if (!Check(res::HD_UNBLOCK)->GetValue()) {
         m_position.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
         return true;
     }
     m_position.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    ClearBlockingFigureList(x.m_unblockState);
+    THeuristicsDialogSettings::TBlockingList& list = m_edits.blockingList.emplace();
+    list.squares.fill(NO_SQUARE);
     std::memset(m_position.m_aBlockingFigureSquares, NO_SQUARE, sizeof m_position.m_aBlockingFigureSquares);
     int count = 0;
     for (int k = 1; k <= kMaxUnblockFigures; ++k) {
@@ -611,17 +609,20 @@ bool THeuristicsDialog::ApplyUnblockFigures()
             return Fail((std::wstring(SelectTextByLanguage(L"Niepoprawne pole:", L"Improper field:", L"Неправильне поле:")) + L" " +
                          name)
                             .c_str());
-        ListBlockingFigureAtRootSquare(x.m_unblockState, count, square);
+        list.squares[static_cast<std::size_t>(count)] = square;
+        list.listed = static_cast<BYTE>(count + 1);
         m_position.m_aBlockingFigureSquares[count] = square;
         ++count;
     }
-    SetBlockingFigureCount(x.m_unblockState, static_cast<BYTE>(count));
+    list.count = static_cast<BYTE>(count);
     const TChessboard* root = m_position.IsRoot() || x.m_pRootBoard == nullptr ? &m_position : x.m_pRootBoard;
-    SetUnblockPawnsAllowed(x.m_unblockState, std::any_of(m_position.m_aBlockingFigureSquares, m_position.m_aBlockingFigureSquares + count,
-                                                         [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; }));
+    m_edits.unblockPawnsAllowed = std::any_of(m_position.m_aBlockingFigureSquares, m_position.m_aBlockingFigureSquares + count,
+                                              [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; });
+    // The route searches below play on the context: they see the list as it now stands.
+    CommitEdits();
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(m_position, true) || SearchSafeWhiteKingRoute(m_position, 4))
         SetMark(m_position, kMarkKeyField);
-    MarkUnblockListAtRoot(x.m_unblockState);
+    m_edits.markUnblockListAtRoot = true;
     return true;
 }
 
@@ -655,12 +656,11 @@ BYTE FindPinnedByKeyFigure(const TChessboard& position, int figure)
 
 bool THeuristicsDialog::ApplyKeyWhiteFigure()
 {
-    TSearchContext& x = *m_position.m_pSearchContext;
     if (!Check(res::HD_KEY_WHITE_FIGURE)->GetValue()) {
         m_position.m_dwSpecialHeuristics &= ~DWORD{SH_KEYWHITEFIGURE};
         return true;
     }
-    ClearKeyFigure(x.m_heuristicParams);
+    m_edits.clearKeyFigure = true;
     const BYTE square = ReadSquareField(res::HD_KEY_WHITE_FIGURE_SQUARE, L"Key white figure", false);
     if (square == kBadSquareField)
         return false;
@@ -674,7 +674,7 @@ bool THeuristicsDialog::ApplyKeyWhiteFigure()
                     L"Invalid key white figure (pinned piece not found)",
                     L"Неправильна ключова біла фігура (зв'язану фігуру не знайдено)");
     m_position.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
-    SetKeyFigure(x.m_heuristicParams, square, pinned, piece == WHITE_ROOK);
+    m_edits.keyFigure = THeuristicsDialogSettings::TKeyFigure{square, pinned, piece == WHITE_ROOK};
     return true;
 }
 
@@ -703,20 +703,21 @@ WORD THeuristicsDialog::ReadSeaSnakeAfterMoves(std::vector<TMove>& moves)
 
 bool THeuristicsDialog::ApplySeaSnake()
 {
-    TSearchContext& x = *m_position.m_pSearchContext;
     TChessProblem* problem = m_position.m_pProblem;
     const bool seaSnake = Check(res::HD_SEA_SNAKE)->GetValue();
     // A sea snake that applies after some first moves only keeps the bit as the engine set it.
     if (problem == nullptr || problem->SeaSnakeFirstMoves().empty())
         SetBit(m_position.m_dwSpecialHeuristics, SH_SEASNAKE, seaSnake);
-    SetSeaSnakeRequested(x.m_seaSnakeState, seaSnake);
+    m_edits.seaSnakeRequested = seaSnake;
     if (!seaSnake)
         return true;
     const BYTE approach = ReadSquareField(res::HD_SEA_SNAKE_APPROACH, L"Sea snake - approach field", false);
     const BYTE turnBack = ReadSquareField(res::HD_SEA_SNAKE_TURN_BACK, L"Sea snake - turn back field", true);
     const BYTE pendulum1 = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM1, L"Sea snake - pendulum field 1 (approachable)", false);
     const BYTE pendulum2 = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM2, L"Sea snake - pendulum field 2", false);
-    SetSeaSnakeSquares(x.m_seaSnakeState, approach, turnBack, pendulum1, pendulum2);
+    m_edits.seaSnakeSquares = std::array<BYTE, 4>{approach, turnBack, pendulum1, pendulum2};
+    // The moves are read (and tried) on the context as it now stands.
+    CommitEdits();
     std::vector<TMove> moves;
     const WORD read = ReadSeaSnakeAfterMoves(moves);
     if (approach >= kBadSquareField || turnBack == kBadSquareField || pendulum1 == kBadSquareField || pendulum2 == kBadSquareField ||
@@ -774,15 +775,14 @@ bool THeuristicsDialog::ApplyZugzwang()
 
 void THeuristicsDialog::ApplyPassOptions()
 {
-    TSearchContext& x = *m_position.m_pSearchContext;
-    x.m_bRelaxHeuristics = Check(res::HD_RELAX)->GetValue() ? 1 : 0;
-    x.m_bHeuristicsFallback = Check(res::HD_FALLBACK)->GetValue() ? 1 : 0;
-    x.m_bAllowSecondPass = Check(res::HD_PASS2)->GetValue() ? 1 : 0;
+    m_edits.relaxHeuristics = Check(res::HD_RELAX)->GetValue() ? 1 : 0;
+    m_edits.heuristicsFallback = Check(res::HD_FALLBACK)->GetValue() ? 1 : 0;
+    m_edits.allowSecondPass = Check(res::HD_PASS2)->GetValue() ? 1 : 0;
 }
 
 bool THeuristicsDialog::ApplyFindForcedMate()
 {
-    TSearchContext& x = *m_position.m_pSearchContext;
+    const TSearchContext& x = *m_position.m_pSearchContext;
     const bool ffm = Check(res::HD_FIND_FORCED_MATE)->GetValue();
     SetBit(m_position.m_dwSpecialHeuristics, SH_FINDFORCEDMATE, ffm);
     if (ffm) {
@@ -792,7 +792,7 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                 level = l.level;
                 break;
             }
-        SetForcedMateLevel(x.m_forcedMateState, level);
+        m_edits.ffmLevel = level;
         const std::wstring relaxations = Field(res::HD_FFM_RELAXATIONS)->GetValue().ToStdWstring();
         if (!IsDigitsOnly(relaxations) || relaxations.size() > 3)
             return Fail(L"Niepoprawna wartość w polu z liczbą rozluźnień heurystyk dla FFM (FindForcedMate)",
@@ -807,8 +807,8 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                 std::to_wstring(kMaxFfmLevel - level) + L" => #5)";
             return Fail(message.c_str());
         }
-        SetForcedMateFirstLevel(x.m_forcedMateState, level);
-        SetForcedMateRelaxations(x.m_forcedMateState, static_cast<BYTE>(n));
+        m_edits.ffmFirstLevel = level;
+        m_edits.ffmRelaxations = static_cast<BYTE>(n);
         if (n != 0 && x.m_bRelaxHeuristics == 0)
             Fail((SelectTextByLanguage(L"Uwaga: rozluźnianie heurystyk jest wyłączone, więc ustawienie dla FFM (",
                                        L"Note: relaxation of heuristics is off, so setting for FFM (",
@@ -818,13 +818,12 @@ bool THeuristicsDialog::ApplyFindForcedMate()
                                        L" раз(и)) буде проігноровано"))
                      .c_str()); // a note: the choice still goes through
     }
-    SetForcedMateAddsCaptures(x.m_forcedMateState, Check(res::HD_FFM_ADD_CAPTURES)->GetValue());
-    if (Radio(res::HD_VERIFY_YES)->GetValue())
-        VerifyHeuristicsAlways(x.m_forcedMateState);
-    else if (Radio(res::HD_VERIFY_NO)->GetValue())
-        VerifyHeuristicsNever(x.m_forcedMateState);
-    else
-        VerifyHeuristicsPartially(x.m_forcedMateState, Radio(res::HD_VERIFY_PARTIAL_EDGE)->GetValue());
+    m_edits.ffmAddCaptures = Check(res::HD_FFM_ADD_CAPTURES)->GetValue();
+    using TVerify = THeuristicsDialogSettings::TVerify;
+    m_edits.verify = Radio(res::HD_VERIFY_YES)->GetValue()           ? TVerify::Always
+                     : Radio(res::HD_VERIFY_NO)->GetValue()          ? TVerify::Never
+                     : Radio(res::HD_VERIFY_PARTIAL_EDGE)->GetValue() ? TVerify::PartiallyWithEdgePass
+                                                                     : TVerify::Partially;
     return true;
 }
 
@@ -857,7 +856,7 @@ bool THeuristicsDialog::ApplyMainDiagonal()
         return Fail(L"Niepoprawne pole (Black figure not let leave main diagonal)",
                     L"Improper field (Black figure not let leave main diagonal)",
                     L"Неправильне поле (Black figure not let leave main diagonal)");
-    SetMainDiagonalSquare(m_position.m_pSearchContext->m_heuristicParams, square);
+    m_edits.mainDiagonalSquare = square;
     return true;
 }
 
@@ -895,31 +894,48 @@ bool THeuristicsDialog::ApplyKeyLines()
 
 bool THeuristicsDialog::ApplyHeuristicsDialog()
 {
-    // The groups in the order the user is told about them; each writes as it goes.
-    if (!ApplyKingGroup() || !ApplyBandRelaxation() || !ApplyMaterialGroup() || !ApplyMainDiagonal() ||
-        !ApplyPromoted() || !ApplyUnblockFigures() || !ApplyKeyWhiteFigure() || !ApplyKeyLines() || !ApplySeaSnake() ||
-        !ApplyZugzwang())
-        return false;
+    // The groups in the order the user is told about them; the edits of each
+    // reach the search context as it ends, before the next group reads it.
+    using TGroup = bool (THeuristicsDialog::*)();
+    static constexpr TGroup kGroups[] = {
+        &THeuristicsDialog::ApplyKingGroup,      &THeuristicsDialog::ApplyBandRelaxation, &THeuristicsDialog::ApplyMaterialGroup,
+        &THeuristicsDialog::ApplyMainDiagonal,   &THeuristicsDialog::ApplyPromoted,       &THeuristicsDialog::ApplyUnblockFigures,
+        &THeuristicsDialog::ApplyKeyWhiteFigure, &THeuristicsDialog::ApplyKeyLines,       &THeuristicsDialog::ApplySeaSnake,
+        &THeuristicsDialog::ApplyZugzwang};
+    for (TGroup group : kGroups)
+        if (!ApplyGroup(group))
+            return false;
     ApplyPassOptions();
-    if (!ApplyFindForcedMate())
+    CommitEdits();
+    if (!ApplyGroup(&THeuristicsDialog::ApplyFindForcedMate))
         return false;
     m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     return true;
 }
+
+bool THeuristicsDialog::ApplyGroup(bool (THeuristicsDialog::*group)())
+{
+    const bool passed = (this->*group)();
+    CommitEdits();
+    return passed;
+}
+
+void THeuristicsDialog::CommitEdits() { ApplyHeuristicsDialogSettings(m_position, m_edits); }
 
 std::wstring THeuristicsDialog::ShowHeuristicPasses()
 {
     if (!ApplyHeuristicsDialog())
         return {};
     TChessboard& p = m_position;
-    TSearchContext& x = *p.m_pSearchContext;
+    const TSearchContext& x = *p.m_pSearchContext;
     if (p.m_dwSpecialHeuristics == 0) {
         Fail(L"No heuristics selected.");
         return {};
     }
     if (TakeSearchProgressSnapshot(x).bFFMPreliminary && (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE)) {
         // The preliminary pass runs with the edge heuristics in place of the king-move ones.
-        SaveMaskForPreliminaryForcedMate(x.m_forcedMateState, p.m_dwSpecialHeuristics);
+        m_edits.preliminaryMask = p.m_dwSpecialHeuristics;
+        CommitEdits();
         p.m_dwSpecialHeuristics = (p.m_dwSpecialHeuristics & ~DWORD{SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED}) |
                                   SH_KEEPKINGWITHINEXTEDGE;
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -951,7 +967,8 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
         timeDependent |= marked;
         text += L"\n\nPass 1" + std::wstring(1, letter) + (marked ? L"*" : L"") + L": " + heuristics();
     }
-    RestoreRelaxationStep(x.m_choiceState, savedStep);
+    m_edits.relaxationStep = savedStep;
+    CommitEdits();
     if (timeDependent)
         text += L"\n\n* time-dependent relaxation (non-deterministic) - possible, but actually occurs only if all "
                 L"previous passes are completed in a short time";

@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 
 #include "board/chessboard.h"
+#include "engine/shell/heuristics_view.h"
 
 class wxCheckBox;
 class wxRadioButton;
@@ -79,6 +80,12 @@ private:
     bool ApplySeaSnake();
     bool ApplyZugzwang();
     void ApplyPassOptions();
+    // Runs one group of ApplyHeuristicsDialog; its edits reach the engine when
+    // it ends, whether its checks passed or not.
+    bool ApplyGroup(bool (THeuristicsDialog::*group)());
+    // Hands the edits made since the last call to the engine, which writes them
+    // into the position's search context.
+    void CommitEdits();
     std::wstring ZugzwangMapText() const;
     // A move of the position in long notation, with the capture mark.
     std::wstring MoveText(const TMove& move) const;
@@ -90,6 +97,8 @@ private:
     void FillPassOptions();
 
     TChessboard& m_position;
+    // What the groups changed of the search context's settings and not yet handed over.
+    THeuristicsDialogSettings m_edits;
     DWORD m_maskAtOpen = 0;
     std::vector<TMove> m_firstMoves;
 };

@@ -14,6 +14,7 @@
 
 #include "board/chessboard.h"
 #include "board/sea_snake_records.h"
+#include "problems/heuristic_parameter_state.h"
 #include "problems/on_first_use.h"
 
 // Orders moves by from, to and promotion type, the key that move sets of a problem compare by.
@@ -42,33 +43,19 @@ struct THeuristicsSettings {
     signed char valid = 0;
     DWORD dwHeuristics = 0;
     DWORD dwHeurParams = 0;
-    BYTE bEdgeStrict = 0;
-    BYTE bEdgeAlmostStrict = 0;
-    BYTE bSurroundedStrict = 0;
-    signed char cNearCornerLimit = 0; // squares when positive, king moves when negative
+    // The heuristic parameters of the search context, as one value.
+    THeuristicParameterState parameters = THeuristicParameterState::None();
     BYTE nBlockingFigures = 0;
     std::array<BYTE, 8> blockingSquares{};      // where the listed men stood at the capture
     std::array<BYTE, 8> blockingStartSquares{}; // where they stood when the list was made
     BYTE bBlockingListHasBlackPawn = 0;
     BYTE bBlockingListAsGiven = 0;
-    BYTE sqKeyFigure = 0xFF;
     BYTE byKeyLineFile = 255;
     std::array<BYTE, 2> keyDiagonal{0xFF, 0xFF};
-    WORD usDeferCheckMoves = 0;
-    WORD usDeferCheckCompanion = 0;
-    BYTE ucRelaxCaptures = 0;
-    BYTE bRelaxOnAdvancedPawn = 0;
-    BYTE bRelaxExtEdgeOnly = 0;
-    BYTE bSkipDeferCheck = 0;
-    BYTE bAutomaticRelaxation = 0;
-    BYTE bEdgeInclCorner = 0;
-    BYTE ucDontLoseAnyFiguresMode = 0;
-    BYTE byDontLoseCompanion = 0;
     BYTE bRelaxHeuristics = 0;
     BYTE bHeuristicsFallback = 0;
     BYTE bAllowSecondPass = 0;
     BYTE bApplyUnblockDynamically = 0;
-    BYTE bStrictPromoted = 0;
     BYTE nFFMLevel = 0;
     BYTE nFFMRelaxCount = 0;
     BYTE nFFMFirstLevel = 0;
@@ -78,9 +65,6 @@ struct THeuristicsSettings {
     BYTE bFFMPreliminary = 0;
     DWORD dwSavedMaskFFM = 0;
     BYTE nRelaxationStep = 0;
-    BYTE sqMainDiagonal = 0xFF;
-    BYTE sqKeyFigurePinned = 0xFF;
-    BYTE bSaveQueenRookGeneral = 0;
 
     bool IsValid() const { return valid != 0; }
     void Clear() { valid = 0; }

@@ -44,6 +44,23 @@ struct TNodesByMove {
     std::array<std::uint64_t, 300> base{};
 };
 
+// The men of the start position as a solve counts them when it starts:
+// pieces (men other than pawns, kings included) and pawns, of both sides, of
+// White and of Black, all men by side, and Black's queens on the position
+// solved (which may be a later one than the position counted).
+struct TStartCensus {
+    BYTE pieces = 0;
+    BYTE pawns = 0;
+    BYTE whitePieces = 0;
+    BYTE whitePawns = 0;
+    BYTE blackPieces = 0;
+    BYTE blackPawns = 0;
+    BYTE men = 0;
+    BYTE whiteMen = 0;
+    BYTE blackMen = 0;
+    BYTE blackQueens = 0;
+};
+
 struct TSolveRun {
     // --- The relaxation's ticks and the shared reply boards of the solve ---
     std::uint64_t nSearchStartTick = 0;
@@ -77,7 +94,7 @@ struct TSolveRun {
     // SH_ bits the prepared start position of the pass must keep.
     DWORD m_dwRequiredHeuristics = 0;
     // Men of the start position as the solve counted them.
-    std::array<BYTE, 10> m_census{};
+    TStartCensus m_census{};
     TOnFirstUse<TSortIndicationMap> m_effectiveSortIndications; // of the solve running
 
     // --- The runner's flags ---

@@ -26,7 +26,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ protected:
         context = std::make_unique<TSearchContext>(position);
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
-        SetEdgeStrict(context->m_heuristicParams, 1);
+        context->m_heuristicParams.SetEdgeStrict(1);
         SetForcedMateLevel(context->m_forcedMateState, 5);
         TRecordedBoxesTest::SetUp();
         dialog = new THeuristicsDialog(nullptr, *position);
@@ -150,7 +149,7 @@ TEST_F(HeuristicsDialogTest, BothExtEdgeVariantsWarnButPass)
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE);
-    EXPECT_EQ(context->m_heuristicParams.m_bExtEdgeStrict, 1);
+    EXPECT_EQ(context->m_heuristicParams.ExtendedEdgeStrict(), 1);
 }
 
 TEST_F(HeuristicsDialogTest, CornerDistanceAndFfmRelaxationLimits)
@@ -171,7 +170,7 @@ TEST_F(HeuristicsDialogTest, CornerDistanceAndFfmRelaxationLimits)
         dialog->Radio(c.squares ? res::HD_NEAR_CORNER_SQUARES : res::HD_NEAR_CORNER_MOVES)->SetValue(true);
         EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.ok) << c.distance;
         if (c.ok)
-            EXPECT_EQ(context->m_heuristicParams.m_cNearCornerLimit, c.stored);
+            EXPECT_EQ(context->m_heuristicParams.NearCornerLimit(), c.stored);
         else
             EXPECT_EQ(messages.at(0), L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king "
                                       L"near corner'");
@@ -200,7 +199,7 @@ TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual
     ASSERT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(position->m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK});
-    EXPECT_EQ(context->m_heuristicParams.m_bEdgeStrict, 0);
+    EXPECT_EQ(context->m_heuristicParams.EdgeStrict(), 0);
     EXPECT_EQ(position->m_dwHeurParams, ComputeHeurParams(*position));
 
     WriteHeuristicOptionsBack(*problem, *position, dialog->MaskAtOpen());
@@ -238,8 +237,8 @@ TEST_F(HeuristicsDialogTest, CancelChangesNothing)
     EXPECT_EQ(dialog->GetReturnCode(), kHeuristicsCancelled);
     EXPECT_EQ(position->m_dwSpecialHeuristics, mask);
     EXPECT_EQ(position->m_dwHeurParams, params);
-    EXPECT_EQ(context->m_heuristicParams.m_bEdgeStrict, 1);
-    EXPECT_EQ(context->m_heuristicParams.m_bEdgeInclCorner, 0);
+    EXPECT_EQ(context->m_heuristicParams.EdgeStrict(), 1);
+    EXPECT_EQ(context->m_heuristicParams.EdgeCornerIncluded(), 0);
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -309,7 +308,7 @@ TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
     dialog->Field(res::HD_KEY_DIAGONAL_FIRST)->SetValue(L"a1");
     dialog->Field(res::HD_KEY_DIAGONAL_SECOND)->SetValue(L"h8");
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
-    EXPECT_EQ(context->m_heuristicParams.m_sqMainDiagonal, 9);
+    EXPECT_EQ(context->m_heuristicParams.MainDiagonalSquare(), 9);
     EXPECT_EQ(problem->m_byKeyLineFile, 7);
     EXPECT_EQ(static_cast<std::uint16_t>(problem->m_shKeyDiagonal), 0 | (63 << 8));
     // And shown again at the next opening.
@@ -321,9 +320,9 @@ TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
 
 TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
 {
-    SetBandCaptureCount(context->m_heuristicParams, 2);
-    SetBandDeferMoves(context->m_heuristicParams, 3);
-    SetPromotedStrict(context->m_heuristicParams, 1);
+    context->m_heuristicParams.SetBandCaptureCount(2);
+    context->m_heuristicParams.SetBandDeferMoves(3);
+    context->m_heuristicParams.SetPromotedStrict(1);
     SetVerifyHeuristicsSource(context->m_forcedMateState, 1);
     context->m_bHeuristicsFallback = 1;
     position->m_dwSpecialHeuristics |= SH_DONTLETPROMOTEDFIGUREMOVE;
@@ -332,9 +331,9 @@ TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(position->m_dwSpecialHeuristics, mask);
-    EXPECT_EQ(context->m_heuristicParams.m_ucExtEdgeC, 2);
-    EXPECT_EQ(context->m_heuristicParams.m_usExtEdgeD, 3);
-    EXPECT_EQ(context->m_heuristicParams.m_bStrictPromoted, 1);
+    EXPECT_EQ(context->m_heuristicParams.BandCaptureCount(), 2);
+    EXPECT_EQ(context->m_heuristicParams.BandDeferMoves(), 3);
+    EXPECT_EQ(context->m_heuristicParams.PromotedStrict(), 1);
     EXPECT_EQ(context->m_forcedMateState.m_nVerifyHeuristicsSource, 1);
     EXPECT_EQ(context->m_bHeuristicsFallback, 1);
     EXPECT_EQ(context->m_bAllowSecondPass, 1);
@@ -369,8 +368,8 @@ TEST_F(HeuristicsDialogTest, BandRelaxationCounts)
             EXPECT_EQ(messages.at(0), c.message);
         }
     }
-    EXPECT_EQ(context->m_heuristicParams.m_ucExtEdgeC, 2);
-    EXPECT_EQ(context->m_heuristicParams.m_usExtEdgeD, 3);
+    EXPECT_EQ(context->m_heuristicParams.BandCaptureCount(), 2);
+    EXPECT_EQ(context->m_heuristicParams.BandDeferMoves(), 3);
 }
 
 TEST_F(HeuristicsDialogTest, PromotedAndUnblockFigures)
@@ -401,13 +400,13 @@ TEST_F(HeuristicsDialogTest, PromotedAndUnblockFigures)
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE);
     EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE);
-    ASSERT_EQ(context->m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[0], 23); // h3
-    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[1], 9);  // b2
-    EXPECT_EQ(context->m_unblockState.m_aBlockingFigureSquares[2], 0xFF);
+    ASSERT_EQ(context->m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(context->m_unblockState.BlockingFigureSquares()[0], 23); // h3
+    EXPECT_EQ(context->m_unblockState.BlockingFigureSquares()[1], 9);  // b2
+    EXPECT_EQ(context->m_unblockState.BlockingFigureSquares()[2], 0xFF);
     EXPECT_EQ(position->m_aBlockingFigureSquares[1], 9);
-    EXPECT_EQ(context->m_unblockState.m_bUnblockPawnsAllowed, 1); // b2 holds a black pawn
-    EXPECT_EQ(context->m_unblockState.m_bUnblockListAtRoot, 1);
+    EXPECT_EQ(context->m_unblockState.UnblockPawnsAllowed(), 1); // b2 holds a black pawn
+    EXPECT_EQ(context->m_unblockState.UnblockListAtRoot(), 1);
     // Shown again in the fields at the next opening.
     dialog->FillHeuristicsDialog();
     EXPECT_EQ(dialog->Field(res::HD_UNBLOCK_FIRST_SQUARE + 1)->GetValue(), L"b2");
@@ -438,9 +437,9 @@ TEST_F(HeuristicsDialogTest, KeyWhiteFigureNeedsAPinnedMan)
             continue;
         }
         EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE);
-        EXPECT_EQ(context->m_heuristicParams.m_sqKeyFigure, 4);
-        EXPECT_EQ(context->m_heuristicParams.m_sqKeyFigurePinnedSquare, 36); // e5
-        EXPECT_EQ(context->m_heuristicParams.m_bKeyFigureIsRook, 1);
+        EXPECT_EQ(context->m_heuristicParams.KeyFigureSquare(), 4);
+        EXPECT_EQ(context->m_heuristicParams.KeyFigurePinnedSquare(), 36); // e5
+        EXPECT_EQ(context->m_heuristicParams.KeyFigureIsRook(), 1);
         dialog->FillHeuristicsDialog();
         EXPECT_EQ(dialog->Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->GetValue(), L"E1");
     }

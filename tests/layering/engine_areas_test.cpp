@@ -46,6 +46,13 @@ const std::set<std::string> kContextRecordHeaders = {
     "engine/search/unblock_state.h",
 };
 
+// The records that keep their fields private and carry their writing
+// operations as members: the compiler guards them, and they have no access header.
+const std::set<std::string> kRecordsWithMemberOperations = {
+    "engine/search/heuristic_parameters_state.h",
+    "engine/search/unblock_state.h",
+};
+
 // The header beside a record header that declares the operations writing it
 // ("x_state.h" -> "x_state_access.h"): it counts with its record.
 bool IsRecordAccessHeader(const std::string& header)
@@ -210,7 +217,13 @@ TEST(EngineAreas, RecordAccessHeadersIncludeOnlyTheirRecord)
                 EXPECT_EQ(include.target, record) << header << " includes " << include.target << ", not its record header";
             }
     }
-    EXPECT_EQ(headers, 10) << "one access header per record of the search context";
+    EXPECT_EQ(headers, 10 - static_cast<int>(kRecordsWithMemberOperations.size()))
+        << "one access header per record of the search context whose fields are public";
+    for (const std::string& record : kRecordsWithMemberOperations) {
+        EXPECT_EQ(kContextRecordHeaders.count(record), 1u) << record;
+        const std::string access = record.substr(0, record.size() - std::string(".h").size()) + "_access.h";
+        EXPECT_FALSE(fs::exists(kSourceDir / access)) << access << " beside a record that writes itself";
+    }
 }
 
 TEST(EngineAreas, TheAreaRuleSeesTheDirection)

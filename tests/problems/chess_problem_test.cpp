@@ -398,7 +398,7 @@ TEST(ChessProblem, CopyForSolvingCarriesTheSavedHeuristicsAndTheSeaSnakeSets)
     source.SavedHeuristics().valid = 1;
     source.SavedHeuristics().dwHeuristics = 0x1234;
     source.SavedHeuristics().board[10] = WHITE_ROOK;
-    source.SavedHeuristics().sqKeyFigure = 27;
+    source.SavedHeuristics().parameters.SetKeyFigureSquare(27);
     source.SeaSnakeFirstMoves() = {Mv(12, 28), Mv(6, 21)};
     source.SeaSnakeSecondMoves() = {Mv(52, 60, TYPE_QUEEN)};
     source.SeaSnakeTargetSets()[3][40] = TSquareList24{};

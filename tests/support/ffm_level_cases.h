@@ -20,7 +20,6 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace ffmlevel {
 
@@ -249,7 +248,7 @@ inline void ExpectQuickTestMasks(const TQuickMaskCase* cases, std::size_t n)
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.context->m_forcedMateState.m_bFFMCustom = c.bCustom ? 1 : 0;
-        SetEdgeStrict(setup.context->m_heuristicParams, c.bStrict ? 1 : 0);
+        setup.context->m_heuristicParams.SetEdgeStrict(c.bStrict ? 1 : 0);
         bool bClearsStrict = false;
         const DWORD mask = ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict);
         EXPECT_EQ(mask, c.expected) << "case " << i << " " << c.fen << " verify " << int{c.verify};

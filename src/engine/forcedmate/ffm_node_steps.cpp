@@ -31,7 +31,6 @@
 #include "problems/node_counting.h"
 #include "registers/temporary/aggregated_register.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/solve_run_services.h"
 
 namespace ffmnode {
@@ -221,7 +220,7 @@ DWORD EdgeAwareQuickTestMask(const TChessboard& node, bool& bClearStrict)
     // the mask already.
     const DWORD surrounded = (mask & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE)) | SH_ASSERTBLACKKINGSURROUNDED;
     const int officers = Officers(node.m_nWhiteQueens, node.m_nWhiteRooks, node.m_nWhiteBishops, node.m_nWhiteKnights);
-    if (node.m_pSearchContext->m_heuristicParams.m_bEdgeStrict != 0) {
+    if (node.m_pSearchContext->m_heuristicParams.EdgeStrict() != 0) {
         bClearStrict = true;
         if (officers == 2 && node.m_nWhiteQueens == 1 && node.m_nWhiteBishops == 1)
             return surrounded;
@@ -245,7 +244,7 @@ TQuickTestMaskGuard::TQuickTestMaskGuard(TChessboard& node, DWORD testMask, bool
 {
     node.m_dwSpecialHeuristics = testMask;
     if (m_bClearedStrict)
-        SetEdgeStrict(node.m_pSearchContext->m_heuristicParams, 0);
+        node.m_pSearchContext->m_heuristicParams.SetEdgeStrict(0);
     node.m_dwHeurParams = ComputeHeurParams(node);
 }
 
@@ -254,7 +253,7 @@ TQuickTestMaskGuard::~TQuickTestMaskGuard()
     m_node.m_dwSpecialHeuristics = m_dwMask;
     m_node.m_dwHeurParams = m_dwParams;
     if (m_bClearedStrict)
-        SetEdgeStrict(m_node.m_pSearchContext->m_heuristicParams, 1);
+        m_node.m_pSearchContext->m_heuristicParams.SetEdgeStrict(1);
 }
 
 TQuickerMateChoice ChooseDepthNineTest(TChessboard& node, WORD pliesLimit, TEscalation escalation)

@@ -15,7 +15,6 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace ffmroot {
 
@@ -65,7 +64,7 @@ TReplyVerdict SearchOneRootReply(TChessboard& root, const TMove& hint, TChessboa
 
 TRootStateGuard::TRootStateGuard(TChessboard& root)
     : m_root(root), m_dwMask(root.m_dwSpecialHeuristics), m_dwParams(root.m_dwHeurParams),
-      m_bStrict(root.m_pSearchContext->m_heuristicParams.m_bEdgeStrict),
+      m_bStrict(root.m_pSearchContext->m_heuristicParams.EdgeStrict()),
       m_nLevel(root.m_pSearchContext->m_forcedMateState.m_nFFMLevel),
       m_nMoveCount(root.m_pSearchContext->m_abMoveCount[root.m_shPliesLeft]),
       m_pMoveList(root.m_pSearchContext->m_apMoveList[root.m_shPliesLeft])
@@ -77,7 +76,7 @@ TRootStateGuard::~TRootStateGuard()
     TSearchContext& X = *m_root.m_pSearchContext;
     m_root.m_dwSpecialHeuristics = m_dwMask;
     m_root.m_dwHeurParams = m_dwParams;
-    SetEdgeStrict(X.m_heuristicParams, m_bStrict);
+    X.m_heuristicParams.SetEdgeStrict(m_bStrict);
     SetForcedMateLevel(X.m_forcedMateState, m_nLevel);
     X.m_abMoveCount[m_root.m_shPliesLeft] = m_nMoveCount;
     X.m_apMoveList[m_root.m_shPliesLeft] = m_pMoveList;

@@ -99,7 +99,7 @@ BYTE CountBlackOfficersNotInBlockingList(const TChessboard& board)
                 ++n;
             }
     const TSearchContext* context = board.m_pSearchContext;
-    const int entries = context != nullptr ? (context->m_unblockState.m_nBlockingFigures < 8 ? context->m_unblockState.m_nBlockingFigures : 8) : 0;
+    const int entries = context != nullptr ? (context->m_unblockState.BlockingFigureCount() < 8 ? context->m_unblockState.BlockingFigureCount() : 8) : 0;
     for (int i = 0; i < entries; ++i) {
         const BYTE s = board.m_aBlockingFigureSquares[i];
         if (s < 64 && bCollected[s])

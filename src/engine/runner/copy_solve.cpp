@@ -7,7 +7,6 @@
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "engine/search/node_hooks.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 #include <atomic>
 #include <chrono>
@@ -99,10 +98,10 @@ DWORD SolveCopyAndGetHeuristics(const TChessProblem& problem, TSearchContext* co
         (void)SolveProblem(start, start->m_shPliesAtStart, solutions, {.bCheckOnly = true, .bFinalNotice = true, .nStartPass = 1});
         const DWORD mask = start->m_dwSpecialHeuristics;
         const TSearchContext* solved = start->m_pSearchContext;
-        if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_heuristicParams.m_sqKeyFigure == 255) {
-            SetKeyFigureSquare(context->m_heuristicParams, solved->m_heuristicParams.m_sqKeyFigure);
-            SetKeyFigurePinnedSquare(context->m_heuristicParams, solved->m_heuristicParams.m_sqKeyFigurePinnedSquare);
-            SetKeyFigureCurrentSquare(context->m_heuristicParams, solved->m_heuristicParams.m_sqKeyFigureCurrent);
+        if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_heuristicParams.KeyFigureSquare() == 255) {
+            context->m_heuristicParams.SetKeyFigureSquare(solved->m_heuristicParams.KeyFigureSquare());
+            context->m_heuristicParams.SetKeyFigurePinnedSquare(solved->m_heuristicParams.KeyFigurePinnedSquare());
+            context->m_heuristicParams.SetKeyFigureCurrentSquare(solved->m_heuristicParams.KeyFigureCurrentSquare());
         }
         return mask;
     } catch (...) {

@@ -330,7 +330,7 @@ void SchedulerLevelThreadProc(TWorkerSchedulerLevel* level, int slot)
     while (root->m_pParent != nullptr)
         root = root->m_pParent;
     X.m_pRootBoard = root;
-    const bool bStrictEdge = (Q.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict;
+    const bool bStrictEdge = (Q.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict();
     const bool bLog = X.m_pMovesLog != nullptr;
     const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&
                                   BlackKingEdgeDistance(Q) == 0 && TestLastBlackKingMoveSpecialCase(Q);

@@ -13,29 +13,13 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
     s.nVerifyHeuristicsSource = ffm.m_nVerifyHeuristicsSource;
     s.wShortMateTryDepth = context.m_preEvaluationState.m_wShortMateTryDepth;
 
-    const THeuristicParameterState& params = context.m_heuristicParams;
-    s.bEdgeStrict = params.m_bEdgeStrict;
-    s.bEdgeAlmostStrict = params.m_bEdgeAlmostStrict;
-    s.bEdgeInclCorner = params.m_bEdgeInclCorner;
-    s.bExtEdgeStrict = params.m_bExtEdgeStrict;
-    s.cNearCornerLimit = params.m_cNearCornerLimit;
-    s.bSurroundedStrict = params.m_bSurroundedStrict;
-    s.bExtEdgeA = params.m_bExtEdgeA;
-    s.ucExtEdgeC = params.m_ucExtEdgeC;
-    s.usExtEdgeD = params.m_usExtEdgeD;
-    s.bExtEdgeOnly = params.m_bExtEdgeOnly;
-    s.bExtEdgeSkipDeferCheck = params.m_bExtEdgeSkipDeferCheck;
-    s.bDynamicRelaxation = params.m_bDynamicRelaxation;
-    s.ucDontLoseAnyFiguresMode = params.m_ucDontLoseAnyFiguresMode;
-    s.sqMainDiagonal = params.m_sqMainDiagonal;
-    s.bStrictPromoted = params.m_bStrictPromoted;
-    s.sqKeyFigure = params.m_sqKeyFigure;
+    s.parameters = context.m_heuristicParams;
 
     const TUnblockState& unblock = context.m_unblockState;
-    s.nBlockingFigures = unblock.m_nBlockingFigures;
+    s.nBlockingFigures = unblock.BlockingFigureCount();
     for (int i = 0; i < 8; ++i)
-        s.aBlockingFigureSquares[i] = unblock.m_aBlockingFigureSquares[i];
-    s.bApplyUnblockDynamically = unblock.m_bApplyUnblockDynamically;
+        s.aBlockingFigureSquares[i] = unblock.BlockingFigureSquares()[i];
+    s.bApplyUnblockDynamically = unblock.UnblockAppliedDynamically();
 
     const TSingleQueenMateState& queen = context.m_singleQueenState;
     for (int i = 0; i < 4; ++i)

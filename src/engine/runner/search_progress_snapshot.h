@@ -7,6 +7,7 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "problems/heuristic_parameter_state.h"
 
 struct TSearchContext;
 
@@ -21,23 +22,9 @@ struct TSearchProgressSnapshot {
     signed char nVerifyHeuristicsSource = -1;
     WORD wShortMateTryDepth = 0;
 
-    // The heuristics dialog's king group, band relaxation and black men.
-    BYTE bEdgeStrict = 0;
-    BYTE bEdgeAlmostStrict = 0;
-    BYTE bEdgeInclCorner = 0;
-    BYTE bExtEdgeStrict = 0;
-    signed char cNearCornerLimit = 0;
-    BYTE bSurroundedStrict = 0;
-    BYTE bExtEdgeA = 0;
-    BYTE ucExtEdgeC = 0;
-    WORD usExtEdgeD = 0;
-    BYTE bExtEdgeOnly = 0;
-    BYTE bExtEdgeSkipDeferCheck = 0;
-    BYTE bDynamicRelaxation = 0;
-    BYTE ucDontLoseAnyFiguresMode = 0;
-    BYTE sqMainDiagonal = NO_SQUARE;
-    BYTE bStrictPromoted = 0;
-    BYTE sqKeyFigure = NO_SQUARE;
+    // The heuristic parameters the heuristics dialog shows (its king group,
+    // band relaxation and black men).
+    THeuristicParameterState parameters = THeuristicParameterState::None();
     // The blocking-figure list (count as recorded, squares) and its dynamic application.
     BYTE nBlockingFigures = 0;
     BYTE aBlockingFigureSquares[8] = {};

@@ -281,7 +281,7 @@ bool SwapKingOnEdgeForSurroundedKing(TChessboard& board)
     const TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || X->m_forcedMateState.m_bFFMFlag2 != 0)
         return false;
-    if (!(board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || X->m_heuristicParams.m_bEdgeStrict == 0)
+    if (!(board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || X->m_heuristicParams.EdgeStrict() == 0)
         return false;
     if (board.m_nWhiteQueens != 1 || board.m_nWhiteBishops != 1 || board.m_nWhiteRooks != 0 || board.m_nWhiteKnights != 0)
         return false;

@@ -100,17 +100,17 @@ void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeurist
     }
     for (BYTE square : board.m_aBoard)
         blackQueens += square != PIECE_EMPTY && (square & 0x80) && PieceType(square) == TYPE_QUEEN;
-    auto& c = problem->Run().m_census;
-    c = {static_cast<BYTE>(pieces),
-         static_cast<BYTE>(pawns),
-         static_cast<BYTE>(whitePieces),
-         static_cast<BYTE>(whitePawns),
-         static_cast<BYTE>(pieces - whitePieces),
-         static_cast<BYTE>(pawns - whitePawns),
-         static_cast<BYTE>(pieces + pawns),
-         static_cast<BYTE>(whitePieces + whitePawns),
-         static_cast<BYTE>(pieces - whitePieces + pawns - whitePawns),
-         static_cast<BYTE>(blackQueens)};
+    TStartCensus& c = problem->Run().m_census;
+    c.pieces = static_cast<BYTE>(pieces);
+    c.pawns = static_cast<BYTE>(pawns);
+    c.whitePieces = static_cast<BYTE>(whitePieces);
+    c.whitePawns = static_cast<BYTE>(whitePawns);
+    c.blackPieces = static_cast<BYTE>(pieces - whitePieces);
+    c.blackPawns = static_cast<BYTE>(pawns - whitePawns);
+    c.men = static_cast<BYTE>(pieces + pawns);
+    c.whiteMen = static_cast<BYTE>(whitePieces + whitePawns);
+    c.blackMen = static_cast<BYTE>(pieces - whitePieces + pawns - whitePawns);
+    c.blackQueens = static_cast<BYTE>(blackQueens);
 }
 
 void SetThreadCount(TChessProblem& problem, BYTE requested)

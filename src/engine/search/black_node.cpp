@@ -300,7 +300,7 @@ void UpdateChildHeuristics(const TChessboard& position, TChessboard& child)
 bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child)
 {
     const WORD p = position.m_shPliesLeft;
-    return p >= 17 && position.m_shPliesAtStart - p < 7 && position.m_pSearchContext->m_unblockState.m_bTryUnblockFirst &&
+    return p >= 17 && position.m_shPliesAtStart - p < 7 && position.m_pSearchContext->m_unblockState.TryUnblockFirst() &&
            AreBlockingFiguresStillEnclosed(child);
 }
 

@@ -38,16 +38,16 @@ DWORD BlockingListCode(const TChessboard& pos, const TSearchContext& ctx)
         while (reference->m_pParent != nullptr)
             reference = reference->m_pParent;
     }
-    const bool bPawns = ctx.m_unblockState.m_bUnblockPawnsAllowed != 0;
-    const bool bAtRoot = ctx.m_unblockState.m_bUnblockListAtRoot != 0;
+    const bool bPawns = ctx.m_unblockState.UnblockPawnsAllowed() != 0;
+    const bool bAtRoot = ctx.m_unblockState.UnblockListAtRoot() != 0;
     const BYTE n = static_cast<BYTE>(BlackOfficers(*reference) + (bPawns ? reference->m_nBlackPawns : 0));
     DWORD a = static_cast<DWORD>(bAtRoot ? 1 : 0) << ((n + 1) & 31);
     DWORD f = 0;
     int k = 0;
-    const int count = ctx.m_unblockState.m_nBlockingFigures < 8 ? ctx.m_unblockState.m_nBlockingFigures : 8;
+    const int count = ctx.m_unblockState.BlockingFigureCount() < 8 ? ctx.m_unblockState.BlockingFigureCount() : 8;
     for (int i = 0; i < count; ++i) {
-        const BYTE current = ctx.m_unblockState.m_aBlockingFigureSquares[i];
-        const BYTE root = ctx.m_unblockState.m_aBlockingFigureRootSquares[i];
+        const BYTE current = ctx.m_unblockState.BlockingFigureSquares()[i];
+        const BYTE root = ctx.m_unblockState.BlockingFigureRootSquares()[i];
         const BYTE s = bAtRoot ? current : root;
         int idx = 0;
         for (int sq = 0; sq < 64; ++sq) {
@@ -63,7 +63,7 @@ DWORD BlockingListCode(const TChessboard& pos, const TSearchContext& ctx)
             k += 6;
         }
     }
-    if (ctx.m_unblockState.m_nEffParam != 0)
+    if (ctx.m_unblockState.EffParameter() != 0)
         a += 1;
     if (!bAtRoot) {
         if (k == 0)
@@ -87,15 +87,15 @@ DWORD ComputeHeurParams(const TChessboard& board)
     DWORD w = 0;
     if ((mask & SH_DONTLETFIGUREUNBLOCK) && board.m_pSearchContext)
         w = BlockingListCode(board, *board.m_pSearchContext);
-    w = w * 2 + (ctx.m_unblockState.m_bApplyUnblockDynamically ? 1 : 0);
+    w = w * 2 + (ctx.m_unblockState.UnblockAppliedDynamically() ? 1 : 0);
 
     if (mask & SH_KEYWHITEFIGURE)
-        AppendBits(w, 6, static_cast<signed char>(ctx.m_heuristicParams.m_sqKeyFigure));
+        AppendBits(w, 6, static_cast<signed char>(ctx.m_heuristicParams.KeyFigureSquare()));
 
     if (mask & SH_KEEPKINGONTHEEDGE)
-        AppendBits(w, 4, ((ctx.m_heuristicParams.m_bEdgeStrict && !HasMark(board, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
-                         (ctx.m_heuristicParams.m_bEdgeAlmostStrict ? 4 : 0) + (HasMark(board, kMarkEdgeException) ? 2 : 0) +
-                         (ctx.m_heuristicParams.m_bEdgeInclCorner ? 1 : 0));
+        AppendBits(w, 4, ((ctx.m_heuristicParams.EdgeStrict() && !HasMark(board, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
+                         (ctx.m_heuristicParams.EdgeAlmostStrict() ? 4 : 0) + (HasMark(board, kMarkEdgeException) ? 2 : 0) +
+                         (ctx.m_heuristicParams.EdgeCornerIncluded() ? 1 : 0));
     if (mask & SH_ONECOLORPLAYPOSSIBLE)
         AppendBits(w, 2, OneColourMode(board));
     if (mask & SH_ZUGZWANGTRIANGLES) {
@@ -103,20 +103,20 @@ DWORD ComputeHeurParams(const TChessboard& board)
         AppendBits(w, 6, static_cast<signed char>(ctx.m_pinnedRookState.m_aPinnedRookRookSquares[0]));
     }
     if (mask & SH_KEEPKINGWITHINEXTEDGE)
-        AppendBits(w, 4, (ctx.m_heuristicParams.m_ucExtEdgeC ? 8 : 0) + (ctx.m_heuristicParams.m_bEdgeInclCorner ? 4 : 0) + (ctx.m_heuristicParams.m_bExtEdgeStrict ? 2 : 0) +
+        AppendBits(w, 4, (ctx.m_heuristicParams.BandCaptureCount() ? 8 : 0) + (ctx.m_heuristicParams.EdgeCornerIncluded() ? 4 : 0) + (ctx.m_heuristicParams.ExtendedEdgeStrict() ? 2 : 0) +
                          (HasMark(board, kMarkEdgeException) ? 1 : 0));
     if (mask & SH_SAVEQUEENROOK)
-        AppendBits(w, 2, (ctx.m_heuristicParams.m_bSaveQueenRookGeneral ? 2 : 0) + (HasMark(board, kMarkSaveQueenChosen) ? 1 : 0));
+        AppendBits(w, 2, (ctx.m_heuristicParams.SaveQueenRookGeneral() ? 2 : 0) + (HasMark(board, kMarkSaveQueenChosen) ? 1 : 0));
     if (mask & SH_DONTLOSEANYFIGURES)
-        AppendBits(w, 2, ctx.m_heuristicParams.m_ucDontLoseAnyFiguresMode);
+        AppendBits(w, 2, ctx.m_heuristicParams.LostFiguresMode());
     if (mask & SH_ASSERTBLACKKINGSURROUNDED)
-        AppendBits(w, 1, ctx.m_heuristicParams.m_bSurroundedStrict ? 1 : 0);
+        AppendBits(w, 1, ctx.m_heuristicParams.SurroundedStrict() ? 1 : 0);
     if (mask & SH_CAPTUREKNIGHT)
         AppendBits(w, 1, ctx.m_preEvaluationState.m_bInnerSolve ? 1 : 0);
     if (mask & SH_SKIPWORSTWHITEMOVES)
         AppendBits(w, 1, 1);
     if (mask & SH_KEEPKINGNEARCORNER) {
-        const int v = ctx.m_heuristicParams.m_cNearCornerLimit;
+        const int v = ctx.m_heuristicParams.NearCornerLimit();
         AppendBits(w, 3, static_cast<signed char>(v >= 0 ? v + 1 : v + 2));
     }
 

@@ -13,7 +13,6 @@
 #include "engine/search/key_white_figure.h"
 #include "engine/search/position_services_hook.h"
 #include "engine/search/capture_probes.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/repetition_listing.h"
 
 namespace {
@@ -24,8 +23,8 @@ int CountListedFigures(const TChessboard& b, BYTE piece)
     const TSearchContext* ctx = b.m_pSearchContext;
     if (ctx == nullptr || !(b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return 0;
-    const BYTE* squares = ctx->m_unblockState.m_nEffParam ? b.m_aBlockingFigureSquares : ctx->m_unblockState.m_aBlockingFigureSquares;
-    const int n = ctx->m_unblockState.m_nBlockingFigures < 8 ? ctx->m_unblockState.m_nBlockingFigures : 8;
+    const BYTE* squares = ctx->m_unblockState.EffParameter() ? b.m_aBlockingFigureSquares : ctx->m_unblockState.BlockingFigureSquares();
+    const int n = ctx->m_unblockState.BlockingFigureCount() < 8 ? ctx->m_unblockState.BlockingFigureCount() : 8;
     int count = 0;
     for (int i = 0; i < n; ++i)
         count += squares[i] < 64 && b.m_aBoard[squares[i]] == piece;
@@ -149,9 +148,9 @@ bool FindKeyWhiteFigure(TChessboard& board)
     if (figure < 0)
         return false;
     board.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
-    SetKeyFigureSquare(ctx->m_heuristicParams, static_cast<BYTE>(figure));
-    SetKeyFigurePinnedSquare(ctx->m_heuristicParams, static_cast<BYTE>(pinned));
-    SetKeyFigureIsRook(ctx->m_heuristicParams, board.m_aBoard[figure] == WHITE_ROOK);
+    ctx->m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(figure));
+    ctx->m_heuristicParams.SetKeyFigurePinnedSquare(static_cast<BYTE>(pinned));
+    ctx->m_heuristicParams.SetKeyFigureIsRook(board.m_aBoard[figure] == WHITE_ROOK);
     board.m_dwHeurParams = ComputeHeurParams(board);
     return true;
 }
@@ -208,10 +207,10 @@ void FindKeyFigurePinOnBlackKing(const TChessboard& board, BYTE (&out)[2])
     out[1] = 0;
     const TSearchContext* ctx = board.m_pSearchContext;
     const int king = board.BlackKingSquare();
-    if (ctx == nullptr || king < 0 || ctx->m_heuristicParams.m_sqKeyFigure >= 64)
+    if (ctx == nullptr || king < 0 || ctx->m_heuristicParams.KeyFigureSquare() >= 64)
         return;
-    const int k = ctx->m_heuristicParams.m_sqKeyFigure;
-    const bool bRook = ctx->m_heuristicParams.m_bKeyFigureIsRook != 0;
+    const int k = ctx->m_heuristicParams.KeyFigureSquare();
+    const bool bRook = ctx->m_heuristicParams.KeyFigureIsRook() != 0;
     if (!bRook && AreOnDiagonal(k, king)) {
         out[0] = FindPinOnRay(board, king, k, BLACK_ROOK, BLACK_KNIGHT, WHITE_BISHOP);
         return;

@@ -224,7 +224,7 @@ BYTE SumValueOfListedFiguresNextToSquare(const TChessboard& board, int square)
 {
     if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr || square < 0 || square > 63)
         return 0;
-    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.m_nBlockingFigures, 8);
+    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.BlockingFigureCount(), 8);
     int sum = 0;
     for (int i = 0; i < listed; ++i) {
         const int s = board.m_aBlockingFigureSquares[i];

@@ -30,7 +30,6 @@
 #include "engine/search/node_hooks.h"
 #include "registers/global/position_type.h"
 #include "engine/search/global_register_entries.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -208,10 +207,10 @@ inline bool HasOnlyOneBishopOfficer(const TChessboard& p)
 void DropKeyFieldNextTo(TChessboard& p, int square, BYTE man)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    if (!(p.m_dwSpecialHeuristics & SH_KEYFIELD) || ctx == nullptr || ctx->m_heuristicParams.m_sqKeyFieldParam >= 64)
+    if (!(p.m_dwSpecialHeuristics & SH_KEYFIELD) || ctx == nullptr || ctx->m_heuristicParams.KeyFieldSquare() >= 64)
         return;
     const BYTE type = PieceType(man);
-    if (KingDistance(ctx->m_heuristicParams.m_sqKeyFieldParam, square) != 1 || (type != TYPE_ROOK && type != TYPE_QUEEN))
+    if (KingDistance(ctx->m_heuristicParams.KeyFieldSquare(), square) != 1 || (type != TYPE_ROOK && type != TYPE_QUEEN))
         return;
     SwitchOff(p, SH_KEYFIELD);
     ClearMark(p, kMarkKeyField);
@@ -263,13 +262,13 @@ bool ApplyKnightsOnlyRule(TChessboard& p)
 void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    if (ctx == nullptr || !ctx->m_heuristicParams.m_bDynamicRelaxation || PieceType(captured) == TYPE_PAWN)
+    if (ctx == nullptr || !ctx->m_heuristicParams.DynamicRelaxation() || PieceType(captured) == TYPE_PAWN)
         return;
     const DWORD mask = p.m_dwSpecialHeuristics;
     const bool bEdge = (mask & SH_KEEPKINGONTHEEDGE) != 0;
     const bool bSurrounded = (mask & SH_ASSERTBLACKKINGSURROUNDED) != 0;
     if (bEdge || bSurrounded) {
-        if (p.m_shPliesLeft <= 9 || (bEdge && ctx->m_heuristicParams.m_bEdgeStrict))
+        if (p.m_shPliesLeft <= 9 || (bEdge && ctx->m_heuristicParams.EdgeStrict()))
             return;
         if (p.m_nWhiteQueens == 0 && p.m_nWhiteRooks == 0)
             return;
@@ -317,7 +316,7 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
         return;
     const DWORD zone = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
     const DWORD on = p.m_dwSpecialHeuristics & zone;
-    if (on == 0 || (on == SH_KEEPKINGONTHEEDGE && ctx->m_heuristicParams.m_bEdgeStrict))
+    if (on == 0 || (on == SH_KEEPKINGONTHEEDGE && ctx->m_heuristicParams.EdgeStrict()))
         return;
     if (WhiteOfficers(p) < 2 || ctx->m_choiceState.m_bAutomaticChoiceFlag != 0 || p.m_chBlackKingChecker != m.to)
         return;
@@ -640,13 +639,13 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
     if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE))
         return;
     TSearchContext* ctx = pos.m_pSearchContext;
-    if (ctx->m_bKeyFigureTestGuard != 0 || ctx->m_heuristicParams.m_sqKeyFigure >= 64)
+    if (ctx->m_bKeyFigureTestGuard != 0 || ctx->m_heuristicParams.KeyFigureSquare() >= 64)
         return;
-    const int key = ctx->m_heuristicParams.m_sqKeyFigure;
+    const int key = ctx->m_heuristicParams.KeyFigureSquare();
     const int king = move.to;
     const int df = SquareFile(king) - SquareFile(key);
     const int dr = SquareRank(king) - SquareRank(key);
-    const bool bOnLine = ctx->m_heuristicParams.m_bKeyFigureIsRook ? (df == 0 || dr == 0) : std::abs(df) == std::abs(dr);
+    const bool bOnLine = ctx->m_heuristicParams.KeyFigureIsRook() ? (df == 0 || dr == 0) : std::abs(df) == std::abs(dr);
     if (bOnLine)
         return;
     // Would a checking move of White still lead somewhere new after this king
@@ -681,15 +680,15 @@ TMakeMoveResult BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, 
     if (move.flags & kReplyExceptionMark) {
         const int distance = BlackKingEdgeDistance(pos);
         if (pos.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
-            if (ctx->m_heuristicParams.m_bEdgeStrict ? !IsCornerSquare(pos.BlackKingSquare()) : distance != 0)
+            if (ctx->m_heuristicParams.EdgeStrict() ? !IsCornerSquare(pos.BlackKingSquare()) : distance != 0)
                 SetMark(pos, kMarkEdgeException);
         }
         if ((pos.m_dwSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE) && distance > 1)
             SetMark(pos, kMarkEdgeException);
         if (HasMark(pos, kMarkEdgeException)) {
             RecomputeHeurParams(pos);
-            const int m = static_cast<int>(pos.m_shPliesLeft) - 2 * static_cast<int>(ctx->m_heuristicParams.m_usExtEdgeD);
-            SetBandDeferCompanion(ctx->m_heuristicParams, static_cast<WORD>(std::max(m, 1)));
+            const int m = static_cast<int>(pos.m_shPliesLeft) - 2 * static_cast<int>(ctx->m_heuristicParams.BandDeferMoves());
+            ctx->m_heuristicParams.SetBandDeferCompanion(static_cast<WORD>(std::max(m, 1)));
         }
     }
     if (bDrawCutOffs && HasStatus(pos, kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&

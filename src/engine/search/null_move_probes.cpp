@@ -205,7 +205,7 @@ bool CanWhiteForceSafeQueenPromotion(TChessboard& board)
 
 bool IsLastMovedBlackPieceProtectedFromKing(const TChessboard& board)
 {
-    if (board.m_pSearchContext != nullptr && board.m_pSearchContext->m_heuristicParams.m_bStrictPromoted)
+    if (board.m_pSearchContext != nullptr && board.m_pSearchContext->m_heuristicParams.PromotedStrict())
         return true;
     const int s = board.m_LastMove.to;
     if (board.m_pParent == nullptr || s >= 64)

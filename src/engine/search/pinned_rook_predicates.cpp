@@ -128,7 +128,7 @@ bool CanBlackPawnCaptureWhitePiece(const TChessboard& board)
 bool CanListedBlackFigureBeUnblockedByPawn(const TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_unblockState.m_nBlockingFigures == 0 || board.m_nBlackPawns == 0)
+    if (X == nullptr || X->m_unblockState.BlockingFigureCount() == 0 || board.m_nBlackPawns == 0)
         return false;
     const int listed = X->m_immobilityState.m_nImmobileFigures < 16 ? X->m_immobilityState.m_nImmobileFigures : 16;
     for (int i = 0; i < listed; ++i) {

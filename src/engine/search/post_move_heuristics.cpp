@@ -315,7 +315,7 @@ TVerdict TestSurroundedInCheck(const TPostMove& m, const TSurroundingMaterial& w
 TVerdict TestKingStaysSurrounded(const TPostMove& m)
 {
     const TChessboard& y = m.child;
-    if (m.ctx.m_heuristicParams.m_bSurroundedStrict && HasMoreFreeFieldsAroundBlackKingThan(y, 2))
+    if (m.ctx.m_heuristicParams.SurroundedStrict() && HasMoreFreeFieldsAroundBlackKingThan(y, 2))
         return TVerdict::Cut;
     if (y.m_chBlackKingChecker == DOUBLE_CHECK)
         return TVerdict::Open;
@@ -328,7 +328,7 @@ TVerdict TestKingStaysSurrounded(const TPostMove& m)
 bool CutsBishopLeavingDiagonal(const TPostMove& m)
 {
     constexpr DWORD kBoth = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL;
-    if ((m.child.m_dwSpecialHeuristics & kBoth) != kBoth || !m.ctx.m_heuristicParams.m_bEdgeStrict || m.mover != WHITE_BISHOP || m.bk < 0)
+    if ((m.child.m_dwSpecialHeuristics & kBoth) != kBoth || !m.ctx.m_heuristicParams.EdgeStrict() || m.mover != WHITE_BISHOP || m.bk < 0)
         return false;
     const bool bFromDiagonal = std::abs(SquareRank(m.from) - m.br) == std::abs(SquareFile(m.from) - m.bf);
     const bool bToDiagonal = std::abs(SquareRank(m.to) - m.br) == std::abs(SquareFile(m.to) - m.bf);
@@ -340,8 +340,8 @@ bool CutsBishopLeavingDiagonal(const TPostMove& m)
 bool HasBlockingFigureLeft(const TPostMove& m)
 {
     const TChessboard& y = m.child;
-    for (int i = 0; i < m.ctx.m_unblockState.m_nBlockingFigures && i < 8; ++i)
-        if (y.m_aBlockingFigureSquares[i] != NO_SQUARE && y.m_aBlockingFigureSquares[i] != m.ctx.m_unblockState.m_aBlockingFigureSquares[i])
+    for (int i = 0; i < m.ctx.m_unblockState.BlockingFigureCount() && i < 8; ++i)
+        if (y.m_aBlockingFigureSquares[i] != NO_SQUARE && y.m_aBlockingFigureSquares[i] != m.ctx.m_unblockState.BlockingFigureSquares()[i])
             return true;
     return false;
 }
@@ -368,7 +368,7 @@ DWORD CutPromotedManMove(const TPostMove& m)
 // The SH_ bit of the heuristic that cuts White's move after Black's marked move; 0 none.
 DWORD CutAfterMarkedBlackMove(const TPostMove& m)
 {
-    if (!m.ctx.m_heuristicParams.m_bStrictPromoted)
+    if (!m.ctx.m_heuristicParams.PromotedStrict())
         return 0;
     const TChessboard& y = m.child;
     if ((y.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && HasBlockingFigureLeft(m))

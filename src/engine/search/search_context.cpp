@@ -8,7 +8,6 @@
 #include "engine/heuristics/selection/heuristic_choice_record.h"
 #include "board/special_heuristics.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -179,17 +178,7 @@ void TSearchContext::ResetSearchFields()
     const TSearchContextBlock saved = *this;
     ResetSearchState(true);
     m_moveCurrentFirst = saved.m_moveCurrentFirst;
-    THeuristicParameterState& params = m_heuristicParams;
-    const THeuristicParameterState& savedParams = saved.m_heuristicParams;
-    params.m_bEdgeStrict = savedParams.m_bEdgeStrict;
-    params.m_bEdgeAlmostStrict = savedParams.m_bEdgeAlmostStrict;
-    params.m_bExtEdgeStrict = savedParams.m_bExtEdgeStrict;
-    params.m_bSurroundedStrict = savedParams.m_bSurroundedStrict;
-    params.m_ucExtEdgeC = savedParams.m_ucExtEdgeC;
-    params.m_bExtEdgeOnly = savedParams.m_bExtEdgeOnly;
-    params.m_bExtEdgeA = savedParams.m_bExtEdgeA;
-    params.m_bExtEdgeSkipDeferCheck = savedParams.m_bExtEdgeSkipDeferCheck;
-    params.m_bDynamicRelaxation = savedParams.m_bDynamicRelaxation;
+    m_heuristicParams.KeepEdgeAndBandSettingsOf(saved.m_heuristicParams);
     m_choiceState.m_bAutomaticChoiceFlag = saved.m_choiceState.m_bAutomaticChoiceFlag;
 }
 
@@ -286,7 +275,7 @@ void DeleteSearchContext(TChessboard& board)
 
 TKingOnEdgeGuard::TKingOnEdgeGuard(TChessboard& position)
     : m_position(position), m_dwMask(position.m_dwSpecialHeuristics), m_dwParams(position.m_dwHeurParams),
-      m_bStrict(position.m_pSearchContext->m_heuristicParams.m_bEdgeStrict)
+      m_bStrict(position.m_pSearchContext->m_heuristicParams.EdgeStrict())
 {
 }
 
@@ -294,12 +283,12 @@ TKingOnEdgeGuard::~TKingOnEdgeGuard()
 {
     m_position.m_dwSpecialHeuristics = m_dwMask;
     m_position.m_dwHeurParams = m_dwParams;
-    SetEdgeStrict(m_position.m_pSearchContext->m_heuristicParams, m_bStrict);
+    m_position.m_pSearchContext->m_heuristicParams.SetEdgeStrict(m_bStrict);
 }
 
 void TKingOnEdgeGuard::KeepKingOnEdge()
 {
     m_position.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    SetEdgeStrict(m_position.m_pSearchContext->m_heuristicParams, 1);
+    m_position.m_pSearchContext->m_heuristicParams.SetEdgeStrict(1);
     m_position.m_dwHeurParams = ComputeHeurParams(m_position);
 }

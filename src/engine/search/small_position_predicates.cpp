@@ -151,7 +151,7 @@ bool IsLastMoveToBlockingFigureSquare(const TChessboard& board)
 {
     if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr)
         return false;
-    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.m_nBlockingFigures, 8);
+    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.BlockingFigureCount(), 8);
     for (int i = 0; i < listed; ++i) {
         const BYTE entry = board.m_aBlockingFigureSquares[i];
         if (entry < 128 && entry == board.m_LastMove.to)

@@ -35,7 +35,6 @@
 #include "engine/search/verification_search.h"
 #include "engine/search/global_register_entries.h"
 #include "board/piece_history.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/key_white_figure.h"
 
@@ -122,7 +121,7 @@ BYTE ProbeTemporaryRegisterForVerification(TChessboard& P, WORD d)
     if (reg->FindInSubregisterRange(p, static_cast<WORD>(d + 1), P, P.m_dwSpecialHeuristics, P.m_dwHeurParams) != 1)
         return 254;
     // A king that must stay on the edge but left it is searched all the same.
-    const bool bKingOffEdge = (P.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X->m_heuristicParams.m_bEdgeStrict == 0 &&
+    const bool bKingOffEdge = (P.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X->m_heuristicParams.EdgeStrict() == 0 &&
                               BlackKingEdgeDistance(P) != 0;
     return bKingOffEdge ? 254 : VERIFY_NO_ESCAPE;
 }
@@ -155,8 +154,8 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
 {
     TSearchContext* X = P.m_pSearchContext;
     if (kf == NO_SQUARE || move.from != kf) {
-        if (X->m_heuristicParams.m_sqKeyFigure < 128)
-            SetKeyFigureCurrentSquare(X->m_heuristicParams, static_cast<BYTE>(kf));
+        if (X->m_heuristicParams.KeyFigureSquare() < 128)
+            X->m_heuristicParams.SetKeyFigureCurrentSquare(static_cast<BYTE>(kf));
         return true;
     }
     const int king = P.BlackKingSquare();
@@ -164,7 +163,7 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
     const int dr = SquareRank(kf) - SquareRank(king);
     const bool bDiagonal = df != 0 && (df == dr || df == -dr);
     const bool bStraight = (df == 0) != (dr == 0);
-    if (bDiagonal || (bStraight && X->m_heuristicParams.m_bKeyFigureIsRook)) {
+    if (bDiagonal || (bStraight && X->m_heuristicParams.KeyFigureIsRook())) {
         // On the ray from the king through the key figure: a positive multiple of its unit step.
         const int tf = SquareFile(move.to) - SquareFile(king);
         const int tr = SquareRank(move.to) - SquareRank(king);
@@ -175,8 +174,8 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
         if (!bOnLine && !HasTwoWhiteSlidersOnKingLine(P, uf, ur))
             return false;
     }
-    if (X->m_heuristicParams.m_sqKeyFigure < 128)
-        SetKeyFigureCurrentSquare(X->m_heuristicParams, move.to);
+    if (X->m_heuristicParams.KeyFigureSquare() < 128)
+        X->m_heuristicParams.SetKeyFigureCurrentSquare(move.to);
     return true;
 }
 
@@ -339,8 +338,8 @@ BYTE FindWhiteMateWithinDepth(TChessboard& board, WORD d)
     if (board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE)
         FindKeyFigurePinOnBlackKing(board, pin);
     const int kf = pin[0];
-    if (board.m_pSearchContext->m_heuristicParams.m_sqKeyFigure < 128)
-        SetKeyFigureCurrentSquare(board.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(kf));
+    if (board.m_pSearchContext->m_heuristicParams.KeyFigureSquare() < 128)
+        board.m_pSearchContext->m_heuristicParams.SetKeyFigureCurrentSquare(static_cast<BYTE>(kf));
     if (count == 0)
         return VERIFY_ESCAPE;
     for (int i = 0; i < count; ++i) {

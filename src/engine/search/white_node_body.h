@@ -554,7 +554,7 @@ TSearchResult FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
     CheckNodeSideToMove(board, true);
     TSearchContext* ctx = board.m_pSearchContext;
     TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
-                 (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict};
+                 (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.EdgeStrict()};
     if constexpr (Kind == kSearchKindRefutation)
     {
         env.nodesAtEntry = env.nodesAtMove = env.Run() != nullptr ? env.Run()->m_nNodes2.load() : 0;

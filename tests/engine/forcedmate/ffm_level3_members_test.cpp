@@ -20,7 +20,6 @@
 #include "engine/search/white_move_filters.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -162,7 +161,7 @@ TEST(FFMLevel3Members, TheQuickTestMaskGoesBackAfterTheTest)
                 ASSERT_TRUE(setup.SetUp(fen, 3, 1));
                 TChessboard& node = setup.root;
                 setup.context->m_forcedMateState.m_bFFMCustom = custom;
-                SetEdgeStrict(setup.context->m_heuristicParams, strict);
+                setup.context->m_heuristicParams.SetEdgeStrict(strict);
                 node.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
                 node.m_dwHeurParams = ComputeHeurParams(node);
                 const DWORD mask = node.m_dwSpecialHeuristics;
@@ -170,7 +169,7 @@ TEST(FFMLevel3Members, TheQuickTestMaskGoesBackAfterTheTest)
                 ffmnode::RunQuickerMateTestFor(node, 0x7FFF, {}, verify, 9);
                 EXPECT_EQ(node.m_dwSpecialHeuristics, mask);
                 EXPECT_EQ(node.m_dwHeurParams, params);
-                EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, strict);
+                EXPECT_EQ(setup.context->m_heuristicParams.EdgeStrict(), strict);
             }
 }
 

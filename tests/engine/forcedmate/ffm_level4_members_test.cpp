@@ -30,7 +30,6 @@
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -355,7 +354,7 @@ TEST(FFMLevel4Members, TheQuickerMateTestRunsUnderTheMaskOfItsVerifyValue)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 7, 1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = c.mask;
-        SetEdgeStrict(setup.context->m_heuristicParams, c.strict);
+        setup.context->m_heuristicParams.SetEdgeStrict(c.strict);
         setup.context->m_forcedMateState.m_bFFMCustom = c.automatic;
         bool bClearsStrict = false;
         EXPECT_EQ(ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict), c.expected)
@@ -376,13 +375,13 @@ TEST(FFMLevel4Members, MaskHeurParamsAndStrictnessComeBackInEveryMember)
         setup.context->m_bLogMoves = 0;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        SetEdgeStrict(setup.context->m_heuristicParams, 1);
+        setup.context->m_heuristicParams.SetEdgeStrict(1);
         const DWORD mask = setup.root.m_dwSpecialHeuristics;
         const DWORD params = setup.root.m_dwHeurParams;
         EXPECT_EQ(RunFindMateFFM(v, setup.root, 0x7FFF), SEARCH_MATE) << Describe(v);
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics, mask) << Describe(v);
         EXPECT_EQ(setup.root.m_dwHeurParams, params) << Describe(v);
-        EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, 1) << Describe(v);
+        EXPECT_EQ(setup.context->m_heuristicParams.EdgeStrict(), 1) << Describe(v);
     }
 }
 

@@ -16,7 +16,6 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_level_cases.h"
 #include "support/ffm_member_check.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -102,14 +101,14 @@ TEST(FFMLevel6Members, MaskHeurParamsAndStrictnessComeBack)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/PPP5/QB2K3 w - - 0 1", 3, 1));
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
-        SetEdgeStrict(setup.context->m_heuristicParams, 1);
+        setup.context->m_heuristicParams.SetEdgeStrict(1);
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         const DWORD mask = setup.root.m_dwSpecialHeuristics;
         const DWORD params = setup.root.m_dwHeurParams;
         RunFindMateFFM(v, setup.root, 0x7FFF);
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics, mask) << ffmcheck::Describe(v);
         EXPECT_EQ(setup.root.m_dwHeurParams, params) << ffmcheck::Describe(v);
-        EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, 1) << ffmcheck::Describe(v);
+        EXPECT_EQ(setup.context->m_heuristicParams.EdgeStrict(), 1) << ffmcheck::Describe(v);
     }
 }
 

@@ -26,7 +26,6 @@
 #include "support/ffm_member_check.h"
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/solve_run_services.h"
 
 namespace {
@@ -238,7 +237,7 @@ TEST(FFMLevel7, TheQuickTestRunsUnderTheMaskItsVerifyHeuristicsValueGives)
         ASSERT_TRUE(SetUpLevelPass(setup, c.fen, 6, 7)) << c.name;
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.context->m_forcedMateState.m_bFFMCustom = c.bCustom ? 1 : 0;
-        SetEdgeStrict(setup.context->m_heuristicParams, c.bStrict ? 1 : 0);
+        setup.context->m_heuristicParams.SetEdgeStrict(c.bStrict ? 1 : 0);
         bool bClearsStrict = false;
         EXPECT_EQ(ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict), c.testMask) << c.name;
         EXPECT_EQ(bClearsStrict, c.bClearsStrict) << c.name;

@@ -23,7 +23,6 @@
 #include "support/ffm_pass_setup.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -307,14 +306,14 @@ TEST(FFMNode, MaskHeurParamsLevelAndStrictnessComeBack)
         ASSERT_TRUE(SetUpPass(setup, kMateInTwo, 3, 15, 1));
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        SetEdgeStrict(setup.context->m_heuristicParams, 1);
+        setup.context->m_heuristicParams.SetEdgeStrict(1);
         const DWORD mask = setup.root.m_dwSpecialHeuristics;
         const DWORD params = setup.root.m_dwHeurParams;
         for (int level : {0, 1, 2, 7}) {
             RunFindMateFFM(MainMember(level, verify), setup.root, kOpen);
             EXPECT_EQ(setup.root.m_dwSpecialHeuristics, mask) << level << " " << verify;
             EXPECT_EQ(setup.root.m_dwHeurParams, params) << level << " " << verify;
-            EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, 1) << level << " " << verify;
+            EXPECT_EQ(setup.context->m_heuristicParams.EdgeStrict(), 1) << level << " " << verify;
             EXPECT_EQ(setup.context->m_forcedMateState.m_nFFMLevel, 1) << level << " " << verify;
         }
     }

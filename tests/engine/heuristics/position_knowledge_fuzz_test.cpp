@@ -301,7 +301,7 @@ void CheckImmobilityPredicates(TChessboard& b, int index, const TChessboard& bef
         for (const BYTE s : watched)
             ASSERT_TRUE(IsBlackFigure(b.m_aBoard[s])) << b.GetFENString(false);
         if (b.IsRoot()) {
-            ASSERT_LE(watched.Count() + b.m_pSearchContext->m_unblockState.m_nBlockingFigures, 8);
+            ASSERT_LE(watched.Count() + b.m_pSearchContext->m_unblockState.BlockingFigureCount(), 8);
         }
     }
     TMove move{};

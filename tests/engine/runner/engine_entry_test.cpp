@@ -36,7 +36,6 @@
 #include "engine/search/make_move_white.h"
 #include "engine/ordering/white_moves/expected_first_moves.h"
 #include "engine/search/problem_records.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -304,6 +303,27 @@ TEST(ProblemRecords, KnownMatesKeepEveryPliesOnce)
     AddKnownMatePosition(problem, squares, 5);
     AddKnownMatePosition(problem, squares, 5);
     EXPECT_EQ(problem.Analysis().m_knownMates->size(), 2u);
+}
+
+// The census a solve takes of its start position counts the men by kind and
+// side: here White has king, queen, knight and one pawn, Black king, queen
+// and two pawns.
+TEST(StartCensus, CountsPiecesAndPawnsBySideAndBlacksQueens)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/pp5q/8/8/8/8/P7/K1Q3N1 w - - 0 1", 2, 1));
+    SetDepthAndValidateStart(*problem.GetStartPosition(), 3, true, nullptr);
+    const TStartCensus& c = problem.Run().m_census;
+    EXPECT_EQ(c.pieces, 5);
+    EXPECT_EQ(c.pawns, 3);
+    EXPECT_EQ(c.whitePieces, 3);
+    EXPECT_EQ(c.whitePawns, 1);
+    EXPECT_EQ(c.blackPieces, 2);
+    EXPECT_EQ(c.blackPawns, 2);
+    EXPECT_EQ(c.men, 8);
+    EXPECT_EQ(c.whiteMen, 4);
+    EXPECT_EQ(c.blackMen, 4);
+    EXPECT_EQ(c.blackQueens, 1);
 }
 
 TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNothing)
@@ -735,16 +755,16 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     EXPECT_FALSE(RestoreSolvedRootSettings(problem, start));
 
     start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-    SetEdgeStrict(start.m_pSearchContext->m_heuristicParams, 1);
+    start.m_pSearchContext->m_heuristicParams.SetEdgeStrict(1);
     start.m_dwHeurParams = ComputeHeurParams(start);
     RememberSolvedRoot(problem, start);
     const DWORD params = start.m_dwHeurParams;
     start.m_dwSpecialHeuristics = 0;
-    SetEdgeStrict(start.m_pSearchContext->m_heuristicParams, 0);
+    start.m_pSearchContext->m_heuristicParams.SetEdgeStrict(0);
     ASSERT_TRUE(RestoreSolvedRootSettings(problem, start));
     EXPECT_EQ(start.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
     EXPECT_EQ(start.m_dwHeurParams, params);
-    EXPECT_EQ(start.m_pSearchContext->m_heuristicParams.m_bEdgeStrict, 1);
+    EXPECT_EQ(start.m_pSearchContext->m_heuristicParams.EdgeStrict(), 1);
 
     // The user took a man off: the kept settings no longer apply.
     const auto man = std::find_if(std::begin(start.m_aBoard), std::end(start.m_aBoard), [](BYTE b) { return b != 0; });

@@ -15,7 +15,6 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/problem_records.h"
 #include "engine/engine_settings.h"
 
@@ -250,7 +249,7 @@ TEST(SolveEntry, SwapsKingOnEdgeForSurroundedKingOnlyForQueenAndBishop)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1));
         setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-        SetEdgeStrict(setup.context->m_heuristicParams, 1);
+        setup.context->m_heuristicParams.SetEdgeStrict(1);
         EXPECT_EQ(SwapKingOnEdgeForSurroundedKing(setup.root), c.bSwapped) << c.fen;
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics,
                   c.bSwapped ? static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED) : static_cast<DWORD>(SH_KEEPKINGONTHEEDGE))

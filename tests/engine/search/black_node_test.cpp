@@ -299,14 +299,14 @@ TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
             ASSERT_TRUE(MakeWhiteMove(*child, move));
             const DWORD mask = child->m_dwSpecialHeuristics;
             const DWORD params = child->m_dwHeurParams;
-            const BYTE strict = root.context->m_heuristicParams.m_bEdgeStrict;
+            const BYTE strict = root.context->m_heuristicParams.EdgeStrict();
             const TSearchResult plain = FindBlackDefence(*child);
             EXPECT_EQ(FindBlackDefenceWithLog(*child), plain) << row.fen;
             EXPECT_EQ(FindBlackDefenceWithKingOnEdgeFirst(*child), plain) << row.fen;
             EXPECT_EQ(FindBlackDefenceWithLogWithKingOnEdgeFirst(*child), plain) << row.fen;
             EXPECT_EQ(child->m_dwSpecialHeuristics, mask);
             EXPECT_EQ(child->m_dwHeurParams, params);
-            EXPECT_EQ(root.context->m_heuristicParams.m_bEdgeStrict, strict);
+            EXPECT_EQ(root.context->m_heuristicParams.EdgeStrict(), strict);
             EXPECT_EQ(root.context->m_bKingOnEdgeFirst, 0);
         }
     }

@@ -8,9 +8,7 @@
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 using testboard::MakeBoard;
 
@@ -23,7 +21,7 @@ struct HeurParams : ::testing::Test {
     void SetUp() override
     {
         pos.m_pSearchContext = &ctx;
-        SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+        ctx.m_unblockState.SetUnblockAppliedDynamically(0);
     }
     DWORD Word(DWORD mask)
     {
@@ -36,10 +34,10 @@ struct HeurParams : ::testing::Test {
 
 TEST_F(HeurParams, WorkedExamples)
 {
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     EXPECT_EQ(Word(SH_SKIPWORSTWHITEMOVES), 3u);
 
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(0);
     SetForcedMateLevel(ctx.m_forcedMateState, 5);
     SetVerifyHeuristicsSource(ctx.m_forcedMateState, 0);
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 52u);
@@ -47,45 +45,45 @@ TEST_F(HeurParams, WorkedExamples)
 
 TEST_F(HeurParams, ZeroMaskIsZeroWhateverTheParameters)
 {
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
-    SetKeyFigureSquare(ctx.m_heuristicParams, 12);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
+    ctx.m_unblockState.SetUnblockEffParameter(1);
+    ctx.m_heuristicParams.SetKeyFigureSquare(12);
     EXPECT_EQ(Word(0), 0u);
 }
 
 TEST_F(HeurParams, AnyMaskCarriesTheDynamicBlockingBit)
 {
     EXPECT_EQ(Word(SH_AREKINGSNEAR), 0u);
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     EXPECT_EQ(Word(SH_AREKINGSNEAR), 1u);
 }
 
 TEST_F(HeurParams, EmptyBlockingList)
 {
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockEffParameter(0);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 2u); // A = 1
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockEffParameter(1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 7u); // A = 3, then the dynamic bit
 
     // Made at the root: A = 1 << (n + 1) with n = rook + knight of the root = 2.
-    SetUnblockListAtRoot(ctx.m_unblockState, 1);
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 0);
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockListAtRoot(1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(0);
+    ctx.m_unblockState.SetUnblockEffParameter(0);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 16u);
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockEffParameter(1);
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 18u);
-    SetUnblockPawnsAllowed(ctx.m_unblockState, 1); // the pawn counts too: n = 3
+    ctx.m_unblockState.SetUnblockPawnsAllowed(1); // the pawn counts too: n = 3
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 34u);
 }
 
 TEST_F(HeurParams, FirstCountedManWithEffCarries)
 {
     // a8 is the first counted black man (the pawn on c7 is not counted): idx 0.
-    SetBlockingFigureCount(ctx.m_unblockState, 1);
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
-    ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("a8"));
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetBlockingFigureCount(1);
+    ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("a8")));
+    ctx.m_unblockState.SetBlockingFigureRootSquare(0, static_cast<BYTE>(Sq("a8")));
+    ctx.m_unblockState.SetUnblockEffParameter(1);
     // A = bit 0, + 1 carries into bit 1 (2), unmoved figure: 2 * 2 + 1 = 5.
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 10u);
 }
@@ -93,10 +91,10 @@ TEST_F(HeurParams, FirstCountedManWithEffCarries)
 TEST_F(HeurParams, MovedFigureAppendsItsSquare)
 {
     // b8 (idx 1: a8 comes first) now stands on d7 (51).
-    SetBlockingFigureCount(ctx.m_unblockState, 1);
-    ctx.m_unblockState.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("b8"));
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("d7"));
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetBlockingFigureCount(1);
+    ctx.m_unblockState.SetBlockingFigureRootSquare(0, static_cast<BYTE>(Sq("b8")));
+    ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("d7")));
+    ctx.m_unblockState.SetUnblockEffParameter(0);
     // A = 2, then (2 << 7) + 51 = 307; the word is 2 * 307.
     EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 614u);
 }
@@ -104,12 +102,12 @@ TEST_F(HeurParams, MovedFigureAppendsItsSquare)
 TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
 {
     // Eight entries that all name the same unmoved-at-root man a8 (idx 0) but stand on h1 now.
-    SetBlockingFigureCount(ctx.m_unblockState, 8);
+    ctx.m_unblockState.SetBlockingFigureCount(8);
     for (int i = 0; i < 8; ++i) {
-        ctx.m_unblockState.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(Sq("a8"));
-        ctx.m_unblockState.m_aBlockingFigureSquares[i] = 7;
+        ctx.m_unblockState.SetBlockingFigureRootSquare(i, static_cast<BYTE>(Sq("a8")));
+        ctx.m_unblockState.SetBlockingFigureSquare(i, 7);
     }
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockEffParameter(0);
     DWORD f = 0;
     for (int i = 0; i < 8; ++i)
         f = f * 64 + 7;
@@ -119,24 +117,24 @@ TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
 
 TEST_F(HeurParams, KeyFigureOfNoneSubtractsOne)
 {
-    SetKeyFigureSquare(ctx.m_heuristicParams, 0xFF);
+    ctx.m_heuristicParams.SetKeyFigureSquare(0xFF);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 0xFFFFFFFFu);
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 63u);
-    SetKeyFigureSquare(ctx.m_heuristicParams, 10);
+    ctx.m_heuristicParams.SetKeyFigureSquare(10);
     EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 74u);
 }
 
 TEST_F(HeurParams, CornerParameterMinusOneAndZeroAgree)
 {
-    SetNearCornerLimit(ctx.m_heuristicParams, -1);
+    ctx.m_heuristicParams.SetNearCornerLimit(-1);
     const DWORD minusOne = Word(SH_KEEPKINGNEARCORNER);
-    SetNearCornerLimit(ctx.m_heuristicParams, 0);
+    ctx.m_heuristicParams.SetNearCornerLimit(0);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), minusOne);
     EXPECT_EQ(minusOne, 1u);
-    SetNearCornerLimit(ctx.m_heuristicParams, -2);
+    ctx.m_heuristicParams.SetNearCornerLimit(-2);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 0u);
-    SetNearCornerLimit(ctx.m_heuristicParams, 3);
+    ctx.m_heuristicParams.SetNearCornerLimit(3);
     EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 4u);
 }
 
@@ -154,10 +152,10 @@ TEST_F(HeurParams, FindForcedMateFields)
 TEST_F(HeurParams, LoopOrderOfTheMaskBits)
 {
     // Edge heuristic (4 bits) before one-colour play (2 bits) before save-queen (2 bits).
-    SetEdgeStrict(ctx.m_heuristicParams, 1);
-    SetEdgeCornerIncluded(ctx.m_heuristicParams, 1);
+    ctx.m_heuristicParams.SetEdgeStrict(1);
+    ctx.m_heuristicParams.SetEdgeCornerIncluded(1);
     SetOneColourMode(pos, ONE_COLOUR_DARK_SQUARES);
-    SetSaveQueenRookGeneral(ctx.m_heuristicParams, 1);
+    ctx.m_heuristicParams.SetSaveQueenRookGeneral(1);
     const DWORD w = Word(SH_KEEPKINGONTHEEDGE | SH_ONECOLORPLAYPOSSIBLE | SH_SAVEQUEENROOK);
     EXPECT_EQ(w, ((((0u * 16 + 9) * 4) + 2) * 4) + 2);
     SetMark(pos, kMarkStrictEdgeRelaxed); // the strict bit is then left out

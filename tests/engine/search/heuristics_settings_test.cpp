@@ -14,8 +14,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -47,11 +45,10 @@ constexpr const char* kFen = "4k3/8/8/b7/8/2n5/8/R3K3 w - - 0 1";
 void ListBlockingMen(TChessboard& position, std::initializer_list<const char*> squares)
 {
     TSearchContext& x = *position.m_pSearchContext;
-    SetBlockingFigureCount(x.m_unblockState, 0);
+    x.m_unblockState.SetBlockingFigureCount(0);
     for (const char* square : squares) {
-        x.m_unblockState.m_aBlockingFigureSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
-        x.m_unblockState.m_aBlockingFigureRootSquares[x.m_unblockState.m_nBlockingFigures] = static_cast<BYTE>(Sq(square));
-        ++x.m_unblockState.m_nBlockingFigures;
+        x.m_unblockState.ListBlockingFigure(x.m_unblockState.BlockingFigureCount(), static_cast<BYTE>(Sq(square)), static_cast<BYTE>(Sq(square)));
+        x.m_unblockState.CountOneMoreBlockingFigure();
     }
 }
 
@@ -90,7 +87,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     SetForcedMateLevel(x.m_forcedMateState, 2);
     SetVerifyHeuristicsSource(x.m_forcedMateState, -1);
     x.m_bHeuristicsFallback = 0;
-    SetBlockingFigureCount(x.m_unblockState, 0);
+    x.m_unblockState.SetBlockingFigureCount(0);
     line.problem.m_byKeyLineFile = 255;
     TChessboard& later = *line.last;
     later.m_dwSpecialHeuristics = 0;
@@ -100,8 +97,8 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(later.m_aBlockingFigureSquares[0], NO_SQUARE); // the bishop was taken
     EXPECT_EQ(later.m_aBlockingFigureSquares[1], Sq("d5"));  // the knight moved
     EXPECT_EQ(later.m_aBlockingFigureSquares[2], NO_SQUARE);
-    EXPECT_EQ(x.m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(x.m_unblockState.m_aBlockingFigureSquares[1], Sq("c3")); // the context keeps the captured squares
+    EXPECT_EQ(x.m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[1], Sq("c3")); // the context keeps the captured squares
     EXPECT_EQ(x.m_forcedMateState.m_nFFMLevel, 7);
     EXPECT_EQ(x.m_forcedMateState.m_nVerifyHeuristicsSource, 0);
     EXPECT_EQ(x.m_bHeuristicsFallback, 1);
@@ -129,10 +126,56 @@ TEST(HeuristicsSettings, TheKeyFigureRookFlagFollowsThePieceOnItsSquare)
     TProblemLine line("4k3/8/8/4b3/8/8/8/4QK2 w - - 0 1", {});
     TChessboard& position = line.root.board;
     position.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
-    SetKeyFigureSquare(position.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(Sq("e1")));
-    SetKeyFigureIsRook(position.m_pSearchContext->m_heuristicParams, 1);
+    position.m_pSearchContext->m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(Sq("e1")));
+    position.m_pSearchContext->m_heuristicParams.SetKeyFigureIsRook(1);
     THeuristicsSettings snapshot;
     CaptureFromPosition(snapshot, position, 0);
     ASSERT_TRUE(ApplyToPosition(snapshot, position));
-    EXPECT_EQ(position.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook, 0);
+    EXPECT_EQ(position.m_pSearchContext->m_heuristicParams.KeyFigureIsRook(), 0);
+}
+
+// A snapshot carries the parameters whole: each comes back on apply, but for
+// what the position keeps of its own (the extended edge's strictness, the key
+// field, the key figure's current square and, without SH_KEYWHITEFIGURE, its
+// rook flag).
+TEST(HeuristicsSettings, TheParametersComeBackWholeButForThePositionsOwn)
+{
+    TProblemLine line(kFen, {});
+    TChessboard& position = line.root.board;
+    THeuristicParameterState& params = position.m_pSearchContext->m_heuristicParams;
+    params.SetEdgeStrict(0);
+    params.SetEdgeAlmostStrict(1);
+    params.SetExtendedEdgeStrict(1);
+    params.SetSurroundedStrict(1);
+    params.SetBandCaptureCount(2);
+    params.SetBandExtendedEdgeOnly(0);
+    params.SetBandAdvancedPawnTrigger(1);
+    params.SetBandSkipDeferCheck(0);
+    params.SetDynamicRelaxation(0);
+    params.SetKeyFieldSquare(static_cast<BYTE>(Sq("c3")));
+    params.SetKeyFigureSquare(static_cast<BYTE>(Sq("a1")));
+    params.SetKeyFigurePinnedSquare(static_cast<BYTE>(Sq("a5")));
+    params.SetKeyFigureCurrentSquare(static_cast<BYTE>(Sq("a2")));
+    params.SetKeyFigureIsRook(1);
+    params.SetBandDeferMoves(4);
+    params.SetBandDeferCompanion(6);
+    params.SetEdgeCornerIncluded(1);
+    params.SetNearCornerLimit(3);
+    params.SetLostFiguresMode(2);
+    params.SetLostFiguresAllowance(1);
+    params.SetMainDiagonalSquare(static_cast<BYTE>(Sq("d4")));
+    params.SetPromotedStrict(1);
+    params.SetSaveQueenRookGeneral(0);
+    THeuristicsSettings snapshot;
+    CaptureFromPosition(snapshot, position, 0);
+    EXPECT_TRUE(snapshot.parameters == params);
+
+    THeuristicParameterState expected = params;
+    expected.SetExtendedEdgeStrict(0);
+    expected.SetKeyFieldSquare(NO_SQUARE);
+    expected.SetKeyFigureCurrentSquare(NO_SQUARE);
+    expected.SetKeyFigureIsRook(0);
+    params = THeuristicParameterState{};
+    ASSERT_TRUE(ApplyToPosition(snapshot, position));
+    EXPECT_TRUE(params == expected);
 }

@@ -11,7 +11,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/search/key_white_figure.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -54,9 +53,9 @@ TEST(KeyWhiteFigure, PinsAcceptedAtTheRoot)
         EXPECT_EQ((p.root.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, bFound) << c.fen;
         if (!bFound || c.figure == nullptr)
             continue;
-        EXPECT_EQ(p.context->m_heuristicParams.m_sqKeyFigure, Sq(c.figure)) << c.fen;
-        EXPECT_EQ(p.context->m_heuristicParams.m_sqKeyFigurePinnedSquare, Sq(c.pinned)) << c.fen;
-        EXPECT_EQ(p.context->m_heuristicParams.m_bKeyFigureIsRook, p.root.m_aBoard[Sq(c.figure)] == WHITE_ROOK) << c.fen;
+        EXPECT_EQ(p.context->m_heuristicParams.KeyFigureSquare(), Sq(c.figure)) << c.fen;
+        EXPECT_EQ(p.context->m_heuristicParams.KeyFigurePinnedSquare(), Sq(c.pinned)) << c.fen;
+        EXPECT_EQ(p.context->m_heuristicParams.KeyFigureIsRook(), p.root.m_aBoard[Sq(c.figure)] == WHITE_ROOK) << c.fen;
         EXPECT_EQ(p.root.m_dwHeurParams, ComputeHeurParams(p.root));
     }
 }
@@ -105,8 +104,8 @@ TEST(KeyWhiteFigure, PinStillStanding)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        SetKeyFigureSquare(p.context->m_heuristicParams, static_cast<BYTE>(Sq(c.figure)));
-        SetKeyFigureIsRook(p.context->m_heuristicParams, c.rook);
+        p.context->m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(Sq(c.figure)));
+        p.context->m_heuristicParams.SetKeyFigureIsRook(c.rook);
         BYTE out[2] = {0, 7};
         FindKeyFigurePinOnBlackKing(p.root, out);
         EXPECT_EQ(out[0], c.expected) << c.fen;

@@ -13,7 +13,6 @@
 #include "support/squares.h"
 #include "board/white_king_room.h"
 #include "engine/search/king_zone_counters.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -172,7 +171,7 @@ TEST(KingZoneCounters, ImmobileAndListedFigures)
 
     p->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
     p->m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("c6"));
-    SetBlockingFigureCount(p->m_pSearchContext->m_unblockState, 2);
+    p->m_pSearchContext->m_unblockState.SetBlockingFigureCount(2);
     EXPECT_EQ(SumValueOfListedFiguresNextToSquare(*p, Sq("b7")), 0) << "the heuristic is off";
     p->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     EXPECT_EQ(SumValueOfListedFiguresNextToSquare(*p, Sq("b7")), 3) << "bishop c6 only: the rook a8 does not attack b7";

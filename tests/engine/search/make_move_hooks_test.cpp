@@ -13,7 +13,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 
@@ -148,8 +147,8 @@ TEST(MakeMoveHooks, KeyFigureHeuristicStaysWhileTheKingWalksOnItsLine)
     for (const Case& c : cases) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/4k3/8/8/1p6/B5K1 b - - 0 1", 10, SH_KEYWHITEFIGURE));
-        SetKeyFigureSquare(setup.context->m_heuristicParams, static_cast<BYTE>(Sq("a1")));
-        SetKeyFigureIsRook(setup.context->m_heuristicParams, 0);
+        setup.context->m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(Sq("a1")));
+        setup.context->m_heuristicParams.SetKeyFigureIsRook(0);
         ASSERT_EQ(setup.Play(c.move), 1) << c.move;
         EXPECT_EQ((setup.child->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, c.bKept) << c.move;
         EXPECT_EQ(setup.context->m_bKeyFigureTestGuard, 0);
@@ -220,12 +219,12 @@ TEST(MakeMoveHooks, ExceptionMarkOfAReplyRecordsTheEdgeException)
     for (const BYTE flags : {BYTE{0}, kReplyExceptionMark}) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/4k3/R5K1 b - - 0 1", 10, SH_KEEPKINGWITHINEXTEDGE));
-        SetBandDeferMoves(setup.context->m_heuristicParams, 2);
+        setup.context->m_heuristicParams.SetBandDeferMoves(2);
         ASSERT_EQ(setup.Play("e2d3", flags), 1);
         const bool bMarked = HasMark(*setup.child, kMarkEdgeException);
         EXPECT_EQ(bMarked, flags != 0) << "the king on d3 is two squares from the edge";
         if (bMarked) {
-            EXPECT_EQ(setup.context->m_heuristicParams.m_usExtEdgeM, 10 - 2 * 2);
+            EXPECT_EQ(setup.context->m_heuristicParams.BandDeferCompanion(), 10 - 2 * 2);
         }
     }
 }

@@ -15,7 +15,6 @@
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 
 namespace {
@@ -298,7 +297,7 @@ TEST(LastMovedBlackMan, ProtectionAfterTakingAFrozenWhiteMan)
     TChessboard root = alone;
     TSearchContext context(&root);
     root.m_pSearchContext = &context;
-    SetPromotedStrict(context.m_heuristicParams, 1);
+    context.m_heuristicParams.SetPromotedStrict(1);
     const TChessboard strict = AfterBlackMove(root, "b4", "d2");
     EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(strict));
     root.m_pSearchContext = nullptr;

@@ -7,7 +7,6 @@
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "engine/search/pinned_rook_predicates.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -88,7 +87,7 @@ TEST(PinnedRookTests, PawnsThatFreeABlockedFigure)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
         EXPECT_FALSE(CanListedBlackFigureBeUnblockedByPawn(setup.root)) << "no blocking figures: " << c.fen;
-        SetBlockingFigureCount(setup.context->m_unblockState, 1);
+        setup.context->m_unblockState.SetBlockingFigureCount(1);
         setup.context->m_immobilityState.m_nImmobileFigures = 1;
         setup.context->m_immobilityState.m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
         EXPECT_EQ(CanListedBlackFigureBeUnblockedByPawn(setup.root), c.expected) << c.fen;

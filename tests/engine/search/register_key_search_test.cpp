@@ -11,7 +11,6 @@
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -87,12 +86,12 @@ TEST(RegisterKeySearch, KingOnEdgeSearchRestoresTheHeuristics)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kRookEnding, 1, 1));
-    SetEdgeStrict(setup.context->m_heuristicParams, 0);
+    setup.context->m_heuristicParams.SetEdgeStrict(0);
     const DWORD params = setup.root.m_dwHeurParams;
     EXPECT_EQ(FindWhiteMateWithKingOnEdge(setup.root), SEARCH_MATE);
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, 0u);
     EXPECT_EQ(setup.root.m_dwHeurParams, params);
-    EXPECT_EQ(setup.context->m_heuristicParams.m_bEdgeStrict, 0);
+    EXPECT_EQ(setup.context->m_heuristicParams.EdgeStrict(), 0);
 }
 
 TEST(RegisterKeySearch, DummyBishopTestLeavesThePositionAsItFoundIt)

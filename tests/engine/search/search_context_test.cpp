@@ -8,8 +8,6 @@
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 static_assert(std::is_same_v<decltype(TSearchContext::m_nPause), std::atomic<BYTE>>,
               "the pause byte is written by the scheduler's thread while the nodes poll it");
@@ -25,8 +23,8 @@ TEST(SearchContext, DefaultsOfANewContext)
     EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 2);
     EXPECT_EQ(ctx.m_shBlockBlackPawnsLevel, -1);
     EXPECT_EQ(ctx.m_immobilityState.m_nImmobileFigures, 0);
-    EXPECT_EQ(ctx.m_unblockState.m_nEffParam, 1);
-    EXPECT_EQ(ctx.m_unblockState.m_bApplyUnblockDynamically, 1);
+    EXPECT_EQ(ctx.m_unblockState.EffParameter(), 1);
+    EXPECT_EQ(ctx.m_unblockState.UnblockAppliedDynamically(), 1);
     EXPECT_EQ(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3], 0xFF);
     EXPECT_EQ(ctx.m_forcedMateState.m_nVerifyHeuristicsSource, -1);
     EXPECT_EQ(ctx.m_bLogMoves, 1);
@@ -172,14 +170,14 @@ TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
     TChessboard board;
     TSearchContext context(&board);
     const TChessboard* root = context.m_pRootBoard;
-    SetEdgeStrict(context.m_heuristicParams, 0);
-    SetDynamicRelaxation(context.m_heuristicParams, 0);
+    context.m_heuristicParams.SetEdgeStrict(0);
+    context.m_heuristicParams.SetDynamicRelaxation(0);
     context.m_abMoveCount[5] = 3;
     context.m_shSideIndex = 4;
     context.m_nVerdictNesting = 2;
     context.ResetSearchFields();
-    EXPECT_EQ(context.m_heuristicParams.m_bEdgeStrict, 0);
-    EXPECT_EQ(context.m_heuristicParams.m_bDynamicRelaxation, 0);
+    EXPECT_EQ(context.m_heuristicParams.EdgeStrict(), 0);
+    EXPECT_EQ(context.m_heuristicParams.DynamicRelaxation(), 0);
     EXPECT_EQ(context.m_abMoveCount[5], 0);
     EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
     EXPECT_EQ(context.m_nVerdictNesting, 0);
@@ -191,8 +189,8 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     TChessboard owner;
     TSearchContextLease lease(owner);
     TSearchContext& X = *owner.m_pSearchContext;
-    SetKeyFigureSquare(X.m_heuristicParams, 12);
-    SetBlockingFigureCount(X.m_unblockState, 3);
+    X.m_heuristicParams.SetKeyFigureSquare(12);
+    X.m_unblockState.SetBlockingFigureCount(3);
     X.m_immobilityState.m_nImmobileFigures = 2;
     X.m_choiceState.m_aSetAsideBlackMen.AddUnique(44);
     X.m_pinnedRookState.m_aPinnedRookReferenceBoard[63] = BLACK_ROOK;
@@ -205,8 +203,8 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     TChessboard worker = owner;
     TSearchContextLease workerLease(worker, &X);
     const TSearchContext& C = *worker.m_pSearchContext;
-    EXPECT_EQ(C.m_heuristicParams.m_sqKeyFigure, 12);
-    EXPECT_EQ(C.m_unblockState.m_nBlockingFigures, 3);
+    EXPECT_EQ(C.m_heuristicParams.KeyFigureSquare(), 12);
+    EXPECT_EQ(C.m_unblockState.BlockingFigureCount(), 3);
     EXPECT_EQ(C.m_immobilityState.m_nImmobileFigures, 2);
     EXPECT_TRUE(C.m_choiceState.m_aSetAsideBlackMen.Contains(44));
     EXPECT_EQ(C.m_pinnedRookState.m_aPinnedRookReferenceBoard[63], BLACK_ROOK);
@@ -218,8 +216,8 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_EQ(C.m_forcedMateState.m_bFFMCustom, 1);
 
     X.ResetSearchState(true);
-    EXPECT_EQ(X.m_heuristicParams.m_sqKeyFigure, 0xFF);
-    EXPECT_EQ(X.m_unblockState.m_nBlockingFigures, 0);
+    EXPECT_EQ(X.m_heuristicParams.KeyFigureSquare(), 0xFF);
+    EXPECT_EQ(X.m_unblockState.BlockingFigureCount(), 0);
     EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 0);
     EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());
     EXPECT_EQ(X.m_forcedMateState.m_bFFMCustom, 0);

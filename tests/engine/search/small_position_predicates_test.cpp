@@ -11,7 +11,6 @@
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
-#include "engine/search/unblock_state_access.h"
 
 TEST(SmallPositionPredicates, CheaperPiece)
 {
@@ -88,13 +87,13 @@ TEST(SmallPositionPredicates, LastMoveToABlockingFigureSquare)
     TFenPosition p("k7/8/8/4n3/8/8/8/K7 w - - 0 1");
     p->m_LastMove = TMove{static_cast<BYTE>(Sq("f7")), static_cast<BYTE>(Sq("e5")), 0, 0};
     p->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("e5"));
-    SetBlockingFigureCount(p->m_pSearchContext->m_unblockState, 1);
+    p->m_pSearchContext->m_unblockState.SetBlockingFigureCount(1);
     EXPECT_FALSE(IsLastMoveToBlockingFigureSquare(*p)) << "SH_DONTLETFIGUREUNBLOCK is off";
     p->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     EXPECT_TRUE(IsLastMoveToBlockingFigureSquare(*p));
-    SetBlockingFigureCount(p->m_pSearchContext->m_unblockState, 0);
+    p->m_pSearchContext->m_unblockState.SetBlockingFigureCount(0);
     EXPECT_FALSE(IsLastMoveToBlockingFigureSquare(*p)) << "the record lists no figure";
-    SetBlockingFigureCount(p->m_pSearchContext->m_unblockState, 1);
+    p->m_pSearchContext->m_unblockState.SetBlockingFigureCount(1);
     p->m_aBlockingFigureSquares[0] = NO_SQUARE;
     EXPECT_FALSE(IsLastMoveToBlockingFigureSquare(*p)) << "an empty entry";
 }

@@ -14,7 +14,6 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/white_node.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 
 namespace {
@@ -188,7 +187,7 @@ TEST(WhiteMoveFilters, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
         ASSERT_TRUE(setup.SetUp("7k/6p1/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        SetEdgeStrict(setup.context->m_heuristicParams, 1);
+        setup.context->m_heuristicParams.SetEdgeStrict(1);
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove m = Move("d4c5");
         ASSERT_TRUE(MakeWhiteMove(*child, m));
@@ -216,7 +215,7 @@ TEST(WhiteMoveFilters, TheBlackToMoveDoubtfulTestIsThePostMoveCutOnItsOwn)
         ASSERT_TRUE(setup.SetUp("7k/6p1/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        SetEdgeStrict(setup.context->m_heuristicParams, 1);
+        setup.context->m_heuristicParams.SetEdgeStrict(1);
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove m = Move("d4c5");
         ASSERT_TRUE(MakeWhiteMove(*child, m));

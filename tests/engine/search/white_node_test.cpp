@@ -27,7 +27,6 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/white_node_log.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
 #include "engine/search/problem_records.h"
 
@@ -394,7 +393,7 @@ TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
     // The black pawn g7 stands between the bishop and the king on their diagonal.
     ASSERT_TRUE(setup.SetUp("7k/6p1/8/8/8/8/1B6/K7 w - - 0 1", 3, kPassMode1));
     setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL;
-    SetEdgeStrict(setup.context->m_heuristicParams, 1);
+    setup.context->m_heuristicParams.SetEdgeStrict(1);
     struct {
         const char* move;
         bool skipped;
@@ -407,7 +406,7 @@ TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
         EXPECT_EQ(reason, c.skipped ? static_cast<DWORD>(SH_DONTLEAVEMAINDIAGONAL) : 0u) << c.move;
     }
     // Without the strict parameter the bishop may leave.
-    SetEdgeStrict(setup.context->m_heuristicParams, 0);
+    setup.context->m_heuristicParams.SetEdgeStrict(0);
     TChessboard* y = Play(setup.root, {"b2c1"});
     EXPECT_FALSE(ApplyPostMoveHeuristics(*y, setup.root, nullptr));
 }

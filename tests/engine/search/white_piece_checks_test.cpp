@@ -14,7 +14,6 @@
 #include "engine/heuristics/predicates/pawn_races.h"
 #include "engine/search/white_piece_checks.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -91,31 +90,31 @@ TEST(BlockingFigures, RemovingEntriesKeepsTheThreeArraysInStep)
     TRoot r("n3k2n/8/8/8/8/8/8/4K3 w - - 0 1");
     TSearchContext& ctx = *r.context;
     const BYTE listed[3] = {56, 63, 20};
-    SetBlockingFigureCount(ctx.m_unblockState, 3);
+    ctx.m_unblockState.SetBlockingFigureCount(3);
     for (int i = 0; i < 3; ++i) {
-        ctx.m_unblockState.m_aBlockingFigureSquares[i] = listed[i];
-        ctx.m_unblockState.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(listed[i] + 100);
+        ctx.m_unblockState.SetBlockingFigureSquare(i, listed[i]);
+        ctx.m_unblockState.SetBlockingFigureRootSquare(i, static_cast<BYTE>(listed[i] + 100));
         r.root.m_aBlockingFigureSquares[i] = static_cast<BYTE>(listed[i] + 1);
     }
     RemoveBlockingFigureEntry(r.root, 0, nullptr);
-    EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(ctx.m_unblockState.m_aBlockingFigureSquares[0], 63);
-    EXPECT_EQ(ctx.m_unblockState.m_aBlockingFigureSquares[1], 20);
-    EXPECT_EQ(ctx.m_unblockState.m_aBlockingFigureRootSquares[0], 163);
+    EXPECT_EQ(ctx.m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(ctx.m_unblockState.BlockingFigureSquares()[0], 63);
+    EXPECT_EQ(ctx.m_unblockState.BlockingFigureSquares()[1], 20);
+    EXPECT_EQ(ctx.m_unblockState.BlockingFigureRootSquares()[0], 163);
     EXPECT_EQ(r.root.m_aBlockingFigureSquares[1], 21);
     // The last entry: only the count moves; a caller's own count leaves the context's alone.
     BYTE own = 2;
     RemoveBlockingFigureEntry(r.root, 1, &own);
     EXPECT_EQ(own, 1);
-    EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(ctx.m_unblockState.m_aBlockingFigureSquares[1], 20);
+    EXPECT_EQ(ctx.m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(ctx.m_unblockState.BlockingFigureSquares()[1], 20);
     // A count above the list's eight entries is read as eight, and zero stays zero.
-    SetBlockingFigureCount(ctx.m_unblockState, 200);
+    ctx.m_unblockState.SetBlockingFigureCount(200);
     RemoveBlockingFigureEntry(r.root, 7, nullptr);
-    EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 7);
-    SetBlockingFigureCount(ctx.m_unblockState, 0);
+    EXPECT_EQ(ctx.m_unblockState.BlockingFigureCount(), 7);
+    ctx.m_unblockState.SetBlockingFigureCount(0);
     RemoveBlockingFigureEntry(r.root, 0, nullptr);
-    EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 0);
+    EXPECT_EQ(ctx.m_unblockState.BlockingFigureCount(), 0);
 
     // Knights a8 and h8 both three steps from the king on e8: the first listed goes.
     BYTE squares[3] = {56, 63, 4};
@@ -135,9 +134,9 @@ TEST(BlockingFigures, EnclosureAfterAWhiteMove)
     // Listed: the queen on a8 behind a7, b7 and b8, and the knight on h8 behind f7 and g6.
     TRoot r("nnk4n/pp3p2/6p1/8/8/8/8/4K3 w - - 0 1");
     TSearchContext& ctx = *r.context;
-    SetBlockingFigureCount(ctx.m_unblockState, 2);
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
-    ctx.m_unblockState.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("h8"));
+    ctx.m_unblockState.SetBlockingFigureCount(2);
+    ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("a8")));
+    ctx.m_unblockState.SetBlockingFigureSquare(1, static_cast<BYTE>(Sq("h8")));
     r.root.m_aBoard[Sq("a8")] = BLACK_QUEEN;
     r.root.m_nBlackQueens = 1;
     r.root.m_nBlackKnights = 2;
@@ -156,11 +155,11 @@ TEST(BlockingFigures, EnclosureAfterAWhiteMove)
     // With the b7 pawn gone the queen's wall has a gap.
     after.m_aBoard[Sq("b7")] = PIECE_EMPTY;
     EXPECT_FALSE(AreBlockingFiguresStillEnclosed(after));
-    SetBlockingFigureCount(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetBlockingFigureCount(0);
     EXPECT_FALSE(AreBlockingFiguresStillEnclosed(after));
 
     // Figures next to a square along their own lines; the listed one on the square is ignored.
-    SetBlockingFigureCount(ctx.m_unblockState, 2);
+    ctx.m_unblockState.SetBlockingFigureCount(2);
     EXPECT_TRUE(IsSquareNearListedPiece(after, Sq("a7")));  // the queen, straight
     EXPECT_TRUE(IsSquareNearListedPiece(after, Sq("g6")));  // the knight, a jump
     EXPECT_FALSE(IsSquareNearListedPiece(after, Sq("h7"))); // next to the knight, no jump
@@ -171,8 +170,8 @@ TEST(BlockingFigures, StillBlockedCountsAtAndBelowTheRoot)
 {
     TRoot r("nqbk4/ppp5/8/8/8/8/8/4K3 w - - 0 1");
     TSearchContext& ctx = *r.context;
-    SetBlockingFigureCount(ctx.m_unblockState, 1);
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
+    ctx.m_unblockState.SetBlockingFigureCount(1);
+    ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("b8")));
     ctx.m_immobilityState.m_aStillBlockedCounts[0] = 1;
     ctx.m_immobilityState.m_aStillBlockedCounts[1] = 3; // the root answers what was stored, without looking
     EXPECT_EQ(CountStillBlockedBlackQueens(r.root), 1);

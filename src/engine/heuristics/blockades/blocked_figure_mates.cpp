@@ -49,7 +49,7 @@ enum class TFate : BYTE { Mates, Excused, Defeated, CutOff };
 template <class Answered>
 TFate JudgeReplies(TChessboard& afterWhite, TMove* replies, int count, Answered&& answered)
 {
-    const int key = afterWhite.m_pSearchContext->m_unblockState.m_byUnblockFigureIndex;
+    const int key = afterWhite.m_pSearchContext->m_unblockState.SelectedUnblockFigure();
     bool bExcused = false;
     const TReplyWalkOutcome outcome = ForEachBlackReply(afterWhite, replies, count, [&](TChessboard& reply, TMove& move) {
         if (answered(reply))
@@ -151,7 +151,7 @@ int BlockingEntryFigureValue(const TChessboard& board, int entry)
     if (square < 64)
         return PieceValue(board.m_aBoard[square]);
     const TSearchContext& context = *board.m_pSearchContext;
-    const BYTE listed = context.m_unblockState.m_aBlockingFigureSquares[entry];
+    const BYTE listed = context.m_unblockState.BlockingFigureSquares()[entry];
     const TChessboard* root = context.m_pRootBoard;
     return root != nullptr && listed < 64 ? PieceValue(root->m_aBoard[listed]) : 0;
 }
@@ -166,7 +166,7 @@ bool HasBlockedFigureNearby(const TChessboard& board, int entry, Stronger&& stro
         return false;
     const int value = BlockingEntryFigureValue(board, entry);
     const BYTE current = board.m_aBlockingFigureSquares[entry];
-    const BYTE centre = current < 64 ? current : board.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[entry];
+    const BYTE centre = current < 64 ? current : board.m_pSearchContext->m_unblockState.BlockingFigureSquares()[entry];
     if (centre >= 64)
         return false;
     for (int i = 0; i < count; ++i) {
@@ -199,7 +199,7 @@ bool DoesEscapeCountForBlockedFigure(TChessboard& board, int entry)
     const BYTE current = board.m_aBlockingFigureSquares[entry];
     if (current == kFigureGone || current >= 64)
         return HasStrongerBlockedFigureNearby(board, entry);
-    const BYTE listed = board.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[entry];
+    const BYTE listed = board.m_pSearchContext->m_unblockState.BlockingFigureSquares()[entry];
     if (listed < 64 && KingDistance(current, listed) <= 1) {
         const TChessboard* before = board.m_pParent;
         const bool bCapture = before != nullptr && IsCapture(*before, board.m_LastMove);

@@ -84,9 +84,9 @@ BYTE TestBlockingFigureRoute(const TChessboard& board, int figure, int other)
     if (square & 0x80)
         return 0;
     const TSearchContext* context = board.m_pSearchContext;
-    const int home = context->m_unblockState.m_aBlockingFigureSquares[figure];
-    const int otherHome = context->m_unblockState.m_aBlockingFigureSquares[other];
-    const bool bMayStayNear = context->m_unblockState.m_nEffParam != 0;
+    const int home = context->m_unblockState.BlockingFigureSquares()[figure];
+    const int otherHome = context->m_unblockState.BlockingFigureSquares()[other];
+    const bool bMayStayNear = context->m_unblockState.EffParameter() != 0;
     const int lastFrom = board.m_LastMove.from;
     if (CanGetAwayToward(board, square, lastFrom, home, bMayStayNear))
         return 1;

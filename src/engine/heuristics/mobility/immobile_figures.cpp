@@ -19,7 +19,6 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/blocking_figures.h"
 #include "engine/search/search_context.h"
-#include "engine/search/unblock_state_access.h"
 #include "board/black_exits.h"
 #include "board/boxed_white_pieces.h"
 #include "engine/heuristics/mobility/immobile_figures.h"
@@ -226,7 +225,7 @@ struct TImmobilitySearch {
                 if (!IsNextToImmobileFigureOfEqualValue(b, x, immobile))
                     return;
                 if (ctx != nullptr)
-                    AddUnblockDropSquare(ctx->m_unblockState, static_cast<BYTE>(x));
+                    ctx->m_unblockState.AddUnblockDropSquare(static_cast<BYTE>(x));
             }
         }
         if (immobile[x]) {
@@ -432,10 +431,10 @@ bool IsExcusedByKeyWhiteFigure(const TChessboard& board, int file, int rank)
     const TSearchContext* ctx = board.m_pSearchContext;
     const int k = board.BlackKingSquare();
     if (!(board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || ctx == nullptr || k < 0 || !OnBoard(file, rank) ||
-        ctx->m_heuristicParams.m_sqKeyFigure >= 64)
+        ctx->m_heuristicParams.KeyFigureSquare() >= 64)
         return false;
     const int x = MakeSquare(file, rank);
-    const bool rookLine = ctx->m_heuristicParams.m_bKeyFigureIsRook != 0;
+    const bool rookLine = ctx->m_heuristicParams.KeyFigureIsRook() != 0;
     const bool straight = x != k && SharesFileOrRank(x, k);
     const bool diagonal = AreOnDiagonal(x, k);
     bool qualifies = false;
@@ -445,7 +444,7 @@ bool IsExcusedByKeyWhiteFigure(const TChessboard& board, int file, int rank)
     case BLACK_ROOK: qualifies = !rookLine && diagonal; break;
     default: break;
     }
-    return qualifies && IsSquareBetween(x, ctx->m_heuristicParams.m_sqKeyFigure, k);
+    return qualifies && IsSquareBetween(x, ctx->m_heuristicParams.KeyFigureSquare(), k);
 }
 
 bool IsBlackRookNearlyEnclosed(const TChessboard& board, int file, int rank)

@@ -72,7 +72,7 @@ bool HasLegalMove(const TChessboard& b, int square, bool bWhite)
 bool IsWhiteManLeftOut(const TChessboard& b, int s)
 {
     if (SquareRank(s) < 6 && (b.m_aBoard[s + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
-        b.m_pSearchContext->m_unblockState.m_nBlockingFigures != 0 && IsSquareNearListedPiece(b, s + 8))
+        b.m_pSearchContext->m_unblockState.BlockingFigureCount() != 0 && IsSquareNearListedPiece(b, s + 8))
         return true;
     TMove moves[kMaxMovesPerMan];
     if (b.GenerateWhitePieceMoves(s, moves) != 1 || (b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)

@@ -286,7 +286,7 @@ void WatchEveryFigure(TWatch& w)
             if ((df != 0 || dr != 0) && OnBoard(f, r) && b.m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY && OnBoard(f + df, r + dr))
                 box.AddUnique(static_cast<BYTE>(MakeSquare(f, r)));
         }
-    w.total = w.ctx.m_immobilityState.m_aWatchedBlackFigures.Count() + w.ctx.m_unblockState.m_nBlockingFigures;
+    w.total = w.ctx.m_immobilityState.m_aWatchedBlackFigures.Count() + w.ctx.m_unblockState.BlockingFigureCount();
     for (const BYTE kind : {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT})
         for (int s = 0; s < 64 && w.total < 8; ++s)
             if (b.m_aBoard[s] == kind && (kind != BLACK_BISHOP || !IsBishopGuardingOpenEdge(b, s, box)))

@@ -79,7 +79,7 @@ bool DoesReplyRefute(TChessboard& board)
     const int t = board.m_LastMove.to;
     const BYTE mover = board.m_aBoard[t];
     const TSearchContext* ctx = board.m_pSearchContext;
-    if ((board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_heuristicParams.m_bEdgeStrict && mover == BLACK_KING &&
+    if ((board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_heuristicParams.EdgeStrict() && mover == BLACK_KING &&
         !IsMateInOne(board))
         return true;
     if (board.m_LastMove.Promotion() == TYPE_QUEEN && mover == BLACK_QUEEN) {

@@ -17,7 +17,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/king_surroundings.h"
-#include "engine/search/unblock_state_access.h"
 #include "engine/heuristics/predicates/blocking_figures.h"
 
 namespace {
@@ -46,7 +45,7 @@ void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int&
 {
     const BYTE man = square < 64 ? b.m_aBoard[square] : BYTE{PIECE_EMPTY};
     if (man == BLACK_BISHOP || man == BLACK_KNIGHT)
-        CountListedMinorFigure(ctx.m_unblockState);
+        ctx.m_unblockState.CountListedMinorFigure();
     else if (IsBlackPawnByte(man))
         ++pawns;
 }
@@ -56,10 +55,10 @@ void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int&
 bool IsConfinedRookLeftToEdgeHeuristic(const TChessboard& b, int i)
 {
     const TSearchContext& ctx = *b.m_pSearchContext;
-    const int square = ctx.m_unblockState.m_aBlockingFigureSquares[i];
+    const int square = ctx.m_unblockState.BlockingFigureSquares()[i];
     const int n = ListedBlockingFigureCount(ctx.m_unblockState);
     return square < 64 && IsConfined(ctx.m_immobilityState, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_immobilityState.m_nImmobileFigures == 1 &&
-           n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_heuristicParams.m_bEdgeStrict &&
+           n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_heuristicParams.EdgeStrict() &&
            b.BlackKingSquare() >= 0 && CountBlackKingFlightSquaresLifted(b) == CountBlackKingInnerFlightSquaresLifted(b);
 }
 
@@ -123,9 +122,9 @@ void RemoveUnblockListEntry(TChessboard& b, int i)
     TSearchContext& ctx = *b.m_pSearchContext;
     const int n = ListedBlockingFigureCount(ctx.m_unblockState);
     RemoveBlockingFigureEntry(b, static_cast<BYTE>(i), nullptr);
-    UnlistBlockingFigureEntry(ctx.m_unblockState, n - 1);
+    ctx.m_unblockState.UnlistBlockingFigureEntry(n - 1);
     b.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
-    if (ctx.m_unblockState.m_nBlockingFigures == 0)
+    if (ctx.m_unblockState.BlockingFigureCount() == 0)
         b.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
 }
 
@@ -145,9 +144,9 @@ void SetDontLetFigureUnblockSquares(TChessboard& board, BYTE count, const BYTE* 
         return;
     const int n = std::min<int>(count, kListCapacity);
     board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    SetBlockingFigureCount(ctx->m_unblockState, static_cast<BYTE>(n));
+    ctx->m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(n));
     for (int i = 0; i < kListCapacity; ++i)
-        SetBlockingFigureSquare(ctx->m_unblockState, i, i < n && squares != nullptr ? squares[i] : NO_SQUARE);
+        ctx->m_unblockState.SetBlockingFigureSquare(i, i < n && squares != nullptr ? squares[i] : NO_SQUARE);
     ApplyDontLetFigureUnblock(board);
 }
 
@@ -159,11 +158,11 @@ void ApplyDontLetFigureUnblock(TChessboard& board)
     board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     int n = ListedBlockingFigureCount(ctx->m_unblockState);
     std::memset(board.m_aBlockingFigureSquares, NO_SQUARE, sizeof board.m_aBlockingFigureSquares);
-    std::memcpy(board.m_aBlockingFigureSquares, ctx->m_unblockState.m_aBlockingFigureSquares, static_cast<std::size_t>(n));
-    SetUnblockMinorCount(ctx->m_unblockState, 0);
+    std::memcpy(board.m_aBlockingFigureSquares, ctx->m_unblockState.BlockingFigureSquares(), static_cast<std::size_t>(n));
+    ctx->m_unblockState.SetUnblockMinorCount(0);
     int pawns = 0;
     for (int i = 0; i < n; ++i)
-        CountListedKind(board, ctx->m_unblockState.m_aBlockingFigureSquares[i], *ctx, pawns);
+        CountListedKind(board, ctx->m_unblockState.BlockingFigureSquares()[i], *ctx, pawns);
     const bool bRoot = board.IsRoot();
     const int confined = std::min<int>(ctx->m_immobilityState.m_nImmobileFigures, 16);
     for (int c = 0; c < confined && n < kListCapacity; ++c) {
@@ -171,19 +170,19 @@ void ApplyDontLetFigureUnblock(TChessboard& board)
         if (IsInPositionList(board, s))
             continue;
         board.m_aBlockingFigureSquares[n] = s;
-        ListBlockingFigure(ctx->m_unblockState, n, s, bRoot || s >= 64 ? s : FindRootSquareOfFigure(board, s));
+        ctx->m_unblockState.ListBlockingFigure(n, s, bRoot || s >= 64 ? s : FindRootSquareOfFigure(board, s));
         CountListedKind(board, s, *ctx, pawns);
         ++n;
     }
-    SetBlockingFigureCount(ctx->m_unblockState, static_cast<BYTE>(n));
-    SetUnblockListAtRoot(ctx->m_unblockState, bRoot);
-    SetUnblockListPlies(ctx->m_unblockState, board.m_shPliesLeft);
+    ctx->m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(n));
+    ctx->m_unblockState.SetUnblockListAtRoot(bRoot);
+    ctx->m_unblockState.SetUnblockListPlies(board.m_shPliesLeft);
     if (bRoot)
-        SetUnblockPawnsAllowed(ctx->m_unblockState, pawns > 0);
+        ctx->m_unblockState.SetUnblockPawnsAllowed(pawns > 0);
     for (int i = 0; i < n; ++i) {
-        const BYTE s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        const BYTE s = ctx->m_unblockState.BlockingFigureSquares()[i];
         if (s < 64)
-            SetBlockingFigureRootSquare(ctx->m_unblockState, i, bRoot ? s : FindRootSquareOfFigure(board, s));
+            ctx->m_unblockState.SetBlockingFigureRootSquare(i, bRoot ? s : FindRootSquareOfFigure(board, s));
     }
     board.m_dwHeurParams = ComputeHeurParams(board);
 }
@@ -200,20 +199,20 @@ BYTE AddBlockingFigureSquare(TChessboard& board, int square)
     } else {
         board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
         if (!board.IsRoot()) {
-            SetUnblockListPlies(ctx->m_unblockState, board.m_shPliesLeft);
-            SetUnblockListAtRoot(ctx->m_unblockState, 0);
+            ctx->m_unblockState.SetUnblockListPlies(board.m_shPliesLeft);
+            ctx->m_unblockState.SetUnblockListAtRoot(0);
             if (bPawn)
-                SetUnblockPawnsAllowed(ctx->m_unblockState, 1);
+                ctx->m_unblockState.SetUnblockPawnsAllowed(1);
         }
     }
     if (board.IsRoot() && bPawn)
-        SetUnblockPawnsAllowed(ctx->m_unblockState, 1);
-    if ((bPawn && !ctx->m_unblockState.m_bUnblockPawnsAllowed) || ctx->m_unblockState.m_nBlockingFigures >= kListCapacity)
+        ctx->m_unblockState.SetUnblockPawnsAllowed(1);
+    if ((bPawn && !ctx->m_unblockState.UnblockPawnsAllowed()) || ctx->m_unblockState.BlockingFigureCount() >= kListCapacity)
         return NO_SQUARE;
-    const int i = ctx->m_unblockState.m_nBlockingFigures;
-    ListBlockingFigure(ctx->m_unblockState, i, static_cast<BYTE>(square), FindRootSquareOfFigure(board, square));
+    const int i = ctx->m_unblockState.BlockingFigureCount();
+    ctx->m_unblockState.ListBlockingFigure(i, static_cast<BYTE>(square), FindRootSquareOfFigure(board, square));
     board.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
-    SetBlockingFigureCount(ctx->m_unblockState, static_cast<BYTE>(i + 1));
+    ctx->m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(i + 1));
     board.m_dwHeurParams = ComputeHeurParams(board);
     return static_cast<BYTE>(i);
 }
@@ -242,12 +241,12 @@ BYTE AddBlackPawnsToBlockingList(TChessboard& board)
 BYTE CountBlockingListPawns(const TChessboard& board)
 {
     const TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_unblockState.m_nBlockingFigures < 1)
+    if (ctx == nullptr || ctx->m_unblockState.BlockingFigureCount() < 1)
         return 0;
     const TChessboard* root = !board.IsRoot() && ctx->m_pRootBoard != nullptr ? ctx->m_pRootBoard : &board;
     BYTE pawns = 0;
     for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
-        const BYTE s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        const BYTE s = ctx->m_unblockState.BlockingFigureSquares()[i];
         pawns += s < 64 && IsBlackPawnByte(root->m_aBoard[s]);
     }
     return pawns;
@@ -259,7 +258,7 @@ BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* 
     if (ctx == nullptr)
         return 0;
     const bool bEdgeHelps = BlackMaterialScore(board) > 2 * WhiteMaterialScore(board) &&
-                            (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict &&
+                            (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.EdgeStrict() &&
                             WhiteOfficers(board) <= 2 && board.m_nWhiteRooks == 0 && board.m_nWhiteQueens == 0;
     const DWORD extra = bEdgeHelps ? DWORD{SH_KEEPKINGONTHEEDGE} : DWORD{0};
     BYTE removed = 0;
@@ -284,9 +283,9 @@ BYTE DoesMoveUnblockListedFigure(const TChessboard& board, int from, int to)
     const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || from < 0 || from >= 64 || to < 0 || to >= 64)
         return 0;
-    const bool bEff = ctx->m_unblockState.m_nEffParam != 0;
+    const bool bEff = ctx->m_unblockState.EffParameter() != 0;
     for (int i = 0; i < ListedBlockingFigureCount(ctx->m_unblockState); ++i) {
-        const int h = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        const int h = ctx->m_unblockState.BlockingFigureSquares()[i];
         const int o = bEff ? board.m_aBlockingFigureSquares[i] : h;
         if (h >= 64 || o >= 64 || o == from)
             continue;

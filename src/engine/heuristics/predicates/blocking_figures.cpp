@@ -16,7 +16,6 @@
 #include "board/piece_history.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void RemoveFromAllArrays(TChessboard& b, int index, int n)
     TSearchContext* ctx = b.m_pSearchContext;
     if (index + 1 >= n)
         return;
-    ShiftBlockingFiguresDown(ctx->m_unblockState, index, n);
+    ctx->m_unblockState.ShiftBlockingFiguresDown(index, n);
     ShiftDown(b.m_aBlockingFigureSquares, index, n);
 }
 
@@ -45,9 +44,9 @@ void RemoveFromAllArrays(TChessboard& b, int index, int n)
 bool IsListedFigureNextTo(const TChessboard& b, int t)
 {
     const TSearchContext* ctx = b.m_pSearchContext;
-    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
+    const int n = ClampedCount(ctx->m_unblockState.BlockingFigureCount());
     for (int i = 0; i < n; ++i) {
-        const int s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        const int s = ctx->m_unblockState.BlockingFigureSquares()[i];
         if (s >= 64 || KingDistance(s, t) != 1)
             continue;
         const BYTE man = b.m_aBoard[s];
@@ -95,9 +94,9 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
     TSquareList24 first, work;
     BYTE flag = 0;
     BYTE count = 0;
-    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
+    const int n = ClampedCount(ctx->m_unblockState.BlockingFigureCount());
     for (int i = 0; i < n; ++i) {
-        const int listed = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        const int listed = ctx->m_unblockState.BlockingFigureSquares()[i];
         if (listed >= 64 || ctx->m_pRootBoard->m_aBoard[listed] != kCodes[kind])
             continue;
         const BYTE now = TracePieceFromRoot(b, listed);
@@ -149,11 +148,15 @@ void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count)
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
-    BYTE& n = count != nullptr ? *count : ctx->m_unblockState.m_nBlockingFigures;
+    const BYTE n = count != nullptr ? *count : ctx->m_unblockState.BlockingFigureCount();
     if (n == 0)
         return;
     RemoveFromAllArrays(board, index, ClampedCount(n));
-    n = static_cast<BYTE>(ClampedCount(n) - 1);
+    const BYTE left = static_cast<BYTE>(ClampedCount(n) - 1);
+    if (count != nullptr)
+        *count = left;
+    else
+        ctx->m_unblockState.SetBlockingFigureCount(left);
 }
 
 void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* count)
@@ -176,7 +179,7 @@ void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* cou
     if (chosen < 0)
         return;
     TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx != nullptr && squares == ctx->m_unblockState.m_aBlockingFigureSquares)
+    if (ctx != nullptr && squares == ctx->m_unblockState.BlockingFigureSquares())
         RemoveFromAllArrays(board, chosen, n);
     else
         ShiftDown(squares, chosen, n);
@@ -186,13 +189,13 @@ void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* cou
 bool AreBlockingFiguresStillEnclosed(TChessboard& board)
 {
     TSearchContext* ctx = board.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_unblockState.m_nBlockingFigures == 0 || board.m_LastMove.to >= 64)
+    if (ctx == nullptr || ctx->m_unblockState.BlockingFigureCount() == 0 || board.m_LastMove.to >= 64)
         return false;
     if (!IsListedFigureNextTo(board, board.m_LastMove.to))
         return false;
-    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
+    const int n = ClampedCount(ctx->m_unblockState.BlockingFigureCount());
     for (int j = 0; j < n; ++j) {
-        const BYTE listed = ctx->m_unblockState.m_aBlockingFigureSquares[j];
+        const BYTE listed = ctx->m_unblockState.BlockingFigureSquares()[j];
         const BYTE now = TracePieceFromRoot(board, listed);
         board.m_aBlockingFigureSquares[j] = now;
         if (now != listed)
@@ -211,9 +214,9 @@ bool IsSquareNearListedPiece(const TChessboard& board, int square)
     const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || square < 0 || square >= 64)
         return false;
-    const int n = ClampedCount(ctx->m_unblockState.m_nBlockingFigures);
+    const int n = ClampedCount(ctx->m_unblockState.BlockingFigureCount());
     for (int i = 0; i < n; ++i) {
-        const int s = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        const int s = ctx->m_unblockState.BlockingFigureSquares()[i];
         if (s >= 64 || s == square)
             continue;
         const BYTE p = board.m_aBoard[s];

@@ -31,7 +31,6 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -234,12 +233,12 @@ bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer)
     if (IsMateInOne(board))
         return true;
     const TChessboard saved = board;
-    const BYTE unblockBefore = board.m_pSearchContext->m_unblockState.m_bUnblockDynamicActive;
+    const BYTE unblockBefore = board.m_pSearchContext->m_unblockState.UnblockDynamicActive();
     board.m_dwSpecialHeuristics |= SH_ASSERTBLACKKINGSURROUNDED;
     board.m_dwHeurParams = ComputeHeurParams(board);
     const bool bMate = ProbeMoves(board, n);
     board = saved;
-    SetUnblockDynamicActive(board.m_pSearchContext->m_unblockState, unblockBefore != 0 ? 1 : 0);
+    board.m_pSearchContext->m_unblockState.SetUnblockDynamicActive(unblockBefore != 0 ? 1 : 0);
     return bMate;
 }
 

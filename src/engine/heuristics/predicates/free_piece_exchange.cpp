@@ -131,7 +131,7 @@ TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
     if (KingDistance(k, x) == 1 && CountBlackKingFlightSquaresLiftedInPlace(b) == 0)
         return nullptr;
     const TSearchContext* ctx = b.m_pSearchContext;
-    if ((savedMask & SH_KEYWHITEFIGURE) && ctx->m_heuristicParams.m_sqKeyFigure == y)
+    if ((savedMask & SH_KEYWHITEFIGURE) && ctx->m_heuristicParams.KeyFigureSquare() == y)
         return nullptr;
     if (b.m_aBoard[y] == WHITE_PAWN && SquareRank(y) == 6)
         return nullptr;

@@ -28,7 +28,6 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -73,14 +72,14 @@ private:
 class TSideSearchContextScope {
 public:
     TSideSearchContextScope(TSearchContext& ctx, const TChessboard* root)
-        : m_ctx(ctx), m_strict(ctx.m_heuristicParams.m_bEdgeStrict), m_root(ctx.m_pRootBoard)
+        : m_ctx(ctx), m_strict(ctx.m_heuristicParams.EdgeStrict()), m_root(ctx.m_pRootBoard)
     {
-        SetEdgeStrict(m_ctx.m_heuristicParams, 1);
+        m_ctx.m_heuristicParams.SetEdgeStrict(1);
         m_ctx.m_pRootBoard = root;
     }
     ~TSideSearchContextScope()
     {
-        SetEdgeStrict(m_ctx.m_heuristicParams, m_strict);
+        m_ctx.m_heuristicParams.SetEdgeStrict(m_strict);
         m_ctx.m_pRootBoard = m_root;
     }
     TSideSearchContextScope(const TSideSearchContextScope&) = delete;

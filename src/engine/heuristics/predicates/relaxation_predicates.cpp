@@ -108,7 +108,7 @@ BYTE CountMobileWhiteMenWhiteToMove(const TChessboard& b)
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(b.m_aBoard[s]))
             continue;
-        if (s < 56 && IsBlackPawnByte(b.m_aBoard[s + 8]) && ctx != nullptr && ctx->m_unblockState.m_nBlockingFigures != 0 &&
+        if (s < 56 && IsBlackPawnByte(b.m_aBoard[s + 8]) && ctx != nullptr && ctx->m_unblockState.BlockingFigureCount() != 0 &&
             IsSquareNearListedPiece(b, s + 8))
             continue;
         if (s == freedChecker) {

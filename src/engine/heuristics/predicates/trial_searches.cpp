@@ -20,8 +20,6 @@
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/heuristics/predicates/trial_searches.h"
 #include "engine/search/mate_in_one_probes.h"
-#include "engine/search/heuristic_parameters_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -55,16 +53,16 @@ class TEdgeBytesScope {
 public:
     TEdgeBytesScope(TChessboard& p, BYTE strict, BYTE almost) : m_position(p), m_ctx(p.m_pSearchContext)
     {
-        m_strict = m_ctx->m_heuristicParams.m_bEdgeStrict;
-        m_almost = m_ctx->m_heuristicParams.m_bEdgeAlmostStrict;
-        SetEdgeStrict(m_ctx->m_heuristicParams, strict);
-        SetEdgeAlmostStrict(m_ctx->m_heuristicParams, almost);
+        m_strict = m_ctx->m_heuristicParams.EdgeStrict();
+        m_almost = m_ctx->m_heuristicParams.EdgeAlmostStrict();
+        m_ctx->m_heuristicParams.SetEdgeStrict(strict);
+        m_ctx->m_heuristicParams.SetEdgeAlmostStrict(almost);
         m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     ~TEdgeBytesScope()
     {
-        SetEdgeStrict(m_ctx->m_heuristicParams, m_strict);
-        SetEdgeAlmostStrict(m_ctx->m_heuristicParams, m_almost);
+        m_ctx->m_heuristicParams.SetEdgeStrict(m_strict);
+        m_ctx->m_heuristicParams.SetEdgeAlmostStrict(m_almost);
         m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     TEdgeBytesScope(const TEdgeBytesScope&) = delete;
@@ -114,8 +112,8 @@ bool HasUnguardedBlackPromotionSquare(TChessboard& p)
 bool IsLongEdgeTrialWorthwhile(TChessboard& p)
 {
     const TSearchContext* ctx = p.m_pSearchContext;
-    return p.m_shPliesLeft >= 19 && (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.m_bEdgeStrict &&
-           !ctx->m_heuristicParams.m_bEdgeAlmostStrict && p.m_byBlackKingFile != NO_SQUARE &&
+    return p.m_shPliesLeft >= 19 && (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_heuristicParams.EdgeStrict() &&
+           !ctx->m_heuristicParams.EdgeAlmostStrict() && p.m_byBlackKingFile != NO_SQUARE &&
            p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) && WhiteOfficers(p) <= 2 && p.m_nBlackQueens != 0 &&
            KingsDistance(p) > 2;
 }
@@ -159,7 +157,7 @@ bool TrialSearchFindsNothing(TChessboard& board, TTrialSearchCache* cache, BYTE 
         if (const TTrialSearchCache::TVerdict* v = cache->Find(board.m_dwSpecialHeuristics, board.m_dwHeurParams); v && v->depth >= depth)
             return v->found == 0;
     const BYTE result = SearchMateWithIncreasingDepth(board, 2, depth, true);
-    SetLastTrialDepth(board.m_pSearchContext->m_unblockState, depth);
+    board.m_pSearchContext->m_unblockState.SetLastTrialDepth(depth);
     if (cache != nullptr) {
         TTrialSearchCache::TVerdict& v = cache->FindOrInsert(board.m_dwSpecialHeuristics, board.m_dwHeurParams);
         if (depth > v.depth) {
@@ -235,12 +233,12 @@ bool TrialSearchSingleBlockingFigure(TChessboard& board, BYTE index, DWORD extra
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return true;
-    const int count = std::min<int>(ctx->m_unblockState.m_nBlockingFigures, 8);
+    const int count = std::min<int>(ctx->m_unblockState.BlockingFigureCount(), 8);
     const bool bCut = count > 1 && index < count;
     BYTE savedPosition[8], savedContext[8];
     std::memcpy(savedPosition, board.m_aBlockingFigureSquares, 8);
-    std::memcpy(savedContext, ctx->m_unblockState.m_aBlockingFigureSquares, 8);
-    const BYTE savedCount = ctx->m_unblockState.m_nBlockingFigures;
+    std::memcpy(savedContext, ctx->m_unblockState.BlockingFigureSquares(), 8);
+    const BYTE savedCount = ctx->m_unblockState.BlockingFigureCount();
     if (bCut) {
         BYTE omitted = 0;
         for (int i = 0; i < count; ++i) {
@@ -248,22 +246,22 @@ bool TrialSearchSingleBlockingFigure(TChessboard& board, BYTE index, DWORD extra
             if (i != index && s < 64 && (board.m_aBoard[s] & 0x88) == 0x88)
                 ++omitted;
         }
-        SetUnblockOmittedHeavyCount(ctx->m_unblockState, omitted);
-        SetBlockingFigureSquare(ctx->m_unblockState, 0, savedContext[index]);
+        ctx->m_unblockState.SetUnblockOmittedHeavyCount(omitted);
+        ctx->m_unblockState.SetBlockingFigureSquare(0, savedContext[index]);
         board.m_aBlockingFigureSquares[0] = savedPosition[index];
         for (int i = 1; i < count; ++i) {
             board.m_aBlockingFigureSquares[i] = NO_SQUARE;
-            SetBlockingFigureSquare(ctx->m_unblockState, i, NO_SQUARE);
+            ctx->m_unblockState.SetBlockingFigureSquare(i, NO_SQUARE);
         }
-        SetBlockingFigureCount(ctx->m_unblockState, 1);
+        ctx->m_unblockState.SetBlockingFigureCount(1);
         board.m_dwHeurParams = ComputeHeurParams(board);
     }
     const bool bNothing = RunUnderTemporaryMask(board, extraMask | SH_DONTLETFIGUREUNBLOCK, cache, 0);
     if (bCut) {
         std::memcpy(board.m_aBlockingFigureSquares, savedPosition, 8);
-        RestoreBlockingFigureSquares(ctx->m_unblockState, savedContext);
-        SetBlockingFigureCount(ctx->m_unblockState, savedCount);
-        SetUnblockOmittedHeavyCount(ctx->m_unblockState, 0);
+        ctx->m_unblockState.RestoreBlockingFigureSquares(savedContext);
+        ctx->m_unblockState.SetBlockingFigureCount(savedCount);
+        ctx->m_unblockState.SetUnblockOmittedHeavyCount(0);
         board.m_dwHeurParams = ComputeHeurParams(board);
     }
     return bNothing;
@@ -275,7 +273,7 @@ BYTE TrialSearchHeuristicPair(TChessboard& board, DWORD a, DWORD b, TTrialSearch
         return 1;
     if (b == 0 || board.m_pSearchContext == nullptr)
         return 0;
-    return TrialSearchUnderMask(board, b, cache, board.m_pSearchContext->m_unblockState.m_ucLastTrialDepth) ? 0 : 255;
+    return TrialSearchUnderMask(board, b, cache, board.m_pSearchContext->m_unblockState.LastTrialDepth()) ? 0 : 255;
 }
 
 bool TrialSearchExtEdgeCached(TChessboard& board, BYTE, BYTE* memo, TTrialSearchCache* cache)

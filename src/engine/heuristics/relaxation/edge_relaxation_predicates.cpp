@@ -18,7 +18,6 @@
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/heuristics/relaxation/edge_relaxation_predicates.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -26,10 +25,10 @@ namespace {
 bool IsKeyRookOnKingsEdgeLine(const TChessboard& p)
 {
     const TSearchContext* X = p.m_pSearchContext;
-    if (!(p.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || !IsBlackKingOnEdge(p) || X == nullptr || X->m_heuristicParams.m_sqKeyFigure >= 64 ||
-        p.m_aBoard[X->m_heuristicParams.m_sqKeyFigure] != WHITE_ROOK)
+    if (!(p.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || !IsBlackKingOnEdge(p) || X == nullptr || X->m_heuristicParams.KeyFigureSquare() >= 64 ||
+        p.m_aBoard[X->m_heuristicParams.KeyFigureSquare()] != WHITE_ROOK)
         return false;
-    const int rook = X->m_heuristicParams.m_sqKeyFigure;
+    const int rook = X->m_heuristicParams.KeyFigureSquare();
     const int kf = p.m_byBlackKingFile, kr = p.m_byBlackKingRank;
     return (SquareFile(rook) == kf && (kf == 0 || kf == 7)) || (SquareRank(rook) == kr && (kr == 0 || kr == 7));
 }
@@ -171,7 +170,7 @@ bool TrySetEdgeInclCorner(TChessboard& board)
     const int R = kr > 2 ? 5 : 2, Q = kr > 2 ? 4 : 3;
     if (!IsClosedSquare(board, E, R) || !IsClosedSquare(board, F, Q) || !IsClosedSquare(board, E, Q))
         return false;
-    SetEdgeCornerIncluded(board.m_pSearchContext->m_heuristicParams, 1);
+    board.m_pSearchContext->m_heuristicParams.SetEdgeCornerIncluded(1);
     return true;
 }
 

@@ -34,9 +34,7 @@
 #include "engine/search/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -196,8 +194,8 @@ void DropUnblockHeuristic(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
     Remove(p, SH_DONTLETFIGUREUNBLOCK);
-    SetUnblockAppliedDynamically(X.m_unblockState, 0);
-    SetUnblockDynamicActive(X.m_unblockState, 0);
+    X.m_unblockState.SetUnblockAppliedDynamically(0);
+    X.m_unblockState.SetUnblockDynamicActive(0);
 }
 
 DWORD UnblockListStep(TChessboard& p)
@@ -206,14 +204,14 @@ DWORD UnblockListStep(TChessboard& p)
     if (!DropFiguresFromUnblockList(p)) {
         DropUnblockHeuristic(p);
         if (X.m_bHeuristicsFallback)
-            SetUnblockRelaxedAway(X.m_unblockState, 1);
+            X.m_unblockState.SetUnblockRelaxedAway(1);
     }
     return EndStep(p);
 }
 
 bool HasUnblockHeuristic(const TChessboard& p)
 {
-    return HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_unblockState.m_bUnblockDynamicActive;
+    return HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_unblockState.UnblockDynamicActive();
 }
 
 // ---- The strict edge ----
@@ -251,19 +249,19 @@ bool AllowsEdgeExceptions(TChessboard& p)
 std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_unblockState.m_nBlockingFigures > 2) {
+    if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_unblockState.BlockingFigureCount() > 2) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
-        SetUnblockRestorePending(X.m_unblockState, 1);
+        X.m_unblockState.SetUnblockRestorePending(1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && AllowsEdgeExceptions(p)) {
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+    if (X.m_heuristicParams.EdgeAlmostStrict() == 0 && AllowsEdgeExceptions(p)) {
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (BlackKingEdgeDistance(p) == 0) {
-        SetEdgeStrict(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetEdgeStrict(0);
         if (X.m_choiceState.m_ucMobileBlackMen >= 2) {
             const bool bHeavyPair = !HasStatus(p, kStatusChosenByMaterial) &&
                                     p.m_nWhiteQueens + p.m_nWhiteRooks == 2 && p.m_nWhiteBishops != 0 &&
@@ -385,8 +383,8 @@ bool LeavesUnblockForExtEdge(TChessboard& p)
 DWORD ExtEdgeStep(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (X.m_heuristicParams.m_bExtEdgeStrict) {
-        SetExtendedEdgeStrict(X.m_heuristicParams, 0);
+    if (X.m_heuristicParams.ExtendedEdgeStrict()) {
+        X.m_heuristicParams.SetExtendedEdgeStrict(0);
         return EndStep(p);
     }
     Remove(p, SH_KEEPKINGWITHINEXTEDGE);
@@ -422,7 +420,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         Remove(p, SH_KEEPKINGNEARCORNER);
         return EndStep(p);
     }
-    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict && X.m_heuristicParams.m_bEdgeAlmostStrict && X.m_choiceState.m_bEdgeStrictWithFlights) {
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict() && X.m_heuristicParams.EdgeAlmostStrict() && X.m_choiceState.m_bEdgeStrictWithFlights) {
         Remove(p, SH_KEEPKINGONTHEEDGE);
         AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -430,13 +428,13 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     }
     // A partial drop of the unblock list comes early when more than two black
     // figures stand free at the root; without one the list is relaxed later.
-    if (X.m_unblockState.m_bUnblockPartialDrop && HasUnblockHeuristic(p) && X.m_choiceState.m_cRootFreeBlackFigures > 2)
+    if (X.m_unblockState.UnblockPartialDrop() && HasUnblockHeuristic(p) && X.m_choiceState.m_cRootFreeBlackFigures > 2)
         return UnblockListStep(p);
     if (HasHeuristic(p, SH_DONTLEAVEMAINDIAGONAL)) {
         Remove(p, SH_DONTLEAVEMAINDIAGONAL);
         return EndStep(p);
     }
-    const bool bEdgeAndUnblock = HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && X.m_heuristicParams.m_bEdgeStrict;
+    const bool bEdgeAndUnblock = HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) && X.m_heuristicParams.EdgeStrict();
     if (HasHeuristic(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
         IsBlackKingRingHeldByBlackMen(p)) {
         Remove(p, SH_KEYWHITEFIGURE);
@@ -444,10 +442,10 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
             SetKeyFigureSwapPending(X.m_choiceState, 1);
         return EndStep(p);
     }
-    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict)
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict())
         if (const std::optional<DWORD> result = StrictEdgeSteps(p, bRestored))
             return *result;
-    if (X.m_unblockState.m_bUnblockPartialDrop && HasUnblockHeuristic(p))
+    if (X.m_unblockState.UnblockPartialDrop() && HasUnblockHeuristic(p))
         return UnblockListStep(p);
     if (HasHeuristic(p, SH_KEYWHITEFIGURE)) {
         Remove(p, SH_KEYWHITEFIGURE);
@@ -464,8 +462,8 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         Remove(p, SH_DONTLETPROMOTEDQUEENMOVE);
         return EndStep(p);
     }
-    if (X.m_unblockState.m_nBlockingFigures != 0 && X.m_unblockState.m_nEffParam == 0) {
-        SetUnblockEffParameter(X.m_unblockState, 1);
+    if (X.m_unblockState.BlockingFigureCount() != 0 && X.m_unblockState.EffParameter() == 0) {
+        X.m_unblockState.SetUnblockEffParameter(1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
@@ -478,8 +476,8 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         return EndStep(p);
     }
     if (HasHeuristic(p, SH_ASSERTBLACKKINGSURROUNDED)) {
-        if (X.m_heuristicParams.m_bSurroundedStrict)
-            SetSurroundedStrict(X.m_heuristicParams, 0);
+        if (X.m_heuristicParams.SurroundedStrict())
+            X.m_heuristicParams.SetSurroundedStrict(0);
         else
             Remove(p, SH_ASSERTBLACKKINGSURROUNDED);
         return EndStep(p);
@@ -550,7 +548,7 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
         return kNothingLeft;
     const TRelaxationLogScope log(p);
     TSearchContext& X = *p.m_pSearchContext;
-    SetUnblockRelaxedAway(X.m_unblockState, 0);
+    X.m_unblockState.SetUnblockRelaxedAway(0);
     if (!X.m_bRelaxHeuristics) {
         p.m_dwSpecialHeuristics = 0;
         p.m_dwHeurParams = 0;
@@ -562,8 +560,8 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     AdvanceRelaxationStep(X.m_choiceState);
     const int n = X.m_choiceState.m_nRelaxationStep;
     bool bRestored = false;
-    if (X.m_unblockState.m_bUnblockRestorePending) {
-        SetUnblockRestorePending(X.m_unblockState, 0);
+    if (X.m_unblockState.UnblockRestorePending()) {
+        X.m_unblockState.SetUnblockRestorePending(0);
         AddHeuristics(p, SH_DONTLETFIGUREUNBLOCK);
         bRestored = true;
     }
@@ -577,36 +575,32 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
 bool DropFiguresFromUnblockList(TChessboard& board)
 {
     TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_unblockState.m_ucUnblockDropCount == 0 || X->m_unblockState.m_nBlockingFigures == 0)
+    if (X == nullptr || X->m_unblockState.UnblockDropCount() == 0 || X->m_unblockState.BlockingFigureCount() == 0)
         return false;
     bool bDropped = false;
-    for (int i = 0; i < X->m_unblockState.m_ucUnblockDropCount && i < static_cast<int>(sizeof X->m_unblockState.m_aUnblockDropSquares); ++i) {
-        const BYTE square = X->m_unblockState.m_aUnblockDropSquares[i];
-        const int count = std::min<int>(X->m_unblockState.m_nBlockingFigures, sizeof X->m_unblockState.m_aBlockingFigureSquares);
-        BYTE* const list = X->m_unblockState.m_aBlockingFigureSquares;
-        BYTE* const found = std::find(list, list + count, square);
-        if (found == list + count)
+    for (int i = 0; i < X->m_unblockState.UnblockDropCount() && i < static_cast<int>(sizeof X->m_unblockState.UnblockDropSquares()); ++i) {
+        const BYTE square = X->m_unblockState.UnblockDropSquares()[i];
+        if (!X->m_unblockState.SwapBlockingFigureSquareToLast(square, ListedBlockingFigureCount(X->m_unblockState)))
             continue;
-        std::swap(*found, list[count - 1]);
         if (!bDropped)
-            SaveBlockingFigureCount(X->m_unblockState);
+            X->m_unblockState.SaveBlockingFigureCount();
         bDropped = true;
-        DropLastBlockingFigure(X->m_unblockState);
+        X->m_unblockState.DropLastBlockingFigure();
     }
-    SetUnblockDropCount(X->m_unblockState, 0);
-    return bDropped && X->m_unblockState.m_nBlockingFigures > 0;
+    X->m_unblockState.SetUnblockDropCount(0);
+    return bDropped && X->m_unblockState.BlockingFigureCount() > 0;
 }
 
 bool DropMinorPiecesFromUnblockList(TChessboard& board)
 {
     TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_unblockState.m_nBlockingFigures <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->Run().m_bHasMoveHistory))
+    if (X == nullptr || X->m_unblockState.BlockingFigureCount() <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->Run().m_bHasMoveHistory))
         return false;
     std::set<BYTE> kept;
     bool bQueen = false, bMinor = false;
-    const int count = std::min<int>(X->m_unblockState.m_nBlockingFigures, sizeof X->m_unblockState.m_aBlockingFigureSquares);
+    const int count = std::min<int>(X->m_unblockState.BlockingFigureCount(), sizeof X->m_unblockState.BlockingFigureSquares());
     for (int i = 0; i < count; ++i) {
-        const BYTE square = X->m_unblockState.m_aBlockingFigureSquares[i];
+        const BYTE square = X->m_unblockState.BlockingFigureSquares()[i];
         const BYTE man = square < 64 ? board.m_aBoard[square] : BYTE{PIECE_EMPTY};
         if (man == BLACK_BISHOP || man == BLACK_KNIGHT) {
             bMinor = true;
@@ -617,14 +611,14 @@ bool DropMinorPiecesFromUnblockList(TChessboard& board)
     }
     if (!bQueen || !bMinor)
         return false;
-    SaveBlockingFigureCount(X->m_unblockState);
-    SetBlockingFigureCount(X->m_unblockState, 0);
+    X->m_unblockState.SaveBlockingFigureCount();
+    X->m_unblockState.SetBlockingFigureCount(0);
     std::fill(std::begin(board.m_aBlockingFigureSquares), std::end(board.m_aBlockingFigureSquares), BYTE{255});
-    ZeroBlockingFigureSquares(X->m_unblockState);
+    X->m_unblockState.ZeroBlockingFigureSquares();
     for (const BYTE square : kept) {
-        board.m_aBlockingFigureSquares[X->m_unblockState.m_nBlockingFigures] = square;
-        AppendBlockingFigureSquare(X->m_unblockState, square);
+        board.m_aBlockingFigureSquares[X->m_unblockState.BlockingFigureCount()] = square;
+        X->m_unblockState.AppendBlockingFigureSquare(square);
     }
-    SetUnblockMinorCount(X->m_unblockState, 0);
+    X->m_unblockState.SetUnblockMinorCount(0);
     return true;
 }

@@ -42,7 +42,7 @@ namespace {
 bool CanAnyListedFigureMove(const TChessboard& b)
 {
     const TSearchContext* ctx = b.m_pSearchContext;
-    const int n = ctx == nullptr ? 0 : (ctx->m_unblockState.m_nBlockingFigures < 8 ? ctx->m_unblockState.m_nBlockingFigures : 8);
+    const int n = ctx == nullptr ? 0 : (ctx->m_unblockState.BlockingFigureCount() < 8 ? ctx->m_unblockState.BlockingFigureCount() : 8);
     for (int i = 0; i < n; ++i) {
         const BYTE s = b.m_aBlockingFigureSquares[i];
         if (s < 64 && CanBlackPieceMoveLegally(b, SquareFile(s), SquareRank(s)))
@@ -180,7 +180,7 @@ bool HasSafeWhiteKingRouteAgainstHeavyPieces(TChessboard& board, BYTE flag)
         return false;
     if (board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) == 0 || !HasWhiteSafeCheck(board))
         return false;
-    if (unblock && (board.m_pSearchContext->m_unblockState.m_nBlockingFigures == 0 || !CanAnyListedFigureMove(board)))
+    if (unblock && (board.m_pSearchContext->m_unblockState.BlockingFigureCount() == 0 || !CanAnyListedFigureMove(board)))
         return false;
     BYTE locked = CountWhitePiecesLockedByBlockedPawns(board);
     if (locked == 0)
@@ -276,7 +276,7 @@ BYTE CountSafelyMobileBlackOfficers(TChessboard& board)
     }
     const bool pass = board.m_LastMove.IsNull() && board.m_pParent != nullptr && board.m_pParent->m_chWhiteKingChecker >= 0;
     const bool unblock = (board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
-    const int listed = ctx->m_unblockState.m_nBlockingFigures < 8 ? ctx->m_unblockState.m_nBlockingFigures : 8;
+    const int listed = ctx->m_unblockState.BlockingFigureCount() < 8 ? ctx->m_unblockState.BlockingFigureCount() : 8;
     BYTE count = 0;
     for (int s = 0; s < 64; ++s) {
         const BYTE man = board.m_aBoard[s];
@@ -287,7 +287,7 @@ BYTE CountSafelyMobileBlackOfficers(TChessboard& board)
             if (board.m_aBlockingFigureSquares[i] == s)
                 entry = i;
         if (entry >= 0) {
-            count += ctx->m_immobilityState.m_aWatchedBlackFigures.Contains(ctx->m_unblockState.m_aBlockingFigureSquares[entry]);
+            count += ctx->m_immobilityState.m_aWatchedBlackFigures.Contains(ctx->m_unblockState.BlockingFigureSquares()[entry]);
             continue;
         }
         if (pass && s == board.m_pParent->m_chWhiteKingChecker) {

@@ -213,7 +213,7 @@ TCandidateAnswer ApplyCheckingManReturnRule(TSeaSnakeCandidateCall& call)
     call.cursor = 0;
     call.Append(TMove{static_cast<BYTE>(c), P->m_LastMove.from, 0, 1});
     SetStatus(b, kStatusSeaSnakeDeviation);
-    if ((b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && call.context.m_heuristicParams.m_bEdgeStrict) {
+    if ((b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && call.context.m_heuristicParams.EdgeStrict()) {
         SetMark(b, kMarkStrictEdgeRelaxed);
         b.m_dwHeurParams = ComputeHeurParams(b);
     }

@@ -18,11 +18,9 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -36,34 +34,34 @@ void ResetContextForChoice(TChessboard& position)
     X.ResetPlyArrays();
     X.m_shSideIndex = 0xFFFF;
 
-    SetEdgeStrict(X.m_heuristicParams, 1);
-    SetEdgeAlmostStrict(X.m_heuristicParams, 0);
-    SetExtendedEdgeStrict(X.m_heuristicParams, 0);
-    SetSurroundedStrict(X.m_heuristicParams, 0);
-    SetNearCornerLimit(X.m_heuristicParams, 0);
-    SetBandCaptureCount(X.m_heuristicParams, 0);
-    SetBandAdvancedPawnTrigger(X.m_heuristicParams, 0);
-    SetEdgeCornerIncluded(X.m_heuristicParams, 0);
-    SetLostFiguresMode(X.m_heuristicParams, 0);
-    SetSaveQueenRookGeneral(X.m_heuristicParams, 1);
-    SetMainDiagonalSquare(X.m_heuristicParams, 0xFF);
+    X.m_heuristicParams.SetEdgeStrict(1);
+    X.m_heuristicParams.SetEdgeAlmostStrict(0);
+    X.m_heuristicParams.SetExtendedEdgeStrict(0);
+    X.m_heuristicParams.SetSurroundedStrict(0);
+    X.m_heuristicParams.SetNearCornerLimit(0);
+    X.m_heuristicParams.SetBandCaptureCount(0);
+    X.m_heuristicParams.SetBandAdvancedPawnTrigger(0);
+    X.m_heuristicParams.SetEdgeCornerIncluded(0);
+    X.m_heuristicParams.SetLostFiguresMode(0);
+    X.m_heuristicParams.SetSaveQueenRookGeneral(1);
+    X.m_heuristicParams.SetMainDiagonalSquare(0xFF);
     SetVerifyHeuristicsSource(X.m_forcedMateState, -1);
 
-    SetUnblockAppliedDynamically(X.m_unblockState, 1);
-    SetUnblockDynamicActive(X.m_unblockState, 0);
-    SetUnblockRelaxedAway(X.m_unblockState, 0);
-    SetUnblockRestorePending(X.m_unblockState, 0);
+    X.m_unblockState.SetUnblockAppliedDynamically(1);
+    X.m_unblockState.SetUnblockDynamicActive(0);
+    X.m_unblockState.SetUnblockRelaxedAway(0);
+    X.m_unblockState.SetUnblockRestorePending(0);
     SetKeyFigureSwapPending(X.m_choiceState, 0);
-    SetUnblockPawnsAllowed(X.m_unblockState, 0);
-    SetUnblockListAtRoot(X.m_unblockState, 0);
+    X.m_unblockState.SetUnblockPawnsAllowed(0);
+    X.m_unblockState.SetUnblockListAtRoot(0);
 
     ResetRelaxationStep(X.m_choiceState);
     SetQueenCheckTwiceUndecided(X.m_choiceState, 0);
     SetEdgeStrictWithFlights(X.m_choiceState, 0);
     SetPromotedQueenWhiteStrong(X.m_choiceState, 0);
     SetEdgeRelaxedByMaterial(X.m_choiceState, 0);
-    SetUnblockPartialDrop(X.m_unblockState, 0);
-    SetUnblockDropCount(X.m_unblockState, 0);
+    X.m_unblockState.SetUnblockPartialDrop(0);
+    X.m_unblockState.SetUnblockDropCount(0);
     X.m_bKingOnEdgeFirst = 0;
 
     // A former detection's moves and target sets would steer this choice's

@@ -31,9 +31,7 @@
 #include "engine/heuristics/selection/material_guard_rules.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -154,15 +152,15 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
     const auto chooseCaptureKnight = [&](WORD extEdgeD) {
         run.Add(SH_CAPTUREKNIGHT);
         SetCaptureKnightMode(run.X.m_choiceState, 0);
-        SetBandCaptureCount(run.X.m_heuristicParams, 1);
-        SetBandDeferMoves(run.X.m_heuristicParams, extEdgeD);
+        run.X.m_heuristicParams.SetBandCaptureCount(1);
+        run.X.m_heuristicParams.SetBandDeferMoves(extEdgeD);
     };
     if (m.WR == 1 && m.WP == 0) {
         if (m.wf == 1) {
             run.bLoneRookAttack = true;
             if (!bKnight) {
-                SetBandCaptureCount(run.X.m_heuristicParams, 1);
-                SetBandDeferMoves(run.X.m_heuristicParams, 1);
+                run.X.m_heuristicParams.SetBandCaptureCount(1);
+                run.X.m_heuristicParams.SetBandDeferMoves(1);
             } else if (run.p.CanBlackKingMove(m.kf, m.kr)) {
                 chooseCaptureKnight(3);
             }
@@ -173,8 +171,8 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
         }
     }
     if (figure >= 0 && run.p.m_aBoard[figure] == BLACK_ROOK && m.wf == 1 && m.wq == 1) {
-        SetBandCaptureCount(run.X.m_heuristicParams, 1);
-        SetBandDeferMoves(run.X.m_heuristicParams, 0);
+        run.X.m_heuristicParams.SetBandCaptureCount(1);
+        run.X.m_heuristicParams.SetBandDeferMoves(0);
     }
 }
 
@@ -339,10 +337,10 @@ void ApplyEdgeKingRule(TMaterialRun& run)
     run.Add(SH_KEEPKINGONTHEEDGE);
     if (!m.bCorner) {
         if (m.wq == 0 && m.WR == 0)
-            SetEdgeStrict(run.X.m_heuristicParams, 0);
+            run.X.m_heuristicParams.SetEdgeStrict(0);
         return;
     }
-    SetEdgeStrict(run.X.m_heuristicParams, 1);
+    run.X.m_heuristicParams.SetEdgeStrict(1);
     const bool bTwoBishopsOnly = m.WB == 2 && m.WQ + m.WR + m.WN + m.WP == 0;
     if (!bTwoBishopsOnly || !run.p.m_bPieceSquaresValid)
         return;
@@ -350,7 +348,7 @@ void ApplyEdgeKingRule(TMaterialRun& run)
     for (const BYTE bishop : run.p.m_aWhiteBishopSquares) {
         if (bishop < 64 && IsOnLongDiagonal(bishop) && AreOnDiagonal(bishop, king)) {
             run.Add(SH_DONTLEAVEMAINDIAGONAL);
-            SetMainDiagonalSquare(run.X.m_heuristicParams, NO_SQUARE);
+            run.X.m_heuristicParams.SetMainDiagonalSquare(NO_SQUARE);
             return;
         }
     }
@@ -404,7 +402,7 @@ void ApplyLongSolveRules(TMaterialRun& run)
 {
     const TMaterial& m = run.m;
     ApplyPromotedPieceRule(run);
-    if (m.wq + m.WR < 2 && (run.X.m_unblockState.m_nBlockingFigures != 0 || run.X.m_immobilityState.m_nImmobileFigures != 0))
+    if (m.wq + m.WR < 2 && (run.X.m_unblockState.BlockingFigureCount() != 0 || run.X.m_immobilityState.m_nImmobileFigures != 0))
         ApplyDontLetFigureUnblock(run.p);
     const bool bLoneOrMinorAttack = m.wq + m.WR == 0 || m.WP + m.WB + m.WR + m.WQ + m.WN == 1;
     if (run.bMode1 && bLoneOrMinorAttack && !SkipsKingsNear(run))
@@ -478,7 +476,7 @@ void ApplyEdgeKingFewPiecesRule(TMaterialRun& run)
     const TChessProblem* Q = run.p.m_pProblem;
     if (!run.OnEdge() || Q == nullptr)
         return;
-    const int startMen = Q->Run().m_census[6], startWhiteMen = Q->Run().m_census[7];
+    const int startMen = Q->Run().m_census.men, startWhiteMen = Q->Run().m_census.whiteMen;
     if ((startMen < 11 && m.wq + m.WR + m.BQ + m.BR <= 1 && !(m.wf == 0 && m.bf > 0)) ||
         (startWhiteMen == 2 && m.WP + m.WB > 0))
         SetEdgeKingFewPieces(run.X.m_choiceState, 1);
@@ -491,25 +489,25 @@ void ListBlackFiguresForTwoKnights(TMaterialRun& run)
 {
     TSearchContext& X = run.X;
     run.Remove(SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
-    for (int s = 0; s < 64 && static_cast<signed char>(X.m_unblockState.m_nBlockingFigures) < 8; ++s) {
+    for (int s = 0; s < 64 && static_cast<signed char>(X.m_unblockState.BlockingFigureCount()) < 8; ++s) {
         if (!IsBlackOfficer(run.p.m_aBoard[s]))
             continue;
         const bool bListed = run.Has(SH_DONTLETFIGUREUNBLOCK);
         if (!bListed)
-            SetBlockingFigureCount(X.m_unblockState, 0);
+            X.m_unblockState.SetBlockingFigureCount(0);
         else if (std::find(std::begin(run.p.m_aBlockingFigureSquares), std::end(run.p.m_aBlockingFigureSquares), s) !=
                  std::end(run.p.m_aBlockingFigureSquares))
             continue;
-        const int i = X.m_unblockState.m_nBlockingFigures;
+        const int i = X.m_unblockState.BlockingFigureCount();
         run.p.m_aBlockingFigureSquares[i] = static_cast<BYTE>(s);
-        ListBlockingFigureAtRootSquare(X.m_unblockState, i, static_cast<BYTE>(s));
-        CountOneMoreBlockingFigure(X.m_unblockState);
-        SetUnblockPartialDrop(X.m_unblockState, 1);
+        X.m_unblockState.ListBlockingFigureAtRootSquare(i, static_cast<BYTE>(s));
+        X.m_unblockState.CountOneMoreBlockingFigure();
+        X.m_unblockState.SetUnblockPartialDrop(1);
         if (!bListed) {
             run.Add(SH_DONTLETFIGUREUNBLOCK);
-            SetUnblockPawnsAllowed(X.m_unblockState, 0);
-            SetUnblockListAtRoot(X.m_unblockState, run.p.IsRoot() ? 1 : 0);
-            SetUnblockListPlies(X.m_unblockState, run.p.m_shPliesLeft);
+            X.m_unblockState.SetUnblockPawnsAllowed(0);
+            X.m_unblockState.SetUnblockListAtRoot(run.p.IsRoot() ? 1 : 0);
+            X.m_unblockState.SetUnblockListPlies(run.p.m_shPliesLeft);
         }
     }
 }
@@ -524,16 +522,16 @@ void TryEdgeHeuristic(TMaterialRun& run)
     if (p.m_shPliesAtStart <= 23 || !run.Has(SH_KEEPKINGONTHEEDGE))
         return;
     const BYTE promoted = run.Has(SH_DONTLETPROMOTEDQUEENMOVE) ? 1 : 0;
-    if (RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.m_bEdgeStrict, X.m_heuristicParams.m_bEdgeAlmostStrict, promoted, run.cache))
+    if (RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.EdgeStrict(), X.m_heuristicParams.EdgeAlmostStrict(), promoted, run.cache))
         return;
-    if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.m_bEdgeStrict, 1, promoted, run.cache)) {
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+    if (X.m_heuristicParams.EdgeAlmostStrict() == 0 && RunWithTemporaryEdgeHeuristic(p, X.m_heuristicParams.EdgeStrict(), 1, promoted, run.cache)) {
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
         return;
     }
     SetEdgeRelaxedByMaterial(X.m_choiceState, 1);
-    if (X.m_heuristicParams.m_bEdgeStrict) {
-        SetEdgeStrict(X.m_heuristicParams, 0);
-        if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_heuristicParams.m_bEdgeAlmostStrict, 0, run.cache))
+    if (X.m_heuristicParams.EdgeStrict()) {
+        X.m_heuristicParams.SetEdgeStrict(0);
+        if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_heuristicParams.EdgeAlmostStrict(), 0, run.cache))
             return;
     }
     run.Remove(SH_KEEPKINGONTHEEDGE);
@@ -587,8 +585,9 @@ WORD ChooseHeuristicsByMaterial(TChessboard& board, BYTE mode, bool bRegisterAll
     if (m.bLow)
         run.R |= kStatusLowMaterial;
     if (!run.X.m_immobilityState.m_bImmobilitySearchAtRoot) {
-        const BYTE found = FindImmobileBlackPieces(board, run.X.m_unblockState.m_aBlockingFigureSquares, 0);
-        SetBlockingFigureCount(run.X.m_unblockState, std::min<BYTE>(found, 8));
+        const BYTE found = run.X.m_unblockState.FillBlockingFigureSquares(
+            [&](BYTE(&squares)[8]) { return FindImmobileBlackPieces(board, squares, 0); });
+        run.X.m_unblockState.SetBlockingFigureCount(std::min<BYTE>(found, 8));
     }
     if (board.m_bPieceSquaresValid)
         ApplyPieceListRules(run);

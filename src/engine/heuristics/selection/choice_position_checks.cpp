@@ -532,7 +532,7 @@ void RemoveSquaresFromUnblockList(TChessboard& board, const BYTE* pair)
         seaSnakePair[1] = X->m_seaSnakeState.m_seaSnake.m_ucPendulumSquare1;
         pair = seaSnakePair;
     }
-    for (int i = 0; i < std::min<int>(X->m_unblockState.m_nBlockingFigures, 8);) {
+    for (int i = 0; i < std::min<int>(X->m_unblockState.BlockingFigureCount(), 8);) {
         const BYTE s = board.m_aBlockingFigureSquares[i];
         if (s != NO_SQUARE && (s == pair[0] || s == pair[1]))
             RemoveUnblockListEntry(board, i);

@@ -40,9 +40,7 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 #include "engine/search/problem_records.h"
 
 namespace {
@@ -70,7 +68,7 @@ void SetUnblockListFromImmobileFigures(TChessboard& p, const BYTE (&squares)[8],
 // A key rook on the edge line of the black king holds it there better than a ring.
 void PreferEdgeForKeyRook(TChessboard& p)
 {
-    const int key = p.m_pSearchContext->m_heuristicParams.m_sqKeyFigure;
+    const int key = p.m_pSearchContext->m_heuristicParams.KeyFigureSquare();
     if (!HasAll(p, SH_KEYWHITEFIGURE | kSurrounded) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
         return;
     const int k = p.BlackKingSquare();
@@ -101,7 +99,7 @@ void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
             if (OnBoard(f, r) && MakeSquare(f, r) != k && IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
                 ++blackNear;
     if (blackNear == 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) > 2) {
-        SetEdgeStrict(p.m_pSearchContext->m_heuristicParams, 0);
+        p.m_pSearchContext->m_heuristicParams.SetEdgeStrict(0);
         return;
     }
     DropHeuristics(p, kEdge);
@@ -148,17 +146,17 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
     if (!HasHeuristic(p, kSurrounded) || HasHeuristic(p, kEdges))
         return;
     const signed char q = static_cast<signed char>(TestLoneWhiteQueenAroundBlackKing(p));
-    const BYTE inclCorner = X.m_heuristicParams.m_bEdgeInclCorner;
+    const BYTE inclCorner = X.m_heuristicParams.EdgeCornerIncluded();
     if (q == 0) {
         const int near = v.kingDistance == 2 ? 1 : 0;
         if (!(near + v.wr + v.wq >= 2 && v.wn + v.wb >= 1 && X.m_choiceState.m_cRootFreeBlackFigures == 0 &&
               CountKingNeighboursOnWhiteRookLines(p) >= 2))
             return;
-        SetEdgeCornerIncluded(X.m_heuristicParams, 1);
+        X.m_heuristicParams.SetEdgeCornerIncluded(1);
     }
     BYTE memo = 255;
     if (!TrialSearchExtEdgeCached(p, 0, &memo, &run.cache)) {
-        SetEdgeCornerIncluded(X.m_heuristicParams, inclCorner);
+        X.m_heuristicParams.SetEdgeCornerIncluded(inclCorner);
         return;
     }
     if (q != -1)
@@ -170,7 +168,7 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
 void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (!(v.flights < 2 && HasHeuristic(p, kEdge) && p.m_pSearchContext->m_heuristicParams.m_bEdgeStrict == 0 && v.officers > 1))
+    if (!(v.flights < 2 && HasHeuristic(p, kEdge) && p.m_pSearchContext->m_heuristicParams.EdgeStrict() == 0 && v.officers > 1))
         return;
     if (v.kingDistance < 4 && CountWhitePawnsNearBlackKingWide(p) > 2 && CountBlackPawnsAroundBlackKing(p) > 1 &&
         TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache)) {
@@ -194,9 +192,9 @@ void AllowDynamicRelaxationForFreeQueen(TChessboard& p, const TChoiceRun& run)
             continue;
         if (!p.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s))) {
             TSearchContext& X = *p.m_pSearchContext;
-            SetBandCaptureCount(X.m_heuristicParams, 1);
-            SetBandDeferMoves(X.m_heuristicParams, 0);
-            SetBandExtendedEdgeOnly(X.m_heuristicParams, 0);
+            X.m_heuristicParams.SetBandCaptureCount(1);
+            X.m_heuristicParams.SetBandDeferMoves(0);
+            X.m_heuristicParams.SetBandExtendedEdgeOnly(0);
         }
         return;
     }
@@ -210,31 +208,31 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     if (!HasHeuristic(p, kEdge))
         return;
-    if (X.m_heuristicParams.m_bEdgeStrict == 1 && !AskEdgeTrial(p, run)) {
-        SetEdgeStrict(X.m_heuristicParams, 0);
+    if (X.m_heuristicParams.EdgeStrict() == 1 && !AskEdgeTrial(p, run)) {
+        X.m_heuristicParams.SetEdgeStrict(0);
         if (!IsBlackKingOnEdgeByValues(v))
             DropHeuristics(p, kEdge);
     }
-    if (!HasHeuristic(p, kEdge) || X.m_heuristicParams.m_bEdgeStrict != 0)
+    if (!HasHeuristic(p, kEdge) || X.m_heuristicParams.EdgeStrict() != 0)
         return;
     for (;;) {
         bool r = false;
         if (IsBlackKingOnEdgeByValues(v)) {
-            const BYTE almost = X.m_heuristicParams.m_bEdgeAlmostStrict;
+            const BYTE almost = X.m_heuristicParams.EdgeAlmostStrict();
             r = RunWithTemporaryEdgeHeuristicCached(p, 0, almost, almost ? &run.edgeTrialAlmostStrict : &run.edgeTrialLoose,
                                                       &run.cache);
         }
-        if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0 && HasFreeCornerDiagonalNearEdgeKing(p)) {
-            SetEdgeCornerIncluded(X.m_heuristicParams, 1);
+        if (X.m_heuristicParams.EdgeAlmostStrict() == 0 && HasFreeCornerDiagonalNearEdgeKing(p)) {
+            X.m_heuristicParams.SetEdgeCornerIncluded(1);
             r = RunWithTemporaryEdgeHeuristic(p, 0, 0, 0, &run.cache);
         }
         if (r)
             return;
-        if (X.m_heuristicParams.m_bEdgeAlmostStrict == 0)
+        if (X.m_heuristicParams.EdgeAlmostStrict() == 0)
             break;
-        SetEdgeAlmostStrict(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetEdgeAlmostStrict(0);
     }
-    if (X.m_heuristicParams.m_usExtEdgeD != 0)
+    if (X.m_heuristicParams.BandDeferMoves() != 0)
         return;
     DropHeuristics(p, kEdge);
     AddHeuristics(p, SuitsAssertBlackKingSurrounded(p) ? kSurrounded : kExtEdge);
@@ -277,13 +275,13 @@ void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
         return;
     DropHeuristics(p, SH_FINDFORCEDMATE);
     TSearchContext& X = *p.m_pSearchContext;
-    const bool bHeld = HasHeuristic(p, kSurrounded | kExtEdge) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict == 1 && X.m_heuristicParams.m_bEdgeAlmostStrict == 1);
+    const bool bHeld = HasHeuristic(p, kSurrounded | kExtEdge) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.EdgeStrict() == 1 && X.m_heuristicParams.EdgeAlmostStrict() == 1);
     const int k = p.BlackKingSquare();
     if (bHeld && p.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0) {
         DropHeuristics(p, kSurrounded | kExtEdge);
         AddHeuristics(p, kEdge);
-        SetEdgeStrict(X.m_heuristicParams, 1);
-        SetEdgeAlmostStrict(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetEdgeStrict(1);
+        X.m_heuristicParams.SetEdgeAlmostStrict(0);
     }
 }
 
@@ -302,10 +300,10 @@ void ConfirmPromotedPieceHeuristic(TChessboard& p, TChoiceRun& run)
             DropHeuristics(p, kPromoted);
             return;
         }
-        if (r == 1 || X.m_heuristicParams.m_bEdgeStrict == 0 || !IsBlackKingOnEdgeByValues(run.values))
+        if (r == 1 || X.m_heuristicParams.EdgeStrict() == 0 || !IsBlackKingOnEdgeByValues(run.values))
             return;
-        SetEdgeStrict(X.m_heuristicParams, 0);
-        SetEdgeAlmostStrict(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetEdgeStrict(0);
+        X.m_heuristicParams.SetEdgeAlmostStrict(0);
     }
 }
 
@@ -315,10 +313,10 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     if (!HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || TestLoneWhiteQueenAroundBlackKing(p) != 0)
         return;
-    if (v.officers > 1 && (HasHeuristic(p, kSurrounded) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict && X.m_choiceState.m_bEdgeStrictWithFlights)))
-        SetUnblockPartialDrop(X.m_unblockState, 1);
+    if (v.officers > 1 && (HasHeuristic(p, kSurrounded) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.EdgeStrict() && X.m_choiceState.m_bEdgeStrictWithFlights)))
+        X.m_unblockState.SetUnblockPartialDrop(1);
     if (v.blackMaterial < v.whiteMaterial)
-        SetUnblockPartialDrop(X.m_unblockState, 1);
+        X.m_unblockState.SetUnblockPartialDrop(1);
 }
 
 void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
@@ -340,8 +338,8 @@ void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
 void ApplyPatternConflicts(TChessboard& p)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if (HasAll(p, SH_DONTLEAVEMAINDIAGONAL | SH_KEYWHITEFIGURE) && X.m_heuristicParams.m_sqMainDiagonal != NO_SQUARE &&
-        X.m_heuristicParams.m_sqKeyFigure < 64 && AreOnDiagonal(X.m_heuristicParams.m_sqKeyFigure, X.m_heuristicParams.m_sqMainDiagonal))
+    if (HasAll(p, SH_DONTLEAVEMAINDIAGONAL | SH_KEYWHITEFIGURE) && X.m_heuristicParams.MainDiagonalSquare() != NO_SQUARE &&
+        X.m_heuristicParams.KeyFigureSquare() < 64 && AreOnDiagonal(X.m_heuristicParams.KeyFigureSquare(), X.m_heuristicParams.MainDiagonalSquare()))
         DropHeuristics(p, SH_KEYWHITEFIGURE);
     if (HasHeuristic(p, SH_SINGLEQUEENMATE))
         DropHeuristics(p, SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS | kEdge);
@@ -352,7 +350,7 @@ void ApplyPatternConflicts(TChessboard& p)
 void SurroundForLoneEscapingRook(TChessboard& p, const TChoiceRun& run)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if (run.values.mobileBlackMen > 3 || !HasHeuristic(p, kEdge) || X.m_heuristicParams.m_bEdgeStrict == 0)
+    if (run.values.mobileBlackMen > 3 || !HasHeuristic(p, kEdge) || X.m_heuristicParams.EdgeStrict() == 0)
         return;
     TSquareList24 list;
     if (CountBlackMenAvoidingMateInOne(p, &list) != 1 || list.Count() != 1 || p.m_aBoard[list[0]] != BLACK_ROOK)
@@ -367,7 +365,7 @@ void ChooseSweepingRook(TChessboard& p)
 {
     if (IsSweepingWhiteRookPosition(p))
         AddHeuristics(p, SH_SWEEPINGWHITEROOK);
-    const int key = p.m_pSearchContext->m_heuristicParams.m_sqKeyFigure;
+    const int key = p.m_pSearchContext->m_heuristicParams.KeyFigureSquare();
     if (!HasHeuristic(p, SH_KEYWHITEFIGURE) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
         return;
     if (p.m_nWhiteRooks == 1 || SquareRank(key) == 0)
@@ -393,7 +391,7 @@ void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
     if (n == 0)
         return;
     AddHeuristics(p, SH_KEEPKINGNEARCORNER);
-    SetNearCornerLimit(p.m_pSearchContext->m_heuristicParams, static_cast<signed char>(n));
+    p.m_pSearchContext->m_heuristicParams.SetNearCornerLimit(static_cast<signed char>(n));
     DropHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE | kEdges);
     AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
     if (run.values.wb < 4)
@@ -420,15 +418,15 @@ void HoldPawnsHeldByBishop(TChessboard& p)
     SetBlackPawnsHeldByBishop(X.m_choiceState, AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0);
     if (X.m_choiceState.m_bBlackPawnsHeldByBishop && !HasHeuristic(p, SH_SAVEQUEENROOK)) {
         AddHeuristics(p, SH_SAVEQUEENROOK);
-        SetSaveQueenRookGeneral(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetSaveQueenRookGeneral(0);
         AddBlackPiecesToBlockingList(p);
         AddBlackPawnsToBlockingList(p);
     }
     if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         if (CountBlockingListPawns(p) != 0)
-            SetUnblockPawnsAllowed(X.m_unblockState, 1);
-        SetUnblockListAtRoot(X.m_unblockState, 1);
-        SetUnblockListPlies(X.m_unblockState, p.m_shPliesLeft);
+            X.m_unblockState.SetUnblockPawnsAllowed(1);
+        X.m_unblockState.SetUnblockListAtRoot(1);
+        X.m_unblockState.SetUnblockListPlies(p.m_shPliesLeft);
     }
 }
 
@@ -442,7 +440,7 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
     const int whiteCapture = x->m_pParent != nullptr ? x->m_pParent->m_LastMove.to : -1;
     if (!HasHeuristic(p, SH_KEYWHITEFIGURE)) {
         FindKeyWhiteFigure(*x);
-        if ((x->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && p.m_pSearchContext->m_heuristicParams.m_sqKeyFigure != whiteCapture)
+        if ((x->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && p.m_pSearchContext->m_heuristicParams.KeyFigureSquare() != whiteCapture)
             AddHeuristics(p, SH_KEYWHITEFIGURE);
     }
     BYTE squares[8] = {};
@@ -536,7 +534,7 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
 
     GuardQuickMode(p, run, bSeaSnake);
     if (HasHeuristic(p, kExtEdge) && SuitsStrictExtEdge(p))
-        SetExtendedEdgeStrict(X.m_heuristicParams, 1);
+        X.m_heuristicParams.SetExtendedEdgeStrict(1);
     ChooseNearCorner(p, run);
     p.m_dwHeurParams = ComputeHeurParams(p);
     PrepareRegisters(p);

@@ -33,7 +33,6 @@
 #include "engine/search/white_piece_checks.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
@@ -46,7 +45,7 @@ constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
 void SetStrictEdge(TChessboard& p, TChoiceRun& run)
 {
     AddHeuristics(p, kEdge);
-    SetEdgeStrict(p.m_pSearchContext->m_heuristicParams, 1);
+    p.m_pSearchContext->m_heuristicParams.SetEdgeStrict(1);
     DropHeuristics(p, kSurrounded);
     run.bNoStrictEdgeYet = false;
 }
@@ -135,8 +134,8 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
         return;
     if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache)) {
         AddHeuristics(p, kEdge);
-        SetEdgeStrict(X.m_heuristicParams, 1);
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+        X.m_heuristicParams.SetEdgeStrict(1);
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
         run.bNoStrictEdgeYet = false;
         if (v.flights > 0)
             SetEdgeStrictWithFlights(X.m_choiceState, 1);
@@ -163,7 +162,7 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
             SetStrictEdge(p, run);
         if (CountFreeBlackOfficers(p) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
             AddHeuristics(p, kEdge);
-            SetEdgeStrict(p.m_pSearchContext->m_heuristicParams, 1);
+            p.m_pSearchContext->m_heuristicParams.SetEdgeStrict(1);
             if (AskEdgeTrial(p, run)) {
                 run.bNoStrictEdgeYet = false;
                 DropHeuristics(p, kSurrounded);
@@ -205,16 +204,16 @@ void DecideWalledInStrictness(TChessboard& p, TChoiceRun& run)
                            CountBlackPiecesNotListedImmobile(p) < n + 2 ||
                            CountBlackNonPawnsAvoidingMateInOne(p) < n + 2 || !IsZugzwangMapEmpty(p);
     if (!bAskTrial) {
-        SetEdgeStrict(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetEdgeStrict(0);
         return;
     }
-    SetEdgeStrict(X.m_heuristicParams, 1);
+    X.m_heuristicParams.SetEdgeStrict(1);
     if (AskEdgeTrial(p, run))
         return;
     if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache))
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
     else
-        SetEdgeStrict(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetEdgeStrict(0);
 }
 
 // Answers whether the black king is walled in.
@@ -230,15 +229,15 @@ bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
         return bWalledIn;
     AddHeuristics(p, kEdge);
     DecideWalledInStrictness(p, run);
-    if (!bOnEdge && X.m_heuristicParams.m_bEdgeStrict == 0) {
+    if (!bOnEdge && X.m_heuristicParams.EdgeStrict() == 0) {
         DropHeuristics(p, kEdge);
         return bWalledIn;
     }
     DropHeuristics(p, kExtEdge | kSurrounded);
-    if (X.m_heuristicParams.m_bEdgeStrict == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
+    if (X.m_heuristicParams.EdgeStrict() == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
         CountBlackOfficersWithSafeMove(p) == 0) {
-        SetEdgeStrict(X.m_heuristicParams, 1);
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+        X.m_heuristicParams.SetEdgeStrict(1);
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
     }
     return bWalledIn;
 }
@@ -335,7 +334,7 @@ void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
         return;
     DropHeuristics(p, kEdge | kExtEdge | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | kSurrounded);
     AddHeuristics(p, SH_DONTLOSEANYFIGURES);
-    SetLostFiguresMode(p.m_pSearchContext->m_heuristicParams, 2);
+    p.m_pSearchContext->m_heuristicParams.SetLostFiguresMode(2);
     run.bPromotionFirst = true;
     if (p.m_pProblem != nullptr)
         p.m_pProblem->Run().m_bPassWithoutHeuristics = 1;
@@ -422,7 +421,7 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
     if (CountBlackMenInKingBox5(p) == 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) >= 3)
         return false;
     if (v.wr >= 2 && v.officers == v.wr && v.whiteMaterial < v.blackMaterial) {
-        SetEdgeStrict(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetEdgeStrict(0);
         return false;
     }
     if (v.wq >= 2)
@@ -440,12 +439,12 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
         CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p, attackers);
         CollectWhiteFiguresWithDirectionalMove(p, attackers);
         if (v.kingDistance > 4 && attackers.Count() > 2 && CollectBlackDefendersOfBlackKingZoneExclPawns(p, defenders) == 0) {
-            SetEdgeStrict(X.m_heuristicParams, 0);
+            X.m_heuristicParams.SetEdgeStrict(0);
             return false;
         }
         return true;
     }
-    SetEdgeStrict(X.m_heuristicParams, 0);
+    X.m_heuristicParams.SetEdgeStrict(0);
     return false;
 }
 
@@ -479,12 +478,12 @@ bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
     if (v.blackMen + (v.pawns - v.whitePawns) > 2 || v.flights > 0)
         FindKeyWhiteFigure(p);
     TSearchContext& X = *p.m_pSearchContext;
-    if (!(HasHeuristic(p, SH_KEYWHITEFIGURE) && HasHeuristic(p, kEdge) && X.m_heuristicParams.m_bEdgeStrict == 1))
+    if (!(HasHeuristic(p, SH_KEYWHITEFIGURE) && HasHeuristic(p, kEdge) && X.m_heuristicParams.EdgeStrict() == 1))
         return false;
     run.edgeTrialStrict = 255;
     if (AskEdgeTrial(p, run))
         return false;
-    SetEdgeStrict(X.m_heuristicParams, 0);
+    X.m_heuristicParams.SetEdgeStrict(0);
     if (v.edgeDistance == 0)
         return false;
     DropHeuristics(p, kEdge);
@@ -550,6 +549,6 @@ void ApplyEdgeRules(TChessboard& position, TChoiceRun& run)
 
 bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
 {
-    const BYTE almost = p.m_pSearchContext->m_heuristicParams.m_bEdgeAlmostStrict;
+    const BYTE almost = p.m_pSearchContext->m_heuristicParams.EdgeAlmostStrict();
     return RunWithTemporaryEdgeHeuristicCached(p, 1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
 }

@@ -32,17 +32,10 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/node_hooks.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/search/problem_records.h"
 #include "engine/ordering/white_moves/expected_first_moves.h"
 
 namespace {
-
-// Entries of the problem's census of the start position (filled when the
-// solve starts): the men other than pawns, kings included, of both sides,
-// and White's.
-constexpr int kCensusFigures = 0;
-constexpr int kCensusWhiteFigures = 2;
 
 // ---- Sort indications of the problem ----
 
@@ -162,8 +155,8 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     const TChessProblem* Q = root.m_pProblem;
     // The census of the start position: the men other than pawns, kings
     // included, of both sides and of White.
-    const int startFigures = Q != nullptr ? Q->Run().m_census[kCensusFigures] : 0;
-    const int startWhiteFigures = Q != nullptr ? Q->Run().m_census[kCensusWhiteFigures] : 0;
+    const int startFigures = Q != nullptr ? Q->Run().m_census.pieces : 0;
+    const int startWhiteFigures = Q != nullptr ? Q->Run().m_census.whitePieces : 0;
     if (startWhiteFigures >= 7 || (startWhiteFigures == 6 && base.heavy >= 3))
         record.m_bMaterialWeight = 0;
 
@@ -289,7 +282,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
          CountSafeQuietMateThreats(p, count, moves) != 0))
         return true;
     const bool bCorner = IsCornerSquare(p.BlackKingSquare());
-    return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.m_bEdgeStrict) || X.m_choiceState.m_bEdgeRelaxedByMaterial) && !bCorner;
+    return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict()) || X.m_choiceState.m_bEdgeRelaxedByMaterial) && !bCorner;
 }
 
 bool ChoosesAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, const TFirstMovePreparation& prep)
@@ -428,8 +421,8 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
     }
 
     const DWORD savedMask = root.m_dwSpecialHeuristics;
-    const BYTE savedEdgeStrict = X.m_heuristicParams.m_bEdgeStrict;
-    SetEdgeStrict(X.m_heuristicParams, 0);
+    const BYTE savedEdgeStrict = X.m_heuristicParams.EdgeStrict();
+    X.m_heuristicParams.SetEdgeStrict(0);
     int men = 0;
     for (const BYTE square : root.m_aBoard)
         men += square != PIECE_EMPTY;
@@ -446,7 +439,7 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
     knownMates = static_cast<BYTE>(f == 0 ? tablebaseWins : 0);
 
     root.m_dwSpecialHeuristics = savedMask;
-    SetEdgeStrict(X.m_heuristicParams, savedEdgeStrict);
+    X.m_heuristicParams.SetEdgeStrict(savedEdgeStrict);
     root.m_dwHeurParams = ComputeHeurParams(root);
 
     if (root.m_pProblem != nullptr)

@@ -28,7 +28,6 @@
 #include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/mobility/immobility_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 #include "engine/search/problem_records.h"
 
 namespace {
@@ -59,14 +58,14 @@ void ClearHeuristics(TChessboard& p)
     p.m_dwSpecialHeuristics = 0;
     p.m_dwHeurParams = 0;
     SetOneColourMode(p, ONE_COLOUR_OFF);
-    SetBlockingFigureCount(X.m_unblockState, 0);
+    X.m_unblockState.SetBlockingFigureCount(0);
     ForgetImmobileFigures(X.m_immobilityState);
     BYTE squares[8] = {};
     const BYTE found = FindImmobileBlackPieces(p, squares, 0);
     // The list holds eight: the first eight found stand in it.
     const BYTE kept = std::min<BYTE>(found, static_cast<BYTE>(sizeof squares));
-    CopyBlockingFigureSquares(X.m_unblockState, squares, kept);
-    SetBlockingFigureCount(X.m_unblockState, kept);
+    X.m_unblockState.CopyBlockingFigureSquares(squares, kept);
+    X.m_unblockState.SetBlockingFigureCount(kept);
 }
 
 // King and bishops of one colour (or a single bishop) cannot mate a bare king.

@@ -23,15 +23,15 @@ void AppendAfterComma(std::string& text, const char* item)
 
 void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
 {
-    if (p.extEdgeC != 0)
-        text += "C" + std::to_string(p.extEdgeC);
-    if (p.extEdgeA)
+    if (p.parameters.BandCaptureCount() != 0)
+        text += "C" + std::to_string(p.parameters.BandCaptureCount());
+    if (p.parameters.BandAdvancedPawnTrigger())
         text += "A";
-    if (p.extEdgeD != 0)
-        text += ",D" + std::to_string(p.extEdgeD) + ",M" + std::to_string(p.extEdgeM);
-    if (p.edgeInclCorner)
+    if (p.parameters.BandDeferMoves() != 0)
+        text += ",D" + std::to_string(p.parameters.BandDeferMoves()) + ",M" + std::to_string(p.parameters.BandDeferCompanion());
+    if (p.parameters.EdgeCornerIncluded())
         AppendAfterComma(text, "incl.corner");
-    if (p.extEdgeStrict)
+    if (p.parameters.ExtendedEdgeStrict())
         AppendAfterComma(text, "strict");
 }
 
@@ -42,33 +42,18 @@ THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
     THeuristicParameters p;
     p.oneColorPlay = OneColourMode(position);
     if (const TSearchContext* ctx = position.m_pSearchContext) {
-        p.unblockEff = ctx->m_unblockState.m_nEffParam;
-        p.unblockCount = ctx->m_unblockState.m_nBlockingFigures;
+        p.unblockEff = ctx->m_unblockState.EffParameter();
+        p.unblockCount = ctx->m_unblockState.BlockingFigureCount();
         for (int i = 0; i < kMaxUnblockFigures; ++i)
-            p.unblockSquares[static_cast<std::size_t>(i)] = ctx->m_unblockState.m_aBlockingFigureSquares[i];
-        p.applyUnblockDynamically = ctx->m_unblockState.m_bApplyUnblockDynamically;
-        p.edgeStrict = ctx->m_heuristicParams.m_bEdgeStrict;
-        p.edgeAlmostStrict = ctx->m_heuristicParams.m_bEdgeAlmostStrict;
-        p.extEdgeStrict = ctx->m_heuristicParams.m_bExtEdgeStrict;
-        p.surroundedStrict = ctx->m_heuristicParams.m_bSurroundedStrict;
-        p.nearCornerLimit = ctx->m_heuristicParams.m_cNearCornerLimit;
-        p.extEdgeC = ctx->m_heuristicParams.m_ucExtEdgeC;
-        p.extEdgeOnly = ctx->m_heuristicParams.m_bExtEdgeOnly;
-        p.extEdgeA = ctx->m_heuristicParams.m_bExtEdgeA;
-        p.keyField = ctx->m_heuristicParams.m_sqKeyFieldParam;
-        p.keyWhiteFigure = ctx->m_heuristicParams.m_sqKeyFigure;
-        p.extEdgeD = ctx->m_heuristicParams.m_usExtEdgeD;
-        p.extEdgeM = ctx->m_heuristicParams.m_usExtEdgeM;
-        p.edgeInclCorner = ctx->m_heuristicParams.m_bEdgeInclCorner;
-        p.dontLoseAnyFiguresMode = ctx->m_heuristicParams.m_ucDontLoseAnyFiguresMode;
+            p.unblockSquares[static_cast<std::size_t>(i)] = ctx->m_unblockState.BlockingFigureSquares()[i];
+        p.applyUnblockDynamically = ctx->m_unblockState.UnblockAppliedDynamically();
+        p.parameters = ctx->m_heuristicParams;
         p.seaSnakeApproach = ctx->m_seaSnakeState.m_seaSnake.m_ucApproachSquare;
         p.seaSnakeTurnBack = ctx->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare;
         p.seaSnakeVariant = ctx->m_seaSnakeState.m_cSeaSnakeVariant;
-        p.mainDiagonalSquare = ctx->m_heuristicParams.m_sqMainDiagonal;
         p.ffmLevel = ctx->m_forcedMateState.m_nFFMLevel;
         p.ffmCustom = ctx->m_forcedMateState.m_bFFMCustom;
         p.ffmPreliminary = ctx->m_forcedMateState.m_bFFMPreliminary;
-        p.promotedStrict = ctx->m_heuristicParams.m_bStrictPromoted;
     }
     if (const TChessProblem* problem = position.m_pProblem) {
         p.keyLine = problem->m_byKeyLineFile;
@@ -82,12 +67,12 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
     std::string text;
     switch (bit) {
     case SH_KEEPKINGONTHEEDGE:
-        if (p.edgeStrict)
-            text += p.edgeAlmostStrict ? "ALMOST_STRICT" : "STRICT";
-        if (p.edgeInclCorner)
+        if (p.parameters.EdgeStrict())
+            text += p.parameters.EdgeAlmostStrict() ? "ALMOST_STRICT" : "STRICT";
+        if (p.parameters.EdgeCornerIncluded())
             AppendAfterComma(text, "incl.corner");
-        if ((p.extEdgeA != 0 || p.extEdgeC != 0 || p.extEdgeD != 0) && p.extEdgeOnly == 0) {
-            if (p.edgeStrict)
+        if ((p.parameters.BandAdvancedPawnTrigger() != 0 || p.parameters.BandCaptureCount() != 0 || p.parameters.BandDeferMoves() != 0) && p.parameters.BandExtendedEdgeOnly() == 0) {
+            if (p.parameters.EdgeStrict())
                 text += ",";
             AppendExtEdgeText(text, p);
         }
@@ -104,8 +89,8 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
         }
         break;
     case SH_DONTLEAVEMAINDIAGONAL:
-        if (p.mainDiagonalSquare != 255)
-            text = Field2String(p.mainDiagonalSquare);
+        if (p.parameters.MainDiagonalSquare() != 255)
+            text = Field2String(p.parameters.MainDiagonalSquare());
         break;
     case SH_DONTLETFIGUREUNBLOCK: {
         if (p.unblockEff)
@@ -130,7 +115,7 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
     }
     case SH_DONTLETPROMOTEDQUEENMOVE:
     case SH_DONTLETPROMOTEDFIGUREMOVE:
-        if (p.promotedStrict)
+        if (p.parameters.PromotedStrict())
             text = "strict";
         break;
     case SH_KEYLINE:
@@ -142,26 +127,26 @@ std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
         text = Field2String(p.keyDiagonal & 0xFF) + "-" + Field2String(p.keyDiagonal >> 8);
         break;
     case SH_DONTLOSEANYFIGURES:
-        if (p.dontLoseAnyFiguresMode == 1)
+        if (p.parameters.LostFiguresMode() == 1)
             text = "incl.pawns";
-        else if (p.dontLoseAnyFiguresMode >= 2)
+        else if (p.parameters.LostFiguresMode() >= 2)
             text = "incl.pawnsBeforePromo";
         break;
     case SH_KEYFIELD:
-        text = Field2String(p.keyField);
+        text = Field2String(p.parameters.KeyFieldSquare());
         break;
     case SH_ASSERTBLACKKINGSURROUNDED:
-        if (p.surroundedStrict)
+        if (p.parameters.SurroundedStrict())
             text = "strict";
         break;
     case SH_KEYWHITEFIGURE:
-        text = Field2String(p.keyWhiteFigure);
+        text = Field2String(p.parameters.KeyFigureSquare());
         break;
     case SH_KEEPKINGNEARCORNER:
-        if (p.nearCornerLimit > 0)
-            text = std::to_string(p.nearCornerLimit) + "S";
+        if (p.parameters.NearCornerLimit() > 0)
+            text = std::to_string(p.parameters.NearCornerLimit()) + "S";
         else
-            text = std::to_string(-static_cast<int>(p.nearCornerLimit)) + "M";
+            text = std::to_string(-static_cast<int>(p.parameters.NearCornerLimit())) + "M";
         break;
     case SH_SEASNAKE:
         text = Field2String(p.seaSnakeApproach) + "," + Field2String(p.seaSnakeTurnBack);

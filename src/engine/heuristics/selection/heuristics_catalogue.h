@@ -11,6 +11,7 @@
 #include "engine/search/node_hooks.h"
 #include "problems/chess_problem.h"
 #include "problems/heuristic_names.h"
+#include "problems/heuristic_parameter_state.h"
 #include "board/special_heuristics.h"
 
 class TChessProblem;
@@ -22,28 +23,14 @@ struct THeuristicParameters {
     BYTE unblockCount = 0;
     std::array<BYTE, kMaxUnblockFigures> unblockSquares{};
     BYTE applyUnblockDynamically = 1;
-    BYTE edgeStrict = 0;
-    BYTE edgeAlmostStrict = 0;
-    BYTE extEdgeStrict = 0;
-    BYTE surroundedStrict = 0;
-    signed char nearCornerLimit = 0;
-    BYTE extEdgeC = 0;
-    BYTE extEdgeOnly = 0;
-    BYTE extEdgeA = 0;
-    BYTE keyField = 0xFF;
-    BYTE keyWhiteFigure = 0xFF;
-    WORD extEdgeD = 0;
-    WORD extEdgeM = 0;
-    BYTE edgeInclCorner = 0;
-    BYTE dontLoseAnyFiguresMode = 0;
+    // The context's heuristic parameters, as one value (none without a context).
+    THeuristicParameterState parameters = THeuristicParameterState::None();
     BYTE seaSnakeApproach = 0xFF;
     BYTE seaSnakeTurnBack = 0xFF;
     signed char seaSnakeVariant = 0;
-    BYTE mainDiagonalSquare = 0xFF;
     BYTE ffmLevel = 0;
     BYTE ffmCustom = 0;
     BYTE ffmPreliminary = 0;
-    BYTE promotedStrict = 0;
     BYTE oneColorPlay = 0; // 0 none, 1 white squares, 2 black squares, 3 separated black bishop
     BYTE keyLine = 0;      // file 0..7
     WORD keyDiagonal = 0xFFFF;

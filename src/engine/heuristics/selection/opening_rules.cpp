@@ -31,7 +31,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
@@ -93,7 +92,7 @@ void ApplyMainDiagonalRule(TChessboard& p, const TChoiceRun& run)
                                               SquareFile(bishop), SquareRank(bishop)))
         return;
     AddHeuristics(p, SH_DONTLEAVEMAINDIAGONAL);
-    SetMainDiagonalSquare(p.m_pSearchContext->m_heuristicParams, static_cast<BYTE>(s));
+    p.m_pSearchContext->m_heuristicParams.SetMainDiagonalSquare(static_cast<BYTE>(s));
     if (p.m_pProblem != nullptr)
         p.m_pProblem->Run().m_bPassWithoutHeuristics = 1;
 }
@@ -166,7 +165,7 @@ void TakeOverUnblockList(TChessboard& p, const TChoiceRun& run)
         return;
     if (!(v.wr + v.queens <= 2 || 2 * v.whiteMaterial / 3 < v.blackMaterial))
         return;
-    if (static_cast<signed char>(X.m_unblockState.m_nBlockingFigures) > 0 || X.m_immobilityState.m_nImmobileFigures != 0)
+    if (static_cast<signed char>(X.m_unblockState.BlockingFigureCount()) > 0 || X.m_immobilityState.m_nImmobileFigures != 0)
         ApplyDontLetFigureUnblock(p);
 }
 
@@ -177,11 +176,11 @@ void ChooseExtEdgeParameter(TChessboard& p, const TChoiceRun& run)
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
     if (v.officers == 1 && v.queens == 1 && v.blackOfficers == 1 && v.br == 1) {
-        SetBandCaptureCount(X.m_heuristicParams, 1);
-        SetBandDeferMoves(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetBandCaptureCount(1);
+        X.m_heuristicParams.SetBandDeferMoves(0);
     } else if (v.wq == 1 && v.wr + v.wn + v.wb == 0 && v.br == 1 && v.bn + v.bb >= 1 && v.bq == 0) {
-        SetBandCaptureCount(X.m_heuristicParams, static_cast<BYTE>(v.bn + v.bb + 1));
-        SetBandDeferMoves(X.m_heuristicParams, 0);
+        X.m_heuristicParams.SetBandCaptureCount(static_cast<BYTE>(v.bn + v.bb + 1));
+        X.m_heuristicParams.SetBandDeferMoves(0);
     }
 }
 
@@ -218,7 +217,7 @@ bool ChooseDefaultFindForcedMate(TChessboard& p, const TChoiceRun& run)
                                                      static_cast<BYTE>(v.flights));
     if (code == 0)
         return false;
-    if (p.m_shPliesLeft >= 24 && p.m_pSearchContext->m_unblockState.m_bApplyUnblockDynamically &&
+    if (p.m_shPliesLeft >= 24 && p.m_pSearchContext->m_unblockState.UnblockAppliedDynamically() &&
         HasNearlyTrappedBlackQueenOrRook(p) && ProbeShortForcedMate(p, 5, 1))
         return false;
     SetDefaultFindForcedMateSettings(p, code);

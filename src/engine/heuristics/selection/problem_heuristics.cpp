@@ -28,7 +28,7 @@ TProblemHeuristics ReadChoice(const TChessboard& start)
     if (const TSearchContext* x = start.m_pSearchContext) {
         h.ffmMode = x->m_forcedMateState.m_nVerifyHeuristicsSource;
         if (start.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE)
-            h.kingMoveMode = x->m_heuristicParams.m_bEdgeStrict ? static_cast<BYTE>(x->m_heuristicParams.m_bEdgeStrict + x->m_heuristicParams.m_bEdgeAlmostStrict) : 0;
+            h.kingMoveMode = x->m_heuristicParams.EdgeStrict() ? static_cast<BYTE>(x->m_heuristicParams.EdgeStrict() + x->m_heuristicParams.EdgeAlmostStrict()) : 0;
     }
     return h;
 }

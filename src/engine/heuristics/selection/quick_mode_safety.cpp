@@ -43,8 +43,6 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/black_reply_walk.h"
-#include "engine/search/heuristic_parameters_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -198,25 +196,25 @@ bool IsBlockadeTempoStruggle(TChessboard& p)
 void AddOnlyMobileManToUnblockList(TChessboard& p, int b, TTrialSearchCache* cache)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    const int n = X.m_unblockState.m_nBlockingFigures;
+    const int n = X.m_unblockState.BlockingFigureCount();
     for (int i = 0; i < n && i < 8; ++i)
         if (p.m_aBlockingFigureSquares[i] == b)
             return;
     const bool bPawn = PieceType(p.m_aBoard[b]) == TYPE_PAWN;
-    if (bPawn && X.m_unblockState.m_bUnblockPawnsAllowed == 0 && p.m_shPliesLeft != p.m_shPliesAtStart)
+    if (bPawn && X.m_unblockState.UnblockPawnsAllowed() == 0 && p.m_shPliesLeft != p.m_shPliesAtStart)
         return;
     p.m_aBlockingFigureSquares[n] = static_cast<BYTE>(b);
-    ListBlockingFigureAtRootSquare(X.m_unblockState, n, static_cast<BYTE>(b));
-    SetBlockingFigureCount(X.m_unblockState, static_cast<BYTE>(n + 1));
+    X.m_unblockState.ListBlockingFigureAtRootSquare(n, static_cast<BYTE>(b));
+    X.m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(n + 1));
     if (bPawn)
-        SetUnblockPawnsAllowed(X.m_unblockState, 1);
+        X.m_unblockState.SetUnblockPawnsAllowed(1);
     if (cache == nullptr)
         return;
     if (PruneBlockingFigureList(p, static_cast<BYTE>(n), cache) == 0) {
         p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-        SetEdgeStrict(X.m_heuristicParams, 1);
-        SetEdgeAlmostStrict(X.m_heuristicParams, 1);
+        X.m_heuristicParams.SetEdgeStrict(1);
+        X.m_heuristicParams.SetEdgeAlmostStrict(1);
     }
 }
 
@@ -277,7 +275,7 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
         CountBlackMenWithLegalMove(p, nullptr) >= 2 && CountBlackKingFlightSquaresLifted(p) == 1 &&
         WhiteOfficers(p) < 3 && !TrySetSingleQueenMateHeuristic(p))
         return true;
-    if (X.m_unblockState.m_nBlockingFigures >= 7 && X.m_immobilityState.m_nImmobileFigures >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
+    if (X.m_unblockState.BlockingFigureCount() >= 7 && X.m_immobilityState.m_nImmobileFigures >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
         return true;
     if (!bKingMoves || !HasChildSlot(p))
         return false;
@@ -304,7 +302,7 @@ bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
         return false;
     TSquareList65 officers;
     int n = CountWhiteOfficersWithSafeMove(p, &officers);
-    const int key = X.m_heuristicParams.m_sqKeyFigure, pinned = X.m_heuristicParams.m_sqKeyFigurePinnedSquare;
+    const int key = X.m_heuristicParams.KeyFigureSquare(), pinned = X.m_heuristicParams.KeyFigurePinnedSquare();
     if (IsInList(officers, key)) {
         RemoveFromList(officers, key);
         --n;
@@ -428,7 +426,7 @@ BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
             continue;
         // A man below the seventh rank that a black pawn stands on (its start
         // square included), beside a listed blocking figure, is no tempo.
-        if (SquareRank(s) < 6 && IsBlackPawnByte(p.m_aBoard[s + 8]) && X.m_unblockState.m_nBlockingFigures != 0 && IsSquareNearListedPiece(p, s + 8))
+        if (SquareRank(s) < 6 && IsBlackPawnByte(p.m_aBoard[s + 8]) && X.m_unblockState.BlockingFigureCount() != 0 && IsSquareNearListedPiece(p, s + 8))
             continue;
         if (s == checker) {
             ++count;
@@ -564,14 +562,14 @@ BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearc
         if (t.m1 == 1 && t.b >= 0 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && IsListedBlockingFigureSquare(board, t.b) &&
             ListHoldsWhitePawn(board, t.white))
             return 0;
-        if (HasHeuristic(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_heuristicParams.m_sqKeyFigure)) {
-            RemoveFromList(t.white, X.m_heuristicParams.m_sqKeyFigure);
+        if (HasHeuristic(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_heuristicParams.KeyFigureSquare())) {
+            RemoveFromList(t.white, X.m_heuristicParams.KeyFigureSquare());
             --t.w;
         }
         const int wm = WhiteMaterialScore(board), bm = BlackMaterialScore(board);
         bool bLowMobility = true;
         if (bm > wm) {
-            if (t.m1 == 1 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && X.m_unblockState.m_nBlockingFigures < 8 &&
+            if (t.m1 == 1 && HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && X.m_unblockState.BlockingFigureCount() < 8 &&
                 MinMobileBlackMenAfterQuietWhiteMove(board) == 0 && t.b >= 0 && t.b != board.BlackKingSquare())
                 AddOnlyMobileManToUnblockList(board, t.b, cache);
             if (!HasHeuristic(board, SH_DONTLETFIGUREUNBLOCK) && !(bm < 4 * wm || t.m1 < 6)) {

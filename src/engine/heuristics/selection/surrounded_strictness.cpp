@@ -15,7 +15,6 @@
 #include "engine/heuristics/selection/surrounded_strictness.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -93,7 +92,7 @@ void ChooseSurroundedStrictness(TChessboard& board)
         return;
     const int f = CountBlackKingFlightSquaresLifted(board);
     if ((f == 0 && IsTightlyHemmedIn(board)) || (f == 1 && HasCheckLeavingOneReplyBesideKing(board)))
-        SetSurroundedStrict(board.m_pSearchContext->m_heuristicParams, 1);
+        board.m_pSearchContext->m_heuristicParams.SetSurroundedStrict(1);
 }
 
 BYTE CollectSafeWhiteChecks(TChessboard& board, BYTE, TMove* out)

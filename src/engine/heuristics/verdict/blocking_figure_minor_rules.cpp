@@ -52,7 +52,7 @@ BYTE PieceTakenByWhite(const TChessboard& p)
 bool IsLeftToStrictEdge(const TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if ((p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 || !context.m_heuristicParams.m_bEdgeStrict)
+    if ((p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 || !context.m_heuristicParams.EdgeStrict())
         return false;
     return p.m_nBlackRooks + p.m_nBlackQueens > CountListedBlackHeavyFigures(p) ||
            (PieceType(PieceTakenByWhite(p)) & TYPE_ROOK) != 0;
@@ -87,7 +87,7 @@ bool DoesFigureKeepKeyLineShut(TChessboard& p, int q, int f)
         return false;
     BYTE pin[2];
     FindKeyFigurePinOnBlackKing(p, pin);
-    const int pinner = pin[0], k = context.m_heuristicParams.m_sqKeyFigurePinnedSquare;
+    const int pinner = pin[0], k = context.m_heuristicParams.KeyFigurePinnedSquare();
     if (pinner > 63 || k > 63 || !IsBlackPiece(p.m_aBoard[k]))
         return false;
     const TChessboard& parent = *p.m_pParent;
@@ -131,7 +131,7 @@ TLadder ChooseLadder(const TChessboard& p)
 {
     const int k = p.BlackKingSquare(), w = p.WhiteKingSquare();
     const int a = CountWhiteAttackersOfBlackKingZoneForUnblock(p) + (w >= 0 && KingDistance(k, w) <= 3 ? 1 : 0);
-    const int s = BlackOfficers(p) - static_cast<int>(p.m_pSearchContext->m_unblockState.m_nBlockingFigures);
+    const int s = BlackOfficers(p) - static_cast<int>(p.m_pSearchContext->m_unblockState.BlockingFigureCount());
     return a >= 4 && s <= 1 ? TLadder::NarrowThreeMove : TLadder::TwoMove;
 }
 

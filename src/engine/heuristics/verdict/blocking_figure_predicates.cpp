@@ -96,8 +96,8 @@ bool DoesEveryRecaptureKeepPromotion(TChessboard& afterCapture, int square)
 BYTE CountListedBlackHeavyFigures(const TChessboard& board)
 {
     const TSearchContext& context = *board.m_pSearchContext;
-    const int n = std::min<int>(context.m_unblockState.m_nBlockingFigures, kListCapacity);
-    unsigned count = context.m_unblockState.m_ucUnblockOmittedHeavyCount;
+    const int n = std::min<int>(context.m_unblockState.BlockingFigureCount(), kListCapacity);
+    unsigned count = context.m_unblockState.UnblockOmittedHeavyCount();
     for (int i = 0; i < n; ++i) {
         const BYTE s = board.m_aBlockingFigureSquares[i];
         count += s < 64 && (board.m_aBoard[s] == BLACK_ROOK || board.m_aBoard[s] == BLACK_QUEEN);

@@ -31,7 +31,6 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/register_probing_mates.h"
 #include "engine/search/short_mates.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace verdict {
 namespace unblock {
@@ -172,7 +171,7 @@ TStepOutcome JudgeStrictForm(TChessboard& p)
     const TSearchContext& context = *p.m_pSearchContext;
     const int n = ListedBlockingFigureCount(context.m_unblockState);
     for (int i = 0; i < n; ++i) {
-        const int listed = context.m_unblockState.m_aBlockingFigureSquares[i];
+        const int listed = context.m_unblockState.BlockingFigureSquares()[i];
         if (p.m_LastMove.from != listed || HasSquareBeenReachedDuringLine(p, listed))
             continue;
         if (IsDoubtfulDontLetFigureUnblockD(p, 7))
@@ -193,8 +192,8 @@ TStepOutcome JudgeExaminingForm(TChessboard& p, TMove* reply, bool bPawnExempt)
         const int q = p.m_aBlockingFigureSquares[i];
         if (q == NO_SQUARE || q != p.m_LastMove.to)
             continue;
-        SelectUnblockFigure(context.m_unblockState, static_cast<BYTE>(i));
-        const TExamination e{p, reply, i, q, context.m_unblockState.m_aBlockingFigureSquares[i], bPawnExempt, bUndecided};
+        context.m_unblockState.SelectUnblockFigure(static_cast<BYTE>(i));
+        const TExamination e{p, reply, i, q, context.m_unblockState.BlockingFigureSquares()[i], bPawnExempt, bUndecided};
         const TEnd end = (PieceType(p.m_aBoard[q]) & TYPE_ROOK) != 0 ? ExamineHeavyFigure(e) : ExamineMinorFigure(e);
         if (end == TEnd::Fires)
             return TStepOutcome::Fires(kDoubtful, SH_DONTLETFIGUREUNBLOCK);
@@ -262,7 +261,7 @@ bool HasAnotherDisplacedFigure(const TChessboard& position, int index)
     const int n = ListedBlockingFigureCount(context.m_unblockState);
     for (int j = 0; j < n; ++j) {
         const BYTE now = position.m_aBlockingFigureSquares[j];
-        const BYTE listed = context.m_unblockState.m_aBlockingFigureSquares[j];
+        const BYTE listed = context.m_unblockState.BlockingFigureSquares()[j];
         if (j != index && now < 64 && listed < 64 && KingDistance(now, listed) >= 2)
             return true;
     }
@@ -317,7 +316,7 @@ TStepOutcome JudgeDontLetFigureUnblock(TChessboard& position, TMove* reply)
     }
     if (unblock::IsWhiteTooWeakToHold(position))
         return TStepOutcome::Fires(kDoubtful, SH_DONTLETFIGUREUNBLOCK);
-    if (context.m_unblockState.m_nEffParam == 0)
+    if (context.m_unblockState.EffParameter() == 0)
         return unblock::JudgeStrictForm(position);
     return unblock::JudgeExaminingForm(position, reply, bPawnExempt);
 }

@@ -51,8 +51,8 @@ int FigureBalance(const TChessboard& p)
     // the search's root stands for the start.
     int whiteAtStart = 0, blackAtStart = 0;
     if (p.m_pProblem != nullptr) {
-        whiteAtStart = p.m_pProblem->Run().m_census[2];
-        blackAtStart = p.m_pProblem->Run().m_census[4];
+        whiteAtStart = p.m_pProblem->Run().m_census.whitePieces;
+        blackAtStart = p.m_pProblem->Run().m_census.blackPieces;
     } else {
         const TChessboard* root = p.GetSearchRoot();
         whiteAtStart = WhiteOfficers(*root) + 1;
@@ -96,7 +96,7 @@ WORD DeferralDeadline(const TChessboard& p)
     const TChessboard* start = &p;
     while (start->m_pParent != nullptr && HasMark(*start->m_pParent, kMarkEdgeException))
         start = start->m_pParent;
-    const int moves = p.m_pSearchContext->m_heuristicParams.m_usExtEdgeD;
+    const int moves = p.m_pSearchContext->m_heuristicParams.BandDeferMoves();
     const int deadline = static_cast<int>(start->m_shPliesLeft) - 2 * moves;
     return static_cast<WORD>(std::max(deadline, 1));
 }
@@ -106,8 +106,8 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
     if (HasMark(p, kMarkEdgeException))
         return p.m_shPliesLeft < DeferralDeadline(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
     const TSearchContext& context = *p.m_pSearchContext;
-    const int moves = context.m_heuristicParams.m_usExtEdgeD;
-    if (context.m_heuristicParams.m_bExtEdgeSkipDeferCheck != 0 && BlackOfficers(p) == 0) {
+    const int moves = context.m_heuristicParams.BandDeferMoves();
+    if (context.m_heuristicParams.BandSkipDeferCheck() != 0 && BlackOfficers(p) == 0) {
         const BYTE pawn = FindLastWhitePawnSquare(p);
         if (pawn == NO_SQUARE || SquareRank(pawn) < 7 - moves)
             return TStepOutcome::Fires(kDoubtful, 0);
@@ -230,7 +230,7 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
     const TSearchContext& context = *p.m_pSearchContext;
     const int king = p.BlackKingSquare();
     const TChessboard* root = p.GetSearchRoot();
-    if (context.m_heuristicParams.m_bEdgeAlmostStrict != 0 && DoesLastMoveTouchRootKingSquare(p))
+    if (context.m_heuristicParams.EdgeAlmostStrict() != 0 && DoesLastMoveTouchRootKingSquare(p))
         return TStepOutcome::Pass();
     if (king == root->BlackKingSquare() && IsLastMoveReversal(p) && IsLastMoveReversal(*p.m_pParent))
         return TStepOutcome::Pass();
@@ -259,7 +259,7 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
 TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if (context.m_heuristicParams.m_bEdgeAlmostStrict == 0 || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare() ||
+    if (context.m_heuristicParams.EdgeAlmostStrict() == 0 || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare() ||
         IsDoubtfulKeepKingOnTheEdgeD(p))
         return TStepOutcome::Pass();
     if ((p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && IsListedBlockingFigureSquare(p, p.m_LastMove.to) &&
@@ -292,7 +292,7 @@ TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 bool PassesBySweepingRookOrEdge(const TChessboard& p)
 {
     const bool bSweeping = HasSweepingRook(p);
-    if (IsBlackKingOnEdge(p) && !bSweeping && p.m_pSearchContext->m_heuristicParams.m_bKeyFigureIsRook == 0)
+    if (IsBlackKingOnEdge(p) && !bSweeping && p.m_pSearchContext->m_heuristicParams.KeyFigureIsRook() == 0)
         return true;
     return bSweeping && !HasBlackFigureBesidesNewPromotion(p) && WhiteOfficers(p) >= 1;
 }
@@ -300,18 +300,18 @@ bool PassesBySweepingRookOrEdge(const TChessboard& p)
 bool PassesByRelaxation(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if (context.m_heuristicParams.m_bExtEdgeOnly != 0)
+    if (context.m_heuristicParams.BandExtendedEdgeOnly() != 0)
         return false;
-    if (context.m_heuristicParams.m_ucExtEdgeC != 0) {
+    if (context.m_heuristicParams.BandCaptureCount() != 0) {
         // A new black figure White takes at once does not count.
         const int to = p.m_LastMove.to;
         const int f = SquareFile(to), r = SquareRank(to);
         const bool bLostPromotion =
             IsLastMovePromotion(p) && p.IsSquareAttackedByWhite(f, r) && !p.IsSquareAttackedByBlack(f, r);
-        if (FigureBalance(p) + (bLostPromotion ? 1 : 0) >= context.m_heuristicParams.m_ucExtEdgeC)
+        if (FigureBalance(p) + (bLostPromotion ? 1 : 0) >= context.m_heuristicParams.BandCaptureCount())
             return true;
     }
-    return context.m_heuristicParams.m_bExtEdgeA != 0 && HasPawnForEdgeRelaxation(p);
+    return context.m_heuristicParams.BandAdvancedPawnTrigger() != 0 && HasPawnForEdgeRelaxation(p);
 }
 
 enum class TRingWalk { Passes, GoOn };
@@ -352,12 +352,12 @@ TEdgeTest TestEdge(const TChessboard& p)
     const BYTE taken = PieceTakenByLastWhiteMove(p);
     if (taken != PIECE_EMPTY && PieceType(taken) != TYPE_PAWN)
         return test;
-    if (context.m_heuristicParams.m_bEdgeInclCorner == 0 && HasStatus(p, kStatusNoPromotablePawn)) {
+    if (context.m_heuristicParams.EdgeCornerIncluded() == 0 && HasStatus(p, kStatusNoPromotablePawn)) {
         test.bViolation = true;
         return test;
     }
     test.bCorner = IsSecondRingCorner(p.BlackKingSquare());
-    if (!test.bCorner || context.m_heuristicParams.m_bEdgeInclCorner != 0) {
+    if (!test.bCorner || context.m_heuristicParams.EdgeCornerIncluded() != 0) {
         test.bViolation = !test.bCorner;
         return test;
     }
@@ -377,8 +377,8 @@ bool BreaksKeyRookLine(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     const TChessboard* owner = context.m_pOwnerBoard != nullptr ? context.m_pOwnerBoard : &p;
-    const int key = context.m_heuristicParams.m_sqKeyFigure;
-    if ((owner->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0 || context.m_heuristicParams.m_bKeyFigureIsRook == 0 || key >= 64 ||
+    const int key = context.m_heuristicParams.KeyFigureSquare();
+    if ((owner->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0 || context.m_heuristicParams.KeyFigureIsRook() == 0 || key >= 64 ||
         p.m_shPliesLeft <= p.m_shPliesAtStart / 2 || PieceTakenByLastWhiteMove(p) != PIECE_EMPTY)
         return false;
     const int kf = SquareFile(key), kr = SquareRank(key);
@@ -424,7 +424,7 @@ bool IsBlackQueenEnPrise(const TChessboard& p)
 
 bool IsDeferralOn(const THeuristicParameterState& params)
 {
-    return params.m_usExtEdgeD != 0 && params.m_ucExtEdgeC != 0 && params.m_bExtEdgeOnly == 0;
+    return params.BandDeferMoves() != 0 && params.BandCaptureCount() != 0 && params.BandExtendedEdgeOnly() == 0;
 }
 
 TStepOutcome JudgeQuickMates(TChessboard& p, bool bCorner)
@@ -470,7 +470,7 @@ TStepOutcome JudgeKeepKingOnTheEdge(TChessboard& p, TMove* reply)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bFFMCustom = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && context.m_forcedMateState.m_bFFMCustom != 0;
-    const bool bStrict = context.m_heuristicParams.m_bEdgeStrict != 0 && !HasMark(p, kMarkStrictEdgeRelaxed) && !bFFMCustom;
+    const bool bStrict = context.m_heuristicParams.EdgeStrict() != 0 && !HasMark(p, kMarkStrictEdgeRelaxed) && !bFFMCustom;
     if (!bStrict)
         return JudgeNonStrict(p, reply);
     return p.m_aBoard[p.m_LastMove.to] == BLACK_KING ? JudgeStrictKingMove(p) : JudgeStrictOtherMove(p);

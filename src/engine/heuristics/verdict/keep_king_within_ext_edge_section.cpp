@@ -78,7 +78,7 @@ int CountCaptureAhead(TChessboard& p)
 
 bool PassesByCapturedFigures(TChessboard& p)
 {
-    const int threshold = p.m_pSearchContext->m_heuristicParams.m_ucExtEdgeC;
+    const int threshold = p.m_pSearchContext->m_heuristicParams.BandCaptureCount();
     if (threshold == 0)
         return false;
     int balance = static_cast<std::int16_t>(FigureBalance(p));
@@ -96,7 +96,7 @@ bool PassesOnThirdRingCorner(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bCorner = IsThirdRingCorner(p.BlackKingSquare());
-    if (bCorner && context.m_heuristicParams.m_bEdgeInclCorner != 0)
+    if (bCorner && context.m_heuristicParams.EdgeCornerIncluded() != 0)
         return true;
     if (HasStatus(p, kStatusNoPromotablePawn))
         return false;
@@ -122,7 +122,7 @@ TStepOutcome JudgeEscape(TChessboard& p, TMove* reply)
     if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_immobilityState.m_nImmobileFigures == 0 &&
         RunCappedMateSearch(p, 5, NarrowMateInThree))
         return TStepOutcome::Good();
-    if (context.m_heuristicParams.m_usExtEdgeD == 0 || context.m_heuristicParams.m_ucExtEdgeC == 0)
+    if (context.m_heuristicParams.BandDeferMoves() == 0 || context.m_heuristicParams.BandCaptureCount() == 0)
         return TStepOutcome::Fires(kDoubtful, 0);
     return JudgeDeferral(p, reply);
 }
@@ -131,7 +131,7 @@ TStepOutcome JudgeExtEdgeNonStrict(TChessboard& p, TMove* reply)
 {
     if (BlackKingEdgeDistance(p) <= 1 || WasLastWhiteMoveQueenPromotion(p) || PassesByCapturedFigures(p))
         return TStepOutcome::Pass();
-    if (p.m_pSearchContext->m_heuristicParams.m_bExtEdgeA != 0 && HasPawnForEdgeRelaxation(p))
+    if (p.m_pSearchContext->m_heuristicParams.BandAdvancedPawnTrigger() != 0 && HasPawnForEdgeRelaxation(p))
         return TStepOutcome::Pass();
     if (BlackOfficers(p) == 0 && WhiteOfficers(p) >= 1 && IsThirdRingCorner(p.BlackKingSquare()))
         return TStepOutcome::Pass();
@@ -146,7 +146,7 @@ TStepOutcome JudgeExtEdgeNonStrict(TChessboard& p, TMove* reply)
 
 TStepOutcome JudgeKeepKingWithinExtEdge(TChessboard& p, TMove* reply)
 {
-    if (p.m_pSearchContext->m_heuristicParams.m_bExtEdgeStrict == 0)
+    if (p.m_pSearchContext->m_heuristicParams.ExtendedEdgeStrict() == 0)
         return JudgeExtEdgeNonStrict(p, reply);
     return p.m_aBoard[p.m_LastMove.to] == BLACK_KING ? JudgeExtEdgeStrictKingMove(p) : JudgeExtEdgeStrictOtherMove(p);
 }

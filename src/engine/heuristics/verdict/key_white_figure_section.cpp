@@ -118,10 +118,10 @@ bool IsDoubtfulKeyWhiteFigureA(TChessboard& position, int a, int b, int c)
 TStepOutcome JudgeKeyWhiteFigure(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    const int pinner = context.m_heuristicParams.m_sqKeyFigureCurrent;
+    const int pinner = context.m_heuristicParams.KeyFigureCurrentSquare();
     if (pinner >= 64)
         return JudgeCaptureOfMovedFigure(p);
-    return JudgeAgainstPinner(p, pinner, context.m_heuristicParams.m_sqKeyFigurePinnedSquare);
+    return JudgeAgainstPinner(p, pinner, context.m_heuristicParams.KeyFigurePinnedSquare());
 }
 
 } // namespace verdict

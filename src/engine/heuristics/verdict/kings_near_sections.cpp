@@ -120,7 +120,7 @@ TStepOutcome JudgeKingsNear(TChessboard& p)
 
 TStepOutcome JudgeKingNearCorner(TChessboard& p)
 {
-    const int limit = p.m_pSearchContext->m_heuristicParams.m_cNearCornerLimit;
+    const int limit = p.m_pSearchContext->m_heuristicParams.NearCornerLimit();
     const int byFile = kEdgeDistanceOfLine[p.m_byBlackKingFile & 7];
     const int byRank = kEdgeDistanceOfLine[p.m_byBlackKingRank & 7];
     const bool bTooFar = limit > 0 ? byFile + byRank > limit : std::max(byFile, byRank) > -limit;

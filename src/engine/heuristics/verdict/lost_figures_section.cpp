@@ -14,7 +14,6 @@
 #include "engine/search/white_piece_checks.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/quicker_mate.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace verdict {
 namespace {
@@ -27,11 +26,11 @@ bool DoesLossCount(const TChessboard& p, BYTE captured, int t)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bPawn = PieceType(captured) == TYPE_PAWN;
-    switch (context.m_heuristicParams.m_ucDontLoseAnyFiguresMode) {
+    switch (context.m_heuristicParams.LostFiguresMode()) {
     case 0: {
         const TChessboard* root = context.m_pRootBoard;
         const int menAtStart = (root != nullptr ? WhiteOfficers(*root) : WhiteOfficers(p)) + 1;
-        const int allowance = context.m_heuristicParams.m_byDontLoseAllowance;
+        const int allowance = context.m_heuristicParams.LostFiguresAllowance();
         return !bPawn && WhiteOfficers(p) < menAtStart - allowance - 1;
     }
     case 1: return true;
@@ -118,8 +117,8 @@ class TEdgeTrialGuard {
 public:
     explicit TEdgeTrialGuard(TChessboard& p)
         : m_p(p), m_x(*p.m_pSearchContext), m_mask(p.m_dwSpecialHeuristics), m_params(p.m_dwHeurParams),
-          m_bits(p.m_wPositionBits), m_inclCorner(m_x.m_heuristicParams.m_bEdgeInclCorner), m_strict(m_x.m_heuristicParams.m_bEdgeStrict),
-          m_almostStrict(m_x.m_heuristicParams.m_bEdgeAlmostStrict), m_relaxCaptures(m_x.m_heuristicParams.m_ucExtEdgeC), m_relaxPawn(m_x.m_heuristicParams.m_bExtEdgeA)
+          m_bits(p.m_wPositionBits), m_inclCorner(m_x.m_heuristicParams.EdgeCornerIncluded()), m_strict(m_x.m_heuristicParams.EdgeStrict()),
+          m_almostStrict(m_x.m_heuristicParams.EdgeAlmostStrict()), m_relaxCaptures(m_x.m_heuristicParams.BandCaptureCount()), m_relaxPawn(m_x.m_heuristicParams.BandAdvancedPawnTrigger())
     {
     }
     ~TEdgeTrialGuard()
@@ -127,11 +126,11 @@ public:
         m_p.m_dwSpecialHeuristics = m_mask;
         m_p.m_dwHeurParams = m_params;
         SetMark(m_p, static_cast<WORD>(m_bits & kMarkEdgeException));
-        SetEdgeCornerIncluded(m_x.m_heuristicParams, m_inclCorner);
-        SetEdgeStrict(m_x.m_heuristicParams, m_strict);
-        SetEdgeAlmostStrict(m_x.m_heuristicParams, m_almostStrict);
-        SetBandCaptureCount(m_x.m_heuristicParams, m_relaxCaptures);
-        SetBandAdvancedPawnTrigger(m_x.m_heuristicParams, m_relaxPawn);
+        m_x.m_heuristicParams.SetEdgeCornerIncluded(m_inclCorner);
+        m_x.m_heuristicParams.SetEdgeStrict(m_strict);
+        m_x.m_heuristicParams.SetEdgeAlmostStrict(m_almostStrict);
+        m_x.m_heuristicParams.SetBandCaptureCount(m_relaxCaptures);
+        m_x.m_heuristicParams.SetBandAdvancedPawnTrigger(m_relaxPawn);
     }
     TEdgeTrialGuard(const TEdgeTrialGuard&) = delete;
     TEdgeTrialGuard& operator=(const TEdgeTrialGuard&) = delete;
@@ -155,7 +154,7 @@ void KeepKingOnEdgeLoosely(TChessboard& p)
         return;
     TSearchContext& x = *p.m_pSearchContext;
     p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    KeepEdgeLoosely(x.m_heuristicParams);
+    x.m_heuristicParams.KeepEdgeLoosely();
     ClearMark(p, kMarkEdgeException);
     p.m_dwHeurParams = ComputeHeurParams(p);
 }

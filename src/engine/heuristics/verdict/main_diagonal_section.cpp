@@ -34,11 +34,11 @@ bool IsNotHeldByWhiteAlone(const TChessboard& p, int t)
 TStepOutcome JudgeDontLeaveMainDiagonal(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    if (context.m_heuristicParams.m_sqMainDiagonal >= 64 || (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 ||
-        context.m_heuristicParams.m_bEdgeStrict == 0 || p.m_pParent == nullptr)
+    if (context.m_heuristicParams.MainDiagonalSquare() >= 64 || (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 ||
+        context.m_heuristicParams.EdgeStrict() == 0 || p.m_pParent == nullptr)
         return TStepOutcome::Pass();
     const int t = p.m_LastMove.to;
-    const int s = TracePieceFromRoot(p, context.m_heuristicParams.m_sqMainDiagonal);
+    const int s = TracePieceFromRoot(p, context.m_heuristicParams.MainDiagonalSquare());
     if (s < 64 && !IsOnBlackKingDiagonal(p, s) && !CanWhitePawnCaptureOnSquare(p, SquareFile(t), SquareRank(t)) &&
         IsNotHeldByWhiteAlone(p, t))
         return HasMateInTwoByCheckingMove(p) ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);

@@ -273,7 +273,7 @@ TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply)
 {
     if (reply != nullptr)
         ForgetSaveQueenRookHandOff(*position.m_pSearchContext, position.m_pParent, *reply);
-    if (position.m_pSearchContext->m_heuristicParams.m_bSaveQueenRookGeneral == 0)
+    if (position.m_pSearchContext->m_heuristicParams.SaveQueenRookGeneral() == 0)
         return JudgeCaptureRule(position);
     return JudgeFullRules(position, reply);
 }

@@ -281,7 +281,7 @@ TStepOutcome JudgeSurroundedKing(TChessboard& position)
 {
     if (position.BlackKingSquare() < 0 || position.WhiteKingSquare() < 0)
         return TStepOutcome::Pass();
-    if (position.m_pSearchContext->m_heuristicParams.m_bSurroundedStrict != 0)
+    if (position.m_pSearchContext->m_heuristicParams.SurroundedStrict() != 0)
         return JudgeSurroundedKingStrictForm(position);
     if (HasStatus(position, kStatusChosenByMaterial))
         return JudgeReducedForm(position);

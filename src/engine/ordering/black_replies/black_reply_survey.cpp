@@ -24,7 +24,6 @@
 #include "engine/ordering/white_moves/white_checking_move_test.h"
 #include "engine/search/make_move_black.h"
 #include "engine/ordering/pretests/men_en_prise.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace ordering {
 namespace {
@@ -179,8 +178,8 @@ void SurveyCall(TChessboard& position, TOrderingCall& call)
     TSearchContext* X = b.m_pSearchContext;
     if (HasHeuristic(b, SH_KEYWHITEFIGURE))
         FindKeyFigurePinOnBlackKing(b, call.keyFigurePin);
-    if (X->m_heuristicParams.m_sqKeyFigure < 64)
-        SetKeyFigurePinnedSquare(X->m_heuristicParams, call.keyFigurePin[0]);
+    if (X->m_heuristicParams.KeyFigureSquare() < 64)
+        X->m_heuristicParams.SetKeyFigurePinnedSquare(call.keyFigurePin[0]);
     call.enPriseCount = b.m_shPliesLeft >= kEnPriseListPlies ? ListBlackPiecesEnPrise(b, call.enPriseSquares, call.enPriseFlags) : 0;
     call.whiteFigures = static_cast<BYTE>(b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights);
     call.blackFigures = static_cast<BYTE>(b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights);

@@ -114,7 +114,7 @@ bool HasMaterialBalance(const TChessboard& b)
 
 BYTE FindDiagonalKeyPiece(const TChessboard& b)
 {
-    const BYTE key = b.m_pSearchContext->m_heuristicParams.m_sqMainDiagonal;
+    const BYTE key = b.m_pSearchContext->m_heuristicParams.MainDiagonalSquare();
     if ((b.m_dwSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) == 0 || key == NO_SQUARE)
         return NO_SQUARE;
     const BYTE now = TracePieceFromRoot(b, key);

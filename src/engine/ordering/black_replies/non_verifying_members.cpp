@@ -49,7 +49,7 @@ signed char FindBlockingFigureEntry(const TChessboard& position, int square)
 {
     if ((position.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
         return -1;
-    const int count = position.m_pSearchContext->m_unblockState.m_nBlockingFigures;
+    const int count = position.m_pSearchContext->m_unblockState.BlockingFigureCount();
     for (int i = 0; i < count && i < 8; ++i)
         if (position.m_aBlockingFigureSquares[i] != NO_SQUARE && position.m_aBlockingFigureSquares[i] == square)
             return static_cast<signed char>(i);

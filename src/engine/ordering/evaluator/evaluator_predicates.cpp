@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <utility>
+
 #include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/special_heuristics.h"
@@ -22,7 +24,6 @@
 #include "engine/search/capture_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -48,16 +49,16 @@ BYTE CountStepSquares(const BYTE* board, int square, const int (&steps)[N][2])
 // may rewrite it while it looks at a trial position.
 struct TUnblockRecordSnapshot {
     explicit TUnblockRecordSnapshot(TSearchContext& context)
-        : m_context(context), m_nCount(context.m_unblockState.m_nBlockingFigures), m_nSaved(context.m_unblockState.m_nBlockingFiguresSaved),
-          m_bAtRoot(context.m_unblockState.m_bUnblockListAtRoot), m_bPawns(context.m_unblockState.m_bUnblockPawnsAllowed),
-          m_usPlies(context.m_unblockState.m_usUnblockListPlies)
+        : m_context(context), m_nCount(context.m_unblockState.BlockingFigureCount()), m_nSaved(context.m_unblockState.SavedBlockingFigureCount()),
+          m_bAtRoot(context.m_unblockState.UnblockListAtRoot()), m_bPawns(context.m_unblockState.UnblockPawnsAllowed()),
+          m_usPlies(context.m_unblockState.UnblockListPlies())
     {
-        std::memcpy(m_aSquares, context.m_unblockState.m_aBlockingFigureSquares, sizeof m_aSquares);
-        std::memcpy(m_aRootSquares, context.m_unblockState.m_aBlockingFigureRootSquares, sizeof m_aRootSquares);
+        std::memcpy(m_aSquares, context.m_unblockState.BlockingFigureSquares(), sizeof m_aSquares);
+        std::memcpy(m_aRootSquares, context.m_unblockState.BlockingFigureRootSquares(), sizeof m_aRootSquares);
     }
     ~TUnblockRecordSnapshot()
     {
-        RestoreBlockingFigureList(m_context.m_unblockState, m_nCount, m_nSaved, m_aSquares, m_aRootSquares, m_bAtRoot, m_bPawns, m_usPlies);
+        m_context.m_unblockState.RestoreBlockingFigureList(m_nCount, m_nSaved, m_aSquares, m_aRootSquares, m_bAtRoot, m_bPawns, m_usPlies);
     }
     TUnblockRecordSnapshot(const TUnblockRecordSnapshot&) = delete;
     TUnblockRecordSnapshot& operator=(const TUnblockRecordSnapshot&) = delete;
@@ -72,8 +73,8 @@ struct TUnblockRecordSnapshot {
     WORD m_usPlies;
 };
 
-static_assert(sizeof(TUnblockState::m_aBlockingFigureSquares) == 8);
-static_assert(sizeof(TUnblockState::m_aBlockingFigureRootSquares) == 8);
+static_assert(sizeof(std::declval<const TUnblockState&>().BlockingFigureSquares()) == 8);
+static_assert(sizeof(std::declval<const TUnblockState&>().BlockingFigureRootSquares()) == 8);
 
 } // namespace
 
@@ -128,12 +129,12 @@ bool IsListedFigureRecordedImmobile(const TChessboard& board, int square)
     if (board.m_pSearchContext == nullptr)
         return false;
     const TSearchContext& context = *board.m_pSearchContext;
-    const int listed = std::min<int>(context.m_unblockState.m_nBlockingFigures, 8);
+    const int listed = std::min<int>(context.m_unblockState.BlockingFigureCount(), 8);
     const BYTE* end = board.m_aBlockingFigureSquares + listed;
     const BYTE* found = std::find(board.m_aBlockingFigureSquares, end, static_cast<BYTE>(square));
     if (found == end)
         return false;
-    const BYTE listedSquare = context.m_unblockState.m_aBlockingFigureSquares[found - board.m_aBlockingFigureSquares];
+    const BYTE listedSquare = context.m_unblockState.BlockingFigureSquares()[found - board.m_aBlockingFigureSquares];
     const int recorded = std::min<int>(context.m_immobilityState.m_nImmobileFigures, sizeof context.m_immobilityState.m_aImmobileFigureSquares);
     const BYTE* immobileEnd = context.m_immobilityState.m_aImmobileFigureSquares + recorded;
     return std::find(context.m_immobilityState.m_aImmobileFigureSquares, immobileEnd, listedSquare) != immobileEnd;
@@ -176,7 +177,7 @@ bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target)
 {
     if (board.m_pSearchContext == nullptr)
         return false;
-    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.m_nBlockingFigures, 8);
+    const int listed = std::min<int>(board.m_pSearchContext->m_unblockState.BlockingFigureCount(), 8);
     for (int k = 0; k < listed; ++k) {
         const int square = board.m_aBlockingFigureSquares[k];
         if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(board, target, square))

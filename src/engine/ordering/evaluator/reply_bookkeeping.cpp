@@ -111,8 +111,8 @@ void CountListedFigureEscape(TWhiteMoveEvaluatorCall& call)
     if (!HasMask(call.P, SH_DONTLETFIGUREUNBLOCK) || index == NO_SQUARE)
         return;
     const TSearchContext& context = *call.P.m_pSearchContext;
-    const int listed = context.m_unblockState.m_aBlockingFigureSquares[index];
-    const bool bEscapes = context.m_unblockState.m_nEffParam != 0 ? KingDistance(reply.to, listed) >= 2 : reply.to != listed;
+    const int listed = context.m_unblockState.BlockingFigureSquares()[index];
+    const bool bEscapes = context.m_unblockState.EffParameter() != 0 ? KingDistance(reply.to, listed) >= 2 : reply.to != listed;
     if (bEscapes && !CanWhiteCaptureOnSquare(*call.R, SquareFile(reply.to), SquareRank(reply.to)))
         ++call.record.m_ucUnblockingReplies;
 }

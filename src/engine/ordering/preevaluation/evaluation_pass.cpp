@@ -83,9 +83,9 @@ bool IsLastMoverLoose(const TChessboard& node)
 void TakeDiagonalValue(TChessboard& node, TEvaluationPass& pass)
 {
     const TSearchContext* context = node.m_pSearchContext;
-    if (!HasAllHeuristics(node, SH_DONTLEAVEMAINDIAGONAL) || context == nullptr || context->m_heuristicParams.m_sqMainDiagonal == NO_SQUARE)
+    if (!HasAllHeuristics(node, SH_DONTLEAVEMAINDIAGONAL) || context == nullptr || context->m_heuristicParams.MainDiagonalSquare() == NO_SQUARE)
         return;
-    const BYTE d = TracePieceFromRoot(node, context->m_heuristicParams.m_sqMainDiagonal);
+    const BYTE d = TracePieceFromRoot(node, context->m_heuristicParams.MainDiagonalSquare());
     const int king = node.BlackKingSquare();
     if (d < 64 && king >= 0 && AreOnDiagonal(d, king)) {
         pass.diagonalSquare = d;
@@ -244,7 +244,7 @@ bool PassesKeyFigureRule(TWhiteMoveSortCall& call, TEvaluationPass& pass, int in
         call.node.BlackKingSquare() < 0)
         return true;
     const TSearchContext* context = call.node.m_pSearchContext;
-    const bool bOrthogonal = context != nullptr && context->m_heuristicParams.m_bKeyFigureIsRook != 0;
+    const bool bOrthogonal = context != nullptr && context->m_heuristicParams.KeyFigureIsRook() != 0;
     int sdx = 0, sdr = 0;
     if (KeepsPinningLine(call.node, move, bOrthogonal, sdx, sdr) || HasTwoWhiteLinePieces(call.node, -sdx, -sdr))
         return true;

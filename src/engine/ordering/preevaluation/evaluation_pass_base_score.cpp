@@ -218,7 +218,7 @@ void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pa
     const TSearchContext* context = node.m_pSearchContext;
     const int to = pass.move.to;
     if (record.m_ucFigureCaptures != 0 || !HasAllHeuristics(node, SH_DONTLETFIGUREUNBLOCK) || context == nullptr ||
-        context->m_unblockState.m_bUnblockDynamicActive != 0 || !bMobile || IsBlackPieceTrapped(node, to) != 0)
+        context->m_unblockState.UnblockDynamicActive() != 0 || !bMobile || IsBlackPieceTrapped(node, to) != 0)
         return;
     const TChessboard* root = node.GetSearchRoot();
     if (PieceType(pass.movedPiece) == TYPE_QUEEN && record.m_pAfter != nullptr &&
@@ -290,7 +290,7 @@ void ApplyKingThreatAndPressureRules(TWhiteMoveSortCall& call, TEvaluationPass& 
     if (call.setUp.bDlfuSwitchedOn && moved == TYPE_KING) {
         pass.s -= 1;
     } else if (moved == TYPE_PAWN && HasAllHeuristics(node, SH_KEYFIELD) && context != nullptr &&
-               node.BlackKingSquare() == context->m_heuristicParams.m_sqKeyFieldParam &&
+               node.BlackKingSquare() == context->m_heuristicParams.KeyFieldSquare() &&
                SquareFile(pass.move.from) != SquareFile(pass.move.to)) {
         pass.s = std::max(pass.s - 6, 0);
     }

@@ -160,7 +160,7 @@ bool IsNearUnblockListSquare(const TChessboard& board, int square)
 {
     if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr)
         return false;
-    const int n = board.m_pSearchContext->m_unblockState.m_nBlockingFigures < 8 ? board.m_pSearchContext->m_unblockState.m_nBlockingFigures : 8;
+    const int n = board.m_pSearchContext->m_unblockState.BlockingFigureCount() < 8 ? board.m_pSearchContext->m_unblockState.BlockingFigureCount() : 8;
     for (int i = 0; i < n; ++i)
         if (board.m_aBlockingFigureSquares[i] != NO_SQUARE && KingDistance(square, board.m_aBlockingFigureSquares[i]) <= 1)
             return true;
@@ -186,7 +186,7 @@ bool IsPawnPathAttackedByBlack(const TChessboard& board, int file, int rank)
 
 bool IsOnlyExtraBlackPieceRookNearKing(const TChessboard& board)
 {
-    const int listed = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_unblockState.m_nBlockingFigures : 0;
+    const int listed = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_unblockState.BlockingFigureCount() : 0;
     if (BlackOfficers(board) != listed + 1)
         return false;
     const int k = board.BlackKingSquare();

@@ -32,7 +32,6 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
-#include "engine/search/unblock_state_access.h"
 #include "engine/ordering/preevaluation/preevaluation_state_access.h"
 
 namespace {
@@ -349,7 +348,7 @@ BYTE GetMostValuableBlockedFigure(const TChessboard& board)
 {
     if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr)
         return NO_SQUARE;
-    const int n = std::min<int>(board.m_pSearchContext->m_unblockState.m_nBlockingFigures, kListCapacity);
+    const int n = std::min<int>(board.m_pSearchContext->m_unblockState.BlockingFigureCount(), kListCapacity);
     BYTE best = NO_SQUARE;
     int bestValue = -1;
     for (int i = 0; i < n; ++i) {
@@ -370,15 +369,15 @@ void KeepOnlyBlockedFigure(TChessboard& board, int square)
     TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
-    for (int i = 0; i < std::min<int>(ctx->m_unblockState.m_nBlockingFigures, kListCapacity);) {
+    for (int i = 0; i < std::min<int>(ctx->m_unblockState.BlockingFigureCount(), kListCapacity);) {
         if (board.m_aBlockingFigureSquares[i] == square)
             ++i;
         else
             RemoveBlockingFigureEntry(board, static_cast<BYTE>(i), nullptr);
     }
-    for (int i = ctx->m_unblockState.m_nBlockingFigures; i < kListCapacity; ++i) {
+    for (int i = ctx->m_unblockState.BlockingFigureCount(); i < kListCapacity; ++i) {
         board.m_aBlockingFigureSquares[i] = NO_SQUARE;
-        UnlistBlockingFigureEntry(ctx->m_unblockState, i);
+        ctx->m_unblockState.UnlistBlockingFigureEntry(i);
     }
 }
 

@@ -231,7 +231,7 @@ void ApplyUnblockedFigureCaptureRule(TScoredMove& m)
     const TChessboard* parent = m.node.m_pParent;
     if (!m.Has(SH_DONTLETFIGUREUNBLOCK) || m.pass.nCapturedClass < 2 || ctx == nullptr || parent == nullptr)
         return;
-    const int listed = std::min<int>(ctx->m_unblockState.m_nBlockingFigures, 8);
+    const int listed = std::min<int>(ctx->m_unblockState.BlockingFigureCount(), 8);
     const bool onList = std::find(m.node.m_aBlockingFigureSquares, m.node.m_aBlockingFigureSquares + listed, m.to) !=
                         m.node.m_aBlockingFigureSquares + listed;
     const int previous = m.node.m_LastMove.from;
@@ -258,7 +258,7 @@ void ApplyCapturedManRules(TScoredMove& m)
 void ApplyMarkedBlockedFigureRules(TScoredMove& m)
 {
     const TSearchContext* ctx = m.node.m_pSearchContext;
-    if (ctx == nullptr || ctx->m_unblockState.m_nBlockingFigures == 0 || m.record.m_ucCaptureReplies != 0)
+    if (ctx == nullptr || ctx->m_unblockState.BlockingFigureCount() == 0 || m.record.m_ucCaptureReplies != 0)
         return;
     if (!m.Captures()) {
         if (m.Moves(TYPE_QUEEN) && m.check && IsUndefendedRecordedFigureNextTo(m.after, m.to))
@@ -504,7 +504,7 @@ void ApplyDiagonalRule(TScoredMove& m)
 bool WriteLoneQueenCaptureKey(TScoredMove& m)
 {
     const TSearchContext* ctx = m.node.m_pSearchContext;
-    const bool strictEdge = m.Has(SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_heuristicParams.m_bEdgeStrict != 0;
+    const bool strictEdge = m.Has(SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_heuristicParams.EdgeStrict() != 0;
     if (m.call.setUp.loneQueenClass == 0 || !m.Captures() || (!m.Has(SH_SAVEQUEENROOK) && !strictEdge))
         return false;
     const int key = std::clamp(m.s, 0, m.CapturesPawn() ? 2 : 1);

@@ -33,8 +33,6 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/bishop_reach.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/search/heuristic_parameters_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -126,8 +124,8 @@ void WalkWhiteKing(TWhiteMoveSortCall& call)
     const TSearchContext* ctx = node.m_pSearchContext;
     if (!HasMark(node, kMarkKeyField) || ctx == nullptr || node.WhiteKingSquare() < 0)
         return;
-    if (HasHeuristic(node, SH_KEYFIELD) && IsSquare(ctx->m_heuristicParams.m_sqKeyFieldParam) &&
-        ctx->m_heuristicParams.m_sqKeyFieldParam != node.BlackKingSquare())
+    if (HasHeuristic(node, SH_KEYFIELD) && IsSquare(ctx->m_heuristicParams.KeyFieldSquare()) &&
+        ctx->m_heuristicParams.KeyFieldSquare() != node.BlackKingSquare())
         return;
     if (!HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) && !node.IsRoot())
         return;
@@ -173,7 +171,7 @@ int CountBlackPiecesNextToKing(const TChessboard& p)
 // The heuristics and material that make the switch worth trying.
 bool MaySwitchUnblockOn(const TChessboard& node, const TSearchContext& ctx)
 {
-    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) || ctx.m_unblockState.m_bApplyUnblockDynamically == 0)
+    if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) || ctx.m_unblockState.UnblockAppliedDynamically() == 0)
         return false;
     if (!HasHeuristic(node, kEdgeLikeHeuristics) || WhiteHeavyPieces(node) > 2)
         return false;
@@ -211,7 +209,7 @@ bool SetKeyFieldOnGuardingFigure(TChessboard& node, TSearchContext& ctx)
     if (!IsSquare(s) || !DoesPieceAttackSquare(node, k, s))
         return false;
     node.m_dwSpecialHeuristics |= SH_KEYFIELD;
-    SetKeyFieldSquare(ctx.m_heuristicParams, static_cast<BYTE>(k));
+    ctx.m_heuristicParams.SetKeyFieldSquare(static_cast<BYTE>(k));
     if (node.m_nWhiteKnights == 0)
         KeepOnlyBlockedFigure(node, s);
     node.m_dwHeurParams = ComputeHeurParams(node);
@@ -225,11 +223,9 @@ void UndoUnblockSwitch(TWhiteMoveSortCall& call, TSearchContext& ctx, bool bKeyF
     if (bKeyFieldSet)
         node.m_dwSpecialHeuristics &= ~DWORD{SH_KEYFIELD};
     call.setUp.bDlfuSwitchedOn = false;
-    SetUnblockDynamicActive(ctx.m_unblockState, 0);
-    SetBlockingFigureCount(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetUnblockDynamicActive(0);
     std::fill(std::begin(node.m_aBlockingFigureSquares), std::end(node.m_aBlockingFigureSquares), NO_SQUARE);
-    std::fill(std::begin(ctx.m_unblockState.m_aBlockingFigureSquares), std::end(ctx.m_unblockState.m_aBlockingFigureSquares), NO_SQUARE);
-    std::fill(std::begin(ctx.m_unblockState.m_aBlockingFigureRootSquares), std::end(ctx.m_unblockState.m_aBlockingFigureRootSquares), NO_SQUARE);
+    ctx.m_unblockState.ClearBlockingFigureList();
     node.m_dwHeurParams = ComputeHeurParams(node);
 }
 
@@ -250,7 +246,7 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         return;
     SetDontLetFigureUnblockSquares(node, n, immobile);
     call.setUp.bDlfuSwitchedOn = true;
-    SetUnblockDynamicActive(ctx->m_unblockState, 1);
+    ctx->m_unblockState.SetUnblockDynamicActive(1);
     const bool bKeyFieldSet = SetKeyFieldOnGuardingFigure(node, *ctx);
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(node, 1)) {
         SetMark(node, kMarkKeyField);

@@ -96,7 +96,7 @@ void CloseOffColourSquares(TChessboard& p, BYTE (&usable)[64])
     }
     const TSearchContext* ctx = p.m_pSearchContext;
     if (p.m_nWhiteBishops == 0 || (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 || ctx == nullptr ||
-        ctx->m_heuristicParams.m_bEdgeStrict == 0)
+        ctx->m_heuristicParams.EdgeStrict() == 0)
         return;
     for (int b = 0; b < 64; ++b) {
         if (p.m_aBoard[b] != WHITE_BISHOP || ((SquareFile(b) + SquareRank(b)) & 1) != (mode & 1))

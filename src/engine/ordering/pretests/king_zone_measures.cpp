@@ -193,9 +193,9 @@ bool IsBlockedFigureStillListed(const TChessboard& position, int square)
     const TSearchContext* ctx = position.m_pSearchContext;
     if (ctx == nullptr || (position.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || square < 0 || square >= 64)
         return false;
-    const int listed = std::min<int>(ctx->m_unblockState.m_nBlockingFigures, 8);
+    const int listed = std::min<int>(ctx->m_unblockState.BlockingFigureCount(), 8);
     for (int k = 0; k < listed; ++k)
-        if (position.m_aBlockingFigureSquares[k] == square && ctx->m_unblockState.m_aBlockingFigureSquares[k] == square)
+        if (position.m_aBlockingFigureSquares[k] == square && ctx->m_unblockState.BlockingFigureSquares()[k] == square)
             return true;
     return false;
 }

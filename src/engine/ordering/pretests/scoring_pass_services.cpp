@@ -233,9 +233,9 @@ bool IsUnblockFigureSquare(const TChessboard& position, int square)
     const TSearchContext* ctx = position.m_pSearchContext;
     if ((position.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || ctx == nullptr)
         return false;
-    const int n = std::min<int>(ctx->m_unblockState.m_nBlockingFigures, std::size(ctx->m_unblockState.m_aBlockingFigureSquares));
+    const int n = std::min<int>(ctx->m_unblockState.BlockingFigureCount(), std::size(ctx->m_unblockState.BlockingFigureSquares()));
     for (int i = 0; i < n; ++i)
-        if (ctx->m_unblockState.m_aBlockingFigureSquares[i] == square && position.m_aBlockingFigureSquares[i] == square)
+        if (ctx->m_unblockState.BlockingFigureSquares()[i] == square && position.m_aBlockingFigureSquares[i] == square)
             return true;
     return false;
 }

@@ -110,7 +110,7 @@ BYTE DoesMoveBlockListedFigureImpl(TChessboard& reply, int to)
                 c = reply.m_LastMove.to;
             }
         }
-        const int b = ctx->m_unblockState.m_aBlockingFigureSquares[i];
+        const int b = ctx->m_unblockState.BlockingFigureSquares()[i];
         if (c == to || c >= 64 || b >= 64 || IsMobile(reply, c) || KingDistance(b, to) > 2)
             continue;
         if (BlocksFigure(reply, reply.m_aBoard[c], c, to))
@@ -129,8 +129,8 @@ BYTE CheckBlockingFigureListForMove(const TChessboard& position, int from, int t
     const int n = ctx->m_immobilityState.m_nImmobileFigures, d = ListedBlockingFigureCount(ctx->m_unblockState);
     if (n <= d || n == 0)
         return 0;
-    const bool bEff = ctx->m_unblockState.m_nEffParam != 0;
-    const BYTE* listed = ctx->m_unblockState.m_aBlockingFigureSquares;
+    const bool bEff = ctx->m_unblockState.EffParameter() != 0;
+    const BYTE* listed = ctx->m_unblockState.BlockingFigureSquares();
     for (int i = 0; i < std::min(n, kImmobileCapacity); ++i) {
         const int h = ctx->m_immobilityState.m_aImmobileFigureSquares[i];
         // An empty entry (255) names no square, with or without EFF.

@@ -46,7 +46,7 @@ int UnblockingWeight(BYTE freed, BYTE promotion)
 // the position's current list with it.
 bool MovesListedFigure(const TChessboard& position, const TSearchContext& ctx, int from)
 {
-    const BYTE* squares = ctx.m_unblockState.m_nEffParam != 0 ? position.m_aBlockingFigureSquares : ctx.m_unblockState.m_aBlockingFigureSquares;
+    const BYTE* squares = ctx.m_unblockState.EffParameter() != 0 ? position.m_aBlockingFigureSquares : ctx.m_unblockState.BlockingFigureSquares();
     const int d = ListedBlockingFigureCount(ctx.m_unblockState);
     return std::find(squares, squares + d, from) != squares + d;
 }

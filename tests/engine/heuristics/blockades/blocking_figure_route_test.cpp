@@ -7,7 +7,6 @@
 #include "support/squares.h"
 #include "board/blocking_figures.h"
 #include "engine/heuristics/blockades/blocking_figure_route.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -24,9 +23,9 @@ BYTE Route(const TRouteCase& c)
 {
     matesearch::TSearchSetup setup;
     EXPECT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
-    setup.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
-    SetBlockingFigureCount(setup.context->m_unblockState, 1);
-    SetUnblockEffParameter(setup.context->m_unblockState, c.bMayStayNear ? 1 : 0);
+    setup.context->m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq(c.figure)));
+    setup.context->m_unblockState.SetBlockingFigureCount(1);
+    setup.context->m_unblockState.SetUnblockEffParameter(c.bMayStayNear ? 1 : 0);
     setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq(c.lastFrom)), static_cast<BYTE>(Sq("a4")), 0, 0};
     return TestBlockingFigureRoute(setup.root, 0, 0);
@@ -57,7 +56,7 @@ TEST(BlockingFigureRoute, AnEmptyEntryAnswersAtOnce)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("6kr/8/8/8/R7/8/8/6K1 w - - 0 1", 2, 1));
-    setup.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
+    setup.context->m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("h8")));
     setup.root.m_aBlockingFigureSquares[0] = NO_SQUARE;
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq("h4")), static_cast<BYTE>(Sq("a4")), 0, 0};
     EXPECT_EQ(TestBlockingFigureRoute(setup.root, 0, 0), 0);
@@ -69,9 +68,9 @@ TEST(BlockingFigureRoute, TheOtherFiguresHomeIsTheSecondTarget)
     // of the second figure (b8) it is open.
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("1n4kr/7p/8/8/R7/8/8/6K1 w - - 0 1", 2, 1));
-    setup.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
-    setup.context->m_unblockState.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("a8"));
-    SetUnblockEffParameter(setup.context->m_unblockState, 0);
+    setup.context->m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("h8")));
+    setup.context->m_unblockState.SetBlockingFigureSquare(1, static_cast<BYTE>(Sq("a8")));
+    setup.context->m_unblockState.SetUnblockEffParameter(0);
     setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq("h4")), static_cast<BYTE>(Sq("a4")), 0, 0};
     EXPECT_EQ(TestBlockingFigureRoute(setup.root, 0, 1), 0) << "the king on g8 stands between";

@@ -19,7 +19,6 @@
 #include "engine/search/short_mates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -326,9 +325,9 @@ namespace {
 void ListBlockedFigure(TChessboard& position, int listed, int current)
 {
     TSearchContext& context = *position.m_pSearchContext;
-    SetBlockingFigureCount(context.m_unblockState, 1);
-    context.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(listed);
-    SelectUnblockFigure(context.m_unblockState, 0);
+    context.m_unblockState.SetBlockingFigureCount(1);
+    context.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(listed));
+    context.m_unblockState.SelectUnblockFigure(0);
     for (BYTE& s : position.m_aBlockingFigureSquares)
         s = 0xFF;
     position.m_aBlockingFigureSquares[0] = static_cast<BYTE>(current);

@@ -11,7 +11,6 @@
 #include "support/perft_driver.h"
 #include "support/squares.h"
 #include "engine/heuristics/predicates/black_confinement.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -118,7 +117,7 @@ TEST(BlackConfinement, ListedAndWalledFiguresAttackingASquare)
     EXPECT_FALSE(IsSquareAttackedByBlockedBlackFigure(*listed, Sq("a5")));
     listed->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     listed->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
-    SetBlockingFigureCount(listed->m_pSearchContext->m_unblockState, 1);
+    listed->m_pSearchContext->m_unblockState.SetBlockingFigureCount(1);
     EXPECT_TRUE(IsSquareAttackedByBlockedBlackFigure(*listed, Sq("a5")));
     // The rook a8 walled in by its pawn a7 and knight b8 attacks a7.
     EXPECT_TRUE(IsSquareAttackedByBlockedBlackFigure(*TPosition("rn5k/p7/8/8/8/8/8/K7 b - - 0 1"), Sq("a7")));

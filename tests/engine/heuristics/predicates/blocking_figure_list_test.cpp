@@ -38,10 +38,10 @@ TEST(BlockingFigureList, SettingInPassModeTwoChangesNothing)
 {
     TPosition p("rn5k/p7/8/8/8/8/8/4K3 w - - 0 1", 8, 2);
     const TChessboard before = p.root;
-    const BYTE count = p.context->m_unblockState.m_nBlockingFigures;
+    const BYTE count = p.context->m_unblockState.BlockingFigureCount();
     p.List({"a8"});
     EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0);
-    EXPECT_EQ(p.context->m_unblockState.m_nBlockingFigures, count);
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureCount(), count);
 }
 
 TEST(BlockingFigureList, SettingAppliesTheListAndTheConfinedFigures)
@@ -52,13 +52,13 @@ TEST(BlockingFigureList, SettingAppliesTheListAndTheConfinedFigures)
     p.context->m_immobilityState.m_aImmobileFigureSquares[1] = static_cast<BYTE>(Sq("b8"));
     p.List({"a8"});
     EXPECT_TRUE(p.root.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
-    ASSERT_EQ(p.context->m_unblockState.m_nBlockingFigures, 2); // b8 appended, a8 not twice
+    ASSERT_EQ(p.context->m_unblockState.BlockingFigureCount(), 2); // b8 appended, a8 not twice
     EXPECT_EQ(p.root.m_aBlockingFigureSquares[0], Sq("a8"));
     EXPECT_EQ(p.root.m_aBlockingFigureSquares[1], Sq("b8"));
     EXPECT_EQ(p.root.m_aBlockingFigureSquares[2], NO_SQUARE);
-    EXPECT_EQ(p.context->m_unblockState.m_ucUnblockMinorCount, 1); // the knight
-    EXPECT_EQ(p.context->m_unblockState.m_bUnblockListAtRoot, 1);
-    EXPECT_EQ(p.context->m_unblockState.m_bUnblockPawnsAllowed, 0);
+    EXPECT_EQ(p.context->m_unblockState.UnblockMinorCount(), 1); // the knight
+    EXPECT_EQ(p.context->m_unblockState.UnblockListAtRoot(), 1);
+    EXPECT_EQ(p.context->m_unblockState.UnblockPawnsAllowed(), 0);
     EXPECT_EQ(p.root.m_dwHeurParams, ComputeHeurParams(p.root));
 }
 
@@ -67,12 +67,12 @@ TEST(BlockingFigureList, AddingStopsAtEightAndAtSquaresListedAlready)
     TPosition p("rnbqkbnr/pppppppp/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(AddBlackPiecesToBlockingList(p.root), 7);
     EXPECT_EQ(AddBlockingFigureSquare(p.root, Sq("b8")), NO_SQUARE);
-    EXPECT_EQ(p.context->m_unblockState.m_bUnblockPawnsAllowed, 0);
+    EXPECT_EQ(p.context->m_unblockState.UnblockPawnsAllowed(), 0);
     // At the root a pawn first allows pawns, then goes in.
     EXPECT_EQ(AddBlockingFigureSquare(p.root, Sq("a7")), 7);
-    EXPECT_EQ(p.context->m_unblockState.m_bUnblockPawnsAllowed, 1);
+    EXPECT_EQ(p.context->m_unblockState.UnblockPawnsAllowed(), 1);
     EXPECT_EQ(AddBlockingFigureSquare(p.root, Sq("b7")), NO_SQUARE); // a ninth
-    EXPECT_EQ(p.context->m_unblockState.m_nBlockingFigures, 8);
+    EXPECT_EQ(p.context->m_unblockState.BlockingFigureCount(), 8);
     EXPECT_EQ(CountBlockingListPawns(p.root), 1);
     TPosition q("rnbqkbnr/pppppppp/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(AddBlackPawnsToBlockingList(q.root), 8);
@@ -89,8 +89,8 @@ TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
         p.List({"h8", "g7"});
         TTrialSearchCache cache;
         EXPECT_EQ(PruneBlockingFigureList(p.root, 0, &cache), 1); // one index: stops after the first removal
-        ASSERT_EQ(p.context->m_unblockState.m_nBlockingFigures, 1);
-        EXPECT_EQ(p.context->m_unblockState.m_aBlockingFigureSquares[0], Sq("g7"));
+        ASSERT_EQ(p.context->m_unblockState.BlockingFigureCount(), 1);
+        EXPECT_EQ(p.context->m_unblockState.BlockingFigureSquares()[0], Sq("g7"));
         EXPECT_EQ(p.root.m_aBlockingFigureSquares[0], Sq("g7"));
         EXPECT_EQ(p.root.m_aBlockingFigureSquares[1], NO_SQUARE);
     }
@@ -99,7 +99,7 @@ TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
         p.List({"h8", "g7"});
         TTrialSearchCache cache;
         EXPECT_EQ(PruneBlockingFigureList(p.root, NO_SQUARE, &cache), 2);
-        EXPECT_EQ(p.context->m_unblockState.m_nBlockingFigures, 0);
+        EXPECT_EQ(p.context->m_unblockState.BlockingFigureCount(), 0);
         EXPECT_FALSE(p.root.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
         EXPECT_EQ(p.root.m_dwHeurParams, ComputeHeurParams(p.root));
     }
@@ -109,7 +109,7 @@ TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
         p.List({"h8", "g7"});
         TTrialSearchCache cache;
         EXPECT_EQ(PruneBlockingFigureList(p.root, NO_SQUARE, &cache), 0);
-        EXPECT_EQ(p.context->m_unblockState.m_nBlockingFigures, 2);
+        EXPECT_EQ(p.context->m_unblockState.BlockingFigureCount(), 2);
     }
 }
 

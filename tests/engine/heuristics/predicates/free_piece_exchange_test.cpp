@@ -10,7 +10,6 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/free_piece_exchange.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -79,10 +78,10 @@ TEST(FreePieceExchange, TheKeyWhiteFigureDoesNotTake)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kExchange, 6, 1));
     setup.root.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
-    SetKeyFigureSquare(setup.context->m_heuristicParams, static_cast<BYTE>(Sq("e1")));
+    setup.context->m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(Sq("e1")));
     EXPECT_EQ(FindExchangeOnFreeBlackPiece(setup.root), nullptr);
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEYWHITEFIGURE));
-    SetKeyFigureSquare(setup.context->m_heuristicParams, static_cast<BYTE>(Sq("b4")));
+    setup.context->m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(Sq("b4")));
     EXPECT_NE(FindExchangeOnFreeBlackPiece(setup.root), nullptr);
 }
 

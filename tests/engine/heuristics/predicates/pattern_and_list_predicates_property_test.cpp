@@ -20,8 +20,6 @@
 #include "engine/heuristics/predicates/queen_check_side_search.h"
 #include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/search/heuristic_parameters_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -64,13 +62,14 @@ int FirstSquareOf(const TChessboard& b, BYTE a, BYTE c = 0)
 void ListBlackOfficers(TChessboard& p)
 {
     TSearchContext& ctx = *p.m_pSearchContext;
-    SetUnblockEffParameter(ctx.m_unblockState, 0);
-    SetBlockingFigureCount(ctx.m_unblockState, 0);
-    std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, 8);
-    for (int s = 0; s < 64 && ctx.m_unblockState.m_nBlockingFigures < 8; ++s) {
+    ctx.m_unblockState.SetUnblockEffParameter(0);
+    ctx.m_unblockState.SetBlockingFigureCount(0);
+    const BYTE noSquares[8] = {NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE};
+    ctx.m_unblockState.RestoreBlockingFigureSquares(noSquares);
+    for (int s = 0; s < 64 && ctx.m_unblockState.BlockingFigureCount() < 8; ++s) {
         const BYTE man = p.m_aBoard[s];
         if (IsBlackPiece(man) && man != BLACK_KING && man != BLACK_PAWN)
-            ctx.m_unblockState.m_aBlockingFigureSquares[ctx.m_unblockState.m_nBlockingFigures++] = static_cast<BYTE>(s);
+            ctx.m_unblockState.AppendBlockingFigureSquare(static_cast<BYTE>(s));
     }
 }
 
@@ -187,8 +186,8 @@ TEST(PatternAndListPredicatesProperty, PredicatesLeaveThePositionAndTheLineAsThe
          [](TChessboard& p) {
              const int figure = FirstSquareOf(p, WHITE_ROOK, WHITE_BISHOP);
              TSearchContext& ctx = *p.m_pSearchContext;
-             SetKeyFigureSquare(ctx.m_heuristicParams, figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure));
-             SetKeyFigureIsRook(ctx.m_heuristicParams, figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK);
+             ctx.m_heuristicParams.SetKeyFigureSquare(figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure));
+             ctx.m_heuristicParams.SetKeyFigureIsRook(figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK);
              BYTE out[2];
              FindKeyFigurePinOnBlackKing(p, out);
              return out[0] < 64 || out[0] == NO_SQUARE ? out[1] : -1;

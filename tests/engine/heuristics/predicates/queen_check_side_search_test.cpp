@@ -57,7 +57,7 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterAStop)
     TAggregatedTemporaryChessboardRegister* reg = p.problem->GetTemporaryRegister();
     reg->Insert(7, p.root, true);
     const DWORD count = reg->GetCount();
-    const BYTE strict = p.context->m_heuristicParams.m_bEdgeStrict;
+    const BYTE strict = p.context->m_heuristicParams.EdgeStrict();
     const TChessboard* root = p.context->m_pRootBoard;
     // A stop asked before the test: the side search gives up at once.
     p.problem->Run().m_schedulerState.StopAll();
@@ -67,7 +67,7 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterAStop)
     EXPECT_EQ(reg, p.problem->GetTemporaryRegister());
     EXPECT_EQ(reg->GetCount(), count);
     EXPECT_EQ(reg->Find(7, p.root, p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams), 1);
-    EXPECT_EQ(p.context->m_heuristicParams.m_bEdgeStrict, strict);
+    EXPECT_EQ(p.context->m_heuristicParams.EdgeStrict(), strict);
     EXPECT_EQ(p.context->m_pRootBoard, root);
 }
 

@@ -15,8 +15,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/trial_searches.h"
-#include "engine/search/heuristic_parameters_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -59,25 +57,25 @@ TEST(TrialSearches, CacheAnswersShallowerRequestsAndDeeperOnesSearchAgain)
     TSearchContext& ctx = *p.context;
     TTrialSearchCache cache;
     EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 6));
-    EXPECT_EQ(ctx.m_unblockState.m_ucLastTrialDepth, 6);
+    EXPECT_EQ(ctx.m_unblockState.LastTrialDepth(), 6);
     const TTrialSearchCache::TVerdict* v = cache.Find(p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->depth, 6);
     EXPECT_EQ(v->found, 1);
     // Depth 4 and 6 come from the cache: no search, so the last depth stays as it was.
-    SetLastTrialDepth(ctx.m_unblockState, 99);
+    ctx.m_unblockState.SetLastTrialDepth(99);
     EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 4));
     EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 6));
-    EXPECT_EQ(ctx.m_unblockState.m_ucLastTrialDepth, 99);
+    EXPECT_EQ(ctx.m_unblockState.LastTrialDepth(), 99);
     // Depth 8 searches and replaces the entry.
     EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 8));
-    EXPECT_EQ(ctx.m_unblockState.m_ucLastTrialDepth, 8);
+    EXPECT_EQ(ctx.m_unblockState.LastTrialDepth(), 8);
     EXPECT_EQ(cache.Find(p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams)->depth, 8);
     EXPECT_EQ(cache.Size(), 1u);
     // Without a cache nothing is stored, but the depth of the search is kept.
     TTrialSearchCache untouched;
     EXPECT_FALSE(TrialSearchFindsNothing(p.root, nullptr, 6));
-    EXPECT_EQ(ctx.m_unblockState.m_ucLastTrialDepth, 6);
+    EXPECT_EQ(ctx.m_unblockState.LastTrialDepth(), 6);
     EXPECT_EQ(untouched.Size(), 0u);
 }
 
@@ -116,8 +114,8 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     TSearchContext& ctx = *p.context;
     b.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE | SH_DONTRECEDEBLACKKING;
     SetOneColourMode(b, 1);
-    SetEdgeStrict(ctx.m_heuristicParams, 0);
-    SetEdgeAlmostStrict(ctx.m_heuristicParams, 1);
+    ctx.m_heuristicParams.SetEdgeStrict(0);
+    ctx.m_heuristicParams.SetEdgeAlmostStrict(1);
     p.problem->Run().m_bPassWithoutHeuristics = 0;
     b.m_dwHeurParams = ComputeHeurParams(b);
     const TChessboard before = b;
@@ -138,8 +136,8 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     memo = 0;
     EXPECT_FALSE(TrialSearchExtEdgeCached(b, 64, &memo, &cache));
     EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0);
-    EXPECT_EQ(ctx.m_heuristicParams.m_bEdgeStrict, 0);
-    EXPECT_EQ(ctx.m_heuristicParams.m_bEdgeAlmostStrict, 1);
+    EXPECT_EQ(ctx.m_heuristicParams.EdgeStrict(), 0);
+    EXPECT_EQ(ctx.m_heuristicParams.EdgeAlmostStrict(), 1);
     EXPECT_EQ(p.problem->Run().m_bPassWithoutHeuristics, 0);
     EXPECT_EQ(OneColourMode(b), 1);
 }
@@ -153,11 +151,11 @@ TEST(TrialSearches, SingleBlockingFigurePutsTheListBack)
         SetDontLetFigureUnblockSquares(p.root, static_cast<BYTE>(n), squares);
         const TChessboard before = p.root;
         BYTE listed[8];
-        std::memcpy(listed, ctx.m_unblockState.m_aBlockingFigureSquares, 8);
+        std::memcpy(listed, ctx.m_unblockState.BlockingFigureSquares(), 8);
         TrialSearchSingleBlockingFigure(p.root, static_cast<BYTE>(n - 1), 0, nullptr);
         EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0) << n;
-        EXPECT_EQ(std::memcmp(listed, ctx.m_unblockState.m_aBlockingFigureSquares, 8), 0) << n;
-        EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, n);
-        EXPECT_EQ(ctx.m_unblockState.m_ucUnblockOmittedHeavyCount, 0);
+        EXPECT_EQ(std::memcmp(listed, ctx.m_unblockState.BlockingFigureSquares(), 8), 0) << n;
+        EXPECT_EQ(ctx.m_unblockState.BlockingFigureCount(), n);
+        EXPECT_EQ(ctx.m_unblockState.UnblockOmittedHeavyCount(), 0);
     }
 }

@@ -23,7 +23,7 @@ TEST(EdgeRelaxationTests, CornerZoneNeedsAKingOffTheCentreLines)
     for (const char* fen : {"8/8/8/8/6k1/8/8/K7 w - - 0 1", "4k3/8/8/8/8/8/8/K7 w - - 0 1"}) {
         TEdgeTest t(fen);
         EXPECT_FALSE(TrySetEdgeInclCorner(t.R())) << fen;
-        EXPECT_EQ(t.setup.context->m_heuristicParams.m_bEdgeInclCorner, 0) << fen;
+        EXPECT_EQ(t.setup.context->m_heuristicParams.EdgeCornerIncluded(), 0) << fen;
     }
 }
 
@@ -35,7 +35,7 @@ TEST(EdgeRelaxationTests, CornerZoneIsSealedByThreeClosedSquares)
     // Black men on e6, f5 and e5, each taken by a white pawn (d5, e4 and d4).
     TEdgeTest sealed("7k/8/4n3/3Ppp2/3PP3/8/8/K7 w - - 0 1");
     EXPECT_TRUE(TrySetEdgeInclCorner(sealed.R()));
-    EXPECT_EQ(sealed.setup.context->m_heuristicParams.m_bEdgeInclCorner, 1);
+    EXPECT_EQ(sealed.setup.context->m_heuristicParams.EdgeCornerIncluded(), 1);
     // A black pawn on e5 blocked by a white pawn below it, no white man
     // diagonally below and no black man beside it, closes e5 (no white pawn
     // can take there); the king on g5 (rank 5) is not excluded and looks at
@@ -45,7 +45,7 @@ TEST(EdgeRelaxationTests, CornerZoneIsSealedByThreeClosedSquares)
     TEdgeTest beside("8/8/4n3/3Ppbk1/4P3/8/8/K7 w - - 0 1");
     const TChessboard before = beside.R();
     EXPECT_FALSE(TrySetEdgeInclCorner(beside.R()));
-    EXPECT_EQ(beside.setup.context->m_heuristicParams.m_bEdgeInclCorner, 0);
+    EXPECT_EQ(beside.setup.context->m_heuristicParams.EdgeCornerIncluded(), 0);
     EXPECT_EQ(std::memcmp(&before, &beside.R(), sizeof before), 0);
 }
 

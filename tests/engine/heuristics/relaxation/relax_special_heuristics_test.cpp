@@ -26,9 +26,7 @@
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -75,10 +73,10 @@ TEST(RelaxSpecialHeuristics, StrictSurroundedKingTakesTwoCalls)
 {
     TRelaxation t(kLoneQueen);
     t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
-    SetSurroundedStrict(t.X().m_heuristicParams, 1);
+    t.X().m_heuristicParams.SetSurroundedStrict(1);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_ASSERTBLACKKINGSURROUNDED});
-    EXPECT_EQ(t.X().m_heuristicParams.m_bSurroundedStrict, 0);
+    EXPECT_EQ(t.X().m_heuristicParams.SurroundedStrict(), 0);
     EXPECT_EQ(t.Relax(), 0u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
 }
@@ -99,7 +97,7 @@ TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
     SetForcedMateLevel(t.X().m_forcedMateState, 2);
     SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
     SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
-    SetEdgeStrict(t.X().m_heuristicParams, 0);
+    t.X().m_heuristicParams.SetEdgeStrict(0);
     t.Mask(SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
@@ -202,11 +200,11 @@ TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
 TEST(RelaxSpecialHeuristics, APendingRestorePutsTheUnblockListBackAndGoesOn)
 {
     TRelaxation t(kLoneQueen);
-    SetUnblockRestorePending(t.X().m_unblockState, 1);
+    t.X().m_unblockState.SetUnblockRestorePending(1);
     t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK});
-    EXPECT_EQ(t.X().m_unblockState.m_bUnblockRestorePending, 0);
+    EXPECT_EQ(t.X().m_unblockState.UnblockRestorePending(), 0);
 }
 
 // The early unblock-list step needs a partial drop asked for, the unblock
@@ -230,21 +228,21 @@ TEST(RelaxSpecialHeuristics, TheEarlyUnblockStepWaitsForAPartialDrop)
     for (const Case& c : cases) {
         TRelaxation t(kLoneQueen);
         const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8")};
-        std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
-        SetBlockingFigureCount(t.X().m_unblockState, 3);
-        t.X().m_unblockState.m_aUnblockDropSquares[0] = Sq("b8");
-        SetUnblockDropCount(t.X().m_unblockState, 1);
-        SetUnblockPartialDrop(t.X().m_unblockState, c.partial);
+        t.X().m_unblockState.CopyBlockingFigureSquares(listed, static_cast<int>(std::size(listed)));
+        t.X().m_unblockState.SetBlockingFigureCount(3);
+        t.X().m_unblockState.SetUnblockDropSquare(0, Sq("b8"));
+        t.X().m_unblockState.SetUnblockDropCount(1);
+        t.X().m_unblockState.SetUnblockPartialDrop(c.partial);
         t.X().m_choiceState.m_cRootFreeBlackFigures = c.freeFigures;
         t.Mask(SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL);
         EXPECT_EQ(t.Relax(), 1u) << c.why;
         EXPECT_EQ(t.R.m_dwSpecialHeuristics, c.afterFirst) << c.why;
-        EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, c.countAfter) << c.why;
+        EXPECT_EQ(t.X().m_unblockState.BlockingFigureCount(), c.countAfter) << c.why;
         if (c.partial != 0 && c.freeFigures <= 2) {
             // The next call reaches the later place of the drop.
             EXPECT_EQ(t.Relax(), 1u) << c.why;
             EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK}) << c.why;
-            EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2) << c.why;
+            EXPECT_EQ(t.X().m_unblockState.BlockingFigureCount(), 2) << c.why;
         }
     }
 }
@@ -253,18 +251,18 @@ TEST(RelaxSpecialHeuristics, DroppedFiguresMoveBehindTheCount)
 {
     TRelaxation t(kLoneQueen);
     const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8"), Sq("d8")};
-    std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
-    SetBlockingFigureCount(t.X().m_unblockState, 4);
-    t.X().m_unblockState.m_aUnblockDropSquares[0] = Sq("b8");
-    t.X().m_unblockState.m_aUnblockDropSquares[1] = Sq("d8");
-    SetUnblockDropCount(t.X().m_unblockState, 2);
+    t.X().m_unblockState.CopyBlockingFigureSquares(listed, static_cast<int>(std::size(listed)));
+    t.X().m_unblockState.SetBlockingFigureCount(4);
+    t.X().m_unblockState.SetUnblockDropSquare(0, Sq("b8"));
+    t.X().m_unblockState.SetUnblockDropSquare(1, Sq("d8"));
+    t.X().m_unblockState.SetUnblockDropCount(2);
     EXPECT_TRUE(DropFiguresFromUnblockList(t.R));
-    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFiguresSaved, 4);
+    EXPECT_EQ(t.X().m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(t.X().m_unblockState.SavedBlockingFigureCount(), 4);
     const BYTE expected[] = {Sq("a8"), Sq("c8"), Sq("d8"), Sq("b8")};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[i], expected[i]) << i;
-    EXPECT_EQ(t.X().m_unblockState.m_ucUnblockDropCount, 0);
+        EXPECT_EQ(t.X().m_unblockState.BlockingFigureSquares()[i], expected[i]) << i;
+    EXPECT_EQ(t.X().m_unblockState.UnblockDropCount(), 0);
     EXPECT_FALSE(DropFiguresFromUnblockList(t.R)) << "nothing left to drop";
 }
 
@@ -272,12 +270,12 @@ TEST(RelaxSpecialHeuristics, MinorPiecesLeaveTheListBesideAQueen)
 {
     TRelaxation t("r1bqk3/8/8/8/8/8/8/4K2Q w - - 0 1");
     const BYTE listed[] = {Sq("d8"), Sq("c8"), Sq("a8")};
-    std::copy(std::begin(listed), std::end(listed), t.X().m_unblockState.m_aBlockingFigureSquares);
-    SetBlockingFigureCount(t.X().m_unblockState, 3);
+    t.X().m_unblockState.CopyBlockingFigureSquares(listed, static_cast<int>(std::size(listed)));
+    t.X().m_unblockState.SetBlockingFigureCount(3);
     EXPECT_TRUE(DropMinorPiecesFromUnblockList(t.R));
-    EXPECT_EQ(t.X().m_unblockState.m_nBlockingFigures, 2);
-    EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[0], Sq("a8"));
-    EXPECT_EQ(t.X().m_unblockState.m_aBlockingFigureSquares[1], Sq("d8"));
+    EXPECT_EQ(t.X().m_unblockState.BlockingFigureCount(), 2);
+    EXPECT_EQ(t.X().m_unblockState.BlockingFigureSquares()[0], Sq("a8"));
+    EXPECT_EQ(t.X().m_unblockState.BlockingFigureSquares()[1], Sq("d8"));
     EXPECT_EQ(t.R.m_aBlockingFigureSquares[0], Sq("a8"));
     EXPECT_EQ(t.R.m_aBlockingFigureSquares[1], Sq("d8"));
     EXPECT_EQ(t.R.m_aBlockingFigureSquares[2], 255);

@@ -20,7 +20,6 @@
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/selection/edge_rules.h"
 #include "engine/heuristics/selection/quick_mode_safety.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ TEST(AutomaticChoiceEdgeRules, KingOnTheEdgeKeepsTheLooseEdge)
     TEdgeRun edge("3k4/7p/b7/8/2n5/8/P7/KBBNN3 w - - 0 1", 3);
     EXPECT_EQ(CountBlackKingMoves(edge.P()), 5);
     EXPECT_TRUE(edge.Mask() & SH_KEEPKINGONTHEEDGE);
-    EXPECT_EQ(edge.X().m_heuristicParams.m_bEdgeStrict, 0);
+    EXPECT_EQ(edge.X().m_heuristicParams.EdgeStrict(), 0);
     EXPECT_FALSE(edge.Mask() & (SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE));
 
     // The twin: the king two steps from the edge, free, and not walled in.
@@ -134,7 +133,7 @@ TEST(AutomaticChoiceEdgeRules, TwoQueensHoldAKingWithoutFlightsOnTheStrictEdge)
     TEdgeRun two("7K/8/2ppp3/2nkn3/2p1p3/8/8/Q6Q w - - 0 1", 7);
     EXPECT_EQ(CountBlackKingMoves(two.P()), 0);
     EXPECT_TRUE(two.Mask() & SH_KEEPKINGONTHEEDGE);
-    EXPECT_EQ(two.X().m_heuristicParams.m_bEdgeStrict, 1);
+    EXPECT_EQ(two.X().m_heuristicParams.EdgeStrict(), 1);
     EXPECT_FALSE(two.Mask() & SH_ASSERTBLACKKINGSURROUNDED);
     EXPECT_FALSE(two.run.bNoStrictEdgeYet);
 
@@ -154,14 +153,14 @@ TEST(AutomaticChoiceEdgeRules, PromotionBeforeTheMaterial)
                        SH_DONTLETBLACKQUEENCHECKTWICE | SH_ASSERTBLACKKINGSURROUNDED;
     TEdgeRun promote("2r1r3/1P3ppp/6k1/8/3K4/8/8/7Q w - - 0 1", 3);
     EXPECT_EQ(promote.Mask() & (five | SH_DONTLOSEANYFIGURES), SH_DONTLOSEANYFIGURES);
-    EXPECT_EQ(promote.X().m_heuristicParams.m_ucDontLoseAnyFiguresMode, 2);
+    EXPECT_EQ(promote.X().m_heuristicParams.LostFiguresMode(), 2);
     EXPECT_TRUE(promote.run.bPromotionFirst);
     EXPECT_EQ(promote.setup.problem->Run().m_bPassWithoutHeuristics, 1) << "the closing pass runs";
 
     // The twin: the pawn one rank lower.
     TEdgeRun later("2r1r3/5ppp/1P4k1/8/3K4/8/8/7Q w - - 0 1", 3);
     EXPECT_FALSE(later.run.bPromotionFirst);
-    EXPECT_NE(later.X().m_heuristicParams.m_ucDontLoseAnyFiguresMode, 2);
+    EXPECT_NE(later.X().m_heuristicParams.LostFiguresMode(), 2);
     EXPECT_EQ(later.setup.problem->Run().m_bPassWithoutHeuristics, 0);
 }
 
@@ -209,7 +208,7 @@ TEST(AutomaticChoiceClosingRules, KeyRookOnTheKingsEdgeLineHoldsTheEdge)
     };
     for (const TCase& c : cases) {
         TRoot t(c.fen, 3);
-        SetKeyFigureSquare(t.X().m_heuristicParams, static_cast<BYTE>(Sq(c.key)));
+        t.X().m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(Sq(c.key)));
         t.P().m_dwSpecialHeuristics = SH_KEYWHITEFIGURE | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTRECEDEBLACKKING;
         TFirstMoveMap filed;
         TChoiceRun run(filed);

@@ -72,14 +72,14 @@ TEST(AutomaticChoiceRules, ExtendedEdgeCountOfQueenAgainstRook)
     // and two knights lets the dynamic relaxation count on three black men;
     // against a queen and a rook nothing is set.
     TChoice knights("7k/1r4pp/8/8/2nn4/8/8/K2Q4 w - - 0 1", 3);
-    EXPECT_EQ(knights.X().m_heuristicParams.m_ucExtEdgeC, 3);
-    EXPECT_EQ(knights.X().m_heuristicParams.m_usExtEdgeD, 0);
+    EXPECT_EQ(knights.X().m_heuristicParams.BandCaptureCount(), 3);
+    EXPECT_EQ(knights.X().m_heuristicParams.BandDeferMoves(), 0);
     TChoice queen("7k/1r3ppp/8/8/8/8/8/K2Q3q w - - 0 1", 3);
-    EXPECT_EQ(queen.X().m_heuristicParams.m_ucExtEdgeC, 0);
+    EXPECT_EQ(queen.X().m_heuristicParams.BandCaptureCount(), 0);
     // With fewer men the choice by material decides: a queen against a lone rook.
     TChoice rook("7k/7r/8/8/8/8/8/K2Q4 w - - 0 1", 3);
-    EXPECT_EQ(rook.X().m_heuristicParams.m_ucExtEdgeC, 1);
-    EXPECT_EQ(rook.X().m_heuristicParams.m_usExtEdgeD, 0);
+    EXPECT_EQ(rook.X().m_heuristicParams.BandCaptureCount(), 1);
+    EXPECT_EQ(rook.X().m_heuristicParams.BandDeferMoves(), 0);
 }
 
 TEST(AutomaticChoiceRules, ChoiceByMaterial)
@@ -95,8 +95,8 @@ TEST(AutomaticChoiceRules, ChoiceByMaterial)
     CheckMasks(std::begin(cases), std::end(cases));
 
     TChoice knight("8/8/3k4/8/8/2n5/8/K6R w - - 0 1", 3);
-    EXPECT_EQ(knight.X().m_heuristicParams.m_ucExtEdgeC, 1);
-    EXPECT_EQ(knight.X().m_heuristicParams.m_usExtEdgeD, 3);
+    EXPECT_EQ(knight.X().m_heuristicParams.BandCaptureCount(), 1);
+    EXPECT_EQ(knight.X().m_heuristicParams.BandDeferMoves(), 3);
     EXPECT_EQ(knight.X().m_choiceState.m_bCaptureKnightMode, 0);
     EXPECT_TRUE(knight.result & kStatusChosenByMaterial);
     EXPECT_TRUE(HasStatus(knight.setup.root, kStatusChosenByMaterial));
@@ -106,10 +106,10 @@ TEST(AutomaticChoiceRules, ChoiceByMaterial)
     TChoice knights("n6k/8/8/8/8/8/8/KNN4n w - - 0 1", 3);
     EXPECT_TRUE(knights.Mask() & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_FALSE(knights.Mask() & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE));
-    ASSERT_EQ(knights.X().m_unblockState.m_nBlockingFigures, 2);
+    ASSERT_EQ(knights.X().m_unblockState.BlockingFigureCount(), 2);
     EXPECT_EQ(knights.setup.root.m_aBlockingFigureSquares[0], Sq("h1"));
     EXPECT_EQ(knights.setup.root.m_aBlockingFigureSquares[1], Sq("a8"));
-    EXPECT_EQ(knights.X().m_unblockState.m_bUnblockPartialDrop, 1);
+    EXPECT_EQ(knights.X().m_unblockState.UnblockPartialDrop(), 1);
 }
 
 TEST(AutomaticChoiceRules, EarlyClassificationNeverMarksTheFewMenBranch)

@@ -231,14 +231,14 @@ TEST(ChoicePositionTests, RemovingBothListedSquaresClearsTheUnblockBit)
     const BYTE squares[2] = {static_cast<BYTE>(Sq("a8")), static_cast<BYTE>(Sq("h1"))};
     SetDontLetFigureUnblockSquares(b, 2, squares);
     ASSERT_TRUE(b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
-    ASSERT_EQ(X.m_unblockState.m_nBlockingFigures, 2);
+    ASSERT_EQ(X.m_unblockState.BlockingFigureCount(), 2);
 
     const BYTE other[2] = {static_cast<BYTE>(Sq("b2")), static_cast<BYTE>(Sq("c3"))};
     RemoveSquaresFromUnblockList(b, other);
-    EXPECT_EQ(X.m_unblockState.m_nBlockingFigures, 2) << "squares not listed leave the list alone";
+    EXPECT_EQ(X.m_unblockState.BlockingFigureCount(), 2) << "squares not listed leave the list alone";
 
     RemoveSquaresFromUnblockList(b, squares);
-    EXPECT_EQ(X.m_unblockState.m_nBlockingFigures, 0);
+    EXPECT_EQ(X.m_unblockState.BlockingFigureCount(), 0);
     EXPECT_FALSE(b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_EQ(b.m_aBlockingFigureSquares[0], NO_SQUARE);
     EXPECT_EQ(b.m_aBlockingFigureSquares[1], NO_SQUARE);

@@ -30,9 +30,7 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/solve_settings.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -193,21 +191,21 @@ TEST(FirstMovePreparation, AnswerCountOfAMoveNotFiledThrows)
 TEST(AutomaticChoice, ContextStartsAFreshChoice)
 {
     TRoot t(matesearch::LoadDirectMates(2).front().fen);
-    SetEdgeStrict(t.X().m_heuristicParams, 0);
-    SetEdgeAlmostStrict(t.X().m_heuristicParams, 1);
+    t.X().m_heuristicParams.SetEdgeStrict(0);
+    t.X().m_heuristicParams.SetEdgeAlmostStrict(1);
     RestoreRelaxationStep(t.X().m_choiceState, 5);
-    SetUnblockRestorePending(t.X().m_unblockState, 1);
+    t.X().m_unblockState.SetUnblockRestorePending(1);
     SetKeyFigureSwapPending(t.X().m_choiceState, 1);
-    SetMainDiagonalSquare(t.X().m_heuristicParams, 3);
+    t.X().m_heuristicParams.SetMainDiagonalSquare(3);
     SetVerifyHeuristicsSource(t.X().m_forcedMateState, 2);
     TFirstMoveMap map;
     ChooseSpecialHeuristics(t.R, map);
-    EXPECT_EQ(t.X().m_heuristicParams.m_bEdgeStrict, 1);
-    EXPECT_EQ(t.X().m_heuristicParams.m_bEdgeAlmostStrict, 0);
+    EXPECT_EQ(t.X().m_heuristicParams.EdgeStrict(), 1);
+    EXPECT_EQ(t.X().m_heuristicParams.EdgeAlmostStrict(), 0);
     EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 0);
-    EXPECT_EQ(t.X().m_unblockState.m_bUnblockRestorePending, 0);
+    EXPECT_EQ(t.X().m_unblockState.UnblockRestorePending(), 0);
     EXPECT_EQ(t.X().m_choiceState.m_bKeyFigureSwapPending, 0);
-    EXPECT_EQ(t.X().m_heuristicParams.m_sqMainDiagonal, 0xFF);
+    EXPECT_EQ(t.X().m_heuristicParams.MainDiagonalSquare(), 0xFF);
     EXPECT_EQ(t.X().m_forcedMateState.m_nVerifyHeuristicsSource, -1);
 }
 

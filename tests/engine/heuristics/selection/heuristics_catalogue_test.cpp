@@ -7,7 +7,6 @@
 #include "problems/chess_problem.h"
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -80,16 +79,16 @@ TEST(HeuristicsCatalogue, ParameterTextsOfSingleHeuristics)
     };
     const Case cases[] = {
         {"ext edge in full", SH_KEEPKINGWITHINEXTEDGE,
-         [](THeuristicParameters& p) { p.extEdgeC = 2; p.extEdgeA = 1; p.extEdgeD = 3; p.extEdgeM = 11; p.extEdgeStrict = 1; },
+         [](THeuristicParameters& p) { p.parameters.SetBandCaptureCount(2); p.parameters.SetBandAdvancedPawnTrigger(1); p.parameters.SetBandDeferMoves(3); p.parameters.SetBandDeferCompanion(11); p.parameters.SetExtendedEdgeStrict(1); },
          "C2A,D3,M11,strict"},
         {"edge repeats incl.corner in its continuation", SH_KEEPKINGONTHEEDGE,
-         [](THeuristicParameters& p) { p.edgeStrict = 1; p.edgeInclCorner = 1; p.extEdgeC = 1; },
+         [](THeuristicParameters& p) { p.parameters.SetEdgeStrict(1); p.parameters.SetEdgeCornerIncluded(1); p.parameters.SetBandCaptureCount(1); },
          "STRICT,incl.corner,C1,incl.corner"},
         {"edge continuation only when not ext-edge only", SH_KEEPKINGONTHEEDGE,
-         [](THeuristicParameters& p) { p.extEdgeC = 2; p.extEdgeOnly = 1; }, ""},
+         [](THeuristicParameters& p) { p.parameters.SetBandCaptureCount(2); p.parameters.SetBandExtendedEdgeOnly(1); }, ""},
         {"one colour", SH_ONECOLORPLAYPOSSIBLE, [](THeuristicParameters& p) { p.oneColorPlay = 3; }, "SeparatedBlackBishop"},
         {"main diagonal unset", SH_DONTLEAVEMAINDIAGONAL, [](THeuristicParameters&) {}, ""},
-        {"main diagonal off board", SH_DONTLEAVEMAINDIAGONAL, [](THeuristicParameters& p) { p.mainDiagonalSquare = 100; }, ""},
+        {"main diagonal off board", SH_DONTLEAVEMAINDIAGONAL, [](THeuristicParameters& p) { p.parameters.SetMainDiagonalSquare(100); }, ""},
         {"unblock with EFF", SH_DONTLETFIGUREUNBLOCK,
          [](THeuristicParameters& p) { p.unblockEff = 1; p.unblockCount = 2; p.unblockSquares[0] = 50; p.unblockSquares[1] = 35; },
          "EFF,C7,D5"},
@@ -101,19 +100,19 @@ TEST(HeuristicsCatalogue, ParameterTextsOfSingleHeuristics)
          [](THeuristicParameters& p) { p.ffmLevel = 5; p.ffmPreliminary = 1; p.ffmCustom = 1; }, "#2-Preliminary-Custom"},
         {"forced mate unknown level", SH_FINDFORCEDMATE, [](THeuristicParameters& p) { p.ffmLevel = 10; }, ""},
         {"check-only level", SH_FINDFORCEDMATE, [](THeuristicParameters& p) { p.ffmLevel = 2; }, "CheckOnly"},
-        {"promoted strict", SH_DONTLETPROMOTEDFIGUREMOVE, [](THeuristicParameters& p) { p.promotedStrict = 1; }, "strict"},
+        {"promoted strict", SH_DONTLETPROMOTEDFIGUREMOVE, [](THeuristicParameters& p) { p.parameters.SetPromotedStrict(1); }, "strict"},
         {"key line", SH_KEYLINE, [](THeuristicParameters& p) { p.keyLine = 7; }, "H"},
         {"key diagonal", SH_KEYDIAGONAL, [](THeuristicParameters& p) { p.keyDiagonal = 0x3F00; }, "A1-H8"},
         {"key diagonal half unset", SH_KEYDIAGONAL, [](THeuristicParameters& p) { p.keyDiagonal = 0x00FF; }, "-A1"},
-        {"pawns before promotion", SH_DONTLOSEANYFIGURES, [](THeuristicParameters& p) { p.dontLoseAnyFiguresMode = 5; }, "incl.pawnsBeforePromo"},
-        {"key field unset", SH_KEYFIELD, [](THeuristicParameters& p) { p.keyField = 64; }, ""},
-        {"near corner squares", SH_KEEPKINGNEARCORNER, [](THeuristicParameters& p) { p.nearCornerLimit = 3; }, "3S"},
-        {"near corner moves", SH_KEEPKINGNEARCORNER, [](THeuristicParameters& p) { p.nearCornerLimit = -2; }, "2M"},
-        {"near corner zero", SH_KEEPKINGNEARCORNER, [](THeuristicParameters& p) { p.nearCornerLimit = 0; }, "0M"},
+        {"pawns before promotion", SH_DONTLOSEANYFIGURES, [](THeuristicParameters& p) { p.parameters.SetLostFiguresMode(5); }, "incl.pawnsBeforePromo"},
+        {"key field unset", SH_KEYFIELD, [](THeuristicParameters& p) { p.parameters.SetKeyFieldSquare(64); }, ""},
+        {"near corner squares", SH_KEEPKINGNEARCORNER, [](THeuristicParameters& p) { p.parameters.SetNearCornerLimit(3); }, "3S"},
+        {"near corner moves", SH_KEEPKINGNEARCORNER, [](THeuristicParameters& p) { p.parameters.SetNearCornerLimit(-2); }, "2M"},
+        {"near corner zero", SH_KEEPKINGNEARCORNER, [](THeuristicParameters& p) { p.parameters.SetNearCornerLimit(0); }, "0M"},
         {"sea snake", SH_SEASNAKE, [](THeuristicParameters& p) { p.seaSnakeApproach = 28; p.seaSnakeTurnBack = 46; }, "E4,G6"},
         {"sea snake variant", SH_SEASNAKE,
          [](THeuristicParameters& p) { p.seaSnakeApproach = 28; p.seaSnakeTurnBack = 46; p.seaSnakeVariant = 2; }, "E4,G6,2"},
-        {"no parameters", SH_AREKINGSNEAR, [](THeuristicParameters& p) { p.edgeStrict = 1; }, ""},
+        {"no parameters", SH_AREKINGSNEAR, [](THeuristicParameters& p) { p.parameters.SetEdgeStrict(1); }, ""},
     };
     for (const auto& c : cases) {
         THeuristicParameters p;
@@ -134,16 +133,16 @@ TEST(HeuristicsCatalogue, WholeMaskTexts)
     const Case cases[] = {
         {"empty mask", 0, [](THeuristicParameters&) {}, ""},
         {"unblock not dynamic", 0, [](THeuristicParameters& p) { p.applyUnblockDynamically = 0; }, " (CannotApplyDLFUDynamically)"},
-        {"strict alias", SH_KEEPKINGONTHEEDGE, [](THeuristicParameters& p) { p.edgeStrict = 1; }, "SH_DONTLETKINGMOVE"},
+        {"strict alias", SH_KEEPKINGONTHEEDGE, [](THeuristicParameters& p) { p.parameters.SetEdgeStrict(1); }, "SH_DONTLETKINGMOVE"},
         {"almost strict alias", SH_KEEPKINGONTHEEDGE,
-         [](THeuristicParameters& p) { p.edgeStrict = 1; p.edgeAlmostStrict = 1; }, "SH_DONTLETKINGMOVE(excptns)"},
+         [](THeuristicParameters& p) { p.parameters.SetEdgeStrict(1); p.parameters.SetEdgeAlmostStrict(1); }, "SH_DONTLETKINGMOVE(excptns)"},
         {"strict with corner keeps the long form", SH_KEEPKINGONTHEEDGE,
-         [](THeuristicParameters& p) { p.edgeStrict = 1; p.edgeInclCorner = 1; }, "SH_KEEPKINGONTHEEDGE(STRICT,incl.corner)"},
-        {"edge with C", SH_KEEPKINGONTHEEDGE, [](THeuristicParameters& p) { p.extEdgeC = 2; }, "SH_KEEPKINGONTHEEDGE(C2)"},
+         [](THeuristicParameters& p) { p.parameters.SetEdgeStrict(1); p.parameters.SetEdgeCornerIncluded(1); }, "SH_KEEPKINGONTHEEDGE(STRICT,incl.corner)"},
+        {"edge with C", SH_KEEPKINGONTHEEDGE, [](THeuristicParameters& p) { p.parameters.SetBandCaptureCount(2); }, "SH_KEEPKINGONTHEEDGE(C2)"},
         {"edge with C for the ext edge only", SH_KEEPKINGONTHEEDGE,
-         [](THeuristicParameters& p) { p.extEdgeC = 2; p.extEdgeOnly = 1; }, "SH_KEEPKINGONTHEEDGE"},
+         [](THeuristicParameters& p) { p.parameters.SetBandCaptureCount(2); p.parameters.SetBandExtendedEdgeOnly(1); }, "SH_KEEPKINGONTHEEDGE"},
         {"three heuristics", SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED,
-         [](THeuristicParameters& p) { p.edgeStrict = 1; p.ffmLevel = 5; p.ffmPreliminary = 1; p.surroundedStrict = 1; },
+         [](THeuristicParameters& p) { p.parameters.SetEdgeStrict(1); p.ffmLevel = 5; p.ffmPreliminary = 1; p.parameters.SetSurroundedStrict(1); },
          "SH_DONTLETKINGMOVE, SH_FINDFORCEDMATE(#2-Preliminary), SH_ASSERTBLACKKINGSURROUNDED(strict)"},
         {"unnamed bit and suffix", 0x100 | SH_ZUGZWANG, [](THeuristicParameters& p) { p.applyUnblockDynamically = 0; },
          "..., SH_ZUGZWANG (CannotApplyDLFUDynamically)"},
@@ -162,11 +161,11 @@ TEST(HeuristicsCatalogue, WholeMaskTextReadsThePositionAndItsContext)
     const TSearchContextLease lease(pos);
     TSearchContext& ctx = *pos.m_pSearchContext;
     pos.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_KEYLINE;
-    SetUnblockEffParameter(ctx.m_unblockState, 1);
-    SetBlockingFigureCount(ctx.m_unblockState, 2);
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("c7"));
-    ctx.m_unblockState.m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("d5"));
-    SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetUnblockEffParameter(1);
+    ctx.m_unblockState.SetBlockingFigureCount(2);
+    ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("c7")));
+    ctx.m_unblockState.SetBlockingFigureSquare(1, static_cast<BYTE>(Sq("d5")));
+    ctx.m_unblockState.SetUnblockAppliedDynamically(1);
     problem.m_byKeyLineFile = 2;
     EXPECT_EQ(SpecialHeuristics2String(pos), "SH_DONTLETFIGUREUNBLOCK(EFF,C7,D5), SH_KEYLINE(C)");
     EXPECT_EQ(SpecialHeuristicParams2String(SH_KEYLINE, &pos), "C");
@@ -201,7 +200,7 @@ TEST(HeuristicsCatalogue, UnblockOptionsNamingMoreThanEightSquaresAreRefused)
     const TSearchContextLease lease(pos);
     problem.m_heuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "a1,b1,c1,d1,e1,f1,g1,h1,a2";
     EXPECT_THROW(ApplyHeuristicOptions(&problem, &pos), std::string);
-    EXPECT_EQ(pos.m_pSearchContext->m_unblockState.m_nBlockingFigures, 0);
+    EXPECT_EQ(pos.m_pSearchContext->m_unblockState.BlockingFigureCount(), 0);
 }
 
 TEST(HeuristicsCatalogue, EdgeOptionsExcludeEachOther)
@@ -257,13 +256,13 @@ TEST(HeuristicsCatalogue, UnblockOptionFillsTheListsAndMirrors)
         EXPECT_TRUE(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) << c.name;
         const TSearchContext& ctx = *pos.m_pSearchContext;
         if (c.expected.empty()) {
-            EXPECT_EQ(ctx.m_unblockState.m_nBlockingFigures, 0) << c.name;
+            EXPECT_EQ(ctx.m_unblockState.BlockingFigureCount(), 0) << c.name;
             EXPECT_EQ(pos.m_aBlockingFigureSquares[0], NO_SQUARE) << c.name;
             continue;
         }
-        ASSERT_EQ(ctx.m_unblockState.m_nBlockingFigures, c.expected.size()) << c.name;
+        ASSERT_EQ(ctx.m_unblockState.BlockingFigureCount(), c.expected.size()) << c.name;
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_EQ(ctx.m_unblockState.m_aBlockingFigureSquares[i], c.expected[i]) << c.name;
+            EXPECT_EQ(ctx.m_unblockState.BlockingFigureSquares()[i], c.expected[i]) << c.name;
             EXPECT_EQ(pos.m_aBlockingFigureSquares[i], c.expected[i]) << c.name;
         }
         EXPECT_EQ(pos.m_aBlockingFigureSquares[c.expected.size()], NO_SQUARE) << c.name;

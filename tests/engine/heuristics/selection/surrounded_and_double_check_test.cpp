@@ -51,7 +51,7 @@ TEST(SurroundedStrictness, TwoFlightSquaresChangeNothing)
 {
     TPosition t("7k/8/8/8/8/8/8/K2Q4 w - - 0 1");
     ChooseSurroundedStrictness(t.R());
-    EXPECT_EQ(t.setup.context->m_heuristicParams.m_bSurroundedStrict, 0);
+    EXPECT_EQ(t.setup.context->m_heuristicParams.SurroundedStrict(), 0);
 }
 
 TEST(DoubleCheckConfinement, TableOfBatteries)

@@ -20,7 +20,6 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -47,15 +46,16 @@ TChessboard* AfterWhiteMove(TChessboard& root, const char* move)
 void ListFigures(TChessboard& root, std::initializer_list<const char*> squares, BYTE eff)
 {
     TSearchContext& context = *root.m_pSearchContext;
-    std::memset(context.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof context.m_unblockState.m_aBlockingFigureSquares);
+    const BYTE noSquares[8] = {NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE};
+    context.m_unblockState.RestoreBlockingFigureSquares(noSquares);
     std::memset(root.m_aBlockingFigureSquares, NO_SQUARE, sizeof root.m_aBlockingFigureSquares);
     BYTE n = 0;
     for (const char* s : squares) {
-        context.m_unblockState.m_aBlockingFigureSquares[n] = root.m_aBlockingFigureSquares[n] = static_cast<BYTE>(Sq(s));
+        context.m_unblockState.SetBlockingFigureSquare(n, root.m_aBlockingFigureSquares[n] = static_cast<BYTE>(Sq(s)));
         ++n;
     }
-    SetBlockingFigureCount(context.m_unblockState, n);
-    SetUnblockEffParameter(context.m_unblockState, eff);
+    context.m_unblockState.SetBlockingFigureCount(n);
+    context.m_unblockState.SetUnblockEffParameter(eff);
 }
 
 } // namespace
@@ -69,9 +69,9 @@ TEST(BlockingFigurePredicates, CountListedHeavyFiguresReadsOnlyLiveEntriesWithin
     // a8 rook, b8 knight, a dead entry, and the d8 queen beyond the count.
     ListFigures(root.board, {"a8", "b8", "h1", "d8"}, 1);
     root.board.m_aBlockingFigureSquares[2] = NO_SQUARE;
-    SetBlockingFigureCount(root.board.m_pSearchContext->m_unblockState, 3);
+    root.board.m_pSearchContext->m_unblockState.SetBlockingFigureCount(3);
     EXPECT_EQ(CountListedBlackHeavyFigures(root.board), 1);
-    SetUnblockOmittedHeavyCount(root.board.m_pSearchContext->m_unblockState, 2);
+    root.board.m_pSearchContext->m_unblockState.SetUnblockOmittedHeavyCount(2);
     EXPECT_EQ(CountListedBlackHeavyFigures(root.board), 3);
 }
 
@@ -268,8 +268,8 @@ void JudgeLine(const TLine& c)
     TSearchContext& context = *start.m_pSearchContext;
     ListFigures(start, {}, c.eff);
     for (std::size_t i = 0; i < c.listed.size(); ++i)
-        context.m_unblockState.m_aBlockingFigureSquares[i] = start.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(c.listed[i]));
-    SetBlockingFigureCount(context.m_unblockState, static_cast<BYTE>(c.listed.size()));
+        context.m_unblockState.SetBlockingFigureSquare(i, start.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(c.listed[i])));
+    context.m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(c.listed.size()));
     SetBlackPawnsHeldByBishop(context.m_choiceState, c.heldByBishop);
     TChessboard* line = &start;
     for (const char* move : c.prefix) {
@@ -398,10 +398,10 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
             BYTE n = 0;
             for (int s = 0; s < 64 && n < 8; ++s)
                 if (IsBlackPiece(root.board.m_aBoard[s]) && root.board.m_aBoard[s] != BLACK_KING) {
-                    context.m_unblockState.m_aBlockingFigureSquares[n] = static_cast<BYTE>(s);
+                    context.m_unblockState.SetBlockingFigureSquare(n, static_cast<BYTE>(s));
                     root.board.m_aBlockingFigureSquares[n++] = static_cast<BYTE>(s);
                 }
-            SetBlockingFigureCount(context.m_unblockState, n);
+            context.m_unblockState.SetBlockingFigureCount(n);
             TMove whiteMoves[kMaxMoves] = {};
             const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
             for (BYTE i = 0; i < count; ++i) {

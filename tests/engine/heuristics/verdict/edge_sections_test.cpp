@@ -25,7 +25,6 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -114,15 +113,15 @@ struct TLine {
 
 void ApplyParams(TSearchContext& context, const TEdgeParams& p)
 {
-    SetEdgeStrict(context.m_heuristicParams, p.strict);
-    SetEdgeAlmostStrict(context.m_heuristicParams, p.almostStrict);
-    SetEdgeCornerIncluded(context.m_heuristicParams, p.inclCorner);
-    SetExtendedEdgeStrict(context.m_heuristicParams, p.extStrict);
-    SetBandCaptureCount(context.m_heuristicParams, p.capturedFigures);
-    SetBandAdvancedPawnTrigger(context.m_heuristicParams, p.advancedPawn);
-    SetBandExtendedEdgeOnly(context.m_heuristicParams, p.extEdgeOnly);
-    SetBandDeferMoves(context.m_heuristicParams, p.deferMoves);
-    SetBandSkipDeferCheck(context.m_heuristicParams, 0);
+    context.m_heuristicParams.SetEdgeStrict(p.strict);
+    context.m_heuristicParams.SetEdgeAlmostStrict(p.almostStrict);
+    context.m_heuristicParams.SetEdgeCornerIncluded(p.inclCorner);
+    context.m_heuristicParams.SetExtendedEdgeStrict(p.extStrict);
+    context.m_heuristicParams.SetBandCaptureCount(p.capturedFigures);
+    context.m_heuristicParams.SetBandAdvancedPawnTrigger(p.advancedPawn);
+    context.m_heuristicParams.SetBandExtendedEdgeOnly(p.extEdgeOnly);
+    context.m_heuristicParams.SetBandDeferMoves(p.deferMoves);
+    context.m_heuristicParams.SetBandSkipDeferCheck(0);
 }
 
 const char* KindName(TKind kind) { return kind == TKind::Pass ? "pass" : kind == TKind::Fires ? "fires" : "good"; }
@@ -139,8 +138,8 @@ void Judge(const TSectionCase& c)
     TChessboard& position = *line.last;
     TChessProblem problem;
     if (c.census.white != 0) {
-        problem.Run().m_census[2] = c.census.white;
-        problem.Run().m_census[4] = c.census.black;
+        problem.Run().m_census.whitePieces = c.census.white;
+        problem.Run().m_census.blackPieces = c.census.black;
         position.m_pProblem = &problem;
     }
     position.m_dwSpecialHeuristics = c.bit;
@@ -330,8 +329,8 @@ TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
     // context meanwhile, changes nothing.
     TLine line;
     ASSERT_TRUE(line.Play("8/8/8/7k/8/8/8/R3K3 w - - 0 1", "", 11, true));
-    line.problem->Run().m_census[2] = 2; // K + R against a bare king: the balance is 0
-    line.problem->Run().m_census[4] = 1;
+    line.problem->Run().m_census.whitePieces = 2; // K + R against a bare king: the balance is 0
+    line.problem->Run().m_census.blackPieces = 1;
     TSearchContext& context = *line.root.board.m_pSearchContext;
     ApplyParams(context, Relaxed(5, 0, 2));
     line.root.board.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
@@ -359,7 +358,7 @@ TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
     EXPECT_EQ(afterBlack[0]->m_shPliesLeft, 9);
     EXPECT_EQ(verdict::DeferralDeadline(*afterBlack[3]), 5);
     for (const WORD sharedJunk : {WORD{0}, WORD{1}, WORD{9}, WORD{200}}) {
-        SetBandDeferCompanion(context.m_heuristicParams, sharedJunk); // what another line's deferral left there
+        context.m_heuristicParams.SetBandDeferCompanion(sharedJunk); // what another line's deferral left there
         // The section passes (the rules for every mask may still judge the lone rook).
         EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[1], nullptr).kind, TKind::Pass) << "plies 7: deferred";
         EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[2], nullptr).kind, TKind::Pass)

@@ -23,7 +23,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -148,7 +147,7 @@ TEST(QueenChecksSection, SeventhRankNetAndTheFourthCheck)
 
 TEST(LostFiguresSection, AWhitePieceLostBeyondTheAllowance)
 {
-    const TSetUp allowance = [](TChessProblem&, TSearchContext& x, TChessboard&) { SetLostFiguresAllowance(x.m_heuristicParams, 1); };
+    const TSetUp allowance = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_heuristicParams.SetLostFiguresAllowance(1); };
     const TSetUp lostMark = [](TChessProblem&, TSearchContext&, TChessboard& p) { SetMark(p, kMarkLostFigure); };
     RunTable({
         // Rxc3 takes the knight; White has no mate in one, cannot take the rook,
@@ -189,8 +188,8 @@ TEST(KeyWhiteFigureSection, TheRecordedPinnerTakenOrKept)
 {
     // The rook on e1 pins the knight on e5 to the king on e8.
     const TSetUp pin = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        SetKeyFigureCurrentSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(4, 0)));
-        SetKeyFigurePinnedSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(4, 4)));
+        x.m_heuristicParams.SetKeyFigureCurrentSquare(static_cast<BYTE>(MakeSquare(4, 0)));
+        x.m_heuristicParams.SetKeyFigurePinnedSquare(static_cast<BYTE>(MakeSquare(4, 4)));
     };
     RunTable({
         {"4k3/8/8/4n3/8/8/8/r3R1KQ b - - 0 1", "a1e1", SH_KEYWHITEFIGURE, kYes, SH_KEYWHITEFIGURE,
@@ -204,9 +203,9 @@ TEST(KeyWhiteFigureSection, TheKeyFigureTakenJustAfterItMoved)
     // No pinner recorded: the rook on e1 (the key figure, pinning the knight
     // on e5) went to e3 and the bishop took it there.
     const TSetUp keyRook = [](TChessProblem&, TSearchContext& x, TChessboard& p) {
-        SetKeyFigureSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(4, 0)));
-        SetKeyFigureIsRook(x.m_heuristicParams, 1);
-        SetKeyFigureCurrentSquare(x.m_heuristicParams, NO_SQUARE);
+        x.m_heuristicParams.SetKeyFigureSquare(static_cast<BYTE>(MakeSquare(4, 0)));
+        x.m_heuristicParams.SetKeyFigureIsRook(1);
+        x.m_heuristicParams.SetKeyFigureCurrentSquare(NO_SQUARE);
         // The position before White's move carried the heuristic.
         const_cast<TChessboard*>(p.m_pParent->m_pParent)->m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
     };
@@ -233,12 +232,12 @@ TEST(KeyWhiteFigureSection, ExchangeOnThePinLineTest)
 TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
 {
     const TSetUp mainDiagonal = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        SetMainDiagonalSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(1, 1)));
-        SetEdgeStrict(x.m_heuristicParams, 1);
+        x.m_heuristicParams.SetMainDiagonalSquare(static_cast<BYTE>(MakeSquare(1, 1)));
+        x.m_heuristicParams.SetEdgeStrict(1);
     };
     const TSetUp mainDiagonalLoose = [](TChessProblem&, TSearchContext& x, TChessboard&) {
-        SetMainDiagonalSquare(x.m_heuristicParams, static_cast<BYTE>(MakeSquare(1, 1)));
-        SetEdgeStrict(x.m_heuristicParams, 0);
+        x.m_heuristicParams.SetMainDiagonalSquare(static_cast<BYTE>(MakeSquare(1, 1)));
+        x.m_heuristicParams.SetEdgeStrict(0);
     };
     const TSetUp deepening = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_nDeepeningNesting = 1; };
     const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_seaSnakeState.m_cSeaSnakeVariant = 1; };

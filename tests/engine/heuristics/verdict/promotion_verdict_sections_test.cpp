@@ -18,7 +18,6 @@
 #include "engine/heuristics/verdict/forced_line_searches.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ TEST(SaveQueenRookSection, CaptureRuleWantsTheQueenWhileWhiteHasOne)
     for (const TCase& c : cases) {
         TLine line;
         ASSERT_TRUE(line.Play("3rr2k/8/8/8/3RQ3/8/8/K7 b - - 0 1", 8, {c.reply}));
-        SetSaveQueenRookGeneral(line.last->m_pSearchContext->m_heuristicParams, 0);
+        line.last->m_pSearchContext->m_heuristicParams.SetSaveQueenRookGeneral(0);
         const TJudged judged = JudgeLast(line, SH_SAVEQUEENROOK);
         EXPECT_EQ(judged.answer == verdict::kDoubtful && judged.reason == std::int32_t{SH_SAVEQUEENROOK}, c.bFires)
             << c.reply << ": " << c.why << " (answer " << int(judged.answer) << ", reason " << judged.reason << ")";

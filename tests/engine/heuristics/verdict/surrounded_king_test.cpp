@@ -25,7 +25,6 @@
 #include "engine/heuristics/verdict/surrounded_king_exceptions.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 using testboard::MakeBoard;
 
@@ -333,7 +332,7 @@ void JudgeSection(const TSectionCase& c)
     p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
     p.m_wStatus = c.status;
     TSearchContext& context = *p.m_pSearchContext;
-    SetSurroundedStrict(context.m_heuristicParams, c.strict);
+    context.m_heuristicParams.SetSurroundedStrict(c.strict);
     context.m_nVerdictNesting = 2;
     const TChessboard before = p;
     EXPECT_EQ(IsMateDoubtful(p), c.answer) << c.fen << ": " << c.why;
@@ -431,7 +430,7 @@ void CompareForms(TChessboard& position, TFormTally (&tally)[3])
     for (int form = 0; form < 3; ++form) {
         position.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
         position.m_wStatus = form == 1 ? kStatusChosenByMaterial : 0;
-        SetSurroundedStrict(context.m_heuristicParams, form == 2 ? 1 : 0);
+        context.m_heuristicParams.SetSurroundedStrict(form == 2 ? 1 : 0);
         const TChessboard before = position;
         const BYTE plain = IsMateDoubtful(position);
         context.m_nDoubtfulReason = kUntouched;
@@ -450,7 +449,7 @@ void CompareForms(TChessboard& position, TFormTally (&tally)[3])
     EXPECT_EQ(std::memcmp(&grand, position.m_pParent->m_pParent, sizeof grand), 0);
     position.m_dwSpecialHeuristics = own;
     position.m_wStatus = status;
-    SetSurroundedStrict(context.m_heuristicParams, 0);
+    context.m_heuristicParams.SetSurroundedStrict(0);
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
@@ -45,7 +44,7 @@ void Judge(const TCase& c)
     TChessboard& position = root.board;
     position.m_dwSpecialHeuristics = c.mask;
     TSearchContext& context = *position.m_pSearchContext;
-    SetNearCornerLimit(context.m_heuristicParams, c.nearCornerLimit);
+    context.m_heuristicParams.SetNearCornerLimit(c.nearCornerLimit);
     context.m_nVerdictNesting = 3;
     const TChessboard before = position;
 
@@ -235,7 +234,7 @@ void CompareTwins(TChessboard& position, TTwinTally& tally)
     const DWORD own = position.m_dwSpecialHeuristics;
     for (const DWORD mask : kMasks) {
         position.m_dwSpecialHeuristics = mask;
-        SetNearCornerLimit(context.m_heuristicParams, 2);
+        context.m_heuristicParams.SetNearCornerLimit(2);
         const BYTE plain = IsMateDoubtful(position);
         context.m_nDoubtfulReason = kUntouched;
         const BYTE withReason = IsMateDoubtfulWithReason(position);

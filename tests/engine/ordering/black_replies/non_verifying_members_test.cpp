@@ -14,7 +14,6 @@
 #include "support/perft_driver.h"
 #include "support/squares.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -140,7 +139,7 @@ TEST(NonVerifyingMembers, AListedFigureThatMovesIsListedOnItsNewSquare)
 {
     // The black rook h8 is a listed blocking figure; the reply h8h6 moves it.
     TBlackToMove line("7r/8/8/4k3/8/8/P7/K7 w - - 0 1", 2, kFFMAndSurrounded | SH_DONTLETFIGUREUNBLOCK);
-    SetBlockingFigureCount(line.setup.context->m_unblockState, 1);
+    line.setup.context->m_unblockState.SetBlockingFigureCount(1);
     line.position->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     for (int i = 1; i < 8; ++i)
         line.position->m_aBlockingFigureSquares[i] = NO_SQUARE;

@@ -16,7 +16,6 @@
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -92,12 +91,12 @@ TEST(EvaluatorPredicates, ListedFigures)
 
     // Listed when it stood on b8; the immobility search recorded b8.
     b.m_aBlockingFigureSquares[0] = Sq("a8");
-    ctx.m_unblockState.m_aBlockingFigureSquares[0] = Sq("b8");
+    ctx.m_unblockState.SetBlockingFigureSquare(0, Sq("b8"));
     ctx.m_immobilityState.m_nImmobileFigures = 1;
     ctx.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("b8");
-    SetBlockingFigureCount(ctx.m_unblockState, 0);
+    ctx.m_unblockState.SetBlockingFigureCount(0);
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("a8"))) << "a listed count of 0";
-    SetBlockingFigureCount(ctx.m_unblockState, 1);
+    ctx.m_unblockState.SetBlockingFigureCount(1);
     EXPECT_TRUE(IsListedFigureRecordedImmobile(b, Sq("a8")));
     EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("e8")));
     ctx.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("c8");
@@ -129,10 +128,10 @@ TEST(EvaluatorPredicates, ListedFigureAttackAndPins)
         TChessboard& b = root.board;
         std::memset(b.m_aBlockingFigureSquares, NO_SQUARE, sizeof b.m_aBlockingFigureSquares);
         b.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.listed));
-        SetBlockingFigureCount(b.m_pSearchContext->m_unblockState, 1);
+        b.m_pSearchContext->m_unblockState.SetBlockingFigureCount(1);
         EXPECT_EQ(DoesUnpinnedListedFigureAttackSquare(b, Sq(c.target)), c.expected) << c.fen << " " << c.target << ": "
                                                                                   << c.why;
-        SetBlockingFigureCount(b.m_pSearchContext->m_unblockState, 0);
+        b.m_pSearchContext->m_unblockState.SetBlockingFigureCount(0);
         EXPECT_FALSE(DoesUnpinnedListedFigureAttackSquare(b, Sq(c.target))) << "nothing listed";
     }
 }
@@ -231,13 +230,13 @@ struct TUnblockRecord {
     WORD plies;
     explicit TUnblockRecord(const TSearchContext& c)
     {
-        bytes[0] = c.m_unblockState.m_nBlockingFigures;
-        bytes[1] = c.m_unblockState.m_nBlockingFiguresSaved;
-        std::memcpy(bytes + 2, c.m_unblockState.m_aBlockingFigureSquares, 8);
-        std::memcpy(bytes + 10, c.m_unblockState.m_aBlockingFigureRootSquares, 8);
-        bytes[18] = c.m_unblockState.m_bUnblockListAtRoot;
-        bytes[19] = c.m_unblockState.m_bUnblockPawnsAllowed;
-        plies = c.m_unblockState.m_usUnblockListPlies;
+        bytes[0] = c.m_unblockState.BlockingFigureCount();
+        bytes[1] = c.m_unblockState.SavedBlockingFigureCount();
+        std::memcpy(bytes + 2, c.m_unblockState.BlockingFigureSquares(), 8);
+        std::memcpy(bytes + 10, c.m_unblockState.BlockingFigureRootSquares(), 8);
+        bytes[18] = c.m_unblockState.UnblockListAtRoot();
+        bytes[19] = c.m_unblockState.UnblockPawnsAllowed();
+        plies = c.m_unblockState.UnblockListPlies();
     }
     bool operator==(const TUnblockRecord& o) const
     {

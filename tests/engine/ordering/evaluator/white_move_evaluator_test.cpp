@@ -23,7 +23,6 @@
 #include "engine/ordering/evaluator/evaluator_position_predicates.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/unblock_state_access.h"
 #include "engine/search/white_child_predicates.h"
 
 namespace {
@@ -242,8 +241,8 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     ASSERT_TRUE(s.SetUp("n6k/8/5K2/8/8/8/8/R7 w - - 0 1", 4, kNoVerdictPass));
     TSearchContext& X = *s.context;
     s.root.m_aBlockingFigureSquares[0] = Sq("a8");
-    SetBlockingFigureCount(X.m_unblockState, 1);
-    X.m_unblockState.m_aBlockingFigureSquares[0] = Sq("a8");
+    X.m_unblockState.SetBlockingFigureCount(1);
+    X.m_unblockState.SetBlockingFigureSquare(0, Sq("a8"));
     X.m_immobilityState.m_nImmobileFigures = 1;
     X.m_immobilityState.m_aImmobileFigureSquares[0] = Sq("a8");
     ASSERT_TRUE(IsListedFigureRecordedImmobile(s.root, Sq("a8")));

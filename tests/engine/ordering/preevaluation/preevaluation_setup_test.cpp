@@ -26,7 +26,6 @@
 #include "engine/ordering/preevaluation/safe_promotion_scan.h"
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -200,7 +199,7 @@ TEST(EvaluationPositionTests, UnblockListNeighbours)
     TChessboard& p = root.board;
     EXPECT_FALSE(IsNearUnblockListSquare(p, Sq("c7")));
     p.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    SetBlockingFigureCount(p.m_pSearchContext->m_unblockState, 1);
+    p.m_pSearchContext->m_unblockState.SetBlockingFigureCount(1);
     p.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
     EXPECT_TRUE(IsNearUnblockListSquare(p, Sq("c7")));
     EXPECT_FALSE(IsNearUnblockListSquare(p, Sq("d7")));
@@ -209,7 +208,7 @@ TEST(EvaluationPositionTests, UnblockListNeighbours)
     perft::TRoot near;
     ASSERT_TRUE(SetUpFen(near, "1b4rk/8/8/8/8/8/8/K7 w - - 0 1")); // the rook beside its king
     TChessboard& q = near.board;
-    SetBlockingFigureCount(q.m_pSearchContext->m_unblockState, 1);
+    q.m_pSearchContext->m_unblockState.SetBlockingFigureCount(1);
     q.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
     EXPECT_TRUE(IsOnlyExtraBlackPieceRookNearKing(q));
     q.m_aBlockingFigureSquares[0] = NO_SQUARE; // the bishop is not listed now
@@ -283,18 +282,18 @@ TEST(EndgamePatternTests, BlockedFigureList)
     EXPECT_EQ(GetMostValuableBlockedFigure(p), NO_SQUARE); // no heuristic
     const BYTE squares[3] = {static_cast<BYTE>(Sq("b8")), static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("g1"))};
     SetDontLetFigureUnblockSquares(p, 3, squares);
-    ASSERT_EQ(p.m_pSearchContext->m_unblockState.m_nBlockingFigures, 3);
+    ASSERT_EQ(p.m_pSearchContext->m_unblockState.BlockingFigureCount(), 3);
     EXPECT_EQ(GetMostValuableBlockedFigure(p), Sq("a7")); // the queen
     EXPECT_TRUE(AnyListedBlackHeavyPiece(p, 3, squares));
     EXPECT_FALSE(AnyListedBlackHeavyPiece(p, 1, squares));
 
     KeepOnlyBlockedFigure(p, Sq("g1"));
-    EXPECT_EQ(p.m_pSearchContext->m_unblockState.m_nBlockingFigures, 1);
+    EXPECT_EQ(p.m_pSearchContext->m_unblockState.BlockingFigureCount(), 1);
     EXPECT_EQ(p.m_aBlockingFigureSquares[0], Sq("g1"));
-    EXPECT_EQ(p.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[0], Sq("g1"));
+    EXPECT_EQ(p.m_pSearchContext->m_unblockState.BlockingFigureSquares()[0], Sq("g1"));
     for (int i = 1; i < 8; ++i) {
         EXPECT_EQ(p.m_aBlockingFigureSquares[i], NO_SQUARE) << i;
-        EXPECT_EQ(p.m_pSearchContext->m_unblockState.m_aBlockingFigureSquares[i], NO_SQUARE) << i;
+        EXPECT_EQ(p.m_pSearchContext->m_unblockState.BlockingFigureSquares()[i], NO_SQUARE) << i;
     }
     EXPECT_EQ(GetMostValuableBlockedFigure(p), Sq("g1"));
 }
@@ -639,7 +638,7 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         p.m_byPassMode = 1;
         SetMark(p, kMarkMarkedLine);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-        SetUnblockAppliedDynamically(ctx.m_unblockState, 1);
+        ctx.m_unblockState.SetUnblockAppliedDynamically(1);
         ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
         ctx.m_choiceState.m_ucFirstMovePreparationDepth = 0;
         TSetUpRun run;
@@ -648,8 +647,8 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         EXPECT_EQ(run.bDlfu, run.call->setUp.bDlfuSwitchedOn) << saved.GetFENString(false);
         EXPECT_EQ(run.bDlfu, bOn) << saved.GetFENString(false);
         if (run.bDlfu) {
-            EXPECT_EQ(ctx.m_unblockState.m_bUnblockDynamicActive, 1);
-            EXPECT_GT(ctx.m_unblockState.m_nBlockingFigures, 0);
+            EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
+            EXPECT_GT(ctx.m_unblockState.BlockingFigureCount(), 0);
             ++switched;
         } else {
             EXPECT_EQ(p.m_aBlockingFigureSquares[0], saved.m_aBlockingFigureSquares[0]);
@@ -680,7 +679,7 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
         TSearchContext& ctx = *node.m_pSearchContext;
         ctx.m_pRootBoard = &start.board;
-        SetUnblockAppliedDynamically(ctx.m_unblockState, bAllowed ? 1 : 0);
+        ctx.m_unblockState.SetUnblockAppliedDynamically(bAllowed ? 1 : 0);
         ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
         node.m_byPassMode = 1;
         SetMark(node, kMarkMarkedLine);
@@ -691,8 +690,8 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
         EXPECT_EQ((node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0, bAllowed);
         if (bAllowed) {
-            EXPECT_EQ(ctx.m_unblockState.m_bUnblockDynamicActive, 1);
-            ASSERT_GE(ctx.m_unblockState.m_nBlockingFigures, 1);
+            EXPECT_EQ(ctx.m_unblockState.UnblockDynamicActive(), 1);
+            ASSERT_GE(ctx.m_unblockState.BlockingFigureCount(), 1);
             EXPECT_EQ(node.m_aBlockingFigureSquares[0], Sq("h8"));
         }
         node.m_pParent = nullptr;

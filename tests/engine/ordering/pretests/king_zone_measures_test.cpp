@@ -8,7 +8,6 @@
 #include "engine/ordering/pretests/king_zone_measures.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -134,8 +133,8 @@ TEST(KingZoneMeasures, ABlockedFigureIsStillListedWhereBothListsAgree)
 {
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpFen(root, "7k/8/5b2/8/8/8/8/K7 w - - 0 1", 5));
-    SetBlockingFigureCount(root.context->m_unblockState, 1);
-    root.context->m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
+    root.context->m_unblockState.SetBlockingFigureCount(1);
+    root.context->m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("f6")));
     root.board.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
     EXPECT_FALSE(IsBlockedFigureStillListed(root.board, Sq("f6"))) << "SH_DONTLETFIGUREUNBLOCK is off";
     root.board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;

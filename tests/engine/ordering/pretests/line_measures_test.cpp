@@ -3,7 +3,6 @@
 
 #include "engine/ordering/pretests/line_measures.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -143,8 +142,8 @@ TEST(LineMeasures, AnImmobileListedFigureNextToTheSquareWithoutGuardIsFound)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpFen(root, c.fen, 5)) << c.fen;
         TSearchContext& ctx = *root.context;
-        SetBlockingFigureCount(ctx.m_unblockState, 1);
-        ctx.m_unblockState.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
+        ctx.m_unblockState.SetBlockingFigureCount(1);
+        ctx.m_unblockState.SetBlockingFigureSquare(0, static_cast<BYTE>(Sq("f6")));
         root.board.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("f6"));
         ctx.m_immobilityState.m_nImmobileFigures = c.bRecorded ? 1 : 0;
         ctx.m_immobilityState.m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq("f6"));

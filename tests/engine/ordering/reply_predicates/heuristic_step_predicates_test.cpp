@@ -18,7 +18,6 @@
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -136,13 +135,14 @@ struct TListedPosition {
         if (!perft::SetUp(root, fen, 3))
             return false;
         TSearchContext& ctx = *root.context;
-        SetUnblockEffParameter(ctx.m_unblockState, eff);
-        SetBlockingFigureCount(ctx.m_unblockState, static_cast<BYTE>(listed.size()));
-        std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof ctx.m_unblockState.m_aBlockingFigureSquares);
+        ctx.m_unblockState.SetUnblockEffParameter(eff);
+        ctx.m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(listed.size()));
+        const BYTE noSquares[8] = {NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE};
+        ctx.m_unblockState.RestoreBlockingFigureSquares(noSquares);
         std::memset(root.board.m_aBlockingFigureSquares, NO_SQUARE, sizeof root.board.m_aBlockingFigureSquares);
         int i = 0;
         for (const char* s : listed) {
-            ctx.m_unblockState.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(s));
+            ctx.m_unblockState.SetBlockingFigureSquare(i, static_cast<BYTE>(Sq(s)));
             root.board.m_aBlockingFigureSquares[i++] = static_cast<BYTE>(Sq(s));
         }
         ctx.m_immobilityState.m_nImmobileFigures = static_cast<BYTE>(immobile.size());

@@ -25,7 +25,6 @@
 #include "support/position_walk.h"
 #include "support/squares.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/search/heuristic_parameters_state_access.h"
 
 namespace {
 
@@ -258,7 +257,7 @@ TEST(CaptureSection, DiagonalKeyPieceAndCapturedClass)
     for (const auto& c : cases) {
         TCaptureProbe probe;
         ASSERT_TRUE(probe.SetUp(keyBishop, kShortHorizonOff, SH_DONTLEAVEMAINDIAGONAL));
-        SetMainDiagonalSquare(probe.Context().m_heuristicParams, static_cast<BYTE>(Sq("c3")));
+        probe.Context().m_heuristicParams.SetMainDiagonalSquare(static_cast<BYTE>(Sq("c3")));
         const TSectionRun run = probe.Run<FullMember>(c.reply);
         ASSERT_TRUE(run.bJudged) << c.reply;
         EXPECT_EQ(run.coarse, c.coarse) << c.reply;

@@ -16,7 +16,6 @@
 #include "engine/ordering/reply_predicates/black_king_paths.h"
 #include "engine/ordering/pretests/white_king_route_steps.h"
 #include "support/reply_section_probe.h"
-#include "engine/search/unblock_state_access.h"
 
 namespace {
 
@@ -51,12 +50,13 @@ void Apply(TReplySectionProbe<Member>& probe, const TExtras& extras)
 {
     TChessboard& p = probe.Position();
     TSearchContext& ctx = probe.Context();
-    SetBlockingFigureCount(ctx.m_unblockState, static_cast<BYTE>(extras.listed.size()));
-    std::memset(ctx.m_unblockState.m_aBlockingFigureSquares, NO_SQUARE, sizeof ctx.m_unblockState.m_aBlockingFigureSquares);
+    ctx.m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(extras.listed.size()));
+    const BYTE noSquares[8] = {NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE, NO_SQUARE};
+    ctx.m_unblockState.RestoreBlockingFigureSquares(noSquares);
     std::memset(p.m_aBlockingFigureSquares, NO_SQUARE, sizeof p.m_aBlockingFigureSquares);
     int i = 0;
     for (const char* s : extras.listed) {
-        ctx.m_unblockState.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(s));
+        ctx.m_unblockState.SetBlockingFigureSquare(i, static_cast<BYTE>(Sq(s)));
         p.m_aBlockingFigureSquares[i++] = static_cast<BYTE>(Sq(s));
     }
     ctx.m_immobilityState.m_nImmobileFigures = 0;
