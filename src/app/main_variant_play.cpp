@@ -54,12 +54,9 @@ bool MainVariantGoesOnFrom(const TChessboard& shown)
 {
     if (shown.m_shPliesLeft == 0)
         return false;
-    // The legality filter lifts men for a moment: it works on a copy, since
-    // the window paints the shown position meanwhile.
-    const TChessboard position = shown;
+    // The legality filter only reads the shown position, which the window may paint meanwhile.
     TMove moves[kMaxMoves] = {};
-    return (position.IsWhiteToMove() ? GenerateLegalWhiteMoves(position, moves)
-                                     : GenerateLegalBlackMoves(position, moves)) != 0;
+    return (shown.IsWhiteToMove() ? GenerateLegalWhiteMoves(shown, moves) : GenerateLegalBlackMoves(shown, moves)) != 0;
 }
 
 void BeginMainVariantPlay()

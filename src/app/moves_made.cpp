@@ -154,8 +154,9 @@ void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
     // taken back is still listed as a mate.
     FindOrAppendMoveRecord(DisplayedProblem().redoLists[problem->m_nNumber],
                            TMoveWithText{move, text + MoveMarkAfter(*displayed)});
-    if (made > 1 && displayed->m_pParent) {
-        SetDisplayedPosition(const_cast<TChessboard*>(displayed->m_pParent), false, bNoTablebaseQuery);
+    // The moves made from the start position live in the board context's stacks.
+    if (TChessboard* parent = made > 1 ? WritableParent(*displayed) : nullptr) {
+        SetDisplayedPosition(parent, false, bNoTablebaseQuery);
     } else {
         SetDisplayedPosition(problem->GetStartPosition(), false, bNoTablebaseQuery);
         SetPositionSettingMode(false);

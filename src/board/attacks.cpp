@@ -150,20 +150,22 @@ namespace {
 
 // The white king next to the square, or a white pawn attacking it. Both are
 // written into each of their two callers, the hottest tests of the program.
-[[gnu::always_inline]] inline bool IsAttackedByWhiteKingOrPawn(const TChessboard& pos, int file, int rank)
+template <class Board>
+[[gnu::always_inline]] inline bool IsAttackedByWhiteKingOrPawn(const TChessboard& pos, const Board& board, int file, int rank)
 {
     if (AreWithinOneStep(pos.m_byWhiteKingFile, pos.m_byWhiteKingRank, file, rank))
         return true;
     const int t = MakeSquare(file, rank);
-    return rank >= 2 && ((file > 0 && pos.m_aBoard[t - 9] == WHITE_PAWN) || (file < 7 && pos.m_aBoard[t - 7] == WHITE_PAWN));
+    return rank >= 2 && ((file > 0 && board[t - 9] == WHITE_PAWN) || (file < 7 && board[t - 7] == WHITE_PAWN));
 }
 
 // A white knight a jump away from t, read off the piece-square lists while
 // they hold every knight (two at most), else off the squares.
-[[gnu::always_inline]] inline bool IsAttackedByListedWhiteKnight(const TChessboard& pos, int t)
+template <class Board>
+[[gnu::always_inline]] inline bool IsAttackedByListedWhiteKnight(const TChessboard& pos, const Board& board, int t)
 {
     if (pos.m_nWhiteKnights > 2)
-        return IsKnightOnJumpSquare(TPlainBoard{pos.m_aBoard}, t, WHITE_KNIGHT);
+        return IsKnightOnJumpSquare(board, t, WHITE_KNIGHT);
     const std::uint64_t jumps = kReachSets.knightJumps[t];
     const int first = pos.m_aWhiteKnightSquares[0];
     if (first < 64 && (jumps >> first & 1) != 0)
@@ -174,65 +176,99 @@ namespace {
     return second < 64 && (jumps >> second & 1) != 0;
 }
 
-// Each listed white slider on a line of its kind through t, with nothing between.
-[[gnu::always_inline]] inline bool IsAttackedByListedWhiteSlider(const TChessboard& pos, int t)
+// Every square strictly between a and b reads as empty, for b on the ray from
+// a in the given direction.
+template <class Board>
+[[gnu::always_inline]] inline bool IsRayReadAsClearUpTo(const Board& board, int a, int b, int direction)
 {
-    const BYTE* board = pos.m_aBoard;
+    const int delta = kRayDelta[direction];
+    for (int sq = a + delta; sq != b; sq += delta)
+        if (board[sq] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
+// Each listed white slider on a line of its kind through t, with nothing between.
+template <class Board>
+[[gnu::always_inline]] inline bool IsAttackedByListedWhiteSlider(const TChessboard& pos, const Board& board, int t)
+{
     if (pos.m_nWhiteQueens != 0) {
         const int d = RayDirection(t, pos.m_byWhiteQueenSquare);
-        if (d != kNoRayDirection && IsRayClearUpTo(board, t, pos.m_byWhiteQueenSquare, d))
+        if (d != kNoRayDirection && IsRayReadAsClearUpTo(board, t, pos.m_byWhiteQueenSquare, d))
             return true;
     }
     for (int i = 0; i < pos.m_nWhiteRooks && i < 2; ++i) {
         const int d = RayDirection(t, pos.m_aWhiteRookSquares[i]);
-        if (d != kNoRayDirection && !IsDiagonalRayDirection(d) && IsRayClearUpTo(board, t, pos.m_aWhiteRookSquares[i], d))
+        if (d != kNoRayDirection && !IsDiagonalRayDirection(d) && IsRayReadAsClearUpTo(board, t, pos.m_aWhiteRookSquares[i], d))
             return true;
     }
     for (int i = 0; i < pos.m_nWhiteBishops && i < 2; ++i) {
         const int d = RayDirection(t, pos.m_aWhiteBishopSquares[i]);
-        if (d != kNoRayDirection && IsDiagonalRayDirection(d) && IsRayClearUpTo(board, t, pos.m_aWhiteBishopSquares[i], d))
+        if (d != kNoRayDirection && IsDiagonalRayDirection(d) && IsRayReadAsClearUpTo(board, t, pos.m_aWhiteBishopSquares[i], d))
             return true;
     }
     return false;
+}
+
+// White's square-attacked test on the squares as the board reader shows them;
+// the piece-square lists, while valid, are read as they stand.
+template <class Board>
+[[gnu::always_inline]] inline bool IsSquareAttackedByWhiteOn(const TChessboard& pos, const Board& board, int file, int rank)
+{
+    if (!pos.m_bPieceSquaresValid)
+        return WhiteAttacksByScanning(pos, board, file, rank, true);
+    if (IsAttackedByWhiteKingOrPawn(pos, board, file, rank))
+        return true;
+    const int t = MakeSquare(file, rank);
+    if (pos.m_nWhiteKnights != 0 && IsAttackedByListedWhiteKnight(pos, board, t))
+        return true;
+    return IsAttackedByListedWhiteSlider(pos, board, t);
 }
 
 } // namespace
 
 bool TChessboard::IsSquareAttackedByWhite(int file, int rank) const
 {
-    if (!m_bPieceSquaresValid)
-        return WhiteAttacksByScanning(*this, TPlainBoard{m_aBoard}, file, rank, true);
-    if (IsAttackedByWhiteKingOrPawn(*this, file, rank))
-        return true;
-    const int t = MakeSquare(file, rank);
-    if (m_nWhiteKnights != 0 && IsAttackedByListedWhiteKnight(*this, t))
-        return true;
-    return IsAttackedByListedWhiteSlider(*this, t);
+    return IsSquareAttackedByWhiteOn(*this, TPlainBoard{m_aBoard}, file, rank);
 }
 
-TWhiteAttackView::TWhiteAttackView(const TChessboard& pos) : m_pos(pos)
+bool TChessboard::IsSquareAttackedByWhiteWithSquareEmptied(int file, int rank, int emptiedSquare) const
 {
+    return IsSquareAttackedByWhiteOn(*this, TBoardWithEmptySquare{m_aBoard, emptiedSquare}, file, rank);
+}
+
+TWhiteAttackView::TWhiteAttackView(const TChessboard& pos, int emptiedSquare) : m_pos(pos), m_nEmptied(emptiedSquare)
+{
+    const std::uint64_t shown = ~TBoardWithEmptySquare{pos.m_aBoard, emptiedSquare}.Hidden();
     if (pos.m_nWhiteKnights != 0)
-        m_knights = SquaresHolding(pos.m_aBoard, WHITE_KNIGHT);
+        m_knights = SquaresHolding(pos.m_aBoard, WHITE_KNIGHT) & shown;
     m_bDiagonals = pos.m_nWhiteBishops + pos.m_nWhiteQueens != 0;
     m_bStraights = pos.m_nWhiteRooks + pos.m_nWhiteQueens != 0;
     if (!pos.m_bPieceSquaresValid && (m_bDiagonals || m_bStraights)) {
         const TLineMenSquares men = LineMenSquares(pos.m_aBoard, WHITE_BISHOP, WHITE_ROOK);
-        m_occupied = men.occupied;
-        m_diagonal = men.diagonal;
-        m_straight = men.straight;
+        m_occupied = men.occupied & shown;
+        m_diagonal = men.diagonal & shown;
+        m_straight = men.straight & shown;
     }
 }
 
 bool TWhiteAttackView::IsAttacked(int file, int rank) const
 {
-    if (IsAttackedByWhiteKingOrPawn(m_pos, file, rank))
+    if (m_nEmptied < 0)
+        return IsAttackedOn(TPlainBoard{m_pos.m_aBoard}, file, rank);
+    return IsAttackedOn(TBoardWithEmptySquare{m_pos.m_aBoard, m_nEmptied}, file, rank);
+}
+
+template <class Board>
+bool TWhiteAttackView::IsAttackedOn(const Board& board, int file, int rank) const
+{
+    if (IsAttackedByWhiteKingOrPawn(m_pos, board, file, rank))
         return true;
     const int t = MakeSquare(file, rank);
     if ((m_knights & kReachSets.knightJumps[t]) != 0)
         return true;
     if (m_pos.m_bPieceSquaresValid)
-        return IsAttackedByListedWhiteSlider(m_pos, t);
+        return IsAttackedByListedWhiteSlider(m_pos, board, t);
     if (m_bDiagonals) {
         const std::uint64_t diagonal = m_diagonal & kReachSets.diagonals[t];
         if (diagonal != 0 && IsFirstOnSomeRay<true>(t, m_occupied, diagonal))
@@ -274,6 +310,11 @@ bool TChessboard::IsSquareAttackedByBlackExceptKing(int file, int rank) const
 bool TChessboard::IsSquareAttackedByBlackWithSquareEmptied(int file, int rank, int emptiedSquare) const
 {
     return BlackAttacksByScanning(*this, TBoardWithEmptySquare{m_aBoard, emptiedSquare}, file, rank, true);
+}
+
+bool TChessboard::IsSquareAttackedByBlackExceptKingWithSquareEmptied(int file, int rank, int emptiedSquare) const
+{
+    return BlackAttacksByScanning(*this, TBoardWithEmptySquare{m_aBoard, emptiedSquare}, file, rank, false);
 }
 
 bool TChessboard::IsPinnedToBlackKing(int file, int rank) const

@@ -181,14 +181,19 @@ inline bool IsRayClearUpTo(const BYTE* board, int a, int b, int direction)
 // White's square-attacked test asked about several squares of one position
 // that does not change meanwhile: what does not depend on the square (the
 // knights, and the line men while the piece-square lists are not valid) is
-// read off the squares once. IsAttacked answers as IsSquareAttackedByWhite.
+// read off the squares once. IsAttacked answers as IsSquareAttackedByWhite,
+// or, given an emptied square, as IsSquareAttackedByWhiteWithSquareEmptied.
 class TWhiteAttackView {
 public:
-    explicit TWhiteAttackView(const TChessboard& pos);
+    explicit TWhiteAttackView(const TChessboard& pos, int emptiedSquare = -1);
     bool IsAttacked(int file, int rank) const;
 
 private:
+    template <class Board>
+    bool IsAttackedOn(const Board& board, int file, int rank) const;
+
     const TChessboard& m_pos;
+    int m_nEmptied;
     std::uint64_t m_knights = 0;
     std::uint64_t m_occupied = 0;
     std::uint64_t m_diagonal = 0;

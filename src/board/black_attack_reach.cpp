@@ -1,6 +1,6 @@
 // Can Black bring an attack onto a square with one move: per man, and for the
-// whole side (members of TChessboard, declared in chessboard.h). Both are
-// reads: a square lifted for a question is back before the answer.
+// whole side (members of TChessboard, declared in chessboard.h). Both only
+// read the position: a man treated as gone is a square read as empty.
 #include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
@@ -189,7 +189,6 @@ bool UncoversSlider(const TChessboard& b, int m, int t, bool bDiagonal)
     }
     TMove moves[kMaxMovesPerMan];
     const BYTE n = b.GenerateBlackPieceMoves(m, moves);
-    auto& mut = const_cast<TChessboard&>(b);
     for (BYTE i = 0; i < n; ++i) {
         const int to = moves[i].to;
         if (bDiagonal ? IsSquareBetween(to, m, t)
@@ -200,10 +199,7 @@ bool UncoversSlider(const TChessboard& b, int m, int t, bool bDiagonal)
                 return true;
             continue;
         }
-        mut.m_aBoard[m] = PIECE_EMPTY;
-        const bool attacked = b.IsSquareAttackedByWhiteScanningLines(SquareFile(to), SquareRank(to));
-        mut.m_aBoard[m] = man;
-        if (!attacked)
+        if (!b.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(to), SquareRank(to), m))
             return true;
     }
     return false;

@@ -1,13 +1,14 @@
 // Ways out for black heavy pieces, the black moves that bring a man to bear
 // on a square, and the white heavy-piece moves that cut the black king off
-// from one side (members of TChessboard, declared in chessboard.h). A man
-// lifted for the attack questions is back before the answer.
+// from one side (members of TChessboard, declared in chessboard.h). The attack
+// questions about a man's ways out are asked on a copy with the man lifted.
 #include <algorithm>
 #include <cstdlib>
 
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/black_exits.h"
 #include "board/capture_safety.h"
@@ -35,27 +36,13 @@ bool IsWhiteManBlocking(const TChessboard& b, int f, int r)
     return b.IsSquareAttackedByWhiteScanningLines(f, r) && b.ListUnpinnedBlackAttackers(f, r, attackers) == 0;
 }
 
-// Lifts the man off a square for the length of a scope.
-class TLift {
-public:
-    TLift(const TChessboard& b, int s) : m_b(const_cast<TChessboard&>(b)), m_s(s), m_man(b.m_aBoard[s]) { m_b.m_aBoard[s] = PIECE_EMPTY; }
-    ~TLift() { m_b.m_aBoard[m_s] = m_man; }
-    TLift(const TLift&) = delete;
-    TLift& operator=(const TLift&) = delete;
-
-private:
-    TChessboard& m_b;
-    int m_s;
-    BYTE m_man;
-};
-
 } // namespace
 
-BYTE CountBlackRookExits(const TChessboard& board, int square, WORD excluded)
+BYTE CountBlackRookExits(const TChessboard& position, int square, WORD excluded)
 {
     if (square < 0 || square >= 64)
         return 0;
-    const TLift lift(board, square);
+    const TChessboard board = CopyWithSquareEmptied(position, square);
     const int f = SquareFile(square), r = SquareRank(square);
     BYTE count = 0;
     for (int d = 0; d < 4; ++d) {
@@ -77,11 +64,11 @@ BYTE CountBlackRookExits(const TChessboard& board, int square, WORD excluded)
     return count;
 }
 
-BYTE CountBlackQueenExits(const TChessboard& board, int square, WORD excluded)
+BYTE CountBlackQueenExits(const TChessboard& position, int square, WORD excluded)
 {
     if (square < 0 || square >= 64)
         return 0;
-    const TLift lift(board, square);
+    const TChessboard board = CopyWithSquareEmptied(position, square);
     const int f = SquareFile(square), r = SquareRank(square);
     BYTE count = 0;
     for (const auto& d : kDirections) {

@@ -35,9 +35,9 @@ BYTE FirstManMetFrom(const TChessboard& position, int file, int rank, int df, in
 void CountFreeAround(const TChessboard& position, int file, int rank, int& all, int& edge)
 {
     all = edge = 0;
-    TBlackKingLift lift(position);
+    const TChessboard lifted = CopyWithBlackKingLifted(position);
     AnyNeighbour(file, rank, [&](int f, int r) {
-        if (IsBlackPiece(position.m_aBoard[MakeSquare(f, r)]) || position.IsSquareAttackedByWhite(f, r))
+        if (IsBlackPiece(lifted.m_aBoard[MakeSquare(f, r)]) || lifted.IsSquareAttackedByWhite(f, r))
             return false;
         ++all;
         if (IsEdgeSquare(MakeSquare(f, r)))
@@ -265,10 +265,10 @@ BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int 
 {
     if (!OnBoard(file, rank))
         return 0;
-    const TSquareLift lift(board, board.BlackKingSquare());
+    const TChessboard lifted = CopyWithBlackKingLifted(board);
     BYTE count = 0;
     AnyNeighbour(file, rank, [&](int f, int r) {
-        if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r))
+        if (!IsBlackPiece(lifted.m_aBoard[MakeSquare(f, r)]) && !lifted.IsSquareAttackedByWhite(f, r))
             ++count;
         return false;
     });

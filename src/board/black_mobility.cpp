@@ -1,7 +1,7 @@
 // Mobility of single black men as far as pins and the board go (declared in
-// board/black_mobility.h). HasMoreBlackKingFreeSquaresThan lifts the
-// black king for a moment, as TChessboard::CanBlackKingMove lifts it off
-// its square; nothing else changes the position.
+// board/black_mobility.h). HasMoreBlackKingFreeSquaresThan and
+// TChessboard::CanBlackKingMove read the black king's square as empty; nothing
+// writes to the position.
 #include "board/black_mobility.h"
 
 #include <cstdlib>
@@ -123,23 +123,21 @@ bool HasMoreBlackKingFreeSquaresThan(const TChessboard& board, int n)
     const int king = board.BlackKingSquare();
     if (king < 0)
         return false;
-    // The king is lifted so that it shadows none of the squares behind it.
-    TChessboard& self = const_cast<TChessboard&>(board);
-    self.m_aBoard[king] = PIECE_EMPTY;
+    // The king's square reads as empty so that it shadows none of the squares behind it.
     int count = 0;
     bool bMore = false;
     for (int df = -1; df <= 1 && !bMore; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = board.m_byBlackKingFile + df;
             const int r = board.m_byBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !IsOpenForBlack(board, f, r) || board.IsSquareAttackedByWhite(f, r))
+            if ((df == 0 && dr == 0) || !IsOpenForBlack(board, f, r) ||
+                board.IsSquareAttackedByWhiteWithSquareEmptied(f, r, king))
                 continue;
             if (++count > n) {
                 bMore = true;
                 break;
             }
         }
-    self.m_aBoard[king] = BLACK_KING;
     return bMore;
 }
 
@@ -168,14 +166,12 @@ bool CanBlackKnightMove(const TChessboard& board, int file, int rank)
     return false;
 }
 
-BYTE TChessboard::CanBlackKingMove(int file, int rank)
+BYTE TChessboard::CanBlackKingMove(int file, int rank) const
 {
     if (!OnBoard(file, rank))
         return 0;
     const int k = MakeSquare(file, rank);
-    const BYTE king = m_aBoard[k];
-    // The king is off its square so that it casts no shadow on the squares behind it.
-    m_aBoard[k] = PIECE_EMPTY;
+    // The king's square reads as empty so that it casts no shadow on the squares behind it.
     BYTE result = 0;
     for (int df = -1; df <= 1 && result == 0; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
@@ -183,11 +179,10 @@ BYTE TChessboard::CanBlackKingMove(int file, int rank)
             const int r = rank + dr;
             if ((df == 0 && dr == 0) || !OnBoard(f, r) || (m_aBoard[MakeSquare(f, r)] & COLOR_BLACK))
                 continue;
-            if (!IsSquareAttackedByWhite(f, r)) {
+            if (!IsSquareAttackedByWhiteWithSquareEmptied(f, r, k)) {
                 result = 1;
                 break;
             }
         }
-    m_aBoard[k] = king;
     return result;
 }

@@ -22,11 +22,10 @@ bool CanBlackTakeEnPassantOn(const TChessboard& b, int s)
     if (b.IsWhiteToMove() || b.m_aBoard[s] != WHITE_PAWN || SquareRank(s) != 3 || b.m_LastMove.to != s ||
         b.m_LastMove.from != s - 16)
         return false;
-    TChessboard& probe = const_cast<TChessboard&>(b);
     for (const int beside : {s - 1, s + 1}) {
         if (SquareRank(beside) != 3 || b.m_aBoard[beside] != BLACK_PAWN)
             continue;
-        if (!probe.DoesBlackEnPassantExposeKing(TMove{static_cast<BYTE>(beside), static_cast<BYTE>(s - 8), 0, 1}))
+        if (!b.DoesBlackEnPassantExposeKing(TMove{static_cast<BYTE>(beside), static_cast<BYTE>(s - 8), 0, 1}))
             return true;
     }
     return false;
@@ -83,12 +82,8 @@ bool CanBlackTakeOnSquare(const TChessboard& board, int square)
         return CanBlackTakeWithoutCheck(board, square);
     if (!IsNextToBlackKing(board, square))
         return false;
-    TChessboard& probe = const_cast<TChessboard&>(board);
     const int king = board.BlackKingSquare();
-    probe.m_aBoard[king] = PIECE_EMPTY;
-    const bool bAttacked = board.IsSquareAttackedByWhiteScanningLines(SquareFile(square), SquareRank(square));
-    probe.m_aBoard[king] = BLACK_KING;
-    return !bAttacked;
+    return !board.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(square), SquareRank(square), king);
 }
 
 bool CanBlackCaptureLastMovedWhitePiece(const TChessboard& board)
@@ -114,11 +109,7 @@ bool CanWhiteCaptureCheckingPiece(const TChessboard& board)
     if (checker == NO_CHECKER || checker == DOUBLE_CHECK || checker != board.m_LastMove.to || king < 0)
         return false;
     if (KingDistance(checker, king) == 1) {
-        TChessboard& probe = const_cast<TChessboard&>(board);
-        probe.m_aBoard[king] = PIECE_EMPTY;
-        const bool bGuarded = board.IsSquareAttackedByBlack(SquareFile(checker), SquareRank(checker));
-        probe.m_aBoard[king] = WHITE_KING;
-        if (!bGuarded)
+        if (!board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(checker), SquareRank(checker), king))
             return true;
     }
     BYTE attacker = 0;

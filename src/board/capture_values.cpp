@@ -1,7 +1,8 @@
 // Small exchange judgements without a search (members of TChessboard,
 // declared in chessboard.h): a white officer en prise, the black man that just
 // moved hanging, Black's best capture and promotion, and whether a promotion
-// survives. Men lifted for a question are back before the answer.
+// survives. A question about a position it may only read reads a square as
+// empty instead of lifting its man.
 #include <algorithm>
 
 #include "board/attack_lists.h"
@@ -172,7 +173,6 @@ BYTE GetCheapestWhiteAttackerCode(const TChessboard& board, int file, int rank)
 
 BYTE GetBestBlackCaptureValue(const TChessboard& board)
 {
-    auto& mut = const_cast<TChessboard&>(board);
     const int k = board.BlackKingSquare();
     if (k < 0)
         return 0;
@@ -180,14 +180,13 @@ BYTE GetBestBlackCaptureValue(const TChessboard& board)
     const signed char checker = board.m_chBlackKingChecker;
     if (!board.IsWhiteToMove() && checker != NO_CHECKER) {
         int best = 0;
-        mut.m_aBoard[k] = PIECE_EMPTY;
+        // The king's own square reads as empty: it shadows no line behind it.
         AnyNeighbour(kf, kr, [&](int f, int r) {
             const BYTE man = board.m_aBoard[MakeSquare(f, r)];
-            if (IsWhitePiece(man) && !board.IsSquareAttackedByWhite(f, r))
+            if (IsWhitePiece(man) && !board.IsSquareAttackedByWhiteWithSquareEmptied(f, r, k))
                 best = std::max(best, PieceValue(man));
             return false;
         });
-        mut.m_aBoard[k] = BLACK_KING;
         if (checker == DOUBLE_CHECK || checker < 0 || checker >= 64)
             return static_cast<BYTE>(best);
         const BYTE checkerMan = board.m_aBoard[checker];
@@ -206,7 +205,7 @@ BYTE GetBestBlackCaptureValue(const TChessboard& board)
                 if (!OnBoard(pf, cr) || board.m_aBoard[MakeSquare(pf, cr)] != BLACK_PAWN)
                     continue;
                 TMove ep{static_cast<BYTE>(MakeSquare(pf, cr)), static_cast<BYTE>(checker - 8), 0, 0};
-                if (mut.DoesBlackEnPassantExposeKing(ep) == 0)
+                if (board.DoesBlackEnPassantExposeKing(ep) == 0)
                     return static_cast<BYTE>(checkerValue);
             }
         }
@@ -227,11 +226,8 @@ BYTE GetBestBlackCaptureValue(const TChessboard& board)
                      board.FindUnpinnedBlackAttackerExceptKing(f, r, &found);
         } else {
             counts = false;
-            if (KingDistance(k, s) == 1) {
-                mut.m_aBoard[k] = PIECE_EMPTY;
-                counts = !board.IsSquareAttackedByWhiteScanningLines(f, r);
-                mut.m_aBoard[k] = BLACK_KING;
-            }
+            if (KingDistance(k, s) == 1)
+                counts = !board.IsSquareAttackedByWhiteIgnoringSquare(f, r, k);
         }
         if (counts)
             best = std::max(best, PieceValue(man));

@@ -29,10 +29,12 @@ bool HasCastlingRight(const TChessboard& b, BYTE king, int kingSquare, BYTE rook
 
 // The exposure test of an en passant capture on the line of the taken pawn.
 // taken: square of the taken pawn; king: the capturer's king; the capturing
-// pawn is already off the board when the king stands on the capture rank.
+// pawn is read as gone (emptied) when the king stands on the capture rank.
 // Sliders of the enemy are recognised by colour and the slider bit.
-bool IsLineOpenFromTakenPawnToSlider(const BYTE* board, int taken, int king, BYTE enemyColour, BYTE sliderBit)
+bool IsLineOpenFromTakenPawnToSlider(const BYTE* squares, int taken, int king, BYTE enemyColour, BYTE sliderBit,
+                                     int emptied = -1)
 {
+    const auto board = [&](int sq) { return sq == emptied ? BYTE{PIECE_EMPTY} : squares[sq]; };
     if (taken == king)
         return false;
     const int df = Sign(SquareFile(taken) - SquareFile(king));
@@ -41,14 +43,14 @@ bool IsLineOpenFromTakenPawnToSlider(const BYTE* board, int taken, int king, BYT
     int f = SquareFile(king) + df;
     int r = SquareRank(king) + dr;
     while (MakeSquare(f, r) != taken) {
-        if (board[MakeSquare(f, r)] != PIECE_EMPTY)
+        if (board(MakeSquare(f, r)) != PIECE_EMPTY)
             return false;
         f += df;
         r += dr;
     }
     // Beyond the taken pawn, away from the king: the first man decides.
     for (f += df, r += dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
-        const BYTE piece = board[MakeSquare(f, r)];
+        const BYTE piece = board(MakeSquare(f, r));
         if (piece != PIECE_EMPTY)
             return (piece & enemyColour) && (piece & sliderBit);
     }
@@ -132,7 +134,7 @@ namespace {
 // the taken pawn opens (a diagonal, or the rank both pawns leave when the king
 // stands on it).
 template <bool White>
-BYTE DoesEnPassantExposeKing(TChessboard& pos, const TMove& move)
+BYTE DoesEnPassantExposeKing(const TChessboard& pos, const TMove& move)
 {
     const int king = White ? pos.WhiteKingSquare() : pos.BlackKingSquare();
     if (king < 0 || move.from >= 64 || move.to >= 64)
@@ -149,24 +151,20 @@ BYTE DoesEnPassantExposeKing(TChessboard& pos, const TMove& move)
     if (IsOnDiagonal(taken, king))
         return IsLineOpenFromTakenPawnToSlider(pos.m_aBoard, taken, king, enemy, TYPE_BISHOP) ? 1 : 0;
     if (SquareRank(king) == captureRank) {
-        // The capturing pawn leaves the rank too; it goes back whatever the answer.
-        const BYTE capturer = pos.m_aBoard[move.from];
-        pos.m_aBoard[move.from] = PIECE_EMPTY;
-        const bool open = IsLineOpenFromTakenPawnToSlider(pos.m_aBoard, taken, king, enemy, TYPE_ROOK);
-        pos.m_aBoard[move.from] = capturer;
-        return open ? 1 : 0;
+        // The capturing pawn leaves the rank too: its square reads as empty.
+        return IsLineOpenFromTakenPawnToSlider(pos.m_aBoard, taken, king, enemy, TYPE_ROOK, move.from) ? 1 : 0;
     }
     return 0;
 }
 
 } // namespace
 
-BYTE TChessboard::DoesBlackEnPassantExposeKing(const TMove& move)
+BYTE TChessboard::DoesBlackEnPassantExposeKing(const TMove& move) const
 {
     return DoesEnPassantExposeKing<false>(*this, move);
 }
 
-BYTE TChessboard::DoesWhiteEnPassantExposeKing(const TMove& move)
+BYTE TChessboard::DoesWhiteEnPassantExposeKing(const TMove& move) const
 {
     return DoesEnPassantExposeKing<true>(*this, move);
 }

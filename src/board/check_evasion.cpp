@@ -103,25 +103,20 @@ bool TChessboard::CanBlackEscapeCheck() const
     if (kf > 7 || checker < 0)
         return true;
     const int king = MakeSquare(kf, kr);
-    auto& mut = const_cast<TChessboard&>(*this);
     const bool bLift = checker == DOUBLE_CHECK || (m_aBoard[checker] & (TYPE_BISHOP | TYPE_ROOK)) != 0;
 
-    // The flights, each tested with the king lifted when a slider checks it:
-    // the board the tests see is the same for every flight, so White's men
-    // are read off it once.
+    // The flights, each tested with the king's square read as empty when a
+    // slider checks it: the board the tests see is the same for every flight,
+    // so White's men are read off it once.
     bool bFlight = false;
-    if (bLift)
-        mut.m_aBoard[king] = PIECE_EMPTY;
     {
-        const TWhiteAttackView white(*this);
+        const TWhiteAttackView white(*this, bLift ? king : -1);
         const BYTE* flights = movegen::kKingTargets.to[king];
         for (int i = 0, n = movegen::kKingTargets.count[king]; i < n && !bFlight; ++i) {
             const int to = flights[i];
             bFlight = (m_aBoard[to] & COLOR_BLACK) == 0 && !white.IsAttacked(SquareFile(to), SquareRank(to));
         }
     }
-    if (bLift)
-        mut.m_aBoard[king] = BLACK_KING;
     if (bFlight)
         return true;
     if (checker == DOUBLE_CHECK)

@@ -227,10 +227,14 @@ struct TChessboard {
     bool IsSquareAttackedByWhite(int file, int rank) const;
     bool IsSquareAttackedByWhiteScanningLines(int file, int rank) const;
     bool IsSquareAttackedByWhiteIgnoringSquare(int file, int rank, int ignoredSquare) const;
+    // The tests as they would answer with the man on emptiedSquare lifted off its
+    // square alone (counts and piece-square lists as they stand); nothing is written.
+    bool IsSquareAttackedByWhiteWithSquareEmptied(int file, int rank, int emptiedSquare) const;
     bool IsSquareAttackedByWhiteExceptKing(int file, int rank) const;
     bool IsSquareAttackedByBlack(int file, int rank) const;
     bool IsSquareAttackedByBlackExceptKing(int file, int rank) const;
     bool IsSquareAttackedByBlackWithSquareEmptied(int file, int rank, int emptiedSquare) const;
+    bool IsSquareAttackedByBlackExceptKingWithSquareEmptied(int file, int rank, int emptiedSquare) const;
     // Pin of the man on a square lying on a line with its own king (the caller
     // ensures the alignment; an unaligned square answers false).
     bool IsPinnedToBlackKing(int file, int rank) const;
@@ -295,23 +299,23 @@ struct TChessboard {
     // Square a pawn of the side to move may take en passant onto, or -1.
     int GetWhiteEnPassantSquare() const;
     int GetBlackEnPassantSquare() const;
-    BYTE DoesBlackEnPassantExposeKing(const TMove& move);
-    BYTE DoesWhiteEnPassantExposeKing(const TMove& move);
+    BYTE DoesBlackEnPassantExposeKing(const TMove& move) const;
+    BYTE DoesWhiteEnPassantExposeKing(const TMove& move) const;
     bool IsPathClearWithManPlaced(int fromFile, int fromRank, int toFile, int toRank, BYTE piece, int square);
 
     // Pins, frozen men and rays (board/pins.cpp).
     BYTE IsWhitePieceFrozenByPin(int file, int rank) const;
     BYTE IsBlackPieceFrozenByPin(int file, int rank) const;
-    BYTE IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare);
-    BYTE IsBlackPinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare);
+    BYTE IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare) const;
+    BYTE IsBlackPinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare) const;
     void CollectWhitePiecesFrozenByPin(struct TSquareList24& list) const;
     bool IsBlackRookOrQueenFirstOnRay(int file, int rank, int fileStep, int rankStep) const;
     bool IsBlackBishopOrQueenFirstOnRay(int file, int rank, int fileStep, int rankStep) const;
     BYTE IsFirstBlackPieceTowardKingFilePinned(int square) const;
     // Whether the black king on (file, rank) has a free square (board/black_mobility.cpp),
     // and whether Black, not in check, has no legal move (board/piece_mobility.cpp).
-    BYTE CanBlackKingMove(int file, int rank);
-    bool IsBlackStalemated();
+    BYTE CanBlackKingMove(int file, int rank) const;
+    bool IsBlackStalemated() const;
 
     // FEN text (board/fen.cpp). Side to move, castling and en passant are derived.
     static constexpr std::size_t kFENBufferSize = 96; // longest FEN we write, with its zero
@@ -362,10 +366,9 @@ struct TChessboard {
     // Candidate replies to a check (buffers of kMaxMoves records).
     BYTE GenerateBlackMovesOutOfCheck(TMove* out) const;
     BYTE GenerateWhiteMovesOutOfCheck(TMove* out) const;
-    // May lift the king for a test; it is back before the answer.
+    // Whether Black, in check, has a flight, a capture of the checker or an interposition.
     bool CanBlackEscapeCheck() const;
-    // Keep, in place and in order, the legal moves of the side to move (a king
-    // lifted for a test is put back before they return).
+    // Keep, in place and in order, the legal moves of the side to move.
     BYTE FilterLegalBlackMoves(TMove* moves, BYTE count) const;
     BYTE FilterLegalWhiteMoves(TMove* moves, BYTE count) const;
     // --- end area: move generation ---

@@ -26,7 +26,6 @@ BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
 {
     if (count == 0)
         return 0;
-    auto& mut = const_cast<TChessboard&>(*this);
     BYTE k = 0;
     const int king = BlackKingSquare();
     const int checker = m_chBlackKingChecker;
@@ -42,14 +41,13 @@ BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
                     bKeep = !IsSquareAttackedByWhite(SquareFile(m.to), SquareRank(m.to));
             } else if (IsBlackPawnByte(piece) && SquareFile(m.from) != SquareFile(m.to) &&
                        (m_aBoard[m.to] & COLOR_WHITE) == 0) {
-                bKeep = !IsBlackMoveBlockedByPin(*this, m.from, m.to) && !mut.DoesBlackEnPassantExposeKing(m);
+                bKeep = !IsBlackMoveBlockedByPin(*this, m.from, m.to) && !DoesBlackEnPassantExposeKing(m);
             } else {
                 bKeep = !IsBlackMoveBlockedByPin(*this, m.from, m.to);
             }
         } else if (piece == BLACK_KING) {
-            mut.m_aBoard[m.from] = PIECE_EMPTY;
-            bKeep = !IsSquareAttackedByWhiteScanningLines(SquareFile(m.to), SquareRank(m.to));
-            mut.m_aBoard[m.from] = piece;
+            // The king's own square reads as empty: a slider's line runs on through it.
+            bKeep = !IsSquareAttackedByWhiteIgnoringSquare(SquareFile(m.to), SquareRank(m.to), m.from);
         } else if (checker == DOUBLE_CHECK || IsBlackMoveBlockedByPin(*this, m.from, m.to)) {
             bKeep = false;
         } else if (m.to == checker || IsSquareBetween(m.to, checker, king)) {
@@ -57,7 +55,7 @@ BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
         } else {
             bKeep = m.to == checker - 8 && checker >= 24 && checker < 32 && m_aBoard[checker] == WHITE_PAWN &&
                     IsBlackPawnByte(piece) && m_aBoard[m.to] == PIECE_EMPTY && m_LastMove.from == checker - 16 &&
-                    m_LastMove.to == checker && !mut.DoesBlackEnPassantExposeKing(m);
+                    m_LastMove.to == checker && !DoesBlackEnPassantExposeKing(m);
         }
         if (bKeep)
             moves[k++] = m; // k <= i: the kept moves close up in place
@@ -69,7 +67,6 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
 {
     if (count == 0)
         return 0;
-    auto& mut = const_cast<TChessboard&>(*this);
     BYTE k = 0;
     const int king = WhiteKingSquare();
     const int checker = m_chWhiteKingChecker;
@@ -88,14 +85,12 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
                 }
             } else if (piece == WHITE_PAWN && SquareFile(m.from) != SquareFile(m.to) &&
                        (m_aBoard[m.to] & COLOR_BLACK) == 0) {
-                bKeep = !IsWhiteMoveBlockedByPin(*this, m.from, m.to) && !mut.DoesWhiteEnPassantExposeKing(m);
+                bKeep = !IsWhiteMoveBlockedByPin(*this, m.from, m.to) && !DoesWhiteEnPassantExposeKing(m);
             } else {
                 bKeep = !IsWhiteMoveBlockedByPin(*this, m.from, m.to);
             }
         } else if (piece == WHITE_KING) {
-            mut.m_aBoard[m.from] = PIECE_EMPTY;
-            bKeep = !IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to));
-            mut.m_aBoard[m.from] = piece;
+            bKeep = !IsSquareAttackedByBlackWithSquareEmptied(SquareFile(m.to), SquareRank(m.to), m.from);
         } else if (checker == DOUBLE_CHECK || IsWhiteMoveBlockedByPin(*this, m.from, m.to)) {
             bKeep = false;
         } else if (m.to == checker || IsSquareBetween(m.to, checker, king)) {
@@ -103,7 +98,7 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
         } else {
             bKeep = m.to == checker + 8 && checker >= 32 && checker < 40 && IsBlackPawnByte(m_aBoard[checker]) &&
                     piece == WHITE_PAWN && m_aBoard[m.to] == PIECE_EMPTY && m_LastMove.from == checker + 16 &&
-                    m_LastMove.to == checker && !mut.DoesWhiteEnPassantExposeKing(m);
+                    m_LastMove.to == checker && !DoesWhiteEnPassantExposeKing(m);
         }
         if (bKeep)
             moves[k++] = m; // k <= i: the kept moves close up in place

@@ -8,7 +8,6 @@
 #include "board/man_kinds.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
-#include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/blockade_predicates.h"
@@ -268,12 +267,7 @@ bool DoesBlackRecaptureOn(const TChessboard& position, int x, int y)
     }
     if (!bKingNext)
         return false;
-    TChessboard& self = const_cast<TChessboard&>(position);
-    const int king = position.BlackKingSquare();
-    self.m_aBoard[king] = PIECE_EMPTY;
-    const bool bAttacked = position.IsSquareAttackedByWhiteScanningLines(x, y);
-    self.m_aBoard[king] = BLACK_KING;
-    return !bAttacked;
+    return !position.IsSquareAttackedByWhiteIgnoringSquare(x, y, position.BlackKingSquare());
 }
 
 bool DoesRayEscapeBeyondBlockedSquare(const TChessboard& position, int file, int rank, int df, int dr)
@@ -444,8 +438,7 @@ bool DoesBishopEscapeAlongDiagonal(const TChessboard& position, int file, int ra
         return true;
     if (!bMayRelocate)
         return false;
-    TPositionRestore restore(position);
-    TChessboard& trial = restore.Position();
+    TChessboard trial = position;
     RemoveManFromCounts(trial, MakeSquare(file, rank));
     if (trial.m_aBoard[n] != PIECE_EMPTY)
         RemoveManFromCounts(trial, n);

@@ -252,15 +252,8 @@ BYTE TChessboard::CanBlackTakeMovedWhiteMan(const TMove& move) const
     const int from = move.from, to = move.to;
     const int tf = SquareFile(to), tr = SquareRank(to);
     const BYTE moving = m_aBoard[from];
-    bool bTakenByMan;
-    {
-        // The moving man is lifted for the test; only its byte changes, and it
-        // is written back at once (a position belongs to one thread).
-        auto& board = const_cast<TChessboard&>(*this).m_aBoard;
-        board[from] = PIECE_EMPTY;
-        bTakenByMan = IsSquareAttackedByBlackExceptKing(tf, tr);
-        board[from] = moving;
-    }
+    // The moving man's square reads as empty: a line through it stays open.
+    const bool bTakenByMan = IsSquareAttackedByBlackExceptKingWithSquareEmptied(tf, tr, from);
     const bool kingNear = m_byBlackKingFile <= 7 && AreWithinOneStep(m_byBlackKingFile, m_byBlackKingRank, tf, tr);
     if (!bTakenByMan) {
         if (!kingNear)

@@ -7,6 +7,7 @@
 #include "board/castling_en_passant.h"
 #include "board/movegen_steps.h"
 #include "board/pin_rule.h"
+#include "board/position_restore.h"
 #include "board/square_geometry.h"
 
 namespace {
@@ -199,11 +200,8 @@ BYTE WhitePawnMovesInCheck(const TChessboard& pos, int file, int rank, TMove* ou
         }
     }
     if (rank == 4 && cr == 4 && std::abs(cf - file) == 1 && IsBlackPawnByte(checkerPiece) && CanWhitePawnTakeEnPassantTowards(pos, cf)) {
-        auto& mut = const_cast<TChessboard&>(pos);
-        mut.m_aBoard[checker] = PIECE_EMPTY;
-        const bool bPinned = IsWhiteMoveBlockedByPin(pos, from, checker + 8);
-        mut.m_aBoard[checker] = checkerPiece;
-        if (!bPinned)
+        // The pin is asked on a copy with the pawn taken en passant gone.
+        if (!IsWhiteMoveBlockedByPin(CopyWithSquareEmptied(pos, checker), from, checker + 8))
             EmitMove(out, n, from, checker + 8);
     }
     return n;
@@ -338,11 +336,7 @@ BYTE TChessboard::GenerateLegalWhiteMovesOntoSquare(int square, TMove* out) cons
     if (m_chWhiteKingChecker != NO_CHECKER && m_chWhiteKingChecker != square) {
         if (KingDistance(king, square) != 1)
             return 0;
-        auto& mut = const_cast<TChessboard&>(*this);
-        mut.m_aBoard[king] = PIECE_EMPTY;
-        const bool bAttacked = IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
-        mut.m_aBoard[king] = WHITE_KING;
-        if (!bAttacked)
+        if (!IsSquareAttackedByBlackWithSquareEmptied(SquareFile(square), SquareRank(square), king))
             EmitMove(out, n, king, square);
         return n;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/attack_lists.h"
+#include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/pawn_advance_rating.h"
 
@@ -36,31 +37,30 @@ void RateWhitePawnAdvance(const TChessboard& board, BYTE (&out)[2], int pawnFile
     const int pinLine = LineStep(w, s);
     if (pinLine != 0 && LineStep(w, t) != pinLine && board.IsPinnedToWhiteKing(pawnFile, pawnRank))
         return;
-    TChessboard& b = const_cast<TChessboard&>(board);
-    b.m_aBoard[s] = PIECE_EMPTY;
+    // The questions are asked with the pawn gone from its square, on a copy.
+    const TChessboard lifted = CopyWithSquareEmptied(board, s);
     BYTE takers[kMaxAttackListEntries];
-    const int menTaking = board.ListUnpinnedBlackAttackersExceptKing(targetFile, targetRank, takers);
-    const int k = board.BlackKingSquare();
-    const bool bKingTakes = k >= 0 && KingDistance(k, t) == 1 && !board.IsSquareAttackedByWhite(targetFile, targetRank);
+    const int menTaking = lifted.ListUnpinnedBlackAttackersExceptKing(targetFile, targetRank, takers);
+    const int k = lifted.BlackKingSquare();
+    const bool bKingTakes = k >= 0 && KingDistance(k, t) == 1 && !lifted.IsSquareAttackedByWhite(targetFile, targetRank);
     const int count = menTaking + (bKingTakes ? 1 : 0);
     if (count == 0) {
         out[0] = 1;
         out[1] = kNothingTakes;
     } else if (count == 1) {
         BYTE supporter[kMaxAttackListEntries];
-        if (board.FindUnpinnedWhiteAttackerExceptKing(targetFile, targetRank, supporter) || (w >= 0 && KingDistance(w, t) == 1)) {
+        if (lifted.FindUnpinnedWhiteAttackerExceptKing(targetFile, targetRank, supporter) || (w >= 0 && KingDistance(w, t) == 1)) {
             out[0] = 1;
-            out[1] = static_cast<BYTE>(bKingTakes ? kNothingTakes : PieceValue(board.m_aBoard[takers[0] & 63]) - 1);
+            out[1] = static_cast<BYTE>(bKingTakes ? kNothingTakes : PieceValue(lifted.m_aBoard[takers[0] & 63]) - 1);
         }
     } else {
         BYTE supporters[kMaxAttackListEntries];
-        const int n = board.ListUnpinnedWhiteAttackersExceptKing(targetFile, targetRank, supporters);
-        const int supporter = CheapestValue(board, supporters, n);
-        const int taker = menTaking > 0 ? CheapestValue(board, takers, menTaking) : PieceValue(BLACK_KING);
+        const int n = lifted.ListUnpinnedWhiteAttackersExceptKing(targetFile, targetRank, supporters);
+        const int supporter = CheapestValue(lifted, supporters, n);
+        const int taker = menTaking > 0 ? CheapestValue(lifted, takers, menTaking) : PieceValue(BLACK_KING);
         if (n > 0 && supporter < taker) {
             out[0] = 1;
             out[1] = static_cast<BYTE>(taker - supporter - 1);
         }
     }
-    b.m_aBoard[s] = WHITE_PAWN;
 }

@@ -34,19 +34,18 @@ int BlackKingDistance(const TChessboard& b, int square)
 
 bool CanWhitePawnPromoteSafely(const TChessboard& board)
 {
-    TChessboard& probe = const_cast<TChessboard&>(board);
     for (int pawn = 48; pawn < 56; ++pawn) {
         if (board.m_aBoard[pawn] != WHITE_PAWN)
             continue;
         const int f = SquareFile(pawn);
-        // Lifted men are back before the answer; nobody else sees this position.
-        TPieceLiftGuard lifted(probe, pawn);
+        // Black's men are asked with the pawn's square read as empty.
         const auto safe = [&](int file, bool bCapture) {
             if (file < 0 || file > 7)
                 return false;
             const int target = MakeSquare(file, 7);
             const bool bFits = bCapture ? IsBlackPiece(board.m_aBoard[target]) : board.m_aBoard[target] == PIECE_EMPTY;
-            return bFits && BlackKingDistance(board, target) > 1 && !board.IsSquareAttackedByBlackExceptKing(file, 7);
+            return bFits && BlackKingDistance(board, target) > 1 &&
+                   !board.IsSquareAttackedByBlackExceptKingWithSquareEmptied(file, 7, pawn);
         };
         if (safe(f, false) || safe(f - 1, true) || safe(f + 1, true))
             return true;
@@ -85,12 +84,12 @@ bool IsWhitePromotionMoveSafe(const TChessboard& board, int fromFile, int fromRa
         return false;
     if (IsWhiteMoveBlockedByPin(board, from, to))
         return false;
-    TChessboard& probe = const_cast<TChessboard&>(board);
-    TPieceLiftGuard lifted(probe, from);
+    // Asked on a copy with the moving man lifted.
+    const TChessboard lifted = CopyWithManLifted(board, from);
     BYTE attacker = 0;
-    if (board.FindUnpinnedBlackAttackerExceptKing(toFile, toRank, &attacker))
+    if (lifted.FindUnpinnedBlackAttackerExceptKing(toFile, toRank, &attacker))
         return false;
-    return BlackKingDistance(board, to) > 1 || board.IsSquareAttackedByWhite(toFile, toRank);
+    return BlackKingDistance(lifted, to) > 1 || lifted.IsSquareAttackedByWhite(toFile, toRank);
 }
 
 bool HasWhitePromotionMove(const TChessboard& board)
@@ -109,7 +108,7 @@ bool HasWhitePromotionMove(const TChessboard& board)
     return false;
 }
 
-bool CanBlackPawnPromoteWithSquaresVacated(TChessboard& board, int a, int b)
+bool CanBlackPawnPromoteWithSquaresVacated(const TChessboard& board, int a, int b)
 {
     if (board.m_nBlackPawns == 0 || a < 0 || a > 63 || b < 0 || b > 63 || a == b)
         return true;
@@ -122,11 +121,13 @@ bool CanBlackPawnPromoteWithSquaresVacated(TChessboard& board, int a, int b)
             continue;
         int g = 0;
         {
-            TTemporaryMoveGuard moved(board, a, b);
-            g = board.ListUnpinnedWhiteAttackers(SquareFile(promotion), SquareRank(promotion), guards);
+            // The man's move is tried on a copy.
+            TChessboard trial = board;
+            TTemporaryMoveGuard moved(trial, a, b);
+            g = trial.ListUnpinnedWhiteAttackers(SquareFile(promotion), SquareRank(promotion), guards);
             if (g == 0) {
-                const int king = board.BlackKingSquare();
-                g = king >= 0 && board.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
+                const int king = trial.BlackKingSquare();
+                g = king >= 0 && trial.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
             }
         }
         if (g == 0)

@@ -20,7 +20,7 @@ bool IsWhitePawnRaceWon(const TChessboard& board, int square, int freeBlackOffic
 
 // True when the white man on a may go to b without letting a black pawn
 // through (its guard gone and nothing else in its way).
-bool CanBlackPawnPromoteWithSquaresVacated(TChessboard& board, int a, int b);
+bool CanBlackPawnPromoteWithSquaresVacated(const TChessboard& board, int a, int b);
 
 // The black bishop on the square can stop the white pawn on (file, rank).
 bool CanBlackBishopStopWhitePawn(TChessboard& board, int bishopSquare, int file, int rank);

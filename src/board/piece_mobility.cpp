@@ -58,7 +58,7 @@ bool CanBlackPieceMoveLegally(const TChessboard& board, int file, int rank)
     if (!IsBlackPiece(man))
         return false;
     switch (PieceType(man)) {
-    case TYPE_KING: return const_cast<TChessboard*>(&board)->CanBlackKingMove(file, rank) != 0;
+    case TYPE_KING: return board.CanBlackKingMove(file, rank) != 0;
     case TYPE_ROOK: return CanBlackPieceStepOrthogonally(board, file, rank);
     case TYPE_BISHOP: return CanBlackPieceStepDiagonally(board, file, rank);
     case TYPE_QUEEN: return CanBlackPieceStepOrthogonally(board, file, rank) || CanBlackPieceStepDiagonally(board, file, rank);
@@ -83,15 +83,16 @@ bool DoesBlackEnPassantOpenLineToKing(const TChessboard& board, const TMove& mov
     }
     if (SquareRank(king) != SquareRank(move.from) || captured == king)
         return false;
-    const TSquareLift lift(board, move.from);
-    if (!IsPathClear(board.m_aBoard, captured, king))
+    // The capturing pawn leaves the rank too: the line is looked along on a copy without it.
+    const TChessboard lifted = CopyWithSquareEmptied(board, move.from);
+    if (!IsPathClear(lifted.m_aBoard, captured, king))
         return false;
     const int df = Sign(SquareFile(captured) - SquareFile(king));
-    const BYTE first = FirstManMetByStep(board, SquareFile(captured), SquareRank(captured), df, 0);
+    const BYTE first = FirstManMetByStep(lifted, SquareFile(captured), SquareRank(captured), df, 0);
     return IsWhitePiece(first) && (first & WHITE_ROOK) == WHITE_ROOK && PieceType(first) != TYPE_KNIGHT;
 }
 
-bool TChessboard::IsBlackStalemated()
+bool TChessboard::IsBlackStalemated() const
 {
     if (m_chBlackKingChecker >= 0 || CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank))
         return false;

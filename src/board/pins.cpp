@@ -1,7 +1,5 @@
 #include "board/pins.h"
 
-#include <optional>
-
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -74,30 +72,28 @@ BYTE TChessboard::IsBlackPieceFrozenByPin(int file, int rank) const
     return FrozenByPin(*this, s, BlackKingSquare(), COLOR_WHITE, pushes);
 }
 
-BYTE TChessboard::IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare)
+BYTE TChessboard::IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare) const
 {
     const int k = WhiteKingSquare();
     if (k < 0 || !OnBoard(file, rank) || !OnBoard(toFile, toRank))
         return 0;
-    std::optional<TPieceLiftGuard> lifted;
-    if (emptiedSquare >= 0 && emptiedSquare < 64 && m_aBoard[emptiedSquare] != PIECE_EMPTY)
-        lifted.emplace(*this, emptiedSquare);
     if (!CanPinMatter(MakeSquare(file, rank), MakeSquare(toFile, toRank), k, IsWhiteKingOnEdge(*this)))
         return 0;
-    return IsPinnedToWhiteKing(file, rank) ? 1 : 0;
+    if (emptiedSquare < 0 || emptiedSquare >= 64 || m_aBoard[emptiedSquare] == PIECE_EMPTY)
+        return IsPinnedToWhiteKing(file, rank) ? 1 : 0;
+    return CopyWithManLifted(*this, emptiedSquare).IsPinnedToWhiteKing(file, rank) ? 1 : 0;
 }
 
-BYTE TChessboard::IsBlackPinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare)
+BYTE TChessboard::IsBlackPinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare) const
 {
     const int k = BlackKingSquare();
     if (k < 0 || !OnBoard(file, rank) || !OnBoard(toFile, toRank))
         return 0;
-    std::optional<TPieceLiftGuard> lifted;
-    if (emptiedSquare >= 0 && emptiedSquare < 64 && m_aBoard[emptiedSquare] != PIECE_EMPTY)
-        lifted.emplace(*this, emptiedSquare);
     if (!CanPinMatter(MakeSquare(file, rank), MakeSquare(toFile, toRank), k, BlackKingEdgeDistance(*this) == 0))
         return 0;
-    return IsPinnedToBlackKing(file, rank) ? 1 : 0;
+    if (emptiedSquare < 0 || emptiedSquare >= 64 || m_aBoard[emptiedSquare] == PIECE_EMPTY)
+        return IsPinnedToBlackKing(file, rank) ? 1 : 0;
+    return CopyWithManLifted(*this, emptiedSquare).IsPinnedToBlackKing(file, rank) ? 1 : 0;
 }
 
 void TChessboard::CollectWhitePiecesFrozenByPin(TSquareList24& list) const

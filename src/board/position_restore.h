@@ -1,16 +1,19 @@
-// Scoped restore of a whole position record, for predicates that lift or move
-// men for a test: whatever the test changed (counters, piece-square lists,
-// king squares) comes back byte for byte when the scope ends.
+// Tests that lift or move men. On a position the caller owns and may write,
+// the scoped guards put back what the test changed; a test on a position it
+// may only read works on a copy (the Copy... helpers), so that the position
+// itself, perhaps read by another thread meanwhile, is never written.
 #pragma once
 
 #include <cstring>
 
 #include "board/chessboard.h"
 
+// Scoped restore of a whole position record, for predicates that lift or move
+// men for a test: whatever the test changed (counters, piece-square lists,
+// king squares) comes back byte for byte when the scope ends.
 class TPositionRestore {
 public:
-    explicit TPositionRestore(const TChessboard& position)
-        : m_pPosition(&const_cast<TChessboard&>(position))
+    explicit TPositionRestore(TChessboard& position) : m_pPosition(&position)
     {
         std::memcpy(static_cast<void*>(&m_saved), &position, sizeof m_saved);
     }
@@ -28,8 +31,7 @@ private:
 // Takes the black king off its square for the length of a scope.
 class TBlackKingLift {
 public:
-    explicit TBlackKingLift(const TChessboard& position)
-        : m_pPosition(&const_cast<TChessboard&>(position)), m_nSquare(position.BlackKingSquare())
+    explicit TBlackKingLift(TChessboard& position) : m_pPosition(&position), m_nSquare(position.BlackKingSquare())
     {
         if (m_nSquare >= 0)
             m_pPosition->m_aBoard[m_nSquare] = PIECE_EMPTY;
@@ -51,8 +53,7 @@ private:
 // that square; counters and lists are not touched.
 class TSquareLift {
 public:
-    TSquareLift(const TChessboard& position, int square)
-        : m_pPosition(&const_cast<TChessboard&>(position)), m_nSquare(square)
+    TSquareLift(TChessboard& position, int square) : m_pPosition(&position), m_nSquare(square)
     {
         if (square >= 0 && square < 64) {
             m_byMan = position.m_aBoard[square];
@@ -72,3 +73,19 @@ private:
     int m_nSquare;
     BYTE m_byMan = PIECE_EMPTY;
 };
+
+// A copy of the position with a square emptied (nothing for a square off the
+// board); counters and lists are not touched, as under TSquareLift.
+inline TChessboard CopyWithSquareEmptied(const TChessboard& position, int square)
+{
+    TChessboard copy = position;
+    if (square >= 0 && square < 64)
+        copy.m_aBoard[square] = PIECE_EMPTY;
+    return copy;
+}
+
+// A copy of the position with the black king off its square, as under TBlackKingLift.
+inline TChessboard CopyWithBlackKingLifted(const TChessboard& position)
+{
+    return CopyWithSquareEmptied(position, position.BlackKingSquare());
+}

@@ -160,7 +160,6 @@ bool IsWhitePieceHemmedIn(const TChessboard& board, int square)
     if (!(man & TYPE_BISHOP))
         return false;
     const int k = board.BlackKingSquare();
-    auto& mut = const_cast<TChessboard&>(board);
     const int steps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     for (const auto& s : steps) {
         const int nf = f + s[0], nr = r + s[1];
@@ -169,10 +168,8 @@ bool IsWhitePieceHemmedIn(const TChessboard& board, int square)
         // A dead end next to the black king where the king would take the man.
         if (!IsOnEdgeLine(nf, nr) || k < 0 || KingDistance(k, MakeSquare(nf, nr)) != 1)
             return false;
-        mut.m_aBoard[square] = PIECE_EMPTY;
-        const bool guarded = board.IsSquareAttackedByWhiteScanningLines(nf, nr);
-        mut.m_aBoard[square] = man;
-        if (guarded)
+        // Guarded with the man itself gone from its square.
+        if (board.IsSquareAttackedByWhiteIgnoringSquare(nf, nr, square))
             return false;
     }
     return true;
@@ -226,14 +223,11 @@ bool HasProtectedFlightSquare(const TChessboard& board, int square)
     const BYTE man = board.m_aBoard[square];
     if (!IsBlackPiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN)
         return false;
-    auto& mut = const_cast<TChessboard&>(board);
+    // Defended with the man itself gone from its square.
     auto protectedFlight = [&](int q) {
         if (IsBlackPiece(board.m_aBoard[q]) || CanWhitePawnCaptureOnSquare(board, SquareFile(q), SquareRank(q)))
             return false;
-        mut.m_aBoard[square] = PIECE_EMPTY;
-        const bool defended = board.IsSquareAttackedByBlack(SquareFile(q), SquareRank(q));
-        mut.m_aBoard[square] = man;
-        return defended;
+        return board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(q), SquareRank(q), square);
     };
     const int f = SquareFile(square), r = SquareRank(square);
     if (man == BLACK_KNIGHT) {

@@ -77,6 +77,15 @@ void MoveManForTest(TChessboard& board, int from, int to)
     board.PutPiece(to, man);
 }
 
+TChessboard CopyWithManLifted(const TChessboard& board, int square)
+{
+    TChessboard copy = board;
+    const BYTE man = copy.m_aBoard[square];
+    copy.m_aBoard[square] = 0;
+    LowerCountOfLiftedMan(copy, square, man);
+    return copy;
+}
+
 TPieceLiftGuard::TPieceLiftGuard(TChessboard& board, int square)
     : m_pBoard(&board), m_byPiece(board.m_aBoard[square]), m_bySquare(static_cast<BYTE>(square))
 {

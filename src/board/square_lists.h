@@ -104,6 +104,11 @@ private:
 // the second moves into the first entry. A king changes nothing.
 void LowerCountOfLiftedMan(TChessboard& board, int square, BYTE piece);
 
+// A copy of the position with the man on a square lifted off, counts and the
+// white piece-square lists in step (as TPieceLiftGuard leaves them), for a
+// test on a position the caller may not write.
+TChessboard CopyWithManLifted(const TChessboard& board, int square);
+
 // Puts the man on `from` on `to` for a test, the man there taken off, with
 // counts, lists and king squares in step; a pawn is not promoted. Nothing
 // puts it back: the caller restores the whole record (TRecordRestoreGuard).

@@ -36,6 +36,5 @@ bool HasWhiteKingUnattackedNeighbour(const TChessboard& board) { return CountWhi
 // Lifted, the king no longer shields the squares behind it on a checking line.
 bool CanWhiteKingMove(const TChessboard& board)
 {
-    const TSquareLift lift(board, board.WhiteKingSquare());
-    return CountWhiteKingOpenNeighbours(board, 1) != 0;
+    return CountWhiteKingOpenNeighbours(CopyWithSquareEmptied(board, board.WhiteKingSquare()), 1) != 0;
 }

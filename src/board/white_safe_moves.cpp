@@ -244,13 +244,9 @@ bool IsMovedManExposed(const TChessboard& board, const TMove& move)
     const int tf = SquareFile(move.to), tr = SquareRank(move.to);
     const int k = board.BlackKingSquare();
     const bool bKingNext = k >= 0 && KingDistance(k, move.to) == 1;
-    bool bTakenByMan = false;
-    bool bHeldByWhite = false;
-    {
-        TPieceLiftGuard lifted(const_cast<TChessboard&>(board), move.from);
-        bTakenByMan = board.IsSquareAttackedByBlackExceptKing(tf, tr);
-        bHeldByWhite = bKingNext && board.IsSquareAttackedByWhiteScanningLines(tf, tr);
-    }
+    // Asked with the moving man's square read as empty.
+    const bool bTakenByMan = board.IsSquareAttackedByBlackExceptKingWithSquareEmptied(tf, tr, move.from);
+    const bool bHeldByWhite = bKingNext && board.IsSquareAttackedByWhiteIgnoringSquare(tf, tr, move.from);
     if (!bTakenByMan && (!bKingNext || bHeldByWhite))
         return false;
     if (bKingNext)

@@ -384,23 +384,23 @@ TChessboard* MakeMove(const TChessboard& position, const std::string& text, cons
     }
 }
 
-TChessboard* ReplayMoveText(const TChessboard& position, const std::string& text, const TMovePlayedCallback& played)
+TChessboard* ReplayMoveText(TChessboard& position, const std::string& text, const TMovePlayedCallback& played)
 {
-    const TChessboard* current = &position;
+    TChessboard* current = &position;
     int number = 1;
     std::size_t i = 0;
     for (;;) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
             ++i;
         if (i >= text.size())
-            return const_cast<TChessboard*>(current);
+            return current;
         const std::string prefix = std::to_string(number) + ".";
         if (text.compare(i, prefix.size(), prefix) == 0) {
             i += prefix.size();
             while (i < text.size() && text[i] == ' ')
                 ++i;
             if (i >= text.size())
-                return const_cast<TChessboard*>(current);
+                return current;
         }
         std::size_t end = i;
         while (end < text.size() && text[end] != ' ' && text[end] != '\t')

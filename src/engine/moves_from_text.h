@@ -26,8 +26,9 @@ using TMovePlayedCallback = std::function<void(DWORD, int)>;
 TChessboard* MakeMove(const TChessboard& position, const std::string& text, const TMovePlayedCallback& played = {});
 
 // Plays a numbered move list ("1. e2-e4 e7-e5 2. Ng1-f3"); the last position,
-// or null when a move fails or a token is 15 characters or longer.
-TChessboard* ReplayMoveText(const TChessboard& position, const std::string& text,
+// or null when a move fails or a token is 15 characters or longer. The position
+// itself is the answer to a text without moves.
+TChessboard* ReplayMoveText(TChessboard& position, const std::string& text,
                             const TMovePlayedCallback& played = {});
 
 // Moves from text (engine/moves_from_text.cpp). ParseMoveDescription reads a

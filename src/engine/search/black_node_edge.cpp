@@ -47,8 +47,7 @@ bool IsEdgeMaterial(const TChessboard& position)
 
 bool CannotBlackKingMove(const TChessboard& position)
 {
-    auto& mutablePosition = const_cast<TChessboard&>(position);
-    return mutablePosition.CanBlackKingMove(position.m_byBlackKingFile, position.m_byBlackKingRank) == 0;
+    return position.CanBlackKingMove(position.m_byBlackKingFile, position.m_byBlackKingRank) == 0;
 }
 
 } // namespace

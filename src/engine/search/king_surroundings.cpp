@@ -140,34 +140,29 @@ int ApplyLineRule(const TChessboard& position, const TFreeSquareList& list, bool
 // Black defends only with the king and White attacks twice.
 TFreeSquareList RecountWithoutLostDefenders(const TChessboard& position)
 {
-    TChessboard& self = const_cast<TChessboard&>(position);
-    const int kf = position.m_byBlackKingFile;
-    const int kr = position.m_byBlackKingRank;
+    // The king is set aside and the men taken off on a copy.
+    TChessboard trial = position;
+    const int kf = trial.m_byBlackKingFile;
+    const int kr = trial.m_byBlackKingRank;
     BYTE removedSquares[8];
-    BYTE removedMen[8];
     int removed = 0;
     // Without a square the king defends nothing; the marker is no square, so
     // nothing indexes the board with it.
-    self.m_byBlackKingFile = NO_SQUARE;
+    trial.m_byBlackKingFile = NO_SQUARE;
     AnyNeighbour(kf, kr, [&](int f, int r) {
         const int s = MakeSquare(f, r);
-        const BYTE man = position.m_aBoard[s];
-        if (!IsBlackPiece(man) || man == BLACK_KING || position.IsSquareAttackedByBlack(f, r))
+        const BYTE man = trial.m_aBoard[s];
+        if (!IsBlackPiece(man) || man == BLACK_KING || trial.IsSquareAttackedByBlack(f, r))
             return false;
         BYTE attackers[kMaxAttackListEntries];
-        if (position.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) > 1) {
-            removedSquares[removed] = static_cast<BYTE>(s);
-            removedMen[removed++] = man;
-        }
+        if (trial.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) > 1)
+            removedSquares[removed++] = static_cast<BYTE>(s);
         return false;
     });
-    self.m_byBlackKingFile = static_cast<BYTE>(kf);
+    trial.m_byBlackKingFile = static_cast<BYTE>(kf);
     for (int i = 0; i < removed; ++i)
-        self.m_aBoard[removedSquares[i]] = PIECE_EMPTY;
-    const TFreeSquareList list = ListFreeSquares(position);
-    for (int i = 0; i < removed; ++i)
-        self.m_aBoard[removedSquares[i]] = removedMen[i];
-    return list;
+        trial.m_aBoard[removedSquares[i]] = PIECE_EMPTY;
+    return ListFreeSquares(trial);
 }
 
 // Squares strictly between two squares on one line are all empty.
@@ -233,20 +228,20 @@ TFreeSquareTally TallyFreeSquaresAroundBlackKing(const TChessboard& position, in
     TFreeSquareTally tally;
     if (position.BlackKingSquare() < 0)
         return tally;
-    TBlackKingLift lift(position);
-    tally.list = ListFreeSquares(position);
+    const TChessboard lifted = CopyWithBlackKingLifted(position);
+    tally.list = ListFreeSquares(lifted);
     tally.count = tally.list.Count(bWeighted);
     if (tally.count <= n)
         return tally;
-    if (tally.count == 4 && n == 3 && (position.m_nWhiteQueens != 0 || position.m_nWhiteRooks != 0)) {
-        const int decided = ApplyLineRule(position, tally.list, bTakeUpLine);
+    if (tally.count == 4 && n == 3 && (lifted.m_nWhiteQueens != 0 || lifted.m_nWhiteRooks != 0)) {
+        const int decided = ApplyLineRule(lifted, tally.list, bTakeUpLine);
         if (decided >= 0) {
             tally.count = decided;
             tally.bDecided = true;
             return tally;
         }
     }
-    tally.list = RecountWithoutLostDefenders(position);
+    tally.list = RecountWithoutLostDefenders(lifted);
     tally.count = tally.list.Count(bWeighted);
     return tally;
 }
@@ -317,11 +312,12 @@ bool HasMoreFreeFieldsAroundBlackKingThan(const TChessboard& board, int n)
 {
     if (board.BlackKingSquare() < 0)
         return false;
-    TBlackKingLift lift(board);
+    // Asked with the king's own square read as empty.
+    const int king = board.BlackKingSquare();
     int count = 0;
     bool bEdgeCounted = false;
     return AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
-        if (IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) || board.IsSquareAttackedByWhite(f, r))
+        if (IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) || board.IsSquareAttackedByWhiteWithSquareEmptied(f, r, king))
             return false;
         if (IsEdgeSquare(MakeSquare(f, r))) {
             // All free edge squares together count as one.
@@ -344,8 +340,7 @@ bool HasFreeCentralFieldNextToBlackKing(const TChessboard& board)
     return AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
         if (f < 2 || f > 5 || r < 2 || r > 5)
             return false;
-        TBlackKingLift lift(board);
-        return !board.IsSquareAttackedByWhiteScanningLines(f, r);
+        return !board.IsSquareAttackedByWhiteIgnoringSquare(f, r, board.BlackKingSquare());
     });
 }
 

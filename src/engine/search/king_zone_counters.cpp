@@ -9,7 +9,6 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "board/position_restore.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
 #include "engine/search/king_zone_counters.h"
@@ -169,13 +168,14 @@ BYTE CountFreeSquaresInBlackKingOuterRing(const TChessboard& board)
     const int king = board.BlackKingSquare();
     if (king < 0)
         return 0;
-    const TSquareLift lift(board, king);
+    // Asked with the king's own square read as empty (the ring never holds it).
     const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
     BYTE count = 0;
     for (int r = kr - 2; r <= kr + 2; ++r)
         for (int f = kf - 2; f <= kf + 2; ++f) {
             const bool bOuter = std::max(std::abs(f - kf), std::abs(r - kr)) == 2;
-            if (bOuter && OnBoard(f, r) && !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r))
+            if (bOuter && OnBoard(f, r) && !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) &&
+                !board.IsSquareAttackedByWhiteWithSquareEmptied(f, r, king))
                 ++count;
         }
     return count;
@@ -196,14 +196,14 @@ bool HasFreeSquaresInBlackKingOuterRing(const TChessboard& board, int needed)
         return false;
     if (needed <= 0)
         return true;
-    const TSquareLift lift(board, king);
+    // Asked with the king's own square read as empty (the ring never holds it).
     int count = 0;
     for (int r = kr - 2; r <= kr + 2; ++r)
         for (int f = kf - 2; f <= kf + 2; ++f) {
             const bool bOuter = std::max(std::abs(f - kf), std::abs(r - kr)) == 2;
             if (!bOuter || !OnBoard(f, r))
                 continue;
-            if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r)) {
+            if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhiteWithSquareEmptied(f, r, king)) {
                 if (++count >= needed)
                     return true;
             } else if (--open < needed) {

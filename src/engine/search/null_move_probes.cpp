@@ -43,7 +43,7 @@ TChessboard* MakePassOnChildCopy(const TChessboard& position, int kingSquare)
 }
 
 template <bool StrictSafety>
-bool HasQualifyingBlackMove(TChessboard& position, int square, bool bCapturesOnly)
+bool HasQualifyingBlackMove(const TChessboard& position, int square, bool bCapturesOnly)
 {
     if (!HasChildSlot(position) || square < 0 || square > 63 || !IsBlackPiece(position.m_aBoard[square]))
         return false;
@@ -152,12 +152,12 @@ bool HasBlackLegalMove(TChessboard& board)
     return false;
 }
 
-bool CanBlackPieceMoveSafely(TChessboard& board, int square, bool bCapturesOnly)
+bool CanBlackPieceMoveSafely(const TChessboard& board, int square, bool bCapturesOnly)
 {
     return HasQualifyingBlackMove<true>(board, square, bCapturesOnly);
 }
 
-bool CanBlackPieceAvoidMateInOne(TChessboard& board, int square, bool bCapturesOnly)
+bool CanBlackPieceAvoidMateInOne(const TChessboard& board, int square, bool bCapturesOnly)
 {
     return HasQualifyingBlackMove<false>(board, square, bCapturesOnly);
 }

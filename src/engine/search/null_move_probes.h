@@ -28,8 +28,8 @@ bool IsMateInOneAfterBlackPass(TChessboard& board);
 bool IsMateInOneThreat(TChessboard& board);
 bool IsMateThreatAfterBlackPass(TChessboard& board);
 bool HasBlackLegalMove(TChessboard& board);
-bool CanBlackPieceMoveSafely(TChessboard& board, int square, bool bCapturesOnly);
-bool CanBlackPieceAvoidMateInOne(TChessboard& board, int square, bool bCapturesOnly);
+bool CanBlackPieceMoveSafely(const TChessboard& board, int square, bool bCapturesOnly);
+bool CanBlackPieceAvoidMateInOne(const TChessboard& board, int square, bool bCapturesOnly);
 
 // 1 exactly one reply avoids a mate in one (written to out); 0 two or more
 // do, a reply is a known refutation, or stalemate; 2 none does, or checkmate.

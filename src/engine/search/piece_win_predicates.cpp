@@ -56,10 +56,10 @@ bool DoesCaptureWin(const TChessboard& b, int from, int target)
 
 bool CanWhiteKingWinFigure(const TChessboard& b, int s)
 {
-    TSquareLift lift(b, s);
+    const TChessboard lifted = CopyWithSquareEmptied(b, s);
     for (const auto& step : kKingNeighbourSteps) {
         const int f = SquareFile(s) + step[0], r = SquareRank(s) + step[1];
-        if (OnBoard(f, r) && IsBlackOfficer(b.m_aBoard[MakeSquare(f, r)]) && !b.IsSquareAttackedByBlack(f, r))
+        if (OnBoard(f, r) && IsBlackOfficer(lifted.m_aBoard[MakeSquare(f, r)]) && !lifted.IsSquareAttackedByBlack(f, r))
             return true;
     }
     return false;

@@ -5,7 +5,6 @@
 
 #include "board/attacks.h"
 #include "board/movegen_partial.h"
-#include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/safe_checking_move.h"
@@ -242,8 +241,7 @@ bool HasSafeCheckWithWhiteToMove(const TChessboard& b, int s)
         const TMove& m = candidates[i];
         if (m.from != s || !IsCountedCandidate(b, m))
             continue;
-        TSquareLift lift(b, s);
-        if (!b.IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to)))
+        if (!b.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(m.to), SquareRank(m.to), s))
             return true;
     }
     return false;

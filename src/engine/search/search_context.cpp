@@ -1,5 +1,7 @@
 #include "engine/search/search_context.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -58,6 +60,42 @@ TSearchContext::~TSearchContext()
     DestroyMembers();
     ::operator delete(m_pPlyStack, kSlotAlignment);
     ::operator delete(m_pSideStack, kSlotAlignment);
+}
+
+namespace {
+
+// The index of the record at node among the count records from base, or -1
+// when node is none of them (compared as addresses: node may lie anywhere).
+std::ptrdiff_t IndexOfRecord(const TChessboard* base, int count, const TChessboard* node)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(base);
+    const auto at = reinterpret_cast<std::uintptr_t>(node);
+    const std::uintptr_t size = sizeof(TChessboard);
+    if (base == nullptr || at < first || at - first >= size * static_cast<std::uintptr_t>(count) || (at - first) % size != 0)
+        return -1;
+    return static_cast<std::ptrdiff_t>((at - first) / size);
+}
+
+} // namespace
+
+TChessboard* TSearchContext::WritableNode(const TChessboard* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (node == m_pOwnerBoard)
+        return m_pOwnerBoard;
+    if (const std::ptrdiff_t i = IndexOfRecord(m_pPlyStack, kPlyStackSize, node); i >= 0)
+        return m_pPlyStack + i;
+    if (const std::ptrdiff_t i = IndexOfRecord(m_pSideStack, kSideStackSize, node); i >= 0)
+        return m_pSideStack + i;
+    return nullptr;
+}
+
+TChessboard* WritableParent(const TChessboard& node)
+{
+    if (node.m_pParent == nullptr || node.m_pSearchContext == nullptr)
+        return nullptr;
+    return node.m_pSearchContext->WritableNode(node.m_pParent);
 }
 
 TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const

@@ -234,6 +234,13 @@ struct TSearchContext : TSearchContextBlock {
         return &m_pSideStack[m_shSideIndex];
     }
 
+    // The writable record of a position this context holds (its owner, or a
+    // slot of its ply or side stack), found from the read-only link a child
+    // keeps to it (m_pParent): a verdict that changes its parent's heuristics
+    // for the parent's later replies writes through it. Null for a position
+    // the context does not hold.
+    TChessboard* WritableNode(const TChessboard* node);
+
     // The queen-against-rook pattern of the zugzwang triangles as
     // MatchesQueenVsRookPattern reads it: queen squares, rook
     // squares, a spare byte and the board, one record.
@@ -340,6 +347,10 @@ private:
 
 // Copies the parent into the context's child slot for a move to be made there.
 TChessboard* PrepareChildSlot(const TChessboard& parent);
+
+// The node's parent as its context holds it, writable (TSearchContext::WritableNode);
+// null without a parent, a context, or a parent the context holds.
+TChessboard* WritableParent(const TChessboard& node);
 
 // The save-queen/rook hand-off of a black reply made from the position:
 // ForgetSaveQueenRookHandOff drops any left from an earlier judgement,

@@ -170,10 +170,8 @@ signed char CheckKey(const TChessboard& after, signed char key)
     const int king = after.BlackKingSquare();
     if (queen < 0 || king < 0 || KingDistance(king, queen) != 1)
         return kStrongCheckKey;
-    TChessboard& probe = const_cast<TChessboard&>(after);
-    probe.m_aBoard[king] = PIECE_EMPTY;
-    const bool bDefended = probe.IsSquareAttackedByWhiteScanningLines(SquareFile(queen), SquareRank(queen));
-    probe.m_aBoard[king] = BLACK_KING;
+    // Defended with the king's own square read as empty.
+    const bool bDefended = after.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(queen), SquareRank(queen), king);
     return bDefended ? kStrongCheckKey : key;
 }
 

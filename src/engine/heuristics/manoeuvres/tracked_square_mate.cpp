@@ -166,13 +166,19 @@ BYTE IsShortMateAfterBlackPassInAncestor(TChessboard& descendant, const TChessbo
     if (ancestor.m_chBlackKingChecker != NO_CHECKER || !HasChildSlot(ancestor))
         return 0;
     // The pass is made in the ancestor's child slot, where the line down to
-    // the descendant lives: its positions are kept aside and put back.
+    // the descendant lives: its positions are kept aside and put back. A
+    // position of the line the context does not hold is no slot the pass can
+    // overwrite.
     TChessboard* chain[kMaxChainPositions];
     int length = 0;
-    for (TChessboard* node = &descendant; node != &ancestor; node = const_cast<TChessboard*>(node->m_pParent)) {
-        if (node == nullptr || length == kMaxChainPositions)
+    int walked = 0;
+    for (const TChessboard* node = &descendant; node != &ancestor; node = node->m_pParent) {
+        if (node == nullptr || walked == kMaxChainPositions)
             return 0;
-        chain[length++] = node;
+        ++walked;
+        TChessboard* slot = node == &descendant ? &descendant : ancestor.m_pSearchContext->WritableNode(node);
+        if (slot != nullptr)
+            chain[length++] = slot;
     }
     TChessboard saved[kMaxChainPositions];
     for (int i = 0; i < length; ++i)

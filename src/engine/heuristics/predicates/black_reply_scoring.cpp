@@ -51,9 +51,8 @@ signed char ReplyKey(TChessboard& before, const TChessboard& after, const TMove&
         key += 8 * (BlackKingEdgeDistance(before) - KingEdgeDistance(SquareFile(move.to), SquareRank(move.to)));
     } else if (PieceType(man) != TYPE_PAWN && move.Promotion() == 0) {
         BYTE list[kMaxSafeArrivalEntries];
-        TChessboard& probe = const_cast<TChessboard&>(after);
         if (CanWhitePawnCaptureOn(after, move.to) ||
-            FindWhitePieceSafelyReachingSquare(probe, SquareFile(move.to), SquareRank(move.to), list))
+            FindWhitePieceSafelyReachingSquare(after, SquareFile(move.to), SquareRank(move.to), list))
             key += 1;
     }
     return static_cast<signed char>(key);

@@ -162,8 +162,8 @@ std::int16_t ComputeBlackActivityScore(const TChessboard& board)
         case TYPE_KING:
             // A king on the back rank behind a white pawn counts as having no room.
             if (!(r == 7 && board.m_aBoard[s - 8] == WHITE_PAWN)) {
-                const TSquareLift lift(board, s);
-                score += CountBlackKingFlightSquares(board);
+                const TChessboard lifted = CopyWithSquareEmptied(board, s);
+                score += CountBlackKingFlightSquares(lifted);
             }
             break;
         case TYPE_BISHOP: score += ScoreBlackBishopDiagonals(board, f, r); break;
@@ -354,33 +354,27 @@ bool CanWhiteQueenEscape(const TChessboard& board, int queenSquare)
     if (queenSquare < 0 || queenSquare > 63 || board.m_aBoard[queenSquare] != WHITE_QUEEN)
         return false;
     const int qf = SquareFile(queenSquare), qr = SquareRank(queenSquare);
-    const TSquareLift lift(board, queenSquare);
+    // The squares are asked on a copy without the queen; the pin rule reads her on her square.
+    const TChessboard lifted = CopyWithSquareEmptied(board, queenSquare);
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             if ((df == 0 && dr == 0) || !OnBoard(qf + df, qr + dr))
                 continue;
-            {
-                // The pin rule reads the queen on its square.
-                TChessboard& self = const_cast<TChessboard&>(board);
-                self.m_aBoard[queenSquare] = WHITE_QUEEN;
-                const bool bBlocked = IsWhiteMoveBlockedByPin(board, queenSquare, MakeSquare(qf + df, qr + dr));
-                self.m_aBoard[queenSquare] = PIECE_EMPTY;
-                if (bBlocked)
-                    continue;
-            }
+            if (IsWhiteMoveBlockedByPin(board, queenSquare, MakeSquare(qf + df, qr + dr)))
+                continue;
             for (int f = qf + df, r = qr + dr; OnBoard(f, r); f += df, r += dr) {
-                const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+                const BYTE man = lifted.m_aBoard[MakeSquare(f, r)];
                 if (man == BLACK_QUEEN)
                     return true;
                 if (IsWhitePiece(man))
                     break;
                 BYTE attacker = 0;
-                if (!board.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker)) {
-                    if (!IsNextToBlackKing(board, MakeSquare(f, r)))
+                if (!lifted.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker)) {
+                    if (!IsNextToBlackKing(lifted, MakeSquare(f, r)))
                         return true;
                     // Next to the black king the queen needs a guard of her own.
                     BYTE guards[kMaxAttackListEntries];
-                    if (board.ListUnpinnedWhiteAttackers(f, r, guards) >= 1)
+                    if (lifted.ListUnpinnedWhiteAttackers(f, r, guards) >= 1)
                         return true;
                 }
                 if (man != PIECE_EMPTY)

@@ -1,7 +1,8 @@
 // Whether a queen or rook can still move usefully: the white queen's safe
 // moves and traps, the safe directions of black rooks and queens, and the
-// nearly trapped black heavy pieces. A man lifted for a test is always put
-// back. Declared in engine/heuristics/predicates/queen_rook_mobility.h.
+// nearly trapped black heavy pieces. A man treated as gone for a test is a
+// square read as empty, or gone from a copy; the position itself is only read.
+// Declared in engine/heuristics/predicates/queen_rook_mobility.h.
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
@@ -46,25 +47,22 @@ struct THeavyPieceRules {
 };
 
 // The piece on `from` could stand on the square: White does not attack it, or
-// Black defends it and White's cheapest attacker is a heavy piece. The piece is
-// lifted for the attack tests and back for the cheapest attacker.
+// Black defends it and White's cheapest attacker is a heavy piece. The attack
+// tests read the piece's square as empty; the cheapest attacker is asked with
+// the piece on it.
 bool IsLandingSquare(const TChessboard& b, int from, int square, const THeavyPieceRules& rules)
 {
     const int f = SquareFile(square), r = SquareRank(square);
-    {
-        const TSquareLift lift(b, from);
-        if (!b.IsSquareAttackedByWhiteScanningLines(f, r))
-            return true;
-        if (!b.IsSquareAttackedByBlackExceptKing(f, r))
-            return false;
-    }
+    if (!b.IsSquareAttackedByWhiteIgnoringSquare(f, r, from))
+        return true;
+    if (!b.IsSquareAttackedByBlackExceptKingWithSquareEmptied(f, r, from))
+        return false;
     return rules.IsHarmlessCheapest(GetCheapestWhiteAttackerCode(b, f, r));
 }
 
 bool IsAttackedByWhiteWithoutPiece(const TChessboard& b, int from, int square)
 {
-    const TSquareLift lift(b, from);
-    return b.IsSquareAttackedByWhiteScanningLines(SquareFile(square), SquareRank(square));
+    return b.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(square), SquareRank(square), from);
 }
 
 // Rules 3 to 5 of a direction whose first square is neither a landing square
@@ -76,9 +74,9 @@ bool DoesDirectionCountBeyond(const TChessboard& b, int from, int n, int df, int
         if (CanWhitePawnCaptureOnSquare(b, SquareFile(n), SquareRank(n)))
             return false;
         if (IsAttackedByWhiteWithoutPiece(b, from, n)) {
-            const TSquareLift lift(b, from);
+            const TChessboard lifted = CopyWithSquareEmptied(b, from);
             BYTE defenders[kMaxAttackListEntries];
-            if (b.ListUnpinnedBlackAttackers(SquareFile(n), SquareRank(n), defenders) == 0)
+            if (lifted.ListUnpinnedBlackAttackers(SquareFile(n), SquareRank(n), defenders) == 0)
                 return false;
         }
     }
@@ -137,8 +135,7 @@ bool HasSafeQueenDestination(const TChessboard& b, int queen)
 {
     TMove moves[kMaxMovesPerMan];
     const BYTE count = DropWhiteMovesBreakingPins(b, moves, b.GenerateWhitePieceMoves(queen, moves));
-    const TPositionRestore restore(b);
-    TChessboard& lifted = restore.Position();
+    TChessboard lifted = b;
     lifted.m_aBoard[queen] = PIECE_EMPTY;
     --lifted.m_nWhiteQueens;
     const int blackKing = b.BlackKingSquare();

@@ -180,13 +180,13 @@ BYTE ListWhiteKingMovesUnmaskingLine(const TChessboard& position, int file, int 
     if ((behind & lineMask) != lineMask || !IsWhitePiece(behind))
         return 0;
     BYTE count = 0;
-    const TSquareLift lift(position, king);
+    const TChessboard lifted = CopyWithSquareEmptied(position, king);
     AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
         const int to = MakeSquare(f, r);
         const int sf = Sign(f - SquareFile(king)), sr = Sign(r - SquareRank(king));
         const bool bOnLine = (sf == fileStep && sr == rankStep) || (sf == -fileStep && sr == -rankStep);
         // A step onto a white man would be played as a capture of White's own man.
-        if (bOnLine || IsWhitePiece(position.m_aBoard[to]) || position.IsSquareAttackedByBlack(f, r))
+        if (bOnLine || IsWhitePiece(lifted.m_aBoard[to]) || lifted.IsSquareAttackedByBlack(f, r))
             return false;
         TMove& step = out[count++];
         step.from = static_cast<BYTE>(king);

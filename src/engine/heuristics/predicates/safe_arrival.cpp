@@ -53,17 +53,19 @@ bool DiscoversCheck(const TChessboard& b, const TArrival& c)
 // The candidate stays on its destination: Black must answer a discovered check,
 // so only his king could take; otherwise no black man but the king takes it
 // and the king stands too far.
-bool ArrivesSafely(TChessboard& b, const TArrival& c)
+bool ArrivesSafely(const TChessboard& b, const TArrival& c)
 {
     const int df = SquareFile(c.to), dr = SquareRank(c.to);
     const int k = b.BlackKingSquare();
     const bool bKingNext = k >= 0 && KingDistance(k, c.to) <= 1;
     if (DiscoversCheck(b, c))
         return !(bKingNext && !b.IsSquareAttackedByWhiteIgnoringSquare(df, dr, c.from));
-    predicatesteps::TLiftedMan mover(b, c.from);
-    predicatesteps::TLiftedMan taken(b, c.captured);
+    // Black's men are asked on a copy without the arriving man and the pawn it takes en passant.
+    TChessboard lifted = CopyWithSquareEmptied(b, c.from);
+    if (c.captured >= 0)
+        lifted.m_aBoard[c.captured] = PIECE_EMPTY;
     BYTE attacker[kMaxAttackListEntries];
-    return !b.FindUnpinnedBlackAttackerExceptKing(df, dr, attacker) && !bKingNext;
+    return !lifted.FindUnpinnedBlackAttackerExceptKing(df, dr, attacker) && !bKingNext;
 }
 
 // The white men that may arrive on the square (unpinned attackers, the king,
@@ -88,7 +90,7 @@ int CollectArrivals(const TChessboard& b, int square, TArrival* out)
             TMove ep;
             ep.from = static_cast<BYTE>(square + side);
             ep.to = static_cast<BYTE>(square + 8);
-            if (!const_cast<TChessboard&>(b).DoesWhiteEnPassantExposeKing(ep))
+            if (!b.DoesWhiteEnPassantExposeKing(ep))
                 out[n++] = {square + side, square + 8, square};
         }
     }
@@ -97,7 +99,7 @@ int CollectArrivals(const TChessboard& b, int square, TArrival* out)
 
 // The shared steps: accepted squares are written from the front of the list;
 // with bFirstOnly the walk stops at the first.
-int FindSafeArrivals(TChessboard& b, int file, int rank, BYTE* list, bool bFirstOnly)
+int FindSafeArrivals(const TChessboard& b, int file, int rank, BYTE* list, bool bFirstOnly)
 {
     if (!OnBoard(file, rank) || b.WhiteKingSquare() < 0)
         return 0;
@@ -208,12 +210,12 @@ int KeyOfTriedMove(TChessboard& b, const TMove& move, int a, int bSq)
 
 } // namespace
 
-bool FindWhitePieceSafelyReachingSquare(TChessboard& board, int file, int rank, BYTE* list)
+bool FindWhitePieceSafelyReachingSquare(const TChessboard& board, int file, int rank, BYTE* list)
 {
     return FindSafeArrivals(board, file, rank, list, true) != 0;
 }
 
-BYTE ListWhitePiecesSafelyReachingSquare(TChessboard& board, int file, int rank, BYTE* list)
+BYTE ListWhitePiecesSafelyReachingSquare(const TChessboard& board, int file, int rank, BYTE* list)
 {
     return static_cast<BYTE>(FindSafeArrivals(board, file, rank, list, false));
 }

@@ -13,8 +13,8 @@ inline constexpr int kMaxSafeArrivalEntries = kMaxAttackListEntries + 3;
 // engine/heuristics/mate_patterns/single_queen_mate.cpp) ---
 // Which white men take on (or go to) the square and stay there; the list (of
 // kMaxSafeArrivalEntries bytes) is the work list too, accepted squares from its front.
-bool FindWhitePieceSafelyReachingSquare(TChessboard& board, int file, int rank, BYTE* list);
-BYTE ListWhitePiecesSafelyReachingSquare(TChessboard& board, int file, int rank, BYTE* list);
+bool FindWhitePieceSafelyReachingSquare(const TChessboard& board, int file, int rank, BYTE* list);
+BYTE ListWhitePiecesSafelyReachingSquare(const TChessboard& board, int file, int rank, BYTE* list);
 
 // The white man on the square is close enough to the black king for a mating net.
 bool IsWhitePieceNearBlackKing(const TChessboard& board, int file, int rank);

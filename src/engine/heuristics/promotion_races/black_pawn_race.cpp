@@ -7,7 +7,6 @@
 #include "board/attacks.h"
 #include "board/material_counts.h"
 #include "board/move_list.h"
-#include "board/position_restore.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/capture_safety.h"
@@ -113,8 +112,7 @@ BYTE JudgeWhiteAttackOnPawn(const TChessboard& b, int file, int rank)
     const int p = MakeSquare(file, rank);
     const int wk = b.WhiteKingSquare();
     if (Distance(p, wk) <= 1) {
-        TSquareLift lift(b, wk);
-        if (!b.IsSquareAttackedByBlack(file, rank))
+        if (!b.IsSquareAttackedByBlackWithSquareEmptied(file, rank, wk))
             return kBlackPawnTakenAtOnce;
     }
     if (CanWhitePawnCaptureOnSquare(b, file, rank))
@@ -126,8 +124,7 @@ BYTE JudgeWhiteAttackOnPawn(const TChessboard& b, int file, int rank)
         return kBlackPawnTakenAtOnce;
     if (IsGuardedByFreeBlackPawn(b, file, rank))
         return kBlackPawnUnclear;
-    TChessboard& self = const_cast<TChessboard&>(b);
-    return Distance(p, b.BlackKingSquare()) > 1 && CanBlackPawnPromoteWithSquaresVacated(self, attacker[0] & 63, p)
+    return Distance(p, b.BlackKingSquare()) > 1 && CanBlackPawnPromoteWithSquaresVacated(b, attacker[0] & 63, p)
                ? kBlackPawnTakenAtOnce
                : kBlackPawnUnclear;
 }
@@ -143,8 +140,7 @@ bool CanPawnTakeIntoSafetyUnstopped(const TChessboard& b, int file, int rank)
             continue;
         if (rank != 1 && SearchBlackPawnRaceWithFlag(b, side, rank - 1, nullptr) == kBlackPawnStopped)
             continue;
-        TSquareLift lift(b, MakeSquare(file, rank));
-        if (!b.IsSquareAttackedByWhiteScanningLines(side, rank - 1))
+        if (!b.IsSquareAttackedByWhiteIgnoringSquare(side, rank - 1, MakeSquare(file, rank)))
             return true;
     }
     return false;

@@ -507,8 +507,14 @@ DWORD RelaxThroughParent(TChessboard& p)
 {
     if (p.m_pParent == nullptr)
         return kNothingLeft;
+    // The parent relaxes where the context holds it, for its later replies
+    // too; a parent it does not hold relaxes as a copy, for this position only.
+    TChessboard* writable = WritableParent(p);
+    TChessboard parentCopy;
+    if (writable == nullptr)
+        parentCopy = *p.m_pParent;
+    TChessboard& parent = writable != nullptr ? *writable : parentCopy;
     const TChessboard saved = p;
-    TChessboard& parent = const_cast<TChessboard&>(*p.m_pParent);
     const DWORD r = TryRelaxSpecialHeuristics(parent);
     p = saved;
     if (r == kNothingLeft) {

@@ -27,8 +27,7 @@ bool IsRouteCalledOff(const TChessboard& board)
 bool IsAttackedByBlackWithWhiteKingLiftedCached(const TChessboard& board, int square, TKingPathCaches& caches)
 {
     if (caches.attacked[square] == 0xFF) {
-        const TSquareLift lift(board, board.WhiteKingSquare());
-        caches.attacked[square] = board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square)) ? 1 : 0;
+        caches.attacked[square] = board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(square), SquareRank(square), board.WhiteKingSquare()) ? 1 : 0;
     }
     return caches.attacked[square] == 1;
 }
@@ -98,14 +97,12 @@ bool DoesWhiteControlSquare(const TChessboard& board, int square, int target)
     const int king = board.WhiteKingSquare();
     const bool bKingNext = king >= 0 && KingDistance(king, square) == 1;
     if (bKingNext) {
-        const TSquareLift lift(board, target);
-        if (!board.IsSquareAttackedByBlack(file, rank))
+        if (!board.IsSquareAttackedByBlackWithSquareEmptied(file, rank, target))
             return true;
     }
     bool bKingGuards = false;
     if (bKingNext) {
-        const TSquareLift lift(board, king);
-        bKingGuards = !board.IsSquareAttackedByBlack(file, rank);
+        bKingGuards = !board.IsSquareAttackedByBlackWithSquareEmptied(file, rank, king);
     }
     if (bKingGuards)
         return true;

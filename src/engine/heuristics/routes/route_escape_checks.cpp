@@ -40,8 +40,7 @@ void Append(TMove* out, BYTE& count, int from, int to, BYTE flags = 0)
 
 bool IsSquareAttackedByBlackWithWhiteKingLifted(const TChessboard& board, int square)
 {
-    const TSquareLift lift(board, board.WhiteKingSquare());
-    return board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
+    return board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(square), SquareRank(square), board.WhiteKingSquare());
 }
 
 // The white king steps to the second square when that is legal and Black then

@@ -232,7 +232,7 @@ BYTE CountBlackMenAvoidingMateInOne(TChessboard& board, TSquareList24* list)
 {
     return CountMenUnlessPassInCheck(
         board, 64, IsBlackPiece,
-        [](const TChessboard& p, int square) { return CanBlackPieceAvoidMateInOne(const_cast<TChessboard&>(p), square, false); },
+        [](const TChessboard& p, int square) { return CanBlackPieceAvoidMateInOne(p, square, false); },
         [&](int square) {
             if (list != nullptr)
                 list->AddUnique(static_cast<BYTE>(square));

@@ -52,7 +52,7 @@ bool CanPawnTakeIntoCheck(const TChessboard& p, int pawn)
         const int beside = MakeSquare(tf, pr);
         if (pr == 4 && IsBlackPawnByte(p.m_aBoard[beside]) && p.m_LastMove.to == beside &&
             p.m_LastMove.from == MakeSquare(tf, 6) && p.m_aBoard[target] == PIECE_EMPTY &&
-            !const_cast<TChessboard&>(p).IsWhitePinnedWithSquareEmptied(pf, pr, tf, pr + 1, beside))
+            !p.IsWhitePinnedWithSquareEmptied(pf, pr, tf, pr + 1, beside))
             return true;
     }
     return false;

@@ -118,11 +118,10 @@ bool AreHeavyFiguresHeldAnyway(TChessboard& p)
 void ReleaseFromParentList(const TExamination& e)
 {
     const TChessboard& p = e.position;
-    const TChessboard* parent = p.m_pParent;
     const bool bWhiteTook = PieceTakenByWhite(p) != PIECE_EMPTY;
     // The later replies from the parent no longer treat the figure as listed.
-    if (!bWhiteTook)
-        const_cast<TChessboard*>(parent)->m_aBlockingFigureSquares[e.index] = NO_SQUARE;
+    if (TChessboard* parent = bWhiteTook ? nullptr : WritableParent(p))
+        parent->m_aBlockingFigureSquares[e.index] = NO_SQUARE;
 }
 
 // White's men around the king and Black's officers beyond the list choose

@@ -102,8 +102,7 @@ bool HasOtherPawnMove(const TChessboard& p, int s, const TMove& m)
     if (r == 3 && p.m_aBoard[last.to] == WHITE_PAWN && last.from == last.to - 16 && SquareRank(last.to) == 3 &&
         KingDistance(last.to, s) == 1) {
         const int to = last.to - 8;
-        auto& mutableP = const_cast<TChessboard&>(p);
-        if (mutableP.IsBlackPinnedWithSquareEmptied(f, r, SquareFile(to), SquareRank(to), last.to) == 0 &&
+        if (p.IsBlackPinnedWithSquareEmptied(f, r, SquareFile(to), SquareRank(to), last.to) == 0 &&
             !IsSameFromTo(m, s, to))
             return true;
     }

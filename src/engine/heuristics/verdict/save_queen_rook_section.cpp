@@ -46,10 +46,6 @@ using verdict::TStepOutcome;
 constexpr BYTE kNoCount = 255;
 constexpr WORD kDeadlineRookBit = 0x8000;
 
-// The parent is the node above in the same thread's ply stack; the section
-// may change its heuristics for the replies still to come from it.
-TChessboard& MutableParent(const TChessboard& p) { return const_cast<TChessboard&>(*p.m_pParent); }
-
 BYTE ManOnLastMoveTargetBefore(const TChessboard& p)
 {
     return p.m_pParent != nullptr ? p.m_pParent->m_aBoard[p.m_LastMove.to] : static_cast<BYTE>(PIECE_EMPTY);
@@ -57,8 +53,8 @@ BYTE ManOnLastMoveTargetBefore(const TChessboard& p)
 
 BYTE CountLiftedBlackKingFlights(const TChessboard& p)
 {
-    const TSquareLift king(p, p.BlackKingSquare());
-    return CountBlackKingFlightSquares(p);
+    const TChessboard lifted = CopyWithSquareEmptied(p, p.BlackKingSquare());
+    return CountBlackKingFlightSquares(lifted);
 }
 
 // ---- capture rule ----
@@ -109,11 +105,12 @@ TDeadline CheckDeadline(TChessboard& p)
     ClearMark(p, kMarkSaveQueenChosen);
     p.m_wSaveQueenRookDeadline = 0;
     RecomputeHeurParams(p);
-    if (p.m_pParent != nullptr) {
-        TChessboard& parent = MutableParent(p);
-        ClearMark(parent, kMarkSaveQueenChosen);
-        parent.m_wSaveQueenRookDeadline = 0;
-        RecomputeHeurParams(parent);
+    // The parent, the node above in the same thread's stack, is free again
+    // for the replies still to come from it.
+    if (TChessboard* parent = WritableParent(p)) {
+        ClearMark(*parent, kMarkSaveQueenChosen);
+        parent->m_wSaveQueenRookDeadline = 0;
+        RecomputeHeurParams(*parent);
     }
     return TDeadline::Judge;
 }
@@ -198,10 +195,9 @@ bool CheckPromotion(TChessboard& p)
 TStepOutcome MarkReplyWithDeadline(TChessboard& p, TMove* reply)
 {
     if (CanWhiteRecaptureIntoKnownResult(p)) {
-        if (p.m_pParent != nullptr) {
-            TChessboard& parent = MutableParent(p);
-            parent.m_dwSpecialHeuristics &= ~SH_SAVEQUEENROOK;
-            RecomputeHeurParams(parent);
+        if (TChessboard* parent = WritableParent(p)) {
+            parent->m_dwSpecialHeuristics &= ~SH_SAVEQUEENROOK;
+            RecomputeHeurParams(*parent);
         }
         return TStepOutcome::Pass();
     }

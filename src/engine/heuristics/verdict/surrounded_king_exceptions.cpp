@@ -46,8 +46,8 @@ bool DoesStepBoxKingIn(const TChessboard& p)
 {
     BYTE flights = 0;
     {
-        TBlackKingLift lift(p);
-        flights = CountBlackKingFlightSquares(p);
+        const TChessboard lifted = CopyWithBlackKingLifted(p);
+        flights = CountBlackKingFlightSquares(lifted);
     }
     if (flights == 0)
         return true;
@@ -105,7 +105,7 @@ bool CanWhiteReplaceCapturedMan(const TChessboard& board)
     if (!IsWhitePiece(captured) || !IsWhitePieceNearBlackKing(*board.m_pParent, SquareFile(s), SquareRank(s)))
         return false;
     BYTE list[kMaxSafeArrivalEntries];
-    const BYTE n = ListWhitePiecesSafelyReachingSquare(*const_cast<TChessboard*>(&board), SquareFile(s), SquareRank(s), list);
+    const BYTE n = ListWhitePiecesSafelyReachingSquare(board, SquareFile(s), SquareRank(s), list);
     for (BYTE i = 0; i < n; ++i)
         if (CanStandInFor(board.m_aBoard[list[i]], list[i], captured))
             return true;
@@ -122,19 +122,17 @@ BYTE ListDiscoveredCheckKingSteps(const TChessboard& board, BYTE* out)
     const int behind = FirstManAlong(board, white, -df, -dr);
     if (behind < 0 || (board.m_aBoard[behind] != WHITE_BISHOP && board.m_aBoard[behind] != WHITE_QUEEN))
         return 0;
-    TChessboard& self = const_cast<TChessboard&>(board);
+    // The squares are asked with the white king's own square read as empty.
     BYTE n = 0;
-    self.m_aBoard[white] = PIECE_EMPTY;
     AnyNeighbour(SquareFile(white), SquareRank(white), [&](int f, int r) {
         const int fd = f - SquareFile(white), rd = r - SquareRank(white);
         // A step along the diagonal keeps it shut.
         if ((fd == df && rd == dr) || (fd == -df && rd == -dr))
             return false;
-        if (!IsWhitePiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByBlack(f, r))
+        if (!IsWhitePiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByBlackWithSquareEmptied(f, r, white))
             out[n++] = static_cast<BYTE>(MakeSquare(f, r));
         return false;
     });
-    self.m_aBoard[white] = WHITE_KING;
     return n;
 }
 

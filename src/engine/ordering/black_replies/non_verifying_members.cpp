@@ -28,8 +28,8 @@ private:
 
 BYTE FlightSquaresWithKingLifted(const TChessboard& position)
 {
-    const TBlackKingLift lift(position);
-    return CountBlackKingFlightSquares(position);
+    const TChessboard lifted = CopyWithBlackKingLifted(position);
+    return CountBlackKingFlightSquares(lifted);
 }
 
 bool HasShortWhiteMate(TChessboard& reply)

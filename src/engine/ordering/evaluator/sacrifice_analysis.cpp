@@ -13,7 +13,6 @@
 #include "board/attacks.h"
 #include "board/man_kinds.h"
 #include "board/material_counts.h"
-#include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/pin_lines.h"
 #include "engine/search/search_context.h"
@@ -270,8 +269,7 @@ bool IsRecapturerSafe(const TChessboard& n2, int target)
     }
     if (!bKingNext)
         return true;
-    const TSquareLift lift(n2, king);
-    return n2.IsSquareAttackedByWhiteScanningLines(file, rank);
+    return n2.IsSquareAttackedByWhiteIgnoringSquare(file, rank, king);
 }
 
 bool DoesRecaptureAnswer(TChessboard& n2, int target)

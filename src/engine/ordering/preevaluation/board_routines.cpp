@@ -1,7 +1,6 @@
 #include "engine/ordering/preevaluation/board_routines.h"
 
 #include "board/attack_lists.h"
-#include "board/position_restore.h"
 #include "board/square_geometry.h"
 
 namespace {
@@ -45,8 +44,7 @@ bool CanWhitePawnPromoteOnSquare(const TChessboard& board, int square)
     if (square < 56 || square > 63 || board.m_aBoard[square - 8] != WHITE_PAWN || board.m_aBoard[square] != PIECE_EMPTY)
         return false;
     const int file = SquareFile(square), rank = SquareRank(square);
-    TPositionRestore restore(board);
-    TChessboard& lifted = restore.Position();
+    TChessboard lifted = board;
     lifted.m_aBoard[square - 8] = PIECE_EMPTY;
     --lifted.m_nWhitePawns;
     BYTE attacker = 0;

@@ -36,7 +36,7 @@ bool CanWhiteTakeEnPassant(const TChessboard& b, int pawn)
             continue;
         const TMove capture{static_cast<BYTE>(MakeSquare(f, 4)), static_cast<BYTE>(pawn + 8), 0, 0};
         // The exposure test plays the capture on the squares and takes it back.
-        if (!const_cast<TChessboard&>(b).DoesWhiteEnPassantExposeKing(capture))
+        if (!b.DoesWhiteEnPassantExposeKing(capture))
             return true;
     }
     return false;

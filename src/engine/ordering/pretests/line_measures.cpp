@@ -8,7 +8,6 @@
 #include "board/attack_lists_marked.h"
 #include "board/attacks.h"
 #include "board/man_kinds.h"
-#include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/pin_lines.h"
 #include "engine/ordering/preevaluation/board_routines.h"
@@ -39,8 +38,7 @@ bool IsHeldByBlackPin(const TChessboard& p, int square, bool bAlongRank)
 // White attacks the square with the rook's square emptied.
 bool IsAttackedByWhiteWithout(const TChessboard& p, int square, int emptied)
 {
-    const TSquareLift lift(p, emptied);
-    return p.IsSquareAttackedByWhiteScanningLines(SquareFile(square), SquareRank(square));
+    return p.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(square), SquareRank(square), emptied);
 }
 
 // Walks from the square towards the king's coordinate over empty squares: a

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/black_king_zone.h"
+#include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/ordering/reply_predicates/black_king_paths.h"
@@ -22,24 +23,6 @@ constexpr bool IsCentreSquare(int square)
     const int f = SquareFile(square), r = SquareRank(square);
     return f >= 2 && f <= 5 && r >= 2 && r <= 5;
 }
-
-// The black king is off its square for the length of a scope.
-class TLiftedBlackKing {
-public:
-    explicit TLiftedBlackKing(const TChessboard& b)
-        : m_b(const_cast<TChessboard&>(b)), m_square(b.BlackKingSquare())
-    {
-        m_b.m_aBoard[m_square] = PIECE_EMPTY;
-    }
-    ~TLiftedBlackKing() { m_b.m_aBoard[m_square] = BLACK_KING; }
-    TLiftedBlackKing(const TLiftedBlackKing&) = delete;
-    TLiftedBlackKing& operator=(const TLiftedBlackKing&) = delete;
-    int Square() const { return m_square; }
-
-private:
-    TChessboard& m_b;
-    int m_square;
-};
 
 } // namespace
 
@@ -80,12 +63,13 @@ BYTE CountStepsToCentre(const TChessboard& board)
 {
     if (board.BlackKingSquare() < 0)
         return kMostSteps;
-    TLiftedBlackKing lifted(board);
+    // The walk reads a copy with the black king off its square.
+    const TChessboard lifted = CopyWithBlackKingLifted(board);
     BYTE attack[64];
     BYTE steps[64];
     std::memset(attack, kUnknown, sizeof attack);
     std::memset(steps, kUnknown, sizeof steps);
-    const BYTE s = SearchPathToCentre<bEnterWhiteMan>(board, lifted.Square(), attack, steps, 0);
+    const BYTE s = SearchPathToCentre<bEnterWhiteMan>(lifted, board.BlackKingSquare(), attack, steps, 0);
     return std::min(s, kMostSteps);
 }
 

@@ -119,10 +119,9 @@ BYTE GetBestWhiteCaptureValue(const TChessboard& board)
         if (ordering::CanWhiteTakeAtOnce(board, c))
             return static_cast<BYTE>(PieceValue(board.m_aBoard[c]));
         if (IsBlackPawnByte(board.m_aBoard[c]) && board.m_pParent != nullptr && board.m_LastMove.to == c && board.m_LastMove.from == c + 16) {
-            TChessboard& b = const_cast<TChessboard&>(board);
             for (const int pf : {SquareFile(c) - 1, SquareFile(c) + 1})
                 if (pf >= 0 && pf < 8 && board.m_aBoard[MakeSquare(pf, SquareRank(c))] == WHITE_PAWN &&
-                    b.DoesWhiteEnPassantExposeKing(TMove{static_cast<BYTE>(MakeSquare(pf, SquareRank(c))), static_cast<BYTE>(c + 8), 0, 0}) == 0)
+                    board.DoesWhiteEnPassantExposeKing(TMove{static_cast<BYTE>(MakeSquare(pf, SquareRank(c))), static_cast<BYTE>(c + 8), 0, 0}) == 0)
                     return static_cast<BYTE>(PieceValue(board.m_aBoard[c]));
         }
         return static_cast<BYTE>(v);

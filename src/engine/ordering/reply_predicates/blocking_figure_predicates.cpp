@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "board/attacks.h"
 #include "board/special_heuristics.h"
@@ -94,8 +95,9 @@ bool BlocksFigure(const TChessboard& reply, BYTE p, int c, int to)
     return false;
 }
 
+// The updating twin writes the reply's list; the other only reads the reply.
 template <bool bUpdateList>
-BYTE DoesMoveBlockListedFigureImpl(TChessboard& reply, int to)
+BYTE DoesMoveBlockListedFigureImpl(std::conditional_t<bUpdateList, TChessboard&, const TChessboard&> reply, int to)
 {
     const TSearchContext* ctx = reply.m_pSearchContext;
     if (ctx == nullptr)
@@ -147,8 +149,7 @@ BYTE CheckBlockingFigureListForMove(const TChessboard& position, int from, int t
 
 BYTE DoesMoveBlockListedFigure(const TChessboard& reply, int to)
 {
-    // The list is only written by the updating twin.
-    return DoesMoveBlockListedFigureImpl<false>(const_cast<TChessboard&>(reply), to);
+    return DoesMoveBlockListedFigureImpl<false>(reply, to);
 }
 
 BYTE DoesMoveBlockListedFigureUpdatingList(TChessboard& reply, int to)

@@ -42,11 +42,11 @@ TCurrentMoveList CurrentMoveList(const TChessboard& b)
 // no free black man takes it and, next to the black king, a white man guards q.
 bool IsSafeQueenCheckSquare(const TChessboard& b, int from, int q)
 {
-    TSquareLift lifted(b, from);
+    const TChessboard lifted = CopyWithSquareEmptied(b, from);
     BYTE entry = 0;
-    if (b.FindUnpinnedBlackAttackerExceptKing(SquareFile(q), SquareRank(q), &entry))
+    if (lifted.FindUnpinnedBlackAttackerExceptKing(SquareFile(q), SquareRank(q), &entry))
         return false;
-    return KingDistance(b.BlackKingSquare(), q) > 1 || b.FindWhiteAttackerMarkPinned(SquareFile(q), SquareRank(q), &entry);
+    return KingDistance(lifted.BlackKingSquare(), q) > 1 || lifted.FindWhiteAttackerMarkPinned(SquareFile(q), SquareRank(q), &entry);
 }
 
 int ValidatedWhiteQueenSquare(const TChessboard& b)
@@ -155,8 +155,7 @@ int GetBestSafeCaptureClassInMoveList(const TChessboard& position, BYTE, bool bP
         if (!IsBlackPiece(taken))
             continue;
         if (move.from == king) {
-            TSquareLift lifted(position, king);
-            if (position.IsSquareAttackedByBlack(SquareFile(move.to), SquareRank(move.to)))
+            if (position.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(move.to), SquareRank(move.to), king))
                 continue;
         } else if (!IsMoveFreeOfWhitePin(position, move.from, move.to)) {
             continue;

@@ -8,7 +8,6 @@
 #include "board/move_list.h"
 #include "board/pawn_races.h"
 #include "board/position_flags.h"
-#include "board/position_restore.h"
 #include "board/special_heuristics.h"
 #include "board/square_attack_moves.h"
 #include "board/square_geometry.h"
@@ -70,8 +69,7 @@ BYTE JudgeAttackedPawn(const TChessboard& b, int file, int rank, int attacks, BY
         return attacks <= 1 ? kPawnRaceWithSupport : kPawnRaceLost;
     if (attacks != 1)
         return kPawnRaceLost;
-    TChessboard& board = const_cast<TChessboard&>(b);
-    return CanBlackPawnPromoteWithSquaresVacated(board, attacker & 63, p) ? kPawnRaceLost : kPawnRaceWithSupport;
+    return CanBlackPawnPromoteWithSquaresVacated(b, attacker & 63, p) ? kPawnRaceLost : kPawnRaceWithSupport;
 }
 
 // White to move: 0 when White takes the pawn at once, else the walk's start
@@ -81,8 +79,7 @@ int JudgeWhiteToMove(const TChessboard& b, int file, int rank)
 {
     const int wk = b.WhiteKingSquare();
     if (DistanceTo(MakeSquare(file, rank), wk) <= 1) {
-        TSquareLift lift(b, wk);
-        if (!b.IsSquareAttackedByBlack(file, rank))
+        if (!b.IsSquareAttackedByBlackWithSquareEmptied(file, rank, wk))
             return kNoAnswer;
     }
     if (CanWhitePawnCaptureOnSquare(b, file, rank))
@@ -107,8 +104,7 @@ bool CanPawnTakeIntoSafety(const TChessboard& b, int file, int rank)
             continue;
         if (rank != 1 && SearchBlackPawnRace(b, side, rank - 1, 0) == kPawnRaceLost)
             continue;
-        TSquareLift lift(b, MakeSquare(file, rank));
-        if (!b.IsSquareAttackedByWhiteScanningLines(side, rank - 1))
+        if (!b.IsSquareAttackedByWhiteIgnoringSquare(side, rank - 1, MakeSquare(file, rank)))
             return true;
     }
     return false;
@@ -208,8 +204,7 @@ int CountListedSquaresNearBlackKing(const TChessboard& position, const TSquareLi
 bool IsSquareAttackedByBlackExceptKingWithSquareEmptied(const TChessboard& position, int file, int rank,
                                                        int emptied)
 {
-    TSquareLift lift(position, emptied);
-    return position.IsSquareAttackedByBlackExceptKing(file, rank);
+    return position.IsSquareAttackedByBlackExceptKingWithSquareEmptied(file, rank, emptied);
 }
 
 BYTE SearchBlackPawnRace(const TChessboard& position, int file, int rank, BYTE)

@@ -94,7 +94,7 @@ int BlackDoubleStepSquare(const TChessboard& b)
 
 // The white pawn on (file, 5th rank) takes the double-stepped pawn en passant
 // without exposing its king.
-bool CanTakeEnPassantSafely(TChessboard& b, int pawnFile, int doubleStep)
+bool CanTakeEnPassantSafely(const TChessboard& b, int pawnFile, int doubleStep)
 {
     return b.IsWhitePinnedWithSquareEmptied(pawnFile, 4, SquareFile(doubleStep), 5, doubleStep) == 0;
 }
@@ -130,7 +130,7 @@ bool HasPawnCheckNearKing(const TChessboard& b)
     return false;
 }
 
-bool HasEnPassantCheck(TChessboard& b)
+bool HasEnPassantCheck(const TChessboard& b)
 {
     const int e = BlackDoubleStepSquare(b);
     if (e < 0 || b.m_byBlackKingRank != 6 || std::abs(SquareFile(e) - b.m_byBlackKingFile) != 1)
@@ -232,7 +232,7 @@ bool HasCastlingCheck(const TChessboard& b)
 // The discovered checks of the man on s: it leaves a line that screens a
 // white line piece, or, a pawn beside a double-stepped pawn, its en passant
 // capture opens one.
-bool HasDiscoveredCheck(TChessboard& b, int s)
+bool HasDiscoveredCheck(const TChessboard& b, int s)
 {
     const int k = b.BlackKingSquare();
     if (ScreensWhiteLinePiece(b, s) &&
@@ -245,7 +245,7 @@ bool HasDiscoveredCheck(TChessboard& b, int s)
            CanTakeEnPassantSafely(b, SquareFile(s), e);
 }
 
-bool HasCheckOfMan(TChessboard& b, int s)
+bool HasCheckOfMan(const TChessboard& b, int s)
 {
     const BYTE man = b.m_aBoard[s];
     switch (PieceType(man)) {
@@ -292,19 +292,16 @@ bool HasWhiteForcingMove(const TChessboard& board)
 {
     if (board.m_chWhiteKingChecker != NO_CHECKER)
         return HasWhiteCheckingMoveWhileInCheck(board);
-    // The en passant and pin tests lift men for a moment and put them back.
-    TChessboard& b = const_cast<TChessboard&>(board);
-    if (HasPawnCheckNearKing(b) || HasEnPassantCheck(b))
+    if (HasPawnCheckNearKing(board) || HasEnPassantCheck(board))
         return true;
     for (int s = 0; s < 64; ++s)
-        if (IsWhitePiece(board.m_aBoard[s]) && HasCheckOfMan(b, s))
+        if (IsWhitePiece(board.m_aBoard[s]) && HasCheckOfMan(board, s))
             return true;
     return false;
 }
 
 bool HasWhiteCheckingMoveWhileInCheck(const TChessboard& board)
 {
-    TChessboard& b = const_cast<TChessboard&>(board);
     const int x = board.m_chWhiteKingChecker;
     const int w = board.WhiteKingSquare();
     const int k = board.BlackKingSquare();
@@ -314,17 +311,17 @@ bool HasWhiteCheckingMoveWhileInCheck(const TChessboard& board)
         for (BYTE i = 0; i < n; ++i) {
             const int a = attackers[i] & 63;
             if (a == w) {
-                if (!board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(x), SquareRank(x), w) && UncoversCheck(b, w, x))
+                if (!board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(x), SquareRank(x), w) && UncoversCheck(board, w, x))
                     return true;
                 continue;
             }
-            if (ChecksAfterArrival(b, a, x))
+            if (ChecksAfterArrival(board, a, x))
                 return true;
         }
-        const int e = BlackDoubleStepSquare(b);
+        const int e = BlackDoubleStepSquare(board);
         if (e == x) {
             for (const int pf : {SquareFile(e) - 1, SquareFile(e) + 1}) {
-                if (pf < 0 || pf > 7 || board.m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN || !CanTakeEnPassantSafely(b, pf, e))
+                if (pf < 0 || pf > 7 || board.m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN || !CanTakeEnPassantSafely(board, pf, e))
                     continue;
                 if ((board.m_byBlackKingRank == 6 && std::abs(board.m_byBlackKingFile - SquareFile(e)) == 1) ||
                     DoesWhiteEnPassantDiscoverCheck(board, pf, 4))
@@ -339,13 +336,13 @@ bool HasWhiteCheckingMoveWhileInCheck(const TChessboard& board)
                 const BYTE m = board.ListUnpinnedWhiteMoversToSquare(SquareFile(q), SquareRank(q), movers);
                 for (BYTE i = 0; i < m; ++i) {
                     const int from = MakeSquare(movers[2 * i], movers[2 * i + 1]);
-                    if (from != w && ChecksAfterArrival(b, from, q))
+                    if (from != w && ChecksAfterArrival(board, from, q))
                         return true;
                 }
             }
         }
     }
-    if (!ScreensWhiteLinePiece(b, w))
+    if (!ScreensWhiteLinePiece(board, w))
         return false;
     return CanWhiteManLeaveLine(board, SquareFile(w), SquareRank(w), Sign(SquareFile(k) - SquareFile(w)), Sign(SquareRank(k) - SquareRank(w)));
 }

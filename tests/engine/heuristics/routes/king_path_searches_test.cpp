@@ -30,8 +30,8 @@ const TRouteCase kRouteCases[] = {
 // Black attacks the square with the white king taken off the board.
 bool IsAttackedWithoutKing(const TChessboard& b, int square)
 {
-    const TSquareLift lift(b, b.WhiteKingSquare());
-    return b.IsSquareAttackedByBlack(square % 8, square / 8);
+    const TChessboard lifted = CopyWithSquareEmptied(b, b.WhiteKingSquare());
+    return lifted.IsSquareAttackedByBlack(square % 8, square / 8);
 }
 
 // The route starts next to the start square, steps one square at a time,
