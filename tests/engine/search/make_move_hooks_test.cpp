@@ -204,7 +204,7 @@ TEST(MakeMoveHooks, CaptureOfTheLastFigureRelaxesTheKingEdgeHeuristics)
     for (const Case& c : cases) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 11, c.mask)) << c.fen;
-        SetEdgeStrict(setup.context->m_heuristicParams, 0);
+        setup.context->m_heuristicParams.SetEdgeStrict(0);
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.context->m_immobilityState.m_nImmobileFigures = c.immobile;
         SetRootBlackHeavyCount(setup.context->m_choiceState, c.rootHeavy);

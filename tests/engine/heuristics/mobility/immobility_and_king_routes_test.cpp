@@ -108,11 +108,11 @@ TEST(ImmobileBlackFigures, RooksKeptBesideAnEqualFigureAreListedForTheDrop)
         BYTE out[8];
         const BYTE n = FindImmobileBlackPieces(setup.root, out, 0);
         const TUnblockState& unblock = setup.context->m_unblockState;
-        EXPECT_EQ(Squares(unblock.m_aUnblockDropSquares, unblock.m_ucUnblockDropCount), c.dropped) << c.fen << ": " << c.why;
+        EXPECT_EQ(Squares(unblock.UnblockDropSquares(), unblock.UnblockDropCount()), c.dropped) << c.fen << ": " << c.why;
         EXPECT_GE(n, 2) << c.fen << ": both walled-in rooks are in the result";
         // A second search lists no square twice.
         FindImmobileBlackPieces(setup.root, out, 0);
-        EXPECT_EQ(Squares(unblock.m_aUnblockDropSquares, unblock.m_ucUnblockDropCount), c.dropped) << c.fen;
+        EXPECT_EQ(Squares(unblock.UnblockDropSquares(), unblock.UnblockDropCount()), c.dropped) << c.fen;
     }
 }
 

@@ -404,7 +404,7 @@ TEST(QuickModeSafety, ManUnderABlackPawnBesideAListedFigureIsNoTempo)
     TRoot listed("7k/3rp3/4N3/8/8/8/8/K7 w - - 0 1", 7);
     const BYTE rook[] = {static_cast<BYTE>(Sq("d7"))};
     SetDontLetFigureUnblockSquares(listed.P(), 1, rook);
-    ASSERT_NE(listed.X().m_unblockState.m_nBlockingFigures, 0);
+    ASSERT_NE(listed.X().m_unblockState.BlockingFigureCount(), 0);
     TSquareList65 white;
     CountWhiteMenWithSafeTempoMove(listed.P(), white);
     EXPECT_FALSE(white.Contains(static_cast<BYTE>(Sq("e6"))));

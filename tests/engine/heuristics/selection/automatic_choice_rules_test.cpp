@@ -306,7 +306,7 @@ TEST(AutomaticChoiceRules, MainDiagonalRule)
         ChooseSpecialHeuristics(setup.root, filed);
         EXPECT_EQ((setup.root.m_dwSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) != 0, c.bFires) << c.fen << ": " << c.why;
         if (c.bFires) {
-            EXPECT_EQ(setup.context->m_heuristicParams.m_sqMainDiagonal, MakeSquare(3, 3)) << c.fen;
+            EXPECT_EQ(setup.context->m_heuristicParams.MainDiagonalSquare(), MakeSquare(3, 3)) << c.fen;
             EXPECT_EQ(setup.problem->Run().m_bPassWithoutHeuristics, 1) << c.fen;
         }
     }
