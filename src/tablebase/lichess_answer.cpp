@@ -80,11 +80,17 @@ BYTE CategoryOf(const json& value)
     return value.is_string() ? ParseLichessCategory(value.get<std::string>()) : BYTE{LICHESS_UNDETERMINED};
 }
 
-// The result of a move: its "wdl" when it has one (null makes the move
-// unreadable), else its "category" (absent: unreadable).
+// The result of a move: its "wdl" when it has one, else its "category"
+// (absent: unreadable). A "wdl" of null is the service saying that it does
+// not know the result after this move, as for the position itself: the move
+// is kept as undetermined (its score files it as not determined), so that one
+// such move does not throw away the answers of all the others. A "wdl" that
+// is neither null nor a number makes the move unreadable.
 std::optional<BYTE> MoveResultOf(const json& move)
 {
     if (const auto wdl = move.find("wdl"); wdl != move.end()) {
+        if (wdl->is_null())
+            return LICHESS_UNDETERMINED;
         const std::optional<std::int64_t> v = IntegerOf(*wdl);
         if (!v)
             return std::nullopt;

@@ -45,6 +45,38 @@ protected:
     std::chrono::milliseconds m_loadTime{0ms};
 };
 
+// The memory a register reports is the bytes its table takes: one element
+// per index, two bytes each in a table of two-byte elements, a quarter of a
+// byte in the 2-bit form.
+TEST(GlobalRegisterMemory, SizeIsTheBytesOfItsTable)
+{
+    constexpr std::uint64_t kQRrn = 0x1279 * 2; // six men
+    struct TMemoryCase {
+        const char* name;
+        std::uint64_t key;
+        bool bTwoBitTable;
+        BYTE elementSize;
+        std::uint64_t bytes;
+    };
+    const std::uint64_t fiveMen = 10ull * 64 * 64 * 64 * 64;
+    const std::uint64_t sixMen = fiveMen * 64;
+    const TMemoryCase cases[] = {
+        {"five men, one-byte elements", kQRr, false, 1, fiveMen},
+        {"six men, one-byte elements", kQRrn, false, 1, sixMen},
+        {"six men, two-byte elements", kQRrn, false, 2, 2 * sixMen},
+        {"six men, 2-bit table", kQRrn, true, 1, sixMen / 4},
+        {"six men, 2-bit table with a two-byte value file", kQRrn, true, 2, sixMen / 4},
+    };
+    for (const TMemoryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlobalRegister reg(c.key);
+        ASSERT_EQ(reg.GetIndexCount(), c.key == kQRr ? fiveMen : sixMen);
+        reg.m_bTwoBitTable = c.bTwoBitTable;
+        reg.m_byElementSize = c.elementSize;
+        EXPECT_EQ(reg.GetMemorySize(), c.bytes);
+    }
+}
+
 TEST_F(GlobalRegisterManager, TwoThreadsAskingForOneTypeCauseOneLoad)
 {
     m_loadTime = 150ms;

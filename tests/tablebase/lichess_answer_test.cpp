@@ -68,7 +68,10 @@ TEST(LichessAnswer, CannedBodiesReadAsTheServiceMeansThem)
          LICHESS_WIN, 1, 1, -1},
         {"move without dtm", {200, R"({"category":"win","dtz":1,"dtm":1,"moves":[{"uci":"e7e8q","category":"loss"}]})"},
          LICHESS_WIN, 1, 1, -1},
+        // A move's "wdl" of null is its unknown result: the move is kept.
         {"move with wdl null", {200, R"({"category":"win","dtz":1,"dtm":1,"moves":[{"uci":"e7e8q","wdl":null,"category":"loss","dtm":0}]})"},
+         LICHESS_WIN, 1, 1, 1},
+        {"move with wdl neither null nor a number", {200, R"({"category":"win","dtz":1,"dtm":1,"moves":[{"uci":"e7e8q","wdl":"x","category":"loss","dtm":0}]})"},
          LICHESS_WIN, 1, 1, -1},
         {"malformed JSON", {200, R"({"category":"win","dtm":5,"moves":[)"}, LICHESS_UNDETERMINED, kLichessNoDtm, 255, -1},
         {"empty body", {200, ""}, LICHESS_UNDETERMINED, kLichessNoDtm, 255, -1},
@@ -111,6 +114,25 @@ TEST(LichessAnswer, MovesCarryTheirSquaresPromotionAndDistances)
     EXPECT_EQ(answer.moves[2].result, LICHESS_WIN);
     EXPECT_EQ(answer.moves[2].Dtm(), 44);
     EXPECT_EQ(answer.moves[2].dtz, 254);
+    EXPECT_TRUE(IsValidLichessAnswer(answer));
+}
+
+// The service's null "wdl" of a move says that it does not know the result
+// after that move; its category is not taken instead (it would say "loss"
+// here), and the other moves of the answer stay usable.
+TEST(LichessAnswer, MoveWithUnknownWdlIsKeptAsUndetermined)
+{
+    const TLichessAnswer answer = ReadLichessAnswer(R"({"category":"win","dtz":1,"dtm":1,"moves":[
+        {"uci":"e7e8q","wdl":null,"category":"loss","dtz":0,"dtm":0},
+        {"uci":"b1c3","wdl":-2,"category":"loss","dtz":-5,"dtm":-9}]})");
+    ASSERT_EQ(answer.moveCount, 2);
+    EXPECT_EQ(answer.moves[0].from, E7);
+    EXPECT_EQ(answer.moves[0].to, E8);
+    EXPECT_EQ(answer.moves[0].result, LICHESS_UNDETERMINED);
+    EXPECT_EQ(answer.moves[0].Dtm(), 0);
+    EXPECT_EQ(answer.moves[1].result, LICHESS_LOSS);
+    EXPECT_EQ(answer.moves[1].Dtm(), -9);
+    EXPECT_EQ(answer.moves[1].dtz, 5);
     EXPECT_TRUE(IsValidLichessAnswer(answer));
 }
 

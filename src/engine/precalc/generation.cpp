@@ -645,6 +645,18 @@ BYTE RunLevel(TLevelShared& shared, int threads)
 
 } // namespace
 
+WORD NextGenerationLevel(WORD level, bool bTwoBit, bool bAllDecided, std::uint64_t newCount, int expected)
+{
+    // Every index decided by the level of the one-byte form's final level
+    // (in either form) leaves nothing to do.
+    if (bAllDecided && level == kLastLevel)
+        return 0;
+    if (newCount == 0 && level > 1 && level > expected + 2)
+        return bTwoBit ? 0 : kLastLevel;
+    const WORD lastLevel = bTwoBit ? kLastTwoBitLevel : kLastLevel;
+    return level < lastLevel ? static_cast<WORD>(level + 1) : 0;
+}
+
 bool NextCombination(int n, int k, int* chosen)
 {
     int i = k - 1;
@@ -839,15 +851,9 @@ TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGener
         }
         if (!SaveLevel(reg, dataFile, level, outcome.message))
             return outcome;
-        if (!bTwoBit && shared.allDecided && level == kLastLevel)
+        level = NextGenerationLevel(level, bTwoBit, shared.allDecided, shared.newCount, expected);
+        if (level == 0)
             break;
-        const bool bNothingNew = shared.newCount == 0 && level > expected + 2 && level > 1;
-        if (bNothingNew && bTwoBit)
-            break;
-        if (bNothingNew)
-            level = kLastLevel;
-        else
-            ++level;
     }
     if (bTwoBit && !FinishTwoBitData(reg, dataFile, outcome.message))
         return outcome;

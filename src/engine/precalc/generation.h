@@ -106,6 +106,15 @@ std::vector<std::string> MissingSubtypes(const std::string& typeName);
 // pawn promoted, than the named type; 0 when none has data.
 WORD EstimateLongestSubtypeMate(const std::string& typeName);
 
+// The level that follows a saved level, 0 when the data is finished: every
+// index decided at level 255 finishes it; a level from 2 on that decided
+// nothing new beyond the longest mate of the smaller types (expected, in
+// plies: 2 M - 1, or -1 when none is known) finishes the 2-bit form and sends
+// the one-byte form to its final level 255, which settles every open index
+// as no mate; otherwise the next level, up to the form's last (255 for the
+// one-byte form, 32767 for the 2-bit form).
+WORD NextGenerationLevel(WORD level, bool bTwoBit, bool bAllDecided, std::uint64_t newCount, int expected);
+
 // The next k-subset of 0 .. n - 1 (k increasing numbers) in lexicographic order; false after the last.
 bool NextCombination(int n, int k, int* chosen);
 

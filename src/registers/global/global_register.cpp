@@ -100,7 +100,9 @@ std::uint64_t TGlobalRegister::GetMemorySize() const
                 return GetIndexCount() / 4;
         }
     }
-    return GetIndexCount();
+    // A raw table holds one element per index, and a table of two-byte
+    // elements twice as many bytes: the quota counts what memory it takes.
+    return GetIndexCount() * m_byElementSize;
 }
 
 BYTE TGlobalRegister::GetPieceCount() const

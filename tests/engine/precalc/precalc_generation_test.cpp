@@ -86,6 +86,37 @@ INSTANTIATE_TEST_SUITE_P(Types, GeneratedKxk,
                              return std::string(info.param.name) + (info.param.bTwoBit ? "TwoBit" : "");
                          });
 
+// Which level follows a saved one: 0 finishes the data.
+TEST(Generation, LevelThatFollowsASavedLevel)
+{
+    struct TNextCase {
+        const char* name;
+        WORD level;
+        bool bTwoBit;
+        bool bAllDecided;
+        std::uint64_t newCount;
+        int expected;
+        WORD next;
+    };
+    const TNextCase cases[] = {
+        {"new mates go on", 7, false, false, 12, 19, 8},
+        {"nothing new within the smaller types' mates goes on", 7, false, false, 0, 19, 8},
+        {"nothing new at the first level goes on", 1, false, false, 0, -1, 2},
+        {"nothing new beyond them: the one-byte form settles the rest", 22, false, false, 0, 19, 255},
+        {"nothing new beyond them: the 2-bit form is done", 22, true, false, 0, 19, 0},
+        {"no smaller type known: nothing new from level 2 on ends", 2, true, false, 0, -1, 0},
+        {"the one-byte form ends with its final level", 255, false, true, 0, 19, 0},
+        {"every index decided at level 255 ends the 2-bit form too", 255, true, true, 3, 19, 0},
+        {"the 2-bit form goes on past 255 while it finds mates", 255, true, false, 3, 19, 256},
+        {"all decided before level 255 goes on", 9, false, true, 5, 19, 10},
+        {"the 2-bit form ends after its last level", 32767, true, false, 1, 19, 0},
+    };
+    for (const TNextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NextGenerationLevel(c.level, c.bTwoBit, c.bAllDecided, c.newCount, c.expected), c.next);
+    }
+}
+
 TEST(Generation, APendingSaveMarkerRefusesToGoOn)
 {
     precalc::TDataFolder folder("tq_generate_marker");
