@@ -26,6 +26,7 @@
 #include "app/text_utils.h"
 #include "app/sort_indications_dialog.h"
 #include "app/ui_dispatch.h"
+#include "board/attacks.h"
 #include "board/move_text.h"
 #include "board/position_flags.h"
 #include "engine/shell/settings.h"
@@ -618,7 +619,7 @@ bool THeuristicsDialog::ApplyUnblockFigures()
     SetBlockingFigureCount(x.m_unblockState, static_cast<BYTE>(count));
     const TChessboard* root = m_position.IsRoot() || x.m_pRootBoard == nullptr ? &m_position : x.m_pRootBoard;
     SetUnblockPawnsAllowed(x.m_unblockState, std::any_of(m_position.m_aBlockingFigureSquares, m_position.m_aBlockingFigureSquares + count,
-                                                         [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; }));
+                                                         [&](BYTE square) { return IsBlackPawnByte(root->m_aBoard[square]); }));
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(m_position, true) || SearchSafeWhiteKingRoute(m_position, 4))
         SetMark(m_position, kMarkKeyField);
     MarkUnblockListAtRoot(x.m_unblockState);

@@ -4,6 +4,7 @@
 // survives. Men lifted for a question are back before the answer.
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
@@ -203,7 +204,7 @@ BYTE GetBestBlackCaptureValue(const TChessboard& board)
         if (checkerMan == WHITE_PAWN && cr == 3 && board.m_LastMove.to == checker && board.m_LastMove.from == checker - 16) {
             for (int side : {-1, 1}) {
                 const int pf = cf + side;
-                if (!OnBoard(pf, cr) || board.m_aBoard[MakeSquare(pf, cr)] != BLACK_PAWN)
+                if (!OnBoard(pf, cr) || !IsBlackPawnByte(board.m_aBoard[MakeSquare(pf, cr)]))
                     continue;
                 TMove ep{static_cast<BYTE>(MakeSquare(pf, cr)), static_cast<BYTE>(checker - 8), 0, 0};
                 if (mut.DoesBlackEnPassantExposeKing(ep) == 0)
@@ -243,7 +244,7 @@ BYTE GetBestBlackPromotionValue(TChessboard& board)
 {
     int best = 0;
     for (int s = 8; s < 16; ++s) {
-        if (board.m_aBoard[s] != BLACK_PAWN)
+        if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         const int f = SquareFile(s);
         int pawnBest = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/pins.h"
@@ -117,7 +118,7 @@ bool HasBlackPawnInFileBand(const TChessboard& board, int fileFrom, int rankFrom
 {
     for (int r = std::max(rankFrom, 0); r <= 6; ++r)
         for (int f = std::max(fileFrom, 0); f <= fileTo && f < 8; ++f)
-            if (board.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN)
+            if (IsBlackPawnByte(board.m_aBoard[MakeSquare(f, r)]))
                 return true;
     return false;
 }
@@ -277,7 +278,7 @@ bool IsWhitePawnFreeToAdvance(const TChessboard& board, int square, BYTE& out)
         }
     }
     for (int rr = r + 1; rr < 8; ++rr)
-        if (board.m_aBoard[MakeSquare(f, rr)] == BLACK_PAWN)
+        if (IsBlackPawnByte(board.m_aBoard[MakeSquare(f, rr)]))
             return false;
     return true;
 }
