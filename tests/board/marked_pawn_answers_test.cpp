@@ -1,0 +1,125 @@
+// Board questions about a black pawn marked as unable to advance straight: it
+// still takes and is taken en passant, promotes by a capture, blocks and
+// guards. Each position is worked out by hand, and where a legal move decides
+// the answer the legal move generator confirms that move.
+#include <gtest/gtest.h>
+
+#include "support/board_perft.h"
+#include "support/move_line.h"
+#include "support/squares.h"
+#include "board/capture_safety.h"
+#include "board/capture_values.h"
+#include "board/check_evasion.h"
+
+namespace {
+
+constexpr BYTE kMarkedPawn = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+
+// The line's last position with the black pawn on the square marked.
+TChessboard& MarkPawn(TLine& line, const char* square)
+{
+    auto& board = const_cast<TChessboard&>(*line.last);
+    EXPECT_EQ(board.m_aBoard[Sq(square)], BLACK_PAWN) << square;
+    board.m_aBoard[Sq(square)] = kMarkedPawn;
+    return board;
+}
+
+bool HasLegalMove(const TChessboard& b, const char* from, const char* to)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = perft::LegalMoves(b, moves);
+    for (BYTE i = 0; i < n; ++i)
+        if (moves[i].from == Sq(from) && moves[i].to == Sq(to))
+            return true;
+    return false;
+}
+
+struct TEnPassantCase {
+    const char* name;
+    const char* fen;
+    const char* doubleStep;
+    const char* marked;  // the black pawn marked after the double step
+    const char* from;    // the en passant capture that decides the answer
+    const char* to;
+};
+
+} // namespace
+
+// White e2-e4 beside a marked black pawn on d4: dxe3 e.p. is legal, so Black
+// can take on e4's pawn at once.
+TEST(MarkedBlackPawn, TakesADoubleStepEnPassant)
+{
+    const TEnPassantCase cases[] = {
+        {"pawn beside on the left", "4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "e2e4", "d4", "d4", "e3"},
+        {"pawn beside on the right", "4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", "e2e4", "f4", "f4", "e3"},
+        {"h-file double step", "4k3/8/8/8/6p1/8/7P/4K3 w - - 0 1", "h2h4", "g4", "g4", "h3"},
+    };
+    for (const TEnPassantCase& c : cases) {
+        TLine line(c.fen, {c.doubleStep});
+        TChessboard& b = MarkPawn(line, c.marked);
+        ASSERT_TRUE(HasLegalMove(b, c.from, c.to)) << c.name;
+        const int pawn = Sq(c.doubleStep + 2);
+        EXPECT_TRUE(CanBlackTakeOnSquare(b, pawn)) << c.name;
+        EXPECT_TRUE(CanBlackTakeOnSquareAtOnce(b, pawn)) << c.name;
+    }
+}
+
+// A pawn pinned on the rank still may not take en passant when marked.
+TEST(MarkedBlackPawn, PinnedOnTheRankDoesNotTakeEnPassant)
+{
+    TLine line("8/8/8/8/k2p3R/8/4P3/4K3 w - - 0 1", {"e2e4"});
+    TChessboard& b = MarkPawn(line, "d4");
+    ASSERT_FALSE(HasLegalMove(b, "d4", "e3"));
+    EXPECT_FALSE(CanBlackTakeOnSquare(b, Sq("e4")));
+    EXPECT_FALSE(CanBlackTakeOnSquareAtOnce(b, Sq("e4")));
+}
+
+// The checking pawn that just double-stepped, marked, is taken en passant:
+// d7-d5+ against Ke4, the king may not take (c6 guards d5), exd6 e.p. may.
+TEST(MarkedBlackPawn, CheckingDoubleStepIsTakenEnPassant)
+{
+    const TEnPassantCase cases[] = {
+        {"taken towards the c-file", "4k3/3p4/2p5/4P3/4K3/8/8/8 b - - 0 1", "d7d5", "d5", "e5", "d6"},
+        {"taken towards the g-file", "4k3/5p2/6p1/4P3/4K3/8/8/8 b - - 0 1", "f7f5", "f5", "e5", "f6"},
+    };
+    for (const TEnPassantCase& c : cases) {
+        TLine line(c.fen, {c.doubleStep});
+        TChessboard& b = MarkPawn(line, c.marked);
+        ASSERT_NE(b.m_chWhiteKingChecker, NO_CHECKER) << c.name;
+        ASSERT_FALSE(HasLegalMove(b, "e4", c.marked)) << c.name;
+        ASSERT_TRUE(HasLegalMove(b, c.from, c.to)) << c.name;
+        EXPECT_TRUE(CanWhiteTakeOrBlockChecker(b)) << c.name;
+    }
+}
+
+// Black in check from e2-e4 (king f5, e4 guarded by f3): the marked d4 pawn
+// takes the checker en passant, a pawn's worth.
+TEST(MarkedBlackPawn, EnPassantOnTheCheckerCountsAsACapture)
+{
+    TLine line("8/8/8/5k2/3p4/5P2/4P3/4K3 w - - 0 1", {"e2e4"});
+    TChessboard& b = MarkPawn(line, "d4");
+    ASSERT_NE(b.m_chBlackKingChecker, NO_CHECKER);
+    ASSERT_TRUE(HasLegalMove(b, "d4", "e3"));
+    ASSERT_FALSE(HasLegalMove(b, "f5", "e4"));
+    EXPECT_EQ(GetBestBlackCaptureValue(b), PieceValue(WHITE_PAWN));
+}
+
+// A marked pawn on the second rank still promotes by taking: b2xa1 or b2xc1.
+TEST(MarkedBlackPawn, PromotesByACapture)
+{
+    const struct {
+        const char* fen;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"7k/8/8/8/8/8/1p6/R6K b - - 0 1", "b2", "a1"},
+        {"7k/8/8/8/8/8/1p6/2R4K b - - 0 1", "b2", "c1"},
+    };
+    for (const auto& c : cases) {
+        TLine line(c.fen, {});
+        TChessboard& b = MarkPawn(line, c.from);
+        ASSERT_TRUE(HasLegalMove(b, c.from, c.to)) << c.fen;
+        ASSERT_FALSE(HasLegalMove(b, c.from, "b1")) << c.fen;
+        EXPECT_NE(GetBestBlackPromotionValue(b), 0) << c.fen;
+    }
+}
