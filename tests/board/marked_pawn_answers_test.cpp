@@ -10,8 +10,14 @@
 #include "board/capture_safety.h"
 #include "board/capture_values.h"
 #include "board/check_evasion.h"
+#include "board/figure_enclosure.h"
+#include "board/pawn_bands.h"
+#include "board/small_patterns.h"
+#include "support/board_builder.h"
 
 namespace {
+
+using testboard::MakeBoard;
 
 constexpr BYTE kMarkedPawn = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
 
@@ -121,5 +127,81 @@ TEST(MarkedBlackPawn, PromotesByACapture)
         ASSERT_TRUE(HasLegalMove(b, c.from, c.to)) << c.fen;
         ASSERT_FALSE(HasLegalMove(b, c.from, "b1")) << c.fen;
         EXPECT_NE(GetBestBlackPromotionValue(b), 0) << c.fen;
+    }
+}
+
+// The pawn censuses of a band of squares count a marked pawn.
+TEST(MarkedBlackPawn, CountsInPawnBands)
+{
+    const struct {
+        const char* square;
+        int fileFrom, rankFrom, fileTo;
+        bool inside;
+    } cases[] = {
+        {"c5", 1, 3, 3, true},   // b4-d7 holds c5
+        {"c5", 3, 3, 5, false},  // d4-f7 does not
+        {"a7", 0, 6, 0, true},   // a7 alone
+        {"e3", 4, 3, 4, false},  // below the band
+    };
+    for (const auto& c : cases) {
+        const TChessboard b = MakeBoard({{"h1", WHITE_KING}, {"h8", BLACK_KING}, {c.square, kMarkedPawn}});
+        EXPECT_EQ(HasBlackPawnInFileBand(b, c.fileFrom, c.rankFrom, c.fileTo), c.inside) << c.square;
+        EXPECT_EQ(HasBlackPawnInRect(b, c.fileFrom, c.rankFrom, c.fileTo), c.inside) << c.square;
+    }
+}
+
+// A marked pawn leaves its square only by a capture: with nothing to take it
+// is immobile, and a shield that stays on the line.
+TEST(MarkedBlackPawn, LeavesOnlyByACapture)
+{
+    const struct {
+        const char* name;
+        const char* whiteMan; // a white man below the d5 pawn, or nullptr
+        const char* square;
+        bool immobile;
+    } cases[] = {
+        {"nothing to take", nullptr, nullptr, true},
+        {"a knight to take on c4", "c4", "c4", false},
+        {"a knight to take on e4", "e4", "e4", false},
+        {"a knight straight below", "d4", "d4", true},
+    };
+    for (const auto& c : cases) {
+        TChessboard b = MakeBoard({{"h1", WHITE_KING}, {"h8", BLACK_KING}, {"d5", kMarkedPawn}});
+        if (c.whiteMan != nullptr)
+            b.PutPiece(Sq(c.whiteMan), WHITE_KNIGHT);
+        TMove moves[kMaxMoves];
+        const BYTE n = perft::LegalMoves(b, moves);
+        bool movesFromD5 = false;
+        for (BYTE i = 0; i < n; ++i)
+            movesFromD5 = movesFromD5 || moves[i].from == Sq("d5");
+        ASSERT_EQ(movesFromD5, !c.immobile) << c.name;
+        EXPECT_EQ(IsBlackPieceImmobile(b, 3, 4), c.immobile) << c.name;
+    }
+    // Bishop b2, marked pawn d4, king f6: the pawn has no move, so it shields
+    // the king for good; an unmarked pawn could step to d3 and open the line.
+    TChessboard shield = MakeBoard({{"h1", WHITE_KING}, {"b2", WHITE_BISHOP}, {"d4", kMarkedPawn}, {"f6", BLACK_KING}});
+    EXPECT_FALSE(IsShieldingBlackKingFromLinePiece(shield, 3, 3, 1, 1));
+    shield.m_aBoard[Sq("d4")] = BLACK_PAWN;
+    EXPECT_TRUE(IsShieldingBlackKingFromLinePiece(shield, 3, 3, 1, 1));
+}
+
+// A marked black pawn ahead on the file stops a white pawn's advance.
+TEST(MarkedBlackPawn, BlocksAWhitePawnOnItsFile)
+{
+    const struct {
+        const char* blocker; // the marked pawn, or nullptr
+        bool free;
+    } cases[] = {
+        {"e6", false},
+        {"e7", false},
+        {"d7", true}, // another file: the way is open
+        {nullptr, true},
+    };
+    for (const auto& c : cases) {
+        TChessboard b = MakeBoard({{"a1", WHITE_KING}, {"e4", WHITE_PAWN}, {"a8", BLACK_KING}});
+        if (c.blocker != nullptr)
+            b.PutPiece(Sq(c.blocker), kMarkedPawn);
+        BYTE out = 0;
+        EXPECT_EQ(IsWhitePawnFreeToAdvance(b, Sq("e4"), out), c.free) << (c.blocker ? c.blocker : "none");
     }
 }
