@@ -13,6 +13,9 @@
 #include "board/figure_enclosure.h"
 #include "board/pawn_bands.h"
 #include "board/small_patterns.h"
+#include "board/boxed_white_pieces.h"
+#include "board/square_lists.h"
+#include "board/target_position.h"
 #include "support/board_builder.h"
 
 namespace {
@@ -204,4 +207,41 @@ TEST(MarkedBlackPawn, BlocksAWhitePawnOnItsFile)
         BYTE out = 0;
         EXPECT_EQ(IsWhitePawnFreeToAdvance(b, Sq("e4"), out), c.free) << (c.blocker ? c.blocker : "none");
     }
+}
+
+// A target whose black pawn is marked is matched as with an unmarked pawn: the
+// pawn may be missing far from the black king, or where the pawn list allows.
+TEST(MarkedBlackPawn, TargetPawnMatchesAsAPawn)
+{
+    const struct {
+        const char* name;
+        std::initializer_list<const char*> listed;
+        bool matches;
+    } cases[] = {
+        {"no list, far from the king", {}, true},
+        {"listed square", {"a2"}, true},
+        {"another square listed", {"b3"}, false},
+    };
+    const TChessboard board = MakeBoard({{"e1", WHITE_KING}, {"h8", BLACK_KING}});
+    for (const auto& c : cases) {
+        TSquareList24 pawns;
+        for (const char* s : c.listed)
+            pawns.AddUnique(static_cast<BYTE>(Sq(s)));
+        for (const BYTE pawn : {BYTE{BLACK_PAWN}, kMarkedPawn}) {
+            const TChessboard target = MakeBoard({{"e1", WHITE_KING}, {"h8", BLACK_KING}, {"a2", pawn}});
+            EXPECT_EQ(MatchesTargetPosition(board, target, pawns), c.matches) << c.name << " " << int(pawn);
+        }
+    }
+}
+
+// A white king under a guarded black pawn is boxed in whether or not the pawn
+// is marked (a5 guarded by the bishop on c7).
+TEST(MarkedBlackPawn, BoxesAWhiteManBelowIt)
+{
+    for (const BYTE pawn : {BYTE{BLACK_PAWN}, kMarkedPawn}) {
+        const TChessboard b = MakeBoard({{"a4", WHITE_KING}, {"a5", pawn}, {"c7", BLACK_BISHOP}, {"h8", BLACK_KING}});
+        EXPECT_TRUE(AreWhiteMenExceptQueenBlocked(b)) << int(pawn);
+    }
+    const TChessboard unguarded = MakeBoard({{"a4", WHITE_KING}, {"a5", kMarkedPawn}, {"h8", BLACK_KING}});
+    EXPECT_FALSE(AreWhiteMenExceptQueenBlocked(unguarded));
 }
