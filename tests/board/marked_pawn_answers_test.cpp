@@ -13,6 +13,8 @@
 #include "board/figure_enclosure.h"
 #include "board/pawn_bands.h"
 #include "board/small_patterns.h"
+#include "board/black_attack_reach.h"
+#include "board/black_exits.h"
 #include "board/boxed_white_pieces.h"
 #include "board/square_lists.h"
 #include "board/target_position.h"
@@ -244,4 +246,38 @@ TEST(MarkedBlackPawn, BoxesAWhiteManBelowIt)
     }
     const TChessboard unguarded = MakeBoard({{"a4", WHITE_KING}, {"a5", kMarkedPawn}, {"h8", BLACK_KING}});
     EXPECT_FALSE(AreWhiteMenExceptQueenBlocked(unguarded));
+}
+
+// Pinned on a diagonal by the man it may take, a marked pawn still takes it
+// and then attacks the squares beside: Ke8, pd7, Bc6, so dxc6 hits b5 and d5.
+// Pinned on the file it is frozen like any man, marked or not, whose step is
+// barred.
+TEST(MarkedBlackPawn, TakesItsPinnerAlongTheDiagonal)
+{
+    const struct {
+        const char* name;
+        const char* king;
+        const char* pawn;
+        const char* pinner;
+        BYTE pinnerMan;
+        const char* target;
+        const char* move; // the move that attacks the target, or nullptr
+    } cases[] = {
+        {"takes the pinner, then hits b5", "e8", "d7", "c6", WHITE_BISHOP, "b5", "d7c6"},
+        {"takes the pinner, then hits d5", "e8", "d7", "c6", WHITE_BISHOP, "d5", "d7c6"},
+        {"pinned on the file, no step", "d8", "d6", "d1", WHITE_ROOK, "c4", nullptr},
+    };
+    for (const auto& c : cases) {
+        const TChessboard b = MakeBoard({{"h1", WHITE_KING}, {c.king, BLACK_KING}, {c.pawn, kMarkedPawn}, {c.pinner, c.pinnerMan}});
+        const int t = Sq(c.target);
+        if (c.move != nullptr)
+            ASSERT_TRUE(HasLegalMove(b, c.pawn, c.move + 2)) << c.name;
+        TMove moves[kMaxMoves];
+        const BYTE n = GenerateBlackMovesAttackingSquare(b, SquareFile(t), SquareRank(t), moves);
+        bool listed = false;
+        for (BYTE i = 0; i < n; ++i)
+            listed = listed || (c.move != nullptr && moves[i].from == Sq(c.move) && moves[i].to == Sq(c.move + 2));
+        EXPECT_EQ(listed, c.move != nullptr) << c.name;
+        EXPECT_EQ(CanBlackAttackSquareInOneMove(b, SquareFile(t), SquareRank(t)), c.move != nullptr) << c.name;
+    }
 }
