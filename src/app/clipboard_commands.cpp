@@ -161,6 +161,8 @@ bool AskYesNo(const std::wstring& text)
     return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
 }
 
+} // namespace
+
 // Whether a double step of the last move could be taken en passant by a
 // man standing beside it (the position read on its own would allow it).
 bool EnPassantAmbiguous(const TChessboard& position)
@@ -182,6 +184,8 @@ bool EnPassantAmbiguous(const TChessboard& position)
     return (SquareFile(to) > 0 && IsBlackPawnByte(position.m_aBoard[to - 1])) ||
            (SquareFile(to) < 7 && IsBlackPawnByte(position.m_aBoard[to + 1]));
 }
+
+namespace {
 
 // The castling rights a position read on its own would give (2 queen side, 1
 // king side) against those the game that led to it keeps.
