@@ -4,6 +4,8 @@
 // the answer the legal move generator confirms that move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/board_perft.h"
 #include "support/move_line.h"
 #include "support/squares.h"
@@ -11,6 +13,7 @@
 #include "board/capture_values.h"
 #include "board/check_evasion.h"
 #include "board/figure_enclosure.h"
+#include "board/material_patterns.h"
 #include "board/pawn_bands.h"
 #include "board/small_patterns.h"
 #include "board/black_attack_reach.h"
@@ -279,5 +282,23 @@ TEST(MarkedBlackPawn, TakesItsPinnerAlongTheDiagonal)
             listed = listed || (c.move != nullptr && moves[i].from == Sq(c.move) && moves[i].to == Sq(c.move + 2));
         EXPECT_EQ(listed, c.move != nullptr) << c.name;
         EXPECT_EQ(CanBlackAttackSquareInOneMove(b, SquareFile(t), SquareRank(t)), c.move != nullptr) << c.name;
+    }
+}
+
+// Black pawns are not compared with the stored queen-against-rook board, a
+// marked one no more than an unmarked one.
+TEST(MarkedBlackPawn, IsNotComparedWithTheQueenAgainstRookBoard)
+{
+    for (const BYTE pawn : {BYTE{BLACK_PAWN}, kMarkedPawn}) {
+        const TChessboard b = MakeBoard({{"a1", WHITE_KING}, {"d1", WHITE_QUEEN}, {"h7", BLACK_ROOK}, {"h8", BLACK_KING},
+                                         {"c5", pawn}});
+        BYTE pattern[8 + 64];
+        std::fill(pattern, pattern + 8, BYTE{0xFF});
+        std::copy(b.m_aBoard, b.m_aBoard + 64, pattern + 8);
+        EXPECT_TRUE(MatchesQueenVsRookPattern(b, pattern)) << int(pawn);
+        pattern[8 + Sq("c5")] = PIECE_EMPTY;
+        EXPECT_TRUE(MatchesQueenVsRookPattern(b, pattern)) << int(pawn);
+        pattern[8 + Sq("h7")] = PIECE_EMPTY; // the rook is compared
+        EXPECT_FALSE(MatchesQueenVsRookPattern(b, pattern)) << int(pawn);
     }
 }
