@@ -29,6 +29,7 @@
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "app/undo_redo.h"
+#include "board/attacks.h"
 #include "board/fen.h"
 #include "engine/shell/positions.h"
 #include "problems/chess_problem.h"
@@ -160,6 +161,8 @@ bool AskYesNo(const std::wstring& text)
     return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
 }
 
+} // namespace
+
 // Whether a double step of the last move could be taken en passant by a
 // man standing beside it (the position read on its own would allow it).
 bool EnPassantAmbiguous(const TChessboard& position)
@@ -167,7 +170,7 @@ bool EnPassantAmbiguous(const TChessboard& position)
     const TMove& last = position.m_LastMove;
     const int to = last.to;
     if (position.IsWhiteToMove()) {
-        if (to < 32 || to > 39 || last.from != to + 16 || position.m_aBoard[to] != BLACK_PAWN)
+        if (to < 32 || to > 39 || last.from != to + 16 || !IsBlackPawnByte(position.m_aBoard[to]))
             return false;
         if (position.m_chWhiteKingChecker != static_cast<signed char>(NO_SQUARE) && position.m_chWhiteKingChecker != to)
             return false;
@@ -178,9 +181,11 @@ bool EnPassantAmbiguous(const TChessboard& position)
         return false;
     if (position.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE) && position.m_chBlackKingChecker != to)
         return false;
-    return (SquareFile(to) > 0 && position.m_aBoard[to - 1] == BLACK_PAWN) ||
-           (SquareFile(to) < 7 && position.m_aBoard[to + 1] == BLACK_PAWN);
+    return (SquareFile(to) > 0 && IsBlackPawnByte(position.m_aBoard[to - 1])) ||
+           (SquareFile(to) < 7 && IsBlackPawnByte(position.m_aBoard[to + 1]));
 }
+
+namespace {
 
 // The castling rights a position read on its own would give (2 queen side, 1
 // king side) against those the game that led to it keeps.

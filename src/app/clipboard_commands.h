@@ -33,6 +33,11 @@ struct TClipboardBackend {
 // Installs a backend; an empty one restores the toolkit's clipboard.
 void SetClipboardBackend(TClipboardBackend backend);
 
+// Whether the last move's double step could be taken en passant by a pawn
+// beside it, so that the position read on its own (a FEN) may be read
+// otherwise than in its game.
+bool EnPassantAmbiguous(const TChessboard& position);
+
 // Largest picture the paste reads (either side, pixels); larger ones are
 // refused before their pixels are read.
 inline constexpr int kMaxPastedImageSide = 4096;

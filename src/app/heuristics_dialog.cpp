@@ -26,6 +26,7 @@
 #include "app/text_utils.h"
 #include "app/sort_indications_dialog.h"
 #include "app/ui_dispatch.h"
+#include "board/attacks.h"
 #include "board/move_text.h"
 #include "board/position_flags.h"
 #include "engine/shell/settings.h"
@@ -617,7 +618,7 @@ bool THeuristicsDialog::ApplyUnblockFigures()
     list.count = static_cast<BYTE>(count);
     const TChessboard* root = m_position.IsRoot() || x.m_pRootBoard == nullptr ? &m_position : x.m_pRootBoard;
     m_edits.unblockPawnsAllowed = std::any_of(m_position.m_aBlockingFigureSquares, m_position.m_aBlockingFigureSquares + count,
-                                              [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; });
+                                              [&](BYTE square) { return IsBlackPawnByte(root->m_aBoard[square]); });
     // The route searches below play on the context: they see the list as it now stands.
     CommitEdits();
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(m_position, true) || SearchSafeWhiteKingRoute(m_position, 4))

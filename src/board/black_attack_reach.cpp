@@ -261,9 +261,10 @@ bool CanBlackAttackSquareInOneMove(const TChessboard& board, int file, int rank)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         bool tested = man == BLACK_KING;
-        if (man == BLACK_PAWN) {
-            // Pawns whose pin still leaves them a move along it are not frozen.
-            tested = (f == kf && s >= 8 && board.m_aBoard[s - 8] == PIECE_EMPTY) ||
+        if (IsBlackPawnByte(man)) {
+            // Pawns whose pin still leaves them a move along it are not frozen;
+            // a marked pawn moves along a file pin no more than elsewhere.
+            tested = (f == kf && s >= 8 && board.m_aBoard[s - 8] == PIECE_EMPTY && (man & BLACK_PAWN_NO_PUSH) == 0) ||
                      (kf == f + 1 && kr == r + 1 && (f == 0 || (r > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(f - 1, r - 1)])))) ||
                      (kf == f - 1 && kr == r + 1 && (f == 7 || (r > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(f + 1, r - 1)]))));
         }

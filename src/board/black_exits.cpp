@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
@@ -121,9 +122,10 @@ BYTE CollectBlackMovesAttackingSquare(const TChessboard& p, int t, int excluded,
         if (!IsBlackPiece(man) || s == t || s == excluded)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
-        if (man == BLACK_PAWN) {
-            // A pinned pawn that still moves along its pin line.
-            const bool pushes = f == kf && r > 0 && p.m_aBoard[s - 8] == PIECE_EMPTY;
+        if (IsBlackPawnByte(man)) {
+            // A pinned pawn that still moves along its pin line (a marked pawn
+            // never along the file).
+            const bool pushes = f == kf && r > 0 && p.m_aBoard[s - 8] == PIECE_EMPTY && (man & BLACK_PAWN_NO_PUSH) == 0;
             bool alongDiagonal = false;
             if (kr == r + 1 && (kf == f + 1 || kf == f - 1)) {
                 const int side = f - kf; // away from the king, one rank down

@@ -1,5 +1,6 @@
 // White men boxed in by black pawns, and which white men can take on a square
 // (declared in board/boxed_white_pieces.h).
+#include "board/attacks.h"
 #include "board/attack_lists.h"
 #include "board/legality.h"
 #include "board/square_geometry.h"
@@ -16,7 +17,7 @@ bool AreWhiteMenExceptQueenBlocked(const TChessboard& board)
         const BYTE piece = board.m_aBoard[square];
         if (!IsWhitePiece(piece) || piece == WHITE_QUEEN || (piece == WHITE_PAWN && board.m_nWhiteQueens == 0))
             continue;
-        if (square >= 48 || board.m_aBoard[square + 8] != BLACK_PAWN)
+        if (square >= 48 || !IsBlackPawnByte(board.m_aBoard[square + 8]))
             return false;
         const int above = square + 8;
         BYTE attackers[kMaxAttackListEntries];

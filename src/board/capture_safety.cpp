@@ -1,6 +1,7 @@
 // Capture and safety tests of the position record (members declared in
 // board/chessboard.h): who can take on a square, whether the man that just
 // moved can be taken or won, whether a pawn can capture onto a square.
+#include "board/attacks.h"
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
 #include "board/legality.h"
@@ -23,7 +24,7 @@ bool CanBlackTakeEnPassantOn(const TChessboard& b, int s)
         b.m_LastMove.from != s - 16)
         return false;
     for (const int beside : {s - 1, s + 1}) {
-        if (SquareRank(beside) != 3 || b.m_aBoard[beside] != BLACK_PAWN)
+        if (SquareRank(beside) != 3 || !IsBlackPawnByte(b.m_aBoard[beside]))
             continue;
         if (!b.DoesBlackEnPassantExposeKing(TMove{static_cast<BYTE>(beside), static_cast<BYTE>(s - 8), 0, 1}))
             return true;
@@ -342,7 +343,7 @@ bool CanBlackTakeDoubleStepOn(TChessboard& position, int s)
         return false;
     for (const int side : {-1, 1}) {
         const int file = SquareFile(s) + side;
-        if (file < 0 || file > 7 || position.m_aBoard[s + side] != BLACK_PAWN)
+        if (file < 0 || file > 7 || !IsBlackPawnByte(position.m_aBoard[s + side]))
             continue;
         const TMove capture{static_cast<BYTE>(s + side), static_cast<BYTE>(s - 8), 0, 0};
         if (position.DoesBlackEnPassantExposeKing(capture) == 0)

@@ -5,6 +5,7 @@
 // empty instead of lifting its man.
 #include <algorithm>
 
+#include "board/attacks.h"
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
@@ -202,7 +203,7 @@ BYTE GetBestBlackCaptureValue(const TChessboard& board)
         if (checkerMan == WHITE_PAWN && cr == 3 && board.m_LastMove.to == checker && board.m_LastMove.from == checker - 16) {
             for (int side : {-1, 1}) {
                 const int pf = cf + side;
-                if (!OnBoard(pf, cr) || board.m_aBoard[MakeSquare(pf, cr)] != BLACK_PAWN)
+                if (!OnBoard(pf, cr) || !IsBlackPawnByte(board.m_aBoard[MakeSquare(pf, cr)]))
                     continue;
                 TMove ep{static_cast<BYTE>(MakeSquare(pf, cr)), static_cast<BYTE>(checker - 8), 0, 0};
                 if (board.DoesBlackEnPassantExposeKing(ep) == 0)
@@ -239,7 +240,7 @@ BYTE GetBestBlackPromotionValue(TChessboard& board)
 {
     int best = 0;
     for (int s = 8; s < 16; ++s) {
-        if (board.m_aBoard[s] != BLACK_PAWN)
+        if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         const int f = SquareFile(s);
         int pawnBest = 0;

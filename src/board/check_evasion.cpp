@@ -194,7 +194,7 @@ bool CanWhiteTakeOrBlockChecker(const TChessboard& board)
             if (board.FindUnpinnedWhiteMoverToSquare(SquareFile(q), SquareRank(q), mover))
                 return true;
     }
-    if (cr == 4 && board.m_aBoard[c] == BLACK_PAWN && board.m_LastMove.from == c + 16) {
+    if (cr == 4 && IsBlackPawnByte(board.m_aBoard[c]) && board.m_LastMove.from == c + 16) {
         for (const int pf : {cf - 1, cf + 1}) {
             if (pf < 0 || pf > 7 || board.m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN)
                 continue;

@@ -1,6 +1,7 @@
 // Local enclosure tests of black figures by their own move pattern (members
 // of TChessboard, declared in chessboard.h). Pins, checks and captures of the
 // figure itself are not looked at.
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/figure_enclosure.h"
@@ -31,10 +32,11 @@ bool IsBlackPieceImmobile(const TChessboard& board, int file, int rank)
     auto notBlack = [&](int q) { return !IsBlackPiece(board.m_aBoard[q]); };
     if (man == BLACK_KNIGHT)
         return !AnyStep(file, rank, kKnightSteps, notBlack);
-    if (man == BLACK_PAWN) {
+    if (IsBlackPawnByte(man)) {
         if (rank == 0)
             return true;
-        if (board.m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY)
+        // A marked pawn leaves only by a capture.
+        if (board.m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY && (man & BLACK_PAWN_NO_PUSH) == 0)
             return false;
         if (file > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(file - 1, rank - 1)]))
             return false;

@@ -399,7 +399,7 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
         detail::DecrementBlackCounter(pos, captured);
         Hooks::RecordWhiteCapture(pos, captured, capturedSquare);
         const int promotions = PromotionCount(pos);
-        const bool bPawnTaken = bQuick ? captured == BLACK_PAWN : PieceType(captured) == TYPE_PAWN;
+        const bool bPawnTaken = bQuick ? IsBlackPawnByte(captured) : PieceType(captured) == TYPE_PAWN;
         if (!bPawnTaken && (promotions == 1 || promotions == 2) && pos.m_pParent != nullptr &&
             Hooks::IsPromotedBlackPiece(*pos.m_pParent, t))
             RemoveBlackPromotion(pos);

@@ -4,6 +4,7 @@
 // passant availability, move shapes, and the edits of the white piece lists.
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
@@ -256,7 +257,7 @@ bool MatchesQueenVsRookPattern(const TChessboard& board, const BYTE* pattern)
     for (int i = 0; i < 64; ++i) {
         const BYTE p = squares[i];
         const BYTE b = board.m_aBoard[i];
-        if (p == b || (p == BLACK_PAWN && b != WHITE_QUEEN) || (b == BLACK_PAWN && p != BLACK_PAWN))
+        if (p == b || (IsBlackPawnByte(p) && b != WHITE_QUEEN) || (IsBlackPawnByte(b) && !IsBlackPawnByte(p)))
             continue;
         if (listed(queenSquares, 4, i) && p + b == WHITE_QUEEN)
             continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+// A marked pawn is not pushable.
 bool IsPushableBlackPawnAt(const BYTE* board, int file, int rank)
 {
     return OnBoard(file, rank) && board[MakeSquare(file, rank)] == BLACK_PAWN;
@@ -37,7 +39,8 @@ bool CanBlackPawnLeave(const BYTE* board, int a)
     const int f = SquareFile(a), r = SquareRank(a);
     if (r == 0)
         return false;
-    return board[a - 8] == PIECE_EMPTY || IsWhiteAt(board, f - 1, r - 1) || IsWhiteAt(board, f + 1, r - 1);
+    const bool pushes = board[a - 8] == PIECE_EMPTY && (board[a] & BLACK_PAWN_NO_PUSH) == 0;
+    return pushes || IsWhiteAt(board, f - 1, r - 1) || IsWhiteAt(board, f + 1, r - 1);
 }
 
 } // namespace
@@ -122,14 +125,14 @@ bool IsShieldingBlackKingFromLinePiece(const TChessboard& board, int fileA, int 
     };
     if ((onW & WHITE_BISHOP) == WHITE_BISHOP && (onA & BLACK_BISHOP) != BLACK_BISHOP && df != 0 &&
         (df == dr || df == -dr)) {
-        if (onA == BLACK_PAWN && (rankW == rankA - 1 || !CanBlackPawnLeave(board.m_aBoard, a)))
+        if (IsBlackPawnByte(onA) && (rankW == rankA - 1 || !CanBlackPawnLeave(board.m_aBoard, a)))
             return false;
         return IsPathClear(board.m_aBoard, w, a) && kingBeyond();
     }
     if ((onW & WHITE_ROOK) == WHITE_ROOK && (onA & BLACK_ROOK) != BLACK_ROOK && a != w && (df == 0 || dr == 0)) {
         if (!IsPathClear(board.m_aBoard, w, a))
             return false;
-        if (onA == BLACK_PAWN && !CanBlackPawnLeave(board.m_aBoard, a))
+        if (IsBlackPawnByte(onA) && !CanBlackPawnLeave(board.m_aBoard, a))
             return false;
         return kingBeyond();
     }
@@ -219,6 +222,7 @@ bool CanBlackPawnReachSquare(const TChessboard& board, int targetFile, int targe
     if (g == targetRank + 1 && std::abs(targetFile - f) == 1)
         return true;
     // Each step goes one rank down, so the walk ends within eight steps.
+    // A pawn below that is free to advance may make way; a marked one does not step on.
     const BYTE below = board.m_aBoard[pawnSquare - 8];
     if ((below == PIECE_EMPTY || below == BLACK_PAWN) && CanBlackPawnReachSquare(board, targetFile, targetRank, pawnSquare - 8))
         return true;
@@ -235,7 +239,7 @@ bool HasBlackPawnInRect(const TChessboard& board, int firstFile, int firstRank, 
 {
     for (int file = std::max(firstFile, 0); file <= lastFile && file < 8; ++file)
         for (int rank = std::max(firstRank, 0); rank <= 6; ++rank)
-            if (board.m_aBoard[MakeSquare(file, rank)] == BLACK_PAWN)
+            if (IsBlackPawnByte(board.m_aBoard[MakeSquare(file, rank)]))
                 return true;
     return false;
 }

@@ -112,7 +112,7 @@ bool IsFileOpenBelowBlackPawn(const TChessboard& board, int square)
         const BYTE man = board.m_aBoard[s];
         if (man == PIECE_EMPTY || man == WHITE_KING)
             return true;
-        if (man != BLACK_PAWN)
+        if (man != BLACK_PAWN) // a marked pawn closes the file: it cannot step on
             return false;
     }
     return false;
@@ -135,6 +135,7 @@ bool CollectOpenBlackPawnsNearSquares(const TChessboard& board, int count, const
                 if (!OnBoard(f, r))
                     continue;
                 const int s = MakeSquare(f, r);
+                // Pawns free to advance only: a marked pawn never steps down its file.
                 if (board.m_aBoard[s] == BLACK_PAWN && weights[s] != 0 && IsFileOpenBelowBlackPawn(board, s))
                     out.AddUnique(static_cast<BYTE>(s));
             }

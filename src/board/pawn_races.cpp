@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/attack_lists.h"
 #include "board/legality.h"
 #include "board/material_counts.h"
@@ -397,7 +398,7 @@ bool IsWhitePawnRaceWon(const TChessboard& b, int square, int freeBlackOfficers,
     for (int rr = r; rr < 8; ++rr)
         for (int ff = std::max(f - 1, 0); ff <= std::min(f + 1, 7); ++ff) {
             const int s = MakeSquare(ff, rr);
-            if (b.m_aBoard[s] == BLACK_PAWN && SquareColour(s) != SquareColour(bishop))
+            if (IsBlackPawnByte(b.m_aBoard[s]) && SquareColour(s) != SquareColour(bishop))
                 return false;
         }
     return true;

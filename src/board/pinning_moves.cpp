@@ -149,6 +149,7 @@ void AddCastlingPins(const TChessboard& b, int k, int x, TOut& out)
         (b.m_aBoard[a1] != WHITE_ROOK && b.m_aBoard[h1] != WHITE_ROOK) || !IsPathClear(b.m_aBoard, x, k))
         return;
     const bool onRank1 = SquareRank(x) == 0 && SquareRank(k) == 0;
+    // A pawn free to advance keeps moving along a file pin; a marked one is frozen by it.
     const bool belowKing = SquareRank(k) > SquareRank(x) && SquareFile(k) == SquareFile(x) && b.m_aBoard[x] != BLACK_PAWN;
     const bool dFile = belowKing && SquareFile(x) == 3 && b.m_aBoard[a1] == WHITE_ROOK;
     const bool fFile = belowKing && SquareFile(x) == 5 && b.m_aBoard[h1] == WHITE_ROOK;
@@ -179,6 +180,7 @@ BYTE CollectPinningMoves(const TChessboard& b, TMove* moves, int file, int rank,
             WalkBehind(b, k, x, TYPE_BISHOP,
                        bScan ? ScanLinePieces(b, TYPE_BISHOP) : ListedLinePieces(b, TYPE_BISHOP), out);
     } else {
+        // Only a pawn free to advance may slip along a file pin; a marked one is frozen by it.
         const bool filePawn = man == BLACK_PAWN && SquareFile(x) == SquareFile(k);
         if ((man & BLACK_ROOK) != BLACK_ROOK && b.m_nWhiteRooks + b.m_nWhiteQueens > 0 &&
             (!filePawn || IsFilePawnWorthPinning(b, x)))

@@ -4,6 +4,7 @@
 // board/target_position.h).
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/pawn_bands.h"
 #include "board/square_geometry.h"
@@ -118,12 +119,12 @@ bool MatchesTargetPosition(const TChessboard& board, const TChessboard& target, 
             continue;
         if (c != PIECE_EMPTY && !IsPawnByte(c))
             return false;
-        if (t == BLACK_PAWN && bListed) {
+        if (IsBlackPawnByte(t) && bListed) {
             if (!pawns.Contains(static_cast<BYTE>(sq)))
                 return false;
             continue;
         }
-        if (t != BLACK_PAWN) {
+        if (!IsBlackPawnByte(t)) {
             if (c == PIECE_EMPTY && (t != WHITE_PAWN || sq == board.m_LastMove.from))
                 return false;
             if (c != PIECE_EMPTY && t != PIECE_EMPTY && t != WHITE_PAWN)

@@ -413,6 +413,31 @@ TEST_F(HeuristicsDialogTest, PromotedAndUnblockFigures)
     EXPECT_TRUE(dialog->Radio(res::HD_PROMOTED_ANY)->GetValue());
 }
 
+// A black pawn marked as unable to advance straight is a pawn among the men
+// not let unblock: listing it allows pawns to unblock, listing only the bishop
+// does not.
+TEST_F(HeuristicsDialogTest, MarkedPawnAmongUnblockFigures)
+{
+    const struct {
+        const wchar_t* field;
+        BYTE allowed;
+    } cases[] = {
+        {L"b2", 1},
+        {L"h3", 0},
+    };
+    ASSERT_EQ(position->m_aBoard[9], BLACK_PAWN);
+    position->m_aBoard[9] = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+    for (const auto& c : cases) {
+        dialog->FillHeuristicsDialog();
+        messages.clear();
+        SetCheck(res::HD_UNBLOCK, true);
+        SetField(res::HD_UNBLOCK_FIRST_SQUARE, c.field);
+        EXPECT_TRUE(dialog->ApplyHeuristicsDialog()) << c.field;
+        EXPECT_EQ(context->m_unblockState.m_bUnblockPawnsAllowed, c.allowed) << c.field;
+    }
+    position->m_aBoard[9] = BLACK_PAWN;
+}
+
 TEST_F(HeuristicsDialogTest, KeyWhiteFigureNeedsAPinnedMan)
 {
     struct TCase {

@@ -174,3 +174,21 @@ TEST(PositionType, RegisterOfACompositeType)
 }
 
 } // namespace
+
+// A black pawn marked as unable to advance straight is still a black pawn: the
+// worked example with its pawns marked gives the same names and keys.
+TEST(PositionType, MarkedBlackPawnKeysAsAPawn)
+{
+    const BYTE marked = BLACK_PAWN | BLACK_PAWN_NO_PUSH;
+    const TChessboard p = MakeBoard({{"a1", WHITE_KING}, {"d1", WHITE_QUEEN}, {"b2", WHITE_PAWN}, {"h8", BLACK_KING},
+                                     {"e5", marked}, {"c5", marked}});
+    const TSquareList65 fixed = List({"a1", "b2", "c5"});
+    const TSquareList65 none;
+    const std::uint64_t beforePawns = (3 * 64 + 0) * 16 + 3;
+    const std::uint64_t withC5 = ((beforePawns * 128) + 8 + 2) * 9 + 4;
+    const std::uint64_t withE5 = ((withC5 * 128) + 0x68 + 4) * 9 + 6;
+    EXPECT_EQ(GetCompositeRegisterKey(p, fixed, List({"c5"})), withE5 * 2 + 1);
+    EXPECT_EQ(GetCompositeRegisterKey(p, fixed, none), ((beforePawns * 128) + 0x68 + 4) * 9 * 2 + 6 * 2 + 1);
+    EXPECT_EQ(GetCompositeTypeName(p, fixed), "Qkp(e7)+Ka1+Pb2+pc5");
+    EXPECT_EQ(GetCompositeTypeName(p, fixed, true), "Qkp+Ka1+Pb2+pc5");
+}

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "board/attacks.h"
+
 namespace {
 
 // The kinds in the order of names and keys, with their letters and key digits.
@@ -61,7 +63,7 @@ std::vector<int> BlackPawnSquaresInKeyOrder(const TChessboard& position)
     std::vector<int> squares;
     for (int file = 0; file < 8; ++file)
         for (int rank = 7; rank >= 0; --rank)
-            if (position.m_aBoard[MakeSquare(file, rank)] == BLACK_PAWN)
+            if (IsBlackPawnByte(position.m_aBoard[MakeSquare(file, rank)]))
                 squares.push_back(MakeSquare(file, rank));
     return squares;
 }
@@ -153,7 +155,7 @@ std::uint64_t GetCompositeRegisterKey(const TChessboard& board, const TSquareLis
     else
         key = key * 16 + 2;
     for (const TKind& kind : kStandardKinds)
-        if (kind.piece != BLACK_PAWN && CounterOf(board, kind.piece) != 0)
+        if (kind.piece != BLACK_PAWN && CounterOf(board, kind.piece) != 0) // pawns follow, by file
             AppendCompositeKeyOfKind(board, kind.piece, key, fixedSquares, capturableSquares);
     TSquareList65 bounds;
     for (const int square : BlackPawnSquaresInKeyOrder(board)) {
@@ -169,12 +171,22 @@ std::uint64_t GetCompositeRegisterKey(const TChessboard& board, const TSquareLis
     return key * 2 + 1;
 }
 
+namespace {
+
+// A marked black pawn is of the black pawn kind.
+bool IsManOfKind(BYTE man, BYTE pieceCode)
+{
+    return pieceCode == BLACK_PAWN ? IsBlackPawnByte(man) : man == pieceCode;
+}
+
+} // namespace
+
 void AppendFixedMenOfKind(std::string& name, const TChessboard& position, BYTE pieceCode, char letter,
                           const TSquareList65& fixedSquares)
 {
     bool bFirst = true;
     for (int square = 0; square < 64; ++square) {
-        if (position.m_aBoard[square] != pieceCode || !fixedSquares.Contains(static_cast<BYTE>(square)))
+        if (!IsManOfKind(position.m_aBoard[square], pieceCode) || !fixedSquares.Contains(static_cast<BYTE>(square)))
             continue;
         if (bFirst) {
             name += '+';
