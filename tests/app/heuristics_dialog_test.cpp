@@ -433,7 +433,7 @@ TEST_F(HeuristicsDialogTest, MarkedPawnAmongUnblockFigures)
         SetCheck(res::HD_UNBLOCK, true);
         SetField(res::HD_UNBLOCK_FIRST_SQUARE, c.field);
         EXPECT_TRUE(dialog->ApplyHeuristicsDialog()) << c.field;
-        EXPECT_EQ(context->m_unblockState.m_bUnblockPawnsAllowed, c.allowed) << c.field;
+        EXPECT_EQ(context->m_unblockState.UnblockPawnsAllowed(), c.allowed) << c.field;
     }
     position->m_aBoard[9] = BLACK_PAWN;
 }
