@@ -25,7 +25,6 @@
 #include "wx_test_app.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ protected:
         position->m_pSearchContext = context.get();
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
         context->m_heuristicParams.SetEdgeStrict(1);
-        SetForcedMateLevel(context->m_forcedMateState, 5);
+        context->m_forcedMateState.SetForcedMateLevel(5);
         TRecordedBoxesTest::SetUp();
         dialog = new THeuristicsDialog(nullptr, *position);
     }
@@ -185,8 +184,8 @@ TEST_F(HeuristicsDialogTest, CornerDistanceAndFfmRelaxationLimits)
     EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
     dialog->Field(res::HD_FFM_RELAXATIONS)->SetValue(L"2");
     EXPECT_TRUE(dialog->ApplyHeuristicsDialog());
-    EXPECT_EQ(context->m_forcedMateState.m_nFFMLevel, 7);
-    EXPECT_EQ(context->m_forcedMateState.m_nFFMRelaxCount, 2);
+    EXPECT_EQ(context->m_forcedMateState.ForcedMateLevel(), 7);
+    EXPECT_EQ(context->m_forcedMateState.ForcedMateRelaxations(), 2);
 }
 
 TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual)
@@ -323,7 +322,7 @@ TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
     context->m_heuristicParams.SetBandCaptureCount(2);
     context->m_heuristicParams.SetBandDeferMoves(3);
     context->m_heuristicParams.SetPromotedStrict(1);
-    SetVerifyHeuristicsSource(context->m_forcedMateState, 1);
+    context->m_forcedMateState.SetVerifyHeuristicsSource(1);
     context->m_bHeuristicsFallback = 1;
     position->m_dwSpecialHeuristics |= SH_DONTLETPROMOTEDFIGUREMOVE;
     dialog->FillHeuristicsDialog();
@@ -334,7 +333,7 @@ TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
     EXPECT_EQ(context->m_heuristicParams.BandCaptureCount(), 2);
     EXPECT_EQ(context->m_heuristicParams.BandDeferMoves(), 3);
     EXPECT_EQ(context->m_heuristicParams.PromotedStrict(), 1);
-    EXPECT_EQ(context->m_forcedMateState.m_nVerifyHeuristicsSource, 1);
+    EXPECT_EQ(context->m_forcedMateState.VerifyHeuristicsSource(), 1);
     EXPECT_EQ(context->m_bHeuristicsFallback, 1);
     EXPECT_EQ(context->m_bAllowSecondPass, 1);
     EXPECT_EQ(context->m_bRelaxHeuristics, 1);
@@ -550,8 +549,8 @@ TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
         dialog->FillHeuristicsDialog();
         dialog->Radio(c.verifyRadio)->SetValue(true);
         ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
-        EXPECT_EQ(context->m_forcedMateState.m_nVerifyHeuristicsSource, c.verify);
-        EXPECT_EQ(context->m_forcedMateState.m_bFFMPreliminary, c.preliminary);
+        EXPECT_EQ(context->m_forcedMateState.VerifyHeuristicsSource(), c.verify);
+        EXPECT_EQ(context->m_forcedMateState.PreliminaryForcedMate(), c.preliminary);
         dialog->FillHeuristicsDialog();
         EXPECT_TRUE(dialog->Radio(c.verifyRadio)->GetValue());
     }
@@ -568,8 +567,8 @@ TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
     EXPECT_EQ(context->m_bRelaxHeuristics, 0);
     EXPECT_EQ(context->m_bHeuristicsFallback, 1);
     EXPECT_EQ(context->m_bAllowSecondPass, 0);
-    EXPECT_EQ(context->m_forcedMateState.m_bFFMAddCaptures, 1);
-    EXPECT_EQ(context->m_forcedMateState.m_nFFMFirstLevel, 5);
+    EXPECT_EQ(context->m_forcedMateState.ForcedMateAddsCaptures(), 1);
+    EXPECT_EQ(context->m_forcedMateState.ForcedMateFirstLevel(), 5);
 }
 
 TEST_F(HeuristicsDialogTest, ShowListsThePassesAndKeepsTheDialogOpen)

@@ -51,6 +51,7 @@ const std::set<std::string> kContextRecordHeaders = {
 const std::set<std::string> kRecordsWithMemberOperations = {
     "engine/search/heuristic_parameters_state.h",
     "engine/search/unblock_state.h",
+    "engine/search/forced_mate_state.h",
 };
 
 // The header beside a record header that declares the operations writing it

@@ -247,7 +247,7 @@ inline void ExpectQuickTestMasks(const TQuickMaskCase* cases, std::size_t n)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = c.mask;
-        setup.context->m_forcedMateState.m_bFFMCustom = c.bCustom ? 1 : 0;
+        setup.context->m_forcedMateState.SetForcedMateCustomMode(c.bCustom);
         setup.context->m_heuristicParams.SetEdgeStrict(c.bStrict ? 1 : 0);
         bool bClearsStrict = false;
         const DWORD mask = ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict);

@@ -20,7 +20,6 @@
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
 #include "support/temp_folder.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace ffmcheck {
 
@@ -140,7 +139,7 @@ std::unique_ptr<TSampleBoard> SetUpSample(const TSample& sample, int level, int 
     if (!setup.SetUp(sample.fen, sample.n, 1, plies + sample.pliesAtStartExtra))
         return nullptr;
     setup.problem->m_bFullSearch = 1;
-    SetForcedMateLevel(setup.context->m_forcedMateState, static_cast<BYTE>(level));
+    setup.context->m_forcedMateState.SetForcedMateLevel(static_cast<BYTE>(level));
     if (levels > 0) {
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         setup.context->m_nLevelThreadCap = static_cast<BYTE>(threadsPerLevel);

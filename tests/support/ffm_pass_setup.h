@@ -12,7 +12,6 @@
 #include "engine/search/search_context.h"
 #include "mate_search_setup.h"
 #include "problems/chess_problem.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace ffmpass {
 
@@ -21,7 +20,7 @@ inline bool SetUpPass(matesearch::TSearchSetup& setup, const std::string& fen, i
     if (!setup.SetUp(fen, n, 1, pliesAtStart))
         return false;
     setup.problem->m_bFullSearch = 1;
-    SetForcedMateLevel(setup.context->m_forcedMateState, static_cast<BYTE>(level));
+    setup.context->m_forcedMateState.SetForcedMateLevel(static_cast<BYTE>(level));
     setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
     return true;

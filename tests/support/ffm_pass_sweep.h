@@ -49,10 +49,11 @@ struct TSweepCounts {
 inline void SetPassSettings(TSearchContext& X, int level, signed char verify)
 {
     TForcedMateState& s = X.m_forcedMateState;
-    s.m_nFFMLevel = s.m_nFFMFirstLevel = static_cast<BYTE>(level);
-    s.m_nVerifyHeuristicsSource = verify;
-    s.m_bFFMCustom = 0;
-    s.m_bFFMPreliminary = 0;
+    s.SetForcedMateLevel(static_cast<BYTE>(level));
+    s.SetForcedMateFirstLevel(static_cast<BYTE>(level));
+    s.SetVerifyHeuristicsSource(verify);
+    s.LeaveForcedMateCustomMode();
+    s.SetPreliminaryForcedMate(false);
 }
 
 inline void Note(TSweepCounts& counts, const matesearch::TDirectMate& row, const TMove& move, TSearchResult r,
@@ -91,7 +92,8 @@ inline TSweepCounts SweepRowDirect(const matesearch::TDirectMate& row, int level
     const BYTE count = GenerateLegalWhiteMoves(R, moves);
     const WORD plies = R.m_shPliesLeft;
     for (BYTE i = 0; i < count; ++i) {
-        X.m_forcedMateState.m_moveFFMFirst = X.m_moveCurrentFirst = moves[i];
+        X.m_moveCurrentFirst = moves[i];
+        X.m_forcedMateState.RecordForcedMateFirstMove(X.m_moveCurrentFirst);
         X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = i;
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;

@@ -30,7 +30,6 @@
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/search/solve_run_services.h"
 
 namespace ffmnode {
@@ -205,7 +204,7 @@ void ReportFFMProgress(TChessboard& node)
 DWORD ReducedQuickTestMask(const TChessboard& node)
 {
     DWORD mask = node.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
-    if (node.m_pSearchContext->m_forcedMateState.m_bFFMCustom != 0)
+    if (node.m_pSearchContext->m_forcedMateState.ForcedMateCustomMode() != 0)
         mask &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
     return mask;
 }
@@ -471,15 +470,15 @@ void SetLevelThreeRetryObserverForTesting(TLevelThreeRetryObserver observer)
 }
 
 TLevelThreeRetry::TLevelThreeRetry(TChessboard& reply)
-    : m_pContext(reply.m_pSearchContext), m_nSavedLevel(reply.m_pSearchContext->m_forcedMateState.m_nFFMLevel)
+    : m_pContext(reply.m_pSearchContext), m_nSavedLevel(reply.m_pSearchContext->m_forcedMateState.ForcedMateLevel())
 {
-    SetForcedMateLevel(m_pContext->m_forcedMateState, 3);
+    m_pContext->m_forcedMateState.SetForcedMateLevel(3);
     reply.m_dwHeurParams = ComputeHeurParams(reply);
     if (const TLevelThreeRetryObserver observer = g_pfnLevelThreeRetryObserver.load(std::memory_order_relaxed))
         observer(reply, m_nSavedLevel);
 }
 
-TLevelThreeRetry::~TLevelThreeRetry() { SetForcedMateLevel(m_pContext->m_forcedMateState, m_nSavedLevel); }
+TLevelThreeRetry::~TLevelThreeRetry() { m_pContext->m_forcedMateState.SetForcedMateLevel(m_nSavedLevel); }
 
 void LimitFallbackReply(TChessboard& reply, WORD replyMoves)
 {

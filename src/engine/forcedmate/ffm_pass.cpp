@@ -42,7 +42,7 @@ TSearchResult RunPass(TChessboard& root)
         return SEARCH_NO_MATE;
     const TForcedMateState& state = X->m_forcedMateState;
     const auto start = std::chrono::steady_clock::now();
-    const TSearchResult r = RunFindMateFFMRoot(state.m_nFFMLevel, PassVerifyHeuristics(state), Log, root);
+    const TSearchResult r = RunFindMateFFMRoot(state.ForcedMateLevel(), PassVerifyHeuristics(state), Log, root);
     TFFMPassTally& tally = FFMPassTally();
     tally.passes.fetch_add(1, std::memory_order_relaxed);
     if (r == SEARCH_MATE)
@@ -50,7 +50,7 @@ TSearchResult RunPass(TChessboard& root)
     const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
     tally.nanoseconds.fetch_add(static_cast<std::uint64_t>(spent.count()), std::memory_order_relaxed);
     if (const TFFMPassObserver observer = g_pfnPassObserver.load())
-        observer(root, state.m_moveFFMFirst, r);
+        observer(root, state.ForcedMateFirstMove(), r);
     return r;
 }
 
@@ -58,8 +58,8 @@ TSearchResult RunPass(TChessboard& root)
 
 signed char PassVerifyHeuristics(const TForcedMateState& state)
 {
-    const BYTE setting = static_cast<BYTE>(state.m_nVerifyHeuristicsSource);
-    if (setting == 1 || state.m_bFFMPreliminary != 0 || state.m_bFFMCustom != 0)
+    const BYTE setting = static_cast<BYTE>(state.VerifyHeuristicsSource());
+    if (setting == 1 || state.PreliminaryForcedMate() != 0 || state.ForcedMateCustomMode() != 0)
         return 1;
     return setting != 0 ? -1 : 0;
 }

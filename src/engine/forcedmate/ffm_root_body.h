@@ -117,7 +117,7 @@ TSearchResult FindMateFFMRoot(TChessboard& root, WORD)
     if (root.m_pSearchContext == nullptr)
         return SEARCH_NO_MATE;
     const TRootStateGuard guard(root);
-    const TMove hint = root.m_pSearchContext->m_forcedMateState.m_moveFFMFirst;
+    const TMove hint = root.m_pSearchContext->m_forcedMateState.ForcedMateFirstMove();
     // The hand-over is the root's own: taken before any node below (the
     // pre-stage's) could take it for its candidates.
     TMove candidates[kCandidateCapacity];

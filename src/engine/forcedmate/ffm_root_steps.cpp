@@ -14,7 +14,6 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace ffmroot {
 
@@ -65,7 +64,7 @@ TReplyVerdict SearchOneRootReply(TChessboard& root, const TMove& hint, TChessboa
 TRootStateGuard::TRootStateGuard(TChessboard& root)
     : m_root(root), m_dwMask(root.m_dwSpecialHeuristics), m_dwParams(root.m_dwHeurParams),
       m_bStrict(root.m_pSearchContext->m_heuristicParams.EdgeStrict()),
-      m_nLevel(root.m_pSearchContext->m_forcedMateState.m_nFFMLevel),
+      m_nLevel(root.m_pSearchContext->m_forcedMateState.ForcedMateLevel()),
       m_nMoveCount(root.m_pSearchContext->m_abMoveCount[root.m_shPliesLeft]),
       m_pMoveList(root.m_pSearchContext->m_apMoveList[root.m_shPliesLeft])
 {
@@ -77,18 +76,18 @@ TRootStateGuard::~TRootStateGuard()
     m_root.m_dwSpecialHeuristics = m_dwMask;
     m_root.m_dwHeurParams = m_dwParams;
     X.m_heuristicParams.SetEdgeStrict(m_bStrict);
-    SetForcedMateLevel(X.m_forcedMateState, m_nLevel);
+    X.m_forcedMateState.SetForcedMateLevel(m_nLevel);
     X.m_abMoveCount[m_root.m_shPliesLeft] = m_nMoveCount;
     X.m_apMoveList[m_root.m_shPliesLeft] = m_pMoveList;
 }
 
 TFFMLevelGuard::TFFMLevelGuard(TChessboard& position, BYTE level)
-    : m_position(position), m_nSaved(position.m_pSearchContext->m_forcedMateState.m_nFFMLevel)
+    : m_position(position), m_nSaved(position.m_pSearchContext->m_forcedMateState.ForcedMateLevel())
 {
-    SetForcedMateLevel(position.m_pSearchContext->m_forcedMateState, level);
+    position.m_pSearchContext->m_forcedMateState.SetForcedMateLevel(level);
 }
 
-TFFMLevelGuard::~TFFMLevelGuard() { SetForcedMateLevel(m_position.m_pSearchContext->m_forcedMateState, m_nSaved); }
+TFFMLevelGuard::~TFFMLevelGuard() { m_position.m_pSearchContext->m_forcedMateState.SetForcedMateLevel(m_nSaved); }
 
 int TakeHandedOverMoves(TChessboard& root, TMove* list)
 {

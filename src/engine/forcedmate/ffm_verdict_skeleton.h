@@ -55,7 +55,6 @@
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/search/solve_run_services.h"
 
 namespace ffm::skeleton {
@@ -153,7 +152,7 @@ bool FindsQuickerMate(TChessboard& node, WORD depth)
         node.m_dwSpecialHeuristics = 0;
     } else {
         DWORD quick = mask & ~static_cast<DWORD>(SH_FINDFORCEDMATE);
-        if (node.m_pSearchContext->m_forcedMateState.m_bFFMCustom != 0)
+        if (node.m_pSearchContext->m_forcedMateState.ForcedMateCustomMode() != 0)
             quick &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED);
         node.m_dwSpecialHeuristics = quick;
     }
@@ -466,11 +465,11 @@ TSearchResult RunNode(TChessboard& node, WORD nMoves)
 template <class Search>
 TSearchResult SearchAtLevel(TChessboard& reply, BYTE level, Search&& search)
 {
-    const BYTE saved = reply.m_pSearchContext->m_forcedMateState.m_nFFMLevel;
-    SetForcedMateLevel(reply.m_pSearchContext->m_forcedMateState, level);
+    const BYTE saved = reply.m_pSearchContext->m_forcedMateState.ForcedMateLevel();
+    reply.m_pSearchContext->m_forcedMateState.SetForcedMateLevel(level);
     reply.m_dwHeurParams = ComputeHeurParams(reply);
     const TSearchResult answer = search(reply);
-    SetForcedMateLevel(reply.m_pSearchContext->m_forcedMateState, saved);
+    reply.m_pSearchContext->m_forcedMateState.SetForcedMateLevel(saved);
     return answer;
 }
 

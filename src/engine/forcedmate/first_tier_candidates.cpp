@@ -59,7 +59,7 @@ BYTE RunTiersOfLevelsThreeToNine(TChessboard& board, TMove* list)
 
 bool AddsKingZoneCaptures(const TChessboard& board)
 {
-    return board.m_pSearchContext != nullptr && board.m_pSearchContext->m_forcedMateState.m_bFFMKingZoneCaptures != 0;
+    return board.m_pSearchContext != nullptr && board.m_pSearchContext->m_forcedMateState.ForcedMateKingZoneCaptures() != 0;
 }
 
 BYTE GenerateLevelZero(TChessboard& board, TMove* list)
@@ -110,12 +110,12 @@ BYTE GenerateFFMCandidatesFromContext(TChessboard& board, TMove* list, BYTE flag
     if (context == nullptr)
         return 0;
     const TForcedMateState& state = context->m_forcedMateState;
-    const BYTE level = state.m_nFFMLevel;
+    const BYTE level = state.ForcedMateLevel();
     if (level > 9)
         return 0;
     if (level == 0)
         return GenerateLevelZero(board, list);
-    const bool bVerify = state.m_nVerifyHeuristicsSource == 1 || state.m_bFFMCustom != 0;
+    const bool bVerify = state.VerifyHeuristicsSource() == 1 || state.ForcedMateCustomMode() != 0;
     return (bVerify ? kFirstTierGenerators<ffm::Verify> : kFirstTierGenerators<ffm::NoVerify>)[level](board, list, flag);
 }
 

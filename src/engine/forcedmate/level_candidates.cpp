@@ -111,10 +111,11 @@ BYTE GenerateFFMCandidates(TChessboard& board, BYTE level, TMove* list, BYTE fla
 BYTE GenerateFFMLevelCandidatesFromContext(TChessboard& board, TMove* list, BYTE flag)
 {
     const TSearchContext* context = board.m_pSearchContext;
-    if (context == nullptr || context->m_forcedMateState.m_nFFMLevel > 9)
+    if (context == nullptr || context->m_forcedMateState.ForcedMateLevel() > 9)
         return 0;
-    const bool bVerify = context->m_forcedMateState.m_nVerifyHeuristicsSource == 1 || context->m_forcedMateState.m_bFFMCustom != 0;
-    return (bVerify ? kLevelGenerators<ffm::Verify> : kLevelGenerators<ffm::NoVerify>)[context->m_forcedMateState.m_nFFMLevel](board, list, flag);
+    const bool bVerify = context->m_forcedMateState.VerifyHeuristicsSource() == 1 || context->m_forcedMateState.ForcedMateCustomMode() != 0;
+    const BYTE level = context->m_forcedMateState.ForcedMateLevel();
+    return (bVerify ? kLevelGenerators<ffm::Verify> : kLevelGenerators<ffm::NoVerify>)[level](board, list, flag);
 }
 
 TQ_FFM_LEVEL_CANDIDATE_INSTANCES()

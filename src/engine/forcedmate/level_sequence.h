@@ -90,7 +90,7 @@ BYTE RunLevelSequenceTail(TChessboard& board, BYTE count, TMove* list)
         return AddPromotionsIfFewPieces(board, count, list);
     } else {
         count = AddQueenExtras(board, count, list);
-        if (Level >= 5 && board.m_pSearchContext != nullptr && board.m_pSearchContext->m_forcedMateState.m_bFFMKingZoneCaptures != 0)
+        if (Level >= 5 && board.m_pSearchContext != nullptr && board.m_pSearchContext->m_forcedMateState.ForcedMateKingZoneCaptures() != 0)
             count = AddCapturesOfBlackKingZoneDefenders(board, count, list);
         return AddPromotionsIfFewPieces(board, count, list);
     }

@@ -15,7 +15,6 @@
 #include "engine/search/scheduler_requests.h"
 #include "problems/chess_problem.h"
 #include "engine/search/search_context.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -118,7 +117,7 @@ bool MakeRootListKey(const TChessboard& board, int level, bool bVerify, BYTE fla
     TSearchContextBlock& c = key.context;
     std::memcpy(static_cast<void*>(&c), static_cast<const TSearchContextBlock*>(board.m_pSearchContext), sizeof(TSearchContextBlock));
     c.m_moveCurrentFirst = TMove{};
-    RecordForcedMateFirstMove(c.m_forcedMateState, TMove{});
+    c.m_forcedMateState.RecordForcedMateFirstMove(TMove{});
     c.m_tLastProgress = 0;
     const int plies = std::min<int>(board.m_shPliesLeft, TSearchContextBlock::kPlies - 1);
     std::fill(c.m_abCurrentMoveIndex, c.m_abCurrentMoveIndex + plies + 1, BYTE{0});

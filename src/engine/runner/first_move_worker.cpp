@@ -26,7 +26,6 @@
 #include "engine/search/key_square_search.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/problem_records.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -227,10 +226,10 @@ struct TWorker {
         const DWORD mask = R.m_dwSpecialHeuristics;
         if ((mask & SH_FINDFORCEDMATE) && pl > 1) {
             X.m_moveCurrentFirst = move;
-            RecordForcedMateFirstMove(X.m_forcedMateState, move);
+            X.m_forcedMateState.RecordForcedMateFirstMove(move);
             X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
             const DWORD savedParams = R.m_dwHeurParams;
-            if (X.m_forcedMateState.m_nFFMRelaxCount == 0)
+            if (X.m_forcedMateState.ForcedMateRelaxations() == 0)
                 SwapKingOnEdgeForSurroundedKing(R);
             const TSearchResult r = Log ? FindMateFFMPassWithLog(R) : FindMateFFMPass(R);
             R.m_dwSpecialHeuristics = mask;

@@ -8,9 +8,9 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
     s.bQuickerMateTest = context.m_quickerMateState.m_nQuickerMateNesting != 0;
     s.byRelaxationStep = context.m_choiceState.m_nRelaxationStep;
     const TForcedMateState& ffm = context.m_forcedMateState;
-    s.bFFMPreliminary = ffm.m_bFFMPreliminary;
-    s.bFFMCustom = ffm.m_bFFMCustom;
-    s.nVerifyHeuristicsSource = ffm.m_nVerifyHeuristicsSource;
+    s.bFFMPreliminary = ffm.PreliminaryForcedMate();
+    s.bFFMCustom = ffm.ForcedMateCustomMode();
+    s.nVerifyHeuristicsSource = ffm.VerifyHeuristicsSource();
     s.wShortMateTryDepth = context.m_preEvaluationState.m_wShortMateTryDepth;
 
     s.parameters = context.m_heuristicParams;
@@ -33,8 +33,8 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
     s.sqSeaSnakePendulum1 = snake.m_ucPendulumSquare1;
     s.sqSeaSnakePendulum2 = snake.m_ucPendulumSquare2;
 
-    s.nFFMLevel = ffm.m_nFFMLevel;
-    s.bFFMAddCaptures = ffm.m_bFFMAddCaptures;
-    s.nFFMRelaxCount = ffm.m_nFFMRelaxCount;
+    s.nFFMLevel = ffm.ForcedMateLevel();
+    s.bFFMAddCaptures = ffm.ForcedMateAddsCaptures();
+    s.nFFMRelaxCount = ffm.ForcedMateRelaxations();
     return s;
 }

@@ -46,7 +46,6 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/heuristics_settings.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/pinned_rook_try_state_access.h"
 #include "engine/search/solve_run_services.h"
@@ -279,7 +278,7 @@ void LogSkippedFirstMove(TChessboard& S, DWORD cutReason)
 bool SwapKingOnEdgeForSurroundedKing(TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || X->m_forcedMateState.m_bFFMFlag2 != 0)
+    if (X == nullptr || X->m_forcedMateState.SurroundedKingSwapKeptOff() != 0)
         return false;
     if (!(board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || X->m_heuristicParams.EdgeStrict() == 0)
         return false;
@@ -751,7 +750,7 @@ private:
     bool SearchFirstMoveByForcedMate(int m)
     {
         X.m_moveCurrentFirst = m_first.moves[m];
-        RecordForcedMateFirstMove(X.m_forcedMateState, m_first.moves[m]);
+        X.m_forcedMateState.RecordForcedMateFirstMove(m_first.moves[m]);
         MarkCurrentFirstMove(m);
         const DWORD savedMask = R.m_dwSpecialHeuristics;
         const DWORD savedParams = R.m_dwHeurParams;

@@ -1,6 +1,9 @@
 // The FindForcedMate settings a search context carries: the level and its
 // relaxations, the VerifyHeuristics source and the custom and preliminary
-// modes the heuristics chose. A plain record, copied whole with its context.
+// modes the heuristics chose. A plain value, copied whole with its context.
+// Its fields are private: they are read through the const members and written
+// only through the named operations below, so the compiler refuses any other
+// write.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +11,103 @@
 
 #include "board/chessboard.h"
 
-struct TForcedMateState {
+class TForcedMateState {
+public:
+    // Reads, one for each field below.
+    BYTE ForcedMateLevel() const { return m_nFFMLevel; }
+    BYTE ForcedMateFirstLevel() const { return m_nFFMFirstLevel; }
+    BYTE ForcedMateRelaxations() const { return m_nFFMRelaxCount; }
+    const TMove& ForcedMateFirstMove() const { return m_moveFFMFirst; }
+    signed char VerifyHeuristicsSource() const { return m_nVerifyHeuristicsSource; }
+    BYTE ForcedMateCustomMode() const { return m_bFFMCustom; }
+    BYTE SurroundedKingSwapKeptOff() const { return m_bFFMFlag2; }
+    BYTE PreliminaryForcedMate() const { return m_bFFMPreliminary; }
+    BYTE ForcedMateAddsCaptures() const { return m_bFFMAddCaptures; }
+    BYTE SecondHeuristicsVerification() const { return m_bVerifyHeuristics2; }
+    DWORD MaskSavedForPreliminaryForcedMate() const { return m_nSavedMaskFFM; }
+    BYTE ForcedMateKingZoneCaptures() const { return m_bFFMKingZoneCaptures; }
+    BYTE ForcedMateCustomRelaxations() const { return m_nFFMCustomRelaxCount; }
+    BYTE CustomModeRelaxationAllowance() const { return m_ucFFMCustomRelaxCount; }
+
+    // The operations that write the state, each named for what it does.
+    // The FindForcedMate level in use.
+    void SetForcedMateLevel(BYTE level) { m_nFFMLevel = level; }
+    // The level raised by one relaxation step.
+    void RaiseForcedMateLevel() { ++m_nFFMLevel; }
+    // The first level, and the level raises the relaxation may make.
+    void SetForcedMateFirstLevel(BYTE level) { m_nFFMFirstLevel = level; }
+    void SetForcedMateRelaxations(BYTE relaxations) { m_nFFMRelaxCount = relaxations; }
+    // The custom mode: entered with the relaxation count it may use; left, with
+    // the level back at the first one or as it is.
+    void EnterForcedMateCustomMode()
+    {
+        m_bFFMCustom = 1;
+        m_nFFMCustomRelaxCount = m_nFFMRelaxCount;
+    }
+    void SetForcedMateCustomRelaxations(BYTE relaxations) { m_nFFMCustomRelaxCount = relaxations; }
+    void LeaveForcedMateCustomMode() { m_bFFMCustom = 0; }
+    void LeaveForcedMateCustomModeAtFirstLevel()
+    {
+        m_bFFMCustom = 0;
+        m_nFFMLevel = m_nFFMFirstLevel;
+    }
+    // The custom mode entered (as above) or left, as `custom` says.
+    void SetForcedMateCustomMode(bool custom)
+    {
+        if (custom)
+            EnterForcedMateCustomMode();
+        else
+            LeaveForcedMateCustomMode();
+    }
+    // FindForcedMate nodes add the captures of the men around the black king
+    // (or, set off, do not).
+    void AddForcedMateKingZoneCaptures() { m_bFFMKingZoneCaptures = 1; }
+    void SetForcedMateKingZoneCaptures(bool add) { m_bFFMKingZoneCaptures = add ? 1 : 0; }
+    // The VerifyHeuristics source as the choice sets it (1 yes, 0 no, -1 partial).
+    void SetVerifyHeuristicsSource(signed char source) { m_nVerifyHeuristicsSource = source; }
+    // The preliminary FindForcedMate pass runs (or not).
+    void SetPreliminaryForcedMate(bool preliminary) { m_bFFMPreliminary = preliminary ? 1 : 0; }
+    // The first white move handed to a FindForcedMate pass (a null move: none).
+    void RecordForcedMateFirstMove(const TMove& move) { m_moveFFMFirst = move; }
+    // Settings saved with a problem put back: level, relaxations, first level,
+    // captures round the king, VerifyHeuristics source and second verification,
+    // the preliminary pass and its saved mask.
+    void RestoreForcedMateSettings(BYTE level, BYTE relaxations, BYTE firstLevel, BYTE addCaptures, signed char verifySource,
+                                   BYTE verify2, BYTE preliminary, DWORD savedMask)
+    {
+        m_nFFMLevel = level;
+        m_nFFMRelaxCount = relaxations;
+        m_nFFMFirstLevel = firstLevel;
+        m_bFFMAddCaptures = addCaptures;
+        m_nVerifyHeuristicsSource = verifySource;
+        m_bVerifyHeuristics2 = verify2;
+        m_bFFMPreliminary = preliminary;
+        m_nSavedMaskFFM = savedMask;
+    }
+    // FindForcedMate #2 and beyond also try captures round the black king.
+    void SetForcedMateAddsCaptures(bool add) { m_bFFMAddCaptures = add ? 1 : 0; }
+    // The VerifyHeuristics source: 1 yes (the second verification off), 0 no, -1
+    // partial (with the preliminary edge pass or without).
+    void VerifyHeuristicsAlways()
+    {
+        m_bFFMPreliminary = 0;
+        m_nVerifyHeuristicsSource = 1;
+        m_bVerifyHeuristics2 = 0;
+    }
+    void VerifyHeuristicsNever()
+    {
+        m_bFFMPreliminary = 0;
+        m_nVerifyHeuristicsSource = 0;
+    }
+    void VerifyHeuristicsPartially(bool preliminaryEdgePass)
+    {
+        m_nVerifyHeuristicsSource = -1;
+        m_bFFMPreliminary = preliminaryEdgePass ? 1 : 0;
+    }
+    // The SH_ mask saved while the preliminary FindForcedMate heuristics run.
+    void SaveMaskForPreliminaryForcedMate(DWORD mask) { m_nSavedMaskFFM = mask; }
+
+private:
     BYTE m_nFFMLevel = 2;
     BYTE m_nFFMFirstLevel = 0;
     BYTE m_nFFMRelaxCount = 0;
@@ -27,7 +126,9 @@ struct TForcedMateState {
     DWORD m_nSavedMaskFFM = 0;
     // FindForcedMate nodes add the captures of the men around the black king.
     BYTE m_bFFMKingZoneCaptures = 0;
-    // The level raises the relaxation may make while the custom mode holds.
+    // The level raises the custom mode counts with (the custom decision reads
+    // it), and the allowance of level raises the relaxation grants while the
+    // custom mode holds (nothing sets it, so the custom mode gets no raise).
     BYTE m_nFFMCustomRelaxCount = 0;
     BYTE m_ucFFMCustomRelaxCount = 0;
 };

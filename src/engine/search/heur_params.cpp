@@ -121,9 +121,10 @@ DWORD ComputeHeurParams(const TChessboard& board)
     }
 
     if (mask & SH_FINDFORCEDMATE) {
-        AppendBits(w, 3, static_cast<int>(ctx.m_forcedMateState.m_nFFMLevel) - 2);
-        AppendBits(w, 3, ctx.m_forcedMateState.m_bFFMCustom ? 7 : static_cast<int>(ctx.m_forcedMateState.m_nVerifyHeuristicsSource) + 2);
-        AppendBits(w, 1, ctx.m_forcedMateState.m_bFFMPreliminary);
+        AppendBits(w, 3, static_cast<int>(ctx.m_forcedMateState.ForcedMateLevel()) - 2);
+        AppendBits(w, 3,
+                   ctx.m_forcedMateState.ForcedMateCustomMode() ? 7 : static_cast<int>(ctx.m_forcedMateState.VerifyHeuristicsSource()) + 2);
+        AppendBits(w, 1, ctx.m_forcedMateState.PreliminaryForcedMate());
     }
     if (mask & SH_SINGLEQUEENMATE)
         AppendBits(w, 2, ctx.m_singleQueenState.m_nSingleQueenTargetIndex);

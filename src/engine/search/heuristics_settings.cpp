@@ -10,7 +10,6 @@
 #include "board/piece_history.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings_hook.h"
-#include "engine/search/forced_mate_state_access.h"
 
 void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& position, BYTE bLaterPosition)
 {
@@ -36,14 +35,14 @@ void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& posit
     settings.bHeuristicsFallback = x.m_bHeuristicsFallback;
     settings.bAllowSecondPass = x.m_bAllowSecondPass;
     settings.bApplyUnblockDynamically = x.m_unblockState.UnblockAppliedDynamically();
-    settings.nFFMLevel = x.m_forcedMateState.m_nFFMLevel;
-    settings.nFFMRelaxCount = x.m_forcedMateState.m_nFFMRelaxCount;
-    settings.nFFMFirstLevel = x.m_forcedMateState.m_nFFMFirstLevel;
-    settings.bFFMAddCaptures = x.m_forcedMateState.m_bFFMAddCaptures;
-    settings.cVerifyHeuristics = x.m_forcedMateState.m_nVerifyHeuristicsSource;
-    settings.bVerifyHeuristics2 = x.m_forcedMateState.m_bVerifyHeuristics2;
-    settings.bFFMPreliminary = x.m_forcedMateState.m_bFFMPreliminary;
-    settings.dwSavedMaskFFM = x.m_forcedMateState.m_nSavedMaskFFM;
+    settings.nFFMLevel = x.m_forcedMateState.ForcedMateLevel();
+    settings.nFFMRelaxCount = x.m_forcedMateState.ForcedMateRelaxations();
+    settings.nFFMFirstLevel = x.m_forcedMateState.ForcedMateFirstLevel();
+    settings.bFFMAddCaptures = x.m_forcedMateState.ForcedMateAddsCaptures();
+    settings.cVerifyHeuristics = x.m_forcedMateState.VerifyHeuristicsSource();
+    settings.bVerifyHeuristics2 = x.m_forcedMateState.SecondHeuristicsVerification();
+    settings.bFFMPreliminary = x.m_forcedMateState.PreliminaryForcedMate();
+    settings.dwSavedMaskFFM = x.m_forcedMateState.MaskSavedForPreliminaryForcedMate();
     settings.nRelaxationStep = x.m_choiceState.m_nRelaxationStep;
 }
 
@@ -75,8 +74,9 @@ bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)
     x.m_bHeuristicsFallback = settings.bHeuristicsFallback;
     x.m_bAllowSecondPass = settings.bAllowSecondPass;
     x.m_unblockState.SetUnblockAppliedDynamically(settings.bApplyUnblockDynamically);
-    RestoreForcedMateSettings(x.m_forcedMateState, settings.nFFMLevel, settings.nFFMRelaxCount, settings.nFFMFirstLevel, settings.bFFMAddCaptures,
-                              settings.cVerifyHeuristics, settings.bVerifyHeuristics2, settings.bFFMPreliminary, settings.dwSavedMaskFFM);
+    x.m_forcedMateState.RestoreForcedMateSettings(settings.nFFMLevel, settings.nFFMRelaxCount, settings.nFFMFirstLevel,
+                                                  settings.bFFMAddCaptures, settings.cVerifyHeuristics, settings.bVerifyHeuristics2,
+                                                  settings.bFFMPreliminary, settings.dwSavedMaskFFM);
     RestoreChoiceRelaxationStep(x, settings.nRelaxationStep);
     problem->m_byKeyLineFile = settings.byKeyLineFile;
     problem->m_shKeyDiagonal = static_cast<std::int16_t>(settings.keyDiagonal[0] | (settings.keyDiagonal[1] << 8));

@@ -132,7 +132,8 @@ BYTE CollectWhiteCandidates(TChessboard& P, WORD d, TMove* moves, bool& bRestric
 {
     const TSearchContext* X = P.m_pSearchContext;
     BYTE count;
-    bRestricted = (P.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && d + 2 >= X->m_forcedMateState.m_nFFMLevel && X->m_forcedMateState.m_bFFMPreliminary == 0;
+    bRestricted = (P.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && d + 2 >= X->m_forcedMateState.ForcedMateLevel() &&
+                  X->m_forcedMateState.PreliminaryForcedMate() == 0;
     if (bRestricted)
         count = GenerateFFMLevelCandidatesFromContext(P, moves, IsKnightCheckCycle(P, 8));
     else

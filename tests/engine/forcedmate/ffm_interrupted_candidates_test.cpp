@@ -32,7 +32,6 @@
 #include "support/mate_search_setup.h"
 #include "support/reorder_at_each_poll.h"
 #include "support/scripted_requests.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -287,7 +286,7 @@ bool SetUpRoot(TSearchSetup& setup, const matesearch::TDirectMate& row, int leve
 {
     if (!SetUpPass(setup, row.fen, row.n, level))
         return false;
-    RecordForcedMateFirstMove(setup.context->m_forcedMateState, hint);
+    setup.context->m_forcedMateState.RecordForcedMateFirstMove(hint);
     return true;
 }
 

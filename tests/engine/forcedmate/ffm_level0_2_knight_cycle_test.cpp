@@ -32,7 +32,7 @@ void RecordRetry(const TChessboard& reply, BYTE replacedLevel)
 {
     ++g_seen.count;
     g_seen.replaced.push_back(replacedLevel);
-    g_seen.during.push_back(reply.m_pSearchContext->m_forcedMateState.m_nFFMLevel);
+    g_seen.during.push_back(reply.m_pSearchContext->m_forcedMateState.ForcedMateLevel());
 }
 
 struct TObserveRetries {
@@ -103,7 +103,7 @@ TEST(FFMLevelZeroToTwoKnightCycle, AReplyTheLevelDoesNotMateIsRetriedAtLevelThre
                 ASSERT_TRUE(answer == SEARCH_MATE || answer == SEARCH_NO_MATE) << int{ResultCode(answer)};
                 EXPECT_EQ(answer == SEARCH_MATE, ffmcheck::IsMateWithinPlies(node, node.m_shPliesLeft))
                     << "the exhaustive search disagrees";
-                EXPECT_EQ(node.m_pSearchContext->m_forcedMateState.m_nFFMLevel, level) << "the level byte came back";
+                EXPECT_EQ(node.m_pSearchContext->m_forcedMateState.ForcedMateLevel(), level) << "the level byte came back";
                 if (!c.bCycle) {
                     EXPECT_EQ(g_seen.count, 0);
                     continue;

@@ -23,7 +23,6 @@
 #include "support/brute_force_mate.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -203,14 +202,14 @@ TEST(FFMLevelOneMembers, TheLevelThreeRetryReadsLevelThreeAndGivesTheLevelBack)
     TSearchContext& ctx = *reply.m_pSearchContext;
     {
         ffmnode::TLevelThreeRetry retry(reply);
-        EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 3);
+        EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 3);
         EXPECT_EQ(reply.m_dwHeurParams, ComputeHeurParams(reply));
     }
-    EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 1);
+    EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 1);
     // The reply keeps the parameters computed for level 3.
-    SetForcedMateLevel(ctx.m_forcedMateState, 3);
+    ctx.m_forcedMateState.SetForcedMateLevel(3);
     EXPECT_EQ(reply.m_dwHeurParams, ComputeHeurParams(reply));
-    SetForcedMateLevel(ctx.m_forcedMateState, 1);
+    ctx.m_forcedMateState.SetForcedMateLevel(1);
 }
 
 } // namespace

@@ -22,7 +22,6 @@
 #include "engine/search/search_results.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ struct TPassRoot {
         if (rows.empty() || !setup.SetUp(rows.front().fen, n, 1))
             return false;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-        SetForcedMateLevel(setup.context->m_forcedMateState, 2);
+        setup.context->m_forcedMateState.SetForcedMateLevel(2);
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         return true;
     }
@@ -127,7 +126,7 @@ TEST(FFMLevel2Members, ThePreStageRunsNoQuickerMateTest)
             matesearch::TSearchSetup setup;
             ASSERT_TRUE(setup.SetUp(fen, 3, 1));
             setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-            SetForcedMateLevel(setup.context->m_forcedMateState, 2);
+            setup.context->m_forcedMateState.SetForcedMateLevel(2);
             setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
             const TSearchResult answer = RunFindMateFFM(TFFMVariant{2, verify, false, true, false, depth}, setup.root, 0x7FFF);
             EXPECT_EQ(answer, depth == -11 ? SEARCH_NO_MATE : SEARCH_MATE) << "verify " << int{verify} << " depth " << depth;
@@ -157,20 +156,20 @@ TEST(FFMLevel2Members, TheLevelThreeRetryPutsBackTheLevelItFound)
     TChessboard& reply = pass.setup.root;
     TForcedMateState& state = pass.setup.context->m_forcedMateState;
     for (BYTE before : {BYTE{2}, BYTE{7}, BYTE{0}}) {
-        state.m_nFFMLevel = before;
+        state.SetForcedMateLevel(before);
         reply.m_dwHeurParams = 0;
         {
             ffmnode::TLevelThreeRetry retry(reply);
-            EXPECT_EQ(state.m_nFFMLevel, 3);
+            EXPECT_EQ(state.ForcedMateLevel(), 3);
             EXPECT_EQ(reply.m_dwHeurParams, ComputeHeurParams(reply));
         }
-        EXPECT_EQ(state.m_nFFMLevel, before);
+        EXPECT_EQ(state.ForcedMateLevel(), before);
         try {
             ffmnode::TLevelThreeRetry retry(reply);
             throw std::runtime_error("the retry's search failed");
         } catch (const std::runtime_error&) {
         }
-        EXPECT_EQ(state.m_nFFMLevel, before) << "after an exception";
+        EXPECT_EQ(state.ForcedMateLevel(), before) << "after an exception";
     }
 }
 

@@ -160,7 +160,7 @@ TEST(FFMLevel3Members, TheQuickTestMaskGoesBackAfterTheTest)
                 matesearch::TSearchSetup setup;
                 ASSERT_TRUE(setup.SetUp(fen, 3, 1));
                 TChessboard& node = setup.root;
-                setup.context->m_forcedMateState.m_bFFMCustom = custom;
+                setup.context->m_forcedMateState.SetForcedMateCustomMode(custom);
                 setup.context->m_heuristicParams.SetEdgeStrict(strict);
                 node.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
                 node.m_dwHeurParams = ComputeHeurParams(node);

@@ -29,7 +29,6 @@
 #include "problems/chess_problem.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -355,7 +354,7 @@ TEST(FFMLevel4Members, TheQuickerMateTestRunsUnderTheMaskOfItsVerifyValue)
         ASSERT_TRUE(setup.SetUp(c.fen, 7, 1)) << c.fen;
         setup.root.m_dwSpecialHeuristics = c.mask;
         setup.context->m_heuristicParams.SetEdgeStrict(c.strict);
-        setup.context->m_forcedMateState.m_bFFMCustom = c.automatic;
+        setup.context->m_forcedMateState.SetForcedMateCustomMode(c.automatic);
         bool bClearsStrict = false;
         EXPECT_EQ(ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict), c.expected)
             << c.fen << " verify " << int{c.verify} << " mask " << std::hex << c.mask;
@@ -371,7 +370,7 @@ TEST(FFMLevel4Members, MaskHeurParamsAndStrictnessComeBackInEveryMember)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 3, 1, 15));
         setup.problem->m_bFullSearch = 1;
-        SetForcedMateLevel(setup.context->m_forcedMateState, 4);
+        setup.context->m_forcedMateState.SetForcedMateLevel(4);
         setup.context->m_bLogMoves = 0;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
@@ -413,7 +412,7 @@ struct TNodeInPlyStack {
         setup.problem->m_bFullSearch = 1;
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         TSearchContext& X = *setup.context;
-        SetForcedMateLevel(X.m_forcedMateState, 4);
+        X.m_forcedMateState.SetForcedMateLevel(4);
         X.m_nLevelThreadCap = 2;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);

@@ -236,7 +236,7 @@ TEST(FFMLevel7, TheQuickTestRunsUnderTheMaskItsVerifyHeuristicsValueGives)
         TSearchSetup setup;
         ASSERT_TRUE(SetUpLevelPass(setup, c.fen, 6, 7)) << c.name;
         setup.root.m_dwSpecialHeuristics = c.mask;
-        setup.context->m_forcedMateState.m_bFFMCustom = c.bCustom ? 1 : 0;
+        setup.context->m_forcedMateState.SetForcedMateCustomMode(c.bCustom);
         setup.context->m_heuristicParams.SetEdgeStrict(c.bStrict ? 1 : 0);
         bool bClearsStrict = false;
         EXPECT_EQ(ffmnode::QuickerMateTestMaskFor(setup.root, c.verify, bClearsStrict), c.testMask) << c.name;

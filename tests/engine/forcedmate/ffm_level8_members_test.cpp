@@ -19,7 +19,6 @@
 #include "problems/chess_problem.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ TEST(FFMLevel8, EitherEscalationGivesTheLevelNineListAndNoneTheLevelEightList)
             TSearchSetup setup;
             ASSERT_TRUE(setup.SetUp(row.fen, row.n, 1));
             setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-            SetForcedMateLevel(setup.context->m_forcedMateState, 8);
+            setup.context->m_forcedMateState.SetForcedMateLevel(8);
             setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
             const auto eight = LevelList<8>(setup.root, bVerify);
             const auto nine = LevelList<9>(setup.root, bVerify);

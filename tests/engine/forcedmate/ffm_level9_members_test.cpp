@@ -22,7 +22,6 @@
 #include "problems/chess_problem.h"
 #include "support/ffm_member_check.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ TEST(FFMLevel9, TheEscalationsLeaveTheLevelNineList)
             TSearchSetup setup;
             ASSERT_TRUE(setup.SetUp(row.fen, row.n, 1));
             setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-            SetForcedMateLevel(setup.context->m_forcedMateState, 9);
+            setup.context->m_forcedMateState.SetForcedMateLevel(9);
             setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
             TMove list[ffm::kListCapacity];
             const BYTE count = bVerify ? GenerateFFMLevelCandidates<9, ffm::Verify>(setup.root, list)

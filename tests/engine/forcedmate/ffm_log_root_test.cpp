@@ -22,7 +22,6 @@
 #include "support/ffm_pass_sweep.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -48,8 +47,9 @@ bool SetUpPassRoot(matesearch::TSearchSetup& setup, const std::string& fen, int 
     TChessboard& R = setup.root;
     R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     TForcedMateState& s = setup.context->m_forcedMateState;
-    s.m_nFFMLevel = s.m_nFFMFirstLevel = static_cast<BYTE>(level);
-    s.m_nVerifyHeuristicsSource = verify;
+    s.SetForcedMateLevel(static_cast<BYTE>(level));
+    s.SetForcedMateFirstLevel(static_cast<BYTE>(level));
+    s.SetVerifyHeuristicsSource(verify);
     R.m_dwHeurParams = ComputeHeurParams(R);
     return true;
 }
@@ -64,7 +64,8 @@ std::vector<TSearchResult> PassAnswers(matesearch::TSearchSetup& setup, bool bLo
     const BYTE count = GenerateLegalWhiteMoves(R, moves);
     std::vector<TSearchResult> answers;
     for (BYTE i = 0; i < count; ++i) {
-        X.m_forcedMateState.m_moveFFMFirst = X.m_moveCurrentFirst = moves[i];
+        X.m_moveCurrentFirst = moves[i];
+        X.m_forcedMateState.RecordForcedMateFirstMove(X.m_moveCurrentFirst);
         X.m_abCurrentMoveIndex[R.m_shPliesLeft] = X.m_abCurrentMoveIndex2[R.m_shPliesLeft] = i;
         const DWORD mask = R.m_dwSpecialHeuristics;
         const DWORD params = R.m_dwHeurParams;
@@ -130,7 +131,7 @@ TEST_F(FFMLogRoot, AHintThatMatesAtOnceLogsItsMoveAndTheMateLine)
     // first ply), then the mate line at the same indentation and number.
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, 1, 1, 7));
-    RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h1h8"));
+    setup.context->m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("h1h8"));
     EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_MATE);
     setup.context->CloseMovesLog();
     const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem7_thread0.log";
@@ -149,7 +150,7 @@ TEST_F(FFMLogRoot, AMateInTwoLogsEveryReplyWithItsNodeLineAndEndsWithTheMateLine
     // reply's indentation and number, and the hint its mate line last.
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 2, 1, 1, 8));
-    RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("b1e4"));
+    setup.context->m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("b1e4"));
     EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_MATE);
     setup.context->CloseMovesLog();
     const std::vector<std::string> lines = LogLines(m_folder.Path() / "MovesLogger_problem8_thread0.log");
@@ -179,7 +180,7 @@ TEST_F(FFMLogRoot, ARefutedHintLeavesNoResultLineOfItsOwnAndAQuietHintAtLevelZer
         TChessboard* after = matesearch::Play(setup.root, "h1h8");
         ASSERT_NE(after, nullptr);
         ASSERT_FALSE(bruteforce::BlackLosesWithin(*after, 1));
-        RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h1h8"));
+        setup.context->m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("h1h8"));
         EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_NO_MATE);
         setup.context->CloseMovesLog();
         const std::vector<std::string> lines = LogLines(m_folder.Path() / "MovesLogger_problem9_thread0.log");
@@ -194,7 +195,7 @@ TEST_F(FFMLogRoot, ARefutedHintLeavesNoResultLineOfItsOwnAndAQuietHintAtLevelZer
         // Level 0 searches checks only: the quiet hint is made and dropped unlogged.
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/1K6/8/8/8/8/1Q6 w - - 0 1", 2, 0, 1, 10));
-        RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("b6c6"));
+        setup.context->m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("b6c6"));
         EXPECT_EQ(FindMateFFMPassWithLog(setup.root), SEARCH_NO_MATE);
         setup.context->CloseMovesLog();
         const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem10_thread0.log";
@@ -212,7 +213,7 @@ TEST_F(FFMLogRoot, AnEmptyCandidateListNamesTheForcedMateHeuristicAsTheReason)
     for (const bool bLog : {false, true}) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(SetUpPassRoot(setup, "k7/8/8/8/8/8/7P/K7 w - - 0 1", 2, 0, 1, 11));
-        RecordForcedMateFirstMove(setup.context->m_forcedMateState, ParseCoordinates("h2h3"));
+        setup.context->m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("h2h3"));
         setup.context->m_nDoubtfulReason = -5;
         EXPECT_EQ(bLog ? FindMateFFMPassWithLog(setup.root) : FindMateFFMPass(setup.root), SEARCH_NO_MATE);
         setup.context->CloseMovesLog();

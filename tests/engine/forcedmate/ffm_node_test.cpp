@@ -314,7 +314,7 @@ TEST(FFMNode, MaskHeurParamsLevelAndStrictnessComeBack)
             EXPECT_EQ(setup.root.m_dwSpecialHeuristics, mask) << level << " " << verify;
             EXPECT_EQ(setup.root.m_dwHeurParams, params) << level << " " << verify;
             EXPECT_EQ(setup.context->m_heuristicParams.EdgeStrict(), 1) << level << " " << verify;
-            EXPECT_EQ(setup.context->m_forcedMateState.m_nFFMLevel, 1) << level << " " << verify;
+            EXPECT_EQ(setup.context->m_forcedMateState.ForcedMateLevel(), 1) << level << " " << verify;
         }
     }
 }

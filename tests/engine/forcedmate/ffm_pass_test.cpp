@@ -28,9 +28,9 @@ TEST(FFMPassTest, TheVerifyHeuristicsValueFollowsTheSettingAndTheTwoModes)
     };
     for (const TVerifyCase& c : cases) {
         TForcedMateState s;
-        s.m_nVerifyHeuristicsSource = c.setting;
-        s.m_bFFMPreliminary = c.preliminary;
-        s.m_bFFMCustom = c.custom;
+        s.SetVerifyHeuristicsSource(c.setting);
+        s.SetPreliminaryForcedMate(c.preliminary != 0);
+        s.SetForcedMateCustomMode(c.custom != 0);
         EXPECT_EQ(PassVerifyHeuristics(s), c.expected) << int{c.setting} << " " << int{c.preliminary} << " " << int{c.custom};
     }
 }
@@ -46,9 +46,9 @@ struct TMateInOneRoot {
         R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         R.m_dwHeurParams = ComputeHeurParams(R);
         TForcedMateState& s = setup.context->m_forcedMateState;
-        s.m_nFFMLevel = level;
-        s.m_nVerifyHeuristicsSource = setting;
-        s.m_moveFFMFirst = matesearch::ParseCoordinates("h1h8");
+        s.SetForcedMateLevel(level);
+        s.SetVerifyHeuristicsSource(setting);
+        s.RecordForcedMateFirstMove(matesearch::ParseCoordinates("h1h8"));
         return true;
     }
 };
@@ -135,9 +135,9 @@ TEST(FFMPassTest, ThePassesNodesCountIntoTheProblemsCounter)
         R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         R.m_dwHeurParams = ComputeHeurParams(R);
         TForcedMateState& s = setup.context->m_forcedMateState;
-        s.m_nFFMLevel = 5;
-        s.m_nVerifyHeuristicsSource = -1;
-        s.m_moveFFMFirst = matesearch::ParseCoordinates(*row.keys.begin());
+        s.SetForcedMateLevel(5);
+        s.SetVerifyHeuristicsSource(-1);
+        s.RecordForcedMateFirstMove(matesearch::ParseCoordinates(*row.keys.begin()));
         const auto before = setup.problem->Run().m_nNodes.load();
         const TSearchResult r = FindMateFFMPass(R);
         if (r == SEARCH_MATE && setup.problem->Run().m_nNodes.load() > before) {

@@ -19,7 +19,6 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ struct TRoot {
         TChessboard& R = setup.root;
         R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         R.m_dwHeurParams = ComputeHeurParams(R);
-        RecordForcedMateFirstMove(Context().m_forcedMateState, ParseCoordinates(hint));
+        Context().m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates(hint));
         return true;
     }
     TChessboard& Board() { return setup.root; }
@@ -46,7 +45,7 @@ struct TRoot {
     // The hint as the only candidate, handed over as a multithreading level does.
     void HandOverHint()
     {
-        m_handed[0] = Context().m_forcedMateState.m_moveFFMFirst;
+        m_handed[0] = Context().m_forcedMateState.ForcedMateFirstMove();
         Context().m_nHandOverMode = 2;
         Context().m_nHandOverCount = 1;
         Context().m_pHandOverMoves = m_handed;
@@ -129,7 +128,7 @@ TEST(FFMRootTest, TheRootPutsBackWhatItChanges)
     TMove published[2] = {};
     X.m_abMoveCount[R.m_shPliesLeft] = 2;
     X.m_apMoveList[R.m_shPliesLeft] = published;
-    SetForcedMateLevel(X.m_forcedMateState, 1);
+    X.m_forcedMateState.SetForcedMateLevel(1);
     const DWORD mask = R.m_dwSpecialHeuristics;
     const DWORD params = R.m_dwHeurParams;
     // A reorder at the root's own level is served in the root's list.
@@ -138,7 +137,7 @@ TEST(FFMRootTest, TheRootPutsBackWhatItChanges)
     EXPECT_EQ((FindMateFFMRoot<1, 1, false>(R, 0x7FFF)), SEARCH_MATE);
     EXPECT_EQ(X.m_abMoveCount[R.m_shPliesLeft], 2);
     EXPECT_EQ(X.m_apMoveList[R.m_shPliesLeft], published);
-    EXPECT_EQ(X.m_forcedMateState.m_nFFMLevel, 1);
+    EXPECT_EQ(X.m_forcedMateState.ForcedMateLevel(), 1);
     EXPECT_EQ(R.m_dwSpecialHeuristics, mask);
     EXPECT_EQ(R.m_dwHeurParams, params);
 }
@@ -214,7 +213,7 @@ TEST(FFMRootTest, AReorderAboveTheRootEndsItWithZero)
         if (matesearch::IsKey(row, moves[i]))
             continue;
         SCOPED_TRACE(matesearch::MoveCoordinates(moves[i]));
-        RecordForcedMateFirstMove(root.Context().m_forcedMateState, moves[i]);
+        root.Context().m_forcedMateState.RecordForcedMateFirstMove(moves[i]);
         root.HandOverHint();
         // One ply above the root: the level the text would answer 1 for.
         R.m_pProblem->Run().m_schedulerState.RequestReorder(kAllBranches, static_cast<std::uint16_t>(R.m_shPliesLeft + 1), 1);
@@ -299,11 +298,11 @@ TEST(FFMRootTest, ThePreStageMateOfAnotherMoveDoesNotMakeTheHintAKey)
     EXPECT_EQ(RunFindMateFFM(kPreStage, *R, 0x7FFF), SEARCH_MATE);
     X.m_nHandOverMode = 0;
     X.m_pHandOverMoves = nullptr;
-    RecordForcedMateFirstMove(X.m_forcedMateState, *hint);
+    X.m_forcedMateState.RecordForcedMateFirstMove(*hint);
     EXPECT_EQ((FindMateFFMRoot<7, -1, false>(*R, 0x7FFF)), SEARCH_NO_MATE);
     EXPECT_EQ((FindMateFFMRoot<9, 1, false>(*R, 0x7FFF)), SEARCH_NO_MATE);
     // The mating move itself is a key through the pre-stage.
-    RecordForcedMateFirstMove(X.m_forcedMateState, ParseCoordinates("d5d8"));
+    X.m_forcedMateState.RecordForcedMateFirstMove(ParseCoordinates("d5d8"));
     EXPECT_EQ((FindMateFFMRoot<8, 0, false>(*R, 0x7FFF)), SEARCH_MATE);
 }
 

@@ -31,7 +31,6 @@
 #include "support/mate_search_setup.h"
 #include "support/reorder_at_each_poll.h"
 #include "support/scripted_requests.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -282,7 +281,7 @@ void PrepareRoot(TChessboard& R, const TMove& hint)
 {
     R.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     R.m_dwHeurParams = ComputeHeurParams(R);
-    RecordForcedMateFirstMove(R.m_pSearchContext->m_forcedMateState, hint);
+    R.m_pSearchContext->m_forcedMateState.RecordForcedMateFirstMove(hint);
 }
 
 void HandOver(TSearchContext& X, TMove* moves, BYTE count)

@@ -17,7 +17,6 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -110,11 +109,11 @@ TEST(FFMVerdictNodes, MaskParametersLevelAndHandOverAreKept)
         p.m_dwSpecialHeuristics = SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED;
         p.m_dwHeurParams = 0x1234;
         TSearchContext& ctx = *p.m_pSearchContext;
-        SetForcedMateLevel(ctx.m_forcedMateState, 6);
+        ctx.m_forcedMateState.SetForcedMateLevel(6);
         node.run(p, 4);
         EXPECT_EQ(p.m_dwSpecialHeuristics, static_cast<DWORD>(SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED)) << node.name;
         EXPECT_EQ(p.m_dwHeurParams, 0x1234u) << node.name;
-        EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 6) << node.name;
+        EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 6) << node.name;
         EXPECT_EQ(ctx.m_nHandOverMode, 0) << node.name;
     }
 }

@@ -43,9 +43,9 @@ std::vector<std::string> LegalChecks(const TChessboard& position)
 void SetLevel(TChessboard& position, BYTE level, bool bVerify)
 {
     TForcedMateState& state = position.m_pSearchContext->m_forcedMateState;
-    state.m_nFFMLevel = level;
-    state.m_nVerifyHeuristicsSource = bVerify ? 1 : 0;
-    state.m_bFFMCustom = 0;
+    state.SetForcedMateLevel(level);
+    state.SetVerifyHeuristicsSource(bVerify ? 1 : 0);
+    state.LeaveForcedMateCustomMode();
 }
 
 enum class TExpect { LegalChecks, Zero, One, OnlyQueenPromotion };

@@ -14,7 +14,6 @@
 #include "engine/search/search_context.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ TEST(ForcedMateCandidates, LevelsFourToSixListSoundMoves)
 {
     const int visited = ForEachWalkPosition(kWalk, 45u, [](TChessboard& position) {
         // The neighbourhood captures of levels 5 to 9 run on every position.
-        position.m_pSearchContext->m_forcedMateState.m_bFFMKingZoneCaptures = 1;
+        position.m_pSearchContext->m_forcedMateState.AddForcedMateKingZoneCaptures();
         const TMove hint = FirstLegalMove(position);
         ExpectSoundLevels<4, 5, 6>(position, &hint);
         ExpectTiersAgreeAt<4, 5, 6>(position);
@@ -167,7 +166,7 @@ template <int Level>
 void ExpectDeepLevelListsSound(unsigned seed)
 {
     const int visited = ForEachWalkPosition(kDeepWalk, seed, [](TChessboard& position) {
-        position.m_pSearchContext->m_forcedMateState.m_bFFMKingZoneCaptures = 1;
+        position.m_pSearchContext->m_forcedMateState.AddForcedMateKingZoneCaptures();
         const TMove hint = FirstLegalMove(position);
         ExpectSoundLevels<Level>(position, &hint);
         ExpectTiersAgreeAt<Level>(position);
@@ -251,10 +250,10 @@ TEST(ForcedMateCandidates, SwitchesKeepToTheirLevels)
         EXPECT_EQ(GenerateFFMCandidates<ffm::NoVerify>(position, 13, untouched, 0), 0);
         EXPECT_EQ(untouched[0], (TMove{1, 2, 3, 4}));
         TSearchContext& context = *position.m_pSearchContext;
-        const BYTE level = context.m_forcedMateState.m_nFFMLevel;
-        SetForcedMateLevel(context.m_forcedMateState, 10);
+        const BYTE level = context.m_forcedMateState.ForcedMateLevel();
+        context.m_forcedMateState.SetForcedMateLevel(10);
         EXPECT_EQ(GenerateFFMLevelCandidatesFromContext(position, untouched, 1), 0);
-        SetForcedMateLevel(context.m_forcedMateState, level);
+        context.m_forcedMateState.SetForcedMateLevel(level);
     }, 3);
 }
 

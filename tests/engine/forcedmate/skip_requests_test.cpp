@@ -20,7 +20,6 @@
 #include "board/move_list.h"
 #include "engine/forcedmate/ffm_pass.h"
 #include "engine/search/black_node.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
@@ -239,7 +238,7 @@ bool SetUpPassRoot(TSearchSetup& setup, const TPassCase& c, int level)
 {
     if (!ffmpass::SetUpPass(setup, c.fen, c.n, 2 * c.n - 1 + 10, level))
         return false;
-    RecordForcedMateFirstMove(setup.context->m_forcedMateState, matesearch::ParseCoordinates(c.hint));
+    setup.context->m_forcedMateState.RecordForcedMateFirstMove(matesearch::ParseCoordinates(c.hint));
     return true;
 }
 

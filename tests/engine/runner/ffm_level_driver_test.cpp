@@ -34,7 +34,6 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "support/sanitizer_build.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/search/solve_run_services.h"
 
 namespace {
@@ -888,7 +887,7 @@ struct TRealNode {
         setup.problem->m_bFullSearch = 1;
         setup.problem->m_byMultithreadingLevels = static_cast<BYTE>(levels);
         TSearchContext& X = *setup.context;
-        SetForcedMateLevel(X.m_forcedMateState, static_cast<BYTE>(level));
+        X.m_forcedMateState.SetForcedMateLevel(static_cast<BYTE>(level));
         X.m_nLevelThreadCap = 4;
         setup.root.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);

@@ -7,7 +7,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
 
 using testboard::MakeBoard;
@@ -38,8 +37,8 @@ TEST_F(HeurParams, WorkedExamples)
     EXPECT_EQ(Word(SH_SKIPWORSTWHITEMOVES), 3u);
 
     ctx.m_unblockState.SetUnblockAppliedDynamically(0);
-    SetForcedMateLevel(ctx.m_forcedMateState, 5);
-    SetVerifyHeuristicsSource(ctx.m_forcedMateState, 0);
+    ctx.m_forcedMateState.SetForcedMateLevel(5);
+    ctx.m_forcedMateState.SetVerifyHeuristicsSource(0);
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 52u);
 }
 
@@ -140,12 +139,12 @@ TEST_F(HeurParams, CornerParameterMinusOneAndZeroAgree)
 
 TEST_F(HeurParams, FindForcedMateFields)
 {
-    SetForcedMateLevel(ctx.m_forcedMateState, 2);
-    SetVerifyHeuristicsSource(ctx.m_forcedMateState, 1);
+    ctx.m_forcedMateState.SetForcedMateLevel(2);
+    ctx.m_forcedMateState.SetVerifyHeuristicsSource(1);
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 6u); // (0, 3, 0)
-    ctx.m_forcedMateState.m_bFFMCustom = 1;
+    ctx.m_forcedMateState.EnterForcedMateCustomMode();
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 14u); // custom replaces the verify field by 7
-    ctx.m_forcedMateState.m_bFFMPreliminary = 1;
+    ctx.m_forcedMateState.SetPreliminaryForcedMate(true);
     EXPECT_EQ(Word(SH_FINDFORCEDMATE), 15u);
 }
 

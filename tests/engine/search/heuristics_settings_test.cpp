@@ -13,7 +13,6 @@
 #include "support/squares.h"
 #include "engine/search/heur_params.h"
 #include "engine/search/heuristics_settings.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -72,8 +71,8 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     start.m_dwHeurParams = ComputeHeurParams(start);
     TSearchContext& x = *start.m_pSearchContext;
     ListBlockingMen(start, {"a5", "c3"});
-    SetForcedMateLevel(x.m_forcedMateState, 7);
-    SetVerifyHeuristicsSource(x.m_forcedMateState, 0);
+    x.m_forcedMateState.SetForcedMateLevel(7);
+    x.m_forcedMateState.SetVerifyHeuristicsSource(0);
     x.m_bHeuristicsFallback = 1;
     line.problem.m_byKeyLineFile = 3;
 
@@ -84,8 +83,8 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
 
     // Everything changes before the later position takes the settings back.
     const DWORD params = start.m_dwHeurParams;
-    SetForcedMateLevel(x.m_forcedMateState, 2);
-    SetVerifyHeuristicsSource(x.m_forcedMateState, -1);
+    x.m_forcedMateState.SetForcedMateLevel(2);
+    x.m_forcedMateState.SetVerifyHeuristicsSource(-1);
     x.m_bHeuristicsFallback = 0;
     x.m_unblockState.SetBlockingFigureCount(0);
     line.problem.m_byKeyLineFile = 255;
@@ -99,8 +98,8 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     EXPECT_EQ(later.m_aBlockingFigureSquares[2], NO_SQUARE);
     EXPECT_EQ(x.m_unblockState.BlockingFigureCount(), 2);
     EXPECT_EQ(x.m_unblockState.BlockingFigureSquares()[1], Sq("c3")); // the context keeps the captured squares
-    EXPECT_EQ(x.m_forcedMateState.m_nFFMLevel, 7);
-    EXPECT_EQ(x.m_forcedMateState.m_nVerifyHeuristicsSource, 0);
+    EXPECT_EQ(x.m_forcedMateState.ForcedMateLevel(), 7);
+    EXPECT_EQ(x.m_forcedMateState.VerifyHeuristicsSource(), 0);
     EXPECT_EQ(x.m_bHeuristicsFallback, 1);
     EXPECT_EQ(line.problem.m_byKeyLineFile, 3);
 

@@ -7,7 +7,6 @@
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
-#include "engine/search/forced_mate_state_access.h"
 
 static_assert(std::is_same_v<decltype(TSearchContext::m_nPause), std::atomic<BYTE>>,
               "the pause byte is written by the scheduler's thread while the nodes poll it");
@@ -20,13 +19,13 @@ TEST(SearchContext, DefaultsOfANewContext)
     EXPECT_EQ(ctx.m_shSideIndex, 0xFFFF);
     EXPECT_EQ(ctx.m_shBranchId, 0);
     EXPECT_EQ(ctx.m_nLevelThreadCap, 1);
-    EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 2);
+    EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 2);
     EXPECT_EQ(ctx.m_shBlockBlackPawnsLevel, -1);
     EXPECT_EQ(ctx.m_immobilityState.m_nImmobileFigures, 0);
     EXPECT_EQ(ctx.m_unblockState.EffParameter(), 1);
     EXPECT_EQ(ctx.m_unblockState.UnblockAppliedDynamically(), 1);
     EXPECT_EQ(ctx.m_pinnedRookState.m_aPinnedRookQueenSquares[3], 0xFF);
-    EXPECT_EQ(ctx.m_forcedMateState.m_nVerifyHeuristicsSource, -1);
+    EXPECT_EQ(ctx.m_forcedMateState.VerifyHeuristicsSource(), -1);
     EXPECT_EQ(ctx.m_bLogMoves, 1);
     EXPECT_EQ(ctx.m_pMovesLog, nullptr);
     EXPECT_EQ(ctx.m_nPause.load(), 0);
@@ -49,7 +48,7 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
         original->m_pPlyStack[i].m_pSearchContext = original;
         original->m_pPlyStack[i].m_shPliesLeft = static_cast<WORD>(i);
     }
-    SetForcedMateLevel(original->m_forcedMateState, 7);
+    original->m_forcedMateState.SetForcedMateLevel(7);
     original->m_vKeyMovesFound.push_back(TMove{12, 28, 0, 0});
     original->m_nPause.store(1);
 
@@ -64,7 +63,7 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
     EXPECT_NE(clone->m_pPlyStack, original->m_pPlyStack);
     EXPECT_EQ(clone->m_pOwnerBoard, &worker);
     EXPECT_EQ(clone->m_pRootBoard, &worker);
-    EXPECT_EQ(clone->m_forcedMateState.m_nFFMLevel, 7);
+    EXPECT_EQ(clone->m_forcedMateState.ForcedMateLevel(), 7);
     ASSERT_EQ(clone->m_vKeyMovesFound.size(), 1u);
     EXPECT_EQ(clone->m_vKeyMovesFound[0].to, 28);
     EXPECT_EQ(clone->m_nPause.load(), 1);
@@ -78,14 +77,14 @@ TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
 {
     TChessboard board;
     TSearchContext ctx(&board);
-    SetForcedMateLevel(ctx.m_forcedMateState, 5);
+    ctx.m_forcedMateState.SetForcedMateLevel(5);
     ctx.m_shBranchId = 9;
     ctx.m_nDoubtfulReason = -7;
     ctx.m_abMoveCount[3] = 4;
     ctx.ResetSearchState(true);
     EXPECT_EQ(ctx.m_pOwnerBoard, &board);
     EXPECT_EQ(ctx.m_pRootBoard, &board);
-    EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, 2);
+    EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), 2);
     EXPECT_EQ(ctx.m_shBranchId, 0);
     EXPECT_EQ(ctx.m_abMoveCount[3], 0);
     EXPECT_EQ(ctx.m_nDoubtfulReason, -7); // not touched by the reset
@@ -198,7 +197,7 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     X.m_singleQueenState.m_aSingleQueenStayList.AddUnique(9);
     X.m_seaSnakeState.m_seaSnakeRoute.push_back(TKingRouteRecord{21, {}});
     X.m_preEvaluationState.m_aBarredWhiteKingSquares.AddUnique(30);
-    X.m_forcedMateState.m_bFFMCustom = 1;
+    X.m_forcedMateState.EnterForcedMateCustomMode();
 
     TChessboard worker = owner;
     TSearchContextLease workerLease(worker, &X);
@@ -213,14 +212,14 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     ASSERT_EQ(C.m_seaSnakeState.m_seaSnakeRoute.size(), 1);
     EXPECT_EQ(C.m_seaSnakeState.m_seaSnakeRoute[0].square, 21);
     EXPECT_TRUE(C.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
-    EXPECT_EQ(C.m_forcedMateState.m_bFFMCustom, 1);
+    EXPECT_EQ(C.m_forcedMateState.ForcedMateCustomMode(), 1);
 
     X.ResetSearchState(true);
     EXPECT_EQ(X.m_heuristicParams.KeyFigureSquare(), 0xFF);
     EXPECT_EQ(X.m_unblockState.BlockingFigureCount(), 0);
     EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 0);
     EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());
-    EXPECT_EQ(X.m_forcedMateState.m_bFFMCustom, 0);
+    EXPECT_EQ(X.m_forcedMateState.ForcedMateCustomMode(), 0);
     EXPECT_TRUE(X.m_choiceState.m_aSetAsideBlackMen.Contains(44));
     EXPECT_TRUE(X.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
     EXPECT_TRUE(X.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));

@@ -26,7 +26,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -207,10 +206,11 @@ void DecideFindForcedMateCustom(TChessboard& board)
     const DWORD mask = board.m_dwSpecialHeuristics;
     if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(board) == 0 && WhiteOfficers(board) <= 2 &&
         KingsDistance(board) <= 3) {
-        EnterForcedMateCustomMode(context->m_forcedMateState);
-        if (context->m_forcedMateState.m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_choiceState.m_sBlackMaterial >= 25 &&
+        context->m_forcedMateState.EnterForcedMateCustomMode();
+        if (context->m_forcedMateState.ForcedMateCustomRelaxations() < 3 && (mask & kPromotedMoveBits) != 0 &&
+            context->m_choiceState.m_sBlackMaterial >= 25 &&
             CountBlackPawnsOnLowRanks(board, 2) >= 3)
-            SetForcedMateCustomRelaxations(context->m_forcedMateState, 3);
+            context->m_forcedMateState.SetForcedMateCustomRelaxations(3);
         return;
     }
     if ((mask & SH_DONTLETBLACKQUEENCHECKTWICE) == 0 || (mask & kPromotedMoveBits) == 0 || CountBlackPawnsOnLowRanks(board, 1) < 3)
@@ -222,7 +222,7 @@ void DecideFindForcedMateCustom(TChessboard& board)
     if (CountBlackKingFlightSquares(lifted) > 1)
         return;
     if (board.m_nWhiteQueens == 0) {
-        EnterForcedMateCustomMode(context->m_forcedMateState);
+        context->m_forcedMateState.EnterForcedMateCustomMode();
         return;
     }
     if (board.m_nWhiteQueens > 1)
@@ -231,5 +231,5 @@ void DecideFindForcedMateCustom(TChessboard& board)
     if (queen == NO_SQUARE || !board.IsSquareAttackedByBlackExceptKing(SquareFile(queen), SquareRank(queen)) ||
         CanWhiteManMoveWithoutLoss(board, queen))
         return;
-    EnterForcedMateCustomMode(context->m_forcedMateState);
+    context->m_forcedMateState.EnterForcedMateCustomMode();
 }

@@ -26,7 +26,6 @@
 #include "engine/heuristics/predicates/heuristic_services_hook.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/mate_in_one.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/search/white_piece_checks.h"
 
 namespace {
@@ -213,8 +212,8 @@ void SetDefaultFindForcedMateSettings(TChessboard& board, WORD code)
     if (context == nullptr || code == 0)
         return;
     const int requested = code & 0xFF, offset = code >> 8;
-    AddForcedMateKingZoneCaptures(context->m_forcedMateState);
-    SetVerifyHeuristicsSource(context->m_forcedMateState, -1);
+    context->m_forcedMateState.AddForcedMateKingZoneCaptures();
+    context->m_forcedMateState.SetVerifyHeuristicsSource(-1);
     int raises = 0;
     int level = 2 + offset;
     if (requested > 1) {
@@ -225,9 +224,9 @@ void SetDefaultFindForcedMateSettings(TChessboard& board, WORD code)
         raises = 3;
     if (level + raises > 9)
         raises = 9 - level < 0 ? 0 : 9 - level;
-    SetForcedMateFirstLevel(context->m_forcedMateState, static_cast<BYTE>(level));
-    SetForcedMateLevel(context->m_forcedMateState, static_cast<BYTE>(level));
-    SetForcedMateRelaxations(context->m_forcedMateState, static_cast<BYTE>(raises));
+    context->m_forcedMateState.SetForcedMateFirstLevel(static_cast<BYTE>(level));
+    context->m_forcedMateState.SetForcedMateLevel(static_cast<BYTE>(level));
+    context->m_forcedMateState.SetForcedMateRelaxations(static_cast<BYTE>(raises));
 }
 
 bool IsBlackKingBoxOpenToWhitePieces(const TChessboard& board)

@@ -33,7 +33,6 @@
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
@@ -121,7 +120,8 @@ bool GrantsTimeRuleStep(TChessboard& p, int n)
                                    " msec.; limit=1000 msec. " +
                                    (bAccepted ? "(additional relaxation accepted)" : "(additional relaxation refused)"));
     const TSearchContext& X = *p.m_pSearchContext;
-    return bAccepted && X.m_forcedMateState.m_nFFMLevel < kLevelMateInTwoPlus && (X.m_forcedMateState.m_nFFMLevel != kLevelCheckOnly || p.m_nWhiteQueens == 0);
+    const BYTE level = X.m_forcedMateState.ForcedMateLevel();
+    return bAccepted && level < kLevelMateInTwoPlus && (level != kLevelCheckOnly || p.m_nWhiteQueens == 0);
 }
 
 // ---- FindForcedMate branch ----
@@ -144,23 +144,24 @@ bool GivesUpFindForcedMate(TChessboard& p)
 DWORD RelaxFindForcedMate(TChessboard& p, int n)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (X.m_forcedMateState.m_bFFMPreliminary) {
-        SetPreliminaryForcedMate(X.m_forcedMateState, false);
-        p.m_dwSpecialHeuristics = X.m_forcedMateState.m_nSavedMaskFFM;
+    if (X.m_forcedMateState.PreliminaryForcedMate()) {
+        X.m_forcedMateState.SetPreliminaryForcedMate(false);
+        p.m_dwSpecialHeuristics = X.m_forcedMateState.MaskSavedForPreliminaryForcedMate();
     }
-    const int allowance = X.m_forcedMateState.m_bFFMCustom ? X.m_forcedMateState.m_ucFFMCustomRelaxCount : X.m_forcedMateState.m_nFFMRelaxCount;
-    if (X.m_forcedMateState.m_nFFMLevel - X.m_forcedMateState.m_nFFMFirstLevel < allowance) {
-        RaiseForcedMateLevel(X.m_forcedMateState);
-        if (IsLoneQueenEdgeSettingIntact(p) && X.m_forcedMateState.m_nFFMLevel == kLevelMateInOnePlus)
-            SetForcedMateLevel(X.m_forcedMateState, kLevelMateInTwo);
+    const int allowance = X.m_forcedMateState.ForcedMateCustomMode() ? X.m_forcedMateState.CustomModeRelaxationAllowance()
+                                                                       : X.m_forcedMateState.ForcedMateRelaxations();
+    if (X.m_forcedMateState.ForcedMateLevel() - X.m_forcedMateState.ForcedMateFirstLevel() < allowance) {
+        X.m_forcedMateState.RaiseForcedMateLevel();
+        if (IsLoneQueenEdgeSettingIntact(p) && X.m_forcedMateState.ForcedMateLevel() == kLevelMateInOnePlus)
+            X.m_forcedMateState.SetForcedMateLevel(kLevelMateInTwo);
         return EndStep(p);
     }
-    if (X.m_forcedMateState.m_nFFMLevel == kLevelMateInTwo && p.m_nWhiteQueens == 0 &&
+    if (X.m_forcedMateState.ForcedMateLevel() == kLevelMateInTwo && p.m_nWhiteQueens == 0 &&
         ((HasStatus(p, kStatusEarlyMultithreading) && p.m_nBlackQueens != 0) || p.m_shPliesAtStart <= 21)) {
-        SetForcedMateLevel(X.m_forcedMateState, kLevelMateInTwoPlus);
+        X.m_forcedMateState.SetForcedMateLevel(kLevelMateInTwoPlus);
         return EndStep(p);
     }
-    if (X.m_forcedMateState.m_nVerifyHeuristicsSource > 0) {
+    if (X.m_forcedMateState.VerifyHeuristicsSource() > 0) {
         const WORD code = ChooseFindForcedMateSettings(p, static_cast<std::int16_t>(WhiteMaterialScore(p)),
                                                          static_cast<std::int16_t>(BlackMaterialScore(p)),
                                                          static_cast<BYTE>(Flights(p)));
@@ -173,15 +174,15 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
     // refuses it, and FindForcedMate is given up as when the time is spent.
     if (!GivesUpFindForcedMate(p)) {
         if (GrantsTimeRuleStep(p, n)) {
-            RaiseForcedMateLevel(X.m_forcedMateState);
-            if (X.m_forcedMateState.m_nFFMLevel == kLevelMateInOne || X.m_forcedMateState.m_nFFMLevel == kLevelMateInTwo)
-                RaiseForcedMateLevel(X.m_forcedMateState);
+            X.m_forcedMateState.RaiseForcedMateLevel();
+            if (X.m_forcedMateState.ForcedMateLevel() == kLevelMateInOne || X.m_forcedMateState.ForcedMateLevel() == kLevelMateInTwo)
+                X.m_forcedMateState.RaiseForcedMateLevel();
             p.m_dwHeurParams = ComputeHeurParams(p);
             return p.m_dwSpecialHeuristics != 0 ? kTimeRuleStep : kNothingLeft;
         }
     }
-    if (X.m_forcedMateState.m_bFFMCustom) {
-        LeaveForcedMateCustomModeAtFirstLevel(X.m_forcedMateState);
+    if (X.m_forcedMateState.ForcedMateCustomMode()) {
+        X.m_forcedMateState.LeaveForcedMateCustomModeAtFirstLevel();
     } else {
         Remove(p, SH_FINDFORCEDMATE);
     }

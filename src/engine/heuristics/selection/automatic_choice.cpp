@@ -17,7 +17,6 @@
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
@@ -45,7 +44,7 @@ void ResetContextForChoice(TChessboard& position)
     X.m_heuristicParams.SetLostFiguresMode(0);
     X.m_heuristicParams.SetSaveQueenRookGeneral(1);
     X.m_heuristicParams.SetMainDiagonalSquare(0xFF);
-    SetVerifyHeuristicsSource(X.m_forcedMateState, -1);
+    X.m_forcedMateState.SetVerifyHeuristicsSource(-1);
 
     X.m_unblockState.SetUnblockAppliedDynamically(1);
     X.m_unblockState.SetUnblockDynamicActive(0);

@@ -529,7 +529,8 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(p, 1) || SearchSafeWhiteKingRoute(p, 1))
         SetMark(p, kMarkKeyField);
     ChooseSweepingRook(p);
-    if (HasHeuristic(p, SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nVerifyHeuristicsSource != 1 && X.m_forcedMateState.m_bFFMPreliminary == 0)
+    if (HasHeuristic(p, SH_FINDFORCEDMATE) && X.m_forcedMateState.VerifyHeuristicsSource() != 1 &&
+        X.m_forcedMateState.PreliminaryForcedMate() == 0)
         DecideFindForcedMateCustom(p);
 
     GuardQuickMode(p, run, bSeaSnake);

@@ -25,7 +25,6 @@
 #include "engine/heuristics/selection/first_move_support.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/mobility/immobility_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/problem_records.h"
@@ -191,9 +190,9 @@ BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& 
 bool ApplyPreliminaryFFMHeuristics(TChessboard& board)
 {
     TSearchContext* X = board.m_pSearchContext;
-    if (X == nullptr || !X->m_forcedMateState.m_bFFMPreliminary || !(board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+    if (X == nullptr || !X->m_forcedMateState.PreliminaryForcedMate() || !(board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         return false;
-    SaveMaskForPreliminaryForcedMate(X->m_forcedMateState, board.m_dwSpecialHeuristics);
+    X->m_forcedMateState.SaveMaskForPreliminaryForcedMate(board.m_dwSpecialHeuristics);
     board.m_dwSpecialHeuristics =
         (board.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) |
         SH_KEEPKINGWITHINEXTEDGE;
@@ -216,7 +215,7 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
     if (Q != nullptr)
         savedTicks = Q->RelaxStepTicks();
 
-    if (X.m_forcedMateState.m_bFFMPreliminary && (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+    if (X.m_forcedMateState.PreliminaryForcedMate() && (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         ApplyPreliminaryFFMHeuristics(board);
     const TRelaxationLogMute mute;
     int steps = 0, marked = 0;

@@ -51,9 +51,9 @@ THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
         p.seaSnakeApproach = ctx->m_seaSnakeState.m_seaSnake.m_ucApproachSquare;
         p.seaSnakeTurnBack = ctx->m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare;
         p.seaSnakeVariant = ctx->m_seaSnakeState.m_cSeaSnakeVariant;
-        p.ffmLevel = ctx->m_forcedMateState.m_nFFMLevel;
-        p.ffmCustom = ctx->m_forcedMateState.m_bFFMCustom;
-        p.ffmPreliminary = ctx->m_forcedMateState.m_bFFMPreliminary;
+        p.ffmLevel = ctx->m_forcedMateState.ForcedMateLevel();
+        p.ffmCustom = ctx->m_forcedMateState.ForcedMateCustomMode();
+        p.ffmPreliminary = ctx->m_forcedMateState.PreliminaryForcedMate();
     }
     if (const TChessProblem* problem = position.m_pProblem) {
         p.keyLine = problem->m_byKeyLineFile;

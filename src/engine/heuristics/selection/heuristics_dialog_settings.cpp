@@ -2,7 +2,6 @@
 
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -85,27 +84,27 @@ void ApplyPassOptions(TSearchContext& x, const TSettings& s)
 void ApplyVerification(TForcedMateState& ffm, TSettings::TVerify verify)
 {
     switch (verify) {
-    case TSettings::TVerify::Always: VerifyHeuristicsAlways(ffm); break;
-    case TSettings::TVerify::Never: VerifyHeuristicsNever(ffm); break;
-    case TSettings::TVerify::Partially: VerifyHeuristicsPartially(ffm, false); break;
-    case TSettings::TVerify::PartiallyWithEdgePass: VerifyHeuristicsPartially(ffm, true); break;
+    case TSettings::TVerify::Always: ffm.VerifyHeuristicsAlways(); break;
+    case TSettings::TVerify::Never: ffm.VerifyHeuristicsNever(); break;
+    case TSettings::TVerify::Partially: ffm.VerifyHeuristicsPartially(false); break;
+    case TSettings::TVerify::PartiallyWithEdgePass: ffm.VerifyHeuristicsPartially(true); break;
     }
 }
 
 void ApplyForcedMate(TForcedMateState& ffm, const TSettings& s)
 {
     if (s.ffmLevel)
-        SetForcedMateLevel(ffm, *s.ffmLevel);
+        ffm.SetForcedMateLevel(*s.ffmLevel);
     if (s.ffmFirstLevel)
-        SetForcedMateFirstLevel(ffm, *s.ffmFirstLevel);
+        ffm.SetForcedMateFirstLevel(*s.ffmFirstLevel);
     if (s.ffmRelaxations)
-        SetForcedMateRelaxations(ffm, *s.ffmRelaxations);
+        ffm.SetForcedMateRelaxations(*s.ffmRelaxations);
     if (s.ffmAddCaptures)
-        SetForcedMateAddsCaptures(ffm, *s.ffmAddCaptures);
+        ffm.SetForcedMateAddsCaptures(*s.ffmAddCaptures);
     if (s.verify)
         ApplyVerification(ffm, *s.verify);
     if (s.preliminaryMask)
-        SaveMaskForPreliminaryForcedMate(ffm, *s.preliminaryMask);
+        ffm.SaveMaskForPreliminaryForcedMate(*s.preliminaryMask);
 }
 
 } // namespace

@@ -30,7 +30,6 @@
 #include "engine/heuristics/mate_patterns/single_queen_mate.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
@@ -192,18 +191,18 @@ void ChooseForcingFindForcedMate(TChessboard& p, const TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
     const int rawOfficers = v.wq + v.wr + v.wb + v.wn;
-    SetVerifyHeuristicsSource(X.m_forcedMateState, 1);
-    SetForcedMateRelaxations(X.m_forcedMateState, 0);
+    X.m_forcedMateState.SetVerifyHeuristicsSource(1);
+    X.m_forcedMateState.SetForcedMateRelaxations(0);
     if (wmat > bmat / 2) {
         if (wmat + wmat / 2 <= bmat && rawOfficers <= 2 && v.kingDistance == 2)
-            SetForcedMateRelaxations(X.m_forcedMateState, 2);
+            X.m_forcedMateState.SetForcedMateRelaxations(2);
     } else if (v.wq + v.wr == 0 && v.kingDistance == 2 && wmat / 2 + 2 * wmat < bmat && v.flights == 0) {
-        SetForcedMateRelaxations(X.m_forcedMateState, 3);
+        X.m_forcedMateState.SetForcedMateRelaxations(3);
     } else if (rawOfficers == 1 && CountBlackPiecesAdjacentToBlackKing(p) >= 2 && CountBlackPiecesNearBlackKing(p) >= 4) {
-        SetForcedMateRelaxations(X.m_forcedMateState, 1);
+        X.m_forcedMateState.SetForcedMateRelaxations(1);
     }
-    SetForcedMateLevel(X.m_forcedMateState, 3);
-    SetForcedMateFirstLevel(X.m_forcedMateState, 3);
+    X.m_forcedMateState.SetForcedMateLevel(3);
+    X.m_forcedMateState.SetForcedMateFirstLevel(3);
 }
 
 // The default settings from the rules of the FindForcedMate choice; false
@@ -228,7 +227,7 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    LeaveForcedMateCustomMode(X.m_forcedMateState);
+    X.m_forcedMateState.LeaveForcedMateCustomMode();
     if (p.m_shPliesLeft < 11 || X.m_choiceState.m_ucMobileBlackMen == 0 || HasBlackOfficerMoveAvoidingMateInFour(p) == 0)
         return;
     if (IsWhiteAttackWorthForcing(p, static_cast<std::int16_t>(v.whiteMaterial), static_cast<std::int16_t>(v.blackMaterial),
@@ -242,9 +241,9 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
 void SetPreliminaryFindForcedMateFlag(TChessboard& p, const TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    SetPreliminaryForcedMate(X.m_forcedMateState, (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) &&
-                                                      X.m_forcedMateState.m_nVerifyHeuristicsSource == -1 &&
-                                                      p.m_shPliesLeft >= 61 && run.values.edgeDistance < 2);
+    X.m_forcedMateState.SetPreliminaryForcedMate((p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) &&
+                                                 X.m_forcedMateState.VerifyHeuristicsSource() == -1 &&
+                                                 p.m_shPliesLeft >= 61 && run.values.edgeDistance < 2);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ TProblemHeuristics ReadChoice(const TChessboard& start)
     TProblemHeuristics h;
     h.mask = start.m_dwSpecialHeuristics;
     if (const TSearchContext* x = start.m_pSearchContext) {
-        h.ffmMode = x->m_forcedMateState.m_nVerifyHeuristicsSource;
+        h.ffmMode = x->m_forcedMateState.VerifyHeuristicsSource();
         if (start.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE)
             h.kingMoveMode = x->m_heuristicParams.EdgeStrict() ? static_cast<BYTE>(x->m_heuristicParams.EdgeStrict() + x->m_heuristicParams.EdgeAlmostStrict()) : 0;
     }

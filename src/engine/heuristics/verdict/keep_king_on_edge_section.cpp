@@ -469,7 +469,7 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
 TStepOutcome JudgeKeepKingOnTheEdge(TChessboard& p, TMove* reply)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    const bool bFFMCustom = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && context.m_forcedMateState.m_bFFMCustom != 0;
+    const bool bFFMCustom = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && context.m_forcedMateState.ForcedMateCustomMode() != 0;
     const bool bStrict = context.m_heuristicParams.EdgeStrict() != 0 && !HasMark(p, kMarkStrictEdgeRelaxed) && !bFFMCustom;
     if (!bStrict)
         return JudgeNonStrict(p, reply);

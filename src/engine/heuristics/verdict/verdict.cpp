@@ -55,7 +55,7 @@ bool ShouldJudgeExtendedEdge(const TChessboard& p)
 }
 bool ShouldJudgeSurrounded(const TChessboard& p)
 {
-    return (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) == 0 || p.m_pSearchContext->m_forcedMateState.m_bFFMCustom == 0;
+    return (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) == 0 || p.m_pSearchContext->m_forcedMateState.ForcedMateCustomMode() == 0;
 }
 bool IsReducible(const TChessboard& p) { return p.m_shPliesLeft >= 18 && p.m_nBlackPawns < 4; }
 bool PlaysOneColour(const TChessboard& p) { return (p.m_byPlayBits & kOneColourModeMask) != 0; }

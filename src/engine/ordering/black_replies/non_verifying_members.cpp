@@ -101,7 +101,7 @@ bool AskSurroundedKingVerdict(const TChessboard& position, TChessboard& reply, c
 {
     const TSearchContext& context = *position.m_pSearchContext;
     if (position.m_byPassMode >= 2 || (position.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) == 0 ||
-        context.m_forcedMateState.m_nVerifyHeuristicsSource >= 0 || context.m_forcedMateState.m_bFFMCustom != 0)
+        context.m_forcedMateState.VerifyHeuristicsSource() >= 0 || context.m_forcedMateState.ForcedMateCustomMode() != 0)
         return false;
     const DWORD narrowedParams = reply.m_dwHeurParams;
     reply.m_dwSpecialHeuristics = fullMask;

@@ -232,8 +232,9 @@ bool MaySearchSecondTime(const TChessboard& position)
     if (position.m_shPliesLeft <= kSecondSearchMinPlies || X->m_preEvaluationState.m_bInnerSolve != 0 ||
         (position.m_dwSpecialHeuristics & kNoSecondSearchHeuristics) != 0)
         return false;
-    return !(HasHeuristic(position, SH_FINDFORCEDMATE) && X->m_forcedMateState.m_bFFMPreliminary == 0 && X->m_forcedMateState.m_nVerifyHeuristicsSource <= 0 &&
-             X->m_forcedMateState.m_bFFMCustom == 0);
+    return !(HasHeuristic(position, SH_FINDFORCEDMATE) && X->m_forcedMateState.PreliminaryForcedMate() == 0 &&
+             X->m_forcedMateState.VerifyHeuristicsSource() <= 0 &&
+             X->m_forcedMateState.ForcedMateCustomMode() == 0);
 }
 
 bool IsSurroundedKingMaterial(const TChessboard& b)

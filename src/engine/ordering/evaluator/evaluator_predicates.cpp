@@ -114,7 +114,7 @@ bool IsFindForcedMateBeyondMateInOne(const TChessboard& board)
 {
     constexpr BYTE kFirstLevelBeyondMateInOne = 4;
     return (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && board.m_pSearchContext != nullptr &&
-           board.m_pSearchContext->m_forcedMateState.m_nFFMLevel >= kFirstLevelBeyondMateInOne;
+           board.m_pSearchContext->m_forcedMateState.ForcedMateLevel() >= kFirstLevelBeyondMateInOne;
 }
 
 BYTE FindListedFigureIndex(const TChessboard& board, int square)

@@ -158,7 +158,7 @@ BYTE ChooseDeepEvaluation(TChessboard& node, const TEvaluationPass& pass)
     const TSearchContext* context = node.m_pSearchContext;
     if (HasAllHeuristics(node, SH_SWEEPINGWHITEROOK)) {
         limit = 15;
-    } else if (HasAllHeuristics(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.m_nFFMLevel >= 5) {
+    } else if (HasAllHeuristics(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.ForcedMateLevel() >= 5) {
         const int pieces = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nWhiteBishops + node.m_nWhiteKnights +
                            node.m_nBlackQueens + node.m_nBlackRooks + node.m_nBlackBishops + node.m_nBlackKnights;
         const int heavy = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nBlackQueens + node.m_nBlackRooks;
@@ -339,7 +339,7 @@ void ApplyDefenceMarks(TWhiteMoveSortCall& call, TEvaluationPass& pass, int inde
     if (pass.v == 1) {
         pass.bSingleDefence = true;
         const TSearchContext* context = node.m_pSearchContext;
-        if (HasAllHeuristics(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.m_nFFMLevel <= 3 &&
+        if (HasAllHeuristics(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_forcedMateState.ForcedMateLevel() <= 3 &&
             !node.IsRoot() && node.m_nWhiteRooks >= 2 && record.m_pAfter != nullptr)
             pass.nReplyMate = CanWhiteMateByChecksAfterBlackMove(*record.m_pAfter, record.m_recordedReply) ? 1 : 0;
     }

@@ -77,8 +77,8 @@ bool AreSavedFiguresJudged(const TChessboard& position, const TOrderingCall& cal
     if (!HasHeuristic(position, SH_FINDFORCEDMATE))
         return true;
     const TSearchContext& X = *position.m_pSearchContext;
-    return X.m_forcedMateState.m_bFFMPreliminary == 0 && X.m_forcedMateState.m_bFFMCustom == 0 &&
-           (X.m_forcedMateState.m_bFFMKingZoneCaptures != 0 || X.m_forcedMateState.m_nFFMLevel >= kFirstLevelOfSavedFigures);
+    return X.m_forcedMateState.PreliminaryForcedMate() == 0 && X.m_forcedMateState.ForcedMateCustomMode() == 0 &&
+           (X.m_forcedMateState.ForcedMateKingZoneCaptures() != 0 || X.m_forcedMateState.ForcedMateLevel() >= kFirstLevelOfSavedFigures);
 }
 
 // The white man taken was winning a black figure other than the taker.
@@ -93,8 +93,8 @@ void ScoreSavedPiece(const TChessboard& position, TOrderingCall& call)
     if (!IsBlackPiece(man) || PieceType(man) < TYPE_BISHOP)
         return;
     const TSearchContext& X = *position.m_pSearchContext;
-    if (HasHeuristic(position, SH_FINDFORCEDMATE) && X.m_forcedMateState.m_nFFMLevel < kFirstLevelOfSavedFigures &&
-        (X.m_forcedMateState.m_bFFMKingZoneCaptures == 0 || KingDistance(t, position.BlackKingSquare()) > kSavedFigureReach))
+    if (HasHeuristic(position, SH_FINDFORCEDMATE) && X.m_forcedMateState.ForcedMateLevel() < kFirstLevelOfSavedFigures &&
+        (X.m_forcedMateState.ForcedMateKingZoneCaptures() == 0 || KingDistance(t, position.BlackKingSquare()) > kSavedFigureReach))
         return;
     call.coarseScore -= ReplyManClassWithPromotingFlag(position, man, call.bPromotingPawn);
 }

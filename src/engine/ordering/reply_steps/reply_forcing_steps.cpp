@@ -67,7 +67,7 @@ void ShelterTest(TOrderingCall& call)
 void NoSafeCheckTest(const TChessboard& position, TOrderingCall& call)
 {
     if (position.m_shPliesLeft < kNoSafeCheckPlies || !HasForcedMateHeuristic(position) ||
-        position.m_pSearchContext->m_forcedMateState.m_nFFMLevel >= kNoSafeCheckLevels || call.movingMan == BLACK_KING)
+        position.m_pSearchContext->m_forcedMateState.ForcedMateLevel() >= kNoSafeCheckLevels || call.movingMan == BLACK_KING)
         return;
     TChessboard& reply = *call.replyPosition;
     if (!HasNonRepeatingWhiteSafeCheck(reply) && !CanWhiteCaptureOnSquare(reply, call.toFile, call.toRank))

@@ -11,7 +11,6 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
@@ -22,7 +21,7 @@ struct TRoot : matesearch::TSearchSetup {
         EXPECT_TRUE(SetUp(fen, 3, 1)) << fen;
         root.m_dwSpecialHeuristics = mask;
         root.m_dwHeurParams = ComputeHeurParams(root);
-        SetForcedMateRelaxations(context->m_forcedMateState, relaxCount);
+        context->m_forcedMateState.SetForcedMateRelaxations(relaxCount);
     }
 
     // Runs the decision; the position must come out unchanged.
@@ -43,23 +42,23 @@ TEST(FfmCustomDecision, EdgeRule)
     // The black king on the edge, one white piece, the kings three steps apart.
     TRoot near("4k3/8/8/4K3/8/8/8/R7 w - - 0 1", SH_KEEPKINGONTHEEDGE, 2);
     near.Decide();
-    EXPECT_EQ(near.context->m_forcedMateState.m_bFFMCustom, 1);
-    EXPECT_EQ(near.context->m_forcedMateState.m_nFFMCustomRelaxCount, 2);
+    EXPECT_EQ(near.context->m_forcedMateState.ForcedMateCustomMode(), 1);
+    EXPECT_EQ(near.context->m_forcedMateState.ForcedMateCustomRelaxations(), 2);
     // Four steps apart: the edge rule does not fire, and the pawn rule's gate is shut.
     TRoot far("4k3/8/8/8/4K3/8/8/R7 w - - 0 1", SH_KEEPKINGONTHEEDGE, 2);
     far.Decide();
-    EXPECT_EQ(far.context->m_forcedMateState.m_bFFMCustom, 0);
+    EXPECT_EQ(far.context->m_forcedMateState.ForcedMateCustomMode(), 0);
     // A raise count of 3 or more stays as copied.
     TRoot many("4k3/8/8/4K3/8/8/ppp5/R7 w - - 0 1", SH_KEEPKINGONTHEEDGE | SH_DONTLETPROMOTEDQUEENMOVE, 4);
     SetRootBlackMaterial(many.context->m_choiceState, 30);
     many.Decide();
-    EXPECT_EQ(many.context->m_forcedMateState.m_nFFMCustomRelaxCount, 4);
+    EXPECT_EQ(many.context->m_forcedMateState.ForcedMateCustomRelaxations(), 4);
     // Below 3 it is raised to 3 with promoted-piece heuristics, 25 of black material
     // and three black pawns on the second and third ranks.
     TRoot raised("4k3/8/8/4K3/8/8/ppp5/R7 w - - 0 1", SH_KEEPKINGONTHEEDGE | SH_DONTLETPROMOTEDQUEENMOVE, 1);
     SetRootBlackMaterial(raised.context->m_choiceState, 30);
     raised.Decide();
-    EXPECT_EQ(raised.context->m_forcedMateState.m_nFFMCustomRelaxCount, 3);
+    EXPECT_EQ(raised.context->m_forcedMateState.ForcedMateCustomRelaxations(), 3);
 }
 
 TEST(FfmCustomDecision, PawnRule)
@@ -85,10 +84,10 @@ TEST(FfmCustomDecision, PawnRule)
     for (const Case& c : cases) {
         TRoot r(c.fen, kPawnRule, 2);
         r.Decide();
-        EXPECT_EQ(r.context->m_forcedMateState.m_bFFMCustom, c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(r.context->m_forcedMateState.ForcedMateCustomMode(), c.expected) << c.fen << ": " << c.why;
     }
     // Without the queen-check heuristic the gate is shut.
     TRoot shut("k7/pp6/8/8/8/8/ppp5/7K w - - 0 1", SH_DONTLETPROMOTEDQUEENMOVE, 2);
     shut.Decide();
-    EXPECT_EQ(shut.context->m_forcedMateState.m_bFFMCustom, 0);
+    EXPECT_EQ(shut.context->m_forcedMateState.ForcedMateCustomMode(), 0);
 }

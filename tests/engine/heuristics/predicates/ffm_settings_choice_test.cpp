@@ -79,11 +79,11 @@ TEST(FfmSettingsChoice, SettingCodesBecomeLevelsAndRaises)
         TRoot r(c.fen);
         SetDefaultFindForcedMateSettings(r.root, c.code);
         const TSearchContext& ctx = *r.context;
-        EXPECT_EQ(ctx.m_forcedMateState.m_nFFMLevel, c.level) << c.fen << " code " << c.code;
-        EXPECT_EQ(ctx.m_forcedMateState.m_nFFMFirstLevel, c.level) << c.fen << " code " << c.code;
-        EXPECT_EQ(ctx.m_forcedMateState.m_nFFMRelaxCount, c.raises) << c.fen << " code " << c.code;
-        EXPECT_EQ(ctx.m_forcedMateState.m_bFFMKingZoneCaptures, 1);
-        EXPECT_EQ(ctx.m_forcedMateState.m_nVerifyHeuristicsSource, -1);
+        EXPECT_EQ(ctx.m_forcedMateState.ForcedMateLevel(), c.level) << c.fen << " code " << c.code;
+        EXPECT_EQ(ctx.m_forcedMateState.ForcedMateFirstLevel(), c.level) << c.fen << " code " << c.code;
+        EXPECT_EQ(ctx.m_forcedMateState.ForcedMateRelaxations(), c.raises) << c.fen << " code " << c.code;
+        EXPECT_EQ(ctx.m_forcedMateState.ForcedMateKingZoneCaptures(), 1);
+        EXPECT_EQ(ctx.m_forcedMateState.VerifyHeuristicsSource(), -1);
     }
 }
 
@@ -174,7 +174,7 @@ TEST(FfmSettingsChoice, DistributionOverTheDirectMateFixture)
         ASSERT_TRUE(code <= 5 || code == 0x502) << row.fen << " code " << code;
         if (code != 0) {
             SetDefaultFindForcedMateSettings(r.root, code);
-            ASSERT_LE(r.context->m_forcedMateState.m_nFFMLevel + r.context->m_forcedMateState.m_nFFMRelaxCount, 9);
+            ASSERT_LE(r.context->m_forcedMateState.ForcedMateLevel() + r.context->m_forcedMateState.ForcedMateRelaxations(), 9);
         }
         ++distribution[code];
         ++positions;

@@ -25,7 +25,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
@@ -94,9 +93,9 @@ TEST(RelaxSpecialHeuristics, RelaxationSwitchedOffClearsTheMask)
 TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
 {
     TRelaxation t(kLoneQueen);
-    SetForcedMateLevel(t.X().m_forcedMateState, 2);
-    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
-    SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
+    t.X().m_forcedMateState.SetForcedMateLevel(2);
+    t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
+    t.X().m_forcedMateState.SetForcedMateRelaxations(0);
     t.X().m_heuristicParams.SetEdgeStrict(0);
     t.Mask(SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
@@ -108,15 +107,15 @@ TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
 TEST(RelaxSpecialHeuristics, CustomFindForcedMateStartsTheLevelsAgain)
 {
     TRelaxation t(kLoneQueen);
-    t.X().m_forcedMateState.m_bFFMCustom = 1;
-    t.X().m_forcedMateState.m_ucFFMCustomRelaxCount = 0;
-    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
-    SetForcedMateLevel(t.X().m_forcedMateState, 3);
+    t.X().m_forcedMateState.EnterForcedMateCustomMode();
+    ASSERT_EQ(t.X().m_forcedMateState.CustomModeRelaxationAllowance(), 0) << "the custom mode is granted no level raise";
+    t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
+    t.X().m_forcedMateState.SetForcedMateLevel(3);
     t.Mask(SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_FINDFORCEDMATE});
-    EXPECT_EQ(t.X().m_forcedMateState.m_bFFMCustom, 0);
-    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 2);
+    EXPECT_EQ(t.X().m_forcedMateState.ForcedMateCustomMode(), 0);
+    EXPECT_EQ(t.X().m_forcedMateState.ForcedMateLevel(), 2);
 }
 
 TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
@@ -124,14 +123,14 @@ TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
     // White: king and queen; the black king on the edge with no figure of its own.
     TRelaxation t(kLoneQueen);
     t.X().m_immobilityState.m_nImmobileFigures = 0;
-    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
-    SetForcedMateRelaxations(t.X().m_forcedMateState, 2);
-    SetForcedMateLevel(t.X().m_forcedMateState, 2);
+    t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
+    t.X().m_forcedMateState.SetForcedMateRelaxations(2);
+    t.X().m_forcedMateState.SetForcedMateLevel(2);
     t.Mask(SH_FINDFORCEDMATE);
     EXPECT_EQ(t.Relax(), 1u);
-    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 3);
+    EXPECT_EQ(t.X().m_forcedMateState.ForcedMateLevel(), 3);
     EXPECT_EQ(t.Relax(), 1u);
-    EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 5);
+    EXPECT_EQ(t.X().m_forcedMateState.ForcedMateLevel(), 5);
 }
 
 // The program log lines of the time rule, kept by the test.
@@ -159,16 +158,16 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
         g_programLog.clear();
         // White: two rooks and a bishop, no queen; FindForcedMate at level 2 with its allowance spent.
         TRelaxation t(kRooksAndBishop);
-        SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
-        SetForcedMateLevel(t.X().m_forcedMateState, 2);
-        SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
+        t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
+        t.X().m_forcedMateState.SetForcedMateLevel(2);
+        t.X().m_forcedMateState.SetForcedMateRelaxations(0);
         t.Q().Run().m_nSolveStartTick = 1;
         t.Q().SearchStartTick() = 5000;
         t.Q().RelaxStepTicks()[1] = 5000 + c.calcTime;
         t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
         EXPECT_EQ(t.Relax(), c.result) << c.calcTime;
         if (c.result == 0xFF) {
-            EXPECT_EQ(t.X().m_forcedMateState.m_nFFMLevel, 4) << "level 3 is passed over";
+            EXPECT_EQ(t.X().m_forcedMateState.ForcedMateLevel(), 4) << "level 3 is passed over";
             EXPECT_TRUE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
         } else {
             EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
@@ -186,9 +185,9 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
 TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
 {
     TRelaxation t(kRooksAndBishop);
-    SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
-    SetForcedMateLevel(t.X().m_forcedMateState, 2);
-    SetForcedMateRelaxations(t.X().m_forcedMateState, 0);
+    t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
+    t.X().m_forcedMateState.SetForcedMateLevel(2);
+    t.X().m_forcedMateState.SetForcedMateRelaxations(0);
     RestoreRelaxationStep(t.X().m_choiceState, 16);
     t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
     EXPECT_EQ(t.Relax(), 1u);

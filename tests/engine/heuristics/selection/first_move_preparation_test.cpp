@@ -29,7 +29,6 @@
 #include "engine/search/make_move_white.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/solve_settings.h"
-#include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
@@ -144,14 +143,14 @@ TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)
 TEST(FirstMovePreparation, PreliminaryFindForcedMateMaskNeedsItsBit)
 {
     TRoot t("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
-    t.X().m_forcedMateState.m_bFFMPreliminary = 1;
-    SaveMaskForPreliminaryForcedMate(t.X().m_forcedMateState, 0x1234);
+    t.X().m_forcedMateState.SetPreliminaryForcedMate(true);
+    t.X().m_forcedMateState.SaveMaskForPreliminaryForcedMate(0x1234);
     t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     EXPECT_FALSE(ApplyPreliminaryFFMHeuristics(t.R));
-    EXPECT_EQ(t.X().m_forcedMateState.m_nSavedMaskFFM, 0x1234u);
+    EXPECT_EQ(t.X().m_forcedMateState.MaskSavedForPreliminaryForcedMate(), 0x1234u);
     t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
     EXPECT_TRUE(ApplyPreliminaryFFMHeuristics(t.R));
-    EXPECT_EQ(t.X().m_forcedMateState.m_nSavedMaskFFM, DWORD{SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE});
+    EXPECT_EQ(t.X().m_forcedMateState.MaskSavedForPreliminaryForcedMate(), DWORD{SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE});
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGWITHINEXTEDGE | SH_FINDFORCEDMATE});
 }
 
@@ -197,7 +196,7 @@ TEST(AutomaticChoice, ContextStartsAFreshChoice)
     t.X().m_unblockState.SetUnblockRestorePending(1);
     SetKeyFigureSwapPending(t.X().m_choiceState, 1);
     t.X().m_heuristicParams.SetMainDiagonalSquare(3);
-    SetVerifyHeuristicsSource(t.X().m_forcedMateState, 2);
+    t.X().m_forcedMateState.SetVerifyHeuristicsSource(2);
     TFirstMoveMap map;
     ChooseSpecialHeuristics(t.R, map);
     EXPECT_EQ(t.X().m_heuristicParams.EdgeStrict(), 1);
@@ -206,7 +205,7 @@ TEST(AutomaticChoice, ContextStartsAFreshChoice)
     EXPECT_EQ(t.X().m_unblockState.UnblockRestorePending(), 0);
     EXPECT_EQ(t.X().m_choiceState.m_bKeyFigureSwapPending, 0);
     EXPECT_EQ(t.X().m_heuristicParams.MainDiagonalSquare(), 0xFF);
-    EXPECT_EQ(t.X().m_forcedMateState.m_nVerifyHeuristicsSource, -1);
+    EXPECT_EQ(t.X().m_forcedMateState.VerifyHeuristicsSource(), -1);
 }
 
 TEST(AutomaticChoice, RegisterFlagJoinsTheResultUnlessTheChoiceStopsAtAnEmptyFirstMoveMap)

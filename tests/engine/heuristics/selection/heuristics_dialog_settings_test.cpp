@@ -84,8 +84,8 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
     EXPECT_EQ(x.m_seaSnakeState.m_bSeaSnakeRequested, 1);
     EXPECT_EQ(x.m_seaSnakeState.m_seaSnake.m_ucTurnBackSquare, Square("g6"));
     EXPECT_EQ(x.m_bRelaxHeuristics, 0);
-    EXPECT_EQ(x.m_forcedMateState.m_nFFMLevel, 5);
-    EXPECT_EQ(x.m_forcedMateState.m_nVerifyHeuristicsSource, 0);
+    EXPECT_EQ(x.m_forcedMateState.ForcedMateLevel(), 5);
+    EXPECT_EQ(x.m_forcedMateState.VerifyHeuristicsSource(), 0);
     EXPECT_EQ(x.m_choiceState.m_nRelaxationStep, 3);
 
     // The value was emptied: applying it again after the context changed writes nothing.

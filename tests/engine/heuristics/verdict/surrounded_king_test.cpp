@@ -402,7 +402,7 @@ TEST(SurroundedKingSection, SkippedUnderACustomFindForcedMate)
         TLine line("8/8/8/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5");
         TChessboard& p = *line.afterBlack;
         p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE;
-        p.m_pSearchContext->m_forcedMateState.m_bFFMCustom = custom;
+        p.m_pSearchContext->m_forcedMateState.SetForcedMateCustomMode(custom);
         p.m_pSearchContext->m_nDoubtfulReason = kUntouched;
         const BYTE answer = IsMateDoubtfulWithReason(p);
         EXPECT_EQ(answer, custom != 0 ? verdict::kNotDoubtful : verdict::kDoubtful) << int(custom);

@@ -13,7 +13,6 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ struct TBlackToMove {
         EXPECT_TRUE(setup.SetUp(fen, n, passMode)) << fen;
         setup.root.m_dwSpecialHeuristics = mask;
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
-        SetVerifyHeuristicsSource(setup.context->m_forcedMateState, -1);
-        setup.context->m_forcedMateState.m_bFFMCustom = 0;
+        setup.context->m_forcedMateState.SetVerifyHeuristicsSource(-1);
+        setup.context->m_forcedMateState.LeaveForcedMateCustomMode();
         position = PrepareChildSlot(setup.root);
         TMove m = MoveOf("a2a3");
         EXPECT_TRUE(perft::Make(*position, m));
@@ -95,7 +94,7 @@ TEST(NonVerifyingMembers, TheMaskIsNarrowedForTheCallAndComesBackAfterIt)
 {
     TBlackToMove line(kOpenKing, 2, kFFMAndSurrounded);
     const DWORD params = line.position->m_dwHeurParams;
-    SetVerifyHeuristicsSource(line.setup.context->m_forcedMateState, 0); // the verdict step does not run
+    line.setup.context->m_forcedMateState.SetVerifyHeuristicsSource(0); // the verdict step does not run
     EXPECT_GT(line.Order({"a7a6", "e5d5"}), 0);
     EXPECT_EQ(line.position->m_dwSpecialHeuristics, kFFMAndSurrounded);
     EXPECT_EQ(line.position->m_dwHeurParams, params);
@@ -122,8 +121,8 @@ TEST(NonVerifyingMembers, TheSurroundedKingVerdictEndsTheCallOnlyWhereItMayRun)
     };
     for (const TCase& c : cases) {
         TBlackToMove line(kOpenKing, 2, c.mask, c.passMode);
-        SetVerifyHeuristicsSource(line.setup.context->m_forcedMateState, c.verifyHeuristics);
-        line.setup.context->m_forcedMateState.m_bFFMCustom = c.forcedVerification;
+        line.setup.context->m_forcedMateState.SetVerifyHeuristicsSource(c.verifyHeuristics);
+        line.setup.context->m_forcedMateState.SetForcedMateCustomMode(c.forcedVerification);
         const DWORD params = line.position->m_dwHeurParams;
         const int result = line.Order({"a7a6", "a7a5"});
         if (c.bDoubtful)

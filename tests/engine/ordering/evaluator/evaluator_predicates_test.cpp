@@ -15,7 +15,6 @@
 #include "support/squares.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
 #include "engine/search/make_move_black.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -211,11 +210,11 @@ TEST(EvaluatorPredicates, FindForcedMateBeyondMateInOne)
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1));
     TChessboard& b = root.board;
     b.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
-    SetForcedMateLevel(b.m_pSearchContext->m_forcedMateState, 4);
+    b.m_pSearchContext->m_forcedMateState.SetForcedMateLevel(4);
     EXPECT_TRUE(IsFindForcedMateBeyondMateInOne(b));
-    SetForcedMateLevel(b.m_pSearchContext->m_forcedMateState, 3);
+    b.m_pSearchContext->m_forcedMateState.SetForcedMateLevel(3);
     EXPECT_FALSE(IsFindForcedMateBeyondMateInOne(b));
-    SetForcedMateLevel(b.m_pSearchContext->m_forcedMateState, 6);
+    b.m_pSearchContext->m_forcedMateState.SetForcedMateLevel(6);
     b.m_dwSpecialHeuristics = 0;
     EXPECT_FALSE(IsFindForcedMateBeyondMateInOne(b));
 }

@@ -15,7 +15,6 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/reply_section_probe.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -140,7 +139,7 @@ TEST(ForcingLineSteps, TheNoSafeCheckTestStopsAtTheThirdLevel)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(ordering_probe::SetUpBlackToMove(setup, kPinnedRook, 20, SH_FINDFORCEDMATE));
-    SetForcedMateLevel(setup.context->m_forcedMateState, 3);
+    setup.context->m_forcedMateState.SetForcedMateLevel(3);
     const auto change = ProbeSection<TFullVerifying>(setup.root, "h7h6", ordering::RunForcingLineSteps<TFullVerifying>);
     ASSERT_TRUE(change.bJudged);
     EXPECT_EQ(change.fine, 0);

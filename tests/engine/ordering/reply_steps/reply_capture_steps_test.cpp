@@ -24,7 +24,6 @@
 #include "support/reply_section_probe.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
-#include "engine/search/forced_mate_state_access.h"
 
 namespace {
 
@@ -311,8 +310,8 @@ TEST(CaptureSection, SavedFigureUnderForcedMateDependsOnLevelAndNearness)
     for (const auto& c : cases) {
         TCaptureProbe probe;
         ASSERT_TRUE(probe.SetUp(saved, kShortHorizonOff, SH_FINDFORCEDMATE));
-        SetForcedMateLevel(probe.Context().m_forcedMateState, static_cast<BYTE>(c.level));
-        probe.Context().m_forcedMateState.m_bFFMKingZoneCaptures = c.nearKing;
+        probe.Context().m_forcedMateState.SetForcedMateLevel(static_cast<BYTE>(c.level));
+        probe.Context().m_forcedMateState.SetForcedMateKingZoneCaptures(c.nearKing);
         const TSectionRun run = probe.Run<FullMember>("d8d5");
         ASSERT_TRUE(run.bJudged);
         EXPECT_EQ(run.coarse, c.coarse) << c.level << " " << int(c.nearKing);
