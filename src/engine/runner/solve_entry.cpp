@@ -47,7 +47,6 @@
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/heuristics_settings.h"
 #include "engine/search/forced_mate_state_access.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/pinned_rook_try_state_access.h"
 #include "engine/search/solve_run_services.h"
 
@@ -348,7 +347,7 @@ public:
             m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
         }
         ClearFoundKeyMoves(Q);
-        SetSwapFigureHeuristics(X.m_choiceState, 0);
+        X.m_choiceState.SetSwapFigureHeuristics(0);
         R.m_shPliesLeft = m_plies;
         R.m_byPassMode = m_options.nStartPass;
         Q.Run().StartScheduler();
@@ -434,7 +433,7 @@ public:
         }
         // Several forcing first moves: the caller may rather split the work first.
         const int forcing = CountForcingFirstMoves(m_first.moves, m_first.count);
-        if (m_plies > 13 && forcing > 1 && m_options.bAllowEarlyReturn && X.m_choiceState.m_bMaterialHeuristicsSet == 0 &&
+        if (m_plies > 13 && forcing > 1 && m_options.bAllowEarlyReturn && X.m_choiceState.MaterialHeuristicsSet() == 0 &&
             !Q.m_bEarlyReturnTaken) {
             Q.m_bEarlyReturnTaken = 1;
             return TSolveResult{TSolveCode::ForcingFirstMoves, std::min(forcing, 127)};

@@ -44,7 +44,7 @@ void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& posit
     settings.bVerifyHeuristics2 = x.m_forcedMateState.m_bVerifyHeuristics2;
     settings.bFFMPreliminary = x.m_forcedMateState.m_bFFMPreliminary;
     settings.dwSavedMaskFFM = x.m_forcedMateState.m_nSavedMaskFFM;
-    settings.nRelaxationStep = x.m_choiceState.m_nRelaxationStep;
+    settings.nRelaxationStep = x.m_choiceState.RelaxationStep();
 }
 
 bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)

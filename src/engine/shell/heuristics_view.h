@@ -10,7 +10,6 @@
 #include "engine/search/forced_mate_state_access.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
 #include "engine/heuristics/selection/heuristics_dialog_settings.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "board/square_lists.h"
 
 // Prepares a position after a move entered for the zugzwang heuristic (Black

@@ -208,7 +208,7 @@ void DecideFindForcedMateCustom(TChessboard& board)
     if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(board) == 0 && WhiteOfficers(board) <= 2 &&
         KingsDistance(board) <= 3) {
         EnterForcedMateCustomMode(context->m_forcedMateState);
-        if (context->m_forcedMateState.m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_choiceState.m_sBlackMaterial >= 25 &&
+        if (context->m_forcedMateState.m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_choiceState.RootBlackMaterial() >= 25 &&
             CountBlackPawnsOnLowRanks(board, 2) >= 3)
             SetForcedMateCustomRelaxations(context->m_forcedMateState, 3);
         return;
