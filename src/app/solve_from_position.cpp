@@ -163,7 +163,7 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     X.ResetPlyArrays();
     position.m_wStatus = status;
     DecideGlobalRegisterPermission(position, depth);
-    ResetRelaxationStep(X.m_choiceState);
+    X.m_choiceState.ResetRelaxationStep();
     // Each depth starts from the same position and context: what one depth's
     // solve changed in them (its heuristics, mask, choices) does not carry over.
     const TChessboard saved = position;
@@ -268,7 +268,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
                 return;
             SetDepthAndValidateStart(position, depth, false, nullptr);
             position.m_pSearchContext->m_pRootBoard = &position;
-            CancelFigureHeuristicsSwap(position.m_pSearchContext->m_choiceState);
+            position.m_pSearchContext->m_choiceState.CancelFigureHeuristicsSwap();
             if (pass == 0) {
                 RegisterPassAtDepth(problem, position, depth, result, lastDepthWritten);
                 RetryRegisterPassInOneColour(problem, position, depth, result, lastDepthWritten);
@@ -482,7 +482,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     TSearchContext& X = *position.m_pSearchContext;
     const TDrivenSolveRun record(Q, LaterPositionRequest(position), X);
     X.ResetSearchFields();
-    ResetRelaxationStep(X.m_choiceState);
+    X.m_choiceState.ResetRelaxationStep();
     // A new run asks for its heuristics again, and uses the exact mode of the
     // settings and the problem as a solve from the start does.
     ForgetSolveRunHeuristics();

@@ -2,7 +2,7 @@
 // operations of their access headers ("x_state.h" -> "x_state_access.h"): no
 // file of the engine or the shell assigns, steps or clears one of their
 // fields itself. Reads stay direct. The heuristic parameters, the unblock
-// state and the forced-mate settings keep their fields private, so the
+// state, the forced-mate settings and the automatic choice's state keep their fields private, so the
 // compiler guards them (their own tests check it); the text check still reads
 // their names and finds nothing.
 #include <gtest/gtest.h>

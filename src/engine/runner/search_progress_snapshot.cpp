@@ -6,7 +6,7 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
 {
     TSearchProgressSnapshot s;
     s.bQuickerMateTest = context.m_quickerMateState.m_nQuickerMateNesting != 0;
-    s.byRelaxationStep = context.m_choiceState.m_nRelaxationStep;
+    s.byRelaxationStep = context.m_choiceState.RelaxationStep();
     const TForcedMateState& ffm = context.m_forcedMateState;
     s.bFFMPreliminary = ffm.PreliminaryForcedMate();
     s.bFFMCustom = ffm.ForcedMateCustomMode();

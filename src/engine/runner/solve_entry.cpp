@@ -46,7 +46,6 @@
 #include "engine/search/global_register_entries.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/heuristics_settings.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/pinned_rook_try_state_access.h"
 #include "engine/search/solve_run_services.h"
 
@@ -347,7 +346,7 @@ public:
             m_reg->ResizeBuckets(RegisterBucketsForPlies(m_startPlies), true);
         }
         ClearFoundKeyMoves(Q);
-        SetSwapFigureHeuristics(X.m_choiceState, 0);
+        X.m_choiceState.SetSwapFigureHeuristics(0);
         R.m_shPliesLeft = m_plies;
         R.m_byPassMode = m_options.nStartPass;
         Q.Run().StartScheduler();
@@ -433,7 +432,7 @@ public:
         }
         // Several forcing first moves: the caller may rather split the work first.
         const int forcing = CountForcingFirstMoves(m_first.moves, m_first.count);
-        if (m_plies > 13 && forcing > 1 && m_options.bAllowEarlyReturn && X.m_choiceState.m_bMaterialHeuristicsSet == 0 &&
+        if (m_plies > 13 && forcing > 1 && m_options.bAllowEarlyReturn && X.m_choiceState.MaterialHeuristicsSet() == 0 &&
             !Q.m_bEarlyReturnTaken) {
             Q.m_bEarlyReturnTaken = 1;
             return TSolveResult{TSolveCode::ForcingFirstMoves, std::min(forcing, 127)};

@@ -15,7 +15,6 @@
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
 #include "engine/runner/solve_settings.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
                                           int levelsFromSettings)
@@ -178,6 +177,6 @@ TChessboard* PrepareSolveSettings(TChessProblem& problem, BYTE forcedThreads)
                                                ? static_cast<BYTE>(problem.m_chThreadsOption2)
                                                : engine_settings::MultithreadingLevels.load();
     if (problem.m_pStartPosition->m_pSearchContext != nullptr)
-        SetMaterialHeuristicsSet(problem.m_pStartPosition->m_pSearchContext->m_choiceState, 0);
+        problem.m_pStartPosition->m_pSearchContext->m_choiceState.SetMaterialHeuristicsSet(0);
     return problem.m_pStartPosition;
 }

@@ -81,7 +81,7 @@ std::string PassText(const TChessboard& position, const TSearchContext* X)
         std::snprintf(buffer, sizeof buffer, "%d", position.m_byPassMode);
         return buffer;
     }
-    std::snprintf(buffer, sizeof buffer, "1%c Heur=%d HeurParams=%d ", 'a' + X->m_choiceState.m_nRelaxationStep,
+    std::snprintf(buffer, sizeof buffer, "1%c Heur=%d HeurParams=%d ", 'a' + X->m_choiceState.RelaxationStep(),
                   static_cast<std::int32_t>(position.m_dwSpecialHeuristics), static_cast<std::int32_t>(position.m_dwHeurParams));
     return buffer + SpecialHeuristics2String(position);
 }

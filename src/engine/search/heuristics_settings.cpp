@@ -43,7 +43,7 @@ void CaptureFromPosition(THeuristicsSettings& settings, const TChessboard& posit
     settings.bVerifyHeuristics2 = x.m_forcedMateState.SecondHeuristicsVerification();
     settings.bFFMPreliminary = x.m_forcedMateState.PreliminaryForcedMate();
     settings.dwSavedMaskFFM = x.m_forcedMateState.MaskSavedForPreliminaryForcedMate();
-    settings.nRelaxationStep = x.m_choiceState.m_nRelaxationStep;
+    settings.nRelaxationStep = x.m_choiceState.RelaxationStep();
 }
 
 bool ApplyToPosition(const THeuristicsSettings& settings, TChessboard& position)

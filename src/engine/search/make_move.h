@@ -30,18 +30,18 @@ struct TSearchContextHooks : TNoMoveHooks {
         const TSearchContext* ctx = pos.m_pSearchContext;
         if (ctx == nullptr)
             return true;
-        if (ctx->m_choiceState.m_aSeparatedBishopWall.Contains(static_cast<BYTE>(t)) ||
-            ctx->m_choiceState.m_aSeparatedBishopCage.Contains(static_cast<BYTE>(t)))
+        if (ctx->m_choiceState.SeparatedBishopWall().Contains(static_cast<BYTE>(t)) ||
+            ctx->m_choiceState.SeparatedBishopCage().Contains(static_cast<BYTE>(t)))
             return false;
         if (pos.m_pParent != nullptr && pos.m_pParent->m_pParent != nullptr &&
-            ctx->m_choiceState.m_aSeparatedBishopWall.Contains(pos.m_LastMove.from))
+            ctx->m_choiceState.SeparatedBishopWall().Contains(pos.m_LastMove.from))
             return false;
         const BYTE type = PieceType(pos.m_aBoard[f]);
         if (type != TYPE_KING && type != TYPE_KNIGHT) {
             const int step = Sign(SquareRank(t) - SquareRank(f)) * 8 + Sign(SquareFile(t) - SquareFile(f));
             if (step != 0)
                 for (int sq = f + step; sq != t && sq >= 0 && sq < 64; sq += step)
-                    if (ctx->m_choiceState.m_aSeparatedBishopCage.Contains(static_cast<BYTE>(sq)))
+                    if (ctx->m_choiceState.SeparatedBishopCage().Contains(static_cast<BYTE>(sq)))
                         return false;
         }
         return true;

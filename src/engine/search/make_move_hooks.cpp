@@ -279,7 +279,7 @@ void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
             return;
         if (bSurrounded || (p.m_nWhiteQueens == 0 && (p.m_nBlackPawns >= 5 || CountBlackPawnsNearBlackKing(p) >= 3))) {
             // Black had queens or rooks at the root, as the automatic choice counted them.
-            if (ctx->m_choiceState.m_ucBlackHeavyCount == 0)
+            if (ctx->m_choiceState.RootBlackHeavyCount() == 0)
                 return;
             const bool bKingsNear = p.WhiteKingSquare() >= 0 && p.BlackKingSquare() >= 0 &&
                                     KingDistance(p.WhiteKingSquare(), p.BlackKingSquare()) <= 3;
@@ -318,7 +318,7 @@ void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
     const DWORD on = p.m_dwSpecialHeuristics & zone;
     if (on == 0 || (on == SH_KEEPKINGONTHEEDGE && ctx->m_heuristicParams.EdgeStrict()))
         return;
-    if (WhiteOfficers(p) < 2 || ctx->m_choiceState.m_bAutomaticChoiceFlag != 0 || p.m_chBlackKingChecker != m.to)
+    if (WhiteOfficers(p) < 2 || ctx->m_choiceState.AutomaticChoiceRunning() != 0 || p.m_chBlackKingChecker != m.to)
         return;
     const int king = p.BlackKingSquare();
     if (king < 0 || (SquareFile(king) != SquareFile(m.to) && SquareRank(king) != SquareRank(m.to)))

@@ -195,11 +195,9 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     m_pinnedRookState.m_byPinnedRookState = saved.m_pinnedRookState.m_byPinnedRookState;
     m_pinnedRookState.m_bPinnedRookTryFlag = saved.m_pinnedRookState.m_bPinnedRookTryFlag;
     m_preEvaluationState.m_aBarredWhiteKingSquares = saved.m_preEvaluationState.m_aBarredWhiteKingSquares;
-    m_choiceState.m_aSetAsideBlackMen = saved.m_choiceState.m_aSetAsideBlackMen;
+    m_choiceState.KeepConstructionListsOf(saved.m_choiceState);
     m_singleQueenState.m_aSingleQueenStayList = saved.m_singleQueenState.m_aSingleQueenStayList;
     m_singleQueenState.m_aSingleQueenSecondList = saved.m_singleQueenState.m_aSingleQueenSecondList;
-    m_choiceState.m_aSeparatedBishopWall = saved.m_choiceState.m_aSeparatedBishopWall;
-    m_choiceState.m_aSeparatedBishopCage = saved.m_choiceState.m_aSeparatedBishopCage;
     m_nDoubtfulReason = saved.m_nDoubtfulReason;
     if (bKeepRoot) {
         m_pOwnerBoard = saved.m_pOwnerBoard;
@@ -217,7 +215,7 @@ void TSearchContext::ResetSearchFields()
     ResetSearchState(true);
     m_moveCurrentFirst = saved.m_moveCurrentFirst;
     m_heuristicParams.KeepEdgeAndBandSettingsOf(saved.m_heuristicParams);
-    m_choiceState.m_bAutomaticChoiceFlag = saved.m_choiceState.m_bAutomaticChoiceFlag;
+    m_choiceState.KeepAutomaticChoiceRunningOf(saved.m_choiceState);
 }
 
 TSchedulerLevel* TSearchContext::FindSchedulerLevelAbove(WORD plies) const

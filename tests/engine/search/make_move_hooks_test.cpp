@@ -13,7 +13,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 
 namespace {
@@ -207,7 +206,7 @@ TEST(MakeMoveHooks, CaptureOfTheLastFigureRelaxesTheKingEdgeHeuristics)
         setup.context->m_heuristicParams.SetEdgeStrict(0);
         setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.context->m_immobilityState.m_nImmobileFigures = c.immobile;
-        SetRootBlackHeavyCount(setup.context->m_choiceState, c.rootHeavy);
+        setup.context->m_choiceState.SetRootBlackHeavyCount(c.rootHeavy);
         ASSERT_EQ(setup.Play("d1d4"), 1) << c.fen;
         EXPECT_EQ(setup.child->m_dwSpecialHeuristics, c.expected) << c.fen << ": " << c.why;
         EXPECT_EQ(setup.child->m_dwHeurParams, ComputeHeurParams(*setup.child)) << c.fen;

@@ -191,7 +191,7 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     X.m_heuristicParams.SetKeyFigureSquare(12);
     X.m_unblockState.SetBlockingFigureCount(3);
     X.m_immobilityState.m_nImmobileFigures = 2;
-    X.m_choiceState.m_aSetAsideBlackMen.AddUnique(44);
+    X.m_choiceState.SetAsideBlackMan(44);
     X.m_pinnedRookState.m_aPinnedRookReferenceBoard[63] = BLACK_ROOK;
     X.m_quickerMateState.m_shQuickerMateExtraGain = 5;
     X.m_singleQueenState.m_aSingleQueenStayList.AddUnique(9);
@@ -205,7 +205,7 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_EQ(C.m_heuristicParams.KeyFigureSquare(), 12);
     EXPECT_EQ(C.m_unblockState.BlockingFigureCount(), 3);
     EXPECT_EQ(C.m_immobilityState.m_nImmobileFigures, 2);
-    EXPECT_TRUE(C.m_choiceState.m_aSetAsideBlackMen.Contains(44));
+    EXPECT_TRUE(C.m_choiceState.SetAsideBlackMen().Contains(44));
     EXPECT_EQ(C.m_pinnedRookState.m_aPinnedRookReferenceBoard[63], BLACK_ROOK);
     EXPECT_EQ(C.m_quickerMateState.m_shQuickerMateExtraGain, 5);
     EXPECT_TRUE(C.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
@@ -220,7 +220,7 @@ TEST(SearchContext, ACloneCopiesEveryAreaRecordAndAResetKeepsOnlyTheConstruction
     EXPECT_EQ(X.m_quickerMateState.m_shQuickerMateExtraGain, 0);
     EXPECT_TRUE(X.m_seaSnakeState.m_seaSnakeRoute.empty());
     EXPECT_EQ(X.m_forcedMateState.ForcedMateCustomMode(), 0);
-    EXPECT_TRUE(X.m_choiceState.m_aSetAsideBlackMen.Contains(44));
+    EXPECT_TRUE(X.m_choiceState.SetAsideBlackMen().Contains(44));
     EXPECT_TRUE(X.m_singleQueenState.m_aSingleQueenStayList.Contains(9));
     EXPECT_TRUE(X.m_preEvaluationState.m_aBarredWhiteKingSquares.Contains(30));
 }

@@ -290,7 +290,10 @@ TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/b7/8/K1b5 w - - 0 1", 3, kPassMode1));
     SetOneColourMode(setup.root, ONE_COLOUR_SEPARATED_BISHOP);
-    setup.context->m_choiceState.m_aSeparatedBishopWall.AddUnique(static_cast<BYTE>(Square("b2")));
+    TAutomaticChoiceState& choice = setup.context->m_choiceState;
+    TSquareList24 wall = choice.SeparatedBishopWall();
+    wall.AddUnique(static_cast<BYTE>(Square("b2")));
+    choice.StoreSeparatedBishop(wall, choice.SeparatedBishopCage());
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("a1b2"); // refused: onto the wall
     EXPECT_EQ(MakeWhiteMoveQuick(*copy, m), WHITE_MOVE_REFUSED);

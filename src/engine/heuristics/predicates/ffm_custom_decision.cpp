@@ -208,7 +208,7 @@ void DecideFindForcedMateCustom(TChessboard& board)
         KingsDistance(board) <= 3) {
         context->m_forcedMateState.EnterForcedMateCustomMode();
         if (context->m_forcedMateState.ForcedMateCustomRelaxations() < 3 && (mask & kPromotedMoveBits) != 0 &&
-            context->m_choiceState.m_sBlackMaterial >= 25 &&
+            context->m_choiceState.RootBlackMaterial() >= 25 &&
             CountBlackPawnsOnLowRanks(board, 2) >= 3)
             context->m_forcedMateState.SetForcedMateCustomRelaxations(3);
         return;

@@ -75,7 +75,7 @@ bool CanOtherBlackManReachPawnPath(const TChessboard& board, int file, int rank,
                                                         : board.ListUnpinnedBlackAttackers(file, i, attackers);
         for (BYTE k = 0; k < n; ++k) {
             const BYTE a = attackers[k] & 63;
-            if (a != excludedSquare && (ctx == nullptr || !ctx->m_choiceState.m_aSetAsideBlackMen.Contains(a)))
+            if (a != excludedSquare && (ctx == nullptr || !ctx->m_choiceState.SetAsideBlackMen().Contains(a)))
                 return true;
         }
     }

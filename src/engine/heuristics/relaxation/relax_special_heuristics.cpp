@@ -33,7 +33,6 @@
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/white_piece_checks.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -263,7 +262,7 @@ std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
     }
     if (BlackKingEdgeDistance(p) == 0) {
         X.m_heuristicParams.SetEdgeStrict(0);
-        if (X.m_choiceState.m_ucMobileBlackMen >= 2) {
+        if (X.m_choiceState.MobileBlackMen() >= 2) {
             const bool bHeavyPair = !HasStatus(p, kStatusChosenByMaterial) &&
                                     p.m_nWhiteQueens + p.m_nWhiteRooks == 2 && p.m_nWhiteBishops != 0 &&
                                     !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
@@ -421,7 +420,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         Remove(p, SH_KEEPKINGNEARCORNER);
         return EndStep(p);
     }
-    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict() && X.m_heuristicParams.EdgeAlmostStrict() && X.m_choiceState.m_bEdgeStrictWithFlights) {
+    if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict() && X.m_heuristicParams.EdgeAlmostStrict() && X.m_choiceState.EdgeStrictWithFlights()) {
         Remove(p, SH_KEEPKINGONTHEEDGE);
         AddHeuristics(p, SH_ASSERTBLACKKINGSURROUNDED);
         p.m_dwHeurParams = ComputeHeurParams(p);
@@ -429,7 +428,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     }
     // A partial drop of the unblock list comes early when more than two black
     // figures stand free at the root; without one the list is relaxed later.
-    if (X.m_unblockState.UnblockPartialDrop() && HasUnblockHeuristic(p) && X.m_choiceState.m_cRootFreeBlackFigures > 2)
+    if (X.m_unblockState.UnblockPartialDrop() && HasUnblockHeuristic(p) && X.m_choiceState.RootFreeBlackFigures() > 2)
         return UnblockListStep(p);
     if (HasHeuristic(p, SH_DONTLEAVEMAINDIAGONAL)) {
         Remove(p, SH_DONTLEAVEMAINDIAGONAL);
@@ -440,7 +439,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         IsBlackKingRingHeldByBlackMen(p)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
-            SetKeyFigureSwapPending(X.m_choiceState, 1);
+            X.m_choiceState.SetKeyFigureSwapPending(1);
         return EndStep(p);
     }
     if (HasHeuristic(p, SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict())
@@ -451,15 +450,15 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     if (HasHeuristic(p, SH_KEYWHITEFIGURE)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
-            SetKeyFigureSwapPending(X.m_choiceState, 1);
+            X.m_choiceState.SetKeyFigureSwapPending(1);
         p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
-    if (X.m_choiceState.m_bQueenCheckTwiceUndecided && HasHeuristic(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
+    if (X.m_choiceState.QueenCheckTwiceUndecided() && HasHeuristic(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
         Remove(p, SH_DONTLETBLACKQUEENCHECKTWICE);
         return EndStep(p);
     }
-    if (X.m_choiceState.m_bPromotedQueenWhiteStrong && HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
+    if (X.m_choiceState.PromotedQueenWhiteStrong() && HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
         Remove(p, SH_DONTLETPROMOTEDQUEENMOVE);
         return EndStep(p);
     }
@@ -533,7 +532,7 @@ DWORD RelaxThroughParent(TChessboard& p)
 std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (!X.m_choiceState.m_bKeyFigureSwapPending)
+    if (!X.m_choiceState.KeyFigureSwapPending())
         return std::nullopt;
     if (HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK)) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
@@ -543,7 +542,7 @@ std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
     }
     AddHeuristics(p, SH_DONTLETFIGUREUNBLOCK);
     Remove(p, SH_KEYWHITEFIGURE);
-    SetKeyFigureSwapPending(X.m_choiceState, 0);
+    X.m_choiceState.SetKeyFigureSwapPending(0);
     return std::nullopt;
 }
 
@@ -564,8 +563,8 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     if (!p.IsWhiteToMove())
         return RelaxThroughParent(p);
 
-    AdvanceRelaxationStep(X.m_choiceState);
-    const int n = X.m_choiceState.m_nRelaxationStep;
+    X.m_choiceState.AdvanceRelaxationStep();
+    const int n = X.m_choiceState.RelaxationStep();
     bool bRestored = false;
     if (X.m_unblockState.UnblockRestorePending()) {
         X.m_unblockState.SetUnblockRestorePending(0);

@@ -18,7 +18,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/single_queen_mate_state_access.h"
 
 namespace {
@@ -50,15 +49,15 @@ void ResetContextForChoice(TChessboard& position)
     X.m_unblockState.SetUnblockDynamicActive(0);
     X.m_unblockState.SetUnblockRelaxedAway(0);
     X.m_unblockState.SetUnblockRestorePending(0);
-    SetKeyFigureSwapPending(X.m_choiceState, 0);
+    X.m_choiceState.SetKeyFigureSwapPending(0);
     X.m_unblockState.SetUnblockPawnsAllowed(0);
     X.m_unblockState.SetUnblockListAtRoot(0);
 
-    ResetRelaxationStep(X.m_choiceState);
-    SetQueenCheckTwiceUndecided(X.m_choiceState, 0);
-    SetEdgeStrictWithFlights(X.m_choiceState, 0);
-    SetPromotedQueenWhiteStrong(X.m_choiceState, 0);
-    SetEdgeRelaxedByMaterial(X.m_choiceState, 0);
+    X.m_choiceState.ResetRelaxationStep();
+    X.m_choiceState.SetQueenCheckTwiceUndecided(0);
+    X.m_choiceState.SetEdgeStrictWithFlights(0);
+    X.m_choiceState.SetPromotedQueenWhiteStrong(0);
+    X.m_choiceState.SetEdgeRelaxedByMaterial(0);
     X.m_unblockState.SetUnblockPartialDrop(0);
     X.m_unblockState.SetUnblockDropCount(0);
     X.m_bKingOnEdgeFirst = 0;
@@ -74,7 +73,7 @@ void ResetContextForChoice(TChessboard& position)
 
     ForgetSingleQueenPattern(X.m_singleQueenState);
 
-    SetBlackPawnsHeldByBishop(X.m_choiceState, 0);
+    X.m_choiceState.SetBlackPawnsHeldByBishop(0);
     X.m_pfnMaterialGainTest = nullptr;
 }
 
@@ -151,7 +150,7 @@ WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, st
     TChoiceRun run(firstMoves);
     run.bRegisterAtStart = HasStatus(board, kStatusGlobalRegister);
     ResetContextForChoice(board);
-    SetRootPromotionForced(board.m_pSearchContext->m_choiceState, IsPawnPromotionForcedAgainstEveryBlackMove(board) ? 1 : 0);
+    board.m_pSearchContext->m_choiceState.SetRootPromotionForced(IsPawnPromotionForcedAgainstEveryBlackMove(board) ? 1 : 0);
     run.values = ComputeChoiceValues(board);
 
     ApplyOpeningRules(board, run);
@@ -173,4 +172,4 @@ WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, st
     return run.result;
 }
 
-void RestoreChoiceRelaxationStep(TSearchContext& context, BYTE step) { RestoreRelaxationStep(context.m_choiceState, step); }
+void RestoreChoiceRelaxationStep(TSearchContext& context, BYTE step) { context.m_choiceState.RestoreRelaxationStep(step); }

@@ -1,6 +1,9 @@
 // What the automatic choice of the special heuristics, the first-move
 // preparation and the relaxation record in a search context for the rules,
-// sections and steps after them. A plain record, copied whole with its context.
+// sections and steps after them. A plain value, copied whole with its
+// context. Its fields are private: they are read through the const members
+// and written only through the named operations below, so the compiler
+// refuses any other write.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +12,101 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 
-struct TAutomaticChoiceState {
+class TAutomaticChoiceState {
+public:
+    // Reads, one for each field below (the square lists whole).
+    BYTE BlackHeavyAtStart() const { return m_byBlackHeavyAtStart; }
+    BYTE WhiteHeavyAtStart() const { return m_byWhiteHeavyAtStart; }
+    BYTE WhiteMinorsAtStart() const { return m_byWhiteMinorsAtStart; }
+    BYTE MaterialHeuristicsSet() const { return m_bMaterialHeuristicsSet; }
+    BYTE AutomaticChoiceRunning() const { return m_bAutomaticChoiceFlag; }
+    BYTE PromotedQueenWhiteStrong() const { return m_bPromotedQueenWhiteStrong; }
+    BYTE EdgeRelaxedByMaterial() const { return m_bEdgeRelaxedByMaterial; }
+    std::int16_t RootBlackMaterial() const { return m_sBlackMaterial; }
+    BYTE RootPromotionForced() const { return m_bRootPromotionForced; }
+    const TSquareList24& SeparatedBishopWall() const { return m_aSeparatedBishopWall; }
+    const TSquareList65& SeparatedBishopCage() const { return m_aSeparatedBishopCage; }
+    const TSquareList65& SetAsideBlackMen() const { return m_aSetAsideBlackMen; }
+    BYTE RelaxationStep() const { return m_nRelaxationStep; }
+    BYTE QueenCheckTwiceUndecided() const { return m_bQueenCheckTwiceUndecided; }
+    BYTE EdgeStrictWithFlights() const { return m_bEdgeStrictWithFlights; }
+    signed char RootFreeBlackFigures() const { return m_cRootFreeBlackFigures; }
+    BYTE MobileBlackMen() const { return m_ucMobileBlackMen; }
+    BYTE KeyFigureSwapPending() const { return m_bKeyFigureSwapPending; }
+    BYTE SwapFigureHeuristics() const { return m_bSwapFigureHeuristics; }
+    BYTE BlackPawnsHeldByBishop() const { return m_bBlackPawnsHeldByBishop; }
+    BYTE CaptureKnightMode() const { return m_bCaptureKnightMode; }
+    BYTE FirstMovePreparationDepth() const { return m_ucFirstMovePreparationDepth; }
+    BYTE HeuristicsProbe() const { return m_bHeuristicsProbe; }
+    BYTE WhiteCanForcePromotion() const { return m_bWhiteCanForcePromotion; }
+    BYTE RootBlackHeavyCount() const { return m_ucBlackHeavyCount; }
+    BYTE RootWhiteHeavyCount() const { return m_ucWhiteHeavyCount; }
+    BYTE RootWhiteMinorCount() const { return m_ucWhiteMinorCount; }
+    BYTE ImmobileWhitePieceCount() const { return m_ucImmobileWhitePieceCount; }
+    BYTE WhiteQueenTrapped() const { return m_ucWhiteQueenTrapped; }
+    std::int16_t RootWhiteMaterial() const { return m_sWhiteMaterial; }
+    WORD WhiteSeventhRankPawns() const { return m_usWhiteSeventhRankPawns; }
+    BYTE WhiteQueenTrappedAtChoice() const { return m_bWhiteQueenTrappedAtChoice; }
+    BYTE BlackPawnPairFile() const { return m_ucBlackPawnPairFile; }
+    BYTE EdgeKingFewPieces() const { return m_bEdgeKingFewPieces; }
+
+    // The operations that write the state, each named for what it does.
+    // The relaxation step: back to the first, put back to one saved, one step on.
+    void ResetRelaxationStep() { m_nRelaxationStep = 0; }
+    void RestoreRelaxationStep(BYTE step) { m_nRelaxationStep = step; }
+    void AdvanceRelaxationStep() { m_nRelaxationStep = static_cast<BYTE>(m_nRelaxationStep + 1); }
+    // No swap between SH_DONTLETFIGUREUNBLOCK and SH_KEYWHITEFIGURE is pending.
+    void CancelFigureHeuristicsSwap() { m_bSwapFigureHeuristics = 0; }
+    // A first-move preparation begins and ends (nested runs count).
+    void EnterFirstMovePreparation() { ++m_ucFirstMovePreparationDepth; }
+    void LeaveFirstMovePreparation() { --m_ucFirstMovePreparationDepth; }
+    // The separated black bishop's wall and cage.
+    void StoreSeparatedBishop(const TSquareList24& wall, const TSquareList65& cage)
+    {
+        m_aSeparatedBishopWall = wall;
+        m_aSeparatedBishopCage = cage;
+    }
+    // A black man the pawn races pass over (listed once, while the list has room).
+    void SetAsideBlackMan(BYTE square) { m_aSetAsideBlackMen.AddUnique(square); }
+    // A context reset keeps what only the construction sets: the set-aside
+    // black men and the separated bishop's wall and cage of `saved`.
+    void KeepConstructionListsOf(const TAutomaticChoiceState& saved)
+    {
+        m_aSetAsideBlackMen = saved.m_aSetAsideBlackMen;
+        m_aSeparatedBishopWall = saved.m_aSeparatedBishopWall;
+        m_aSeparatedBishopCage = saved.m_aSeparatedBishopCage;
+    }
+    // A search started from a later position keeps whether the choice runs.
+    void KeepAutomaticChoiceRunningOf(const TAutomaticChoiceState& saved) { m_bAutomaticChoiceFlag = saved.m_bAutomaticChoiceFlag; }
+
+    // Single settings and facts of the record, each set as its name says.
+    void SetHeuristicsProbe(BYTE value) { m_bHeuristicsProbe = value; }
+    void SetKeyFigureSwapPending(BYTE value) { m_bKeyFigureSwapPending = value; }
+    void SetQueenCheckTwiceUndecided(BYTE value) { m_bQueenCheckTwiceUndecided = value; }
+    void SetEdgeStrictWithFlights(BYTE value) { m_bEdgeStrictWithFlights = value; }
+    void SetCaptureKnightMode(BYTE value) { m_bCaptureKnightMode = value; }
+    void SetWhiteQueenTrappedAtChoice(BYTE value) { m_bWhiteQueenTrappedAtChoice = value; }
+    void SetBlackPawnPairFile(BYTE value) { m_ucBlackPawnPairFile = value; }
+    void SetEdgeKingFewPieces(BYTE value) { m_bEdgeKingFewPieces = value; }
+    void SetEdgeRelaxedByMaterial(BYTE value) { m_bEdgeRelaxedByMaterial = value; }
+    void SetPromotedQueenWhiteStrong(BYTE value) { m_bPromotedQueenWhiteStrong = value; }
+    void SetBlackPawnsHeldByBishop(BYTE value) { m_bBlackPawnsHeldByBishop = value; }
+    void SetRootPromotionForced(BYTE value) { m_bRootPromotionForced = value; }
+    void SetWhiteCanForcePromotion(BYTE value) { m_bWhiteCanForcePromotion = value; }
+    void SetRootBlackHeavyCount(BYTE value) { m_ucBlackHeavyCount = value; }
+    void SetRootWhiteHeavyCount(BYTE value) { m_ucWhiteHeavyCount = value; }
+    void SetRootWhiteMinorCount(BYTE value) { m_ucWhiteMinorCount = value; }
+    void SetImmobileWhitePieceCount(BYTE value) { m_ucImmobileWhitePieceCount = value; }
+    void SetWhiteQueenTrapped(BYTE value) { m_ucWhiteQueenTrapped = value; }
+    void SetRootWhiteMaterial(std::int16_t value) { m_sWhiteMaterial = value; }
+    void SetRootBlackMaterial(std::int16_t value) { m_sBlackMaterial = value; }
+    void SetWhiteSeventhRankPawns(WORD value) { m_usWhiteSeventhRankPawns = value; }
+    void SetMobileBlackMen(BYTE value) { m_ucMobileBlackMen = value; }
+    void SetRootFreeBlackFigures(signed char value) { m_cRootFreeBlackFigures = value; }
+    void SetMaterialHeuristicsSet(BYTE value) { m_bMaterialHeuristicsSet = value; }
+    void SetSwapFigureHeuristics(BYTE value) { m_bSwapFigureHeuristics = value; }
+
+private:
     // Black queens + rooks, white queens + rooks, white bishops + knights of the
     // problem position, as the choice records them for the edge section (0
     // until it does: the lost-heavy-pieces rule then stays out).

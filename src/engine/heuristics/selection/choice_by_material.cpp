@@ -31,7 +31,6 @@
 #include "engine/heuristics/selection/material_guard_rules.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -151,7 +150,7 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
     const bool bKnight = figure >= 0 && run.p.m_aBoard[figure] == BLACK_KNIGHT;
     const auto chooseCaptureKnight = [&](WORD extEdgeD) {
         run.Add(SH_CAPTUREKNIGHT);
-        SetCaptureKnightMode(run.X.m_choiceState, 0);
+        run.X.m_choiceState.SetCaptureKnightMode(0);
         run.X.m_heuristicParams.SetBandCaptureCount(1);
         run.X.m_heuristicParams.SetBandDeferMoves(extEdgeD);
     };
@@ -189,7 +188,7 @@ void ApplyTwoMinorPiecesRule(TMaterialRun& run)
     if (m.WN != 2 || m.B - k > 0)
         run.Add(SH_DONTLOSEANYFIGURES);
     if (m.bQueenTrapped)
-        SetWhiteQueenTrappedAtChoice(run.X.m_choiceState, 1);
+        run.X.m_choiceState.SetWhiteQueenTrappedAtChoice(1);
 }
 
 void ApplyRookAndBishopsRule(TMaterialRun& run)
@@ -232,7 +231,7 @@ void ApplyOneColourRules(TMaterialRun& run)
             IsBlackBishopConfinedByPawnChains(run.p, SquareFile(bishop), SquareRank(bishop), pawns, region)) {
             run.Add(SH_ONECOLORPLAYPOSSIBLE);
             SetOneColourMode(run.p, ONE_COLOUR_SEPARATED_BISHOP);
-            StoreSeparatedBishop(run.X.m_choiceState, pawns, region);
+            run.X.m_choiceState.StoreSeparatedBishop(pawns, region);
         }
     }
     if (!run.Has(SH_ONECOLORPLAYPOSSIBLE) && m.WB == 1 && run.p.m_aWhiteBishopSquares[0] < 64 &&
@@ -448,7 +447,7 @@ void ApplyBlackPawnPairRule(TMaterialRun& run)
             bWhitePawnNear |= g >= 0 && g < 8 && whitePawnOnFile[g];
         if (!bWhitePawnNear && isFreeBelow(f) && isFreeBelow(f + 1)) {
             run.R |= kStatusBlackPassedPawnPair;
-            SetBlackPawnPairFile(run.X.m_choiceState, static_cast<BYTE>(f));
+            run.X.m_choiceState.SetBlackPawnPairFile(static_cast<BYTE>(f));
             return;
         }
     }
@@ -479,7 +478,7 @@ void ApplyEdgeKingFewPiecesRule(TMaterialRun& run)
     const int startMen = Q->Run().m_census.men, startWhiteMen = Q->Run().m_census.whiteMen;
     if ((startMen < 11 && m.wq + m.WR + m.BQ + m.BR <= 1 && !(m.wf == 0 && m.bf > 0)) ||
         (startWhiteMen == 2 && m.WP + m.WB > 0))
-        SetEdgeKingFewPieces(run.X.m_choiceState, 1);
+        run.X.m_choiceState.SetEdgeKingFewPieces(1);
 }
 
 // ---- Rule 11: clean-up ----
@@ -528,7 +527,7 @@ void TryEdgeHeuristic(TMaterialRun& run)
         X.m_heuristicParams.SetEdgeAlmostStrict(1);
         return;
     }
-    SetEdgeRelaxedByMaterial(X.m_choiceState, 1);
+    X.m_choiceState.SetEdgeRelaxedByMaterial(1);
     if (X.m_heuristicParams.EdgeStrict()) {
         X.m_heuristicParams.SetEdgeStrict(0);
         if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_heuristicParams.EdgeAlmostStrict(), 0, run.cache))
@@ -554,7 +553,7 @@ void CleanUp(TMaterialRun& run)
         if (m.edge == 1 && !run.Has(kEdgeOrSurroundedHeuristics) && (m.WQ + m.WR > 0 || m.WN > 1))
             run.Add(SH_KEEPKINGWITHINEXTEDGE);
         if (run.Has(SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteMaterialSufficientForHeuristics(run.p))
-            SetPromotedQueenWhiteStrong(run.X.m_choiceState, 1);
+            run.X.m_choiceState.SetPromotedQueenWhiteStrong(1);
     }
     if (m.WQ + m.WR == 0 && m.WP == 0 && m.WN == 2 && m.WB == 0)
         ListBlackFiguresForTwoKnights(run);

@@ -40,7 +40,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
 #include "engine/heuristics/selection/heuristics_catalogue.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/problem_records.h"
 
 namespace {
@@ -149,7 +148,7 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
     const BYTE inclCorner = X.m_heuristicParams.EdgeCornerIncluded();
     if (q == 0) {
         const int near = v.kingDistance == 2 ? 1 : 0;
-        if (!(near + v.wr + v.wq >= 2 && v.wn + v.wb >= 1 && X.m_choiceState.m_cRootFreeBlackFigures == 0 &&
+        if (!(near + v.wr + v.wq >= 2 && v.wn + v.wb >= 1 && X.m_choiceState.RootFreeBlackFigures() == 0 &&
               CountKingNeighboursOnWhiteRookLines(p) >= 2))
             return;
         X.m_heuristicParams.SetEdgeCornerIncluded(1);
@@ -313,7 +312,7 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     if (!HasHeuristic(p, SH_DONTLETFIGUREUNBLOCK) || TestLoneWhiteQueenAroundBlackKing(p) != 0)
         return;
-    if (v.officers > 1 && (HasHeuristic(p, kSurrounded) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.EdgeStrict() && X.m_choiceState.m_bEdgeStrictWithFlights)))
+    if (v.officers > 1 && (HasHeuristic(p, kSurrounded) || (HasHeuristic(p, kEdge) && X.m_heuristicParams.EdgeStrict() && X.m_choiceState.EdgeStrictWithFlights())))
         X.m_unblockState.SetUnblockPartialDrop(1);
     if (v.blackMaterial < v.whiteMaterial)
         X.m_unblockState.SetUnblockPartialDrop(1);
@@ -323,7 +322,7 @@ void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     if (HasHeuristic(p, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteMaterialSufficientForHeuristics(p) || IsMateInThreeWithoutLoneBlackPawn(p)))
-        SetPromotedQueenWhiteStrong(p.m_pSearchContext->m_choiceState, 1);
+        p.m_pSearchContext->m_choiceState.SetPromotedQueenWhiteStrong(1);
     if (HasHeuristic(p, SH_DONTLETPROMOTEDFIGUREMOVE) && v.officers == 1 && v.wn == 1 && v.wp == 0) {
         DropHeuristics(p, SH_DONTLETPROMOTEDFIGUREMOVE);
         AddHeuristics(p, SH_DONTLETPROMOTEDQUEENMOVE);
@@ -415,8 +414,8 @@ void PrepareRegisters(TChessboard& p)
 void HoldPawnsHeldByBishop(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    SetBlackPawnsHeldByBishop(X.m_choiceState, AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0);
-    if (X.m_choiceState.m_bBlackPawnsHeldByBishop && !HasHeuristic(p, SH_SAVEQUEENROOK)) {
+    X.m_choiceState.SetBlackPawnsHeldByBishop(AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0);
+    if (X.m_choiceState.BlackPawnsHeldByBishop() && !HasHeuristic(p, SH_SAVEQUEENROOK)) {
         AddHeuristics(p, SH_SAVEQUEENROOK);
         X.m_heuristicParams.SetSaveQueenRookGeneral(0);
         AddBlackPiecesToBlockingList(p);
@@ -523,7 +522,7 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
     MarkUnblockPartialDrop(p, run);
     AdjustPromotedPieceHeuristics(p, run);
     ApplyPatternConflicts(p);
-    if (X.m_choiceState.m_ucMobileBlackMen == 0 && RawOfficers(v) >= 2 && v.wr + v.wq >= 1)
+    if (X.m_choiceState.MobileBlackMen() == 0 && RawOfficers(v) >= 2 && v.wr + v.wq >= 1)
         run.result |= kStatusNoMobileBlackMen;
     SurroundForLoneEscapingRook(p, run);
     if (HasSafeWhiteKingRouteAgainstHeavyPieces(p, 1) || SearchSafeWhiteKingRoute(p, 1))

@@ -33,7 +33,6 @@
 #include "engine/search/white_piece_checks.h"
 #include "engine/search/capture_probes.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -138,7 +137,7 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
         X.m_heuristicParams.SetEdgeAlmostStrict(1);
         run.bNoStrictEdgeYet = false;
         if (v.flights > 0)
-            SetEdgeStrictWithFlights(X.m_choiceState, 1);
+            X.m_choiceState.SetEdgeStrictWithFlights(1);
         if (v.flights > 1)
             DropHeuristics(p, kSurrounded);
         return;

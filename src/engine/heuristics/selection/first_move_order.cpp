@@ -270,7 +270,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
 {
     const TSearchContext& X = *p.m_pSearchContext;
     const TChessProblem* Q = p.m_pProblem;
-    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->Run().m_bHasMoveHistory) || X.m_choiceState.m_bBlackPawnsHeldByBishop ||
+    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->Run().m_bHasMoveHistory) || X.m_choiceState.BlackPawnsHeldByBishop() ||
         IsWhiteBishopsOnlyMaterialInsufficient(p))
         return false;
     const WORD status = p.m_wStatus;
@@ -282,7 +282,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
          CountSafeQuietMateThreats(p, count, moves) != 0))
         return true;
     const bool bCorner = IsCornerSquare(p.BlackKingSquare());
-    return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict()) || X.m_choiceState.m_bEdgeRelaxedByMaterial) && !bCorner;
+    return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_heuristicParams.EdgeStrict()) || X.m_choiceState.EdgeRelaxedByMaterial()) && !bCorner;
 }
 
 bool ChoosesAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, const TFirstMovePreparation& prep)

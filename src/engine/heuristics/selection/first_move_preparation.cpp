@@ -26,7 +26,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/node_hooks.h"
 #include "engine/heuristics/mobility/immobility_state_access.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/problem_records.h"
 
 namespace {
@@ -35,8 +34,8 @@ namespace {
 // runs count); the searches below it read the depth.
 class TPreparationScope {
 public:
-    explicit TPreparationScope(TSearchContext& X) : m_X(X) { EnterFirstMovePreparation(m_X.m_choiceState); }
-    ~TPreparationScope() { LeaveFirstMovePreparation(m_X.m_choiceState); }
+    explicit TPreparationScope(TSearchContext& X) : m_X(X) { m_X.m_choiceState.EnterFirstMovePreparation(); }
+    ~TPreparationScope() { m_X.m_choiceState.LeaveFirstMovePreparation(); }
     TPreparationScope(const TPreparationScope&) = delete;
     TPreparationScope& operator=(const TPreparationScope&) = delete;
 

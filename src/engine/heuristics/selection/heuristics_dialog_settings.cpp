@@ -1,7 +1,6 @@
 #include "engine/heuristics/selection/heuristics_dialog_settings.h"
 
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -120,7 +119,7 @@ void ApplyHeuristicsDialogSettings(TChessboard& position, THeuristicsDialogSetti
         ApplyPassOptions(x, settings);
         ApplyForcedMate(x.m_forcedMateState, settings);
         if (settings.relaxationStep)
-            RestoreRelaxationStep(x.m_choiceState, *settings.relaxationStep);
+            x.m_choiceState.RestoreRelaxationStep(*settings.relaxationStep);
     }
     settings = THeuristicsDialogSettings{};
 }

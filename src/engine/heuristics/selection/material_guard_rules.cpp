@@ -22,7 +22,6 @@
 #include "engine/ordering/pretests/black_reply_predicates.h"
 #include "engine/ordering/pretests/first_move_pretests.h"
 #include "engine/search/forced_promotion.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -128,7 +127,7 @@ void ApplyQueenCheckTwiceRule(TChessboard& p, const TChoiceRun& run)
     if (r == 0)
         p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETBLACKQUEENCHECKTWICE);
     else if (r < 0)
-        SetQueenCheckTwiceUndecided(X.m_choiceState, 1);
+        X.m_choiceState.SetQueenCheckTwiceUndecided(1);
 }
 
 } // namespace

@@ -31,7 +31,6 @@
 #include "engine/search/forced_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/heuristics/sea_snake/sea_snake_state_access.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -41,15 +40,15 @@ void RecordCounts(TChessboard& p, TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
     TChoiceValues& v = run.values;
-    SetWhiteCanForcePromotion(X.m_choiceState, CanWhiteForcePawnPromotion(p) != 0 ? 1 : 0);
-    v.bPromotion = X.m_choiceState.m_bWhiteCanForcePromotion != 0;
-    SetRootBlackHeavyCount(X.m_choiceState, static_cast<BYTE>(v.bq + v.br));
-    SetRootWhiteHeavyCount(X.m_choiceState, static_cast<BYTE>(v.wr + v.wq));
-    SetRootWhiteMinorCount(X.m_choiceState, static_cast<BYTE>(v.wn + v.wb));
-    SetImmobileWhitePieceCount(X.m_choiceState, CountImmobileWhitePieces(p));
+    X.m_choiceState.SetWhiteCanForcePromotion(CanWhiteForcePawnPromotion(p) != 0 ? 1 : 0);
+    v.bPromotion = X.m_choiceState.WhiteCanForcePromotion() != 0;
+    X.m_choiceState.SetRootBlackHeavyCount(static_cast<BYTE>(v.bq + v.br));
+    X.m_choiceState.SetRootWhiteHeavyCount(static_cast<BYTE>(v.wr + v.wq));
+    X.m_choiceState.SetRootWhiteMinorCount(static_cast<BYTE>(v.wn + v.wb));
+    X.m_choiceState.SetImmobileWhitePieceCount(CountImmobileWhitePieces(p));
     BYTE unused = 0;
-    SetWhiteQueenTrapped(X.m_choiceState, IsWhiteQueenTrapped(p, unused) ? 1 : 0);
-    if (X.m_choiceState.m_ucWhiteQueenTrapped) {
+    X.m_choiceState.SetWhiteQueenTrapped(IsWhiteQueenTrapped(p, unused) ? 1 : 0);
+    if (X.m_choiceState.WhiteQueenTrapped()) {
         --v.queens;
         --v.heavy;
         --v.officers;
@@ -121,9 +120,9 @@ void RecordMaterial(TChessboard& p, TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
     const TChoiceValues& v = run.values;
-    SetRootWhiteMaterial(X.m_choiceState, static_cast<std::int16_t>(v.whiteMaterial));
-    SetRootBlackMaterial(X.m_choiceState, static_cast<std::int16_t>(v.blackMaterial));
-    SetWhiteSeventhRankPawns(X.m_choiceState, CountWhitePawnsOnSeventhRank(p));
+    X.m_choiceState.SetRootWhiteMaterial(static_cast<std::int16_t>(v.whiteMaterial));
+    X.m_choiceState.SetRootBlackMaterial(static_cast<std::int16_t>(v.blackMaterial));
+    X.m_choiceState.SetWhiteSeventhRankPawns(CountWhitePawnsOnSeventhRank(p));
     AddHeuristics(p, SH_3MOVESTOMATE);
     const bool bLoneBishop = v.wb + v.wp + v.wr + v.wn + v.wq == 1 && v.wb == 1;
     run.result = bLoneBishop ? kStatusShortQuickerMate : 0;
@@ -228,7 +227,7 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
     X.m_forcedMateState.LeaveForcedMateCustomMode();
-    if (p.m_shPliesLeft < 11 || X.m_choiceState.m_ucMobileBlackMen == 0 || HasBlackOfficerMoveAvoidingMateInFour(p) == 0)
+    if (p.m_shPliesLeft < 11 || X.m_choiceState.MobileBlackMen() == 0 || HasBlackOfficerMoveAvoidingMateInFour(p) == 0)
         return;
     if (IsWhiteAttackWorthForcing(p, static_cast<std::int16_t>(v.whiteMaterial), static_cast<std::int16_t>(v.blackMaterial),
                                     static_cast<BYTE>(v.flights)))
@@ -254,8 +253,8 @@ void ApplyOpeningRules(TChessboard& position, TChoiceRun& run)
     TSearchContext& X = *position.m_pSearchContext;
     RecordCounts(position, run);
     position.m_dwSpecialHeuristics = IsQueenVersusRookReductionCandidate(position) ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
-    SetMobileBlackMen(X.m_choiceState, CountMobileBlackMen(position, 1));
-    v.mobileBlackMen = X.m_choiceState.m_ucMobileBlackMen;
+    X.m_choiceState.SetMobileBlackMen(CountMobileBlackMen(position, 1));
+    v.mobileBlackMen = X.m_choiceState.MobileBlackMen();
     UpdateWrongBishopMarker(position, v.wq + v.wr + v.wb + v.wn);
     ApplyMainDiagonalRule(position, run);
     ApplySeaSnakeRule(position);

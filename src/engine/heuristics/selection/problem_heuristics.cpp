@@ -15,7 +15,6 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -81,12 +80,12 @@ public:
     explicit THeuristicsProbeMark(TChessboard& start) : m_pContext(start.m_pSearchContext)
     {
         if (m_pContext != nullptr)
-            SetHeuristicsProbe(m_pContext->m_choiceState, 1);
+            m_pContext->m_choiceState.SetHeuristicsProbe(1);
     }
     ~THeuristicsProbeMark()
     {
         if (m_pContext != nullptr)
-            SetHeuristicsProbe(m_pContext->m_choiceState, 0);
+            m_pContext->m_choiceState.SetHeuristicsProbe(0);
     }
     THeuristicsProbeMark(const THeuristicsProbeMark&) = delete;
     THeuristicsProbeMark& operator=(const THeuristicsProbeMark&) = delete;

@@ -268,7 +268,7 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
     const TSearchContext& X = *p.m_pSearchContext;
     const bool bKingMoves = CanKingMove(p);
     if (BlackKingEdgeDistance(p) == 0 && p.m_nWhiteKnights + p.m_nWhiteBishops <= 2 &&
-        p.m_nWhiteQueens + p.m_nWhiteRooks == 0 && X.m_choiceState.m_sWhiteMaterial < X.m_choiceState.m_sBlackMaterial && !bKingMoves &&
+        p.m_nWhiteQueens + p.m_nWhiteRooks == 0 && X.m_choiceState.RootWhiteMaterial() < X.m_choiceState.RootBlackMaterial() && !bKingMoves &&
         CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p) != 0)
         return true;
     if (t.m1 == 1 && t.b == p.BlackKingSquare() && CountBlackMenWithSafeMoveNoMateInOne(p, nullptr) == 1 &&

@@ -308,7 +308,7 @@ TStepOutcome JudgeDontLetFigureUnblock(TChessboard& position, TMove* reply)
 {
     const TSearchContext& context = *position.m_pSearchContext;
     bool bPawnExempt = false;
-    if (context.m_choiceState.m_bBlackPawnsHeldByBishop) {
+    if (context.m_choiceState.BlackPawnsHeldByBishop()) {
         const BYTE flights = CountBlackKingFlightSquaresLifted(position);
         if (BlackOfficers(position) <= 1 && flights <= 1)
             return TStepOutcome::Pass();

@@ -95,7 +95,7 @@ TStepOutcome JudgeCaptureKnight(TChessboard& position)
 {
     if (position.BlackKingSquare() < 0 || position.WhiteKingSquare() < 0)
         return TStepOutcome::Pass();
-    return position.m_pSearchContext->m_choiceState.m_bCaptureKnightMode == 0 ? JudgeFarKnight(position)
+    return position.m_pSearchContext->m_choiceState.CaptureKnightMode() == 0 ? JudgeFarKnight(position)
                                                                 : JudgeCrossedKnight(position);
 }
 

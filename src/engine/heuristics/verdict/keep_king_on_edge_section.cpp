@@ -193,9 +193,9 @@ bool PassesForPawnBelowKingsSquare(const TChessboard& p)
 bool HasLostHeavyPieces(const TChessboard& p)
 {
     const TSearchContext& c = *p.m_pSearchContext;
-    return c.m_choiceState.m_byBlackHeavyAtStart >= 1 && p.m_nBlackQueens + p.m_nBlackRooks == 0 &&
-           p.m_nBlackBishops + p.m_nBlackKnights <= 1 && WhiteHeavyPieces(p) >= c.m_choiceState.m_byWhiteHeavyAtStart &&
-           p.m_nWhiteBishops + p.m_nWhiteKnights >= c.m_choiceState.m_byWhiteMinorsAtStart;
+    return c.m_choiceState.BlackHeavyAtStart() >= 1 && p.m_nBlackQueens + p.m_nBlackRooks == 0 &&
+           p.m_nBlackBishops + p.m_nBlackKnights <= 1 && WhiteHeavyPieces(p) >= c.m_choiceState.WhiteHeavyAtStart() &&
+           p.m_nWhiteBishops + p.m_nWhiteKnights >= c.m_choiceState.WhiteMinorsAtStart();
 }
 
 // The king on the 8th rank behind a white pawn, without a flight: a

@@ -43,7 +43,7 @@ bool IsStrict(const TChessboard& p)
     return context.m_heuristicParams.PromotedStrict() != 0 || (context.m_uSolveStartMask & SH_SWEEPINGWHITEROOK) != 0;
 }
 
-bool IsRootPromotionForced(const TChessboard& p) { return p.m_pSearchContext->m_choiceState.m_bRootPromotionForced != 0; }
+bool IsRootPromotionForced(const TChessboard& p) { return p.m_pSearchContext->m_choiceState.RootPromotionForced() != 0; }
 
 bool DidLastWhiteMoveQueen(const TChessboard& p)
 {

@@ -71,7 +71,7 @@ TStepOutcome JudgeCaptureRule(TChessboard& p)
     const bool bMatches = bParentQueen ? captured == WHITE_QUEEN : IsWhiteRookOrQueen(captured);
     if (!bMatches) {
         const bool bHeldBishopTaken =
-            !bParentQueen && p.m_pSearchContext->m_choiceState.m_bBlackPawnsHeldByBishop != 0 && captured == WHITE_BISHOP;
+            !bParentQueen && p.m_pSearchContext->m_choiceState.BlackPawnsHeldByBishop() != 0 && captured == WHITE_BISHOP;
         if (!bHeldBishopTaken)
             return TStepOutcome::Pass();
         const int blackPieces = p.m_nBlackKnights + p.m_nBlackBishops + p.m_nBlackRooks + p.m_nBlackQueens;

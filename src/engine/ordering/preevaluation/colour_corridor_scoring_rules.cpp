@@ -91,9 +91,9 @@ void ApplyCorridorRule(TScoringPass& pass, TScoringMove& mv)
 {
     const TChessboard& node = pass.call.node;
     const TSearchContext* ctx = node.m_pSearchContext;
-    if (!(node.m_wStatus & kStatusBlackPassedPawnPair) || ctx == nullptr || ctx->m_choiceState.m_ucBlackPawnPairFile > 6)
+    if (!(node.m_wStatus & kStatusBlackPassedPawnPair) || ctx == nullptr || ctx->m_choiceState.BlackPawnPairFile() > 6)
         return;
-    const int c = ctx->m_choiceState.m_ucBlackPawnPairFile;
+    const int c = ctx->m_choiceState.BlackPawnPairFile();
     const int tf = SquareFile(mv.move.to), tr = SquareRank(mv.move.to);
     const int ff = SquareFile(mv.move.from), fr = SquareRank(mv.move.from);
     if ((tf != c && tf != c + 1) || tr >= 7)

@@ -383,7 +383,7 @@ void ApplyKingRoute(const TMoveView& m, TEvaluationPass& pass)
 // the white king keeps the opposition against the rook's help.
 void ApplySaveMaterial(const TMoveView& m, TEvaluationPass& pass)
 {
-    if (m.node.m_pSearchContext->m_choiceState.m_bBlackPawnsHeldByBishop == 0)
+    if (m.node.m_pSearchContext->m_choiceState.BlackPawnsHeldByBishop() == 0)
         return;
     const TMove& blackLast = m.node.m_LastMove;
     const bool bBlackMoved = m.node.m_pParent != nullptr && !blackLast.IsNull();

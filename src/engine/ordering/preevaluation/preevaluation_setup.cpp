@@ -177,7 +177,7 @@ bool MaySwitchUnblockOn(const TChessboard& node, const TSearchContext& ctx)
         return false;
     if (node.m_nBlackQueens == 0 && WhiteMaterialScore(node) >= BlackMaterialScore(node))
         return false;
-    if (IsWhiteInCheck(node) || node.IsRoot() || ctx.m_preEvaluationState.m_nPreEvaluationNesting - ctx.m_choiceState.m_ucFirstMovePreparationDepth != 1)
+    if (IsWhiteInCheck(node) || node.IsRoot() || ctx.m_preEvaluationState.m_nPreEvaluationNesting - ctx.m_choiceState.FirstMovePreparationDepth() != 1)
         return false;
     if (ctx.m_quickerMateState.m_nQuickerMateNesting != 0 || ctx.m_nDeepeningNesting != 0)
         return false;

@@ -28,7 +28,7 @@ bool IsTryGateOpen(const TChessboard& root)
     const TSearchContext* ctx = root.m_pSearchContext;
     return ctx != nullptr && root.m_pProblem != nullptr && (root.m_dwSpecialHeuristics & SH_CAPTUREKNIGHT) != 0 &&
            root.m_nBlackKnights != 0 && root.m_nBlackPawns == 0 && WhiteOfficers(root) == 1 && root.IsRoot() &&
-           ctx->m_choiceState.m_bHeuristicsProbe == 0;
+           ctx->m_choiceState.HeuristicsProbe() == 0;
 }
 
 enum class TDataVerdict { RunTries, SkipTries, LookUpMap };

@@ -11,7 +11,6 @@
 #include "support/mate_search_setup.h"
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/predicates/ffm_custom_decision.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -50,13 +49,13 @@ TEST(FfmCustomDecision, EdgeRule)
     EXPECT_EQ(far.context->m_forcedMateState.ForcedMateCustomMode(), 0);
     // A raise count of 3 or more stays as copied.
     TRoot many("4k3/8/8/4K3/8/8/ppp5/R7 w - - 0 1", SH_KEEPKINGONTHEEDGE | SH_DONTLETPROMOTEDQUEENMOVE, 4);
-    SetRootBlackMaterial(many.context->m_choiceState, 30);
+    many.context->m_choiceState.SetRootBlackMaterial(30);
     many.Decide();
     EXPECT_EQ(many.context->m_forcedMateState.ForcedMateCustomRelaxations(), 4);
     // Below 3 it is raised to 3 with promoted-piece heuristics, 25 of black material
     // and three black pawns on the second and third ranks.
     TRoot raised("4k3/8/8/4K3/8/8/ppp5/R7 w - - 0 1", SH_KEEPKINGONTHEEDGE | SH_DONTLETPROMOTEDQUEENMOVE, 1);
-    SetRootBlackMaterial(raised.context->m_choiceState, 30);
+    raised.context->m_choiceState.SetRootBlackMaterial(30);
     raised.Decide();
     EXPECT_EQ(raised.context->m_forcedMateState.ForcedMateCustomRelaxations(), 3);
 }

@@ -25,7 +25,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/relaxation/relax_special_heuristics.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ TEST(RelaxSpecialHeuristics, TheLastBitsGoOnePerCallAndTheEmptyMaskEndsTheRelaxa
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
     EXPECT_EQ(t.Relax(), 0u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
-    EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 3);
+    EXPECT_EQ(t.X().m_choiceState.RelaxationStep(), 3);
 }
 
 TEST(RelaxSpecialHeuristics, ABitNoStepNamesGoesWithEverythingElseAtOnce)
@@ -188,7 +187,7 @@ TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
     t.X().m_forcedMateState.SetForcedMateFirstLevel(2);
     t.X().m_forcedMateState.SetForcedMateLevel(2);
     t.X().m_forcedMateState.SetForcedMateRelaxations(0);
-    RestoreRelaxationStep(t.X().m_choiceState, 16);
+    t.X().m_choiceState.RestoreRelaxationStep(16);
     t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
     EXPECT_EQ(t.Relax(), 1u);
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
@@ -232,7 +231,7 @@ TEST(RelaxSpecialHeuristics, TheEarlyUnblockStepWaitsForAPartialDrop)
         t.X().m_unblockState.SetUnblockDropSquare(0, Sq("b8"));
         t.X().m_unblockState.SetUnblockDropCount(1);
         t.X().m_unblockState.SetUnblockPartialDrop(c.partial);
-        t.X().m_choiceState.m_cRootFreeBlackFigures = c.freeFigures;
+        t.X().m_choiceState.SetRootFreeBlackFigures(c.freeFigures);
         t.Mask(SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL);
         EXPECT_EQ(t.Relax(), 1u) << c.why;
         EXPECT_EQ(t.R.m_dwSpecialHeuristics, c.afterFirst) << c.why;
@@ -379,7 +378,7 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, {.bFreshStart = true, .nStartPass = 1});
         for (const TMove& key : solutions)
             keys.insert(matesearch::MoveCoordinates(key));
-        steps = s.context->m_choiceState.m_nRelaxationStep;
+        steps = s.context->m_choiceState.RelaxationStep();
     });
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_TRUE(row.keys.count(*keys.begin())) << *keys.begin();

@@ -14,7 +14,6 @@
 #include "engine/search/heur_params.h"
 #include "engine/heuristics/selection/choice_by_material.h"
 #include "engine/heuristics/selection/material_guard_rules.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ TEST(AutomaticChoiceRules, ChoiceByMaterial)
     TChoice knight("8/8/3k4/8/8/2n5/8/K6R w - - 0 1", 3);
     EXPECT_EQ(knight.X().m_heuristicParams.BandCaptureCount(), 1);
     EXPECT_EQ(knight.X().m_heuristicParams.BandDeferMoves(), 3);
-    EXPECT_EQ(knight.X().m_choiceState.m_bCaptureKnightMode, 0);
+    EXPECT_EQ(knight.X().m_choiceState.CaptureKnightMode(), 0);
     EXPECT_TRUE(knight.result & kStatusChosenByMaterial);
     EXPECT_TRUE(HasStatus(knight.setup.root, kStatusChosenByMaterial));
 
@@ -145,11 +144,11 @@ TEST(AutomaticChoiceRules, BlackPassedPawnPairNeedsItsFilesFreeDownToTheFirstRan
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 4, 1)) << c.fen;
-        SetBlackPawnPairFile(setup.context->m_choiceState, 255);
+        setup.context->m_choiceState.SetBlackPawnPairFile(255);
         const WORD result = ChooseHeuristicsByMaterial(setup.root, 1, false, nullptr);
         EXPECT_EQ((result & kStatusBlackPassedPawnPair) != 0, c.bPair) << c.fen << ": " << c.why;
         if (c.bPair) {
-            EXPECT_EQ(setup.context->m_choiceState.m_ucBlackPawnPairFile, 0) << c.fen;
+            EXPECT_EQ(setup.context->m_choiceState.BlackPawnPairFile(), 0) << c.fen;
         }
     }
 }

@@ -29,7 +29,6 @@
 #include "engine/search/make_move_white.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/solve_settings.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ TEST(FirstMovePreparation, MaterialThatCannotMateLeavesNoMoveAndNoHeuristics)
         const BYTE n = t.Prepare();
         EXPECT_EQ(n != 0, c.bCanMate) << c.fen;
         EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_KEYLINE) << c.fen;
-        EXPECT_EQ(t.X().m_choiceState.m_ucFirstMovePreparationDepth, 0) << "restored on the way out";
+        EXPECT_EQ(t.X().m_choiceState.FirstMovePreparationDepth(), 0) << "restored on the way out";
     }
 }
 
@@ -161,7 +160,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     t.R.m_dwHeurParams = ComputeHeurParams(t.R);
     t.Q().Run().m_bPassWithoutHeuristics = 0;
     t.Q().RelaxStepTicks()[3] = 77;
-    RestoreRelaxationStep(t.X().m_choiceState, 2);
+    t.X().m_choiceState.RestoreRelaxationStep(2);
     const TChessboard before = t.R;
     const auto [steps, marked] = CountRelaxationSteps(t.R, false);
     EXPECT_EQ(steps, 2);
@@ -169,7 +168,7 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
     EXPECT_EQ(std::memcmp(&before, &t.R, sizeof before), 0);
     EXPECT_EQ(t.Q().Run().m_bPassWithoutHeuristics, 0);
     EXPECT_EQ(t.Q().RelaxStepTicks()[3], 77u);
-    EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 2);
+    EXPECT_EQ(t.X().m_choiceState.RelaxationStep(), 2);
 }
 
 TEST(FirstMovePreparation, AnswerCountOfAMoveNotFiledThrows)
@@ -192,18 +191,18 @@ TEST(AutomaticChoice, ContextStartsAFreshChoice)
     TRoot t(matesearch::LoadDirectMates(2).front().fen);
     t.X().m_heuristicParams.SetEdgeStrict(0);
     t.X().m_heuristicParams.SetEdgeAlmostStrict(1);
-    RestoreRelaxationStep(t.X().m_choiceState, 5);
+    t.X().m_choiceState.RestoreRelaxationStep(5);
     t.X().m_unblockState.SetUnblockRestorePending(1);
-    SetKeyFigureSwapPending(t.X().m_choiceState, 1);
+    t.X().m_choiceState.SetKeyFigureSwapPending(1);
     t.X().m_heuristicParams.SetMainDiagonalSquare(3);
     t.X().m_forcedMateState.SetVerifyHeuristicsSource(2);
     TFirstMoveMap map;
     ChooseSpecialHeuristics(t.R, map);
     EXPECT_EQ(t.X().m_heuristicParams.EdgeStrict(), 1);
     EXPECT_EQ(t.X().m_heuristicParams.EdgeAlmostStrict(), 0);
-    EXPECT_EQ(t.X().m_choiceState.m_nRelaxationStep, 0);
+    EXPECT_EQ(t.X().m_choiceState.RelaxationStep(), 0);
     EXPECT_EQ(t.X().m_unblockState.UnblockRestorePending(), 0);
-    EXPECT_EQ(t.X().m_choiceState.m_bKeyFigureSwapPending, 0);
+    EXPECT_EQ(t.X().m_choiceState.KeyFigureSwapPending(), 0);
     EXPECT_EQ(t.X().m_heuristicParams.MainDiagonalSquare(), 0xFF);
     EXPECT_EQ(t.X().m_forcedMateState.VerifyHeuristicsSource(), -1);
 }

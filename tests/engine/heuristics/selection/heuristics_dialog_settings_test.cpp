@@ -36,7 +36,7 @@ TEST(HeuristicsDialogSettings, AnEmptyValueLeavesTheContextAsItIs)
     EXPECT_EQ(std::memcmp(&after.m_unblockState, &before.m_unblockState, sizeof before.m_unblockState), 0);
     EXPECT_EQ(std::memcmp(&after.m_forcedMateState, &before.m_forcedMateState, sizeof before.m_forcedMateState), 0);
     EXPECT_EQ(after.m_bRelaxHeuristics, before.m_bRelaxHeuristics);
-    EXPECT_EQ(after.m_choiceState.m_nRelaxationStep, before.m_choiceState.m_nRelaxationStep);
+    EXPECT_EQ(after.m_choiceState.RelaxationStep(), before.m_choiceState.RelaxationStep());
 }
 
 TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwards)
@@ -86,7 +86,7 @@ TEST(HeuristicsDialogSettings, TheEditsReachEachRecordAndTheValueIsEmptyAfterwar
     EXPECT_EQ(x.m_bRelaxHeuristics, 0);
     EXPECT_EQ(x.m_forcedMateState.ForcedMateLevel(), 5);
     EXPECT_EQ(x.m_forcedMateState.VerifyHeuristicsSource(), 0);
-    EXPECT_EQ(x.m_choiceState.m_nRelaxationStep, 3);
+    EXPECT_EQ(x.m_choiceState.RelaxationStep(), 3);
 
     // The value was emptied: applying it again after the context changed writes nothing.
     EXPECT_FALSE(s.edgeStrictness.has_value());

@@ -19,7 +19,6 @@
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -270,7 +269,7 @@ void JudgeLine(const TLine& c)
     for (std::size_t i = 0; i < c.listed.size(); ++i)
         context.m_unblockState.SetBlockingFigureSquare(i, start.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(c.listed[i])));
     context.m_unblockState.SetBlockingFigureCount(static_cast<BYTE>(c.listed.size()));
-    SetBlackPawnsHeldByBishop(context.m_choiceState, c.heldByBishop);
+    context.m_choiceState.SetBlackPawnsHeldByBishop(c.heldByBishop);
     TChessboard* line = &start;
     for (const char* move : c.prefix) {
         line = PlayKeepingList(*line, move);

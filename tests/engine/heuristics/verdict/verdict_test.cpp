@@ -18,7 +18,6 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/make_move_black.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32
     after->m_dwSpecialHeuristics = mask;
     TSearchContext& context = *after->m_pSearchContext;
     context.m_pRootBoard = &root.board;
-    SetCaptureKnightMode(context.m_choiceState, captureKnightMode);
+    context.m_choiceState.SetCaptureKnightMode(captureKnightMode);
     EXPECT_EQ(IsMateDoubtful(*after), answer) << fen << ": " << why;
     context.m_nDoubtfulReason = kUntouched;
     EXPECT_EQ(IsMateDoubtfulWithReason(*after), answer) << fen;

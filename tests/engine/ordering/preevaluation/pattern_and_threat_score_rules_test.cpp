@@ -23,7 +23,6 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/ordering/pretests/king_zone_measures.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -430,14 +429,14 @@ TEST(PatternAndThreatScoreRules, SaveMaterialBishopTakesTheAdvancedPawnAndTheKin
     for (BYTE flag : {1, 0}) {
         TRuleBench bench;
         ASSERT_TRUE(bench.Play(*node, "a1d4"));
-        SetBlackPawnsHeldByBishop(root.context->m_choiceState, flag);
+        root.context->m_choiceState.SetBlackPawnsHeldByBishop(flag);
         EXPECT_EQ(bench.Apply(8), flag ? 2 : 8);
     }
     // Ke6 against Ke8, a rook and no queen: Kd6 keeps two steps, Ke5 does not.
     for (const char* move : {"e6d6", "e6e5"}) {
         TRuleBench bench;
         ASSERT_TRUE(bench.SetUp("4k3/8/4K3/8/8/8/8/R7 w - - 0 1", move));
-        SetBlackPawnsHeldByBishop(bench.root.context->m_choiceState, 1);
+        bench.root.context->m_choiceState.SetBlackPawnsHeldByBishop(1);
         EXPECT_EQ(bench.Apply(8), std::strcmp(move, "e6d6") == 0 ? 4 : 8) << move;
     }
 }

@@ -640,7 +640,7 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
         ctx.m_unblockState.SetUnblockAppliedDynamically(1);
         ctx.m_preEvaluationState.m_nPreEvaluationNesting = 1;
-        ctx.m_choiceState.m_ucFirstMovePreparationDepth = 0;
+        ASSERT_EQ(ctx.m_choiceState.FirstMovePreparationDepth(), 0) << "the walk runs outside a first-move preparation";
         TSetUpRun run;
         run.Run(p);
         const bool bOn = (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;

@@ -15,7 +15,6 @@
 #include "support/mate_search_setup.h"
 #include "support/scoring_rule_bench.h"
 #include "support/squares.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ TEST(ScoringRuleGroups, PerPieceRules)
 void CorridorOnFilesAB(scoringbench::TRuleBench& b)
 {
     b.Node().m_wStatus |= kStatusBlackPassedPawnPair;
-    SetBlackPawnPairFile(b.Node().m_pSearchContext->m_choiceState, 0);
+    b.Node().m_pSearchContext->m_choiceState.SetBlackPawnPairFile(0);
 }
 
 void LeadPawnOnE7Blocked(scoringbench::TRuleBench& b)

@@ -18,7 +18,6 @@
 #include "engine/search/search_context.h"
 #include "engine/search/solution_tree.h"
 #include "registers/temporary/aggregated_register.h"
-#include "engine/heuristics/selection/automatic_choice_state_access.h"
 
 namespace {
 
@@ -167,7 +166,7 @@ TEST(ShortMateTries, RunOnlyAtTheRootOfALonePieceAgainstKnights)
         s.root.m_dwSpecialHeuristics = c.mask;
         if (!c.bRoot)
             s.root.m_shPliesAtStart = 11;
-        SetHeuristicsProbe(s.context->m_choiceState, c.bProbe ? 1 : 0);
+        s.context->m_choiceState.SetHeuristicsProbe(c.bProbe ? 1 : 0);
         TMove found{};
         EXPECT_FALSE(s.Run(found)) << c.what;
     }
