@@ -11,7 +11,7 @@ TSearchProgressSnapshot TakeSearchProgressSnapshot(const TSearchContext& context
     s.bFFMPreliminary = ffm.m_bFFMPreliminary;
     s.bFFMCustom = ffm.m_bFFMCustom;
     s.nVerifyHeuristicsSource = ffm.m_nVerifyHeuristicsSource;
-    s.wShortMateTryDepth = context.m_preEvaluationState.m_wShortMateTryDepth;
+    s.wShortMateTryDepth = context.m_preEvaluationState.ShortMateTryDepth();
 
     s.parameters = context.m_heuristicParams;
 

@@ -123,7 +123,7 @@ TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
 {
     // White: king and queen; the black king on the edge with no figure of its own.
     TRelaxation t(kLoneQueen);
-    t.X().m_immobilityState.m_nImmobileFigures = 0;
+    t.X().m_immobilityState.SetImmobileFigureCount(0);
     SetForcedMateFirstLevel(t.X().m_forcedMateState, 2);
     SetForcedMateRelaxations(t.X().m_forcedMateState, 2);
     SetForcedMateLevel(t.X().m_forcedMateState, 2);
